@@ -13,6 +13,7 @@
 #include "selfcheck/session27/session27_starter.h"
 #include "selfcheck/session20/session20.h"
 #include "selfcheck/session22/session22.h"
+#include "selfcheck/session23/session23.h"
 #include "selfcheck/sessions15to17/session17.h"
 #include "selfcheck/session26/session26_flows.h"
 #include "selfcheck/session24/session24_flows.h"
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     vellory::attachSession27Starter();
     vellory::installSession20();
     vellory::installSession22();
+    vellory::Session23Tests::installSession23();
     vellory::installSession26();
     vellory::installSession24();
     vellory::installEvalRun();

@@ -137,6 +137,12 @@ protected:
                 std::lock_guard lock(startsLock);
                 ++labelCalls[m.id];
             }
+            ++labelling;
+            struct Left
+            {
+                std::atomic<int> &count;
+                ~Left() { --count; }
+            } left{labelling};
             while (blocked.load() && m.id == "slow" && !stop.load())
                 std::this_thread::yield();
             if (m.id.startsWith("bad") || stop.load())
@@ -178,6 +184,7 @@ protected:
     std::mutex startsLock;
     QMap<QString, double> starts; // where each memo's key and tempo listening started
     QMap<QString, int> labelCalls;
+    std::atomic<int> labelling{0}; // label calls under way
     ListeningStages stages;
     double slowWork = 0;
 };
@@ -278,6 +285,19 @@ TEST_F(ListenerTest, StartsDuringARunAreMergedAndRunWhenItEnds)
     EXPECT_EQ(host.calls.count("finished"), 2);
     EXPECT_EQ(host.calls.count("announce All in."), 1) << "only the run that leaves nothing queued announces";
     EXPECT_TRUE(listener->keptLabels().contains("z"));
+}
+
+TEST_F(ListenerTest, AtQuitTheWorkInHandIsStoppedAndWaitedForAfterTheSave)
+{
+    blocked = true;
+    auto listener = make();
+    listener->start({memo("a", 30), memo("slow", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return listener->keptLabels().contains("a") && listener->inHand().contains("slow"); }));
+    listener->endForQuit();
+    EXPECT_EQ(labelling.load(), 0) << "no label work still runs once the quit step returns";
+    EXPECT_FALSE(listener->running());
+    EXPECT_TRUE(listener->inHand().isEmpty());
+    EXPECT_EQ(LabelStore::load().value("a"), QStringList{"Vocals"}) << "what was kept is saved first";
 }
 
 TEST_F(ListenerTest, ASkippedMemoFreesItsPlaceAndIsRecorded)

@@ -112,6 +112,26 @@ TEST_F(KitFixtures, AHalfHourSwellingToneReadsBackToTheFrame)
     EXPECT_NEAR(rms(40.0), 0.15 / std::sqrt(2.0), 0.02);
 }
 
+TEST_F(KitFixtures, ATestToneSwellsBetweenAFifthAndAllOfItsPeakOneAndAHalfTimesASecond)
+{
+    ASSERT_TRUE(folder.ok());
+    const QString path = folder.filePath(QStringLiteral("Drop box click one.m4a"));
+    ASSERT_TRUE(writeTestTone(path, 7, 311));
+    const std::vector<float> heard = readBack(path, 22050);
+    EXPECT_EQ(heard.size(), 154350u);
+    auto rms = [&](double from) {
+        double sum = 0;
+        const size_t a = size_t(from * 22050), b = a + 22050 / 50;
+        for (size_t i = a; i < b && i < heard.size(); ++i)
+            sum += double(heard[i]) * heard[i];
+        return std::sqrt(sum / double(b - a));
+    };
+    // Loudest at 1/6 s and every 2/3 s after; quietest at 1/2 s.
+    EXPECT_NEAR(rms(1.0 / 6 - 0.01), 0.3 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(rms(1.0 / 6 + 4 * 2.0 / 3 - 0.01), 0.3 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(rms(0.5 - 0.01), 0.06 / std::sqrt(2.0), 0.02);
+}
+
 TEST(KitFixtureFolder, AFolderGoesWithItsRecordingsAndOneThatCannotBeMadeSaysSo)
 {
     QString path;

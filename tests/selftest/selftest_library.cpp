@@ -191,6 +191,22 @@ bool addUnheard(VoiceMemosFolder &folder, const QString &scratch, QString &error
                          200, error);
 }
 
+// The titles the names break gives bad names and its repair check reads: a song's two takes
+// named with underscores, an underscore name the old rename moved on, the memo named by hand
+// and a street.
+bool addBrokenNameTitles(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    return addLooseTunes(folder, scratch,
+                         {
+                             {"Orla_VocalMelody_Upbeat.m4a", "Orla_VocalMelody_Upbeat", "A major", 118, Timbre::Guitar},
+                             {"Orla_VocalMelody_Upbeat_V2.m4a", "Orla_VocalMelody_Upbeat_V2", "A major", 118, Timbre::Guitar},
+                             {"Casimir70s_Talking.m4a", "Casimir70s_Talking", "Db major", 70, Timbre::Piano},
+                             {"PetrolMoney_Riff.m4a", "PetrolMoney_Riff", "E minor", 150, Timbre::Guitar},
+                             {"Fern St 2.m4a", "Fern St 2", "F minor", 80, Timbre::Piano},
+                         },
+                         400, error);
+}
+
 // 12 memos of plain talking and 6 musical ones whose titles begin "music test".
 bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
@@ -233,7 +249,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
 {
     QByteArray parts;
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
-                                   std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"}})
+                                   std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
+                                   std::pair{o.brokenNames, "brokenNames"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -267,7 +284,7 @@ const QStringList &selftestVariants()
     static const QStringList names{QStringLiteral("base"), QStringLiteral("template"), QStringLiteral("template-unheard6"),
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
-                                   QStringLiteral("messyNames")};
+                                   QStringLiteral("messyNames"), QStringLiteral("brokenNames")};
     return names;
 }
 
@@ -283,6 +300,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
         o.messyNames = true;
     o.unheard6 = variant == QLatin1String("template-unheard6");
     o.spoken = variant == QLatin1String("spoken");
+    o.brokenNames = variant == QLatin1String("brokenNames");
     return o;
 }
 
@@ -320,6 +338,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addRecentlyDeleted(library, scratch.path(), out.error);
     if (made && options.unheard6)
         made = addUnheard(library, scratch.path(), out.error);
+    if (made && options.brokenNames)
+        made = addBrokenNameTitles(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
     if (!made)

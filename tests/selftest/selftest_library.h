@@ -16,6 +16,9 @@ namespace vellory::selftest {
 // - "template-unheard6": the template's library with unheard6, for runs that start from the
 //   heard template and find six memos still to hear;
 // - "spoken": spoken alone;
+// - "brokenNames": base and five memos the names break and its repair check look for: two
+//   takes titled "Orla_VocalMelody_Upbeat" and "…_V2", "Casimir70s_Talking", "PetrolMoney_Riff"
+//   and the street "Fern St 2";
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
 //   listen of minutes.
 const QStringList &selftestVariants();
@@ -30,6 +33,8 @@ struct SelftestLibraryOptions
     bool recentlyDeleted5 = false;
     // Six more musical memos, dated after every other, that a heard template has not heard.
     bool unheard6 = false;
+    // The names break's fixture titles (see "brokenNames").
+    bool brokenNames = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
 };

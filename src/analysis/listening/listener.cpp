@@ -78,16 +78,21 @@ QuickEngines QuickEngines::real()
     return engines;
 }
 
+bool listenerOldFinishWait()
+{
+    static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
+    return oldFinishWait;
+}
+
 Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
     Q_ASSERT(m_services.host && m_services.clock);
     // The self-check switches, read once per process (and only by the self-check build).
     static const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
-    static const bool oldFinishWait = Defaults::shared().switchOn(QStringLiteral("devOldFinishWait"));
     if (m_services.slowWorkSeconds <= 0)
         m_services.slowWorkSeconds = slowWork;
-    m_services.finishWait = m_services.finishWait || oldFinishWait;
+    m_services.finishWait = m_services.finishWait || listenerOldFinishWait();
     // The stem model starts loading now, so the first plan after launch can split.
     if (m_services.heavy.stemModelNow)
         m_stemModelAtHand = m_services.heavy.stemModelNow() != nullptr;
@@ -315,7 +320,7 @@ void Listener::beginRun(const QList<Memo> &memos)
 
     if (!m_quitHooked && QCoreApplication::instance()) {
         m_quitHooked = true;
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::saveAllNow);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::endForQuit);
     }
     QSet<QString> toHear;
     for (const QList<Memo> *list : {&m_plan.heavy, &m_plan.unlabelled, &m_plan.needChapters, &m_plan.needQuick})
@@ -1167,6 +1172,18 @@ void Listener::saveUnsaved()
     for (Kind kind : kinds)
         if (std::function<void()> write = saveAction(kind))
             m_saves->async(std::move(write));
+}
+
+void Listener::endForQuit()
+{
+    saveAllNow();
+    m_running = false;
+    if (m_loop) {
+        disconnect(m_loop.get(), nullptr, this, nullptr);
+        m_loop->cancel();
+        // The loop stops its jobs and waits for them as it goes.
+        m_loop.reset();
+    }
 }
 
 void Listener::saveAllNow()

@@ -57,6 +57,10 @@ struct QuickEngines
 // work and runs it: the labels, chapters and keys-and-tempos passes, then the heavy pass.
 // Results are kept on the main thread and saved, gathered over 4 seconds, on one serial
 // queue. Main thread only; jobs run on thread pools.
+// The self-check switch "devOldFinishWait", read once per process: the old way of waiting at
+// the busy gate after the last memo too. Every listener of the process follows it.
+bool listenerOldFinishWait();
+
 class Listener : public QObject
 {
     Q_OBJECT
@@ -95,6 +99,9 @@ public:
     void forgetAll();
     // Writes every unsaved kind now and waits for the writes (quit).
     void saveAllNow();
+    // The app is quitting: saves as saveAllNow, then ends the run and waits for the work in
+    // hand to stop, so no worker still runs while the process's statics are torn down.
+    void endForQuit();
 
     const QMap<QString, QStringList> &keptLabels() const { return m_labels; }
     const QMap<QString, QList<Chapter>> &keptChapters() const { return m_chapters; }

@@ -8,7 +8,9 @@
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
 #include "selfcheck/examples/session24_examples.h"
+#include "selfcheck/examples/session23_examples.h"
 #include "selfcheck/examples/session27_examples.h"
+#include "model/app_model.h"
 
 #include <algorithm>
 
@@ -23,6 +25,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {26, [](AppModel &) { runSession26Examples(); }},
         {20, [](AppModel &) { session20Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
+        {23, [](AppModel &app) { Session23Tests::runExamples(app.songs()); }},
         {27, [](AppModel &) { runSession27Examples(); }},
         {24, [](AppModel &) { runSession24Examples(); }},
     };

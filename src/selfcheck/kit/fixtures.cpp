@@ -128,6 +128,30 @@ bool writeSwellingTone(const QString &path, double seconds)
     return !writer->finish();
 }
 
+bool writeTestTone(const QString &path, double seconds, double frequency)
+{
+    constexpr double rate = 22050;
+    audio::AudioWriteError error;
+    std::unique_ptr<audio::AACWriter> writer = audio::AACWriter::create(path, int(rate), &error);
+    if (!writer)
+        return false;
+    const qint64 frames = wholeFrames(seconds, rate);
+    std::vector<float> chunk;
+    for (qint64 written = 0; written < frames;) {
+        const qint64 n = std::min(frames - written, kFixtureChunk);
+        chunk.resize(size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const double t = double(written + i) / rate;
+            chunk[size_t(i)] = float(0.3 * std::sin(2.0 * std::numbers::pi * frequency * t) *
+                                     (0.6 + 0.4 * std::sin(3.0 * std::numbers::pi * t)));
+        }
+        if (writer->write(chunk))
+            return false;
+        written += n;
+    }
+    return !writer->finish();
+}
+
 std::vector<float> noteSequence(const std::vector<double> &frequencies, double seconds, double amplitude,
                                 double sampleRate)
 {

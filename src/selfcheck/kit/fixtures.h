@@ -38,6 +38,9 @@ bool writeSteadyTone(const QString &path, double seconds, double hertz);
 // A 196 Hz sine swelling from 0.15 to 0.5 and back every 40 s, at 22,050 Hz, one channel,
 // as AAC in an M4A file, written 10 s at a time.
 bool writeSwellingTone(const QString &path, double seconds);
+// A tone of `frequency` at 0.3 peak that swells between 0.2 and 1.0 of that at 1.5 Hz, for
+// `seconds` (whole frames) at 22,050 Hz, one channel, as AAC in an M4A file.
+bool writeTestTone(const QString &path, double seconds, double frequency);
 // A tune of quarter-second notes cycling through `frequencies`, each faded in and out over
 // 10 ms and starting at phase 0.
 std::vector<float> noteSequence(const std::vector<double> &frequencies, double seconds, double amplitude,

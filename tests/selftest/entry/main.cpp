@@ -3,7 +3,7 @@
 // reported and how long the run took; exit status 0 when the entry passed.
 //
 // selftest_entry --app EXE [--library-folder DIR] [--variant NAME] [--timeout S]
-//                [--xvfb] [--done LINE] [--min-verdicts N] [--min-skips N]
+//                [--xvfb] [--gate-waits] [--done LINE] [--min-verdicts N] [--min-skips N]
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
 //                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--build-only]
 //                [-- SWITCHES...]
@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
             spec.timeoutSeconds = value().toInt();
         else if (flag == "--xvfb")
             spec.xvfb = true;
+        else if (flag == "--gate-waits")
+            spec.droppable = false;
         else if (flag == "--done")
             spec.doneLine = value();
         else if (flag == "--min-verdicts")
