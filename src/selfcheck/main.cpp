@@ -13,6 +13,8 @@
 #include "selfcheck/session27/session27_starter.h"
 #include "selfcheck/session22/session22.h"
 #include "selfcheck/sessions15to17/session17.h"
+#include "selfcheck/sessions18and19/session18.h"
+#include "selfcheck/sessions18and19/session19.h"
 #include "selfcheck/session26/session26_flows.h"
 
 #include <QApplication>
@@ -28,6 +30,8 @@ int main(int argc, char *argv[])
     vellory::installSession15Flows();
     vellory::installSession16Flows();
     vellory::installSession17();
+    vellory::installSession18();
+    vellory::installSession19();
     vellory::attachSession27Starter();
     vellory::installSession22();
     vellory::installSession26();

@@ -16,6 +16,8 @@ namespace vellory::selftest {
 // - "template-unheard6": the template's library with unheard6, for runs that start from the
 //   heard template and find six memos still to hear;
 // - "spoken": spoken alone;
+// - "template-twoYears": the template's library with twoYears, for the year review's check
+//   from the heard template;
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
 //   listen of minutes.
 const QStringList &selftestVariants();
@@ -30,6 +32,8 @@ struct SelftestLibraryOptions
     bool recentlyDeleted5 = false;
     // Six more musical memos, dated after every other, that a heard template has not heard.
     bool unheard6 = false;
+    // Twenty more musical memos, recorded the year before every other (in 2023).
+    bool twoYears = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
 };

@@ -4,6 +4,8 @@
 #include "selfcheck/examples/session15_examples.h"
 #include "selfcheck/examples/session16_examples.h"
 #include "selfcheck/examples/session17_examples.h"
+#include "selfcheck/examples/session18_examples.h"
+#include "selfcheck/examples/session19_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
 #include "selfcheck/examples/session27_examples.h"
@@ -18,6 +20,8 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {15, [](AppModel &app) { session15Examples(app); }},
         {16, [](AppModel &) { session16Examples(); }},
         {17, [](AppModel &) { session17Examples(); }},
+        {18, [](AppModel &app) { session18Examples(app); }},
+        {19, [](AppModel &) { session19Examples(); }},
         {26, [](AppModel &) { runSession26Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
         {27, [](AppModel &) { runSession27Examples(); }},

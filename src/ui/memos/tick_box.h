@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vellory {
 
@@ -67,6 +68,8 @@ public:
     static bool &tickBoxesAlwaysShown();
     // The last frame in window coordinates of each box, kept while always shown.
     static QHash<QString, QRectF> &tickBoxFrames();
+    // Keeps the box's frame now, while every box shows.
+    void recordFrame() const;
 
     QSize sizeHint() const override;
 
@@ -82,5 +85,9 @@ private:
     bool m_hovering = false;
     bool m_shown = false;
 };
+
+// The centre of the box the frames registry keeps for the memo, as a point of `window`
+// (origin top left); none when the registry has no frame for it or there is no window.
+std::optional<QPointF> tickFramePoint(const QString &memoID, const QWidget *window);
 
 } // namespace vellory

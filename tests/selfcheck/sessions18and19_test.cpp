@@ -1,0 +1,291 @@
+// Sessions 18 and 19 on a model over a fake library: which rows run for which switches, in
+// what order, with what lines, done line and quit; and the rules their checks judge by.
+#include "analysis/goodbits/style_query.h"
+#include "model/model_fixture.h"
+#include "platform/app_identity.h"
+#include "selfcheck/examples/checks.h"
+#include "selfcheck/examples/session18_examples.h"
+#include "selfcheck/examples/session19_examples.h"
+#include "selfcheck/sessions18and19/connections_checks.h"
+#include "selfcheck/sessions18and19/session18.h"
+#include "selfcheck/sessions18and19/session19.h"
+#include "selfcheck/sessions18and19/style_search_check.h"
+#include "selfcheck/sessions18and19/wrapped_check.h"
+
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+class Sessions18And19 : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        make();
+    }
+    void arguments(const QStringList &switches)
+    {
+        QStringList args{"vellory-selftest"};
+        for (const QString &key : switches)
+            args << "-" + key << "YES";
+        Defaults::shared().setLaunchArguments(args);
+    }
+    std::function<QCoro::Task<bool>(AppModel &)> fake(const QString &name, bool holds = true)
+    {
+        return [this, name, holds](AppModel &) -> QCoro::Task<bool> {
+            ran << name;
+            co_return holds;
+        };
+    }
+    Session18Flows fakes18()
+    {
+        return {fake("tick"), fake("cards", false), fake("popup"), fake("arrival"), fake("wrapped"),
+                fake("dump"), fake("style"), fake("dots")};
+    }
+    Session19Flows fakes19()
+    {
+        return {fake("build"), fake("warning"), fake("resume"), fake("probe"), fake("shelf"),
+                fake("frames"), fake("select"), fake("settings"), fake("dots"), fake("pieces")};
+    }
+    SessionRunParts parts(bool listened = true)
+    {
+        return {[this, listened](AppModel &, double timeout) -> QCoro::Task<bool> {
+                    listens << timeout;
+                    co_return listened;
+                },
+                [this](QuitKind kind) { quits << kind; }};
+    }
+    void reset()
+    {
+        ran.clear();
+        listens.clear();
+        quits.clear();
+        log.clear();
+    }
+
+    ActAsSelfCheckBuild selfCheck;
+    QStringList ran;
+    QList<double> listens;
+    QList<QuitKind> quits;
+};
+
+QString verdict(const char *claim, bool holds)
+{
+    return QStringLiteral("Self test. ") + claim + (holds ? " hold: true" : " hold: false");
+}
+
+TEST_F(Sessions18And19, Session18RunsItsFlowsInTableOrderAfterTheFirstListen)
+{
+    const struct
+    {
+        QStringList switches;
+        QStringList ran;
+        QStringList verdicts;
+        bool quits;
+    } cases[] = {
+        {{"devConnectionsTest"},
+         {"cards", "popup"},
+         {verdict(kConnectionsCardsClaim, false), verdict(kConnectionsPopupClaim, true)},
+         false},
+        {{"devDotsTest", "devStyleTest", "devStyleDump", "devWrappedTest", "devArrivalTest", "devConnectionsTest",
+          "devTickTest", "devFlowQuit"},
+         {"tick", "cards", "popup", "arrival", "wrapped", "dump", "style", "dots"},
+         {verdict(kTickClaim, true), verdict(kConnectionsCardsClaim, false), verdict(kConnectionsPopupClaim, true),
+          verdict(kArrivalClaim, true), verdict(kWrappedClaim, true), verdict(kStyleSearchClaim, true),
+          verdict(kDots18Claim, true)},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.switches.join(' ').toStdString());
+        reset();
+        arguments(c.switches);
+        runSession(*app, session18Table(fakes18()), parts());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(listens, QList<double>{1500});
+        QStringList lines = log.lines();
+        EXPECT_EQ(lines.filter("Self test").size(), c.verdicts.size()) << "the style dump writes no verdict";
+        EXPECT_EQ(lines.filter("Self test"), c.verdicts);
+        EXPECT_EQ(lines.last(), "Session 18 flows done");
+        EXPECT_EQ(quits, c.quits ? QList<QuitKind>{QuitKind::afterASecond} : QList<QuitKind>{});
+    }
+}
+
+TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothingMore)
+{
+    arguments({"devFlowQuit"});
+    EXPECT_FALSE(sessionWanted(session18Table(fakes18())));
+    arguments({"devTickTest", "devFlowQuit"});
+    runSession(*app, session18Table(fakes18()), parts(false));
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(log.lines(), QStringList{"Session 18 flows: the listen didn't finish"});
+    EXPECT_TRUE(quits.isEmpty()) << "no quit after a listen that didn't finish";
+}
+
+TEST_F(Sessions18And19, Session18RowsNotBuiltHereAreSkippedAsSuch)
+{
+    arguments({"devDotsTest"});
+    runSession(*app, session18Table(), parts());
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Self test skipped. ") + kDots18Claim + ": not built in this build",
+                                        "Session 18 flows done"}));
+}
+
+TEST_F(Sessions18And19, Session19RunsOneGroupALaunchTheFirstSwitchedOnWinning)
+{
+    const struct
+    {
+        QStringList switches;
+        Session19Group group;
+        QStringList ran;
+        QStringList verdicts;
+        bool listens;
+        bool doneLine;
+        bool quits;
+    } cases[] = {
+        {{"devShelfTest", "devBuildTest"}, Session19Group::build, {"build"}, {verdict(kBuildClaim, true)}, false, false, false},
+        {{"devWarningAgain", "devFlowQuit"},
+         Session19Group::warning,
+         {"warning"},
+         {verdict(kWarningClaim, true)},
+         false,
+         false,
+         true},
+        {{"devWarningQuitEarly"}, Session19Group::warning, {"warning"}, {verdict(kWarningClaim, true)}, false, false, false},
+        {{"devSelectTest", "devResumeFrames"}, Session19Group::resume, {"resume"}, {verdict(kResumeFramesClaim, true)}, false, false, false},
+        {{"devPieces"}, Session19Group::checks, {"pieces"}, {}, true, true, false},
+        {{"devPieces", "devSettingsImportTest", "devSelectTest", "devFrameTest", "devShelfTest", "devShelfProbe",
+          "devDotsTest19", "devFlowQuit"},
+         Session19Group::checks,
+         {"probe", "shelf", "frames", "select", "settings", "dots", "pieces"},
+         {verdict(kShelfClaim, true), verdict(kFramesClaim, true), verdict(kSelectClaim, true),
+          verdict(kSettingsImportClaim, true), verdict(kDots19Claim, true)},
+         true,
+         true,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.switches.join(' ').toStdString());
+        reset();
+        arguments(c.switches);
+        ASSERT_EQ(session19Group(), c.group);
+        runSession(*app, session19Table(c.group, fakes19()), parts());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(listens, c.listens ? QList<double>{1500} : QList<double>{});
+        EXPECT_EQ(log.lines().filter("Self test"), c.verdicts);
+        EXPECT_EQ(log.lines().count("Session 19 flows done"), c.doneLine ? 1 : 0);
+        EXPECT_EQ(quits, c.quits ? QList<QuitKind>{QuitKind::afterASecond} : QList<QuitKind>{});
+    }
+}
+
+TEST_F(Sessions18And19, Session19WakesForNoQuitSwitchAloneNorOutsideTheSelfCheckBuild)
+{
+    arguments({"devFlowQuit"});
+    EXPECT_EQ(session19Group(), Session19Group::none);
+    arguments({"devShelfTest", "devFlowQuit"});
+    runSession(*app, session19Table(Session19Group::checks, fakes19()), parts(false));
+    EXPECT_EQ(log.lines(), QStringList{"Session 19 flows: the listen didn't finish"});
+    EXPECT_TRUE(quits.isEmpty());
+}
+
+TEST(Sessions18And19Builds, NoGroupOutsideTheSelfCheckBuild)
+{
+    Defaults::shared().resetForTests();
+    Defaults::shared().setLaunchArguments({"vellory", "-devBuildTest", "YES", "-devShelfTest", "YES"});
+    EXPECT_EQ(session19Group(), Session19Group::none);
+    EXPECT_FALSE(sessionWanted(session18Table()));
+    Defaults::shared().resetForTests();
+}
+
+TEST(Sessions18And19Notes, NoteResultKeepsAFailureForGood)
+{
+    QStringList notes;
+    bool holds = true;
+    noteResult("x", false, notes, holds);
+    noteResult("y", true, notes, holds);
+    EXPECT_EQ(notes, (QStringList{"x: false", "y: true"}));
+    EXPECT_FALSE(holds);
+    QStringList outcomes;
+    bool all = true;
+    noteOutcome("closes", true, outcomes, all);
+    noteOutcome("no back button", false, outcomes, all);
+    EXPECT_EQ(outcomes, (QStringList{"closes true", "no back button false"}));
+    EXPECT_FALSE(all);
+}
+
+TEST(Sessions18And19Rules, ThePlantedConnectionsComeFromTheFourBiggestSongsInAStableOrder)
+{
+    const QList<Song> songs{song("a", {"a1", "a2"}), song("b", {"b1", "b2", "b3"}), song("c", {"c1", "c2"}),
+                            song("d", {"d1"}), song("e", {"e1", "e2"})};
+    const std::optional<QList<Connection>> planted = plantedConnections(songs);
+    ASSERT_TRUE(planted);
+    // b (3), then a, c, e (2 each, in stored order): d is left out.
+    EXPECT_EQ((*planted)[0].id, "t|1");
+    EXPECT_EQ((*planted)[0].kind, Connection::songToSong);
+    EXPECT_EQ((*planted)[0].memoA, "b3");
+    EXPECT_EQ((*planted)[0].memoB, "a1");
+    EXPECT_EQ((*planted)[1].id, "t|2");
+    EXPECT_EQ((*planted)[1].kind, Connection::memoToMemo);
+    EXPECT_EQ((*planted)[1].memoA, "c1");
+    EXPECT_EQ((*planted)[1].memoB, "e1");
+    EXPECT_EQ((*planted)[1].songB, songID("e"));
+    EXPECT_EQ((*planted)[1].reasons, QStringList{"Same chords"});
+    EXPECT_FALSE(plantedConnections({songs[0], songs[1], songs[2]})) << "three songs are too few";
+    EXPECT_FALSE(plantedConnections({songs[0], songs[1], songs[2], song("empty", {})})) << "the fourth has no memo";
+}
+
+TEST(Sessions18And19Rules, TheYearCompareLines)
+{
+    const struct
+    {
+        int thisYear, lastYear;
+        const char *noun;
+        const char *line;
+    } cases[] = {
+        {25, 25, "memo", "As many memos as 2025."},
+        {24, 25, "memo", "1 fewer memo than 2025."},
+        {27, 25, "song", "2 more songs than 2025."},
+        {0, 1, "song", "1 fewer song than 2025."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(expectedCompareLine(c.thisYear, c.lastYear, 2025, c.noun), c.line);
+    EXPECT_EQ(quotedList({"All time", "2026"}), "[\"All time\", \"2026\"]");
+    EXPECT_EQ(quotedList({}), "[]");
+    EXPECT_EQ(numberList({2026}), "[2026]");
+}
+
+TEST(Sessions18And19Rules, StyleMatchesAreConfidentAndFallingAndTheSpellingsReadAsStyles)
+{
+    EXPECT_TRUE(confidentAndFalling({}));
+    EXPECT_TRUE(confidentAndFalling({0.9, 0.9, 0.6}));
+    EXPECT_FALSE(confidentAndFalling({0.9, 0.59})) << "under 0.6";
+    EXPECT_FALSE(confidentAndFalling({0.7, 0.8})) << "rising";
+    for (const QString &form : styleSpellings())
+        EXPECT_TRUE(StyleQuery::read(form)) << form.toStdString();
+    EXPECT_EQ(StyleQuery::read("hip-hop")->style, MemoStyle::hipHop);
+    EXPECT_EQ(StyleQuery::read("r and b")->style, MemoStyle::rnb);
+    EXPECT_FALSE(StyleQuery::read("coun")) << "half a word is an ordinary search";
+}
+
+TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)
+{
+    session18Examples(*app);
+    session19Examples();
+    const QString notBuilt = QStringLiteral(": not built in this build");
+    EXPECT_EQ(log.lines(), (QStringList{
+                               "Self test skipped. top bar examples" + notBuilt,
+                               "Self test skipped. connections in one song examples" + notBuilt,
+                               "Self test skipped. new recording examples" + notBuilt,
+                               "Self test. wrapped years examples hold: true",
+                               "Self test skipped. search by style examples" + notBuilt,
+                               "Self test skipped. help menu examples" + notBuilt,
+                               "Self test. breathing dots examples hold: true",
+                               "Self test. building screen only way in examples hold: true",
+                               "Self test. shelf examples hold: true",
+                               "Self test. greeting examples hold: true",
+                               "Self test. recently deleted warning examples hold: true",
+                           }));
+}
+
+} // namespace
+} // namespace vellory::testing
