@@ -6,12 +6,19 @@
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/examples/session18_examples.h"
 #include "selfcheck/examples/session19_examples.h"
+#include "selfcheck/sessions18and19/arrival_check.h"
 #include "selfcheck/sessions18and19/connections_checks.h"
+#include "selfcheck/sessions18and19/frames_check.h"
+#include "selfcheck/sessions18and19/select_check.h"
+#include "selfcheck/sessions18and19/tick_check.h"
+#include "selfcheck/sessions18and19/tick_readings.h"
 #include "selfcheck/sessions18and19/session18.h"
 #include "selfcheck/sessions18and19/session19.h"
 #include "selfcheck/sessions18and19/style_search_check.h"
 #include "selfcheck/sessions18and19/wrapped_check.h"
 
+#include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -92,8 +99,9 @@ TEST_F(Sessions18And19, Session18RunsItsFlowsInTableOrderAfterTheFirstListen)
         {{"devDotsTest", "devStyleTest", "devStyleDump", "devWrappedTest", "devArrivalTest", "devConnectionsTest",
           "devTickTest", "devFlowQuit"},
          {"tick", "cards", "popup", "arrival", "wrapped", "dump", "style", "dots"},
+         // the arrival check writes its own line
          {verdict(kTickClaim, true), verdict(kConnectionsCardsClaim, false), verdict(kConnectionsPopupClaim, true),
-          verdict(kArrivalClaim, true), verdict(kWrappedClaim, true), verdict(kStyleSearchClaim, true),
+          verdict(kWrappedClaim, true), verdict(kStyleSearchClaim, true),
           verdict(kDots18Claim, true)},
          true},
     };
@@ -105,7 +113,7 @@ TEST_F(Sessions18And19, Session18RunsItsFlowsInTableOrderAfterTheFirstListen)
         EXPECT_EQ(ran, c.ran);
         EXPECT_EQ(listens, QList<double>{1500});
         QStringList lines = log.lines();
-        EXPECT_EQ(lines.filter("Self test").size(), c.verdicts.size()) << "the style dump writes no verdict";
+        EXPECT_EQ(lines.filter("Self test").size(), c.verdicts.size()) << "the arrival check and the style dump write their own";
         EXPECT_EQ(lines.filter("Self test"), c.verdicts);
         EXPECT_EQ(lines.last(), "Session 18 flows done");
         EXPECT_EQ(quits, c.quits ? QList<QuitKind>{QuitKind::afterASecond} : QList<QuitKind>{});
@@ -265,6 +273,97 @@ TEST(Sessions18And19Rules, StyleMatchesAreConfidentAndFallingAndTheSpellingsRead
     EXPECT_EQ(StyleQuery::read("hip-hop")->style, MemoStyle::hipHop);
     EXPECT_EQ(StyleQuery::read("r and b")->style, MemoStyle::rnb);
     EXPECT_FALSE(StyleQuery::read("coun")) << "half a word is an ordinary search";
+}
+
+TEST(Sessions18And19Rules, TheTickPicksAndTheSelectRows)
+{
+    EXPECT_EQ(tickPicks(0), QList<int>{});
+    EXPECT_EQ(tickPicks(2), (QList<int>{0, 1}));
+    EXPECT_EQ(tickPicks(4), (QList<int>{0, 2, 3}));
+    EXPECT_EQ(tickPicks(7), (QList<int>{0, 3, 6}));
+    EXPECT_EQ(tickPicks(12), (QList<int>{0, 3, 6})) << "the picks never reach the last row";
+    const struct
+    {
+        int n, b, c;
+    } rows[] = {{4, 3, 4}, {5, 4, 5}, {7, 4, 6}};
+    for (const auto &r : rows)
+        EXPECT_EQ(selectRowsFor(r.n), std::pair(r.b, r.c)) << r.n;
+    EXPECT_EQ(rowsUpTo(6, {4}), (QSet<int>{0, 1, 2, 4, 5}));
+    EXPECT_EQ(tickLine("command circle 4", {0, 4, 2}), "command circle 4: [1, 3, 5]");
+    EXPECT_EQ(tickLine("Esc", {}), "Esc: []");
+    EXPECT_EQ(placesList({0, 140}), "[0.0, 140.0]");
+}
+
+TEST_F(Sessions18And19, TickedRowsCountOnlyWhileTicking)
+{
+    app->songs().setSelectedMemoIDs({"b", "c"});
+    app->setTicking(false);
+    EXPECT_EQ(tickedRows(*app, {"a", "b", "c"}), QSet<int>{}) << "selected memos outside tick mode are no ticks";
+    app->setTicking(true);
+    EXPECT_EQ(tickedRows(*app, {"a", "b", "c"}), (QSet<int>{1, 2}));
+}
+
+TEST(Sessions18And19Rules, AnArrivalHoldsWithinFiveSecondsReadNoEarlierAndTakenOnce)
+{
+    const QDateTime finish(QDate(2026, 5, 1), QTime(12, 0), QTimeZone::utc());
+    const struct
+    {
+        const char *what;
+        std::optional<qint64> seenMs, firstReadMs;
+        int taken;
+        bool holds;
+        const char *piece;
+    } cases[] = {
+        {"in 5.0 s", 5000, 0, 1, true, "f: in 5.0 s after it finished, first read 0.0 s after, taken 1 time"},
+        {"in 5.1 s", 5100, 200, 1, false, "f: in 5.1 s after it finished, first read 0.2 s after, taken 1 time"},
+        {"read before the finish", 1000, -300, 1, false, "f: in 1.0 s after it finished, first read -0.3 s after, taken 1 time"},
+        {"never read", 1000, std::nullopt, 1, false, "f: in 1.0 s after it finished, first read never s after, taken 1 time"},
+        {"taken in twice", 1000, 100, 2, false, "f: in 1.0 s after it finished, first read 0.1 s after, taken 2 times"},
+        {"seen before the finish", -100, -500, 1, false, "f: in -0.1 s after it finished, first read -0.5 s after, taken 1 time"},
+        {"never seen", std::nullopt, 100, 0, false, "f: never arrived"},
+    };
+    for (const auto &c : cases) {
+        ArrivalSeen file{"f", finish};
+        if (c.seenMs)
+            file.seen = finish.addMSecs(*c.seenMs);
+        if (c.firstReadMs)
+            file.firstRead = finish.addMSecs(*c.firstReadMs);
+        file.taken = c.taken;
+        EXPECT_EQ(arrivalHolds(file), c.holds) << c.what;
+        EXPECT_EQ(arrivalPiece(file), c.piece) << c.what;
+    }
+}
+
+TEST_F(Sessions18And19, TheArrivalSourcesAreLongerThanSixSecondsAndNotProbablyNothing)
+{
+    QList<Memo> memos;
+    const double lengths[] = {6.0, 6.01, 30, 40, 50, 60};
+    for (int i = 0; i < 6; ++i) {
+        memos << memo(QStringLiteral("m%1").arg(i), QStringLiteral("Memo %1").arg(i), 60 - i, lengths[i]);
+    }
+    make(memos);
+    JunkReasons junk;
+    junk.insert("m2", "Just talking");
+    app->setJunkReasons(junk);
+    QStringList ids;
+    for (const Memo &m : arrivalSources(*app))
+        ids << m.id;
+    EXPECT_EQ(ids, (QStringList{"m1", "m3", "m4"})) << "newest first: 6.0 s is too short, m2 is set aside";
+}
+
+TEST_F(Sessions18And19, TheArrivalCheckWritesNothingOutsideAFixtureLibrary)
+{
+    QTemporaryDir home;
+    const QString recordings = home.filePath("Music/Recordings");
+    ASSERT_TRUE(QDir().mkpath(recordings));
+    app->setFolder(recordings);
+    std::optional<std::optional<bool>> outcome;
+    [](AppModel &model, std::optional<std::optional<bool>> &out) -> QCoro::Task<> { out = co_await arrivalTest(model); }(*app, outcome);
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(*outcome) << "no verdict: a skip";
+    EXPECT_EQ(QDir(recordings).entryList(QDir::Files), QStringList{}) << "nothing was written into the folder";
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Self test skipped. ") + kArrivalClaim + ": "));
 }
 
 TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)

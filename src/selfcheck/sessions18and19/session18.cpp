@@ -3,8 +3,11 @@
 #include "app/launch_starters.h"
 #include "model/app_model.h"
 #include "selfcheck/core/switch_on.h"
+#include "selfcheck/examples/verdict_lines.h"
 #include "ui/memos/tick_box.h"
+#include "selfcheck/sessions18and19/arrival_check.h"
 #include "selfcheck/sessions18and19/connections_checks.h"
+#include "selfcheck/sessions18and19/style_dump.h"
 #include "selfcheck/sessions18and19/style_search_check.h"
 #include "selfcheck/sessions18and19/tick_check.h"
 #include "selfcheck/sessions18and19/wrapped_check.h"
@@ -21,6 +24,15 @@ Flow orReal18(Flow given, QCoro::Task<bool> (*real)(AppModel &))
     if (!real)
         return {};
     return [real](AppModel &app) { return real(app); };
+}
+
+// The arrival check writes its own line: its verdict, or its skip off a fixture library.
+QCoro::Task<bool> arrivalEntry(AppModel &app)
+{
+    const std::optional<bool> holds = co_await arrivalTest(app);
+    if (holds)
+        reportSelfTest(QString::fromLatin1(kArrivalClaim), *holds);
+    co_return true; // unread: the row writes its own line
 }
 
 SessionRow row18(const char *key, const char *claim, Flow entry)
@@ -49,13 +61,15 @@ SessionTable session18Table(Session18Flows flows)
     table.quit = QuitKind::afterASecond;
     // Rows without a flow in this build are skipped as not built by the runner.
     SessionRow styleDump{{QStringLiteral("devStyleDump")}, QStringLiteral("the style dump"), {},
-                         orReal18(flows.styleDump, nullptr)};
+                         orReal18(flows.styleDump, styleDump)};
     styleDump.ownLines = true;
+    SessionRow arrival = row18("devArrivalTest", kArrivalClaim, orReal18(flows.arrival, arrivalEntry));
+    arrival.ownLines = true;
     table.rows = {
         row18("devTickTest", kTickClaim, orReal18(flows.tick, tickTest)),
         row18("devConnectionsTest", kConnectionsCardsClaim, orReal18(flows.connectionsCards, connectionsCardsTest)),
         row18("devConnectionsTest", kConnectionsPopupClaim, orReal18(flows.connectionsPopup, connectionsPopupTest)),
-        row18("devArrivalTest", kArrivalClaim, orReal18(flows.arrival, nullptr)),
+        arrival,
         row18("devWrappedTest", kWrappedClaim, orReal18(flows.wrapped, wrappedTest)),
         styleDump,
         row18("devStyleTest", kStyleSearchClaim, orReal18(flows.styleSearch, styleSearchTest)),

@@ -39,7 +39,7 @@ struct Session18Flows
 const QStringList &session18Switches();
 
 // First listen (1500 s), then the rows in order; the popup row runs whenever the cards row
-// does, right after it. The style dump writes its own line.
+// does, right after it. The arrival check and the style dump write their own lines.
 SessionTable session18Table(Session18Flows flows = {});
 
 // Attaches the runner to the launch hook's "session18" row; it starts once per process.
