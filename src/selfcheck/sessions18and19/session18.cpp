@@ -60,9 +60,9 @@ SessionTable session18Table(Session18Flows flows)
     table.doneLine = QStringLiteral("Session 18 flows done");
     table.quit = QuitKind::afterASecond;
     // Rows without a flow in this build are skipped as not built by the runner.
-    SessionRow styleDump{{QStringLiteral("devStyleDump")}, QStringLiteral("the style dump"), {},
-                         orReal18(flows.styleDump, styleDump)};
-    styleDump.ownLines = true;
+    SessionRow dump{{QStringLiteral("devStyleDump")}, QStringLiteral("the style dump"), {},
+                    orReal18(flows.styleDump, styleDump)};
+    dump.ownLines = true;
     SessionRow arrival = row18("devArrivalTest", kArrivalClaim, orReal18(flows.arrival, arrivalEntry));
     arrival.ownLines = true;
     table.rows = {
@@ -71,7 +71,7 @@ SessionTable session18Table(Session18Flows flows)
         row18("devConnectionsTest", kConnectionsPopupClaim, orReal18(flows.connectionsPopup, connectionsPopupTest)),
         arrival,
         row18("devWrappedTest", kWrappedClaim, orReal18(flows.wrapped, wrappedTest)),
-        styleDump,
+        dump,
         row18("devStyleTest", kStyleSearchClaim, orReal18(flows.styleSearch, styleSearchTest)),
         row18("devDotsTest", kDots18Claim, orReal18(flows.dots, nullptr)),
     };
