@@ -8,7 +8,9 @@
 #include "selfcheck/examples/session19_examples.h"
 #include "selfcheck/sessions18and19/arrival_check.h"
 #include "selfcheck/sessions18and19/connections_checks.h"
+#include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
+#include "selfcheck/kit/windows.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/tick_check.h"
 #include "selfcheck/sessions18and19/tick_readings.h"
@@ -17,8 +19,10 @@
 #include "selfcheck/sessions18and19/style_search_check.h"
 #include "selfcheck/sessions18and19/wrapped_check.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -364,6 +368,63 @@ TEST_F(Sessions18And19, TheArrivalCheckWritesNothingOutsideAFixtureLibrary)
     EXPECT_EQ(QDir(recordings).entryList(QDir::Files), QStringList{}) << "nothing was written into the folder";
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Self test skipped. ") + kArrivalClaim + ": "));
+}
+
+TEST(Sessions18And19Rules, TheDotsLimitsAreStrictOnTheFullShare)
+{
+    const auto moving = [](double share) {
+        DotsReadings r;
+        r.moving = r.stopsWhenHidden = r.startsAgain = true;
+        r.share = share;
+        return r;
+    };
+    EXPECT_TRUE(dots18Hold(moving(0.99)));
+    EXPECT_FALSE(dots18Hold(moving(1.0)));
+    EXPECT_TRUE(dots19Hold(moving(1.996))) << "printed 2.00, still under 2";
+    EXPECT_FALSE(dots19Hold(moving(2.0)));
+    DotsReadings keepsBreathing = moving(0.5);
+    keepsBreathing.stopsWhenHidden = false;
+    EXPECT_FALSE(dots18Hold(keepsBreathing));
+    EXPECT_FALSE(dots19Hold(keepsBreathing));
+    DotsReadings stillUnderReduceMotion;
+    stillUnderReduceMotion.reduceMotion = true;
+    stillUnderReduceMotion.share = 0.3;
+    EXPECT_TRUE(dots18Hold(stillUnderReduceMotion)) << "hidden and shown readings are not looked at";
+    EXPECT_TRUE(dots19Hold(stillUnderReduceMotion));
+    DotsReadings movingUnderReduceMotion = moving(0.3);
+    movingUnderReduceMotion.reduceMotion = true;
+    EXPECT_FALSE(dots18Hold(movingUnderReduceMotion));
+    EXPECT_FALSE(dots19Hold(movingUnderReduceMotion));
+    DotsReadings behind = moving(0.3);
+    behind.inFrontAtStart = false;
+    EXPECT_FALSE(dots19Hold(behind)) << "moving while not in front";
+    behind.moving = false;
+    EXPECT_TRUE(dots19Hold(behind));
+    EXPECT_DOUBLE_EQ(processorShare(1.0, 1.06, 6.0), 1.0);
+    EXPECT_DOUBLE_EQ(processorShare(1.0, 2.0, 0), 0);
+    EXPECT_GT(processCPUSeconds(), 0);
+}
+
+TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)
+{
+    QWidget first, second;
+    first.show();
+    second.show();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    bool quitAsked = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&quitAsked] { quitAsked = true; });
+    const QList<QPointer<QWidget>> hidden = hideApp();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "held off while the app is hidden";
+    EXPECT_FALSE(quitAsked);
+    showAppAgain(hidden);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_TRUE(second.isVisible());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed()) << "as it was";
+    QObject::disconnect(watch);
 }
 
 TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)

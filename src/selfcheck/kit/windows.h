@@ -1,6 +1,8 @@
 #pragma once
-// Bringing a check's window forward, the frame recorder's signals and a synthetic memo drag.
+// Bringing a check's window forward, hiding the app and showing it again, the frame recorder's signals and a synthetic memo drag.
 // Main thread.
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -18,6 +20,13 @@ QCoro::Task<bool> bringToFront(QWidget *window);
 // Keeps the window above others, brings it to the front, waits 300 ms and notes "Test
 // window: on screen …, app in front …, key …". The check puts it back at its end.
 QCoro::Task<> floatToFront(QWidget *window);
+// Hiding the app: every shown top-level window is hidden, and the app must not quit for it
+// (the quit on the last window's close is held off until they show again). Gives the windows
+// hidden, for showAppAgain.
+QList<QPointer<QWidget>> hideApp();
+// Shows those windows again (raising the last one) and lets the last-window quit act again.
+void showAppAgain(const QList<QPointer<QWidget>> &hidden);
+
 // Signals the frame recorder with the label (".s19.frames") and notes "Frames: signalled ".
 void signalFrames(const QString &label);
 // Signals the frame recorder with name + "|" + number (".s20.frames").

@@ -7,6 +7,7 @@
 #include "ui/memos/tick_box.h"
 #include "selfcheck/sessions18and19/arrival_check.h"
 #include "selfcheck/sessions18and19/connections_checks.h"
+#include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/style_dump.h"
 #include "selfcheck/sessions18and19/style_search_check.h"
 #include "selfcheck/sessions18and19/tick_check.h"
@@ -73,7 +74,7 @@ SessionTable session18Table(Session18Flows flows)
         row18("devWrappedTest", kWrappedClaim, orReal18(flows.wrapped, wrappedTest)),
         dump,
         row18("devStyleTest", kStyleSearchClaim, orReal18(flows.styleSearch, styleSearchTest)),
-        row18("devDotsTest", kDots18Claim, orReal18(flows.dots, nullptr)),
+        row18("devDotsTest", kDots18Claim, orReal18(flows.dots, dotsTest18)),
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "app/launch_starters.h"
 #include "model/app_model.h"
 #include "selfcheck/core/switch_on.h"
+#include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/settings_import_check.h"
@@ -109,7 +110,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         row19("devFrameTest", kFramesClaim, orReal19(flows.frames, frameTest)),
         row19("devSelectTest", kSelectClaim, orReal19(flows.select, selectTest)),
         row19("devSettingsImportTest", kSettingsImportClaim, orReal19(flows.settingsImport, settingsImportTest)),
-        row19("devDotsTest19", kDots19Claim, orReal19(flows.dots, nullptr)),
+        row19("devDotsTest19", kDots19Claim, orReal19(flows.dots, dotsTest19)),
         probeRow19("devPieces", "the pieces", orReal19(flows.pieces, nullptr)),
     };
     return table;
