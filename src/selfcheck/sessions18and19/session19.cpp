@@ -46,7 +46,7 @@ const QStringList kCheckSwitches{QStringLiteral("devShelfProbe"), QStringLiteral
                                  QStringLiteral("devSettingsImportTest"), QStringLiteral("devDotsTest19"),
                                  QStringLiteral("devPieces")};
 
-bool anyOn(const QStringList &keys)
+bool anySession19SwitchOn(const QStringList &keys)
 {
     return std::any_of(keys.cbegin(), keys.cend(), [](const QString &key) { return selfCheckSwitchOn(key); });
 }
@@ -66,8 +66,8 @@ Session19Group session19GroupFor(bool build, bool warning, bool resume, bool any
 
 Session19Group session19Group()
 {
-    return session19GroupFor(selfCheckSwitchOn(QStringLiteral("devBuildTest")), anyOn(kWarningSwitches),
-                             selfCheckSwitchOn(QStringLiteral("devResumeFrames")), anyOn(kCheckSwitches));
+    return session19GroupFor(selfCheckSwitchOn(QStringLiteral("devBuildTest")), anySession19SwitchOn(kWarningSwitches),
+                             selfCheckSwitchOn(QStringLiteral("devResumeFrames")), anySession19SwitchOn(kCheckSwitches));
 }
 
 const QStringList &session19Switches()
