@@ -135,12 +135,17 @@ TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothin
     EXPECT_TRUE(quits.isEmpty()) << "no quit after a listen that didn't finish";
 }
 
-TEST_F(Sessions18And19, Session18RowsNotBuiltHereAreSkippedAsSuch)
+TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
 {
-    arguments({"devDotsTest"});
-    runSession(*app, session18Table(), parts());
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("Self test skipped. ") + kDots18Claim + ": not built in this build",
-                                        "Session 18 flows done"}));
+    const QString notBuilt = QStringLiteral(": not built in this build");
+    arguments({"devBuildTest", "devFlowQuit"});
+    runSession(*app, session19Table(session19Group()), parts());
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Self test skipped. ") + kBuildClaim + notBuilt});
+    EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
+    reset();
+    arguments({"devPieces"});
+    runSession(*app, session19Table(session19Group()), parts());
+    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the pieces" + notBuilt, "Session 19 flows done"}));
 }
 
 TEST_F(Sessions18And19, Session19RunsOneGroupALaunchTheFirstSwitchedOnWinning)
@@ -261,8 +266,6 @@ TEST(Sessions18And19Rules, TheYearCompareLines)
     };
     for (const auto &c : cases)
         EXPECT_EQ(expectedCompareLine(c.thisYear, c.lastYear, 2025, c.noun), c.line);
-    EXPECT_EQ(quotedList({"All time", "2026"}), "[\"All time\", \"2026\"]");
-    EXPECT_EQ(quotedList({}), "[]");
     EXPECT_EQ(numberList({2026}), "[2026]");
 }
 

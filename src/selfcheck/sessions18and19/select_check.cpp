@@ -12,9 +12,12 @@
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/sessions18and19/tick_readings.h"
 #include "songs/songs_model.h"
+#include "ui/memos/memo_card.h"
 #include "ui/memos/tick_box.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -34,9 +37,38 @@ void openAllPage(AppModel &app)
     app.navigation().showTab(AppTab::all);
 }
 
-// The list's left edge beside row B: the smallest list holding the circle of row 1.
+// The widget the window shows at a point (origin top left), the deepest one.
+QWidget *widgetAt(QWidget *window, QPointF at) { return window->childAt(at.toPoint()); }
+
+template <class T>
+T *enclosing(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (T *found = qobject_cast<T *>(w))
+            return found;
+    return nullptr;
+}
+
+// Empty space of the list: a point of the rows' own canvas that no row covers, level with
+// row B when the list leaves room beside its rows, else the first such point from the top.
+// Without one, the list's left edge beside row B.
 QPointF emptySpacePoint(QWidget *window, QPointF firstCircle, QPointF circleB)
 {
+    QWidget *canvas = widgetAt(window, firstCircle);
+    while (canvas && canvas->accessibleName() != QLatin1String("Memos"))
+        canvas = canvas->parentWidget();
+    if (canvas) {
+        const QRectF area(canvas->mapTo(window, QPoint(0, 0)), QSizeF(canvas->size()));
+        const auto bare = [&](QPointF at) { return widgetAt(window, at) == canvas; };
+        for (double x = area.left() + 1; x < area.right(); x += 2)
+            if (bare(QPointF(x, circleB.y())))
+                return QPointF(x, circleB.y());
+        const QRectF shown = area.intersected(QRectF(window->rect()));
+        for (double y = shown.top() + 1; y < shown.bottom(); y += 2)
+            for (double x = shown.left() + 1; x < shown.right(); x += 8)
+                if (bare(QPointF(x, y)))
+                    return QPointF(x, y);
+    }
     const QAbstractScrollArea *best = nullptr;
     double bestArea = 0;
     QRectF bestRect;
@@ -57,6 +89,27 @@ QPointF emptySpacePoint(QWidget *window, QPointF firstCircle, QPointF circleB)
     else if (QAbstractScrollArea *tall = tallScrollView(window))
         x0 = tall->mapTo(window, QPoint(0, 0)).x();
     return QPointF(x0 + 6, circleB.y());
+}
+
+// A point of the row itself, off its buttons and fields: 420 points right of its circle when
+// that is bare row, else the nearest such point along the row's middle.
+QPointF rowPoint(QWidget *window, QPointF circle)
+{
+    MemoCard *card = enclosing<MemoCard>(widgetAt(window, circle));
+    const QPointF wanted(circle.x() + 420, circle.y());
+    if (!card)
+        return wanted;
+    const auto onRow = [&](QPointF at) {
+        QWidget *w = widgetAt(window, at);
+        return w && enclosing<MemoCard>(w) == card && !enclosing<QAbstractButton>(w) && !enclosing<QLineEdit>(w);
+    };
+    for (double step = 0; step < 1280; step += 4) {
+        if (onRow(QPointF(wanted.x() + step, wanted.y())))
+            return QPointF(wanted.x() + step, wanted.y());
+        if (onRow(QPointF(wanted.x() - step, wanted.y())))
+            return QPointF(wanted.x() - step, wanted.y());
+    }
+    return wanted;
 }
 
 } // namespace
@@ -117,9 +170,11 @@ QCoro::Task<bool> selectTest(AppModel &model)
             overall = false;
             continue;
         }
-        // Row C's point: 420 points right of its circle, on the row itself.
-        const QPointF rowB(cB->x() + 420, cB->y());
-        const QPointF rowC(cC->x() + 420, cC->y());
+        // Looked up at each click: the selection bar that ticking brings up may cover the row.
+        const auto rowAt = [&](QPointF circle) {
+            return window ? windowPointFromWidgetPoint(window, rowPoint(window, widgetPointFromWindowPoint(window, circle)))
+                          : circle;
+        };
         QStringList lines;
         bool holds = true;
         const QString bText = QString::number(b), cText = QString::number(c);
@@ -132,18 +187,18 @@ QCoro::Task<bool> selectTest(AppModel &model)
         ticks(QStringLiteral("circle 1"), rowsUpTo(1));
         co_await clickWith(*cB, window, Qt::ShiftModifier, 1);
         ticks(QStringLiteral("shift circle ") + bText, rowsUpTo(b));
-        co_await clickWith(rowC, window, Qt::ShiftModifier, 1);
+        co_await clickWith(rowAt(*cC), window, Qt::ShiftModifier, 1);
         ticks(QStringLiteral("shift row ") + cText, rowsUpTo(c));
         co_await clickWith(*cB, window, Qt::ControlModifier, 1);
         ticks(QStringLiteral("ctrl circle ") + bText, rowsUpTo(c, {b}));
-        co_await clickWith(rowC, window, Qt::ControlModifier, 1);
+        co_await clickWith(rowAt(*cC), window, Qt::ControlModifier, 1);
         ticks(QStringLiteral("ctrl row ") + cText, rowsUpTo(c, {b, c}));
         co_await clickWith(*cC, window, Qt::ShiftModifier, 1);
         ticks(QStringLiteral("shift circle ") + cText + QStringLiteral(" again"), rowsUpTo(c, {b}));
         if (!app || !window)
             co_return false;
         const std::optional<QString> playingBefore = app->player().currentID;
-        co_await clickAndSettle(rowB, window);
+        co_await clickAndSettle(rowAt(*cB), window);
         if (!app || !window)
             co_return false;
         ticks(QStringLiteral("double click on a row"), {});

@@ -8,6 +8,7 @@
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
+#include "selfcheck/session26/menu_readers.h"
 #include "songs/songs_model.h"
 #include "ui/wrapped/wrapped_page.h"
 
@@ -70,14 +71,6 @@ QString expectedCompareLine(int thisYear, int lastYear, int lastYearNumber, cons
     return QString::number(d) + QStringLiteral(" ") + (thisYear > lastYear ? QStringLiteral("more") : QStringLiteral("fewer")) +
            QStringLiteral(" ") + (d == 1 ? noun : noun + QStringLiteral("s")) + QStringLiteral(" than ") + year +
            QStringLiteral(".");
-}
-
-QString quotedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 QString numberList(const QList<int> &numbers)
