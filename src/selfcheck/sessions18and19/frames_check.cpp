@@ -103,9 +103,12 @@ QCoro::Task<bool> frameTest(AppModel &model)
     co_await visit(QString(), showTab(AppTab::home));
     if (!app || !window)
         co_return false;
-    const QList<QAbstractScrollArea *> areas = scrollViews(window);
-    if (!areas.isEmpty())
-        areas.first()->verticalScrollBar()->setValue(140);
+    // The list that can scroll (the first of the window's lists often cannot).
+    QAbstractScrollArea *list = tallScrollView(window, true);
+    if (!list && !scrollViews(window).isEmpty())
+        list = scrollViews(window).first();
+    if (list)
+        list->verticalScrollBar()->setValue(140);
     co_await pause(600);
 
     bool result = true;
