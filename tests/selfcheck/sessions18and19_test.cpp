@@ -430,6 +430,29 @@ TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShows
     QObject::disconnect(watch);
 }
 
+TEST_F(Sessions18And19, TheConnectionsCardsLeaveWhenTheirMemosShareASongAndComeBackOnUndo)
+{
+    QList<Memo> memos;
+    QList<Song> songs;
+    int minutes = 0;
+    for (const char *name : {"A", "B", "C", "D"}) {
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            const QString id = QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i);
+            memos << memo(id, id, ++minutes);
+            ids << id;
+        }
+        songs << song(QString::fromLatin1(name), ids);
+    }
+    make(memos, sortOf(songs));
+    std::optional<bool> held;
+    [](AppModel &model, std::optional<bool> &out) -> QCoro::Task<> { out = co_await connectionsCardsTest(model); }(*app, held);
+    for (int step = 0; step < 40 && !held; ++step)
+        clock.advance(100);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(*held) << log.lines().join('\n').toStdString();
+}
+
 TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)
 {
     session18Examples(*app);
