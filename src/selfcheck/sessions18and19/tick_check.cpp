@@ -10,6 +10,7 @@
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/input.h"
+#include "selfcheck/sessions18and19/tick_readings.h"
 #include "songs/song_pages.h"
 #include "songs/songs_model.h"
 #include "ui/memos/tick_box.h"
@@ -90,12 +91,13 @@ QCoro::Task<> clickOnce(QPointF at, QWidget *window)
     co_await pause(170);
 }
 
-std::optional<QPointF> circlePoint(const QString &memoID, QWidget *window)
+QCoro::Task<std::optional<QPointF>> circlePoint(QString memoID, QWidget *window)
 {
-    const std::optional<QPointF> at = tickFramePoint(memoID, window);
-    if (!at)
-        return std::nullopt;
-    return windowPointFromWidgetPoint(window, *at);
+    QPointer<QWidget> kept = window;
+    const std::optional<QPointF> at = co_await circleInView(memoID, window);
+    if (!at || !kept)
+        co_return std::nullopt;
+    co_return windowPointFromWidgetPoint(kept, *at);
 }
 
 QString yesNo(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
@@ -149,7 +151,9 @@ QCoro::Task<bool> tickTest(AppModel &model)
         for (int k = 0; k < picks.size(); ++k) {
             const int row = picks[k];
             const QString number = QString::number(row + 1);
-            const std::optional<QPointF> at = circlePoint(rows[row], window);
+            const std::optional<QPointF> at = co_await circlePoint(rows[row], window);
+            if (!app || !window)
+                co_return false;
             if (!at) {
                 pieces << QStringLiteral("row ") + number + QStringLiteral(": no circle found");
                 clicksOk = false;
@@ -175,7 +179,10 @@ QCoro::Task<bool> tickTest(AppModel &model)
         bool unticks = true;
         bool holds = false;
         if (!picks.isEmpty()) {
-            if (const std::optional<QPointF> again = circlePoint(rows[picks.first()], window)) {
+            const std::optional<QPointF> again = co_await circlePoint(rows[picks.first()], window);
+            if (!app || !window)
+                co_return false;
+            if (again) {
                 co_await clickOnce(*again, window);
                 if (!app || !window)
                     co_return false;

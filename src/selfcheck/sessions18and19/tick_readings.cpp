@@ -2,8 +2,13 @@
 
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
+#include "ui/memos/tick_box.h"
 
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
 #include <algorithm>
 
 namespace vellory {
@@ -36,6 +41,33 @@ void noteTicks(const QString &label, const QSet<int> &expected, AppModel &app, c
     const QSet<int> rows = tickedRows(app, list);
     lines << tickLine(label, rows);
     holds = holds && rows == expected;
+}
+
+QCoro::Task<std::optional<QPointF>> circleInView(QString memoID, QWidget *window)
+{
+    QPointer<QWidget> kept = window;
+    if (!window)
+        co_return std::nullopt;
+    QPointer<TickSlot> slot;
+    for (TickSlot *candidate : window->findChildren<TickSlot *>())
+        if (candidate->memoID() == memoID && candidate->isVisibleTo(window))
+            slot = candidate;
+    const auto shows = [&] {
+        const QPoint centre = slot->box()->mapTo(kept, slot->box()->rect().center());
+        QWidget *under = kept->childAt(centre);
+        return under && (under == slot->box() || slot->box()->isAncestorOf(under));
+    };
+    if (slot && !shows()) {
+        for (QWidget *w = slot->parentWidget(); w; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                area->ensureWidgetVisible(slot->box(), 4, 60);
+        co_await pause(250);
+        if (!kept)
+            co_return std::nullopt;
+    }
+    if (slot)
+        slot->recordFrame();
+    co_return tickFramePoint(memoID, kept);
 }
 
 void openFullestSong(AppModel &app)

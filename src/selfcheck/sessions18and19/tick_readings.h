@@ -3,7 +3,12 @@
 // line, and the pages they tick in.
 #include <QSet>
 #include <QString>
+#include <QPointF>
 #include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
 
 namespace vellory {
 
@@ -16,6 +21,11 @@ QString tickLine(const QString &label, const QSet<int> &rows);
 // Adds the row's tick line; `holds` stays true only when the ticked rows are `expected`.
 void noteTicks(const QString &label, const QSet<int> &expected, AppModel &app, const QStringList &list,
                QStringList &lines, bool &holds);
+
+// The centre of the memo's tick circle as a point of the window (origin top left), brought
+// into view first when its row is built but lies outside the shown part of its lists (as a
+// user scrolls to a row before clicking it); none when no circle is known for the memo.
+QCoro::Task<std::optional<QPointF>> circleInView(QString memoID, QWidget *window);
 
 // Opens the page of the song with the most memos (the first of equals), focused; nothing
 // without songs.

@@ -60,6 +60,7 @@ public:
     void setTitle(const QString &title);
     // A reused row's slot stands for another memo.
     void setMemoID(const QString &memoID);
+    const QString &memoID() const { return m_memoID; }
     void refresh();
     bool shown() const { return m_shown; }
     TickBox *box() const { return m_box; }
