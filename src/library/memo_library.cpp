@@ -1,5 +1,7 @@
 #include "library/memo_library.h"
 
+#include "library/arrival_trace.h"
+
 #include "library/memo_library_internal.h"
 #include "library/recordings_database.h"
 #include "library/recordings_folder.h"
@@ -123,7 +125,10 @@ QHash<QString, double> measureLengths(const std::vector<FolderScan::AudioFile> &
             indices[i] = i;
         QThreadPool pool;
         pool.setMaxThreadCount(kMeasuringWidth);
-        QtConcurrent::blockingMap(&pool, indices, [&](size_t i) { lengths[i] = fileLength(files[i].url); });
+        QtConcurrent::blockingMap(&pool, indices, [&](size_t i) {
+            recordFirstRead(fileNameOf(files[i].url), QDateTime::currentDateTime());
+            lengths[i] = fileLength(files[i].url);
+        });
     }
     QHash<QString, double> measured;
     for (size_t i = 0; i < files.size(); ++i)

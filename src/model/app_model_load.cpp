@@ -1,5 +1,6 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "library/arrival_trace.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/launch_examples_hook.h"
@@ -15,6 +16,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
 
@@ -290,6 +292,10 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     const QStringList newIDs = m_songs->takeInRefresh(memos);
     m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = m_songs->memos();
+    if (arrivalTraceOn())
+        for (const QString &id : newIDs)
+            if (const auto memo = held.constFind(id); memo != held.cend())
+                recordTakenIn(QFileInfo(memo->url).fileName());
     if (m_player->currentID && !held.contains(*m_player->currentID))
         m_player->unload();
     QSet<QString> ticked = m_songs->selectedMemoIDs();

@@ -15,6 +15,8 @@
 #include "selfcheck/session22/session22.h"
 #include "selfcheck/session23/session23.h"
 #include "selfcheck/sessions15to17/session17.h"
+#include "selfcheck/sessions18and19/session18.h"
+#include "selfcheck/sessions18and19/session19.h"
 #include "selfcheck/session26/session26_flows.h"
 #include "selfcheck/session24/session24_flows.h"
 
@@ -31,6 +33,8 @@ int main(int argc, char *argv[])
     vellory::installSession15Flows();
     vellory::installSession16Flows();
     vellory::installSession17();
+    vellory::installSession18();
+    vellory::installSession19();
     vellory::attachSession27Starter();
     vellory::installSession20();
     vellory::installSession22();

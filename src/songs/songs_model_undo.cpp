@@ -52,9 +52,13 @@ QUuid SongsModel::applyUndoable(Action alsoRestore, const Change &change)
     change(next);
     dropEmptySongs(next);
     const QUuid token = *recordStep({}, std::move(alsoRestore), true);
-    raiseRevision();
-    if (next != m_state) {
+    // The new state before the revision, as changeUndoably has it: a reader woken by the
+    // revision (the Connections page) would otherwise keep a list made from the old sort.
+    const bool changed = next != m_state;
+    if (changed)
         setState(next);
+    raiseRevision();
+    if (changed) {
         saveSort(m_state);
         clearStaleSelection();
     }

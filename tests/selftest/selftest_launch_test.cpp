@@ -199,22 +199,40 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
     {
         const char *variant;
         bool messyNames, recentlyDeleted5, unheard6, spoken;
+        bool twoYears = false;
     } cases[] = {
         {"base", false, false, false, false},
         {"template", true, true, false, false},
         {"template-unheard6", true, true, true, false},
         {"spoken", false, false, false, true},
         {"messyNames", true, false, false, false},
+        {"template-twoYears", true, true, false, false, true},
     };
     for (const auto &c : cases) {
         const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));
         ASSERT_TRUE(o) << c.variant;
         EXPECT_EQ(o->variant, QString::fromLatin1(c.variant));
-        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken),
-                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken))
+        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears),
+                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears))
             << c.variant;
     }
     EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));
+}
+
+// The year review needs two years, the earlier with at least 20 memos.
+TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlier)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-twoYears")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QMap<int, int> byYear;
+    for (const Memo &memo : read.value().memos)
+        if (!memo.deletedAt)
+            ++byYear[memo.date.toLocalTime().date().year()];
+    EXPECT_EQ(byYear.keys(), (QList<int>{2023, 2024}));
+    EXPECT_EQ(byYear.value(2023), 20);
 }
 
 // The template's parts as the app reads them: the messy names are messy by the app's own

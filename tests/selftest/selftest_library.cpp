@@ -205,6 +205,34 @@ bool addBrokenNameTitles(VoiceMemosFolder &folder, const QString &scratch, QStri
                              {"Fern St 2.m4a", "Fern St 2", "F minor", 80, Timbre::Piano},
                          },
                          400, error);
+// Twenty musical loose memos a year older than the rest: the library covers two years, and
+// the earlier has the 20 memos a year needs before the next compares with it.
+bool addEarlierYear(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const char *keys[] = {"C major", "D minor", "E minor", "F major", "G major", "A minor", "Bb major", "B minor",
+                          "Eb major", "Ab major"};
+    const QDateTime first(QDate(2023, 2, 1), QTime(10, 0), QTimeZone::utc());
+    for (int i = 0; i < 20; ++i) {
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QString::fromLatin1(keys[i % 10]));
+        spec.bpm = 70 + 4 * i;
+        spec.repeats = 1;
+        spec.numerals = {"I", "V", "vi", "IV"};
+        spec.timbre = i % 2 ? Timbre::Guitar : Timbre::Piano;
+        spec.seed = std::uint32_t(400 + i);
+        const QString source = QStringLiteral("%1/earlier %2.wav").arg(scratch).arg(i + 1);
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the earlier year's memo %1 couldn't be made").arg(i + 1);
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QStringLiteral("Last Year %1.m4a").arg(i + 1);
+        recording.title = QStringLiteral("Last Year %1").arg(i + 1);
+        recording.sourceAudio = source;
+        recording.date = first.addDays(i * 9);
+        folder.add(recording);
+    }
+    return true;
 }
 
 // 12 memos of plain talking and 6 musical ones whose titles begin "music test".
@@ -250,7 +278,7 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     QByteArray parts;
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
-                                   std::pair{o.brokenNames, "brokenNames"}})
+                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -284,7 +312,8 @@ const QStringList &selftestVariants()
     static const QStringList names{QStringLiteral("base"), QStringLiteral("template"), QStringLiteral("template-unheard6"),
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
-                                   QStringLiteral("messyNames"), QStringLiteral("brokenNames")};
+                                   QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
+                                   QStringLiteral("template-twoYears")};
     return names;
 }
 
@@ -301,6 +330,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.unheard6 = variant == QLatin1String("template-unheard6");
     o.spoken = variant == QLatin1String("spoken");
     o.brokenNames = variant == QLatin1String("brokenNames");
+    o.twoYears = variant == QLatin1String("template-twoYears");
     return o;
 }
 
@@ -340,6 +370,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addUnheard(library, scratch.path(), out.error);
     if (made && options.brokenNames)
         made = addBrokenNameTitles(library, scratch.path(), out.error);
+    if (made && options.twoYears)
+        made = addEarlierYear(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
     if (!made)

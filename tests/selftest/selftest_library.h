@@ -19,6 +19,8 @@ namespace vellory::selftest {
 // - "brokenNames": base and five memos the names break and its repair check look for: two
 //   takes titled "Orla_VocalMelody_Upbeat" and "…_V2", "Casimir70s_Talking", "PetrolMoney_Riff"
 //   and the street "Fern St 2";
+// - "template-twoYears": the template's library with twoYears, for the year review's check
+//   from the heard template;
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
 //   listen of minutes.
 const QStringList &selftestVariants();
@@ -35,6 +37,8 @@ struct SelftestLibraryOptions
     bool unheard6 = false;
     // The names break's fixture titles (see "brokenNames").
     bool brokenNames = false;
+    // Twenty more musical memos, recorded the year before every other (in 2023).
+    bool twoYears = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
 };

@@ -43,6 +43,21 @@ TEST_F(Undo, AnEditThatChangesNothingMakesAStepOnlyOnTheAlwaysPath)
     EXPECT_TRUE(extra);
 }
 
+// Caches keyed by the revision (the shown connections) are rebuilt when it moves: by then the
+// sort must already be the new one, on both change paths.
+TEST_F(Undo, TheRevisionMovesOnlyOnceTheNewSortIsInPlace)
+{
+    SongsModel &songs = takeIn({memo("a", "x", 1), memo("b", "y", 2)}, sort({song("S", {"a"}), song("T", {"b"})}));
+    QList<SortState> seen;
+    QObject::connect(&songs, &SongsModel::revisionChanged, &songs, [&] { seen << songs.state(); });
+    ASSERT_TRUE(songs.moveMemosToSong({"a"}, songID("T")));
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.last(), songs.state()) << "the applied path";
+    songs.renameSong(songID("T"), "Renamed");
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.last(), songs.state()) << "the path that skips a change of nothing";
+}
+
 TEST_F(Undo, AnEmptiedSongComesBackWithItsMemos)
 {
     SongsModel &songs = takeIn({memo("a", "x", 1), memo("b", "y", 2)}, sort({song("S", {"a"}), song("T", {"b"})}));

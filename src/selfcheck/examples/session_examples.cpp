@@ -5,6 +5,8 @@
 #include "selfcheck/examples/session16_examples.h"
 #include "selfcheck/examples/session17_examples.h"
 #include "selfcheck/examples/session20_examples.h"
+#include "selfcheck/examples/session18_examples.h"
+#include "selfcheck/examples/session19_examples.h"
 #include "selfcheck/examples/session26_examples.h"
 #include "selfcheck/examples/session22_examples.h"
 #include "selfcheck/examples/session24_examples.h"
@@ -22,6 +24,8 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {15, [](AppModel &app) { session15Examples(app); }},
         {16, [](AppModel &) { session16Examples(); }},
         {17, [](AppModel &) { session17Examples(); }},
+        {18, [](AppModel &app) { session18Examples(app); }},
+        {19, [](AppModel &) { session19Examples(); }},
         {26, [](AppModel &) { runSession26Examples(); }},
         {20, [](AppModel &) { session20Examples(); }},
         {22, [](AppModel &) { Session22Tests::runExamples(); }},

@@ -24,6 +24,13 @@ OutsideDragRun::OutsideDragRun(const QStringList &files, QWidget *window)
         m_types.insert(format);
 }
 
+OutsideDragRun::OutsideDragRun(QMimeData *payload, QWidget *window)
+    : m_window(window), m_info(window, payload, QPointF(0, 0))
+{
+    for (const QString &format : m_info.data()->formats())
+        m_types.insert(format);
+}
+
 void OutsideDragRun::move(QPointF contentPoint)
 {
     QWidget *next = nullptr;

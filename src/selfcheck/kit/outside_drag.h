@@ -17,6 +17,9 @@ class OutsideDragRun
 public:
     // A private drag payload holding the files; nothing is sent yet.
     OutsideDragRun(const QStringList &files, QWidget *window);
+    // The same road for a payload made elsewhere: the app's own memo drag as
+    // memoDragPasteboard sets it up, played into the window it started in.
+    OutsideDragRun(QMimeData *payload, QWidget *window);
 
     // Moves the drag to a content point (top left, as the frame marks): the deepest visible
     // widget there that takes the drag's types gets enter and a move (a move only, when it

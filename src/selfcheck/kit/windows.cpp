@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vellory {
@@ -118,6 +119,43 @@ QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model)
     setLastMemoDrag(LastMemoDrag{refs, Clock::shared().elapsedMs()});
     DragShelfState::shared().show(int(entries.size()));
     return new DragMimeData(render, kinds);
+}
+
+namespace {
+// The last-window quit as the app had it before the first of the hides still open.
+std::optional<bool> g_quitOnLastWindowBeforeHide;
+} // namespace
+
+QList<QPointer<QWidget>> hideApp()
+{
+    if (!g_quitOnLastWindowBeforeHide)
+        g_quitOnLastWindowBeforeHide = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QList<QPointer<QWidget>> hidden;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->isMinimized()) {
+            hidden << window;
+            window->hide();
+        }
+    return hidden;
+}
+
+void showAppAgain(const QList<QPointer<QWidget>> &hidden)
+{
+    QWidget *last = nullptr;
+    for (const QPointer<QWidget> &window : hidden)
+        if (window) {
+            window->show();
+            last = window;
+        }
+    if (last) {
+        last->raise();
+        last->activateWindow();
+    }
+    if (g_quitOnLastWindowBeforeHide) {
+        QGuiApplication::setQuitOnLastWindowClosed(*g_quitOnLastWindowBeforeHide);
+        g_quitOnLastWindowBeforeHide.reset();
+    }
 }
 
 void seedFramesConnections(AppModel &model)

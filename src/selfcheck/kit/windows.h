@@ -1,6 +1,8 @@
 #pragma once
-// Bringing a check's window forward, the frame recorder's signals and a synthetic memo drag.
+// Bringing a check's window forward, hiding the app and showing it again, the frame recorder's signals and a synthetic memo drag.
 // Main thread.
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -20,6 +22,13 @@ QCoro::Task<bool> bringToFront(QWidget *window);
 QCoro::Task<> floatToFront(QWidget *window);
 // Puts a window floated to the front back among the others.
 void windowLevelNormal(QWidget *window);
+// Hiding the app: every shown top-level window is hidden, and the app must not quit for it
+// (the quit on the last window's close is held off until they show again). Gives the windows
+// hidden, for showAppAgain.
+QList<QPointer<QWidget>> hideApp();
+// Shows those windows again (raising the last one) and lets the last-window quit act again.
+void showAppAgain(const QList<QPointer<QWidget>> &hidden);
+
 // Signals the frame recorder with the label (".s19.frames") and notes "Frames: signalled ".
 void signalFrames(const QString &label);
 // Signals the frame recorder with name + "|" + number (".s20.frames").

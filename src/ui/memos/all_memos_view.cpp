@@ -241,26 +241,38 @@ void AllMemosView::showEvent(QShowEvent *event)
 
 QList<MemoListSection> AllMemosView::sections() const { return sectionsFrom(m_model.goodBitsModel().styleResults()); }
 
+QList<MemoListSection> AllMemosView::styleSections(const GoodBitsModel::StyleResults &style)
+{
+    QList<MemoListSection> out;
+    const QString word = rawValue(style.query.style);
+    if (style.soundsLike.isEmpty() && style.mentions.isEmpty())
+        return out;
+    MemoListSection sounds{QStringLiteral("sounds"), std::nullopt, style.soundsLike};
+    if (style.soundsLike.isEmpty())
+        sounds.note = QStringLiteral("Nothing sounds like ") + word + QStringLiteral(" yet.");
+    else
+        sounds.heading = QStringLiteral("Sounds like ") + word;
+    out.append(sounds);
+    if (!style.mentions.isEmpty()) {
+        MemoListSection mentions{QStringLiteral("mentions"), std::nullopt, style.mentions};
+        mentions.heading = QStringLiteral("Also mentions ") + word;
+        out.append(mentions);
+    }
+    return out;
+}
+
+std::optional<QString> AllMemosView::styleEmptyText(const GoodBitsModel::StyleResults &style)
+{
+    if (style.soundsLike.isEmpty() && style.mentions.isEmpty())
+        return QStringLiteral("Nothing sounds like ") + rawValue(style.query.style) + QStringLiteral(" yet.");
+    return std::nullopt;
+}
+
 QList<MemoListSection> AllMemosView::sectionsFrom(const std::optional<GoodBitsModel::StyleResults> &style) const
 {
     QList<MemoListSection> out;
-    if (style) {
-        const QString word = rawValue(style->query.style);
-        if (style->soundsLike.isEmpty() && style->mentions.isEmpty())
-            return out;
-        MemoListSection sounds{QStringLiteral("sounds"), std::nullopt, style->soundsLike};
-        if (style->soundsLike.isEmpty())
-            sounds.note = QStringLiteral("Nothing sounds like ") + word + QStringLiteral(" yet.");
-        else
-            sounds.heading = QStringLiteral("Sounds like ") + word;
-        out.append(sounds);
-        if (!style->mentions.isEmpty()) {
-            MemoListSection mentions{QStringLiteral("mentions"), std::nullopt, style->mentions};
-            mentions.heading = QStringLiteral("Also mentions ") + word;
-            out.append(mentions);
-        }
-        return out;
-    }
+    if (style)
+        return styleSections(*style);
     const QList<Memo> memos = m_model.memoList();
     if (!memos.isEmpty())
         out.append(MemoListSection{QStringLiteral("all"), std::nullopt, memos});
@@ -269,11 +281,8 @@ QList<MemoListSection> AllMemosView::sectionsFrom(const std::optional<GoodBitsMo
 
 std::optional<QString> AllMemosView::emptyText() const
 {
-    if (const auto style = m_model.goodBitsModel().styleResults()) {
-        if (style->soundsLike.isEmpty() && style->mentions.isEmpty())
-            return QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
-        return std::nullopt;
-    }
+    if (const auto style = m_model.goodBitsModel().styleResults())
+        return styleEmptyText(*style);
     if (!m_model.memoList().isEmpty())
         return std::nullopt;
     if (!m_model.search().isEmpty() || !m_model.activeFilters().isEmpty())

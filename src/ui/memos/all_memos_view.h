@@ -42,6 +42,10 @@ public:
     QList<QWidget *> chipButtons() const { return m_chips; }
     // The order menu's rows, as the button opens them.
     static BrandMenuItems sortMenuItems(AppModel &model);
+    // The sections a style search lists ("Sounds like …", or its note when nothing does, then
+    // "Also mentions …"), and the page's line when it lists nothing at all.
+    static QList<MemoListSection> styleSections(const GoodBitsModel::StyleResults &style);
+    static std::optional<QString> styleEmptyText(const GoodBitsModel::StyleResults &style);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -83,6 +83,9 @@ QSize TickBox::sizeHint() const
 
 void TickBox::paintEvent(QPaintEvent *)
 {
+    // A box drawn where it now lies: scrolled or laid out anew since its slot last refreshed.
+    if (auto *slot = qobject_cast<TickSlot *>(parentWidget()))
+        slot->recordFrame();
     const double s = tickBoxScale();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -160,6 +163,16 @@ QHash<QString, QRectF> &TickSlot::tickBoxFrames()
     return frames;
 }
 
+std::optional<QPointF> tickFramePoint(const QString &memoID, const QWidget *window)
+{
+    if (!window)
+        return std::nullopt;
+    const auto frame = TickSlot::tickBoxFrames().constFind(memoID);
+    if (frame == TickSlot::tickBoxFrames().cend())
+        return std::nullopt;
+    return frame->center();
+}
+
 TickSlot::TickSlot(AppModel &model, const QString &memoID, const QString &title, QWidget *parent)
     : QWidget(parent), m_model(model), m_memoID(memoID),
       m_box(new TickBox(false, title, [this](int count) { clicked(count); }, this))
@@ -197,7 +210,12 @@ void TickSlot::refresh()
     m_box->setOn(ticked && m_model.ticking());
     // Hidden, the box keeps its place in the row but takes no clicks.
     m_box->setVisible(m_shown);
-    if (tickBoxesAlwaysShown() && m_box->window())
+    recordFrame();
+}
+
+void TickSlot::recordFrame() const
+{
+    if (tickBoxesAlwaysShown() && m_box->window() && !m_memoID.isEmpty())
         tickBoxFrames().insert(m_memoID, QRectF(m_box->mapTo(m_box->window(), QPoint(0, 0)), QSizeF(m_box->size())));
 }
 

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vellory {
 
@@ -59,6 +60,7 @@ public:
     void setTitle(const QString &title);
     // A reused row's slot stands for another memo.
     void setMemoID(const QString &memoID);
+    const QString &memoID() const { return m_memoID; }
     void refresh();
     bool shown() const { return m_shown; }
     TickBox *box() const { return m_box; }
@@ -67,6 +69,8 @@ public:
     static bool &tickBoxesAlwaysShown();
     // The last frame in window coordinates of each box, kept while always shown.
     static QHash<QString, QRectF> &tickBoxFrames();
+    // Keeps the box's frame now, while every box shows.
+    void recordFrame() const;
 
     QSize sizeHint() const override;
 
@@ -82,5 +86,9 @@ private:
     bool m_hovering = false;
     bool m_shown = false;
 };
+
+// The centre of the box the frames registry keeps for the memo, as a point of `window`
+// (origin top left); none when the registry has no frame for it or there is no window.
+std::optional<QPointF> tickFramePoint(const QString &memoID, const QWidget *window);
 
 } // namespace vellory

@@ -1,0 +1,20 @@
+#pragma once
+// Session 18's examples list: seven groups of rules on made-up data (and, for the interface
+// scale and the year review, on the running app), one line each.
+#include "selfcheck/examples/session_examples.h"
+
+namespace vellory {
+
+class AppModel;
+
+// The year review's examples: its own compare lines, the year switch's labels for 2025, 2026
+// and 2024, and the library's all-time review with four empty compare lines and four cards.
+bool wrappedYearsExamplesHold(AppModel &app);
+
+// The seven groups in report order; a group whose checks this build lacks has none.
+QList<ExampleEntry> session18ExampleEntries(AppModel &app);
+
+// Reports every group (a group not built as skipped), always to the end. Main thread.
+void session18Examples(AppModel &app);
+
+} // namespace vellory

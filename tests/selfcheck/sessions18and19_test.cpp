@@ -1,0 +1,477 @@
+// Sessions 18 and 19 on a model over a fake library: which rows run for which switches, in
+// what order, with what lines, done line and quit; and the rules their checks judge by.
+#include "analysis/goodbits/style_query.h"
+#include "model/model_fixture.h"
+#include "platform/app_identity.h"
+#include "selfcheck/examples/checks.h"
+#include "selfcheck/examples/session18_examples.h"
+#include "selfcheck/examples/session19_examples.h"
+#include "selfcheck/sessions18and19/arrival_check.h"
+#include "selfcheck/sessions18and19/connections_checks.h"
+#include "selfcheck/sessions18and19/dots_checks.h"
+#include "selfcheck/sessions18and19/frames_check.h"
+#include "selfcheck/kit/windows.h"
+#include "selfcheck/sessions18and19/select_check.h"
+#include "selfcheck/sessions18and19/tick_check.h"
+#include "selfcheck/sessions18and19/tick_readings.h"
+#include "selfcheck/sessions18and19/session18.h"
+#include "selfcheck/sessions18and19/session19.h"
+#include "selfcheck/sessions18and19/style_search_check.h"
+#include "selfcheck/sessions18and19/wrapped_check.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+class Sessions18And19 : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        make();
+    }
+    void arguments(const QStringList &switches)
+    {
+        QStringList args{"vellory-selftest"};
+        for (const QString &key : switches)
+            args << "-" + key << "YES";
+        Defaults::shared().setLaunchArguments(args);
+    }
+    std::function<QCoro::Task<bool>(AppModel &)> fake(const QString &name, bool holds = true)
+    {
+        return [this, name, holds](AppModel &) -> QCoro::Task<bool> {
+            ran << name;
+            co_return holds;
+        };
+    }
+    Session18Flows fakes18()
+    {
+        return {fake("tick"), fake("cards", false), fake("popup"), fake("arrival"), fake("wrapped"),
+                fake("dump"), fake("style"), fake("dots")};
+    }
+    Session19Flows fakes19()
+    {
+        return {fake("build"), fake("warning"), fake("resume"), fake("probe"), fake("shelf"),
+                fake("frames"), fake("select"), fake("settings"), fake("dots"), fake("pieces")};
+    }
+    SessionRunParts parts(bool listened = true)
+    {
+        return {[this, listened](AppModel &, double timeout) -> QCoro::Task<bool> {
+                    listens << timeout;
+                    co_return listened;
+                },
+                [this](QuitKind kind) { quits << kind; }};
+    }
+    void reset()
+    {
+        ran.clear();
+        listens.clear();
+        quits.clear();
+        log.clear();
+    }
+
+    ActAsSelfCheckBuild selfCheck;
+    QStringList ran;
+    QList<double> listens;
+    QList<QuitKind> quits;
+};
+
+QString verdict(const char *claim, bool holds)
+{
+    return QStringLiteral("Self test. ") + claim + (holds ? " hold: true" : " hold: false");
+}
+
+TEST_F(Sessions18And19, Session18RunsItsFlowsInTableOrderAfterTheFirstListen)
+{
+    const struct
+    {
+        QStringList switches;
+        QStringList ran;
+        QStringList verdicts;
+        bool quits;
+    } cases[] = {
+        {{"devConnectionsTest"},
+         {"cards", "popup"},
+         {verdict(kConnectionsCardsClaim, false), verdict(kConnectionsPopupClaim, true)},
+         false},
+        {{"devDotsTest", "devStyleTest", "devStyleDump", "devWrappedTest", "devArrivalTest", "devConnectionsTest",
+          "devTickTest", "devFlowQuit"},
+         {"tick", "cards", "popup", "arrival", "wrapped", "dump", "style", "dots"},
+         // the arrival check writes its own line
+         {verdict(kTickClaim, true), verdict(kConnectionsCardsClaim, false), verdict(kConnectionsPopupClaim, true),
+          verdict(kWrappedClaim, true), verdict(kStyleSearchClaim, true),
+          verdict(kDots18Claim, true)},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.switches.join(' ').toStdString());
+        reset();
+        arguments(c.switches);
+        runSession(*app, session18Table(fakes18()), parts());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(listens, QList<double>{1500});
+        QStringList lines = log.lines();
+        EXPECT_EQ(lines.filter("Self test").size(), c.verdicts.size()) << "the arrival check and the style dump write their own";
+        EXPECT_EQ(lines.filter("Self test"), c.verdicts);
+        EXPECT_EQ(lines.last(), "Session 18 flows done");
+        EXPECT_EQ(quits, c.quits ? QList<QuitKind>{QuitKind::afterASecond} : QList<QuitKind>{});
+    }
+}
+
+TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothingMore)
+{
+    arguments({"devFlowQuit"});
+    EXPECT_FALSE(sessionWanted(session18Table(fakes18())));
+    arguments({"devTickTest", "devFlowQuit"});
+    runSession(*app, session18Table(fakes18()), parts(false));
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(log.lines(), QStringList{"Session 18 flows: the listen didn't finish"});
+    EXPECT_TRUE(quits.isEmpty()) << "no quit after a listen that didn't finish";
+}
+
+TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
+{
+    const QString notBuilt = QStringLiteral(": not built in this build");
+    arguments({"devBuildTest", "devFlowQuit"});
+    runSession(*app, session19Table(session19Group()), parts());
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Self test skipped. ") + kBuildClaim + notBuilt});
+    EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
+    reset();
+    arguments({"devPieces"});
+    runSession(*app, session19Table(session19Group()), parts());
+    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the pieces" + notBuilt, "Session 19 flows done"}));
+}
+
+TEST_F(Sessions18And19, Session19RunsOneGroupALaunchTheFirstSwitchedOnWinning)
+{
+    const struct
+    {
+        QStringList switches;
+        Session19Group group;
+        QStringList ran;
+        QStringList verdicts;
+        bool listens;
+        bool doneLine;
+        bool quits;
+    } cases[] = {
+        {{"devShelfTest", "devBuildTest"}, Session19Group::build, {"build"}, {verdict(kBuildClaim, true)}, false, false, false},
+        {{"devWarningAgain", "devFlowQuit"},
+         Session19Group::warning,
+         {"warning"},
+         {verdict(kWarningClaim, true)},
+         false,
+         false,
+         true},
+        {{"devWarningQuitEarly"}, Session19Group::warning, {"warning"}, {verdict(kWarningClaim, true)}, false, false, false},
+        {{"devSelectTest", "devResumeFrames"}, Session19Group::resume, {"resume"}, {verdict(kResumeFramesClaim, true)}, false, false, false},
+        {{"devPieces"}, Session19Group::checks, {"pieces"}, {}, true, true, false},
+        {{"devPieces", "devSettingsImportTest", "devSelectTest", "devFrameTest", "devShelfTest", "devShelfProbe",
+          "devDotsTest19", "devFlowQuit"},
+         Session19Group::checks,
+         {"probe", "shelf", "frames", "select", "settings", "dots", "pieces"},
+         {verdict(kShelfClaim, true), verdict(kFramesClaim, true), verdict(kSelectClaim, true),
+          verdict(kSettingsImportClaim, true), verdict(kDots19Claim, true)},
+         true,
+         true,
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.switches.join(' ').toStdString());
+        reset();
+        arguments(c.switches);
+        ASSERT_EQ(session19Group(), c.group);
+        runSession(*app, session19Table(c.group, fakes19()), parts());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(listens, c.listens ? QList<double>{1500} : QList<double>{});
+        EXPECT_EQ(log.lines().filter("Self test"), c.verdicts);
+        EXPECT_EQ(log.lines().count("Session 19 flows done"), c.doneLine ? 1 : 0);
+        EXPECT_EQ(quits, c.quits ? QList<QuitKind>{QuitKind::afterASecond} : QList<QuitKind>{});
+    }
+}
+
+TEST_F(Sessions18And19, Session19WakesForNoQuitSwitchAloneNorOutsideTheSelfCheckBuild)
+{
+    arguments({"devFlowQuit"});
+    EXPECT_EQ(session19Group(), Session19Group::none);
+    arguments({"devShelfTest", "devFlowQuit"});
+    runSession(*app, session19Table(Session19Group::checks, fakes19()), parts(false));
+    EXPECT_EQ(log.lines(), QStringList{"Session 19 flows: the listen didn't finish"});
+    EXPECT_TRUE(quits.isEmpty());
+}
+
+TEST(Sessions18And19Builds, NoGroupOutsideTheSelfCheckBuild)
+{
+    Defaults::shared().resetForTests();
+    Defaults::shared().setLaunchArguments({"vellory", "-devBuildTest", "YES", "-devShelfTest", "YES"});
+    EXPECT_EQ(session19Group(), Session19Group::none);
+    EXPECT_FALSE(sessionWanted(session18Table()));
+    Defaults::shared().resetForTests();
+}
+
+TEST(Sessions18And19Notes, NoteResultKeepsAFailureForGood)
+{
+    QStringList notes;
+    bool holds = true;
+    noteResult("x", false, notes, holds);
+    noteResult("y", true, notes, holds);
+    EXPECT_EQ(notes, (QStringList{"x: false", "y: true"}));
+    EXPECT_FALSE(holds);
+    QStringList outcomes;
+    bool all = true;
+    noteOutcome("closes", true, outcomes, all);
+    noteOutcome("no back button", false, outcomes, all);
+    EXPECT_EQ(outcomes, (QStringList{"closes true", "no back button false"}));
+    EXPECT_FALSE(all);
+}
+
+TEST(Sessions18And19Rules, ThePlantedConnectionsComeFromTheFourBiggestSongsInAStableOrder)
+{
+    const QList<Song> songs{song("a", {"a1", "a2"}), song("b", {"b1", "b2", "b3"}), song("c", {"c1", "c2"}),
+                            song("d", {"d1"}), song("e", {"e1", "e2"})};
+    const std::optional<QList<Connection>> planted = plantedConnections(songs);
+    ASSERT_TRUE(planted);
+    // b (3), then a, c, e (2 each, in stored order): d is left out.
+    EXPECT_EQ((*planted)[0].id, "t|1");
+    EXPECT_EQ((*planted)[0].kind, Connection::songToSong);
+    EXPECT_EQ((*planted)[0].memoA, "b3");
+    EXPECT_EQ((*planted)[0].memoB, "a1");
+    EXPECT_EQ((*planted)[1].id, "t|2");
+    EXPECT_EQ((*planted)[1].kind, Connection::memoToMemo);
+    EXPECT_EQ((*planted)[1].memoA, "c1");
+    EXPECT_EQ((*planted)[1].memoB, "e1");
+    EXPECT_EQ((*planted)[1].songB, songID("e"));
+    EXPECT_EQ((*planted)[1].reasons, QStringList{"Same chords"});
+    EXPECT_FALSE(plantedConnections({songs[0], songs[1], songs[2]})) << "three songs are too few";
+    EXPECT_FALSE(plantedConnections({songs[0], songs[1], songs[2], song("empty", {})})) << "the fourth has no memo";
+}
+
+TEST(Sessions18And19Rules, TheYearCompareLines)
+{
+    const struct
+    {
+        int thisYear, lastYear;
+        const char *noun;
+        const char *line;
+    } cases[] = {
+        {25, 25, "memo", "As many memos as 2025."},
+        {24, 25, "memo", "1 fewer memo than 2025."},
+        {27, 25, "song", "2 more songs than 2025."},
+        {0, 1, "song", "1 fewer song than 2025."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(expectedCompareLine(c.thisYear, c.lastYear, 2025, c.noun), c.line);
+    EXPECT_EQ(numberList({2026}), "[2026]");
+}
+
+TEST(Sessions18And19Rules, StyleMatchesAreConfidentAndFallingAndTheSpellingsReadAsStyles)
+{
+    EXPECT_TRUE(confidentAndFalling({}));
+    EXPECT_TRUE(confidentAndFalling({0.9, 0.9, 0.6}));
+    EXPECT_FALSE(confidentAndFalling({0.9, 0.59})) << "under 0.6";
+    EXPECT_FALSE(confidentAndFalling({0.7, 0.8})) << "rising";
+    for (const QString &form : styleSpellings())
+        EXPECT_TRUE(StyleQuery::read(form)) << form.toStdString();
+    EXPECT_EQ(StyleQuery::read("hip-hop")->style, MemoStyle::hipHop);
+    EXPECT_EQ(StyleQuery::read("r and b")->style, MemoStyle::rnb);
+    EXPECT_FALSE(StyleQuery::read("coun")) << "half a word is an ordinary search";
+}
+
+TEST(Sessions18And19Rules, TheTickPicksAndTheSelectRows)
+{
+    EXPECT_EQ(tickPicks(0), QList<int>{});
+    EXPECT_EQ(tickPicks(2), (QList<int>{0, 1}));
+    EXPECT_EQ(tickPicks(4), (QList<int>{0, 2, 3}));
+    EXPECT_EQ(tickPicks(7), (QList<int>{0, 3, 6}));
+    EXPECT_EQ(tickPicks(12), (QList<int>{0, 3, 6})) << "the picks never reach the last row";
+    const struct
+    {
+        int n, b, c;
+    } rows[] = {{4, 3, 4}, {5, 4, 5}, {7, 4, 6}};
+    for (const auto &r : rows)
+        EXPECT_EQ(selectRowsFor(r.n), std::pair(r.b, r.c)) << r.n;
+    EXPECT_EQ(rowsUpTo(6, {4}), (QSet<int>{0, 1, 2, 4, 5}));
+    EXPECT_EQ(tickLine("command circle 4", {0, 4, 2}), "command circle 4: [1, 3, 5]");
+    EXPECT_EQ(tickLine("Esc", {}), "Esc: []");
+    EXPECT_EQ(placesList({0, 140}), "[0.0, 140.0]");
+}
+
+TEST_F(Sessions18And19, TickedRowsCountOnlyWhileTicking)
+{
+    app->songs().setSelectedMemoIDs({"b", "c"});
+    app->setTicking(false);
+    EXPECT_EQ(tickedRows(*app, {"a", "b", "c"}), QSet<int>{}) << "selected memos outside tick mode are no ticks";
+    app->setTicking(true);
+    EXPECT_EQ(tickedRows(*app, {"a", "b", "c"}), (QSet<int>{1, 2}));
+}
+
+TEST(Sessions18And19Rules, AnArrivalHoldsWithinFiveSecondsReadNoEarlierAndTakenOnce)
+{
+    const QDateTime finish(QDate(2026, 5, 1), QTime(12, 0), QTimeZone::utc());
+    const struct
+    {
+        const char *what;
+        std::optional<qint64> seenMs, firstReadMs;
+        int taken;
+        bool holds;
+        const char *piece;
+    } cases[] = {
+        {"in 5.0 s", 5000, 0, 1, true, "f: in 5.0 s after it finished, first read 0.0 s after, taken 1 time"},
+        {"in 5.1 s", 5100, 200, 1, false, "f: in 5.1 s after it finished, first read 0.2 s after, taken 1 time"},
+        {"read before the finish", 1000, -300, 1, false, "f: in 1.0 s after it finished, first read -0.3 s after, taken 1 time"},
+        {"never read", 1000, std::nullopt, 1, false, "f: in 1.0 s after it finished, first read never s after, taken 1 time"},
+        {"taken in twice", 1000, 100, 2, false, "f: in 1.0 s after it finished, first read 0.1 s after, taken 2 times"},
+        {"seen before the finish", -100, -500, 1, false, "f: in -0.1 s after it finished, first read -0.5 s after, taken 1 time"},
+        {"never seen", std::nullopt, 100, 0, false, "f: never arrived"},
+    };
+    for (const auto &c : cases) {
+        ArrivalSeen file{"f", finish};
+        if (c.seenMs)
+            file.seen = finish.addMSecs(*c.seenMs);
+        if (c.firstReadMs)
+            file.firstRead = finish.addMSecs(*c.firstReadMs);
+        file.taken = c.taken;
+        EXPECT_EQ(arrivalHolds(file), c.holds) << c.what;
+        EXPECT_EQ(arrivalPiece(file), c.piece) << c.what;
+    }
+}
+
+TEST_F(Sessions18And19, TheArrivalSourcesAreLongerThanSixSecondsAndNotProbablyNothing)
+{
+    QList<Memo> memos;
+    const double lengths[] = {6.0, 6.01, 30, 40, 50, 60};
+    for (int i = 0; i < 6; ++i) {
+        memos << memo(QStringLiteral("m%1").arg(i), QStringLiteral("Memo %1").arg(i), 60 - i, lengths[i]);
+    }
+    make(memos);
+    JunkReasons junk;
+    junk.insert("m2", "Just talking");
+    app->setJunkReasons(junk);
+    QStringList ids;
+    for (const Memo &m : arrivalSources(*app))
+        ids << m.id;
+    EXPECT_EQ(ids, (QStringList{"m1", "m3", "m4"})) << "newest first: 6.0 s is too short, m2 is set aside";
+}
+
+TEST_F(Sessions18And19, TheArrivalCheckWritesNothingOutsideAFixtureLibrary)
+{
+    QTemporaryDir home;
+    const QString recordings = home.filePath("Music/Recordings");
+    ASSERT_TRUE(QDir().mkpath(recordings));
+    app->setFolder(recordings);
+    std::optional<std::optional<bool>> outcome;
+    [](AppModel &model, std::optional<std::optional<bool>> &out) -> QCoro::Task<> { out = co_await arrivalTest(model); }(*app, outcome);
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(*outcome) << "no verdict: a skip";
+    EXPECT_EQ(QDir(recordings).entryList(QDir::Files), QStringList{}) << "nothing was written into the folder";
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Self test skipped. ") + kArrivalClaim + ": "));
+}
+
+TEST(Sessions18And19Rules, TheDotsLimitsAreStrictOnTheFullShare)
+{
+    const auto moving = [](double share) {
+        DotsReadings r;
+        r.moving = r.stopsWhenHidden = r.startsAgain = true;
+        r.share = share;
+        return r;
+    };
+    EXPECT_TRUE(dots18Hold(moving(0.99)));
+    EXPECT_FALSE(dots18Hold(moving(1.0)));
+    EXPECT_TRUE(dots19Hold(moving(1.996))) << "printed 2.00, still under 2";
+    EXPECT_FALSE(dots19Hold(moving(2.0)));
+    DotsReadings keepsBreathing = moving(0.5);
+    keepsBreathing.stopsWhenHidden = false;
+    EXPECT_FALSE(dots18Hold(keepsBreathing));
+    EXPECT_FALSE(dots19Hold(keepsBreathing));
+    DotsReadings stillUnderReduceMotion;
+    stillUnderReduceMotion.reduceMotion = true;
+    stillUnderReduceMotion.share = 0.3;
+    EXPECT_TRUE(dots18Hold(stillUnderReduceMotion)) << "hidden and shown readings are not looked at";
+    EXPECT_TRUE(dots19Hold(stillUnderReduceMotion));
+    DotsReadings movingUnderReduceMotion = moving(0.3);
+    movingUnderReduceMotion.reduceMotion = true;
+    EXPECT_FALSE(dots18Hold(movingUnderReduceMotion));
+    EXPECT_FALSE(dots19Hold(movingUnderReduceMotion));
+    DotsReadings behind = moving(0.3);
+    behind.inFrontAtStart = false;
+    EXPECT_FALSE(dots19Hold(behind)) << "moving while not in front";
+    behind.moving = false;
+    EXPECT_TRUE(dots19Hold(behind));
+    EXPECT_DOUBLE_EQ(processorShare(1.0, 1.06, 6.0), 1.0);
+    EXPECT_DOUBLE_EQ(processorShare(1.0, 2.0, 0), 0);
+    EXPECT_GT(processCPUSeconds(), 0);
+}
+
+TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)
+{
+    QWidget first, second;
+    first.show();
+    second.show();
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    bool quitAsked = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&quitAsked] { quitAsked = true; });
+    const QList<QPointer<QWidget>> hidden = hideApp();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_FALSE(second.isVisible());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed()) << "held off while the app is hidden";
+    EXPECT_FALSE(quitAsked);
+    showAppAgain(hidden);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_TRUE(second.isVisible());
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed()) << "as it was";
+    QObject::disconnect(watch);
+}
+
+TEST_F(Sessions18And19, TheConnectionsCardsLeaveWhenTheirMemosShareASongAndComeBackOnUndo)
+{
+    QList<Memo> memos;
+    QList<Song> songs;
+    int minutes = 0;
+    for (const char *name : {"A", "B", "C", "D"}) {
+        QStringList ids;
+        for (int i = 0; i < 3; ++i) {
+            const QString id = QStringLiteral("%1%2").arg(QLatin1String(name)).arg(i);
+            memos << memo(id, id, ++minutes);
+            ids << id;
+        }
+        songs << song(QString::fromLatin1(name), ids);
+    }
+    make(memos, sortOf(songs));
+    std::optional<bool> held;
+    [](AppModel &model, std::optional<bool> &out) -> QCoro::Task<> { out = co_await connectionsCardsTest(model); }(*app, held);
+    for (int step = 0; step < 40 && !held; ++step)
+        clock.advance(100);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(*held) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)
+{
+    session18Examples(*app);
+    session19Examples();
+    const QString notBuilt = QStringLiteral(": not built in this build");
+    EXPECT_EQ(log.lines(), (QStringList{
+                               "Self test skipped. top bar examples" + notBuilt,
+                               "Self test skipped. connections in one song examples" + notBuilt,
+                               "Self test skipped. new recording examples" + notBuilt,
+                               "Self test. wrapped years examples hold: true",
+                               "Self test skipped. search by style examples" + notBuilt,
+                               "Self test skipped. help menu examples" + notBuilt,
+                               "Self test. breathing dots examples hold: true",
+                               "Self test. building screen only way in examples hold: true",
+                               "Self test. shelf examples hold: true",
+                               "Self test. greeting examples hold: true",
+                               "Self test. recently deleted warning examples hold: true",
+                           }));
+}
+
+} // namespace
+} // namespace vellory::testing
