@@ -205,6 +205,8 @@ bool addBrokenNameTitles(VoiceMemosFolder &folder, const QString &scratch, QStri
                              {"Fern St 2.m4a", "Fern St 2", "F minor", 80, Timbre::Piano},
                          },
                          400, error);
+}
+
 // Twenty musical loose memos a year older than the rest: the library covers two years, and
 // the earlier has the 20 memos a year needs before the next compares with it.
 bool addEarlierYear(VoiceMemosFolder &folder, const QString &scratch, QString &error)
