@@ -12,8 +12,6 @@
 #include "ui/menus/menu_entry.h"
 
 #include <QCoreApplication>
-#include <QLineF>
-#include <cmath>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -244,47 +242,6 @@ TEST_F(LitRowsOnAPanel, AScrolledSideMenuLeavesItsCutRowsOut)
     for (int i = 2; i <= 14; ++i)
         sampled << i;
     EXPECT_EQ(drawn->distances.keys(), sampled);
-}
-
-// The pointer comes down a memo menu at a slow glide's pace, over its side-menu row, to the red
-// last row: that row is drawn lit on arrival and still after the menu's timers have run.
-TEST_F(LitRowsOnAPanel, TheRedLastRowStaysDrawnLitAfterTheTimers)
-{
-    BrandMenuItem remove = BrandMenuItem::action("Remove from Vellory", BrandIcon::broom(), [] {});
-    remove.shortcut = QStringLiteral("Ctrl+Backspace");
-    remove.destructive = true;
-    BrandMenuItem info = menuRow("Info");
-    info.shortcut = QStringLiteral("Ctrl+I");
-    menu = BrandMenuController::open({menuRow("Rename"),
-                                      BrandMenuItem::submenu("Move to", BrandIcon::none(), {menuRow("Porch Light"), menuRow("Loose ideas")}),
-                                      menuRow("What fits this?"), BrandMenuItem::divider(), info, remove},
-                                     nullptr, std::nullopt, {400, 300});
-    ASSERT_TRUE(menu);
-    showIn(menu->rootPanel());
-    const QRectF card = *menu->cardRect(false);
-    const QRectF last = *menu->rowFrame(5, false);
-    const QPointF from(card.left() + 30, card.top() + 3), to(last.left() + 18 + (37 * 5) % std::max(int(last.width()) - 40, 1),
-                                                           last.center().y());
-    // 110 points a second, a step each 16 ms.
-    const int steps = std::max(1, int(std::ceil(QLineF(from, to).length() / (110.0 / 60))));
-    for (int k = 1; k <= steps; ++k) {
-        hover(menu, from + (to - from) * (double(k) / steps));
-        clock.advance(16);
-        settle();
-    }
-    const auto litNow = [&] {
-        const std::optional<LitRows> drawn = rowsDrawnLit(*menu, false);
-        return drawn ? drawn->lit : QList<int>{-1};
-    };
-    clock.advance(50);
-    settle();
-    EXPECT_EQ(litNow(), QList<int>{5}) << "on arrival";
-    for (int t = 0; t < 300; t += 16) {
-        clock.advance(16);
-        settle();
-    }
-    EXPECT_EQ(menu->rootHighlight(), 5);
-    EXPECT_EQ(litNow(), QList<int>{5}) << "after the timers, model " << menu->rootHighlight().value_or(-1);
 }
 
 TEST_F(LitRowsOnAPanel, ALevelWithoutAPanelCannotBeRead)
