@@ -1,5 +1,6 @@
 #include "playback/hear_as_song.h"
 
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 
@@ -179,5 +180,59 @@ std::optional<int> skipTarget(const std::vector<double> &starts, double t, bool 
 }
 
 QString demoName(const QString &songName) { return songName + QStringLiteral(", as a song"); }
+
+bool examplesHold()
+{
+    const QDateTime first(QDate(2023, 11, 15), QTime(22, 13, 20), QTimeZone::utc());
+    const Take old{QStringLiteral("old"), 0, 20, first, false, false};
+    const Take star{QStringLiteral("star"), 4, 30, first.addDays(1), true, false};
+    const Take found{QStringLiteral("found"), 0, 18, first.addDays(2), false, true};
+    const Take fresh{QStringLiteral("new"), 0, 22, first.addDays(8), false, false};
+
+    const bool picks = pickTake({old, fresh, found, star}) == star && pickTake({old, fresh, found}) == found
+                       && pickTake({old, fresh}) == fresh && !pickTake({});
+    const bool order = partOrder({QStringLiteral("Outro"), QStringLiteral("Chorus"), QStringLiteral("Verse"),
+                                  QStringLiteral("Intro"), QStringLiteral("Bridge"), QStringLiteral("Pre chorus"),
+                                  QStringLiteral("Hook"), QStringLiteral("Middle eight")})
+                       == QStringList{QStringLiteral("Intro"), QStringLiteral("Verse"), QStringLiteral("Pre chorus"),
+                                      QStringLiteral("Chorus"), QStringLiteral("Bridge"), QStringLiteral("Hook"),
+                                      QStringLiteral("Middle eight"), QStringLiteral("Outro")};
+
+    // Hook and Outro drop out: their only take already plays; Bridge has none.
+    const TakesByPart song = {{QStringLiteral("Outro"), {old}},
+                              {QStringLiteral("Chorus"), {old, fresh, found, star}},
+                              {QStringLiteral("Verse"), {old, fresh, found}},
+                              {QStringLiteral("Intro"), {fresh, old}},
+                              {QStringLiteral("Hook"), {fresh}},
+                              {QStringLiteral("Bridge"), {}},
+                              {QStringLiteral("Pre chorus"), {old}}};
+    const std::vector<Step> songSteps = {{QStringLiteral("Intro"), QStringLiteral("new"), 0, 22},
+                                         {QStringLiteral("Verse"), QStringLiteral("found"), 0, 18},
+                                         {QStringLiteral("Pre chorus"), QStringLiteral("old"), 0, 20},
+                                         {QStringLiteral("Chorus"), QStringLiteral("star"), 4, 30}};
+    const std::vector<Step> twoParts = {{QStringLiteral("Verse"), QStringLiteral("old"), 0, 20},
+                                        {QStringLiteral("Chorus"), QStringLiteral("new"), 0, 22}};
+    const bool chosen = steps(song) == songSteps
+                        && !steps({{QStringLiteral("Verse"), {old}}, {QStringLiteral("Chorus"), {old}}})
+                        && steps({{QStringLiteral("Verse"), {old}}, {QStringLiteral("Chorus"), {old, fresh}}}) == twoParts
+                        && !steps({{QStringLiteral("Chorus"), {old, fresh}}}) && !steps({})
+                        && !steps({{QStringLiteral("Chorus"), {old}}, {QStringLiteral("Verse"), {}}});
+
+    const std::vector<double> starts{0, 10, 20};
+    const bool skips = skipTarget(starts, 0.5, false) == 0 && skipTarget(starts, 10.5, false) == 0
+                       && skipTarget(starts, 14, false) == 1 && skipTarget(starts, 14, true) == 2
+                       && !skipTarget(starts, 25, true);
+
+    const std::vector<float> ends{0, 0, 0.5f, 0.2f, 0, 0, 0};
+    const std::vector<float> left{0, 0.5f, 0, 0, 0, 0.5f};
+    const std::vector<float> right{0, 0.5f, 0, 0, 0.5f, 0.5f};
+    const std::vector<float> joins{0.5f, 0, 0, 0, 0.5f, 0.5f, 0.5f};
+    const bool quiet = quietEnds(ends, ends, 1) == std::pair<double, double>{2, 3}
+                       && longestSilence(left, right, 1, 0.01f) == 2
+                       && silenceAtJoins(joins, joins, {0, 2, 5}, 1, 0.01f) == std::vector<double>{3, 0};
+
+    return picks && order && chosen && skips && quiet
+           && demoName(QStringLiteral("Porch Light")) == QStringLiteral("Porch Light, as a song");
+}
 
 } // namespace vellory::HearAsSong

@@ -64,4 +64,7 @@ std::optional<int> skipTarget(const std::vector<double> &starts, double t, bool 
 // "<song name>, as a song".
 QString demoName(const QString &songName);
 
+// The launch examples of these rules on four made-up takes of one song.
+bool examplesHold();
+
 } // namespace vellory::HearAsSong

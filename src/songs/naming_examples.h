@@ -20,6 +20,10 @@ QStringList &styleCheckFailures();
 // Fixed memos, twelve dates in every style and with and without a song, and a long title.
 bool nameExamplesHold();
 
+// Names as words: split, re-cased in each naming style, and a song's old name swapped for its
+// new one inside a title.
+bool nameWordsInStylesExamplesHold();
+
 } // namespace vellory
 
 namespace vellory::WildNames {

@@ -103,6 +103,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -1692,6 +1693,23 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(list->allMemos().size(), songMemos.size());
     EXPECT_TRUE(test::eventually([&] { return !list->builtCards().isEmpty(); })) << "its memos show as cards";
+
+    // A memo row's right click opens its menu once, found where every other menu place is; the
+    // menu key opens it too, and Ctrl with a left click only ticks.
+    MemoCard *row = list->builtCards().first();
+    EXPECT_TRUE(row->findChild<BrandMenuCatcher *>()) << "the row is a menu place";
+    const qint64 openedBefore = BrandMenuController::openCount;
+    QTest::mouseClick(row, Qt::RightButton, {}, row->faceRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    EXPECT_EQ(BrandMenuController::openCount, openedBefore + 1) << "one menu for one right click";
+    EXPECT_TRUE(BrandMenuController::current()->indexOfTitle(QStringLiteral("Info"), false)) << "the memo menu";
+    BrandMenuController::current()->close(false, QString());
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, row->rect().center(), row->mapToGlobal(row->rect().center()));
+    QApplication::sendEvent(row, &menuKey);
+    ASSERT_TRUE(BrandMenuController::current());
+    BrandMenuController::current()->close(false, QString());
+    QTest::mouseClick(row, Qt::LeftButton, Qt::ControlModifier, row->faceRect().center().toPoint());
+    EXPECT_FALSE(BrandMenuController::current());
 
     // The "Songs" pill goes back to the grid.
     click(page, QStringLiteral("Back to Songs"));

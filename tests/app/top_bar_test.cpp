@@ -153,6 +153,34 @@ TEST_F(TopBarTest, TabsTurnTightWhenTheRingFormWouldNotFit)
     EXPECT_TRUE(TopBar::tightEstimateHolds());
 }
 
+// The tight rule on its own numbers (a 200 point ring form beside a 500 point group), and the
+// launch examples of it at every scale Auto gives.
+TEST(TopBarTightRule, TheRingFormsRoomDecides)
+{
+    const struct
+    {
+        const char *name;
+        double width, group;
+        bool tight;
+        double scale;
+        bool expected;
+    } cases[] = {
+        {"room 250", 1000, 500, false, 1, false},
+        {"room 190", 880, 500, false, 1, true},
+        {"tight, an exact fit once untight", 900, 452, true, 1, false},
+        {"tight, one point short", 898, 452, true, 1, true},
+        {"a larger scale asks for 250", 990, 500, false, 1.25, true},
+        {"a group wider than the bar", 400, 500, false, 1, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TopBar::tabsTight(c.width, c.group, 200, c.tight, c.scale), c.expected) << c.name;
+    for (const double width : {1280.0, 1800.0, 2000.0, 2300.0, 2560.0}) {
+        useScale(width);
+        EXPECT_TRUE(topBarFitExamplesHold()) << interfaceScale();
+    }
+    useScale(1280);
+}
+
 TEST_F(TopBarTest, LastFormBeforeAnyRingMeasureTurnsTabsTightAtOnce)
 {
     useScale(1280);

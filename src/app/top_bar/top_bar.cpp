@@ -209,10 +209,27 @@ void TopBar::recomputeTight()
 {
     if (!m_ringWidth)
         return;
+    m_tight = tabsTight(m_width, m_groupWidth, *m_ringWidth, m_tight, interfaceScale());
+}
+
+bool TopBar::tabsTight(double width, double groupWidth, double ringWidth, bool tight, double scale)
+{
+    const double untight = groupWidth + (tight ? 8 * (14 * scale - 8 * scale) : 0);
+    const double room = std::max(0.0, (width - untight) / 2);
+    return ringWidth * scale > room;
+}
+
+bool topBarFitExamplesHold()
+{
     const double s = interfaceScale();
-    const double untight = m_groupWidth + (m_tight ? 8 * (14 * s - 8 * s) : 0);
-    const double room = std::max(0.0, (m_width - untight) / 2);
-    m_tight = *m_ringWidth * s > room;
+    // A 200 point ring form beside a 500 point centre group, in bars of these widths.
+    const bool untightAtRoom = !TopBar::tabsTight(1000 * s, 500 * s, 200, false, s);
+    const bool tightens = TopBar::tabsTight(880 * s, 500 * s, 200, false, s);
+    // Tight, the group is 48 points narrower; back at an exact fit the tabs loosen again.
+    const bool loosens = !TopBar::tabsTight(900 * s, 452 * s, 200, true, s);
+    // A larger scale asks for more room in the same bar.
+    const bool scaleTightens = !TopBar::tabsTight(990, 500, 200, false, 1.0) && TopBar::tabsTight(990, 500, 200, false, 1.25);
+    return untightAtRoom && tightens && loosens && scaleTightens;
 }
 
 void TopBar::placeTrailing(TrailingForm form, int right)

@@ -63,6 +63,9 @@ public:
     static bool lastTight;
     static bool lastFormGone;
     static bool tightEstimateHolds();
+    // The tabs' next tight flag: whether the trailing group's ring form (`ringWidth` points at
+    // scale 1) no longer fits beside the untight centre group in a bar `width` wide.
+    static bool tabsTight(double width, double groupWidth, double ringWidth, bool tight, double scale);
 
     // The natural width of each trailing form at the current scale.
     static int trailingWidth(TrailingForm form);
@@ -103,5 +106,9 @@ private:
     std::optional<double> m_ringWidth;
     std::optional<TrailingForm> m_form;
 };
+
+// The launch examples of the tight rule at the current interface scale: the tabs tighten once
+// the ring form no longer fits beside them, and widening back to an exact fit loosens them.
+bool topBarFitExamplesHold();
 
 } // namespace vellory

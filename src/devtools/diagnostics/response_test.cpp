@@ -24,7 +24,7 @@
 #include "ui/songpage/song_detail.h"
 #include "ui/tidy/tidy_sheet.h"
 
-#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QLocale>
 #include <QScrollArea>
@@ -200,8 +200,12 @@ QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window)
         QWidget *target = catchers[picked];
         const QPointF point = memoRowClickPoint(rects[picked]);
         const QPoint local = target->mapFrom(window, point.toPoint());
-        QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));
-        QCoreApplication::sendEvent(target, &event);
+        // A right press opens a row's menu, as it does for the user.
+        const QPointF global = target->mapToGlobal(QPointF(local));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
         co_await sleepMs(400);
         if (BrandMenuController *menu = BrandMenuController::current())
             co_return menu;

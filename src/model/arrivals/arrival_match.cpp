@@ -1,5 +1,8 @@
 #include "model/arrivals/arrival_match.h"
 
+#include "songs/name_words.h"
+
+#include <QTimeZone>
 #include <cmath>
 
 namespace vellory {
@@ -49,6 +52,59 @@ std::optional<QUuid> songPlayingDuring(const QDateTime &date, const SongPlays &p
         found = song;
     }
     return found;
+}
+
+bool newMemoSongOfferExamplesHold()
+{
+    const QUuid a(QStringLiteral("{0A000000-0000-4000-8000-00000000000A}"));
+    const QUuid b(QStringLiteral("{0B000000-0000-4000-8000-00000000000B}"));
+    const QUuid c(QStringLiteral("{0C000000-0000-4000-8000-00000000000C}"));
+    const QUuid d(QStringLiteral("{0D000000-0000-4000-8000-00000000000D}"));
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
+
+    const SongDates abc = {{a, {t.addSecs(-1800), t.addSecs(-120000)}},
+                           {b, {t.addSecs(-18000), t.addSecs(-24000)}},
+                           {c, {t.addSecs(1200)}}};
+    SongDates abcd = abc;
+    abcd.append({d, {t.addSecs(600), t.addSecs(900)}});
+    const struct
+    {
+        SongDates songs;
+        QDateTime at;
+        std::optional<QUuid> song;
+    } recorded[] = {
+        {abc, t, a},
+        {abcd, t, std::nullopt},                                 // two songs within the hour
+        {{{c, {t.addSecs(1200)}}}, t.addSecs(1260), std::nullopt}, // one memo never makes a song's time
+        {abc, t.addSecs(-12000), std::nullopt},
+        {{{a, {t.addSecs(3600), t.addSecs(90000)}}}, t, a},
+        {{{a, {t.addSecs(-3601), t.addSecs(90000)}}}, t, std::nullopt},
+    };
+    for (const auto &example : recorded)
+        if (songRecordedNear(example.at, example.songs) != example.song)
+            return false;
+
+    const QList<std::pair<QUuid, QString>> songs = {
+        {a, QStringLiteral("Keep Falling")}, {b, QStringLiteral("Keep")}, {c, QStringLiteral("New song")}};
+    const struct
+    {
+        const char *title;
+        std::optional<QUuid> song;
+    } titled[] = {
+        {"Keep Falling bridge idea", a}, {"keep_falling-verse2", a},  {"KeepFalling chorus", a},
+        {"Keep it simple", b},           {"Keeper", std::nullopt},    {"New song idea", std::nullopt},
+        {"14 Maple Ave", std::nullopt},
+    };
+    for (const auto &example : titled)
+        if (NameWords::songInTitle(QString::fromUtf8(example.title), songs) != example.song)
+            return false;
+    // Two songs of one name tie; a longer name anywhere in the list still wins.
+    const QList<std::pair<QUuid, QString>> twoKeeps = {{b, QStringLiteral("Keep")}, {d, QStringLiteral("Keep")}};
+    const QList<std::pair<QUuid, QString>> tieThenLonger = {
+        {b, QStringLiteral("Keep")}, {d, QStringLiteral("Keep")}, {a, QStringLiteral("Keep it")}};
+    return !NameWords::songInTitle(QStringLiteral("Keep it simple"), twoKeeps)
+           && NameWords::songInTitle(QStringLiteral("Keep it simple"), tieThenLonger) == a
+           && !NameWords::songInTitle(QStringLiteral("Go for it"), {{a, QStringLiteral("Go")}});
 }
 
 } // namespace vellory

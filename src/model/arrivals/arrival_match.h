@@ -49,4 +49,8 @@ std::optional<QUuid> songRecordedNear(const QDateTime &date, const SongDates &so
 // seconds, negative or not a number counts as 0); nothing when none or several.
 std::optional<QUuid> songPlayingDuring(const QDateTime &date, const SongPlays &plays, double length);
 
+// The launch examples of the rules that offer a new memo a song: recordings made within the
+// hour of one song's takes, and a title that begins with a song's name.
+bool newMemoSongOfferExamplesHold();
+
 } // namespace vellory

@@ -82,4 +82,31 @@ void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
     saveStateFile(m_file, kTakeNumbersFile);
 }
 
+bool nextNumberExamplesHold()
+{
+    // Only the names are read: the shared store parses without loading takes.json.
+    const TakesStore &takes = TakesStore::shared();
+    const QStringList five = {QStringLiteral("KeepFalling_VocalMelody_01"), QStringLiteral("KeepFalling_VocalMelody_02"),
+                              QStringLiteral("KeepFalling_VocalMelody_03"), QStringLiteral("KeepFalling_VocalMelody_04"),
+                              QStringLiteral("KeepFalling_VocalMelody_05")};
+    const QStringList melody = {QStringLiteral("keep"), QStringLiteral("falling"), QStringLiteral("vocal"),
+                                QStringLiteral("melody")};
+    const QStringList bridge = {QStringLiteral("keep"), QStringLiteral("falling"), QStringLiteral("bridge")};
+    const struct
+    {
+        QStringList part, names;
+        qint64 givenBefore, next;
+    } examples[] = {
+        {melody, five, 0, 6},
+        {melody, five.mid(0, 3), 5, 6}, // the number given before outranks the names' highest
+        {bridge, five, 0, 1},
+        {bridge, {QStringLiteral("Keep Falling Bridge")}, 0, 2}, // an unnumbered name is take 1
+        {bridge, {}, 0, 1},
+    };
+    for (const auto &example : examples)
+        if (nextFilingTake(example.part, example.names, example.givenBefore, takes) != example.next)
+            return false;
+    return true;
+}
+
 } // namespace vellory

@@ -49,4 +49,8 @@ private:
     mutable TakesFile m_file;
 };
 
+// The launch examples of the next take number: one past the highest of a part's names and
+// of the number given before; touches no file.
+bool nextNumberExamplesHold();
+
 } // namespace vellory

@@ -3,10 +3,13 @@
 #include "analysis/takes/moment_finder.h"
 #include "app/main_window.h"
 #include "devtools/diagnostics/click_finder.h"
+#include "model/arrivals/arrival_match.h"
 #include "model/import/import_texts.h"
+#include "model/takes/take_numbers.h"
 #include "model/updates/update_rules.h"
 #include "model/your_parts.h"
 #include "platform/harness_note.h"
+#include "songs/naming_examples.h"
 #include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
 #include "selfcheck/examples/verdict_lines.h"
@@ -31,13 +34,13 @@ QList<ExampleEntry> session26Examples()
         {QStringLiteral("Clear in a song is a button of its own, and the sliders have Reset"), {}},
         {QStringLiteral("a new memo is offered the song it was recorded with, and filed by a title that starts with a "
                         "song's own name (examples)"),
-         {}},
+         [] { return newMemoSongOfferExamplesHold(); }},
         {QStringLiteral("a name as its words, written in each naming style, and a song's old name swapped for its new "
                         "one inside it (examples)"),
-         {}},
+         [] { return nameWordsInStylesExamplesHold(); }},
         {QStringLiteral("the next number in a song is one past the highest for that kind of name, and never one given "
                         "before (examples)"),
-         {}},
+         [] { return nextNumberExamplesHold(); }},
         // Nothing is computed for it: a skip line, never a pass.
         {QStringLiteral("the chip and its button"), {}, false},
         {QStringLiteral("a renamed song's question and the Apply button's words (examples)"),

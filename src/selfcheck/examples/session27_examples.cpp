@@ -1,16 +1,20 @@
 #include "selfcheck/examples/session27_examples.h"
 
 #include "analysis/stems/give_way.h"
+#include "app/top_bar/top_bar.h"
 #include "app/window_frame.h"
 #include "model/home/home_self_check.h"
 #include "model/song_facts.h"
+#include "playback/hear_as_song.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "study/help_finish.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
+#include "ui/design/tokens/theme_examples.h"
 #include "ui/guide/guide_doc.h"
 #include "ui/memo/memo_screen_layout.h"
+#include "ui/wrapped/wrapped_pictures.h"
 
 #include <cmath>
 
@@ -106,10 +110,12 @@ QList<Session27Example> session27Examples()
         {QStringLiteral("the guide's search finds sections by every word typed, shortcuts included, and each shortcut is "
                         "listed once (examples)"),
          [] { return guideExamplesHold(); }},
-        unbuiltExample("dark theme: what sits on the background is 6 lighter and what floats is 10 lighter; text, faint "
-                       "text and every accent are 4.5:1 or better on each; light is unchanged"),
-        unbuiltExample("Hear it as a song: the parts in song order, each once, by the starred take, else the best found, "
-                       "else the newest; off under 2 parts (examples)"),
+        {QStringLiteral("dark theme: what sits on the background is 6 lighter and what floats is 10 lighter; text, faint "
+                        "text and every accent are 4.5:1 or better on each; light is unchanged"),
+         [] { return darkThemeExamplesHold(); }},
+        {QStringLiteral("Hear it as a song: the parts in song order, each once, by the starred take, else the best found, "
+                        "else the newest; off under 2 parts (examples)"),
+         [] { return HearAsSong::examplesHold(); }},
         {QStringLiteral("Help me finish: loose ideas first, then memos from other songs, best first, with the words it "
                         "uses (examples)"),
          [] { return helpFinishExamplesHold(); }},
@@ -120,14 +126,16 @@ QList<Session27Example> session27Examples()
          [] { return SongFacts::examplesHold(); }},
         unbuiltExample("the tour's glow (a 2 point edge at 60%, a 14 point blur, 55% to 100% over 2.4 s, 80% when still, "
                        "inside the page) and its cards (in the window, the last in the middle) (examples)"),
-        unbuiltExample("the top bar: when the ring alone no longer fits beside the tabs, the tabs tighten (examples)"),
+        {QStringLiteral("the top bar: when the ring alone no longer fits beside the tabs, the tabs tighten (examples)"),
+         [] { return topBarFitExamplesHold(); }},
         unbuiltExample("the import sheet's words while it searches, and when nothing is found (examples)"),
         unbuiltExample("the logo's drawn box is the same in every accent as in blue, to the pixel, in each of its copies "
                        "(top bar and large)"),
         {QStringLiteral("pick a song to finish: the strip's words, and when the card shows (examples)"),
          [] { return pickToFinishExamplesHold(); }},
-        unbuiltExample("Wrapped for stories: with Hide song names no song is named and every number stays; the safe areas; "
-                       "the numbered file names (examples)"),
+        {QStringLiteral("Wrapped for stories: with Hide song names no song is named and every number stays; the safe "
+                        "areas; the numbered file names (examples)"),
+         [] { return wrappedStoryExamplesHold(); }},
     };
 }
 

@@ -25,6 +25,7 @@
 #include "ui/memos/row_click.h"
 #include "ui/memos/tick_box.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/menu_entry.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/songs/song_link.h"
 #include "ui/songs/sound_chip.h"
@@ -222,6 +223,8 @@ MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fi
     setFocusPolicy(Qt::NoFocus);
     build();
     PointerHover::attach(this, true, [this](bool lit) { setHovering(lit); });
+    // A right press opens the menu as on every other place that has one.
+    BrandMenuCatcher::attach(this, [this](QPointF) { return menuItems ? menuItems() : BrandMenuItems{}; });
     filmMark(this, ("memo:" + fields.memo.id.toStdString()).c_str());
     refresh();
 }
@@ -761,12 +764,13 @@ void MemoCard::mouseReleaseEvent(QMouseEvent *event)
 
 void MemoCard::contextMenuEvent(QContextMenuEvent *event)
 {
-    // Ctrl with a left click ticks; only the right button asks for the menu.
-    if (event->reason() == QContextMenuEvent::Mouse && !(QGuiApplication::mouseButtons() & Qt::RightButton)
-        && event->modifiers().testFlag(Qt::ControlModifier))
-        return;
-    if (onMenu)
-        onMenu(event->globalPos());
+    // The right press has opened the menu already (Ctrl with a left click ticks); the menu key
+    // opens it at the card.
+    if (event->reason() != QContextMenuEvent::Mouse && menuItems) {
+        const BrandMenuItems items = menuItems();
+        if (!items.isEmpty())
+            BrandMenuController::open(items, window(), std::nullopt, event->globalPos());
+    }
     event->accept();
 }
 

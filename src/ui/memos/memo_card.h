@@ -83,11 +83,12 @@ public:
     const Fields &fields() const { return m_fields; }
     const Memo &memo() const { return m_fields.memo; }
 
-    // The list's row gestures: a click with its count, a drag out, a right click.
+    // The list's row gestures: a click with its count, a drag out; and the rows of the menu a
+    // right click (or the menu key) opens, read afresh each time.
     std::function<void(int count)> onClick;
     std::function<void()> onToggleChapters;
     std::function<void()> onDragOut;
-    std::function<void(QPointF globalAt)> onMenu;
+    std::function<BrandMenuItems()> menuItems;
 
     bool hovering() const { return m_hovering; }
     Room room() const { return m_room; }

@@ -646,12 +646,8 @@ MemoCard *MemoList::makeCard(const Row &row)
         if (const std::optional<DragPlan> plan = memoDragPlan(m_model, card->memo()))
             beginMemoDrag(card, plan->render, plan->kinds, plan->label, [](int) {});
     };
-    card->onMenu = [this, card](QPointF at) {
-        if (!m_hooks.memoMenu)
-            return;
-        BrandMenuItems items = m_hooks.memoMenu(card->memo(), m_currentSongID);
-        if (!items.isEmpty())
-            BrandMenuController::open(items, window(), std::nullopt, at);
+    card->menuItems = [this, card] {
+        return m_hooks.memoMenu ? m_hooks.memoMenu(card->memo(), m_currentSongID) : BrandMenuItems{};
     };
     return card;
 }

@@ -70,6 +70,40 @@ QList<QByteArray> wrappedCardPNGs(const WrappedStats &stats)
     return pictures;
 }
 
+bool wrappedStoryExamplesHold()
+{
+    // The hidden-names copy's texts and the numbered picture names.
+    if (!wrappedHiddenNamesExamples())
+        return false;
+    WrappedStats stats;
+    stats.memos = 245;
+    stats.hours = 12.5;
+    stats.favouriteKey = QStringLiteral("F minor");
+    stats.favouriteKeyCount = 31;
+    stats.songsOnTheGo = 9;
+    stats.songsFinished = 2;
+    stats.closest = {{QStringLiteral("Porch Light"), 0.8}, {QStringLiteral("Blue Tape"), 0.5}};
+    stats.mostRecorded = QStringLiteral("Porch Light");
+    stats.mostRecordedCount = 7;
+    stats.mostRecordedSince = QStringLiteral("March 2026");
+    const WrappedStats hidden = stats.hidingNames();
+    const bool sameNumbers = hidden.memos == stats.memos && hidden.hours == stats.hours
+                             && hidden.favouriteKey == stats.favouriteKey && hidden.songsOnTheGo == stats.songsOnTheGo
+                             && hidden.songsFinished == stats.songsFinished
+                             && hidden.mostRecordedCount == stats.mostRecordedCount && hidden.closest.size() == 2
+                             && hidden.closest[0].fraction == 0.8 && hidden.closest[1].fraction == 0.5;
+    if (!sameNumbers || !hidden.namesHidden)
+        return false;
+    for (const WrappedStats &shown : {stats, hidden})
+        for (int index = 0; index < 4; ++index) {
+            const std::optional<QByteArray> png = wrappedCardPNG(shown, index);
+            const std::optional<WrappedPNGCheck> check = png ? wrappedPNGCheck(*png) : std::nullopt;
+            if (!check || check->size != QSize(1080, 1920) || !check->topPlain || !check->bottomPlain)
+                return false;
+        }
+    return true;
+}
+
 std::optional<WrappedPNGCheck> wrappedPNGCheck(const QByteArray &png)
 {
     QImage image;

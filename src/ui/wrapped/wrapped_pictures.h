@@ -28,6 +28,11 @@ struct WrappedPNGCheck
 // None when the data is not a readable picture.
 std::optional<WrappedPNGCheck> wrappedPNGCheck(const QByteArray &png);
 
+// The launch examples of the story pictures on made-up numbers: with names hidden no song is
+// named and every number stays; each card comes out 1080 × 1920 with its top and bottom
+// bands plain, names shown and hidden; pictures are numbered in their file names.
+bool wrappedStoryExamplesHold();
+
 // "Vellory Wrapped <n>.png" in the app's private temporary folder (never the shared one,
 // where anyone could plant a link under that name or read the picture); empty when
 // no private folder can be had.

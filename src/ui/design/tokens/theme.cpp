@@ -1,9 +1,14 @@
 #include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/theme_examples.h"
 
 #include "ui/design/controls/decoration_overlay.h"
+#include "ui/design/tokens/accent_choice.h"
+#include "ui/design/tokens/ink_colour.h"
+#include "ui/design/tokens/readable_colour.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
@@ -15,6 +20,55 @@ const DynamicColour Theme::panel = dynamicColour(0xF5EEDD, 0x1B265B);
 const DynamicColour Theme::raisedCard = dynamicColour(0xFBF7EC, 0x1B265B);
 const DynamicColour Theme::shadowInk = dynamicColour(0x0E1430, 0x05081A);
 const DynamicColour Theme::danger = dynamicColour(0xC0282E, 0xEF6469);
+
+namespace {
+// CIE L* of an opaque colour, 0 for black to 100 for white.
+double themeLightness(const QColor &colour)
+{
+    const double y = relativeLuminance(colour);
+    const double f = y > 216.0 / 24389 ? std::cbrt(y) : (24389.0 / 27 * y + 16) / 116;
+    return 116 * f - 16;
+}
+
+// `colour` drawn at its alpha over the opaque `under`.
+QColor themeOver(const QColor &colour, const QColor &under)
+{
+    return mixColours(under, QColor(colour.red(), colour.green(), colour.blue()), colour.alphaF());
+}
+} // namespace
+
+bool darkThemeExamplesHold()
+{
+    const QColor page = Theme::paper.dark();
+    const double pageLightness = themeLightness(page);
+    auto lighterBy = [&](const DynamicColour &surface, double steps) {
+        return std::abs(themeLightness(surface.dark()) - pageLightness - steps) < 0.5;
+    };
+    if (!lighterBy(Theme::card, 6) || !lighterBy(Theme::buttonFill, 6) || !lighterBy(Theme::panel, 10)
+        || !lighterBy(Theme::raisedCard, 10))
+        return false;
+
+    // The faintest text: any opacity below the dark floor draws at the floor.
+    QList<QColor> inks = {Theme::ink.dark(), inkColour(0.3).dark()};
+    for (const AccentChoice accent : allAccentChoices())
+        inks.append(accentColour(true, accent));
+    for (const QColor &under : {page, Theme::card.dark(), Theme::panel.dark(), Theme::raisedCard.dark()})
+        for (const QColor &ink : inks)
+            if (contrastRatio(themeOver(ink, under), under) < 4.5)
+                return false;
+
+    const struct
+    {
+        const DynamicColour &colour;
+        unsigned light;
+    } lightValues[] = {{Theme::ink, 0x0E1430},  {Theme::paper, 0xF5EEDD},      {Theme::card, 0xFBF7EC},
+                       {Theme::buttonFill, 0xF5EEDD}, {Theme::panel, 0xF5EEDD}, {Theme::raisedCard, 0xFBF7EC},
+                       {Theme::shadowInk, 0x0E1430}};
+    for (const auto &value : lightValues)
+        if (value.colour.light() != srgb(value.light))
+            return false;
+    return true;
+}
 
 QPainterPath continuousRoundedRect(const QRectF &rect, double radius)
 {
