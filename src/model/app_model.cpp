@@ -1,4 +1,6 @@
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "playback/waveform_overview.h"
 #include "model/playing/playing_model.h"
@@ -43,8 +45,6 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
       m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
       m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
 {
-    m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
-    m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_connectionsUI.attach(m_clock, m_defaults);
     readStateFiles();
     songExporter();
@@ -129,20 +129,6 @@ void AppModel::setConnectionsFile(const ConnectionsFile &file)
     ++m_connectionsRevision;
 }
 
-void AppModel::setCornerCard(const std::optional<CornerCard> &value)
-{
-    setIfChanged(this, m_cornerCard, value, &AppModel::cornerCardChanged);
-    if (value && value->kind == CornerCard::Kind::done)
-        m_defaults.setValue(QStringLiteral("doneMomentShown"), true);
-}
-
-void AppModel::setToast(const std::optional<QString> &value)
-{
-    setIfChanged(this, m_toast, value, &AppModel::toastChanged);
-    if (value)
-        m_toastHistory.append(*value);
-}
-
 namespace {
 QStringList sortedList(const QSet<QString> &ids)
 {
@@ -156,31 +142,6 @@ void AppModel::setPendingAutoNames(const QSet<QString> &ids)
 {
     m_pendingAutoNames = ids;
     m_defaults.setValue(QStringLiteral("waitingAutoNames"), sortedList(ids));
-}
-
-void AppModel::setMemoSort(const MemoSort &value)
-{
-    setIfChanged(this, m_memoSort, value, &AppModel::memoSortChanged);
-    m_defaults.setValue(QStringLiteral("memoSort"), storedText(value));
-}
-
-void AppModel::setMemoSortFlipped(const bool &value)
-{
-    setIfChanged(this, m_memoSortFlipped, value, &AppModel::memoSortFlippedChanged);
-    m_defaults.setValue(QStringLiteral("memoSortFlipped"), value);
-}
-
-void AppModel::showToast(const QString &text, double seconds)
-{
-    setToast(text);
-    m_clock.cancel(m_toastClear);
-    m_toastClear = m_clock.schedule(
-        qint64(seconds * 1000),
-        [this, text] {
-            if (m_toast == text)
-                setToast(std::nullopt);
-        },
-        this);
 }
 
 // ---- overview levels -------------------------------------------------------------------

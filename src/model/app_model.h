@@ -80,6 +80,10 @@ class SongsPageModel;
 class SongsPageLinks;
 class RelationsModel;
 class RelationsLinks;
+class CornerCardsModel;
+class CornerCardsLinks;
+class MemoListModel;
+class MemoListLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -149,6 +153,10 @@ public:
     SongsPageModel &songsPage() const { return *m_songsPage; }
     // How memos relate: connections, links made by hand, best takes and moments (model/relations/).
     RelationsModel &relations() const { return *m_relations; }
+    // The toast, the action toast, the corner cards and the connections nudge (model/cornercards/).
+    CornerCardsModel &cornerCards() const { return *m_cornerCards; }
+    // The All page's search, chips and order, and tick selection under way (model/memolist/).
+    MemoListModel &memoListArea() const { return *m_memoListArea; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -162,18 +170,12 @@ public:
     VELLORY_OBSERVED(bool, showingSongPage, setShowingSongPage, false)
     VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
     VELLORY_OBSERVED(bool, firstRunLoading, setFirstRunLoading, false)
-    VELLORY_OBSERVED(bool, ticking, setTicking, false)
-    VELLORY_OBSERVED(QString, search, setSearch)
-    VELLORY_OBSERVED(QSet<QString>, activeFilters, setActiveFilters)
-    VELLORY_OBSERVED_CUSTOM(MemoSort, memoSort, setMemoSort, MemoSort::date)
-    VELLORY_OBSERVED_CUSTOM(bool, memoSortFlipped, setMemoSortFlipped, false)
     VELLORY_OBSERVED(std::optional<QString>, laterMessage, setLaterMessage)
     VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
     VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
     // The memo whose "What fits this?" list is open; at most one in the whole app.
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
-    VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
@@ -189,7 +191,6 @@ public:
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
     VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
-    VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)
     VELLORY_OBSERVED(NotesFile, notes, setNotes)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
@@ -213,7 +214,6 @@ public:
     // ---- plain fields ---------------------------------------------------------------------
     const QList<Screen> &screenHistory() const { return m_screenHistory; }
     int connectionsRevision() const { return m_connectionsRevision; }
-    const QStringList &toastHistory() const { return m_toastHistory; }
     const TidiedFile &tidied() const { return m_tidied; }
     bool weekCardDue() const { return m_weekCardDue; }
     const QSet<QString> &pendingAutoNames() const { return m_pendingAutoNames; }
@@ -252,6 +252,8 @@ public:
     void moveMemo(const QString &memoID, const QUuid &songID);
     // Old song id to the current song that inherits it, as the carry rules match them.
     QHash<QUuid, QUuid> matchOldSongs(const QList<Song> &oldSongs, bool skipSameName) const;
+    // The 1-based place of a memo in its song (or in Loose ideas) and the song.
+    std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
 
     // ---- parts and notes -------------------------------------------------------------------
     QStringList parts(const Memo &memo) const;
@@ -288,14 +290,6 @@ public:
     void openSong(const QUuid &songID, bool focus);
     void openDemo(const QUuid &demoID);
 
-    // ---- memo list ---------------------------------------------------------------------------
-    QList<Memo> memoList();
-    void clearTicks();
-    const std::optional<QString> &tickAnchor() const { return m_tickAnchor; }
-    void setTickAnchor(const std::optional<QString> &id) { m_tickAnchor = id; }
-    // The 1-based place of a memo in its song (or in Loose ideas) and the song.
-    std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
-
     // ---- launch, load, refresh ---------------------------------------------------------------
     QCoro::Task<void> launch();
     QCoro::Task<void> useChosenFolder(QString folder);
@@ -308,38 +302,9 @@ public:
     QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported);
     QCoro::Task<void> sortIfWaiting();
     void sortAgainFromScratch();
-    // The toast, cleared after `seconds` when it still shows the same text.
-    void showToast(const QString &text, double seconds = 3);
 
-    // ---- the action toast ----------------------------------------------------------------------
     // The shared Connections page state, which also holds the app-wide action toast.
     ConnectionsUI &connectionsUI() { return m_connectionsUI; }
-    // Shows `text` as the toast with its actions (Undo for `token`, Open song for `songID`,
-    // Play for `playDemo`); both clear after 6 s when nothing replaced them. Gives the
-    // action shown.
-    ToastAction showActionToast(const QString &text, std::optional<QUuid> token,
-                                std::optional<QUuid> songID = std::nullopt,
-                                std::optional<QUuid> playDemo = std::nullopt);
-    // After 6 s: clears the action when it is still `shown`, and then the toast when it
-    // still reads the action's text.
-    void clearToastActionLater(const ToastAction &shown);
-    // The toast's Undo: clears the toast and undoes the newest songs step only when it
-    // carries `token`; otherwise says that something changed since.
-    void undoFromToast(const QUuid &token);
-
-    // ---- the connections nudge (app_model_nudge.cpp) ----------------------------------------------
-    // Each time Home comes on screen: once the first listen is over and connections are
-    // shown, a corner card counting them after 30 s ("devNudgeAfter" when above 0), at most
-    // once per installation ("connectionsNudged").
-    void scheduleConnectionsNudge();
-    // A nudge wait is under way.
-    bool nudgeTimer() const { return m_nudgeTimer != 0; }
-
-private:
-    bool nudgeListeningIdle() const;
-    quint64 m_nudgeTimer = 0;
-
-public:
 
     // ---- your parts (the app menus' part rows) --------------------------------------------------
     // Takes a part name out of every part menu as one undoable step with an action toast;
@@ -496,10 +461,6 @@ public:
     // Ticked memos show on the main pages.
     bool selectionShowing() const;
     std::optional<QString> playingMemoID() const;
-    // The toast shows the action's text and the action carries an undo token.
-    bool toastCanUndo() const;
-    // The toast's own "Undo": the shown action's token, when it has one.
-    void undoShownToast();
     // What the Rename command would rename; none when nothing suits.
     std::optional<RenameTarget> renameTarget() const;
     // The Rename command: the target's name is offered for editing in place.
@@ -542,34 +503,8 @@ public:
     // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
     void loadWaveform(const Memo &memo, bool queued);
 
-    // ---- corner cards (app_model_corner_cards.cpp) ------------------------------------------
-    // A card can show now: the app is active, none shows, the main pages are up and nothing
-    // covers them or the connections intro.
-    bool cornerCardCanShow() const;
-    // Shows the card now, or holds it: a done card always takes the waiting place, a
-    // connections card only an empty one.
-    void showCornerCard(const CornerCard &card);
-    // Shows the held card when a card can show now.
-    void showWaitingCornerCard();
-    // "Show me": the card goes, the what-happened sheet opens, and a held card gets its
-    // chance 2 s later.
-    void dismissCornerCard();
-    // Listens once for the app coming to the front: 0.6 s later a held card gets its chance.
-    void startWatchingUse();
-    const std::optional<CornerCard> &cornerCardWaiting() const { return m_cornerCardWaiting; }
-    // Films and shots keep corner cards out of their pictures.
-    void clearWaitingCornerCard() { m_cornerCardWaiting.reset(); }
-    bool watchingUse() const { return m_watchingUse; }
-
 private:
-    Q_SLOT void useActivated(Qt::ApplicationState state);
-    std::optional<CornerCard> m_cornerCardWaiting;
-    bool m_watchingUse = false;
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
-
-public:
-
-private:
     void readStateFiles();
     void savePartOverrides() const;
     void writeNotesNow() const;
@@ -597,6 +532,8 @@ private:
     friend class AppArrivalsLinks;
     friend class AppSongsPageLinks;
     friend class AppRelationsLinks;
+    friend class AppCornerCardsLinks;
+    friend class AppMemoListLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -614,11 +551,9 @@ private:
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
     QList<Screen> m_screenHistory{Screen::starting};
-    std::optional<QString> m_tickAnchor;
     ConnectionsFile m_connectionsFile;
 
     int m_connectionsRevision = 0;
-    QStringList m_toastHistory;
     TidiedFile m_tidied;
     bool m_weekCardDue = true;
     QSet<QString> m_pendingAutoNames;
@@ -635,7 +570,6 @@ private:
     quint64 m_notesSaveTask = 0;
     bool m_notesSaveHeld = false;
     bool m_notesFlushWatched = false;
-    quint64 m_toastClear = 0;
 
     bool m_newMemosPreview = false;
     std::unique_ptr<FolderWatcher> m_watcher;
@@ -680,6 +614,10 @@ private:
     std::unique_ptr<SongsPageModel> m_songsPage;
     std::unique_ptr<RelationsLinks> m_relationsLinks;
     std::unique_ptr<RelationsModel> m_relations;
+    std::unique_ptr<CornerCardsLinks> m_cornerCardsLinks;
+    std::unique_ptr<CornerCardsModel> m_cornerCards;
+    std::unique_ptr<MemoListLinks> m_memoListLinks;
+    std::unique_ptr<MemoListModel> m_memoListArea;
 };
 
 } // namespace vellory

@@ -5,6 +5,7 @@
 #include "export/file_placing.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/launch_sweep.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/eval_clock.h"
@@ -35,7 +36,7 @@ QCoro::Task<> AppModel::launch()
         co_return;
     m_player->onCouldNotOpen = [model = QPointer<AppModel>(this)] {
         if (model)
-            model->showToast(QStringLiteral("I couldn't play this memo."));
+            model->cornerCards().showToast(QStringLiteral("I couldn't play this memo."));
     };
     LaunchSweep::clearTemporaryLeftovers(m_clock);
     // Folder walks, some perhaps on slow drives: off the main thread.

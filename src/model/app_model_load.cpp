@@ -1,5 +1,6 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/launch_examples_hook.h"
@@ -141,7 +142,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     m_libraryLoaded = true;
-    startWatchingUse();
+    m_cornerCards->startWatchingUse();
     m_recentlyDeleted->startDeletedWarningTimer();
     m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();

@@ -2,6 +2,7 @@
 // watched import folders, the 60-second safety net, the app becoming active and a retry for
 // files still being written; and what happens to the memos seen for the first time.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/app_model_areas.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/arrival_texts.h"
@@ -236,7 +237,7 @@ void AppModel::announceNewRecordings(const QStringList &memoIDs)
         m_arrivals->setArrivals(m_arrivals->arrivals() | QSet<QString>(memoIDs.begin(), memoIDs.end()));
         return;
     }
-    showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
+    m_cornerCards->showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
 }
 
 void AppModel::closeNewMemos(bool sortThem)

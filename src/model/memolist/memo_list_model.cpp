@@ -1,40 +1,49 @@
-// The All page's list: search, filter chips and order; ending tick selection; where a memo
-// stands in its song.
+// The All page's list: search, filter chips and order; ending tick selection.
+#include "model/memolist/memo_list_model.h"
+
 #include "analysis/features/musical_key.h"
-#include "model/app_model.h"
-#include "model/takes/goodbits_model.h"
+#include "model/name_order.h"
+#include "platform/change_relay.h"
+#include "platform/defaults.h"
 #include "songs/songs_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace vellory {
 
-QList<Memo> AppModel::memoList()
+MemoListModel::MemoListModel(Defaults &defaults, SongsModel &songs, MemoListLinks &links, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_songs(songs), m_links(links)
 {
-    // A search naming a music style is answered by the style search alone, in its order.
-    if (m_services.styleResults) {
-        if (std::optional<QList<Memo>> style = m_services.styleResults(m_search))
-            return *style;
-    } else if (std::optional<GoodBitsModel::StyleResults> style = goodBitsModel().styleResults()) {
-        return style->soundsLike + style->mentions;
-    }
-    const QString text = m_search.trimmed().toLower();
-    const DescribeQuery query = DescribeQuery::parse(text);
-    const GoodBitsModel &described = goodBitsModel();
+    m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
+    m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
+    relayChangedSignals(this, this, "changed()");
+}
+
+void MemoListModel::setMemoSort(const MemoSort &value)
+{
+    setIfChanged(this, m_memoSort, value, &MemoListModel::memoSortChanged);
+    m_defaults.setValue(QStringLiteral("memoSort"), storedText(value));
+}
+
+void MemoListModel::setMemoSortFlipped(const bool &value)
+{
+    setIfChanged(this, m_memoSortFlipped, value, &MemoListModel::memoSortFlippedChanged);
+    m_defaults.setValue(QStringLiteral("memoSortFlipped"), value);
+}
+
+QList<Memo> MemoListModel::memoList()
+{
+    if (std::optional<QList<Memo>> style = m_links.styleAnswer(m_search))
+        return *style;
     QList<Memo> kept;
-    for (const Memo &memo : m_songs->allMemos()) {
-        if (!text.isEmpty()) {
-            const bool fits = m_services.matchesSearch ? m_services.matchesSearch(memo, text)
-                                                       : described.matches(memo, query, text);
-            if (!fits)
-                continue;
-        }
+    for (const Memo &memo : m_links.matchingSearch(m_search.trimmed().toLower())) {
         if (!m_activeFilters.isEmpty()) {
             QSet<QString> carried;
-            for (const QString &label : labels(memo))
+            for (const QString &label : m_links.labels(memo))
                 carried.insert(label);
-            for (const QString &part : parts(memo))
+            for (const QString &part : m_links.parts(memo))
                 carried.insert(part);
             if (!carried.contains(m_activeFilters))
                 continue;
@@ -65,13 +74,13 @@ QList<Memo> AppModel::memoList()
         break;
     case MemoSort::tempo:
         orderBy([this](const Memo &m) -> qint64 {
-            const std::optional<AnalysisResult> a = analysis(m);
+            const std::optional<AnalysisResult> a = m_links.analysis(m);
             return a && a->bpm ? *a->bpm : kNoValue;
         });
         break;
     case MemoSort::key:
         orderBy([this](const Memo &m) -> qint64 {
-            const std::optional<AnalysisResult> a = analysis(m);
+            const std::optional<AnalysisResult> a = m_links.analysis(m);
             if (!a || !a->key)
                 return kNoValue;
             const std::optional<MusicalKey> key = MusicalKey::fromName(*a->key);
@@ -87,27 +96,12 @@ QList<Memo> AppModel::memoList()
     return kept;
 }
 
-void AppModel::clearTicks()
+void MemoListModel::clearTicks()
 {
-    if (!m_songs->selectedMemoIDs().isEmpty())
-        m_songs->setSelectedMemoIDs({});
+    if (!m_songs.selectedMemoIDs().isEmpty())
+        m_songs.setSelectedMemoIDs({});
     setTicking(false);
     m_tickAnchor.reset();
-}
-
-std::pair<int, std::optional<QUuid>> AppModel::songAndPosition(const QString &memoID) const
-{
-    const auto placeIn = [this, &memoID](const QUuid &songID) {
-        const QList<Memo> memos = m_songs->memosOfSong(songID);
-        for (qsizetype i = 0; i < memos.size(); ++i)
-            if (memos[i].id == memoID)
-                return int(i) + 1;
-        return 1;
-    };
-    for (const Song &song : m_songs->state().songs)
-        if (song.memoIDs.contains(memoID))
-            return {placeIn(song.id), song.id};
-    return {placeIn(SongsModel::looseIdeasID()), std::nullopt};
 }
 
 } // namespace vellory
