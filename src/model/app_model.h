@@ -17,7 +17,6 @@
 #include "model/model_records.h"
 #include "model/name_order.h"
 #include "model/page_key.h"
-#include "model/import/arrival_tracker.h"
 #include "model/arrivals/new_memos.h"
 #include "model/what_fits.h"
 #include "platform/observable.h"
@@ -45,20 +44,15 @@
 
 namespace vellory {
 
+class AppModelPrivate;
 class Clock;
 class Defaults;
 class Exporter;
-struct ExportSummary;
-class ConnectionsModel;
-class LinksModel;
 class GoodBitsModel;
-class TakesModel;
-class MomentStore;
 class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
 class TidyModel;
-enum class NamingScheme;
 class StudyActions;
 class DemoActions;
 class FinishModel;
@@ -207,26 +201,26 @@ public:
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.
-    const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
+    const ConnectionsFile &connectionsFile() const;
     void setConnectionsFile(const ConnectionsFile &file);
     Q_SIGNAL void connectionsFileChanged();
 
     // ---- plain fields ---------------------------------------------------------------------
-    const QList<Screen> &screenHistory() const { return m_screenHistory; }
-    int connectionsRevision() const { return m_connectionsRevision; }
-    const TidiedFile &tidied() const { return m_tidied; }
-    bool weekCardDue() const { return m_weekCardDue; }
-    const QSet<QString> &pendingAutoNames() const { return m_pendingAutoNames; }
+    const QList<Screen> &screenHistory() const;
+    int connectionsRevision() const;
+    const TidiedFile &tidied() const;
+    bool weekCardDue() const;
+    const QSet<QString> &pendingAutoNames() const;
     void setPendingAutoNames(const QSet<QString> &ids);
-    int buildGeneration() const { return m_buildGeneration; }
-    void raiseBuildGeneration() { ++m_buildGeneration; }
-    int scanTotal() const { return m_scanTotal; }
-    bool refreshing() const { return m_refreshing; }
-    bool libraryWatched() const { return m_libraryWatched; }
+    int buildGeneration() const;
+    void raiseBuildGeneration();
+    int scanTotal() const;
+    bool refreshing() const;
+    bool libraryWatched() const;
     // The library was read once in this run; before it a refresh runs the load instead.
-    bool libraryLoaded() const { return m_libraryLoaded; }
-    const QStringList &lastUnsettled() const { return m_lastUnsettled; }
-    const QSet<QString> &stemsSeen() const { return m_stemsSeen; }
+    bool libraryLoaded() const;
+    const QStringList &lastUnsettled() const;
+    const QSet<QString> &stemsSeen() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
     // The memo screen's view is on screen: kept by the view from its appearance to its going
     // away; nothing observes it.
@@ -334,11 +328,11 @@ public:
     void pokeArrivals();
     QCoro::Task<void> safetyNetCheck();
     void announceNewRecordings(const QStringList &memoIDs);
-    bool newMemosPreview() const { return m_newMemosPreview; }
-    void setNewMemosPreview(bool on) { m_newMemosPreview = on; }
+    bool newMemosPreview() const;
+    void setNewMemosPreview(bool on);
     const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
-    bool safetyNetRunning() const { return m_safetyNet != 0; }
+    bool safetyNetRunning() const;
 
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
@@ -349,10 +343,10 @@ public:
     // Import sources as watching and the safety net see them (a test's `sources` when set).
     QList<WatchedSource> watchedSources();
     // Library reads that gave a result (load and refresh).
-    int libraryReads() const { return m_libraryReads; }
-    bool arrivalLoopRunning() const { return m_arrivalLoop; }
+    int libraryReads() const;
+    bool arrivalLoopRunning() const;
     // Looks of the arrival loop finished so far (each ends waiting half a second).
-    int arrivalLooks() const { return m_arrivalLooks; }
+    int arrivalLooks() const;
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -376,13 +370,13 @@ public:
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;
     void logSuggestions();
-    int finishingHolds() const { return m_finishingHolds; }
-    int connectionsRound() const { return m_connectionsRound; }
+    int finishingHolds() const;
+    int connectionsRound() const;
     // The evaluation run was started in this process (once at most).
-    bool evalRan() const { return m_evalRan; }
+    bool evalRan() const;
     // The stray finder's vector of every memo of the library, by memo id.
     QHash<QString, std::vector<double>> strayVectors();
-    bool listenerWired() const { return m_listenerWired; }
+    bool listenerWired() const;
     // Whether a sleep lock is held for a finish under way.
     bool holdingSleep() const { return !m_finishLocks.empty(); }
 
@@ -406,7 +400,7 @@ public:
         // load does not wait for one.
         std::function<bool()> buildingScreenWillShow;
     };
-    FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
+    FirstRunHooks &firstRunHooks();
     // Self-check builds keep a listen log of every stage a memo finished.
     void onListened(const QString &memoID, const QString &stage) override;
     // Told to screen-reader users through the one announcement helper.
@@ -434,7 +428,7 @@ public:
     // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
     QList<WhatFitsEntry> whatFits(const QString &memoID);
     // The share folder of the last shareCopies call.
-    const QString &lastShareFolder() const { return m_shareFolder; }
+    const QString &lastShareFolder() const;
 
     // ---- what the windows read and ask (app_model_window.cpp) ----------------------------------
     // Any observed field of the model, its songs model and selection, the connections page
@@ -472,7 +466,7 @@ public:
     // A song of these memos (named from what their titles share), its page open with focus
     // and its name editing.
     void newSongFromMemos(const QSet<QString> &memoIDs);
-    const std::optional<AppTab> &newSongCameFrom() const { return m_newSongCameFrom; }
+    const std::optional<AppTab> &newSongCameFrom() const;
     // The user pressed, typed, scrolled or dragged: a stem split under way gives way.
     void noteUserInput();
     // ---- files dragged in from other apps (app_model_window.cpp) ----
@@ -539,6 +533,8 @@ private:
     Clock &m_clock;
     Defaults &m_defaults;
     AppServices m_services;
+    // The model's own plain state (app_model_private.h); made first, gone last.
+    std::unique_ptr<AppModelPrivate> d;
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
@@ -550,51 +546,14 @@ private:
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
-    QList<Screen> m_screenHistory{Screen::starting};
-    ConnectionsFile m_connectionsFile;
-
-    int m_connectionsRevision = 0;
-    TidiedFile m_tidied;
-    bool m_weekCardDue = true;
-    QSet<QString> m_pendingAutoNames;
-    int m_buildGeneration = 0;
-    int m_scanTotal = 0;
-    bool m_refreshing = false;
-    bool m_libraryWatched = false;
-    bool m_libraryLoaded = false;
-    QStringList m_lastUnsettled;
-    std::optional<qint64> m_lastRefreshFailureLogMs;
-    std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;
-    QSet<QString> m_stemsSeen;
-    QHash<QString, bool> m_stemsLengthChecked;
-    quint64 m_notesSaveTask = 0;
-    bool m_notesSaveHeld = false;
-    bool m_notesFlushWatched = false;
-
-    bool m_newMemosPreview = false;
     std::unique_ptr<FolderWatcher> m_watcher;
     std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
-    quint64 m_safetyNet = 0;
-    bool m_activeObserved = false;
-    bool m_arrivalLoop = false;
-    bool m_arrivalPoked = false;
-    QString m_lastSignature;
-    bool m_listenerWired = false;
-    int m_finishingHolds = 0;
-    int m_connectionsRound = 0;
-    bool m_evalRan = false;
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
-    QString m_shareFolder;
     std::unique_ptr<ImportModel> m_import; // import sources and drops
     std::unique_ptr<Styles> m_styles;               // with the real Listener
     std::unique_ptr<ChapterKeeper> m_chapterKeeper; // the real Listener's chapters, for remakes
-    ArrivalTracker m_arrivalTracker;
-    int m_libraryReads = 0;
-    int m_arrivalLooks = 0;
-    std::optional<AppTab> m_newSongCameFrom;
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
-    FirstRunHooks m_firstRunHooks;
     // The label counts with the inputs they were counted from (app_model_lookups.cpp).
     struct LabelCountsKept;
     mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;

@@ -3,6 +3,7 @@
 #include "analysis/listening/styles.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/app_model_areas.h"
@@ -61,7 +62,7 @@ public:
     QCoro::Task<QStringList> refreshLibrary() override { return m_app.refreshLibrary(true, false, false); }
     void watchLibrary(const QString &folder) override
     {
-        m_app.m_libraryWatched = true;
+        m_app.d->m_libraryWatched = true;
         m_app.watchLibrary(folder);
         m_app.cornerCards().startWatchingUse();
     }
@@ -71,12 +72,12 @@ public:
             return;
         m_app.arrivals().setNewMemoIDs({});
         m_app.arrivals().setNewMemoMatches({});
-        m_app.m_newMemosPreview = false;
+        m_app.d->m_newMemosPreview = false;
         m_app.arrivals().setShowingNewMemos(false);
     }
     bool applicationActive() const override
     {
-        const AppModel::FirstRunHooks &hooks = m_app.m_firstRunHooks;
+        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
         return !hooks.applicationActive || hooks.applicationActive();
     }
     bool pagesCovered() const override
@@ -130,21 +131,21 @@ public:
     int finishingHolds() const override { return m_app.finishingHolds(); }
     bool applicationActive() const override
     {
-        const AppModel::FirstRunHooks &hooks = m_app.m_firstRunHooks;
+        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
         return !hooks.applicationActive || hooks.applicationActive();
     }
     bool requestAttention() override
     {
-        if (!m_app.m_firstRunHooks.requestAttention)
+        if (!m_app.d->m_firstRunHooks.requestAttention)
             return false;
-        m_app.m_firstRunHooks.requestAttention();
+        m_app.d->m_firstRunHooks.requestAttention();
         return true;
     }
     bool closeWindows() override
     {
-        if (!m_app.m_firstRunHooks.closeWindows)
+        if (!m_app.d->m_firstRunHooks.closeWindows)
             return false;
-        m_app.m_firstRunHooks.closeWindows();
+        m_app.d->m_firstRunHooks.closeWindows();
         return true;
     }
     std::optional<QString> takePendingBatchToast() override
@@ -319,7 +320,7 @@ public:
     }
     std::optional<QUuid> newSongToName() const override { return m_app.newSongToName(); }
     void endNewSongNaming() override { m_app.setNewSongToName(std::nullopt); }
-    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.m_newSongCameFrom, std::nullopt); }
+    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.d->m_newSongCameFrom, std::nullopt); }
     void clearDetail() override { m_app.setDetail(std::nullopt); }
     void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
     void showActionToast(const QString &text, const QUuid &token) override { m_app.cornerCards().showActionToast(text, token); }
@@ -355,9 +356,9 @@ public:
     {
         AppModel *app = &m_app;
         ConnectionsModel::Hooks h;
-        h.file = [app]() -> const ConnectionsFile & { return app->m_connectionsFile; };
+        h.file = [app]() -> const ConnectionsFile & { return app->d->m_connectionsFile; };
         h.storeFile = [app](const ConnectionsFile &file) { app->setConnectionsFile(file); };
-        h.revision = [app] { return app->m_connectionsRevision; };
+        h.revision = [app] { return app->d->m_connectionsRevision; };
         h.listenerIdle = [app] { return app->m_listener->isIdle(); };
         h.keptLabels = [app](const QString &id) -> std::optional<QStringList> {
             const auto it = app->m_listener->keptLabels.constFind(id);
@@ -443,7 +444,7 @@ public:
 
     bool applicationActive() const override
     {
-        const AppModel::FirstRunHooks &hooks = m_app.m_firstRunHooks;
+        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
         return !hooks.applicationActive || hooks.applicationActive();
     }
     Screen screen() const override { return m_app.screen(); }

@@ -5,6 +5,7 @@
 #include "export/file_placing.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/launch_sweep.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -161,7 +162,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     if (!self)
         co_return;
     m_recentlyDeleted->setRecentlyDeletedCount(deleted);
-    m_scanTotal = audio;
+    d->m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);
     const bool includeDeleted = m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
     setCount(imported + (includeDeleted ? audio : visible));
@@ -249,7 +250,7 @@ void AppModel::greetingChooseDifferentFolder()
     }
     setFolder(std::nullopt);
     setCount(0);
-    m_scanTotal = 0;
+    d->m_scanTotal = 0;
     m_recentlyDeleted->setRecentlyDeletedCount(0);
     setFileTypeNote(QString());
     setMessage(std::nullopt);

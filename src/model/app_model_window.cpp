@@ -3,6 +3,7 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -124,7 +125,7 @@ bool AppModel::hasDoneMoment() const
 
 bool AppModel::recentlyFinishedFirstListen() const { return firstListenWasRecent(); }
 
-qint64 AppModel::shownConnections() const { return connectionsReady() ? m_connectionsFile.connections.size() : 0; }
+qint64 AppModel::shownConnections() const { return connectionsReady() ? d->m_connectionsFile.connections.size() : 0; }
 
 bool AppModel::selectionShowing() const { return screen() == Screen::songs && !m_songs->selectedMemoIDs().isEmpty(); }
 
@@ -188,7 +189,7 @@ void AppModel::makeNewSong()
     m_navigation->closeMemoScreen();
     setDetail(std::nullopt);
     m_memoListArea->clearTicks();
-    m_newSongCameFrom = tab();
+    d->m_newSongCameFrom = tab();
     if (tab() != AppTab::songs)
         storeTab(AppTab::songs);
     m_songs->setSelectedSongID(song.id);

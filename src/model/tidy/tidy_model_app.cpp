@@ -4,6 +4,7 @@
 #include "analysis/listening/part_names.h"
 #include "analysis/listening/song_hooks.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/owned_listener.h"
 #include "model/tidy/tidy_model.h"
@@ -65,8 +66,8 @@ TidyModel &AppModel::tidyModel()
         return c;
     };
     h.junkReasons = [this] { return junkReasons(); };
-    h.tidied = [this] { return m_tidied; };
-    h.setTidied = [this](const TidiedFile &file) { m_tidied = file; };
+    h.tidied = [this] { return d->m_tidied; };
+    h.setTidied = [this](const TidiedFile &file) { d->m_tidied = file; };
     h.namingRevision = [this] { return namingRevision(); };
     h.raiseNamingRevision = [this] { setNamingRevision(namingRevision() + 1); };
     h.showActionToast = [this](const QString &text, std::optional<QUuid> token) { m_cornerCards->showActionToast(text, token); };
