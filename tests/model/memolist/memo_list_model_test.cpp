@@ -49,7 +49,7 @@ struct FakeMemoListLinks final : MemoListLinks
     }
 };
 
-QStringList idsOf(const QList<Memo> &memos)
+QStringList listedIDs(const QList<Memo> &memos)
 {
     QStringList ids;
     for (const Memo &memo : memos)
@@ -104,7 +104,7 @@ TEST_F(MemoListModelTest, TheSearchTheChipsAndTheOrderShapeTheList)
         list.setActiveFilters(c.chips);
         list.setMemoSort(c.sort);
         list.setMemoSortFlipped(c.flipped);
-        EXPECT_EQ(idsOf(list.memoList()), c.ids);
+        EXPECT_EQ(listedIDs(list.memoList()), c.ids);
     }
     EXPECT_EQ(links.searchesAsked.at(1), QStringLiteral("blue"));
 }
@@ -115,7 +115,7 @@ TEST_F(MemoListModelTest, AStyleSearchIsAnsweredByTheStyleSearchAloneInItsOrder)
     links.styled = QList<Memo>{links.library[2], links.library[0]};
     list.setMemoSort(MemoSort::name);
     list.setActiveFilters({"Verse"});
-    EXPECT_EQ(idsOf(list.memoList()), (QStringList{"c", "a"}));
+    EXPECT_EQ(listedIDs(list.memoList()), (QStringList{"c", "a"}));
     EXPECT_TRUE(links.searchesAsked.isEmpty());
 }
 
