@@ -37,18 +37,17 @@ QList<Memo> MemoListModel::memoList()
 {
     if (std::optional<QList<Memo>> style = m_links.styleAnswer(m_search))
         return *style;
-    QList<Memo> kept;
-    for (const Memo &memo : m_links.matchingSearch(m_search.trimmed().toLower())) {
-        if (!m_activeFilters.isEmpty()) {
+    QList<Memo> kept = m_links.matchingSearch(m_search.trimmed().toLower());
+    if (!m_activeFilters.isEmpty()) {
+        // In place: the search's list is the one kept.
+        kept.removeIf([this](const Memo &memo) {
             QSet<QString> carried;
             for (const QString &label : m_links.labels(memo))
                 carried.insert(label);
             for (const QString &part : m_links.parts(memo))
                 carried.insert(part);
-            if (!carried.contains(m_activeFilters))
-                continue;
-        }
-        kept.append(memo);
+            return !carried.contains(m_activeFilters);
+        });
     }
 
     // Each order is stable: ties keep the newest-first base order.
