@@ -3,6 +3,7 @@
 #include "analysis/listening/heard_word.h"
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -36,9 +37,9 @@ struct Fixture
         for (int i = 0; i < kMemos; ++i)
             model->listener().keptLabels.insert(memos[i].id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys"});
         model->songs().takeInLibrary(memos);
-        model->setSearch(QStringLiteral("take"));
-        model->setActiveFilters({QStringLiteral("Guitar"), QStringLiteral("Chorus")});
-        model->setMemoSort(MemoSort::name);
+        model->memoListArea().setSearch(QStringLiteral("take"));
+        model->memoListArea().setActiveFilters({QStringLiteral("Guitar"), QStringLiteral("Chorus")});
+        model->memoListArea().setMemoSort(MemoSort::name);
     }
 };
 
@@ -46,7 +47,7 @@ void BM_MemoListSearchFiltersOrder(benchmark::State &state)
 {
     static Fixture fixture;
     for (auto _ : state) {
-        QList<Memo> list = fixture.model->memoList();
+        QList<Memo> list = fixture.model->memoListArea().memoList();
         benchmark::DoNotOptimize(list);
     }
 }
@@ -64,12 +65,12 @@ void BM_MemoListSearchPastTitles(benchmark::State &state)
                           HeardWord{QStringLiteral("river"), 1.6, 2.2, 0.9}};
             fixture.model->listener().lyrics.insert(QStringLiteral("memo-%1").arg(i), {line});
         }
-        fixture.model->setSearch(QStringLiteral("bridge"));
+        fixture.model->memoListArea().setSearch(QStringLiteral("bridge"));
         return true;
     }();
     benchmark::DoNotOptimize(heard);
     for (auto _ : state) {
-        QList<Memo> list = fixture.model->memoList();
+        QList<Memo> list = fixture.model->memoListArea().memoList();
         benchmark::DoNotOptimize(list);
     }
 }

@@ -5,6 +5,7 @@
 #include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -72,7 +73,7 @@ void BM_AllPageModelReads(benchmark::State &state)
     const int which = int(state.range(0));
     for (auto _ : state) {
         switch (which) {
-        case 0: benchmark::DoNotOptimize(l.model->memoList().size()); break;
+        case 0: benchmark::DoNotOptimize(l.model->memoListArea().memoList().size()); break;
         case 1: benchmark::DoNotOptimize(l.model->labelCounts().size()); break;
         case 2: benchmark::DoNotOptimize(l.model->songs().songNameByMemo().size()); break;
         case 3: benchmark::DoNotOptimize(l.model->firstRun().wallSongColours().size()); break;
@@ -129,10 +130,10 @@ void BM_AllPageSearchFilterWithLyrics(benchmark::State &state)
     giveEveryMemoHeardWords(*l.model);
     int n = 0;
     for (auto _ : state) {
-        l.model->setSearch(typedSearches()[n++ % 2]);
-        benchmark::DoNotOptimize(l.model->memoList().size());
+        l.model->memoListArea().setSearch(typedSearches()[n++ % 2]);
+        benchmark::DoNotOptimize(l.model->memoListArea().memoList().size());
     }
-    l.model->setSearch(QString());
+    l.model->memoListArea().setSearch(QString());
     l.model->listener().lyrics.clear();
 }
 BENCHMARK(BM_AllPageSearchFilterWithLyrics)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -153,7 +154,7 @@ void BM_AllPageSearchKeystrokeWithLyricRows(benchmark::State &state)
     // The first keystroke after the heard words changed reads every memo's words once.
     QElapsedTimer first;
     first.start();
-    l.model->setSearch(QStringLiteral("to the"));
+    l.model->memoListArea().setSearch(QStringLiteral("to the"));
     QCoreApplication::processEvents();
     bench::paintWidgetInto(page, frame);
     state.counters["first_ms"] = double(first.nsecsElapsed()) / 1e6;
@@ -162,15 +163,15 @@ void BM_AllPageSearchKeystrokeWithLyricRows(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        l.model->setSearch(typedSearches()[n++ % 2]);
+        l.model->memoListArea().setSearch(typedSearches()[n++ % 2]);
         QCoreApplication::processEvents();
         bench::paintWidgetInto(page, frame);
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     bench::reportFramesP99(state, frames);
-    state.counters["memos_listed"] = double(l.model->memoList().size());
+    state.counters["memos_listed"] = double(l.model->memoListArea().memoList().size());
     state.counters["lyric_rows"] = double(page.list()->lyricHits().size());
-    l.model->setSearch(QString());
+    l.model->memoListArea().setSearch(QString());
     l.model->listener().lyrics.clear();
 }
 BENCHMARK(BM_AllPageSearchKeystrokeWithLyricRows)->Unit(benchmark::kMillisecond)->Iterations(60);
@@ -191,11 +192,11 @@ void BM_AllPageSearchOverlongPaste(benchmark::State &state)
     const QStringList pasted{words.left(10000), QString(10000, QLatin1Char('a'))};
     int n = 0;
     for (auto _ : state) {
-        l.model->setSearch(pasted[n++ % 2]);
+        l.model->memoListArea().setSearch(pasted[n++ % 2]);
         QCoreApplication::processEvents();
     }
     state.counters["lyric_rows"] = double(page.list()->lyricHits().size());
-    l.model->setSearch(QString());
+    l.model->memoListArea().setSearch(QString());
     l.model->listener().lyrics.clear();
 }
 BENCHMARK(BM_AllPageSearchOverlongPaste)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -4,6 +4,7 @@
 #include "app/page_guard.h"
 #include "app/wording.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "ui/connections/connection_card.h"
@@ -66,7 +67,7 @@ QWidget *makeConnectionsPage(AppModel &model)
     wireIntroHold();
     auto *page = new ConnectionsView(model, connectionsMemoRow(model));
     // A corner card held back while either intro was up gets its chance.
-    QObject::connect(&IntroState::shared(), &IntroState::followUpDue, page, [&model] { model.showWaitingCornerCard(); });
+    QObject::connect(&IntroState::shared(), &IntroState::followUpDue, page, [&model] { model.cornerCards().showWaitingCornerCard(); });
     return page;
 }
 

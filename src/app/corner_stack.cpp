@@ -1,6 +1,7 @@
 #include "app/corner_stack.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "app/tidy_shell_source.h"
 #include "model/navigation/navigation_model.h"
 #include "songs/big_change_cards.h"
@@ -47,7 +48,7 @@ bool CornerStack::tourRunning() const { return TourState::shared().running(); }
 QWidget *CornerStack::connectionsCard(int count, QWidget *parent)
 {
     AppModel *model = m_model;
-    return new ConnectionsNudgeCard(*model, count, [model] { model->showWaitingCornerCard(); }, parent);
+    return new ConnectionsNudgeCard(*model, count, [model] { model->cornerCards().showWaitingCornerCard(); }, parent);
 }
 
 CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) : QWidget(page), m_model(model)

@@ -1,6 +1,7 @@
 #include "app/menu_sources.h"
 
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
@@ -40,8 +41,8 @@ bool AppSongMenuModel::songExists(const QUuid &songID) const
     return std::any_of(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == songID; });
 }
 
-bool AppSongMenuModel::ticking() const { return m_model.ticking(); }
-void AppSongMenuModel::setTicking(bool on) { m_model.setTicking(on); }
+bool AppSongMenuModel::ticking() const { return m_model.memoListArea().ticking(); }
+void AppSongMenuModel::setTicking(bool on) { m_model.memoListArea().setTicking(on); }
 void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openSong(songID, focus); }
 void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSongToName(songID); }
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }

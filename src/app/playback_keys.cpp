@@ -5,6 +5,7 @@
 #include "app/menu_bar_state.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
@@ -254,7 +255,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     QWidget *window = playbackKeyWindow();
     f.mainWindowKey = window && window->objectName().contains(QLatin1String("main"));
     f.sheetAttached = model.navigation().sheetAttached() || model.sheetUp();
-    f.ticking = model.ticking();
+    f.ticking = model.memoListArea().ticking();
     const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
     f.memoLoaded = loaded.has_value();
     f.memoScreenUp = model.showingBigPlayer();
@@ -275,7 +276,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.hasGoodBits = loaded && !model.goodBitsModel().goodBits(*loaded).empty();
     f.hasStems = loaded && model.hasStems(loaded->id);
     f.whyOpen = study.whyOpen().has_value();
-    f.detailOrPicked = model.detail().has_value() || !model.songs().selectedMemoIDs().isEmpty() || model.ticking();
+    f.detailOrPicked = model.detail().has_value() || !model.songs().selectedMemoIDs().isEmpty() || model.memoListArea().ticking();
     return f;
 }
 
@@ -340,7 +341,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
     case A::closeWhy: study.setWhyOpen(std::nullopt); return true;
     case A::closeMemoScreen: model.navigation().closeMemoScreen(); return true;
     case A::clearTicks:
-        model.clearTicks();
+        model.memoListArea().clearTicks();
         model.setDetail(std::nullopt);
         return true;
     case A::backFromSongPage: model.backFromSongPage(); return true;

@@ -1,4 +1,6 @@
 #include "app/root_view.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "ui/menus/toast_view.h"
 #include "model/playing/playing_model.h"
@@ -308,7 +310,7 @@ bool RootView::playbackBarShown() const
 int RootView::toastBottomSpace() const
 {
     const bool loaded = m_model && m_model->playingMemoID();
-    const bool selection = m_model && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
+    const bool selection = m_model && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
     return scaled((loaded ? 84 : 24) + (selection ? 56 : 0));
 }
 
@@ -378,7 +380,7 @@ void RootView::runHandlers(const Seen &was, const Seen &now)
     if (was.covered && !now.covered)
         m_model->clock().schedule(kCornerCardAfterUncoverMs, [model = m_model] {
             if (model)
-                model->showWaitingCornerCard();
+                model->cornerCards().showWaitingCornerCard();
         }, this);
     const bool memosChanged = was.memos != now.memos;
     // 2. The memo selection routes the side panel.
@@ -388,8 +390,8 @@ void RootView::runHandlers(const Seen &was, const Seen &now)
             m_model->setDetail(routed);
     }
     // 3. Unticking the last ticked memo leaves tick mode.
-    if (memosChanged && now.memos.isEmpty() && m_model->ticking())
-        m_model->setTicking(false);
+    if (memosChanged && now.memos.isEmpty() && m_model->memoListArea().ticking())
+        m_model->memoListArea().setTicking(false);
     // 4. The root view watches.
     m_watches->follow();
     if (!m_model)
@@ -427,7 +429,7 @@ void RootView::syncLayers()
     }
     layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows.
-    const bool selection = songs && !memoScreen && m_model->ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
+    const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
                            && !DragShelfState::shared().showing();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
     // The hear bar follows the model's one session from the first time it shows.
@@ -440,7 +442,7 @@ void RootView::syncLayers()
     if (m_playbackBar)
         m_playbackBar->setVisible(!hearBarShown() && playbackBarShown());
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
-    m_toast->show(m_model->toast(), m_model->toastCanUndo());
+    m_toast->show(m_model->cornerCards().toast(), m_model->cornerCards().toastCanUndo());
     placeOverlays();
 }
 

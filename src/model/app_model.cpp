@@ -1,4 +1,7 @@
 #include "model/app_model.h"
+#include "model/app_model_private.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "playback/waveform_overview.h"
 #include "model/playing/playing_model.h"
@@ -39,12 +42,10 @@ namespace vellory {
 AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
                    std::unique_ptr<PlayerSeam> player, QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)),
-      m_songs(std::make_unique<SongsModel>()),
+      d(std::make_unique<AppModelPrivate>()), m_songs(std::make_unique<SongsModel>()),
       m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
       m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
 {
-    m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
-    m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
     m_connectionsUI.attach(m_clock, m_defaults);
     readStateFiles();
     songExporter();
@@ -64,6 +65,36 @@ AppModel::~AppModel()
         (void)m_chapterKeeper.release();
     }
 }
+
+// ---- the plain fields, kept in the private state -------------------------------------------
+
+const ConnectionsFile &AppModel::connectionsFile() const { return d->m_connectionsFile; }
+const QList<Screen> &AppModel::screenHistory() const { return d->m_screenHistory; }
+int AppModel::connectionsRevision() const { return d->m_connectionsRevision; }
+const TidiedFile &AppModel::tidied() const { return d->m_tidied; }
+bool AppModel::weekCardDue() const { return d->m_weekCardDue; }
+const QSet<QString> &AppModel::pendingAutoNames() const { return d->m_pendingAutoNames; }
+int AppModel::buildGeneration() const { return d->m_buildGeneration; }
+void AppModel::raiseBuildGeneration() { ++d->m_buildGeneration; }
+int AppModel::scanTotal() const { return d->m_scanTotal; }
+bool AppModel::refreshing() const { return d->m_refreshing; }
+bool AppModel::libraryWatched() const { return d->m_libraryWatched; }
+bool AppModel::libraryLoaded() const { return d->m_libraryLoaded; }
+const QStringList &AppModel::lastUnsettled() const { return d->m_lastUnsettled; }
+const QSet<QString> &AppModel::stemsSeen() const { return d->m_stemsSeen; }
+bool AppModel::newMemosPreview() const { return d->m_newMemosPreview; }
+void AppModel::setNewMemosPreview(bool on) { d->m_newMemosPreview = on; }
+bool AppModel::safetyNetRunning() const { return d->m_safetyNet != 0; }
+int AppModel::libraryReads() const { return d->m_libraryReads; }
+bool AppModel::arrivalLoopRunning() const { return d->m_arrivalLoop; }
+int AppModel::arrivalLooks() const { return d->m_arrivalLooks; }
+int AppModel::finishingHolds() const { return d->m_finishingHolds; }
+int AppModel::connectionsRound() const { return d->m_connectionsRound; }
+bool AppModel::evalRan() const { return d->m_evalRan; }
+bool AppModel::listenerWired() const { return d->m_listenerWired; }
+AppModel::FirstRunHooks &AppModel::firstRunHooks() { return d->m_firstRunHooks; }
+const QString &AppModel::lastShareFolder() const { return d->m_shareFolder; }
+const std::optional<AppTab> &AppModel::newSongCameFrom() const { return d->m_newSongCameFrom; }
 
 AppModel &AppModel::shared()
 {
@@ -93,13 +124,13 @@ void AppModel::readStateFiles()
     // connections.json: whole at version 5; of another version only the user's answers stay.
     const QString connectionsLocation = stateFileLocation(QStringLiteral("connections.json"));
     if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation))
-        m_connectionsFile = readConnectionsFile(*bytes, connectionsLocation);
+        d->m_connectionsFile = readConnectionsFile(*bytes, connectionsLocation);
 
     m_progress = loadProgressFile();
-    m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
+    d->m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
     m_notes = loadStateFile<NotesFile>(QStringLiteral("notes.json")).value_or(NotesFile{});
-    m_tidied = loadStateFile<TidiedFile>(QStringLiteral("tidied.json")).value_or(TidiedFile{});
+    d->m_tidied = loadStateFile<TidiedFile>(QStringLiteral("tidied.json")).value_or(TidiedFile{});
     m_partOverrides =
         loadStateFile<QMap<QString, QString>>(QStringLiteral("parts.json")).value_or(QMap<QString, QString>{});
 }
@@ -113,7 +144,7 @@ bool AppModel::sortFileExists() const { return QFileInfo::exists(SongsModel::sor
 void AppModel::setScreen(const Screen &value)
 {
     if (setIfChanged(this, m_screen, value, &AppModel::screenChanged))
-        m_screenHistory.append(value);
+        d->m_screenHistory.append(value);
 }
 
 void AppModel::setImportOnly(const bool &value)
@@ -124,23 +155,9 @@ void AppModel::setImportOnly(const bool &value)
 
 void AppModel::setConnectionsFile(const ConnectionsFile &file)
 {
-    m_connectionsFile = file;
+    d->m_connectionsFile = file;
     Q_EMIT connectionsFileChanged();
-    ++m_connectionsRevision;
-}
-
-void AppModel::setCornerCard(const std::optional<CornerCard> &value)
-{
-    setIfChanged(this, m_cornerCard, value, &AppModel::cornerCardChanged);
-    if (value && value->kind == CornerCard::Kind::done)
-        m_defaults.setValue(QStringLiteral("doneMomentShown"), true);
-}
-
-void AppModel::setToast(const std::optional<QString> &value)
-{
-    setIfChanged(this, m_toast, value, &AppModel::toastChanged);
-    if (value)
-        m_toastHistory.append(*value);
+    ++d->m_connectionsRevision;
 }
 
 namespace {
@@ -154,33 +171,8 @@ QStringList sortedList(const QSet<QString> &ids)
 
 void AppModel::setPendingAutoNames(const QSet<QString> &ids)
 {
-    m_pendingAutoNames = ids;
+    d->m_pendingAutoNames = ids;
     m_defaults.setValue(QStringLiteral("waitingAutoNames"), sortedList(ids));
-}
-
-void AppModel::setMemoSort(const MemoSort &value)
-{
-    setIfChanged(this, m_memoSort, value, &AppModel::memoSortChanged);
-    m_defaults.setValue(QStringLiteral("memoSort"), storedText(value));
-}
-
-void AppModel::setMemoSortFlipped(const bool &value)
-{
-    setIfChanged(this, m_memoSortFlipped, value, &AppModel::memoSortFlippedChanged);
-    m_defaults.setValue(QStringLiteral("memoSortFlipped"), value);
-}
-
-void AppModel::showToast(const QString &text, double seconds)
-{
-    setToast(text);
-    m_clock.cancel(m_toastClear);
-    m_toastClear = m_clock.schedule(
-        qint64(seconds * 1000),
-        [this, text] {
-            if (m_toast == text)
-                setToast(std::nullopt);
-        },
-        this);
 }
 
 // ---- overview levels -------------------------------------------------------------------

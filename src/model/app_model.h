@@ -17,7 +17,6 @@
 #include "model/model_records.h"
 #include "model/name_order.h"
 #include "model/page_key.h"
-#include "model/import/arrival_tracker.h"
 #include "model/arrivals/new_memos.h"
 #include "model/what_fits.h"
 #include "platform/observable.h"
@@ -45,20 +44,15 @@
 
 namespace vellory {
 
+class AppModelPrivate;
 class Clock;
 class Defaults;
 class Exporter;
-struct ExportSummary;
-class ConnectionsModel;
-class LinksModel;
 class GoodBitsModel;
-class TakesModel;
-class MomentStore;
 class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
 class TidyModel;
-enum class NamingScheme;
 class StudyActions;
 class DemoActions;
 class FinishModel;
@@ -80,6 +74,10 @@ class SongsPageModel;
 class SongsPageLinks;
 class RelationsModel;
 class RelationsLinks;
+class CornerCardsModel;
+class CornerCardsLinks;
+class MemoListModel;
+class MemoListLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -149,6 +147,10 @@ public:
     SongsPageModel &songsPage() const { return *m_songsPage; }
     // How memos relate: connections, links made by hand, best takes and moments (model/relations/).
     RelationsModel &relations() const { return *m_relations; }
+    // The toast, the action toast, the corner cards and the connections nudge (model/cornercards/).
+    CornerCardsModel &cornerCards() const { return *m_cornerCards; }
+    // The All page's search, chips and order, and tick selection under way (model/memolist/).
+    MemoListModel &memoListArea() const { return *m_memoListArea; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -162,18 +164,12 @@ public:
     VELLORY_OBSERVED(bool, showingSongPage, setShowingSongPage, false)
     VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
     VELLORY_OBSERVED(bool, firstRunLoading, setFirstRunLoading, false)
-    VELLORY_OBSERVED(bool, ticking, setTicking, false)
-    VELLORY_OBSERVED(QString, search, setSearch)
-    VELLORY_OBSERVED(QSet<QString>, activeFilters, setActiveFilters)
-    VELLORY_OBSERVED_CUSTOM(MemoSort, memoSort, setMemoSort, MemoSort::date)
-    VELLORY_OBSERVED_CUSTOM(bool, memoSortFlipped, setMemoSortFlipped, false)
     VELLORY_OBSERVED(std::optional<QString>, laterMessage, setLaterMessage)
     VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
     VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
     // The memo whose "What fits this?" list is open; at most one in the whole app.
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
-    VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
@@ -189,7 +185,6 @@ public:
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
     VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
-    VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)
     VELLORY_OBSERVED(NotesFile, notes, setNotes)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
@@ -206,27 +201,26 @@ public:
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.
-    const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
+    const ConnectionsFile &connectionsFile() const;
     void setConnectionsFile(const ConnectionsFile &file);
     Q_SIGNAL void connectionsFileChanged();
 
     // ---- plain fields ---------------------------------------------------------------------
-    const QList<Screen> &screenHistory() const { return m_screenHistory; }
-    int connectionsRevision() const { return m_connectionsRevision; }
-    const QStringList &toastHistory() const { return m_toastHistory; }
-    const TidiedFile &tidied() const { return m_tidied; }
-    bool weekCardDue() const { return m_weekCardDue; }
-    const QSet<QString> &pendingAutoNames() const { return m_pendingAutoNames; }
+    const QList<Screen> &screenHistory() const;
+    int connectionsRevision() const;
+    const TidiedFile &tidied() const;
+    bool weekCardDue() const;
+    const QSet<QString> &pendingAutoNames() const;
     void setPendingAutoNames(const QSet<QString> &ids);
-    int buildGeneration() const { return m_buildGeneration; }
-    void raiseBuildGeneration() { ++m_buildGeneration; }
-    int scanTotal() const { return m_scanTotal; }
-    bool refreshing() const { return m_refreshing; }
-    bool libraryWatched() const { return m_libraryWatched; }
+    int buildGeneration() const;
+    void raiseBuildGeneration();
+    int scanTotal() const;
+    bool refreshing() const;
+    bool libraryWatched() const;
     // The library was read once in this run; before it a refresh runs the load instead.
-    bool libraryLoaded() const { return m_libraryLoaded; }
-    const QStringList &lastUnsettled() const { return m_lastUnsettled; }
-    const QSet<QString> &stemsSeen() const { return m_stemsSeen; }
+    bool libraryLoaded() const;
+    const QStringList &lastUnsettled() const;
+    const QSet<QString> &stemsSeen() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
     // The memo screen's view is on screen: kept by the view from its appearance to its going
     // away; nothing observes it.
@@ -252,6 +246,8 @@ public:
     void moveMemo(const QString &memoID, const QUuid &songID);
     // Old song id to the current song that inherits it, as the carry rules match them.
     QHash<QUuid, QUuid> matchOldSongs(const QList<Song> &oldSongs, bool skipSameName) const;
+    // The 1-based place of a memo in its song (or in Loose ideas) and the song.
+    std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
 
     // ---- parts and notes -------------------------------------------------------------------
     QStringList parts(const Memo &memo) const;
@@ -288,14 +284,6 @@ public:
     void openSong(const QUuid &songID, bool focus);
     void openDemo(const QUuid &demoID);
 
-    // ---- memo list ---------------------------------------------------------------------------
-    QList<Memo> memoList();
-    void clearTicks();
-    const std::optional<QString> &tickAnchor() const { return m_tickAnchor; }
-    void setTickAnchor(const std::optional<QString> &id) { m_tickAnchor = id; }
-    // The 1-based place of a memo in its song (or in Loose ideas) and the song.
-    std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
-
     // ---- launch, load, refresh ---------------------------------------------------------------
     QCoro::Task<void> launch();
     QCoro::Task<void> useChosenFolder(QString folder);
@@ -308,38 +296,9 @@ public:
     QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported);
     QCoro::Task<void> sortIfWaiting();
     void sortAgainFromScratch();
-    // The toast, cleared after `seconds` when it still shows the same text.
-    void showToast(const QString &text, double seconds = 3);
 
-    // ---- the action toast ----------------------------------------------------------------------
     // The shared Connections page state, which also holds the app-wide action toast.
     ConnectionsUI &connectionsUI() { return m_connectionsUI; }
-    // Shows `text` as the toast with its actions (Undo for `token`, Open song for `songID`,
-    // Play for `playDemo`); both clear after 6 s when nothing replaced them. Gives the
-    // action shown.
-    ToastAction showActionToast(const QString &text, std::optional<QUuid> token,
-                                std::optional<QUuid> songID = std::nullopt,
-                                std::optional<QUuid> playDemo = std::nullopt);
-    // After 6 s: clears the action when it is still `shown`, and then the toast when it
-    // still reads the action's text.
-    void clearToastActionLater(const ToastAction &shown);
-    // The toast's Undo: clears the toast and undoes the newest songs step only when it
-    // carries `token`; otherwise says that something changed since.
-    void undoFromToast(const QUuid &token);
-
-    // ---- the connections nudge (app_model_nudge.cpp) ----------------------------------------------
-    // Each time Home comes on screen: once the first listen is over and connections are
-    // shown, a corner card counting them after 30 s ("devNudgeAfter" when above 0), at most
-    // once per installation ("connectionsNudged").
-    void scheduleConnectionsNudge();
-    // A nudge wait is under way.
-    bool nudgeTimer() const { return m_nudgeTimer != 0; }
-
-private:
-    bool nudgeListeningIdle() const;
-    quint64 m_nudgeTimer = 0;
-
-public:
 
     // ---- your parts (the app menus' part rows) --------------------------------------------------
     // Takes a part name out of every part menu as one undoable step with an action toast;
@@ -369,11 +328,11 @@ public:
     void pokeArrivals();
     QCoro::Task<void> safetyNetCheck();
     void announceNewRecordings(const QStringList &memoIDs);
-    bool newMemosPreview() const { return m_newMemosPreview; }
-    void setNewMemosPreview(bool on) { m_newMemosPreview = on; }
+    bool newMemosPreview() const;
+    void setNewMemosPreview(bool on);
     const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
     int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
-    bool safetyNetRunning() const { return m_safetyNet != 0; }
+    bool safetyNetRunning() const;
 
     // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
     ImportModel &importModel();
@@ -384,10 +343,10 @@ public:
     // Import sources as watching and the safety net see them (a test's `sources` when set).
     QList<WatchedSource> watchedSources();
     // Library reads that gave a result (load and refresh).
-    int libraryReads() const { return m_libraryReads; }
-    bool arrivalLoopRunning() const { return m_arrivalLoop; }
+    int libraryReads() const;
+    bool arrivalLoopRunning() const;
     // Looks of the arrival loop finished so far (each ends waiting half a second).
-    int arrivalLooks() const { return m_arrivalLooks; }
+    int arrivalLooks() const;
 
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
@@ -411,13 +370,13 @@ public:
     std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
     bool listenerBusy() const;
     void logSuggestions();
-    int finishingHolds() const { return m_finishingHolds; }
-    int connectionsRound() const { return m_connectionsRound; }
+    int finishingHolds() const;
+    int connectionsRound() const;
     // The evaluation run was started in this process (once at most).
-    bool evalRan() const { return m_evalRan; }
+    bool evalRan() const;
     // The stray finder's vector of every memo of the library, by memo id.
     QHash<QString, std::vector<double>> strayVectors();
-    bool listenerWired() const { return m_listenerWired; }
+    bool listenerWired() const;
     // Whether a sleep lock is held for a finish under way.
     bool holdingSleep() const { return !m_finishLocks.empty(); }
 
@@ -441,7 +400,7 @@ public:
         // load does not wait for one.
         std::function<bool()> buildingScreenWillShow;
     };
-    FirstRunHooks &firstRunHooks() { return m_firstRunHooks; }
+    FirstRunHooks &firstRunHooks();
     // Self-check builds keep a listen log of every stage a memo finished.
     void onListened(const QString &memoID, const QString &stage) override;
     // Told to screen-reader users through the one announcement helper.
@@ -469,7 +428,7 @@ public:
     // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
     QList<WhatFitsEntry> whatFits(const QString &memoID);
     // The share folder of the last shareCopies call.
-    const QString &lastShareFolder() const { return m_shareFolder; }
+    const QString &lastShareFolder() const;
 
     // ---- what the windows read and ask (app_model_window.cpp) ----------------------------------
     // Any observed field of the model, its songs model and selection, the connections page
@@ -496,10 +455,6 @@ public:
     // Ticked memos show on the main pages.
     bool selectionShowing() const;
     std::optional<QString> playingMemoID() const;
-    // The toast shows the action's text and the action carries an undo token.
-    bool toastCanUndo() const;
-    // The toast's own "Undo": the shown action's token, when it has one.
-    void undoShownToast();
     // What the Rename command would rename; none when nothing suits.
     std::optional<RenameTarget> renameTarget() const;
     // The Rename command: the target's name is offered for editing in place.
@@ -511,7 +466,7 @@ public:
     // A song of these memos (named from what their titles share), its page open with focus
     // and its name editing.
     void newSongFromMemos(const QSet<QString> &memoIDs);
-    const std::optional<AppTab> &newSongCameFrom() const { return m_newSongCameFrom; }
+    const std::optional<AppTab> &newSongCameFrom() const;
     // The user pressed, typed, scrolled or dragged: a stem split under way gives way.
     void noteUserInput();
     // ---- files dragged in from other apps (app_model_window.cpp) ----
@@ -542,34 +497,8 @@ public:
     // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
     void loadWaveform(const Memo &memo, bool queued);
 
-    // ---- corner cards (app_model_corner_cards.cpp) ------------------------------------------
-    // A card can show now: the app is active, none shows, the main pages are up and nothing
-    // covers them or the connections intro.
-    bool cornerCardCanShow() const;
-    // Shows the card now, or holds it: a done card always takes the waiting place, a
-    // connections card only an empty one.
-    void showCornerCard(const CornerCard &card);
-    // Shows the held card when a card can show now.
-    void showWaitingCornerCard();
-    // "Show me": the card goes, the what-happened sheet opens, and a held card gets its
-    // chance 2 s later.
-    void dismissCornerCard();
-    // Listens once for the app coming to the front: 0.6 s later a held card gets its chance.
-    void startWatchingUse();
-    const std::optional<CornerCard> &cornerCardWaiting() const { return m_cornerCardWaiting; }
-    // Films and shots keep corner cards out of their pictures.
-    void clearWaitingCornerCard() { m_cornerCardWaiting.reset(); }
-    bool watchingUse() const { return m_watchingUse; }
-
 private:
-    Q_SLOT void useActivated(Qt::ApplicationState state);
-    std::optional<CornerCard> m_cornerCardWaiting;
-    bool m_watchingUse = false;
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
-
-public:
-
-private:
     void readStateFiles();
     void savePartOverrides() const;
     void writeNotesNow() const;
@@ -597,11 +526,15 @@ private:
     friend class AppArrivalsLinks;
     friend class AppSongsPageLinks;
     friend class AppRelationsLinks;
+    friend class AppCornerCardsLinks;
+    friend class AppMemoListLinks;
     void makeAreas();
 
     Clock &m_clock;
     Defaults &m_defaults;
     AppServices m_services;
+    // The model's own plain state (app_model_private.h); made first, gone last.
+    std::unique_ptr<AppModelPrivate> d;
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
@@ -613,54 +546,14 @@ private:
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
-    QList<Screen> m_screenHistory{Screen::starting};
-    std::optional<QString> m_tickAnchor;
-    ConnectionsFile m_connectionsFile;
-
-    int m_connectionsRevision = 0;
-    QStringList m_toastHistory;
-    TidiedFile m_tidied;
-    bool m_weekCardDue = true;
-    QSet<QString> m_pendingAutoNames;
-    int m_buildGeneration = 0;
-    int m_scanTotal = 0;
-    bool m_refreshing = false;
-    bool m_libraryWatched = false;
-    bool m_libraryLoaded = false;
-    QStringList m_lastUnsettled;
-    std::optional<qint64> m_lastRefreshFailureLogMs;
-    std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;
-    QSet<QString> m_stemsSeen;
-    QHash<QString, bool> m_stemsLengthChecked;
-    quint64 m_notesSaveTask = 0;
-    bool m_notesSaveHeld = false;
-    bool m_notesFlushWatched = false;
-    quint64 m_toastClear = 0;
-
-    bool m_newMemosPreview = false;
     std::unique_ptr<FolderWatcher> m_watcher;
     std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
-    quint64 m_safetyNet = 0;
-    bool m_activeObserved = false;
-    bool m_arrivalLoop = false;
-    bool m_arrivalPoked = false;
-    QString m_lastSignature;
-    bool m_listenerWired = false;
-    int m_finishingHolds = 0;
-    int m_connectionsRound = 0;
-    bool m_evalRan = false;
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
-    QString m_shareFolder;
     std::unique_ptr<ImportModel> m_import; // import sources and drops
     std::unique_ptr<Styles> m_styles;               // with the real Listener
     std::unique_ptr<ChapterKeeper> m_chapterKeeper; // the real Listener's chapters, for remakes
-    ArrivalTracker m_arrivalTracker;
-    int m_libraryReads = 0;
-    int m_arrivalLooks = 0;
-    std::optional<AppTab> m_newSongCameFrom;
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
-    FirstRunHooks m_firstRunHooks;
     // The label counts with the inputs they were counted from (app_model_lookups.cpp).
     struct LabelCountsKept;
     mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
@@ -680,6 +573,10 @@ private:
     std::unique_ptr<SongsPageModel> m_songsPage;
     std::unique_ptr<RelationsLinks> m_relationsLinks;
     std::unique_ptr<RelationsModel> m_relations;
+    std::unique_ptr<CornerCardsLinks> m_cornerCardsLinks;
+    std::unique_ptr<CornerCardsModel> m_cornerCards;
+    std::unique_ptr<MemoListLinks> m_memoListLinks;
+    std::unique_ptr<MemoListModel> m_memoListArea;
 };
 
 } // namespace vellory

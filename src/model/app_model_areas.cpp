@@ -3,6 +3,9 @@
 #include "analysis/listening/styles.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
+#include "model/cornercards/corner_cards_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/app_model_areas.h"
 #include "model/finish/finish_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -59,9 +62,9 @@ public:
     QCoro::Task<QStringList> refreshLibrary() override { return m_app.refreshLibrary(true, false, false); }
     void watchLibrary(const QString &folder) override
     {
-        m_app.m_libraryWatched = true;
+        m_app.d->m_libraryWatched = true;
         m_app.watchLibrary(folder);
-        m_app.startWatchingUse();
+        m_app.cornerCards().startWatchingUse();
     }
     void dropNewMemosSheet() override
     {
@@ -69,12 +72,12 @@ public:
             return;
         m_app.arrivals().setNewMemoIDs({});
         m_app.arrivals().setNewMemoMatches({});
-        m_app.m_newMemosPreview = false;
+        m_app.d->m_newMemosPreview = false;
         m_app.arrivals().setShowingNewMemos(false);
     }
     bool applicationActive() const override
     {
-        const AppModel::FirstRunHooks &hooks = m_app.m_firstRunHooks;
+        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
         return !hooks.applicationActive || hooks.applicationActive();
     }
     bool pagesCovered() const override
@@ -87,7 +90,7 @@ public:
             sheet = sheet || m_app.sheetShowing(which);
         return sheet || m_app.navigation().menuOpen() || m_app.navigation().introUp();
     }
-    void showToast(const QString &text, double seconds) override { m_app.showToast(text, seconds); }
+    void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
     bool exportAsM4A() override { return exportFormatIsM4A(m_app); }
     bool exportEmbedsDetails() override { return exportEmbedsDetailsSetting(m_app); }
     void wireExporter() override { vellory::wireExporter(m_app); }
@@ -128,30 +131,30 @@ public:
     int finishingHolds() const override { return m_app.finishingHolds(); }
     bool applicationActive() const override
     {
-        const AppModel::FirstRunHooks &hooks = m_app.m_firstRunHooks;
+        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
         return !hooks.applicationActive || hooks.applicationActive();
     }
     bool requestAttention() override
     {
-        if (!m_app.m_firstRunHooks.requestAttention)
+        if (!m_app.d->m_firstRunHooks.requestAttention)
             return false;
-        m_app.m_firstRunHooks.requestAttention();
+        m_app.d->m_firstRunHooks.requestAttention();
         return true;
     }
     bool closeWindows() override
     {
-        if (!m_app.m_firstRunHooks.closeWindows)
+        if (!m_app.d->m_firstRunHooks.closeWindows)
             return false;
-        m_app.m_firstRunHooks.closeWindows();
+        m_app.d->m_firstRunHooks.closeWindows();
         return true;
     }
     std::optional<QString> takePendingBatchToast() override
     {
         return m_app.arrivals().takePendingBatchToast();
     }
-    void showToast(const QString &text, double seconds) override { m_app.showToast(text, seconds); }
+    void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
     void owePickToFinish() override { m_app.finish().firstListenFinished(); }
-    void showCornerCard(const CornerCard &card) override { m_app.showCornerCard(card); }
+    void showCornerCard(const CornerCard &card) override { m_app.cornerCards().showCornerCard(card); }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return m_app.heavyListenOrder(memos); }
@@ -183,7 +186,7 @@ public:
             m_app.m_services.closeMemoStudy();
         }
         m_app.setDetail(std::nullopt);
-        m_app.clearTicks();
+        m_app.memoListArea().clearTicks();
     }
     ImportModel &importModel() override { return m_app.importModel(); }
     void watchSources() override { m_app.watchSources(); }
@@ -240,7 +243,7 @@ public:
     const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }
     void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) override
     {
-        m_app.showActionToast(text, token, songID);
+        m_app.cornerCards().showActionToast(text, token, songID);
     }
     bool connectionsReady() const override { return m_app.connectionsReady(); }
     QList<Connection> connectionsOfMemo(const QString &memoID) override
@@ -313,14 +316,14 @@ public:
     {
         m_app.navigation().closeMemoScreen();
         m_app.setDetail(std::nullopt);
-        m_app.clearTicks();
+        m_app.memoListArea().clearTicks();
     }
     std::optional<QUuid> newSongToName() const override { return m_app.newSongToName(); }
     void endNewSongNaming() override { m_app.setNewSongToName(std::nullopt); }
-    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.m_newSongCameFrom, std::nullopt); }
+    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.d->m_newSongCameFrom, std::nullopt); }
     void clearDetail() override { m_app.setDetail(std::nullopt); }
     void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
-    void showActionToast(const QString &text, const QUuid &token) override { m_app.showActionToast(text, token); }
+    void showActionToast(const QString &text, const QUuid &token) override { m_app.cornerCards().showActionToast(text, token); }
     void tellBigChange(const QString &text, const std::optional<QUuid> &token) override
     {
         m_app.tidyModel().tellBigChange(text, token);
@@ -353,9 +356,9 @@ public:
     {
         AppModel *app = &m_app;
         ConnectionsModel::Hooks h;
-        h.file = [app]() -> const ConnectionsFile & { return app->m_connectionsFile; };
+        h.file = [app]() -> const ConnectionsFile & { return app->d->m_connectionsFile; };
         h.storeFile = [app](const ConnectionsFile &file) { app->setConnectionsFile(file); };
-        h.revision = [app] { return app->m_connectionsRevision; };
+        h.revision = [app] { return app->d->m_connectionsRevision; };
         h.listenerIdle = [app] { return app->m_listener->isIdle(); };
         h.keptLabels = [app](const QString &id) -> std::optional<QStringList> {
             const auto it = app->m_listener->keptLabels.constFind(id);
@@ -428,7 +431,71 @@ public:
             memoStudy.setWhyOpen(std::nullopt);
     }
     ListenerSeam &listener() override { return m_app.listener(); }
-    void showActionToast(const QString &text, const QUuid &token) override { m_app.showActionToast(text, token); }
+    void showActionToast(const QString &text, const QUuid &token) override { m_app.cornerCards().showActionToast(text, token); }
+
+private:
+    AppModel &m_app;
+};
+
+class AppCornerCardsLinks final : public CornerCardsLinks
+{
+public:
+    explicit AppCornerCardsLinks(AppModel &app) : m_app(app) {}
+
+    bool applicationActive() const override
+    {
+        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
+        return !hooks.applicationActive || hooks.applicationActive();
+    }
+    Screen screen() const override { return m_app.screen(); }
+    AppTab tab() const override { return m_app.tab(); }
+    bool pageCovered() const override { return m_app.pageCovered(); }
+    bool introUp() const override { return m_app.navigation().introUp(); }
+    void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
+    bool listenerIdle() const override { return m_app.listener().isIdle(); }
+    int shownConnectionsCount() override { return int(m_app.relations().connections().shownConnections().size()); }
+    std::optional<ToastAction> toastAction() const override { return m_app.connectionsUI().toastAction(); }
+    void setToastAction(const std::optional<ToastAction> &action) override
+    {
+        m_app.connectionsUI().setToastAction(action);
+    }
+
+private:
+    AppModel &m_app;
+};
+
+class AppMemoListLinks final : public MemoListLinks
+{
+public:
+    explicit AppMemoListLinks(AppModel &app) : m_app(app) {}
+
+    std::optional<QList<Memo>> styleAnswer(const QString &search) override
+    {
+        if (m_app.m_services.styleResults)
+            return m_app.m_services.styleResults(search);
+        if (std::optional<GoodBitsModel::StyleResults> style = m_app.goodBitsModel().styleResults())
+            return style->soundsLike + style->mentions;
+        return std::nullopt;
+    }
+    QList<Memo> matchingSearch(const QString &text) override
+    {
+        const DescribeQuery query = DescribeQuery::parse(text);
+        const GoodBitsModel &described = m_app.goodBitsModel();
+        QList<Memo> kept;
+        for (const Memo &memo : m_app.songs().allMemos()) {
+            if (!text.isEmpty()) {
+                const bool fits = m_app.m_services.matchesSearch ? m_app.m_services.matchesSearch(memo, text)
+                                                                 : described.matches(memo, query, text);
+                if (!fits)
+                    continue;
+            }
+            kept.append(memo);
+        }
+        return kept;
+    }
+    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QStringList parts(const Memo &memo) const override { return m_app.parts(memo); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
 
 private:
     AppModel &m_app;
@@ -452,6 +519,10 @@ void AppModel::makeAreas()
                                                    *m_songsPageLinks);
     m_relationsLinks = std::make_unique<AppRelationsLinks>(*this);
     m_relations = std::make_unique<RelationsModel>(*m_songs, *m_relationsLinks);
+    m_cornerCardsLinks = std::make_unique<AppCornerCardsLinks>(*this);
+    m_cornerCards = std::make_unique<CornerCardsModel>(m_clock, m_defaults, *m_songs, *m_cornerCardsLinks);
+    m_memoListLinks = std::make_unique<AppMemoListLinks>(*this);
+    m_memoListArea = std::make_unique<MemoListModel>(m_defaults, *m_songs, *m_memoListLinks);
 }
 
 void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }

@@ -5,6 +5,8 @@
 #include "export/file_placing.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/launch_sweep.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/eval_clock.h"
@@ -35,7 +37,7 @@ QCoro::Task<> AppModel::launch()
         co_return;
     m_player->onCouldNotOpen = [model = QPointer<AppModel>(this)] {
         if (model)
-            model->showToast(QStringLiteral("I couldn't play this memo."));
+            model->cornerCards().showToast(QStringLiteral("I couldn't play this memo."));
     };
     LaunchSweep::clearTemporaryLeftovers(m_clock);
     // Folder walks, some perhaps on slow drives: off the main thread.
@@ -160,7 +162,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     if (!self)
         co_return;
     m_recentlyDeleted->setRecentlyDeletedCount(deleted);
-    m_scanTotal = audio;
+    d->m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);
     const bool includeDeleted = m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
     setCount(imported + (includeDeleted ? audio : visible));
@@ -248,7 +250,7 @@ void AppModel::greetingChooseDifferentFolder()
     }
     setFolder(std::nullopt);
     setCount(0);
-    m_scanTotal = 0;
+    d->m_scanTotal = 0;
     m_recentlyDeleted->setRecentlyDeletedCount(0);
     setFileTypeNote(QString());
     setMessage(std::nullopt);

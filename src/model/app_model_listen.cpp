@@ -2,6 +2,7 @@
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
 #include "analysis/listening/sound_label_rules.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/relations/relations_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -37,7 +38,7 @@ void AppModel::wireListener()
 {
     // The Listener calls this model as its host; until the first wiring the callbacks
     // answer as if nobody listened.
-    m_listenerWired = true;
+    d->m_listenerWired = true;
 }
 
 void AppModel::startListening()
@@ -71,13 +72,13 @@ QList<Memo> AppModel::heavyListenOrder(const QList<Memo> &memos) const
     return ordered;
 }
 
-QList<Memo> AppModel::heavyOrder(const QList<Memo> &memos) { return m_listenerWired ? heavyListenOrder(memos) : memos; }
+QList<Memo> AppModel::heavyOrder(const QList<Memo> &memos) { return d->m_listenerWired ? heavyListenOrder(memos) : memos; }
 
-int AppModel::libraryCount() { return m_listenerWired ? int(m_songs->allMemos().size()) : 0; }
+int AppModel::libraryCount() { return d->m_listenerWired ? int(m_songs->allMemos().size()) : 0; }
 
 std::optional<QStringList> AppModel::libraryIDs()
 {
-    if (!m_listenerWired)
+    if (!d->m_listenerWired)
         return std::nullopt;
     QStringList ids;
     for (const Memo &memo : m_songs->allMemos())
@@ -87,19 +88,19 @@ std::optional<QStringList> AppModel::libraryIDs()
 
 void AppModel::onQuickFinished()
 {
-    if (m_listenerWired)
+    if (d->m_listenerWired)
         listenerQuickFinished();
 }
 
 void AppModel::onHeavyProgress()
 {
-    if (m_listenerWired)
+    if (d->m_listenerWired)
         listenerHeavyProgressed();
 }
 
 void AppModel::onFinished()
 {
-    if (m_listenerWired)
+    if (d->m_listenerWired)
         listenerFinished();
 }
 
@@ -150,7 +151,7 @@ QCoro::Task<> AppModel::finishListen()
     // letting go of its own lock.
     m_finishLocks.push_back(std::make_unique<SleepInhibitor>(QStringLiteral("Finishing the listen")));
     const auto lock = std::prev(m_finishLocks.end());
-    ++m_finishingHolds;
+    ++d->m_finishingHolds;
     co_await checkConnectionsStep();
     if (!self)
         co_return;
@@ -172,7 +173,7 @@ QCoro::Task<> AppModel::finishListen()
         remakeChapters();
     logSuggestions();
     // What is left runs at once: from here on only other finishes count as under way.
-    --m_finishingHolds;
+    --d->m_finishingHolds;
     if (m_services.firstListenFinished)
         m_services.firstListenFinished();
     else
@@ -185,9 +186,9 @@ QCoro::Task<> AppModel::finishListen()
         m_services.logLibrarySummary();
     else
         finish().logLibrarySummary();
-    ++m_connectionsRound;
-    if (evalReportIsOn() && !m_evalRan) {
-        m_evalRan = true;
+    ++d->m_connectionsRound;
+    if (evalReportIsOn() && !d->m_evalRan) {
+        d->m_evalRan = true;
         evalClockFullListenDone();
         startEvalRunHook(*this);
     }

@@ -1,6 +1,7 @@
 // What the Listener asks of the model as its host, beyond the listen itself: the self-check
 // build's listen log, announcements, and the quick pass's connections check.
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/firstrun/first_run.h"
 #include "model/firstrun/first_run_model.h"
 #include "platform/announce.h"
@@ -25,7 +26,7 @@ QCoro::Task<> AppModel::checkConnectionsThenReady()
 
 void AppModel::onListened(const QString &memoID, const QString &stage)
 {
-    if (m_listenerWired && isSelfCheckBuild())
+    if (d->m_listenerWired && isSelfCheckBuild())
         appendListenLog(memoID, stage);
 }
 

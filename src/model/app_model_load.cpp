@@ -1,6 +1,8 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
 #include "library/arrival_trace.h"
+#include "model/app_model_private.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/launch_examples_hook.h"
@@ -58,7 +60,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (sortExisted && !m_firstRun->shouldResumeBuilding())
         setScreen(Screen::songs);
     setIsLoadingSongs(true);
-    const int generation = m_buildGeneration;
+    const int generation = d->m_buildGeneration;
     const auto finish = [this] {
         setFirstRunLoading(false);
         setIsLoadingSongs(false);
@@ -70,7 +72,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         // The building screen paints before the read takes the machine: a few short waits on
         // the model's clock until it says it is up, then one frame more. Only a screen that
         // will show is waited for, so a model without one (or a hidden window) reads at once.
-        if (m_firstRunHooks.buildingScreenWillShow && m_firstRunHooks.buildingScreenWillShow()) {
+        if (d->m_firstRunHooks.buildingScreenWillShow && d->m_firstRunHooks.buildingScreenWillShow()) {
             for (int check = 0; check < kScreenUpChecks && !m_firstRun->sortingScreenShown(); ++check)
                 co_await ClockSleep{m_clock, kScreenUpCheckMs, this};
             co_await ClockSleep{m_clock, kScreenUpFrameMs, this};
@@ -88,7 +90,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     Result<MemoLibrary::LoadResult> read = co_await readJob;
     if (!self)
         co_return; // the model went while the library was read
-    if (m_buildGeneration != generation) {
+    if (d->m_buildGeneration != generation) {
         finish();
         co_return;
     }
@@ -109,16 +111,16 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     }
 
-    m_lastUnsettled = read->unsettled;
+    d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
-    ++m_libraryReads;
+    ++d->m_libraryReads;
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
     m_recentlyDeleted->applyRecentlyDeletedRule(memos, known);
     const QList<Memo> imported = co_await scanImportSources(memos, known);
     if (!self)
         co_return;
-    if (m_buildGeneration != generation) {
+    if (d->m_buildGeneration != generation) {
         finish();
         co_return;
     }
@@ -136,14 +138,14 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         if (!self)
             co_return;
     }
-    if (m_buildGeneration != generation) {
+    if (d->m_buildGeneration != generation) {
         finish();
         co_return;
     }
 
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
-    m_libraryLoaded = true;
-    startWatchingUse();
+    d->m_libraryLoaded = true;
+    m_cornerCards->startWatchingUse();
     m_recentlyDeleted->startDeletedWarningTimer();
     m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
@@ -159,8 +161,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_arrivals->setArrivals(m_arrivals->arrivals() | arrivals);
     const QSet<QString> autoNames =
         restoredFrom(m_defaults.value(QStringLiteral("waitingAutoNames")).toStringList(), present);
-    if (!m_pendingAutoNames.contains(autoNames))
-        setPendingAutoNames(m_pendingAutoNames | autoNames);
+    if (!d->m_pendingAutoNames.contains(autoNames))
+        setPendingAutoNames(d->m_pendingAutoNames | autoNames);
 
     seedDoneMomentShown(int(m_songs->allMemos().size()), int(m_songs->state().songs.size()), m_defaults);
     const bool resumed = sortExisted && m_firstRun->resumeFirstRun();
@@ -169,13 +171,13 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     if (sortExisted && !newIDs.isEmpty())
         takeInNewMemos(newIDs, false);
-    if (!m_libraryWatched) {
-        m_libraryWatched = true;
+    if (!d->m_libraryWatched) {
+        d->m_libraryWatched = true;
         watchLibrary(folder);
     }
 
     if (m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
-        m_newMemosPreview = true;
+        d->m_newMemosPreview = true;
         QStringList shown;
         for (const Memo &memo : m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
@@ -217,21 +219,21 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 QCoro::Task<bool> AppModel::waitUntilIdle()
 {
     for (int check = 0; check < kIdleChecks; ++check) {
-        if (!m_refreshing && !m_isLoadingSongs)
+        if (!d->m_refreshing && !m_isLoadingSongs)
             co_return true;
         const ClockSleep pause{m_clock, kIdleCheckMs, this};
         co_await pause;
     }
-    co_return !m_refreshing && !m_isLoadingSongs;
+    co_return !d->m_refreshing && !m_isLoadingSongs;
 }
 
 void AppModel::logRefreshFailure(const QString &error)
 {
     // A read that keeps failing (an unmounted share) is told once a minute, not at every try.
     const qint64 now = m_clock.elapsedMs();
-    if (m_lastRefreshFailureLogMs && now - *m_lastRefreshFailureLogMs < kRefreshFailureLogGapMs)
+    if (d->m_lastRefreshFailureLogMs && now - *d->m_lastRefreshFailureLogMs < kRefreshFailureLogGapMs)
         return;
-    m_lastRefreshFailureLogMs = now;
+    d->m_lastRefreshFailureLogMs = now;
     appLogger().error("Library refresh failed: %{public}s", error);
 }
 
@@ -242,20 +244,20 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_await waitUntilIdle();
     if (!alive)
         co_return QStringList{};
-    if (!(m_screen == Screen::songs || waitForIdle) || m_isLoadingSongs || m_refreshing)
+    if (!(m_screen == Screen::songs || waitForIdle) || m_isLoadingSongs || d->m_refreshing)
         co_return QStringList{};
     if (!m_folder)
         co_return QStringList{};
     // Until the library was read once, merging would take every memo as new against an
     // empty sort: read it the launch's way instead.
-    if (!m_libraryLoaded) {
+    if (!d->m_libraryLoaded) {
         co_await loadLibraryAndSongs();
         co_return QStringList{};
     }
-    m_refreshing = true;
+    d->m_refreshing = true;
     wireListener();
-    if (!m_libraryWatched) {
-        m_libraryWatched = true;
+    if (!d->m_libraryWatched) {
+        d->m_libraryWatched = true;
         watchLibrary(*m_folder);
         m_recentlyDeleted->startDeletedWarningTimer();
     }
@@ -272,12 +274,12 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     if (!read) {
         logRefreshFailure(read.error());
-        m_refreshing = false;
+        d->m_refreshing = false;
         co_return QStringList{};
     }
-    m_lastUnsettled = read->unsettled;
+    d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
-    ++m_libraryReads;
+    ++d->m_libraryReads;
     setLastChecked(m_clock.now());
     QSet<QString> present;
     for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
@@ -323,7 +325,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
         if (newIDs.isEmpty()) {
             // The Listener's finish settles the arrivals.
-            m_refreshing = false;
+            d->m_refreshing = false;
             co_return QStringList{};
         }
     } else {
@@ -331,7 +333,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
             checkDroppedConnections();
         if (newIDs.isEmpty()) {
             m_arrivals->settleArrivalsStep();
-            m_refreshing = false;
+            d->m_refreshing = false;
             co_return QStringList{};
         }
     }
@@ -346,7 +348,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
         m_arrivals->settleArrivalsStep();
-    m_refreshing = false;
+    d->m_refreshing = false;
     co_return newIDs;
 }
 
@@ -358,7 +360,7 @@ QCoro::Task<> AppModel::checkDroppedConnections()
     if (!self)
         co_return;
     markConnectionsSettledStep();
-    ++m_connectionsRound;
+    ++d->m_connectionsRound;
 }
 
 QCoro::Task<> AppModel::sortIfWaiting()
@@ -370,12 +372,12 @@ QCoro::Task<> AppModel::sortIfWaiting()
 
 void AppModel::sortAgainFromScratch()
 {
-    ConnectionsFile file = m_connectionsFile;
+    ConnectionsFile file = d->m_connectionsFile;
     file.settled.reset();
     setConnectionsFile(file);
     file.connections.clear();
     setConnectionsFile(file);
-    saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
+    saveStateFile(d->m_connectionsFile, QStringLiteral("connections.json"));
     setDetail(std::nullopt);
     const QList<Song> oldSongs = m_songs->state().songs;
     // A big change on the user's behalf: its card offers the Undo.

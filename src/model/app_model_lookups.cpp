@@ -5,6 +5,7 @@
 #include "analysis/listening/sound_label_rules.h"
 #include "analysis/stems/stem_model.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/finish/finish_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "songs/song_naming.h"
@@ -43,13 +44,13 @@ std::optional<AnalysisResult> AppModel::analysisLookup(const Memo &memo, bool co
 const QMap<QString, JudgedAnalysis> &AppModel::judgedAnalyses()
 {
     const QList<qint64> stamp{m_songs->revision(), m_listener->analysisRevision};
-    if (!m_judgedCache || m_judgedCache->first != stamp) {
+    if (!d->m_judgedCache || d->m_judgedCache->first != stamp) {
         std::vector<QStringList> groups;
         for (const Song &song : m_songs->state().songs)
             groups.push_back(song.memoIDs);
-        m_judgedCache.emplace(stamp, JudgedAnalysis::judge(m_listener->keptAnalysis, groups));
+        d->m_judgedCache.emplace(stamp, JudgedAnalysis::judge(m_listener->keptAnalysis, groups));
     }
-    return m_judgedCache->second;
+    return d->m_judgedCache->second;
 }
 
 QStringList AppModel::labels(const Memo &memo) const
@@ -175,13 +176,13 @@ bool AppModel::hasStems(const QString &memoID)
         found == m_listener->keptStems.constEnd() ? std::nullopt : std::optional<StemRecord>(*found);
     const auto memo = m_songs->memos().constFind(memoID);
     if (memo != m_songs->memos().constEnd() && record) {
-        const double d = memo->duration.value_or(0);
+        const double length = memo->duration.value_or(0);
         const double s = record->seconds;
-        if (d > 0 && s > 0 && std::abs(s - d) > 0.5) {
-            const QString key = memoID + QLatin1Char('|') + QString::number(d, 'g', 17);
-            auto checked = m_stemsLengthChecked.find(key);
-            if (checked == m_stemsLengthChecked.end())
-                checked = m_stemsLengthChecked.insert(key, m_services.stemsAreOutdated(memoID, memo->url));
+        if (length > 0 && s > 0 && std::abs(s - length) > 0.5) {
+            const QString key = memoID + QLatin1Char('|') + QString::number(length, 'g', 17);
+            auto checked = d->m_stemsLengthChecked.find(key);
+            if (checked == d->m_stemsLengthChecked.end())
+                checked = d->m_stemsLengthChecked.insert(key, m_services.stemsAreOutdated(memoID, memo->url));
             if (*checked)
                 return false;
         }
@@ -189,11 +190,11 @@ bool AppModel::hasStems(const QString &memoID)
     const auto usable = [&] {
         return record && !record->failed.value_or(false) && record->model == QLatin1String(kStemModelID);
     };
-    if (m_stemsSeen.contains(memoID))
+    if (d->m_stemsSeen.contains(memoID))
         return usable();
     if (!usable() || !m_services.stemFilesExist(memoID))
         return false;
-    m_stemsSeen.insert(memoID);
+    d->m_stemsSeen.insert(memoID);
     return true;
 }
 
@@ -202,7 +203,7 @@ QHash<QString, QUuid> AppModel::connectedMemos() const
     QHash<QString, QUuid> table;
     if (!m_connectionsReady)
         return table;
-    for (const Connection &c : m_connectionsFile.connections) {
+    for (const Connection &c : d->m_connectionsFile.connections) {
         if (c.kind != Connection::memoToSong)
             continue;
         if (c.songB)
@@ -277,11 +278,11 @@ void AppModel::carrySongIDs(const QList<Song> &oldSongs)
     const QHash<QUuid, QUuid> map = matchOldSongs(oldSongs, false);
     if (map.isEmpty())
         return;
-    ConnectionsFile file = m_connectionsFile;
+    ConnectionsFile file = d->m_connectionsFile;
     for (QString &entry : file.notTheSame)
         entry = vellory::carrySongIDs(entry, map);
     setConnectionsFile(file);
-    saveStateFile(m_connectionsFile, QStringLiteral("connections.json"));
+    saveStateFile(d->m_connectionsFile, QStringLiteral("connections.json"));
     m_songs->remapNotThis(map);
 }
 
@@ -332,6 +333,22 @@ void AppModel::carrySongExtras(const QList<Song> &oldSongs)
     scheduleNotesWrite();
     saveStateFile(m_songsPage->songStyles(), QStringLiteral("songstyle.json"));
     saveStateFile(m_progress, QStringLiteral("progress.json"));
+}
+
+// Where a memo stands in its song.
+std::pair<int, std::optional<QUuid>> AppModel::songAndPosition(const QString &memoID) const
+{
+    const auto placeIn = [this, &memoID](const QUuid &songID) {
+        const QList<Memo> memos = m_songs->memosOfSong(songID);
+        for (qsizetype i = 0; i < memos.size(); ++i)
+            if (memos[i].id == memoID)
+                return int(i) + 1;
+        return 1;
+    };
+    for (const Song &song : m_songs->state().songs)
+        if (song.memoIDs.contains(memoID))
+            return {placeIn(song.id), song.id};
+    return {placeIn(SongsModel::looseIdeasID()), std::nullopt};
 }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 // The page, the song page and its demo.
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/demo_actions.h"
 #include "songs/songs_model.h"
@@ -38,7 +39,7 @@ void AppModel::backFromSongPage()
     m_songs->setRenamingSongID(std::nullopt);
     setNewSongToName(std::nullopt);
     setDetail(std::nullopt);
-    clearTicks();
+    m_memoListArea->clearTicks();
     setShowingSongPage(false);
 }
 
@@ -50,7 +51,7 @@ void AppModel::setTab(AppTab tab)
     }
     if (tab == m_tab)
         return;
-    clearTicks();
+    m_memoListArea->clearTicks();
     setOpenDemoID(std::nullopt);
     storeTab(tab);
     if (tab == AppTab::songs)
@@ -60,7 +61,7 @@ void AppModel::setTab(AppTab tab)
 void AppModel::openSong(const QUuid &songID, bool focus)
 {
     m_navigation->closeMemoScreen();
-    clearTicks();
+    m_memoListArea->clearTicks();
     setOpenDemoID(std::nullopt);
     storeTab(AppTab::songs);
     setDetail(std::nullopt);

@@ -1,6 +1,7 @@
 // Song parts chosen for memos (parts.json) and the notes of memos and songs (notes.json).
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -240,29 +241,29 @@ void AppModel::writeNotesNow() const { saveStateFile(m_notes, QStringLiteral("no
 
 void AppModel::scheduleNotesWrite()
 {
-    m_clock.cancel(m_notesSaveTask);
-    m_notesSaveHeld = true;
-    m_notesSaveTask = m_clock.schedule(kNotesSaveDelayMs, [this] { writeNotesNow(); }, this);
+    m_clock.cancel(d->m_notesSaveTask);
+    d->m_notesSaveHeld = true;
+    d->m_notesSaveTask = m_clock.schedule(kNotesSaveDelayMs, [this] { writeNotesNow(); }, this);
     startNotesFlushWatch();
 }
 
 void AppModel::startNotesFlushWatch()
 {
-    if (m_notesFlushWatched || !QCoreApplication::instance())
+    if (d->m_notesFlushWatched || !QCoreApplication::instance())
         return;
-    m_notesFlushWatched = true;
+    d->m_notesFlushWatched = true;
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { flushNotes(true); });
 }
 
 void AppModel::flushNotes(bool quitting, const QString &closingWindow)
 {
-    if (!m_notesSaveHeld)
+    if (!d->m_notesSaveHeld)
         return;
     if (!quitting && !closingWindow.contains(QLatin1String("main")))
         return;
-    m_clock.cancel(m_notesSaveTask);
-    m_notesSaveTask = 0;
-    m_notesSaveHeld = false;
+    m_clock.cancel(d->m_notesSaveTask);
+    d->m_notesSaveTask = 0;
+    d->m_notesSaveHeld = false;
     writeNotesNow();
 }
 

@@ -2,6 +2,7 @@
 // sharing.
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/pool_job.h"
@@ -136,7 +137,7 @@ QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)
     if (!made)
         co_return QStringList{};
     const QString folder = *made;
-    m_shareFolder = folder;
+    d->m_shareFolder = folder;
 
     QPointer<AppModel> self(this);
     QSet<QString> taken;

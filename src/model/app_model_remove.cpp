@@ -1,6 +1,8 @@
 // Taking memos out of the app: the ids join the removed set (removed.json); nothing on
 // disk is touched, and one undo step puts them back.
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include "model/map_state.h"
 #include "model/remove_texts.h"
@@ -88,7 +90,7 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
         }
     }
     const QSet<QString> selection = songs().selectedMemoIDs();
-    const bool wasTicking = ticking();
+    const bool wasTicking = m_memoListArea->ticking();
     const PageKey page = currentPage();
 
     goodBitsModel().removeMemos(memoIDs);
@@ -113,7 +115,7 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
         self->refreshJunkReasons();
         if (self->currentPage() == page) {
             self->songs().setSelectedMemoIDs(selection);
-            self->setTicking(wasTicking);
+            self->memoListArea().setTicking(wasTicking);
         }
         MapState::shared().refresh(*self);
     });
@@ -123,7 +125,7 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
     else if (n >= 3)
         tidyModel().tellBigChange(QStringLiteral("%1 memos removed.").arg(n), token);
     else
-        showActionToast(removedToastText(int(n)), token);
+        m_cornerCards->showActionToast(removedToastText(int(n)), token);
     appLogger().log("Removed %{public}ld memos from Vellory", qint64(n));
 }
 

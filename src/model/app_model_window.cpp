@@ -3,6 +3,9 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/firstrun/first_run.h"
 #include "model/arrivals/arrivals_model.h"
@@ -46,6 +49,10 @@ void AppModel::relayChanges()
     connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
     relayChangedSignals(m_songsPage.get(), this, relay);
+    // The toast bar, the corner stack and Home re-read the toast and the corner card on changed().
+    relayChangedSignals(m_cornerCards.get(), this, relay);
+    // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().
+    relayChangedSignals(m_memoListArea.get(), this, relay);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
@@ -118,7 +125,7 @@ bool AppModel::hasDoneMoment() const
 
 bool AppModel::recentlyFinishedFirstListen() const { return firstListenWasRecent(); }
 
-qint64 AppModel::shownConnections() const { return connectionsReady() ? m_connectionsFile.connections.size() : 0; }
+qint64 AppModel::shownConnections() const { return connectionsReady() ? d->m_connectionsFile.connections.size() : 0; }
 
 bool AppModel::selectionShowing() const { return screen() == Screen::songs && !m_songs->selectedMemoIDs().isEmpty(); }
 
@@ -127,19 +134,6 @@ std::optional<QString> AppModel::playingMemoID() const
     if (const std::optional<Memo> memo = playingMemo())
         return memo->id;
     return std::nullopt;
-}
-
-bool AppModel::toastCanUndo() const
-{
-    const std::optional<ToastAction> &action = m_connectionsUI.toastAction();
-    return action && action->token && toast() == action->text;
-}
-
-void AppModel::undoShownToast()
-{
-    const std::optional<ToastAction> action = m_connectionsUI.toastAction();
-    if (action && action->token)
-        undoFromToast(*action->token);
 }
 
 std::optional<RenameTarget> AppModel::renameTarget() const
@@ -194,8 +188,8 @@ void AppModel::makeNewSong()
     m_songs->changeUndoably([&](SortState &state) { SongsModel::addSongEdit(state, song); });
     m_navigation->closeMemoScreen();
     setDetail(std::nullopt);
-    clearTicks();
-    m_newSongCameFrom = tab();
+    m_memoListArea->clearTicks();
+    d->m_newSongCameFrom = tab();
     if (tab() != AppTab::songs)
         storeTab(AppTab::songs);
     m_songs->setSelectedSongID(song.id);
@@ -217,7 +211,7 @@ void AppModel::newSongFromMemos(const QSet<QString> &memoIDs)
     const QList<Song> &songs = m_songs->state().songs;
     if (std::none_of(songs.cbegin(), songs.cend(), [&](const Song &s) { return s.id == *song; }))
         return;
-    setTicking(false);
+    m_memoListArea->setTicking(false);
     openSong(*song, true);
     setNewSongToName(*song);
     m_songs->setRenamingSongID(*song);

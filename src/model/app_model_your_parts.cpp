@@ -1,4 +1,5 @@
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/your_parts.h"
 
 namespace vellory {
@@ -6,7 +7,7 @@ namespace vellory {
 void AppModel::takePartOut(const QString &name)
 {
     vellory::takePartOut(YourParts::shared(), songs(), name,
-                         [this](const QString &text, const QUuid &token) { showActionToast(text, token); });
+                         [this](const QString &text, const QUuid &token) { m_cornerCards->showActionToast(text, token); });
 }
 
 } // namespace vellory

@@ -1,6 +1,7 @@
 // The good-bits component wired to the app model's own lookups, the Listener's kept results,
 // the memo's time notes and the player.
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/study/study_actions.h"
@@ -49,8 +50,8 @@ GoodBitsModel &AppModel::goodBitsModel()
         const auto it = m_listener->styles.constFind(id);
         return it == m_listener->styles.cend() ? std::nullopt : std::optional(*it);
     };
-    h.search = [this] { return search(); };
-    h.activeFilters = [this] { return activeFilters(); };
+    h.search = [this] { return m_memoListArea->search(); };
+    h.activeFilters = [this] { return m_memoListArea->activeFilters(); };
     h.hasFolder = [this] { return folder().has_value(); };
     h.currentID = [this]() -> std::optional<QString> {
         return m_player->loaded ? m_player->currentID : std::nullopt;

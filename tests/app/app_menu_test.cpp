@@ -1,4 +1,5 @@
 #include "app/corner_stack.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
@@ -65,16 +66,16 @@ TEST_F(AppMenu, TheToastShowsAtTheBottomWithUndoOnlyForAnUndoableChange)
     const auto made = app->songs().makeSong({QStringLiteral("m1")});
     ASSERT_TRUE(made);
     const QString text = QStringLiteral("\u201CB section\u201D is out of your parts.");
-    app->showActionToast(text, made->second);
+    app->cornerCards().showActionToast(text, made->second);
     ToastView *toast = root.toastView();
     EXPECT_EQ(toast->text(), text);
     ASSERT_TRUE(toast->undoShown());
     QTest::mouseClick(toast->undoButton(), Qt::LeftButton);
     EXPECT_TRUE(app->songs().state().songs.isEmpty()) << "the toast's Undo took the change back";
-    app->showToast(QStringLiteral("Moved to Chorus idea."));
+    app->cornerCards().showToast(QStringLiteral("Moved to Chorus idea."));
     EXPECT_EQ(toast->text(), QStringLiteral("Moved to Chorus idea."));
     EXPECT_FALSE(toast->undoShown());
-    app->setToast(std::nullopt);
+    app->cornerCards().setToast(std::nullopt);
     EXPECT_TRUE(toast->isHidden());
 }
 

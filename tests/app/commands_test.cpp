@@ -1,4 +1,5 @@
 #include "app/main_commands.h"
+#include "model/memolist/memo_list_model.h"
 #include "app/menu_bar_state.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
@@ -71,8 +72,8 @@ TEST_F(MenuBarStateTest, PublishesOnlyRealChangesAndStopsWhenTheModelIsGone)
     onPage(AppTab::home);
     bar.follow(app.get());
     EXPECT_EQ(published, 1);
-    app->setSearch(QStringLiteral("blue"));
-    app->setSearch(QStringLiteral("moon"));
+    app->memoListArea().setSearch(QStringLiteral("blue"));
+    app->memoListArea().setSearch(QStringLiteral("moon"));
     QCoreApplication::processEvents();
     EXPECT_EQ(published, 1) << "nothing the commands read changed";
     withMemos({QStringLiteral("m1")});

@@ -1,4 +1,5 @@
 #include "app/corner_stack.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/export/drag_shelf_state.h"
@@ -54,7 +55,7 @@ protected:
 
 TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAfter)
 {
-    app->setCornerCard(kDone);
+    app->cornerCards().setCornerCard(kDone);
     CornerCardHost &shown = host();
     ASSERT_TRUE(shown.cardShows());
     ASSERT_NE(qobject_cast<DoneCard *>(shown.card()), nullptr);
@@ -72,14 +73,14 @@ TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAft
         {"another screen", [this](bool on) { app->setScreen(on ? Screen::sorting : Screen::songs); }, true},
         {"a toast with an action",
          [this](bool on) {
-             app->setToast(on ? std::optional<QString>(QStringLiteral("Linked.")) : std::nullopt);
+             app->cornerCards().setToast(on ? std::optional<QString>(QStringLiteral("Linked.")) : std::nullopt);
              app->connectionsUI().setToastAction(on ? std::optional<ToastAction>(ToastAction{QUuid::createUuid(),
                                                                                                QStringLiteral("Linked.")})
                                                     : std::nullopt);
          },
          true},
         {"a plain toast",
-         [this](bool on) { app->setToast(on ? std::optional<QString>(QStringLiteral("Saved.")) : std::nullopt); }, false},
+         [this](bool on) { app->cornerCards().setToast(on ? std::optional<QString>(QStringLiteral("Saved.")) : std::nullopt); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +89,7 @@ TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAft
         shown.finishMotion();
         EXPECT_EQ(shown.cardShows(), !c.hides);
         EXPECT_EQ(shown.isHidden(), c.hides);
-        EXPECT_EQ(app->cornerCard(), kDone) << "hidden, the card stays set";
+        EXPECT_EQ(app->cornerCards().cornerCard(), kDone) << "hidden, the card stays set";
         c.set(false);
         shown.follow();
         shown.finishMotion();
@@ -100,7 +101,7 @@ TEST_F(CornerCardHostTest, TheCardHidesWhileSomethingStandsOverItAndComesBackAft
 TEST_F(CornerCardHostTest, TheDoneCardReadsItsCountAndShowMeAnswersIt)
 {
     for (const auto &[count, heading] : {std::pair{1, "Your memo is in."}, std::pair{24, "All 24 memos are in."}}) {
-        app->setCornerCard(CornerCard{CornerCard::Kind::done, count});
+        app->cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, count});
         CornerCardHost &shown = host();
         auto *card = qobject_cast<DoneCard *>(shown.card());
         ASSERT_NE(card, nullptr);
@@ -113,19 +114,19 @@ TEST_F(CornerCardHostTest, TheDoneCardReadsItsCountAndShowMeAnswersIt)
     shown.show();
     auto *card = qobject_cast<DoneCard *>(shown.card());
     QTest::mouseClick(card->showMe(), Qt::LeftButton);
-    EXPECT_EQ(app->cornerCard(), std::nullopt);
+    EXPECT_EQ(app->cornerCards().cornerCard(), std::nullopt);
     EXPECT_TRUE(app->showingWhatHappened());
 }
 
 TEST_F(CornerCardHostTest, TheConnectionsCardComesFromItsMaker)
 {
-    app->setCornerCard(CornerCard{CornerCard::Kind::connections, 5});
+    app->cornerCards().setCornerCard(CornerCard{CornerCard::Kind::connections, 5});
     EXPECT_EQ(host().card()->objectName(), QStringLiteral("connections 5"));
 }
 
 TEST_F(CornerCardHostTest, ItFadesAndSlidesInUnlessMotionIsReduced)
 {
-    app->setCornerCard(kDone);
+    app->cornerCards().setCornerCard(kDone);
     CornerCardHost &shown = keep(new CornerCardHost(*app, hooks));
     // At the start of its way in the card is clear and stands off to the right.
     EXPECT_LT(shown.shown(), 0.5);
@@ -156,7 +157,7 @@ TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
     page.resize(1000, 700);
     CornerStack stack(app.get(), nullptr, &page);
     ASSERT_NE(stack.cornerCardHost(), nullptr);
-    app->setCornerCard(kDone);
+    app->cornerCards().setCornerCard(kDone);
     stack.cornerCardHost()->finishMotion();
     EXPECT_FALSE(stack.cornerCardHost()->isHidden());
 
@@ -171,7 +172,7 @@ TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
         {"a toast's action alone",
          [this](bool on) {
              if (on)
-                 app->setToast(QStringLiteral("Linked."));
+                 app->cornerCards().setToast(QStringLiteral("Linked."));
              app->connectionsUI().setToastAction(on ? std::optional<ToastAction>(ToastAction{QUuid::createUuid(),
                                                                                               QStringLiteral("Linked.")})
                                                     : std::nullopt);
@@ -185,7 +186,7 @@ TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
         c.set(false);
         stack.cornerCardHost()->finishMotion();
         EXPECT_FALSE(stack.cornerCardHost()->isHidden());
-        EXPECT_EQ(app->cornerCard(), kDone);
+        EXPECT_EQ(app->cornerCards().cornerCard(), kDone);
     }
 }
 

@@ -3,6 +3,8 @@
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
 #include "model/playing/playing_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "analysis/stems/stem_model.h"
@@ -1535,7 +1537,7 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     const QString second = cards[1]->memo().id;
     for (MemoCard *card : {cards[0], cards[1]})
         QTest::mouseClick(card, Qt::LeftButton, Qt::ControlModifier, QPoint(card->width() / 2, card->height() / 2 - 2));
-    EXPECT_TRUE(app->ticking());
+    EXPECT_TRUE(app->memoListArea().ticking());
     EXPECT_EQ(app->songs().selectedMemoIDs(), (QSet<QString>{first, second}));
     QWidget *bar = root()->layer(QStringLiteral("SelectionBar"));
     ASSERT_TRUE(test::eventually([&] { return bar->isVisible(); }));
@@ -1551,7 +1553,7 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")); }));
     EXPECT_TRUE(app->songs().removedIDs().contains(first));
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total - 2; }));
-    EXPECT_EQ(app->toast(), QStringLiteral("Removed 2 memos."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Removed 2 memos."));
 
     QWidget *toast = root()->layer(QStringLiteral("ToastView"));
     ASSERT_TRUE(test::eventually([&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }));
@@ -1607,7 +1609,7 @@ TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
     QTest::mouseClick(page->searchField(), Qt::LeftButton);
     QTest::keyClick(page->searchField(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(page->searchField(), QStringLiteral("   "));
-    EXPECT_EQ(app->search(), QStringLiteral("   "));
+    EXPECT_EQ(app->memoListArea().search(), QStringLiteral("   "));
     EXPECT_FALSE(shownLine());
     EXPECT_TRUE(page->list()->lyricHits().isEmpty());
 
@@ -1826,7 +1828,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), guitar); })) << guitar.toStdString();
     click(root()->currentPage(), guitar);
     expectInsideOn(QStringLiteral("AllPage"));
-    EXPECT_EQ(app->activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
+    EXPECT_EQ(app->memoListArea().activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
 }
 
 // ---- on the memo screen: its keys, and a note written at its flag --------------------------
@@ -1997,7 +1999,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     }
 
     click(wrapped, QStringLiteral("Save images"));
-    EXPECT_EQ(app->toast(), QStringLiteral("Saved 4 images."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Saved 4 images."));
     EXPECT_EQ(QDir(saveHere.path()).entryList(QDir::Files).size(), 4);
     click(wrapped, QStringLiteral("Done"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));

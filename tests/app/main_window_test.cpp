@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "app/main_commands.h"
 #include "app/root_view.h"
 #include "app/top_bar/bar_buttons.h"
@@ -159,7 +160,7 @@ TEST_F(MainWindowTest, CornerCardsStandWhollyInsideTheWindowAtItsDefaultAndSmall
     for (const QSize size : {opened, window.minimumSize()}) {
         window.resize(size);
         for (const auto &c : cards) {
-            app->setCornerCard(c.card);
+            app->cornerCards().setCornerCard(c.card);
             QCoreApplication::processEvents();
             CornerCardHost *host = window.rootView()->cornerStack()->cornerCardHost();
             ASSERT_TRUE(host);
@@ -171,7 +172,7 @@ TEST_F(MainWindowTest, CornerCardsStandWhollyInsideTheWindowAtItsDefaultAndSmall
             EXPECT_TRUE(window.rect().contains(onWindow))
                 << c.view << " at " << size.width() << "x" << size.height() << ": card at " << onWindow.x() << ","
                 << onWindow.y() << " " << onWindow.width() << "x" << onWindow.height();
-            app->setCornerCard(std::nullopt);
+            app->cornerCards().setCornerCard(std::nullopt);
             QCoreApplication::processEvents();
         }
     }

@@ -1,6 +1,7 @@
 // The memo right-click menu and the memo lists' keys over the real app model: which memos a
 // menu acts on, which rows it shows where, Ctrl+A and Ctrl+Backspace.
 #include "app/memo_keys.h"
+#include "model/memolist/memo_list_model.h"
 #include "app/memo_menu.h"
 #include "app_under_test.h"
 #include "model/ticks/memo_ticks.h"
@@ -55,7 +56,7 @@ TEST_F(MemoMenuTest, TheMenuActsOnTheTicksOnlyWhenTheClickedMemoIsTicked)
     };
     for (const auto &c : cases) {
         app->songs().setSelectedMemoIDs(c.ticked);
-        app->setTicking(c.ticked.size() > 1);
+        app->memoListArea().setTicking(c.ticked.size() > 1);
         EXPECT_EQ(memoMenuTargets(*app, memoOf(c.clicked)), c.targets) << c.name;
         const QStringList rows = titles(memoMenuItems(*app, memoOf(c.clicked), std::nullopt, false));
         EXPECT_EQ(rows.count(QStringLiteral("-")), c.linkRow ? 2 : 1) << c.name;

@@ -1,4 +1,5 @@
 #include "app/outside_drop.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "app_under_test.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
@@ -119,7 +120,7 @@ TEST_F(OutsideDropTest, DropHandsOverLocalFilesAndFoldersOnly)
     EXPECT_TRUE(performDrop(*app, data.get(), false));
     ASSERT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
     // The folder's text file and the unreadable recording were looked at; our own file never was.
-    EXPECT_EQ(app->toast(), QStringLiteral("Nothing added. 1 skipped, not audio. 1 file couldn\u2019t be read."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Nothing added. 1 skipped, not audio. 1 file couldn\u2019t be read."));
     QDir(privateTempRoot() + QStringLiteral("/Vellory-drag-1")).removeRecursively();
 
     std::unique_ptr<QMimeData> onlyOurs(files({own}));

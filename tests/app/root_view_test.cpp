@@ -1,5 +1,7 @@
 // The root view's layers and its reactions to selection, panel and player changes.
 #include "app/root_view.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "app/root_view_watches.h"
 #include "app/side_panel_routing.h"
 #include "app_under_test.h"
@@ -76,7 +78,7 @@ protected:
     void tick(const QSet<QString> &ids)
     {
         if (!ids.isEmpty())
-            app->setTicking(true);
+            app->memoListArea().setTicking(true);
         app->songs().setSelectedMemoIDs(ids);
     }
 };
@@ -154,9 +156,9 @@ TEST_F(RootViewTest, SelectionChangesRouteThePanelEndTicksAndCloseTheSongPage)
     app->setDetail(songPanel(kSongA));
     tick({QStringLiteral("m7")});
     EXPECT_EQ(app->detail(), memoPanel("m7"));
-    EXPECT_TRUE(app->ticking());
+    EXPECT_TRUE(app->memoListArea().ticking());
     tick({});
-    EXPECT_FALSE(app->ticking()) << "unticking the last memo leaves tick mode";
+    EXPECT_FALSE(app->memoListArea().ticking()) << "unticking the last memo leaves tick mode";
 
     app->songs().setSelectedSongID(kSongA);
     EXPECT_EQ(app->detail(), songPanel(kSongA));
@@ -191,8 +193,8 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
         load(c.playing);
         app->setShowingBigPlayer(c.bigPlayer);
         tick(c.ticked ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{});
-        app->setTicking(c.ticked);
-        app->setToast(QStringLiteral("Saved"));
+        app->memoListArea().setTicking(c.ticked);
+        app->cornerCards().setToast(QStringLiteral("Saved"));
         EXPECT_FALSE(shows(root, "HearBar")) << c.name << ": no song is heard";
         EXPECT_EQ(shows(root, "PlaybackBar"), c.playbackBar) << c.name;
         EXPECT_EQ(shows(root, "SelectionBar"), c.selectionBar) << c.name;
@@ -201,7 +203,7 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
         QWidget *toast = root.layer(QStringLiteral("ToastView"));
         EXPECT_EQ(root.height() - toast->geometry().bottom() - 1, root.toastBottomSpace()) << c.name;
     }
-    app->setToast(std::nullopt);
+    app->cornerCards().setToast(std::nullopt);
     EXPECT_FALSE(shows(root, "ToastView"));
 }
 
@@ -226,7 +228,7 @@ TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)
     QCoreApplication::sendEvent(&root, &drop);
     EXPECT_FALSE(shows(root, "DropOverlay"));
     // The model took the drop: a file that is not there adds nothing, and says so.
-    EXPECT_TRUE(test::eventually([&] { return app->toast() == QStringLiteral("Nothing added."); }));
+    EXPECT_TRUE(test::eventually([&] { return app->cornerCards().toast() == QStringLiteral("Nothing added."); }));
 
     app->setScreen(Screen::greeting);
     EXPECT_FALSE(enter()) << "the greeting takes no drops";

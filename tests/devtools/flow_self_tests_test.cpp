@@ -1,6 +1,7 @@
 // The link flow over the six fixture memos, the page-change walk of the memo screen over a
 // stand-in for the views, the drop flow's recordings, and synthetic drags over real widgets.
 #include "devtools/drags/fake_drag.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "devtools/flows/flow_self_tests.h"
 #include "devtools/flows/link_flow.h"
@@ -54,7 +55,7 @@ TEST_F(LinkFlow, EveryCaseHoldsAndTheLibraryEndsAsItBegan)
     EXPECT_TRUE(runLinkFlow(m)) << log.lines().join("\n").toStdString();
     EXPECT_EQ(m.songs().state(), before);
     EXPECT_EQ(m.relations().links().groups, groups);
-    EXPECT_FALSE(m.toast());
+    EXPECT_FALSE(m.cornerCards().toast());
     EXPECT_FALSE(m.connectionsUI().toastAction());
     const QString joined = log.lines().join("\n");
     EXPECT_TRUE(joined.contains("Self test. link flow through the app holds: true"));
@@ -167,7 +168,7 @@ TEST_F(ModelTest, TheDropFlowHoldsThroughTheIntake)
     QCoro::waitFor(m.loadLibraryAndSongs());
     m.setScreen(Screen::songs);
     const qsizetype before = m.songs().memos().size();
-    EXPECT_TRUE(driveFlow(clock, dropFlowSelfTest(m), 1)) << m.toastHistory().join(" | ").toStdString();
+    EXPECT_TRUE(driveFlow(clock, dropFlowSelfTest(m), 1)) << m.cornerCards().toastHistory().join(" | ").toStdString();
     EXPECT_EQ(m.songs().memos().size(), before + 2);
     EXPECT_TRUE(log.contains("Drop flow: waiting for the two toasts"));
     // The drop's closing lines wait for the connections round; it ends before the model goes.

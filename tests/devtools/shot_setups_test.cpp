@@ -2,6 +2,8 @@
 // this app builds, the choosing rules with their ties, and set-ups that may run four times
 // in a row and tear-downs that put back what they changed.
 #include "devtools/devmode/dev_shots.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "devtools/devmode/session_shots.h"
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/install_dev_tools.h"
@@ -178,10 +180,10 @@ TEST_F(ShotSetUps, RepeatedSetUpsKeepTheFirstStateAndTearDownsPutBack)
 
     const DevShots::Shot search = shot("describeSearch");
     search.setUp(m);
-    EXPECT_EQ(m.search(), "dark slow piano");
+    EXPECT_EQ(m.memoListArea().search(), "dark slow piano");
     EXPECT_EQ(m.tab(), AppTab::all);
     search.tearDown(m);
-    EXPECT_EQ(m.search(), "");
+    EXPECT_EQ(m.memoListArea().search(), "");
     EXPECT_EQ(m.tab(), AppTab::songs);
 
     // The export sheet goes back to idle when it was only choosing.
@@ -218,14 +220,14 @@ TEST_F(ShotSetUps, TheLaterShotsStageTheirScreensAndPutThemBack)
         {"greetingDeleted", [&] { return m.screen() == Screen::greeting; }, [&] { return m.screen() == Screen::songs; }},
         {"deletedWarning", [&] { return m.recentlyDeleted().showingDeletedWarning() && m.tab() == AppTab::home; },
          [&] { return !m.recentlyDeleted().showingDeletedWarning(); }},
-        {"doneCard", [&] { return m.cornerCard() == CornerCard{CornerCard::Kind::done, 5}; },
-         [&] { return !m.cornerCard(); }},
+        {"doneCard", [&] { return m.cornerCards().cornerCard() == CornerCard{CornerCard::Kind::done, 5}; },
+         [&] { return !m.cornerCards().cornerCard(); }},
         // The oldest first: the first, third and fourth of Porch Light's memos are ticked.
         {"selectMany",
-         [&] { return m.ticking() && m.songs().selectedMemoIDs() == QSet<QString>{"d", "b", "a"}; },
-         [&] { return !m.ticking() && m.songs().selectedMemoIDs().isEmpty() && !m.showingSongPage(); }},
-        {"styleSearch", [&] { return m.tab() == AppTab::all && m.search() == "acoustic"; },
-         [&] { return m.search().isEmpty() && m.tab() == AppTab::home; }},
+         [&] { return m.memoListArea().ticking() && m.songs().selectedMemoIDs() == QSet<QString>{"d", "b", "a"}; },
+         [&] { return !m.memoListArea().ticking() && m.songs().selectedMemoIDs().isEmpty() && !m.showingSongPage(); }},
+        {"styleSearch", [&] { return m.tab() == AppTab::all && m.memoListArea().search() == "acoustic"; },
+         [&] { return m.memoListArea().search().isEmpty() && m.tab() == AppTab::home; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +357,7 @@ TEST_F(ShotSetUps, TheConnectionFlashLinksOnceInTheSelfCheckBuildAndIsUndone)
         flash.tearDown(m);
         EXPECT_EQ(m.songs().state(), before) << selfCheck;
         EXPECT_FALSE(DevShots::flashToken());
-        EXPECT_FALSE(m.toast());
+        EXPECT_FALSE(m.cornerCards().toast());
         EXPECT_FALSE(m.connectionsUI().toastAction());
     }
 }

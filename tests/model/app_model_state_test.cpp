@@ -1,5 +1,7 @@
 // Construction from the state files and defaults, and the observation rule of the fields.
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model_fixture.h"
 
@@ -22,8 +24,8 @@ TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
     EXPECT_TRUE(m.notes().memos.isEmpty() && m.notes().songs.isEmpty());
     EXPECT_TRUE(m.partOverrides().isEmpty());
     EXPECT_TRUE(m.songsPage().songStyles().isEmpty());
-    EXPECT_EQ(m.memoSort(), MemoSort::date);
-    EXPECT_FALSE(m.memoSortFlipped());
+    EXPECT_EQ(m.memoListArea().memoSort(), MemoSort::date);
+    EXPECT_FALSE(m.memoListArea().memoSortFlipped());
     EXPECT_EQ(m.songsPage().songSort(), SongSort::recent);
     // Construction writes nothing.
     EXPECT_FALSE(QDir(dataFolder()).exists() && !QDir(dataFolder()).isEmpty(QDir::Files));
@@ -99,7 +101,7 @@ TEST_F(StateTest, SortOrdersComeFromTheirStoredTexts)
         Defaults::shared().setValue(QStringLiteral("memoSort"), QString::fromUtf8(c.memoSort));
         AppModel &m = make();
         EXPECT_EQ(m.songsPage().songSort(), c.song);
-        EXPECT_EQ(m.memoSort(), c.memo);
+        EXPECT_EQ(m.memoListArea().memoSort(), c.memo);
         app.reset();
     }
 }
@@ -111,23 +113,24 @@ TEST_F(StateTest, AnEqualValueTellsNoOne)
     {
         const char *name;
         std::function<void()> set;
+        QObject *on; // the model, or the area that owns the field
         const char *signal;
         int told;
     };
     const Case cases[] = {
-        {"ticking to its own value", [&] { m.setTicking(false); }, SIGNAL(tickingChanged()), 0},
-        {"ticking on", [&] { m.setTicking(true); }, SIGNAL(tickingChanged()), 1},
-        {"an equal set of filters", [&] { m.setActiveFilters({}); }, SIGNAL(activeFiltersChanged()), 0},
-        {"a side panel", [&] { m.setDetail(Detail::memo("a")); }, SIGNAL(detailChanged()), 1},
-        {"the same side panel", [&] { m.setDetail(Detail::memo("a")); }, SIGNAL(detailChanged()), 0},
-        {"another memo's panel", [&] { m.setDetail(Detail::memo("b")); }, SIGNAL(detailChanged()), 1},
-        {"an equal notes file", [&] { m.setNotes(m.notes()); }, SIGNAL(notesChanged()), 0},
-        {"a memo note changed in place", [&] { m.setMemoNotes(QString(), "nobody"); }, SIGNAL(notesChanged()), 1},
-        {"the same connections", [&] { m.setConnectionsFile(m.connectionsFile()); }, SIGNAL(connectionsFileChanged()), 1},
+        {"ticking to its own value", [&] { m.memoListArea().setTicking(false); }, &m.memoListArea(), SIGNAL(tickingChanged()), 0},
+        {"ticking on", [&] { m.memoListArea().setTicking(true); }, &m.memoListArea(), SIGNAL(tickingChanged()), 1},
+        {"an equal set of filters", [&] { m.memoListArea().setActiveFilters({}); }, &m.memoListArea(), SIGNAL(activeFiltersChanged()), 0},
+        {"a side panel", [&] { m.setDetail(Detail::memo("a")); }, &m, SIGNAL(detailChanged()), 1},
+        {"the same side panel", [&] { m.setDetail(Detail::memo("a")); }, &m, SIGNAL(detailChanged()), 0},
+        {"another memo's panel", [&] { m.setDetail(Detail::memo("b")); }, &m, SIGNAL(detailChanged()), 1},
+        {"an equal notes file", [&] { m.setNotes(m.notes()); }, &m, SIGNAL(notesChanged()), 0},
+        {"a memo note changed in place", [&] { m.setMemoNotes(QString(), "nobody"); }, &m, SIGNAL(notesChanged()), 1},
+        {"the same connections", [&] { m.setConnectionsFile(m.connectionsFile()); }, &m, SIGNAL(connectionsFileChanged()), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QSignalSpy spy(&m, c.signal);
+        QSignalSpy spy(c.on, c.signal);
         c.set();
         EXPECT_EQ(spy.count(), c.told);
     }
@@ -151,15 +154,15 @@ TEST_F(StateTest, AfterSetActionsRunOnEverySet)
     m.setConnectionsFile(m.connectionsFile());
     EXPECT_EQ(m.connectionsRevision(), revision + 2);
 
-    m.setMemoSort(MemoSort::tempo);
-    m.setMemoSortFlipped(true);
+    m.memoListArea().setMemoSort(MemoSort::tempo);
+    m.memoListArea().setMemoSortFlipped(true);
     EXPECT_EQ(Defaults::shared().stringValue("memoSort"), "Tempo");
     EXPECT_TRUE(Defaults::shared().boolValue("memoSortFlipped"));
 
-    m.setToast(QStringLiteral("Hi"));
-    m.setToast(QStringLiteral("Hi"));
-    m.setToast(std::nullopt);
-    EXPECT_EQ(m.toastHistory(), (QStringList{"Hi", "Hi"}));
+    m.cornerCards().setToast(QStringLiteral("Hi"));
+    m.cornerCards().setToast(QStringLiteral("Hi"));
+    m.cornerCards().setToast(std::nullopt);
+    EXPECT_EQ(m.cornerCards().toastHistory(), (QStringList{"Hi", "Hi"}));
 }
 
 TEST_F(StateTest, EnumerationsRoundTripTheirStoredTexts)

@@ -1,6 +1,7 @@
 // Many new memos at once: which plan the batch takes, the memos it files, the list of them
 // and the one Undo that puts them all back.
 #include "model/arrivals/auto_sorted.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
 #include "model_fixture.h"
@@ -110,13 +111,13 @@ TEST_F(BatchSortTest, ABatchIsListedAndOneUndoPutsEveryMemoBack)
         EXPECT_EQ(row.songName, "HarbourA");
         EXPECT_EQ(row.date, clock.now());
     }
-    EXPECT_EQ(m.toast(), "25 added. 2 skipped, already here.");
+    EXPECT_EQ(m.cornerCards().toast(), "25 added. 2 skipped, already here.");
     EXPECT_EQ(m.arrivals().importSkips(), ImportSkips{});
     const auto action = m.connectionsUI().toastAction();
     ASSERT_TRUE(action && action->token);
     EXPECT_EQ(QJsonDocument::fromJson(readData("autosorted.json")).array().size(), 26);
 
-    m.undoFromToast(*action->token);
+    m.cornerCards().undoFromToast(*action->token);
     EXPECT_EQ(m.songs().state().songs, before.songs);
     EXPECT_EQ(m.arrivals().autoSorted(), AutoSortedRows{earlier}) << "only the batch's rows go";
     EXPECT_EQ(QJsonDocument::fromJson(readData("autosorted.json")).array().size(), 1);
@@ -134,7 +135,7 @@ TEST_F(BatchSortTest, AMemoPlacedTwiceHasOneRowAndNothingPlacedStillTells)
     EXPECT_EQ(m.arrivals().autoSorted().first().date, clock.now());
 
     m.arrivals().batchSort({"o1"}); // already in a song: nothing placed
-    EXPECT_EQ(m.toast(), "1 added.");
+    EXPECT_EQ(m.cornerCards().toast(), "1 added.");
     ASSERT_TRUE(m.connectionsUI().toastAction());
     EXPECT_FALSE(m.connectionsUI().toastAction()->token);
 }

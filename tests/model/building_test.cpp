@@ -2,6 +2,7 @@
 // the screen: stopping and throwing a first build away, skipping, closing for now, watching
 // a build again and the welcome-back line.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -488,7 +489,7 @@ TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
     EXPECT_EQ(m.screen(), Screen::songs);
     EXPECT_FALSE(m.firstRun().watchingBuild());
     EXPECT_FALSE(m.firstRun().importInHand());
-    EXPECT_EQ(m.toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
     // Their files are not the app's own copies: they stay where they are, hidden.
     EXPECT_EQ(readData(QStringLiteral("removed.json")), QByteArray("[\n    \"m4\",\n    \"m5\"\n]\n"));
     QStringList shown;
@@ -498,7 +499,7 @@ TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
     EXPECT_EQ(shown, (QStringList{"m0", "m1", "m2", "m3"})) << "only the import's memos went";
     EXPECT_EQ(m.songs().state().songs, before.songs);
     clock.advance(4000);
-    EXPECT_FALSE(m.toast()) << "cleared after 4 s";
+    EXPECT_FALSE(m.cornerCards().toast()) << "cleared after 4 s";
 }
 
 TEST_F(BuildingModel, AnImportDuringTheFirstBuildIsNotHeld)

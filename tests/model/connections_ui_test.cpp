@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model_fixture.h"
@@ -148,32 +149,32 @@ TEST_F(ConnectionsUITest, ActionToastsExpireSixSecondsAfterTheirOwnRaiseUnlessRe
 {
     make();
     const QUuid song = QUuid::createUuid();
-    const ToastAction first = app->showActionToast("One.", std::nullopt, song);
-    EXPECT_EQ(app->toast(), "One.");
+    const ToastAction first = app->cornerCards().showActionToast("One.", std::nullopt, song);
+    EXPECT_EQ(app->cornerCards().toast(), "One.");
     clock.advance(2000);
-    const ToastAction second = app->showActionToast("Two.", std::nullopt, std::nullopt, song);
+    const ToastAction second = app->cornerCards().showActionToast("Two.", std::nullopt, std::nullopt, song);
     EXPECT_EQ(ui().toastAction(), second);
     EXPECT_NE(first.id, second.id);
     clock.advance(4000); // 6 s after the first: nothing
     EXPECT_EQ(ui().toastAction(), second);
-    EXPECT_EQ(app->toast(), "Two.");
+    EXPECT_EQ(app->cornerCards().toast(), "Two.");
     clock.advance(2000);
     EXPECT_FALSE(ui().toastAction());
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
 
     // A plain toast over a pending action: the action goes at its time, the text stays.
-    app->showActionToast("Three.", std::nullopt, song);
-    app->setToast(QStringLiteral("Plain."));
-    EXPECT_FALSE(app->toastCanUndo());
+    app->cornerCards().showActionToast("Three.", std::nullopt, song);
+    app->cornerCards().setToast(QStringLiteral("Plain."));
+    EXPECT_FALSE(app->cornerCards().toastCanUndo());
     clock.advance(6000);
     EXPECT_FALSE(ui().toastAction());
-    EXPECT_EQ(app->toast(), "Plain.");
+    EXPECT_EQ(app->cornerCards().toast(), "Plain.");
 
     // Raised over its own text: the text stays and the action is the new one.
-    app->setToast(QStringLiteral("Four."));
-    const ToastAction four = app->showActionToast("Four.", std::nullopt, song);
+    app->cornerCards().setToast(QStringLiteral("Four."));
+    const ToastAction four = app->cornerCards().showActionToast("Four.", std::nullopt, song);
     EXPECT_EQ(ui().toastAction(), four);
-    EXPECT_EQ(app->toast(), "Four.");
+    EXPECT_EQ(app->cornerCards().toast(), "Four.");
 }
 
 TEST_F(ConnectionsUITest, UndoFromTheToastUndoesOnlyWhileItsChangeIsTheNewest)
@@ -181,26 +182,26 @@ TEST_F(ConnectionsUITest, UndoFromTheToastUndoesOnlyWhileItsChangeIsTheNewest)
     make({memo("m1", "One", 1), memo("m2", "Two", 2)});
     const auto made = app->songs().makeSong({QStringLiteral("m1")});
     ASSERT_TRUE(made);
-    app->showActionToast("Made.", made->second);
-    app->undoFromToast(made->second);
+    app->cornerCards().showActionToast("Made.", made->second);
+    app->cornerCards().undoFromToast(made->second);
     EXPECT_TRUE(app->songs().state().songs.isEmpty());
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
     EXPECT_FALSE(ui().toastAction());
 
     const auto again = app->songs().makeSong({QStringLiteral("m1")});
     ASSERT_TRUE(again);
-    app->showActionToast("Made.", again->second);
+    app->cornerCards().showActionToast("Made.", again->second);
     ASSERT_TRUE(app->songs().makeSong({QStringLiteral("m2")}));
-    app->undoFromToast(again->second);
+    app->cornerCards().undoFromToast(again->second);
     EXPECT_EQ(app->songs().state().songs.size(), 2) << "both changes stay";
-    EXPECT_EQ(app->toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
+    EXPECT_EQ(app->cornerCards().toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
     EXPECT_FALSE(ui().toastAction());
     clock.advance(3000);
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
 
     // An unknown token gives the same message.
-    app->undoFromToast(QUuid::createUuid());
-    EXPECT_EQ(app->toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
+    app->cornerCards().undoFromToast(QUuid::createUuid());
+    EXPECT_EQ(app->cornerCards().toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
 }
 
 // ---- the connections nudge -----------------------------------------------------------------
@@ -259,18 +260,18 @@ TEST_F(NudgeTest, TheNudgeWaitsThirtySecondsOrTheSwitchesWhenAboveZero)
         Defaults::shared().resetForTests();
         Defaults::shared().setValue(QStringLiteral("devNudgeAfter"), c.after);
         AppModel &m = inside();
-        m.scheduleConnectionsNudge();
-        m.scheduleConnectionsNudge(); // a second Home visit starts no second wait
-        ASSERT_TRUE(m.nudgeTimer()) << c.name;
+        m.cornerCards().scheduleConnectionsNudge();
+        m.cornerCards().scheduleConnectionsNudge(); // a second Home visit starts no second wait
+        ASSERT_TRUE(m.cornerCards().nudgeTimer()) << c.name;
         clock.advance(c.waitMs - 1);
-        EXPECT_FALSE(m.cornerCard()) << c.name;
+        EXPECT_FALSE(m.cornerCards().cornerCard()) << c.name;
         clock.advance(1);
-        EXPECT_EQ(m.cornerCard(), (CornerCard{CornerCard::Kind::connections, 2})) << c.name;
+        EXPECT_EQ(m.cornerCards().cornerCard(), (CornerCard{CornerCard::Kind::connections, 2})) << c.name;
         EXPECT_TRUE(nudged()) << c.name;
-        EXPECT_FALSE(m.nudgeTimer());
-        m.setCornerCard(std::nullopt);
-        m.scheduleConnectionsNudge();
-        EXPECT_FALSE(m.nudgeTimer()) << "once per installation";
+        EXPECT_FALSE(m.cornerCards().nudgeTimer());
+        m.cornerCards().setCornerCard(std::nullopt);
+        m.cornerCards().scheduleConnectionsNudge();
+        EXPECT_FALSE(m.cornerCards().nudgeTimer()) << "once per installation";
         app.reset();
     }
 }
@@ -289,33 +290,33 @@ TEST_F(NudgeTest, NoCardWhenTheWaitEndsOnConnectionsWhileListeningOrUnderASheet)
     for (const Case &c : cases) {
         Defaults::shared().resetForTests();
         AppModel &m = inside();
-        m.scheduleConnectionsNudge();
+        m.cornerCards().scheduleConnectionsNudge();
         c.meanwhile();
         clock.advance(30000);
-        EXPECT_FALSE(m.cornerCard()) << c.name;
+        EXPECT_FALSE(m.cornerCards().cornerCard()) << c.name;
         EXPECT_FALSE(nudged()) << c.name << ": only a card that shows counts";
         app.reset();
     }
     // Under a sheet the card waits and shows once the page is free.
     Defaults::shared().resetForTests();
     AppModel &held = inside();
-    held.scheduleConnectionsNudge();
+    held.cornerCards().scheduleConnectionsNudge();
     held.navigation().setShowingFeedback(true);
     clock.advance(30000);
     held.navigation().setShowingFeedback(false);
-    held.showWaitingCornerCard();
-    EXPECT_EQ(held.cornerCard(), (CornerCard{CornerCard::Kind::connections, 2}));
+    held.cornerCards().showWaitingCornerCard();
+    EXPECT_EQ(held.cornerCards().cornerCard(), (CornerCard{CornerCard::Kind::connections, 2}));
     EXPECT_TRUE(nudged());
     app.reset();
     // Before the first listen has finished no wait starts.
     Defaults::shared().resetForTests();
     AppModel &m = inside();
     Defaults::shared().setValue(QStringLiteral("firstListenFinished"), false);
-    m.scheduleConnectionsNudge();
-    EXPECT_FALSE(m.nudgeTimer());
+    m.cornerCards().scheduleConnectionsNudge();
+    EXPECT_FALSE(m.cornerCards().nudgeTimer());
     Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
-    m.scheduleConnectionsNudge();
-    EXPECT_TRUE(m.nudgeTimer());
+    m.cornerCards().scheduleConnectionsNudge();
+    EXPECT_TRUE(m.cornerCards().nudgeTimer());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "model/model_fixture.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,9 @@ TEST_F(CornerCardsTest, ACardShowsOnlyWhenTheUserCanSeeIt)
         m.setScreen(c.screen);
         m.navigation().setShowingTidy(c.sheet);
         m.navigation().setIntroUp(c.intro);
-        m.showCornerCard(kConnections);
-        EXPECT_EQ(m.cornerCard().has_value(), c.shows);
-        EXPECT_EQ(m.cornerCardWaiting().has_value(), !c.shows);
+        m.cornerCards().showCornerCard(kConnections);
+        EXPECT_EQ(m.cornerCards().cornerCard().has_value(), c.shows);
+        EXPECT_EQ(m.cornerCards().cornerCardWaiting().has_value(), !c.shows);
         // Written only when the connections card really shows.
         EXPECT_EQ(Defaults::shared().boolValue("connectionsNudged"), c.shows);
         app.reset();
@@ -62,64 +63,64 @@ TEST_F(CornerCardsTest, ADoneCardTakesTheWaitingPlaceAConnectionsCardOnlyAnEmpty
 {
     AppModel &m = onMainPages();
     active = false;
-    m.showCornerCard(kDone);
-    m.showCornerCard(kConnections);
-    EXPECT_EQ(m.cornerCardWaiting(), kDone);
+    m.cornerCards().showCornerCard(kDone);
+    m.cornerCards().showCornerCard(kConnections);
+    EXPECT_EQ(m.cornerCards().cornerCardWaiting(), kDone);
 
     AppModel &other = onMainPages();
     active = false;
-    other.showCornerCard(kConnections);
-    other.showCornerCard(CornerCard{CornerCard::Kind::connections, 9});
-    EXPECT_EQ(other.cornerCardWaiting(), kConnections);
-    other.showCornerCard(kDone);
-    EXPECT_EQ(other.cornerCardWaiting(), kDone);
+    other.cornerCards().showCornerCard(kConnections);
+    other.cornerCards().showCornerCard(CornerCard{CornerCard::Kind::connections, 9});
+    EXPECT_EQ(other.cornerCards().cornerCardWaiting(), kConnections);
+    other.cornerCards().showCornerCard(kDone);
+    EXPECT_EQ(other.cornerCards().cornerCardWaiting(), kDone);
     EXPECT_FALSE(Defaults::shared().boolValue("connectionsNudged"));
 
     // The waiting card shows at its next chance, and only then is the nudge recorded.
-    other.showWaitingCornerCard();
-    EXPECT_EQ(other.cornerCard(), std::nullopt);
+    other.cornerCards().showWaitingCornerCard();
+    EXPECT_EQ(other.cornerCards().cornerCard(), std::nullopt);
     active = true;
-    other.showWaitingCornerCard();
-    EXPECT_EQ(other.cornerCard(), kDone);
-    EXPECT_EQ(other.cornerCardWaiting(), std::nullopt);
+    other.cornerCards().showWaitingCornerCard();
+    EXPECT_EQ(other.cornerCards().cornerCard(), kDone);
+    EXPECT_EQ(other.cornerCards().cornerCardWaiting(), std::nullopt);
 }
 
 TEST_F(CornerCardsTest, ACardThatArrivesWhileAnotherShowsWaitsForIt)
 {
     AppModel &m = onMainPages();
-    m.showCornerCard(kDone);
-    m.showCornerCard(kConnections);
-    EXPECT_EQ(m.cornerCard(), kDone);
-    EXPECT_EQ(m.cornerCardWaiting(), kConnections);
+    m.cornerCards().showCornerCard(kDone);
+    m.cornerCards().showCornerCard(kConnections);
+    EXPECT_EQ(m.cornerCards().cornerCard(), kDone);
+    EXPECT_EQ(m.cornerCards().cornerCardWaiting(), kConnections);
     EXPECT_FALSE(Defaults::shared().boolValue("connectionsNudged"));
 }
 
 TEST_F(CornerCardsTest, ShowMeOpensWhatHappenedAndAWaitingCardStaysBehindTheSheet)
 {
     AppModel &m = onMainPages();
-    m.showCornerCard(kDone);
-    m.showCornerCard(kConnections);
-    m.dismissCornerCard();
-    EXPECT_EQ(m.cornerCard(), std::nullopt);
+    m.cornerCards().showCornerCard(kDone);
+    m.cornerCards().showCornerCard(kConnections);
+    m.cornerCards().dismissCornerCard();
+    EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt);
     EXPECT_TRUE(m.showingWhatHappened());
     clock.advance(2000);
-    EXPECT_EQ(m.cornerCard(), std::nullopt) << "the what-happened sheet covers the page";
+    EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt) << "the what-happened sheet covers the page";
     m.setShowingWhatHappened(false);
-    m.dismissCornerCard();
+    m.cornerCards().dismissCornerCard();
     m.setShowingWhatHappened(false);
     clock.advance(1999);
-    EXPECT_EQ(m.cornerCard(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt);
     clock.advance(1);
-    EXPECT_EQ(m.cornerCard(), kConnections);
+    EXPECT_EQ(m.cornerCards().cornerCard(), kConnections);
 }
 
 TEST_F(CornerCardsTest, TheUseWatchIsInstalledOnce)
 {
     AppModel &m = onMainPages();
-    EXPECT_FALSE(m.watchingUse());
-    m.startWatchingUse();
-    m.startWatchingUse();
-    EXPECT_TRUE(m.watchingUse());
+    EXPECT_FALSE(m.cornerCards().watchingUse());
+    m.cornerCards().startWatchingUse();
+    m.cornerCards().startWatchingUse();
+    EXPECT_TRUE(m.cornerCards().watchingUse());
 }
 
 } // namespace

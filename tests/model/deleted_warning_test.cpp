@@ -2,6 +2,7 @@
 // wordings, when the warning is due, what the sheet shows per exporter phase, the timer on
 // a hand-driven clock, and copies made through the real exporter into a picked folder.
 #include "export/exporter.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/deleted_warning.h"
@@ -429,10 +430,10 @@ TEST_F(RescueTest, NothingIsRememberedWhenTheCopyCannotHappen)
         EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning()) << c.what;
         EXPECT_TRUE(m.recentlyDeleted().rescued().ids.isEmpty()) << c.what;
         EXPECT_FALSE(dataExists("rescued.json")) << c.what;
-        EXPECT_EQ(m.toast() == QStringLiteral("Finish the export under way first."), c.toast) << c.what;
+        EXPECT_EQ(m.cornerCards().toast() == QStringLiteral("Finish the export under way first."), c.toast) << c.what;
         if (c.toast) {
             clock.advance(3000);
-            EXPECT_FALSE(m.toast().has_value()) << "the toast goes after 3 s";
+            EXPECT_FALSE(m.cornerCards().toast().has_value()) << "the toast goes after 3 s";
         }
         EXPECT_EQ(fixtures::folderSnapshot(recordings.path()), before) << c.what;
         app.reset();

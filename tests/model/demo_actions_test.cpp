@@ -3,6 +3,7 @@
 // the messages of songs without enough, duplicate builds, jobs one at a time, failed
 // renders, and memos leaving the app.
 #include "model/study/demo_actions.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/finish/finish_model.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -124,7 +125,7 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
     const Demo saved = m.study().marks().file().demos.at(0);
     EXPECT_EQ(saved.name, QStringLiteral("Demo 1"));
     EXPECT_EQ(saved.blocks.size(), 3);
-    EXPECT_EQ(m.toast(), QStringLiteral("Demo 1 is ready."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Demo 1 is ready."));
     ASSERT_TRUE(m.connectionsUI().toastAction());
     EXPECT_EQ(m.connectionsUI().toastAction()->playDemo, saved.id);
 
@@ -163,9 +164,9 @@ TEST_F(DemoActionsTest, BestTakesThenBuildSavesADemoThatPlaysAndExports)
     QTemporaryDir out;
     std::optional<QString> first, second;
     exportInto(&demos, saved, sky(), out.path(), &first);
-    ASSERT_TRUE(test::eventually([&] { return first.has_value() || m.toast() != QStringLiteral("Demo 1 is ready."); }, 30000));
+    ASSERT_TRUE(test::eventually([&] { return first.has_value() || m.cornerCards().toast() != QStringLiteral("Demo 1 is ready."); }, 30000));
     ASSERT_TRUE(first);
-    EXPECT_EQ(m.toast(), QStringLiteral("Demo 1 exported."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Demo 1 exported."));
     const std::optional<WavWriter::Inspection> wav = WavWriter::inspect(*first);
     ASSERT_TRUE(wav);
     EXPECT_EQ(std::tuple(wav->rate, wav->channels, wav->bits), std::tuple(48000, 2, 24));

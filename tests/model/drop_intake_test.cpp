@@ -1,6 +1,7 @@
 // Files let go over the window: copied into the Imported folder (never changed where they
 // came from), taken in by a refresh, filed into the song they were aimed at, and told.
 #include "fixtures/audio_fixtures.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "fixtures/zip_maker.h"
 #include "model/import/drop_files.h"
 #include "model/takes/goodbits_model.h"
@@ -253,7 +254,7 @@ TEST_F(DropIntakeTest, NewFilesComeInAndTheLateLinesWaitForListening)
     // Again: nothing copied, everything already here.
     log.clear();
     QCoro::waitFor(m.importModel().takeDrop({from + "/riff.wav", from + "/chorus.wav"}, std::nullopt));
-    EXPECT_EQ(m.toast(), QStringLiteral("Nothing added. 2 skipped, already here."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Nothing added. 2 skipped, already here."));
     EXPECT_TRUE(log.contains("Drop toast: Nothing added. 2 skipped, already here."));
     EXPECT_TRUE(m.importModel().lastDropAdded().isEmpty());
 }
@@ -274,7 +275,7 @@ TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)
     };
     EXPECT_EQ(songMemos("Song"), (QStringList{"a", id}));
     EXPECT_FALSE(m.songs().state().looseIDs.contains(id));
-    EXPECT_EQ(m.toast(), QStringLiteral("Added to Song."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Added to Song."));
     EXPECT_TRUE(log.contains("Drop on a song: 1 memos filed in a song"));
 
     // Put by hand into another song, then dropped again onto the first: it moves, it does
@@ -289,10 +290,10 @@ TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)
     // Removed, then dropped again with no target: brought back quietly.
     m.goodBitsModel().removeMemos({id});
     ASSERT_TRUE(m.songs().removedIDs().contains(id));
-    m.setToast(std::nullopt);
+    m.cornerCards().setToast(std::nullopt);
     QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, std::nullopt));
     EXPECT_FALSE(m.songs().removedIDs().contains(id));
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
     finishDropClosingLines();
 }
 

@@ -1,5 +1,6 @@
 // The model's side of export and drag-out: the folders it refuses, the details of copies.
 #include "model_fixture.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/study/export_actions.h"
 #include "export/drag_render.h"
 #include "platform/app_identity.h"
@@ -32,18 +33,18 @@ TEST_F(ExportActionsTest, TheRecordingsAndDataFoldersAreRefusedWithTheToast)
         {elsewhere.path(), false},
     };
     for (const auto &c : cases) {
-        m.setToast(std::nullopt);
+        m.cornerCards().setToast(std::nullopt);
         EXPECT_EQ(refuseIfReadFolder(m, c.location), c.refused) << c.location.toStdString();
-        EXPECT_EQ(m.toast().has_value(), c.refused);
+        EXPECT_EQ(m.cornerCards().toast().has_value(), c.refused);
     }
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
     refuseIfReadFolder(m, recordings.path());
-    EXPECT_EQ(m.toast(), "Not saved there. Vellory only reads that folder. Pick another place.");
+    EXPECT_EQ(m.cornerCards().toast(), "Not saved there. Vellory only reads that folder. Pick another place.");
     EXPECT_TRUE(log.contains("Refused to write into a folder the app reads from"));
     clock.advance(4900);
-    EXPECT_TRUE(m.toast().has_value()) << "stays 5 seconds";
+    EXPECT_TRUE(m.cornerCards().toast().has_value()) << "stays 5 seconds";
     clock.advance(200);
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
 }
 
 TEST_F(ExportActionsTest, DetailsSwitchedOffLeaveOutSongKeyTempoAndNotes)

@@ -1,6 +1,8 @@
 // Finishing songs on the app model: finished marks with milestones and undo, the progress
 // cache, the help-finish ideas taken into a song, the pick-to-finish prompt and the summary.
 #include "model/finish/finish_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
 #include "study/pick_to_finish.h"
@@ -37,7 +39,7 @@ protected:
     }
     static QUuid nth(int i) { return songID(QStringLiteral("Song %1").arg(QChar(u'A' + i))); }
     ProgressFile saved() { return *decodeStateJson<ProgressFile>(readData(QStringLiteral("progress.json"))); }
-    int toastsOf(const AppModel &m, const char *text) { return int(m.toastHistory().count(QString::fromUtf8(text))); }
+    int toastsOf(const AppModel &m, const char *text) { return int(m.cornerCards().toastHistory().count(QString::fromUtf8(text))); }
 };
 
 TEST_F(FinishModelTest, MarkingShowsTheMilestoneOnceAndUndoTakesTheMarkBack)
@@ -46,7 +48,7 @@ TEST_F(FinishModelTest, MarkingShowsTheMilestoneOnceAndUndoTakesTheMarkBack)
     FinishModel &f = m.finish();
     f.markFinished(nth(0));
     EXPECT_TRUE(m.isFinished(nth(0)));
-    EXPECT_EQ(m.toast(), QStringLiteral("First song finished. Nice."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("First song finished. Nice."));
     EXPECT_EQ(saved().finished.size(), 1);
     EXPECT_TRUE(f.goldToShine().contains(nth(0)));
 
@@ -122,7 +124,7 @@ TEST_F(FinishModelTest, ProgressIsCachedUntilACounterMoves)
     EXPECT_FALSE(first.hasLyrics);
     f.finishProgress(nth(0));
     EXPECT_EQ(f.progressComputes(), 1);
-    m.setSearch(QStringLiteral("blue")); // not one of the counters
+    m.memoListArea().setSearch(QStringLiteral("blue")); // not one of the counters
     m.navigation().setShowingWrapped(true);
     f.finishProgress(nth(0));
     EXPECT_EQ(f.progressComputes(), 1);
@@ -158,13 +160,13 @@ TEST_F(FinishModelTest, TakingAnIdeaSetsThePartAndMovesTheMemoInOneUndo)
         SCOPED_TRACE(c.name);
         const SortState before = m.songs().state();
         f.applyHelpFinishIdea(c.idea, nth(0));
-        EXPECT_EQ(m.toast(), QString::fromUtf8(c.toast));
+        EXPECT_EQ(m.cornerCards().toast(), QString::fromUtf8(c.toast));
         EXPECT_EQ(m.songs().state().songs.first().memoIDs, c.songAfter);
         EXPECT_FALSE(m.songs().state().looseIDs.contains(c.idea.memoID));
         EXPECT_EQ(m.partOverrides().contains(c.idea.memoID) ? std::optional<QString>(m.partOverrides().value(c.idea.memoID))
                                                             : std::nullopt,
                   c.part);
-        m.undoFromToast(*m.connectionsUI().toastAction()->token);
+        m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
         EXPECT_EQ(m.songs().state(), before);
         EXPECT_FALSE(m.partOverrides().contains(c.idea.memoID));
     }

@@ -1,6 +1,7 @@
 // The first run's stages: the building screen put up and left, the end of the first full
 // listen, a first run carried on at the next launch, and the shared wording and defaults.
 #include "model/firstrun/first_run.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/clock_sleep.h"
@@ -185,7 +186,7 @@ TEST_F(FirstRunTest, GoingInsideRecordsWhatTheRunStillNeeds)
         EXPECT_EQ(Defaults::shared().contains(kWentInside), c.wentInside);
         EXPECT_EQ(log.contains(QStringLiteral("First run: in after 12.3s (%1)").arg(c.reason)), c.logs);
         EXPECT_EQ(logged(log, "Eval clock: in after 12.3s"), c.logs);
-        EXPECT_EQ(m.toast() == QStringLiteral("25 added."), c.logs);
+        EXPECT_EQ(m.cornerCards().toast() == QStringLiteral("25 added."), c.logs);
         EXPECT_EQ(m.arrivals().pendingBatchToast().has_value(), !c.logs) << "a toast not shown stays held";
         app.reset();
     }
@@ -198,16 +199,16 @@ TEST_F(FirstRunTest, TheHeldBatchToastClearsAfterFiveSecondsUnlessReplaced)
     m.arrivals().setPendingBatchToast(QStringLiteral("25 added."));
     m.firstRun().goInside(QStringLiteral("everything finished"));
     clock.advance(4'900);
-    EXPECT_EQ(m.toast(), "25 added.");
+    EXPECT_EQ(m.cornerCards().toast(), "25 added.");
     clock.advance(100);
-    EXPECT_FALSE(m.toast());
+    EXPECT_FALSE(m.cornerCards().toast());
 
     m.setScreen(Screen::sorting);
     m.arrivals().setPendingBatchToast(QStringLiteral("3 added."));
     m.firstRun().goInside(QStringLiteral("everything finished"));
-    m.setToast(QStringLiteral("Something else."));
+    m.cornerCards().setToast(QStringLiteral("Something else."));
     clock.advance(5'000);
-    EXPECT_EQ(m.toast(), "Something else.");
+    EXPECT_EQ(m.cornerCards().toast(), "Something else.");
 }
 
 TEST_F(FirstRunTest, TheEndOfARunActsOnlyOnceNothingListensOrWaits)
@@ -293,7 +294,7 @@ TEST_F(FirstRunTest, WatchingToTheEndTurnsTheScreenDoneAndCallsTheUserBack)
         EXPECT_EQ(announcements(), QStringList{QString::fromUtf8(c.line)});
         EXPECT_EQ(asked, c.bounces);
         EXPECT_EQ(m.firstRun().dockBounces(), c.bounces);
-        EXPECT_FALSE(m.cornerCard()) << "the done card is for users who went inside";
+        EXPECT_FALSE(m.cornerCards().cornerCard()) << "the done card is for users who went inside";
         app.reset();
     }
 }
@@ -370,7 +371,7 @@ TEST_F(FirstRunTest, TheDoneCardIsOfferedInsideForABigEnoughFirstListen)
         m.setScreen(Screen::songs);
         held->heavyWorkFound = c.heavyWork;
         m.firstRun().firstListenFinished();
-        EXPECT_EQ(m.cornerCard(), c.card ? std::optional<CornerCard>(CornerCard{CornerCard::Kind::done, c.memoCount})
+        EXPECT_EQ(m.cornerCards().cornerCard(), c.card ? std::optional<CornerCard>(CornerCard{CornerCard::Kind::done, c.memoCount})
                                          : std::nullopt);
         EXPECT_EQ(Defaults::shared().boolValue(kDoneShown), c.card || c.doneShownBefore);
         EXPECT_FALSE(m.firstRun().buildDone());
@@ -387,8 +388,8 @@ TEST_F(FirstRunTest, APreviewOfTheBuildingScreenGetsTheCardNotTheDoneState)
     m.firstRun().firstListenFinished();
     EXPECT_FALSE(m.firstRun().buildDone());
     // The building screen is still up: the card waits for the main pages.
-    EXPECT_EQ(m.cornerCard(), std::nullopt);
-    EXPECT_EQ(m.cornerCardWaiting(), (CornerCard{CornerCard::Kind::done, 20}));
+    EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().cornerCardWaiting(), (CornerCard{CornerCard::Kind::done, 20}));
 }
 
 TEST_F(FirstRunTest, TheStageDecidesWhetherABuildIsCarriedOn)

@@ -2,6 +2,7 @@
 // folder reaches Loose ideas on its own, and a dropped zip of recordings is taken in and told
 // in one summary line.
 #include "fixtures/audio_fixtures.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "fixtures/zip_maker.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
@@ -63,7 +64,7 @@ TEST_F(ImportEndToEndTest, AFileCopiedIntoAWatchedFolderReachesLooseIdeas)
     clock.advance(2'000);
     ASSERT_TRUE(test::eventually([&] { return !looseWithPrefix(m, prefix).isEmpty(); }));
     EXPECT_EQ(looseWithPrefix(m, prefix), QStringList{prefix + "/riff.wav"});
-    EXPECT_EQ(m.toast(), QStringLiteral("New recording added to Loose ideas."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("New recording added to Loose ideas."));
 }
 
 TEST_F(ImportEndToEndTest, ADroppedZipIsTakenInAndToldInOneLine)
@@ -86,7 +87,7 @@ TEST_F(ImportEndToEndTest, ADroppedZipIsTakenInAndToldInOneLine)
     EXPECT_EQ(taken.size(), 2);
     for (const QString &id : taken)
         EXPECT_TRUE(id.endsWith("/verse.wav") || id.endsWith("/chorus.wav")) << id.toStdString();
-    EXPECT_EQ(m.toast(), QStringLiteral("2 added. 1 skipped, not audio."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("2 added. 1 skipped, not audio."));
     EXPECT_EQ(fixtures::folderSnapshot(from), before);
     finishDropClosingLines();
     EXPECT_TRUE(log.contains("Drop done: 2 added, 0 already here, 1 skipped, 0 connections"));

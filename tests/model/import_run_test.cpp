@@ -2,6 +2,7 @@
 // their notes and places, sources that went away or cannot be read, duplicates set aside,
 // and the source folders never touched.
 #include "fixtures/audio_fixtures.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/import/import_model.h"
@@ -157,7 +158,7 @@ TEST_F(ImportRunTest, DuplicatesAreSetAsideOnceAndTold)
     ASSERT_EQ(m.importModel().skippedDuplicates().size(), 1);
     EXPECT_EQ(m.importModel().skippedDuplicates()[0].keptID, QStringLiteral("orig"));
     EXPECT_EQ(m.importModel().skippedDuplicates()[0].reason, QStringLiteral("Same file"));
-    EXPECT_EQ(m.toast(), QStringLiteral("Nothing added. 1 skipped, already here."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Nothing added. 1 skipped, already here."));
     EXPECT_EQ(m.arrivals().importSkips(), ImportSkips{});
     const std::optional<DupesFile> saved = loadStateFile<DupesFile>("dupes.json");
     ASSERT_TRUE(saved);
@@ -224,7 +225,7 @@ TEST_F(ImportRunTest, AddingAFolderThatCannotBeOpenedIsTold)
     AppModel &m = make();
     EXPECT_FALSE(QCoro::waitFor(m.importModel().addImportFolder(folder + "/missing", "Missing", true)));
     EXPECT_TRUE(m.importModel().sources().isEmpty());
-    EXPECT_EQ(m.toast(), QStringLiteral("I couldn't open that folder. Try another one."));
+    EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("I couldn't open that folder. Try another one."));
     EXPECT_FALSE(log.lines().filter("Import: could not add").isEmpty());
 }
 

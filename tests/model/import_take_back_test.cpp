@@ -2,6 +2,7 @@
 // the test's own data home), the sources that came only from the import go, memos whose
 // files stay in the user's folders are hidden, and nothing in those folders moves.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
 #include "model_fixture.h"
@@ -138,7 +139,7 @@ TEST_F(ImportTakeBack, CopiesGoToTheTrashAndTheUsersFilesOnlyHide)
                   QString::fromUtf8(c.removed).arg(folder.id.toString(QUuid::WithoutBraces).toUpper()).toUtf8());
         EXPECT_EQ(test::folderSnapshot(userFolder.path()), userBefore) << "the user's folder is untouched";
         EXPECT_EQ(m.songs().state().songs, before.songs);
-        EXPECT_EQ(m.toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
+        EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("Import stopped. Nothing from it was kept."));
         app.reset();
     }
 }

@@ -1,4 +1,6 @@
 #include "model/connections/connections_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/links_model.h"
 #include "model/tidy/tidy_model.h"
@@ -63,7 +65,7 @@ TEST_F(LinksTest, TwoLooseMemosMakeANamedSongUntilUndone)
     before.groups = {LinkGroup{QUuid::createUuid(), {"b1", "b2", "b3"}, minute(0), std::nullopt}};
     writeState("links.json", before);
     AppModel &m = library();
-    m.setTicking(true);
+    m.memoListArea().setTicking(true);
     EXPECT_EQ(m.relations().linkPlanLabel({"l1", "l2"}), (LinkButton{"Make a Song", true}));
 
     m.relations().linkMemos({"l2", "l1"});
@@ -71,10 +73,10 @@ TEST_F(LinksTest, TwoLooseMemosMakeANamedSongUntilUndone)
     EXPECT_EQ(songs()[2], (std::pair<QString, QStringList>{"Paper Fox Go", {"l1", "l2"}}));
     EXPECT_TRUE(m.songs().state().songs[2].keys.isEmpty());
     EXPECT_EQ(m.songs().state().looseIDs, QStringList{"l3"});
-    EXPECT_EQ(m.toast(), "New song: Paper Fox Go.");
+    EXPECT_EQ(m.cornerCards().toast(), "New song: Paper Fox Go.");
     ASSERT_TRUE(m.connectionsUI().toastAction());
     EXPECT_EQ(m.connectionsUI().toastAction()->songID, m.songs().state().songs[2].id);
-    EXPECT_FALSE(m.ticking());
+    EXPECT_FALSE(m.memoListArea().ticking());
     EXPECT_TRUE(log.contains("Joined 2 memos: newSong. Pairs kept: 4"));
 
     ASSERT_EQ(m.relations().links().groups.size(), 2);
@@ -85,7 +87,7 @@ TEST_F(LinksTest, TwoLooseMemosMakeANamedSongUntilUndone)
     EXPECT_EQ(made.changes->at(0).kind, LinkChange::Kind::newSong);
     EXPECT_EQ(decodeStateJson<LinksFile>(readData("links.json")).value(), m.relations().links());
 
-    m.undoFromToast(*m.connectionsUI().toastAction()->token);
+    m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
     EXPECT_EQ(songs().size(), 2);
     EXPECT_EQ(m.relations().links(), before);
     EXPECT_EQ(decodeStateJson<LinksFile>(readData("links.json")).value(), before);
@@ -95,12 +97,12 @@ TEST_F(LinksTest, TheToastGoesAfterSixSeconds)
 {
     AppModel &m = library();
     m.relations().linkMemos({"l1", "b1"});
-    EXPECT_EQ(m.toast(), "Added to Velvet Sky.");
+    EXPECT_EQ(m.cornerCards().toast(), "Added to Velvet Sky.");
     clock.advance(5999);
     EXPECT_TRUE(m.connectionsUI().toastAction());
     clock.advance(1);
     EXPECT_FALSE(m.connectionsUI().toastAction());
-    EXPECT_FALSE(m.toast());
+    EXPECT_FALSE(m.cornerCards().toast());
 }
 
 TEST_F(LinksTest, WhereTheMemosGo)
@@ -134,7 +136,7 @@ TEST_F(LinksTest, WhereTheMemosGo)
         m.relations().linkMemos(c.ids);
         EXPECT_EQ(songs(), c.after);
         EXPECT_EQ(m.songs().state().songs[0].keys, QStringList{"velvet"});
-        EXPECT_EQ(m.toast(), c.toast);
+        EXPECT_EQ(m.cornerCards().toast(), c.toast);
         TearDown();
         SetUp();
     }
@@ -152,7 +154,7 @@ TEST_F(LinksTest, NothingHappensForLinksThatCannotBe)
         EXPECT_EQ(m.songs().state(), before);
         EXPECT_EQ(m.songs().undoStack().size(), steps);
         EXPECT_TRUE(m.relations().links().groups.isEmpty());
-        EXPECT_FALSE(m.toast());
+        EXPECT_FALSE(m.cornerCards().toast());
         EXPECT_FALSE(dataExists("links.json"));
         EXPECT_TRUE(log.lines().filter("Joined").isEmpty());
         TearDown();
@@ -214,7 +216,7 @@ TEST_F(LinksTest, TheCardsConnectionComesBackWithUndoUnlessAnsweredMeanwhile)
             f.notTheSame << card.id;
             m.setConnectionsFile(f);
         }
-        m.undoFromToast(*m.connectionsUI().toastAction()->token);
+        m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
         const QList<Connection> expected = answered ? QList<Connection>{other} : QList<Connection>{other, card};
         EXPECT_EQ(m.connectionsFile().connections, expected);
         EXPECT_EQ(readConnectionsFile(readData("connections.json"), {}).connections, m.connectionsFile().connections);
@@ -264,7 +266,7 @@ TEST_F(LinksTest, ALinkWhoseSongIsGoneIsStillRecorded)
         m.relations().linksModel().applyLinkPlan(LinkPlan::join(QUuid::createUuid()), {"l1", "b1"}, std::nullopt);
     EXPECT_EQ(outcome.kind, LinkChange::Kind::linked);
     EXPECT_EQ(outcome.message(), "Together in .");
-    EXPECT_EQ(m.toast(), "Together in .");
+    EXPECT_EQ(m.cornerCards().toast(), "Together in .");
     EXPECT_EQ(m.songs().state(), before);
     ASSERT_EQ(m.relations().links().groups.size(), 1);
     EXPECT_FALSE(m.relations().links().groups[0].changes);

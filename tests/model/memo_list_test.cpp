@@ -1,5 +1,6 @@
 // The memo list: search, filter chips, orders and the flip.
 #include "model_fixture.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/study/study_actions.h"
 
 namespace vellory::testing {
@@ -38,9 +39,9 @@ TEST_F(MemoListTest, OrdersAndTheFlip)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make(memos, sortOf({}, {"a", "b", "c", "d", "e"}));
-        m.setMemoSort(c.sort);
-        m.setMemoSortFlipped(c.flipped);
-        EXPECT_EQ(ids(m.memoList()), c.order);
+        m.memoListArea().setMemoSort(c.sort);
+        m.memoListArea().setMemoSortFlipped(c.flipped);
+        EXPECT_EQ(ids(m.memoListArea().memoList()), c.order);
         app.reset();
     }
 }
@@ -50,11 +51,11 @@ TEST_F(MemoListTest, FiltersNarrowToMemosCarryingEveryChip)
     AppModel &m = make({memo("a", "Chorus", 1), memo("b", "Chorus 2", 2), memo("c", "Verse", 3)},
                        sortOf({}, {"a", "b", "c"}));
     m.listener().keptLabels = {{"a", {"Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}};
-    m.setActiveFilters({"Guitar", "Chorus"});
-    EXPECT_EQ(ids(m.memoList()), QStringList{"a"});
-    m.setActiveFilters({});
-    m.setSearch("  VERSE ");
-    EXPECT_EQ(ids(m.memoList()), QStringList{"c"});
+    m.memoListArea().setActiveFilters({"Guitar", "Chorus"});
+    EXPECT_EQ(ids(m.memoListArea().memoList()), QStringList{"a"});
+    m.memoListArea().setActiveFilters({});
+    m.memoListArea().setSearch("  VERSE ");
+    EXPECT_EQ(ids(m.memoListArea().memoList()), QStringList{"c"});
 }
 
 TEST_F(MemoListTest, AStyleSearchAnswersAlone)
@@ -67,9 +68,9 @@ TEST_F(MemoListTest, AStyleSearchAnswersAlone)
     };
     app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
     app->songs().takeInLibrary({memo("a", "a", 1), memo("b", "b", 2)});
-    app->setSearch("jazz");
-    app->setMemoSortFlipped(true);
-    EXPECT_EQ(ids(app->memoList()), QStringList{"b"});
+    app->memoListArea().setSearch("jazz");
+    app->memoListArea().setMemoSortFlipped(true);
+    EXPECT_EQ(ids(app->memoListArea().memoList()), QStringList{"b"});
 }
 
 // The search reaches past titles: heard words, time notes, sound labels; a music style
@@ -84,7 +85,7 @@ TEST_F(MemoListTest, TheSearchFindsHeardWordsNotesLabelsAndStyles)
     m.listener().lyrics.insert("a", {line});
     ASSERT_TRUE(m.study().addTimeNote(m.songs().memos().value("b"), 3, std::nullopt, "Bridge idea", std::nullopt));
     m.listener().keptLabels = {{"c", {"Guitar"}}};
-    m.setMemoSortFlipped(true);
+    m.memoListArea().setMemoSortFlipped(true);
 
     struct Case
     {
@@ -102,17 +103,17 @@ TEST_F(MemoListTest, TheSearchFindsHeardWordsNotesLabelsAndStyles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.search);
-        m.setSearch(QString::fromUtf8(c.search));
-        EXPECT_EQ(ids(m.memoList()), c.found);
+        m.memoListArea().setSearch(QString::fromUtf8(c.search));
+        EXPECT_EQ(ids(m.memoListArea().memoList()), c.found);
     }
 }
 
 TEST_F(MemoListTest, SettingTheSameOrderWritesItAndTellsNoOne)
 {
     AppModel &m = make();
-    QSignalSpy spy(&m, SIGNAL(memoSortChanged()));
+    QSignalSpy spy(&m.memoListArea(), SIGNAL(memoSortChanged()));
     Defaults::shared().remove("memoSort");
-    m.setMemoSort(MemoSort::date);
+    m.memoListArea().setMemoSort(MemoSort::date);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(Defaults::shared().stringValue("memoSort"), "Date");
 }
@@ -122,12 +123,12 @@ TEST_F(MemoListTest, ClearingTicksAndPlaces)
     AppModel &m = make({memo("a", "a", 1), memo("b", "b", 2), memo("c", "c", 3)},
                        sortOf({song("Summer", {"b", "a", "gone"})}, {"c"}));
     m.songs().setSelectedMemoIDs({"a"});
-    m.setTicking(true);
-    m.setTickAnchor(QStringLiteral("a"));
-    m.clearTicks();
+    m.memoListArea().setTicking(true);
+    m.memoListArea().setTickAnchor(QStringLiteral("a"));
+    m.memoListArea().clearTicks();
     EXPECT_TRUE(m.songs().selectedMemoIDs().isEmpty());
-    EXPECT_FALSE(m.ticking());
-    EXPECT_FALSE(m.tickAnchor().has_value());
+    EXPECT_FALSE(m.memoListArea().ticking());
+    EXPECT_FALSE(m.memoListArea().tickAnchor().has_value());
 
     EXPECT_EQ(m.songAndPosition("b"), (std::pair<int, std::optional<QUuid>>{2, songID("Summer")}));
     EXPECT_EQ(m.songAndPosition("c"), (std::pair<int, std::optional<QUuid>>{1, std::nullopt}));

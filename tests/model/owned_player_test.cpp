@@ -1,6 +1,7 @@
 // The running app's player: the model's play, pause and seek reach the real player, its state
 // comes back to the model, and a recording it cannot open is told to the user.
 #include "analysis/stems/stem_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "analysis/stems/stem_places.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/owned_player.h"
@@ -98,12 +99,12 @@ TEST_F(OwnedPlayerTest, ARecordingThePlayerCannotOpenIsToldAndChangesNothing)
         useRealPlayer(m);
 
         m.play(m.songs().memos().value(c.name));
-        EXPECT_EQ(m.toast(), "I couldn't play this memo.");
+        EXPECT_EQ(m.cornerCards().toast(), "I couldn't play this memo.");
         EXPECT_FALSE(m.player().loaded);
         EXPECT_FALSE(m.player().playing);
         EXPECT_EQ(m.playingMemo(), std::nullopt);
         clock.advance(3000);
-        EXPECT_EQ(m.toast(), std::nullopt);
+        EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
         app.reset();
     }
 }

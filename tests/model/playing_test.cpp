@@ -1,5 +1,6 @@
 // Playing memos, chapter jumps, seeking, the toast and corner card, and share copies.
 #include "model_fixture.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
 #include "export/exporter.h"
 #include "model/takes/goodbits_model.h"
@@ -78,11 +79,11 @@ TEST_F(PlayingTest, AMemoThatCannotBeOpenedSaysSoForThreeSeconds)
     Memo gone = memo("gone", "Gone");
     gone.url = recordings.filePath("gone.m4a");
     m.play(gone);
-    EXPECT_EQ(m.toast(), "I couldn't play this memo.");
+    EXPECT_EQ(m.cornerCards().toast(), "I couldn't play this memo.");
     clock.advance(2999);
-    EXPECT_TRUE(m.toast().has_value());
+    EXPECT_TRUE(m.cornerCards().toast().has_value());
     clock.advance(1);
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
 }
 
 TEST_F(PlayingTest, ChapterJumpsAndSeeking)
@@ -122,10 +123,10 @@ TEST_F(PlayingTest, ChapterJumpsAndSeeking)
 TEST_F(PlayingTest, TheDoneCardIsRememberedOnEverySet)
 {
     AppModel &m = make();
-    QSignalSpy spy(&m, SIGNAL(cornerCardChanged()));
-    m.setCornerCard(CornerCard{CornerCard::Kind::done, 3});
+    QSignalSpy spy(&m.cornerCards(), SIGNAL(cornerCardChanged()));
+    m.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, 3});
     Defaults::shared().remove("doneMomentShown");
-    m.setCornerCard(CornerCard{CornerCard::Kind::done, 3});
+    m.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, 3});
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(Defaults::shared().boolValue("doneMomentShown"));
 }
@@ -198,8 +199,8 @@ TEST_F(ActionToastTest, ClearsAfterSixSecondsUnlessReplaced)
 {
     AppModel &m = make({memo("a", "A")});
     const QUuid token = m.songs().pushUndo([] {});
-    const ToastAction first = m.showActionToast(QStringLiteral("Marker removed."), token);
-    EXPECT_EQ(m.toast(), "Marker removed.");
+    const ToastAction first = m.cornerCards().showActionToast(QStringLiteral("Marker removed."), token);
+    EXPECT_EQ(m.cornerCards().toast(), "Marker removed.");
     ASSERT_TRUE(m.connectionsUI().toastAction().has_value());
     EXPECT_EQ(m.connectionsUI().toastAction()->token, token);
 
@@ -208,19 +209,19 @@ TEST_F(ActionToastTest, ClearsAfterSixSecondsUnlessReplaced)
     EXPECT_EQ(m.connectionsUI().toastAction(), first);
     clock.advance(1);
     EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
 
     // A second action shown meanwhile outlives the first one's timer; a plain toast that
     // replaced the text stays when the action goes.
-    m.showActionToast(QStringLiteral("One"), token);
+    m.cornerCards().showActionToast(QStringLiteral("One"), token);
     clock.advance(3000);
-    const ToastAction second = m.showActionToast(QStringLiteral("Two"), token);
+    const ToastAction second = m.cornerCards().showActionToast(QStringLiteral("Two"), token);
     clock.advance(3000);
     EXPECT_EQ(m.connectionsUI().toastAction(), second);
-    m.setToast(QStringLiteral("Something else"));
+    m.cornerCards().setToast(QStringLiteral("Something else"));
     clock.advance(3000);
     EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
-    EXPECT_EQ(m.toast(), "Something else");
+    EXPECT_EQ(m.cornerCards().toast(), "Something else");
 }
 
 TEST_F(ActionToastTest, UndoRunsOnlyTheNewestStepWithTheToken)
@@ -230,18 +231,18 @@ TEST_F(ActionToastTest, UndoRunsOnlyTheNewestStepWithTheToken)
     const QUuid older = m.songs().pushUndo([&] { ++undone; });
     const QUuid newest = m.songs().pushUndo([&] { undone += 10; });
 
-    m.showActionToast(QStringLiteral("Old change."), older);
-    m.undoFromToast(older);
+    m.cornerCards().showActionToast(QStringLiteral("Old change."), older);
+    m.cornerCards().undoFromToast(older);
     EXPECT_EQ(undone, 0);
     EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
-    EXPECT_EQ(m.toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
+    EXPECT_EQ(m.cornerCards().toast(), "Something changed since. Ctrl+Z steps back one change at a time.");
     clock.advance(3000);
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
 
-    m.showActionToast(QStringLiteral("New change."), newest);
-    m.undoFromToast(newest);
+    m.cornerCards().showActionToast(QStringLiteral("New change."), newest);
+    m.cornerCards().undoFromToast(newest);
     EXPECT_EQ(undone, 10);
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
     EXPECT_EQ(m.connectionsUI().toastAction(), std::nullopt);
 }
 

@@ -1,4 +1,6 @@
 #include "model/tidy/tidy_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -75,7 +77,7 @@ TEST_F(RemoveFromAppTest, WithoutAskingRemovesAtOnceAndTellsByCount)
         QStringList sorted(c.ids.cbegin(), c.ids.cend());
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(savedRemoved(), sorted);
-        EXPECT_EQ(m.toast(), c.toast);
+        EXPECT_EQ(m.cornerCards().toast(), c.toast);
         const auto &card = m.tidyModel().bigChangeCards().current();
         EXPECT_EQ(card ? std::optional<QString>(card->text) : std::nullopt, c.card);
         EXPECT_TRUE(log.contains(QStringLiteral("Removed %1 memos from Vellory").arg(c.ids.size())));
@@ -85,16 +87,16 @@ TEST_F(RemoveFromAppTest, WithoutAskingRemovesAtOnceAndTellsByCount)
 TEST_F(RemoveFromAppTest, UndoPutsTheMemosAndTheTicksBack)
 {
     AppModel &m = library();
-    m.setTicking(true);
+    m.memoListArea().setTicking(true);
     m.songs().setSelectedMemoIDs({"l1", "l3"});
     m.removeFromApp({"l1", "l2"});
     EXPECT_EQ(m.songs().selectedMemoIDs(), QSet<QString>{"l3"}) << "removed memos leave the selection";
     ASSERT_TRUE(m.connectionsUI().toastAction());
-    m.undoFromToast(*m.connectionsUI().toastAction()->token);
+    m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
     EXPECT_TRUE(m.songs().removedIDs().isEmpty());
     EXPECT_TRUE(savedRemoved().isEmpty());
     EXPECT_EQ(m.songs().selectedMemoIDs(), (QSet<QString>{"l1", "l3"}));
-    EXPECT_TRUE(m.ticking());
+    EXPECT_TRUE(m.memoListArea().ticking());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Settling the new recordings that waited for listening: what is ready, what is filed under a
 // song, set aside or left loose, the toast that says so, the placement rows and their undo.
 #include "model/arrivals/auto_sorted.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model_fixture.h"
 
@@ -75,12 +76,12 @@ TEST_F(SettleArrivalsTest, WhatComesOfTheArrivalsAndWhatTheToastSays)
         m.arrivals().settleArrivals();
         EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
         if (c.toast) {
-            EXPECT_EQ(m.toast(), c.toast);
+            EXPECT_EQ(m.cornerCards().toast(), c.toast);
         }
         EXPECT_EQ(m.songs().state().songs.first().memoIDs, c.inHarbour);
         EXPECT_EQ(settledLogged(), c.tidy);
         if (!c.tidy) {
-            EXPECT_EQ(m.toast(), std::nullopt);
+            EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
         }
         app.reset();
     }
@@ -90,7 +91,7 @@ TEST_F(SettleArrivalsTest, AFiledMemoGetsItsRowAndOneUndoTakesBoth)
 {
     AppModel &m = withArrivals({memo("new", "Harbour bridge", 1)}, true);
     m.arrivals().settleArrivals();
-    EXPECT_EQ(m.toast(), "New recording filed under Harbour.");
+    EXPECT_EQ(m.cornerCards().toast(), "New recording filed under Harbour.");
     ASSERT_TRUE(m.connectionsUI().toastAction());
     const ToastAction action = *m.connectionsUI().toastAction();
     EXPECT_EQ(action.songID, songID("Harbour"));
@@ -100,7 +101,7 @@ TEST_F(SettleArrivalsTest, AFiledMemoGetsItsRowAndOneUndoTakesBoth)
     EXPECT_EQ(m.arrivals().autoSorted().first().songName, "Harbour");
     EXPECT_TRUE(dataExists("autosorted.json"));
 
-    m.undoFromToast(*action.token);
+    m.cornerCards().undoFromToast(*action.token);
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, QStringList{"s0"});
     EXPECT_TRUE(m.songs().state().looseIDs.contains("new"));
     EXPECT_TRUE(m.arrivals().autoSorted().isEmpty());
@@ -108,7 +109,7 @@ TEST_F(SettleArrivalsTest, AFiledMemoGetsItsRowAndOneUndoTakesBoth)
     EXPECT_TRUE(m.arrivals().arrivals().isEmpty()) << "undo does not make it wait again";
 
     clock.advance(6000);
-    EXPECT_EQ(m.toast(), std::nullopt);
+    EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
 }
 
 TEST_F(SettleArrivalsTest, WhileListeningRunsOnlyHeardArrivalsSettle)

@@ -1,6 +1,7 @@
 // Settling the new recordings that wait for listening: what gets filed, what the toast says,
 // the rows of automatic placements and the undo of it all.
 #include "model/arrivals/arrival_texts.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/auto_sorted.h"
 #include "model_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(SettleTest, ConfidentMatchesAreFiledAndTheToastTellsWhatHappened)
         m.arrivals().settleArrivals();
         EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
         EXPECT_EQ(songMemos("Harbour"), c.inHarbour);
-        EXPECT_EQ(m.toast(), c.toast);
+        EXPECT_EQ(m.cornerCards().toast(), c.toast);
         ASSERT_TRUE(m.connectionsUI().toastAction().has_value());
         EXPECT_EQ(m.connectionsUI().toastAction()->songID, c.toastSong);
         EXPECT_EQ(m.arrivals().autoSorted().size(), c.rows);
@@ -118,10 +119,10 @@ TEST_F(SettleTest, OnlyReadyArrivalsSettleAndSomeLeaveWithoutAWord)
     EXPECT_EQ(busy.arrivals().arrivals(), QSet<QString>{"n1"});
     EXPECT_EQ(songMemos("Maple"), (QStringList{"m1", "n2"}));
     busy.listener().keptLabels.clear();
-    busy.setToast(std::nullopt);
+    busy.cornerCards().setToast(std::nullopt);
     busy.arrivals().settleArrivals(); // nothing labelled: nothing happens
     EXPECT_EQ(busy.arrivals().arrivals(), QSet<QString>{"n1"});
-    EXPECT_EQ(busy.toast(), std::nullopt);
+    EXPECT_EQ(busy.cornerCards().toast(), std::nullopt);
     app.reset();
 
     const struct
@@ -143,7 +144,7 @@ TEST_F(SettleTest, OnlyReadyArrivalsSettleAndSomeLeaveWithoutAWord)
         log.clear();
         m.arrivals().settleArrivals();
         EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
-        EXPECT_EQ(m.toast(), std::nullopt);
+        EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
         EXPECT_FALSE(dataExists("autosorted.json"));
         EXPECT_FALSE(logHas(QRegularExpression("New recordings settled")));
         app.reset();
@@ -160,7 +161,7 @@ TEST_F(SettleTest, UndoPutsTheMemosAndTheEarlierRowsBack)
     ASSERT_EQ(m.arrivals().autoSorted().size(), 2);
     const std::optional<QUuid> token = m.connectionsUI().toastAction()->token;
     ASSERT_TRUE(token.has_value());
-    m.undoFromToast(*token);
+    m.cornerCards().undoFromToast(*token);
     EXPECT_EQ(songMemos("Harbour"), QStringList{"h1"});
     EXPECT_TRUE(m.songs().state().looseIDs.contains("n1"));
     EXPECT_EQ(m.arrivals().autoSorted(), earlier);

@@ -3,6 +3,7 @@
 // recording, none readable, a snippet ending before its start, taken folder names and
 // clashing file names; each outcome's toast and log line.
 #include "model/study/snippet_export.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include "export/wav_format.h"
 #include "export/wav_writer.h"
@@ -117,10 +118,10 @@ TEST_F(SnippetExportTest, WritesEverySnippetInTheFirstFormatAndOneJoinedWav)
     ASSERT_FALSE(joined.isEmpty()) << files.join(u',').toStdString();
     EXPECT_EQ(frames(joined), sum);
     EXPECT_NEAR(double(sum) / 44100, 3.5, 0.01);
-    EXPECT_EQ(app->toast(), QStringLiteral("3 snippets exported, and one WAV of them joined."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("3 snippets exported, and one WAV of them joined."));
     EXPECT_TRUE(log.contains(QStringLiteral("Snippets exported: 3, joined true")));
     clock.advance(3000);
-    EXPECT_FALSE(app->toast()) << "gone after 3 s";
+    EXPECT_FALSE(app->cornerCards().toast()) << "gone after 3 s";
 }
 
 TEST_F(SnippetExportTest, OutcomesTable)
@@ -201,7 +202,7 @@ TEST_F(SnippetExportTest, OutcomesTable)
         log.clear();
         const std::optional<QString> folder = run();
         EXPECT_EQ(folder.has_value(), c.folderName.has_value());
-        EXPECT_EQ(app->toast(), c.toast);
+        EXPECT_EQ(app->cornerCards().toast(), c.toast);
         if (c.folderName) {
             const QString expected = QDir(target()).filePath(*c.folderName);
             EXPECT_EQ(folder.value_or(QString()), expected);
@@ -221,7 +222,7 @@ TEST_F(SnippetExportTest, NamesThatBuildAlikeGetTheStylesNumberAndNothingHappens
     porchLight();
     EXPECT_FALSE(run()) << "no snippets: nothing";
     EXPECT_TRUE(QDir(chosen.path()).isEmpty());
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
 
     const QUuid a = snip("chorus", 0.0, 1.0, "Hook");
     const QUuid b = snip("bridge", 0.0, 1.0, "Hook");

@@ -1,6 +1,7 @@
 // A song's own naming style as the app model sets it: one undoable step with its toast, no
 // memo renamed; and the names a song's memos would get in a style.
 #include "model/model_fixture.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
@@ -69,7 +70,7 @@ TEST_F(SongNamingStyle, StepsAndUndo)
         if (!c.changes) {
             EXPECT_EQ(model.namingRevision(), revision);
             EXPECT_EQ(model.songs().undoStack().size(), steps);
-            EXPECT_FALSE(model.toast());
+            EXPECT_FALSE(model.cornerCards().toast());
             EXPECT_FALSE(log.contains(QStringLiteral("Song naming style changed")));
             continue;
         }
@@ -77,7 +78,7 @@ TEST_F(SongNamingStyle, StepsAndUndo)
         EXPECT_EQ(model.namingRevision(), revision + 2);
         EXPECT_EQ(naming.revision(), stylesRevision + 1);
         EXPECT_EQ(savedStyles().value(songKey(ashes)).toString(), c.asked ? rawValue(*c.asked) : QString());
-        EXPECT_EQ(model.toast(), QStringLiteral("Naming style changed."));
+        EXPECT_EQ(model.cornerCards().toast(), QStringLiteral("Naming style changed."));
         ASSERT_TRUE(model.connectionsUI().toastAction());
         EXPECT_TRUE(model.connectionsUI().toastAction()->token) << "the toast offers Undo";
         EXPECT_TRUE(log.contains(QStringLiteral("Song naming style changed")));
@@ -90,7 +91,7 @@ TEST_F(SongNamingStyle, StepsAndUndo)
 
         // The toast goes 6 s later.
         clock.advance(6000);
-        EXPECT_FALSE(model.toast());
+        EXPECT_FALSE(model.cornerCards().toast());
         EXPECT_FALSE(model.connectionsUI().toastAction());
         app.reset();
         SongNaming::resetSharedForTesting();
@@ -116,9 +117,9 @@ TEST_F(SongNamingStyle, AnOlderToastNeverClearsANewerOne)
     AppModel &model = makeLibrary();
     model.songsPage().setNamingStyle(NamingScheme::plainWords, songID("Ashes"));
     clock.advance(4000);
-    model.showActionToast(QStringLiteral("Moved to Ashes."), std::nullopt);
+    model.cornerCards().showActionToast(QStringLiteral("Moved to Ashes."), std::nullopt);
     clock.advance(2500);
-    EXPECT_EQ(model.toast(), QStringLiteral("Moved to Ashes."));
+    EXPECT_EQ(model.cornerCards().toast(), QStringLiteral("Moved to Ashes."));
 }
 
 TEST_F(SongNamingStyle, OpeningSettingsWaitsForTheGear)

@@ -1,6 +1,8 @@
 // The memo screen's actions: opening and closing, time notes, snippets with copy and paste,
 // Space and L, stretch loops and chapter edits.
 #include "model/study/study_actions.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include "model/navigation/navigation_model.h"
 #include "model_fixture.h"
@@ -166,15 +168,15 @@ TEST_F(StudyTest, NotesAreTypedMovedColouredDeletedAndFound)
     EXPECT_FALSE(s.notesMatch(memoOf("a"), QStringLiteral("softer")));
 
     s.deleteTimeNote(moment, "a");
-    EXPECT_EQ(m.toast(), "Note deleted.");
+    EXPECT_EQ(m.cornerCards().toast(), "Note deleted.");
     ASSERT_TRUE(m.connectionsUI().toastAction());
     const QUuid firstToken = *m.connectionsUI().toastAction()->token;
     clock.advance(3000);
     s.deleteTimeNote(stretch, "a");
     clock.advance(3000);
-    EXPECT_EQ(m.toast(), "Note deleted.") << "the first withdrawal leaves the second toast";
+    EXPECT_EQ(m.cornerCards().toast(), "Note deleted.") << "the first withdrawal leaves the second toast";
     EXPECT_NE(m.connectionsUI().toastAction()->token, firstToken);
-    m.undoFromToast(*m.connectionsUI().toastAction()->token);
+    m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
     EXPECT_EQ(notesOf("a").size(), 1);
     EXPECT_EQ(notesOf("a")[0].id, stretch);
 }
@@ -255,13 +257,13 @@ TEST_F(StudyTest, SnippetsOfASongAreOrderedAndDeletedWithUndo)
 
     s.deleteSnippet(second);
     EXPECT_EQ(ids(), (QList<QUuid>{first, third}));
-    EXPECT_EQ(m.toast(), "Snippet deleted.");
+    EXPECT_EQ(m.cornerCards().toast(), "Snippet deleted.");
     for (const QList<QUuid> &order : s.marks().file().order)
         EXPECT_FALSE(order.contains(second));
-    m.undoFromToast(*m.connectionsUI().toastAction()->token);
+    m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
     EXPECT_EQ(ids(), (QList<QUuid>{first, second, third})) << "back with its place";
     clock.advance(6000);
-    EXPECT_FALSE(m.toast());
+    EXPECT_FALSE(m.cornerCards().toast());
 }
 
 TEST_F(StudyTest, CopiedStretchesPasteOntoSongsWhileTheClipboardHoldsThem)
@@ -271,12 +273,12 @@ TEST_F(StudyTest, CopiedStretchesPasteOntoSongsWhileTheClipboardHoldsThem)
     StudyActions &s = m.study();
     s.copyStretch(memoOf("a"), std::nullopt, 30, 35);
     EXPECT_EQ(clipboard, QString::fromUtf8("Velvet Sky 0:30 to 0:35 · 5s"));
-    EXPECT_EQ(m.toast(), "Copied. Paste it on a song's page.");
+    EXPECT_EQ(m.cornerCards().toast(), "Copied. Paste it on a song's page.");
     ASSERT_TRUE(s.copiedSnippet());
 
     EXPECT_TRUE(s.pasteSnippet(songID("Tune")));
     EXPECT_TRUE(s.pasteSnippet(songID("Other")));
-    EXPECT_EQ(m.toast(), "Added to Other's snippets.");
+    EXPECT_EQ(m.cornerCards().toast(), "Added to Other's snippets.");
     const QList<Snippet> all = s.marks().file().snippets;
     ASSERT_EQ(all.size(), 2);
     EXPECT_NE(all[0].id, all[1].id);
@@ -415,8 +417,8 @@ TEST_F(StudyTest, GoingToAMemosSongRevealsItWhereItLives)
         {"a loose memo goes to All, search and filters cleared", "l1",
          [](AppModel &m) {
              m.openSong(songID("Velvet Sky"), false);
-             m.setSearch("fox");
-             m.setActiveFilters({"starred"});
+             m.memoListArea().setSearch("fox");
+             m.memoListArea().setActiveFilters({"starred"});
          },
          AppTab::all, false},
     };
@@ -429,8 +431,8 @@ TEST_F(StudyTest, GoingToAMemosSongRevealsItWhereItLives)
         EXPECT_EQ(m.tab(), c.tab);
         EXPECT_EQ(m.showingSongPage(), c.songPage);
         EXPECT_EQ(m.memoToReveal(), c.memo);
-        EXPECT_TRUE(m.search().isEmpty());
-        EXPECT_TRUE(m.activeFilters().isEmpty());
+        EXPECT_TRUE(m.memoListArea().search().isEmpty());
+        EXPECT_TRUE(m.memoListArea().activeFilters().isEmpty());
         if (c.songPage) {
             EXPECT_EQ(m.songs().selectedSongID(), songID("Velvet Sky"));
             EXPECT_FALSE(m.openDemoID());

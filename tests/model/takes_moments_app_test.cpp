@@ -1,6 +1,7 @@
 // The memo screen's markers through the app model: good bits and moments shown together,
 // their words, and removing either kind with one undo step and the toast.
 #include "model/connections/connections_ui.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
@@ -102,7 +103,7 @@ TEST_F(MarkersTest, RemovingAGoodBitOrAMomentIsOneUndoStepWithTheToast)
         const std::optional<ToastAction> toast = model.connectionsUI().toastAction();
         ASSERT_TRUE(toast && toast->token);
         EXPECT_EQ(toast->text, "Marker removed.");
-        model.undoFromToast(*toast->token);
+        model.cornerCards().undoFromToast(*toast->token);
         EXPECT_EQ(starts(), (std::vector<double>{20, 45, 60})) << "the undo brings the marker back";
     }
     EXPECT_FALSE(model.study().study().whyOpen()) << "the why panel of a removed marker closes";

@@ -1,6 +1,7 @@
 // The tidy component as the app model wires it: the tidy's toast and its Undo, the tidied
 // file read at launch, and new memos named at a listen's finish.
 #include "model/tidy/tidy_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
@@ -30,10 +31,10 @@ TEST_F(ModelTest, ATidysToastUndoesItWhileItIsTheNewestChange)
     const int renamed = model.tidyModel().runTidy(true, false);
     ASSERT_GT(renamed, 0);
     ASSERT_TRUE(model.connectionsUI().toastAction());
-    EXPECT_EQ(model.toast(), renamedCountText(renamed));
+    EXPECT_EQ(model.cornerCards().toast(), renamedCountText(renamed));
     ASSERT_TRUE(model.connectionsUI().toastAction()->token);
     EXPECT_EQ(model.namingRevision(), 1);
-    model.undoFromToast(*model.connectionsUI().toastAction()->token);
+    model.cornerCards().undoFromToast(*model.connectionsUI().toastAction()->token);
     for (const Memo &m : model.songs().allMemos())
         EXPECT_EQ(m.title, titles.value(m.id));
     EXPECT_TRUE(model.tidied().ids.isEmpty());

@@ -3,6 +3,7 @@
 // the pure pieces of the flows and the menu test, and the two examples lists as tables.
 #include "devtools/diagnostics/response_test.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_fixture.h"
 #include "selfcheck/self_check_launch_fixture.h"
@@ -181,8 +182,8 @@ TEST_F(Sessions15And16, TheBigPlayerLineCountsOnlyFromWhereTheNotesEndedAtThisLa
 TEST_F(Sessions15And16, TheTenAddedPollTakesTheTokenOfAToastSinceItsCount)
 {
     const QUuid token = QUuid::createUuid();
-    app->showToast("10 added.");
-    const int before = int(app->toastHistory().size());
+    app->cornerCards().showToast("10 added.");
+    const int before = int(app->cornerCards().toastHistory().size());
     bool sawSorting = false;
     std::optional<QUuid> held;
     // The toast before the count never matches.
@@ -190,7 +191,7 @@ TEST_F(Sessions15And16, TheTenAddedPollTakesTheTokenOfAToastSinceItsCount)
     EXPECT_FALSE(watchTenAddedToast(*app, sawSorting, held, before));
     EXPECT_FALSE(sawSorting);
     app->setScreen(Screen::sorting);
-    app->showToast("10 added. 2 skipped, already here.");
+    app->cornerCards().showToast("10 added. 2 skipped, already here.");
     app->connectionsUI().setToastAction(std::nullopt);
     EXPECT_FALSE(watchTenAddedToast(*app, sawSorting, held, before)); // no action on screen yet
     EXPECT_TRUE(sawSorting);

@@ -7,6 +7,8 @@
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/app_model_wrapped.h"
@@ -334,9 +336,9 @@ QList<Shot> session15Shots()
         {QStringLiteral("doneCard"), 2.0,
          [](AppModel &app) {
              songsPageWithBiggest(app);
-             app.setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
+             app.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
          },
-         [](AppModel &app) { app.setCornerCard(std::nullopt); }},
+         [](AppModel &app) { app.cornerCards().setCornerCard(std::nullopt); }},
         flagShot(QStringLiteral("tidySheet"), 2.0, AppSheet::tidy),
         {QStringLiteral("songStars"), 1.5,
          [](AppModel &app) {
@@ -429,10 +431,10 @@ QList<Shot> session17Shots()
                  if (i < memos.size())
                      picked.insert(memos[i].id);
              app.songs().setSelectedMemoIDs(picked);
-             app.setTicking(true);
+             app.memoListArea().setTicking(true);
          },
          [](AppModel &app) {
-             app.clearTicks();
+             app.memoListArea().clearTicks();
              app.backFromSongPage();
          }},
         {QStringLiteral("dragShelf"), 2.0,
@@ -490,13 +492,13 @@ QList<Shot> session18Shots()
         {QStringLiteral("styleSearch"), 2.0,
          [](AppModel &app) {
              clearPanel(app);
-             app.setActiveFilters({});
+             app.memoListArea().setActiveFilters({});
              app.navigation().showTab(AppTab::all);
              const QString word = Defaults::shared().stringValue(QStringLiteral("devStyleWord"));
-             app.setSearch(word.isEmpty() ? QStringLiteral("acoustic") : word);
+             app.memoListArea().setSearch(word.isEmpty() ? QStringLiteral("acoustic") : word);
          },
          [](AppModel &app) {
-             app.setSearch(QString());
+             app.memoListArea().setSearch(QString());
              app.navigation().showTab(AppTab::home);
          }},
     };

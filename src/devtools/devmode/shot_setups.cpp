@@ -7,6 +7,8 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -181,7 +183,7 @@ void connectionFlashTearDown(AppModel &app)
 {
     if (const std::optional<QUuid> token = std::exchange(DevShots::flashToken(), std::nullopt))
         app.songs().undoIfLatest(*token);
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
     app.connectionsUI().setToastAction(std::nullopt);
     readConnectionsAgain(app, false);
 }
@@ -306,7 +308,7 @@ void closeDetail(AppModel &app) { app.setDetail(std::nullopt); }
 
 void clearSearch(AppModel &app)
 {
-    app.setSearch(QString());
+    app.memoListArea().setSearch(QString());
     app.navigation().showTab(AppTab::songs);
 }
 
@@ -433,7 +435,7 @@ QList<Shot> findingsShots()
         {QStringLiteral("lyricSearch"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
-             app.setSearch(lyricSearchWord(app));
+             app.memoListArea().setSearch(lyricSearchWord(app));
              app.navigation().showTab(AppTab::all);
          },
          clearSearch},
@@ -499,7 +501,7 @@ QList<Shot> sheetShots()
         {QStringLiteral("describeSearch"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
-             app.setSearch(QStringLiteral("dark slow piano"));
+             app.memoListArea().setSearch(QStringLiteral("dark slow piano"));
              app.navigation().showTab(AppTab::all);
          },
          clearSearch},

@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/clock_sleep.h"
 #include "platform/clock.h"
 #include "ui/design/environment/film_director.h"
@@ -32,9 +33,9 @@ QString shortestDecimal(double value)
 
 void clearLiveCornerCards(AppModel &app)
 {
-    if (app.cornerCard())
-        app.setCornerCard(std::nullopt);
-    app.clearWaitingCornerCard();
+    if (app.cornerCards().cornerCard())
+        app.cornerCards().setCornerCard(std::nullopt);
+    app.cornerCards().clearWaitingCornerCard();
 }
 
 } // namespace

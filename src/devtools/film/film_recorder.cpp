@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/window_picture.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/clock_sleep.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
@@ -27,9 +28,9 @@ QCoro::Task<> filmPause(double seconds)
 
 void clearCornerCards(AppModel &app)
 {
-    if (app.cornerCard())
-        app.setCornerCard(std::nullopt);
-    app.clearWaitingCornerCard();
+    if (app.cornerCards().cornerCard())
+        app.cornerCards().setCornerCard(std::nullopt);
+    app.cornerCards().clearWaitingCornerCard();
 }
 
 QString filmSummary(int written, int frames, double seconds, qint64 bytes, const FilmSettings &s, double slowestMs,

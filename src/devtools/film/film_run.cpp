@@ -6,6 +6,7 @@
 #include "devtools/film/film_recorder.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -214,9 +215,9 @@ FilmScene connectionsScene(AppModel &app)
         app.relations().linksModel().setLinks(linksCopy);
         saveStateFile(linksCopy, QStringLiteral("links.json"));
         app.connectionsUI().setToastAction(std::nullopt);
-        app.setToast(std::nullopt);
-        app.setCornerCard(std::nullopt);
-        app.clearWaitingCornerCard();
+        app.cornerCards().setToast(std::nullopt);
+        app.cornerCards().setCornerCard(std::nullopt);
+        app.cornerCards().clearWaitingCornerCard();
         app.navigation().showTab(AppTab::home);
     };
     return scene;

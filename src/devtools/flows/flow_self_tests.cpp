@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
@@ -187,15 +188,15 @@ QCoro::Task<bool> dropFlowSelfTest(AppModel &app)
         notes.write("words");
 
     const qsizetype before = app.songs().memos().size();
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
     app.takeDrop({hum, riff, text}, std::nullopt);
     app.takeDrop({hum, riff}, std::nullopt);
-    const qsizetype mark = app.toastHistory().size();
+    const qsizetype mark = app.cornerCards().toastHistory().size();
     appLogger().log("Drop flow: waiting for the two toasts");
     QStringList summaries;
     for (int look = 0; look < 2400; ++look) {
         summaries.clear();
-        for (const QString &toast : app.toastHistory().mid(mark))
+        for (const QString &toast : app.cornerCards().toastHistory().mid(mark))
             if (toast.contains(QStringLiteral(" added.")) || toast.startsWith(QStringLiteral("Nothing")))
                 summaries << toast;
         if (summaries.size() >= 2)
@@ -206,7 +207,7 @@ QCoro::Task<bool> dropFlowSelfTest(AppModel &app)
     harnessNote(QStringLiteral("Drop flow: toasts ") + summaries.join(QStringLiteral(" | ")) + QStringLiteral(", memos ") +
                 QString::number(before) + QStringLiteral(" to ") + QString::number(after));
     bool filed = false;
-    for (const QString &toast : app.toastHistory().mid(mark))
+    for (const QString &toast : app.cornerCards().toastHistory().mid(mark))
         filed = filed || toast.startsWith(QStringLiteral("Added"));
     const bool holds = summaries.size() == 2 && summaries[0].startsWith(QStringLiteral("2 added.")) && !filed &&
                        summaries[1] == QLatin1String("Nothing added. 2 skipped, already here.") && after == before + 2;

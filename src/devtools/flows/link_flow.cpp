@@ -2,6 +2,7 @@
 
 #include "analysis/connections/link_records.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_ui.h"
 #include "platform/app_identity.h"
@@ -38,7 +39,7 @@ void linkFlowUndoThroughToast(AppModel &app)
 {
     const std::optional<ToastAction> action = app.connectionsUI().toastAction();
     if (action && action->token)
-        app.undoFromToast(*action->token);
+        app.cornerCards().undoFromToast(*action->token);
 }
 
 } // namespace
@@ -74,7 +75,7 @@ bool runLinkFlow(AppModel &app)
     const SortState savedState = app.songs().state();
     const QList<LinkGroup> savedGroups = app.relations().links().groups;
     const auto stateBack = [&] { return app.songs().state() == savedState && app.relations().links().groups == savedGroups; };
-    const auto toast = [&] { return app.toast().value_or(QString()); };
+    const auto toast = [&] { return app.cornerCards().toast().value_or(QString()); };
     LinkFlowRecord record;
 
     // a: two loose memos make a new song.
@@ -128,7 +129,7 @@ bool runLinkFlow(AppModel &app)
     }
     linkFlowUndoThroughToast(app);
     record.step(QStringLiteral("c undo"), stateBack());
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
 
     // d: memos already together change nothing.
     const LinkButton dMenu = app.relations().linkPlanLabel({d, e});
@@ -157,7 +158,7 @@ bool runLinkFlow(AppModel &app)
         }
     record.step(QStringLiteral("no link words, never 'Merge into'"), wordsOk);
 
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
     app.connectionsUI().setToastAction(std::nullopt);
     app.connectionsUI().setLeaving({});
     const QString joinedLines = record.lines.join(QStringLiteral("; "));

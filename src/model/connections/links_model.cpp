@@ -2,6 +2,8 @@
 
 #include "analysis/connections/link_rules.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/app_model_areas.h"
 #include "model/connections/connections_model.h"
 #include "model/tidy/tidy_model.h"
@@ -120,7 +122,7 @@ LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &m
         },
         [&](SortState &sort) { change = applyLink(plan, memoIDs, newID, name, sort); });
 
-    m_app.clearTicks();
+    m_app.memoListArea().clearTicks();
 
     // The new group absorbs every group that shares a memo with the link.
     QSet<QString> together(memoIDs.cbegin(), memoIDs.cend());
@@ -163,7 +165,7 @@ LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &m
     if (change.kind == LinkChange::Kind::merged)
         m_app.tidyModel().tellBigChange(QStringLiteral("Songs combined."), token);
     else
-        m_app.showActionToast(message, token, outcome.songID);
+        m_app.cornerCards().showActionToast(message, token, outcome.songID);
 
     appLogger().log("Joined %{public}ld memos: %{public}s. Pairs kept: %{public}ld", qint64(memoIDs.size()),
                     LinkChange::kindText(change.kind), qint64(linkedPairCount(m_links.groups)));

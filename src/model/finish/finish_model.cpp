@@ -6,6 +6,7 @@
 #include "analysis/listening/song_hooks.h"
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
@@ -154,7 +155,7 @@ void FinishModel::checkMilestones()
     progress.milestones.append(*earned);
     m_app.setProgress(progress);
     saveProgress();
-    m_app.showToast(*earned, 3);
+    m_app.cornerCards().showToast(*earned, 3);
 }
 
 // ---- finish progress ------------------------------------------------------------------------
@@ -477,7 +478,7 @@ void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid 
                 song.memoIDs.removeAll(memoID);
             target->memoIDs.append(memoID);
         });
-    m_app.showActionToast(message, token);
+    m_app.cornerCards().showActionToast(message, token);
 }
 
 void FinishModel::refuseIdea(const HelpFinish::Idea &idea, const QUuid &songID)

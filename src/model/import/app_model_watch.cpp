@@ -2,6 +2,8 @@
 // watched import folders, the 60-second safety net, the app becoming active and a retry for
 // files still being written; and what happens to the memos seen for the first time.
 #include "model/app_model.h"
+#include "model/app_model_private.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/app_model_areas.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/arrival_texts.h"
@@ -41,12 +43,12 @@ void AppModel::watchLibrary(const QString &folder)
             0, m_clock);
     }
     watchSources();
-    if (m_safetyNet == 0)
+    if (d->m_safetyNet == 0)
         scheduleSafetyNet();
-    if (!m_lastUnsettled.isEmpty())
+    if (!d->m_lastUnsettled.isEmpty())
         retryUnsettled();
-    if (!m_activeObserved) {
-        m_activeObserved = true;
+    if (!d->m_activeObserved) {
+        d->m_activeObserved = true;
         // The application object tells when the app comes to the front (a GUI application
         // has the signal; a plain core one never becomes active).
         QObject *app = QCoreApplication::instance();
@@ -68,7 +70,7 @@ void AppModel::applicationStateChanged(Qt::ApplicationState state)
 void AppModel::scheduleSafetyNet()
 {
     // The real fallback where change events never come (network and FUSE mounts).
-    m_safetyNet = m_clock.schedule(
+    d->m_safetyNet = m_clock.schedule(
         kSafetyNetMs,
         [this] {
             scheduleSafetyNet();
@@ -81,7 +83,7 @@ QCoro::Task<> AppModel::retryUnsettled()
 {
     QPointer<AppModel> self(this);
     for (int check = 0; check < kUnsettledChecks; ++check) {
-        if (!self || m_lastUnsettled.isEmpty())
+        if (!self || d->m_lastUnsettled.isEmpty())
             co_return;
         if (m_screen == Screen::songs && !m_isLoadingSongs) {
             pokeArrivals();
@@ -116,8 +118,8 @@ void AppModel::watchSources()
 
 void AppModel::pokeArrivals()
 {
-    m_arrivalPoked = true;
-    if (m_arrivalLoop || m_screen != Screen::songs || m_isLoadingSongs || !m_folder)
+    d->m_arrivalPoked = true;
+    if (d->m_arrivalLoop || m_screen != Screen::songs || m_isLoadingSongs || !m_folder)
         return;
     arrivalLoop();
 }
@@ -127,17 +129,17 @@ QCoro::Task<> AppModel::arrivalLoop()
     // Twice a second: list the folder's files the library does not hold, and refresh once
     // some have stopped changing. Ends after two quiet looks with no poke between.
     QPointer<AppModel> self(this);
-    m_arrivalLoop = true;
+    d->m_arrivalLoop = true;
     const QString folder = *m_folder;
     int quiet = 0;
     for (;;) {
-        m_arrivalPoked = false;
+        d->m_arrivalPoked = false;
         const QSet<QString> known = memoFileNames(m_songs->memos());
         auto listing = poolJob([folder, known] { return listArrivalFiles({folder}, known); });
         const QList<ArrivalFile> files = co_await listing;
         if (!self)
             co_return;
-        const ArrivalTracker::Update look = m_arrivalTracker.update(files, m_clock.now());
+        const ArrivalTracker::Update look = d->m_arrivalTracker.update(files, m_clock.now());
         if (!look.settled.isEmpty()) {
             co_await refreshLibrary(true, false, false);
             if (!self)
@@ -148,23 +150,23 @@ QCoro::Task<> AppModel::arrivalLoop()
             QList<ArrivalFile> passed;
             for (const ArrivalFile &file : files)
                 if (look.settled.contains(file.name) && !after.contains(file.name) &&
-                    !m_lastUnsettled.contains(file.name))
+                    !d->m_lastUnsettled.contains(file.name))
                     passed.append(file);
-            m_arrivalTracker.passOver(passed);
+            d->m_arrivalTracker.passOver(passed);
         }
-        if (look.unsettled.isEmpty() && m_lastUnsettled.isEmpty()) {
-            if (++quiet >= 2 && !m_arrivalPoked)
+        if (look.unsettled.isEmpty() && d->m_lastUnsettled.isEmpty()) {
+            if (++quiet >= 2 && !d->m_arrivalPoked)
                 break;
         } else {
             quiet = 0;
         }
-        ++m_arrivalLooks;
+        ++d->m_arrivalLooks;
         const ClockSleep pause{m_clock, kArrivalLookMs, this};
         co_await pause;
         if (!self)
             co_return;
     }
-    m_arrivalLoop = false;
+    d->m_arrivalLoop = false;
 }
 
 QCoro::Task<> AppModel::safetyNetCheck()
@@ -181,19 +183,19 @@ QCoro::Task<> AppModel::safetyNetCheck()
     const QString signature = co_await job;
     if (!self)
         co_return;
-    if (signature == m_lastSignature && m_lastUnsettled.isEmpty()) {
+    if (signature == d->m_lastSignature && d->m_lastUnsettled.isEmpty()) {
         setLastChecked(m_clock.now());
         co_return;
     }
-    const int readsBefore = m_libraryReads;
+    const int readsBefore = d->m_libraryReads;
     co_await refreshLibrary(false, false, false);
     if (!self)
         co_return;
     // A refresh that bailed out (another one running, songs loading, a failed read) must
     // not hide the change from the next check.
-    if (m_libraryReads != readsBefore)
-        m_lastSignature = signature;
-    if (!m_lastUnsettled.isEmpty())
+    if (d->m_libraryReads != readsBefore)
+        d->m_lastSignature = signature;
+    if (!d->m_lastUnsettled.isEmpty())
         pokeArrivals();
 }
 
@@ -201,9 +203,9 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
 {
     if (!fromImport)
         m_newMemos.markArrived(memoIDs, m_clock.now());
-    else if (!m_newMemosPreview)
+    else if (!d->m_newMemosPreview)
         firstRunHoldImport(*this, memoIDs);
-    if (m_newMemosPreview) {
+    if (d->m_newMemosPreview) {
         QStringList listed = m_arrivals->newMemoIDs();
         for (const QString &id : memoIDs)
             if (!listed.contains(id))
@@ -221,7 +223,7 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
     }
     // Imports (which the import side can still take back) and big batches are sorted at once.
     if (m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
-        setPendingAutoNames(m_pendingAutoNames | QSet<QString>(memoIDs.begin(), memoIDs.end()));
+        setPendingAutoNames(d->m_pendingAutoNames | QSet<QString>(memoIDs.begin(), memoIDs.end()));
     m_arrivals->batchSort(memoIDs);
 }
 
@@ -236,19 +238,19 @@ void AppModel::announceNewRecordings(const QStringList &memoIDs)
         m_arrivals->setArrivals(m_arrivals->arrivals() | QSet<QString>(memoIDs.begin(), memoIDs.end()));
         return;
     }
-    showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
+    m_cornerCards->showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
 }
 
 void AppModel::closeNewMemos(bool sortThem)
 {
-    if (sortThem && !m_newMemosPreview) {
+    if (sortThem && !d->m_newMemosPreview) {
         const QHash<QString, QUuid> matches = m_songs->matchMemosByName(m_arrivals->newMemoIDs(), false);
         if (!matches.isEmpty())
             m_songs->fileMatches(matches);
     }
     m_arrivals->setNewMemoIDs({});
     m_arrivals->setNewMemoMatches({});
-    m_newMemosPreview = false;
+    d->m_newMemosPreview = false;
     m_arrivals->setShowingNewMemos(false);
 }
 

@@ -1,6 +1,7 @@
 #include "model/import/import_model.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
@@ -173,7 +174,7 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
     skips.alreadyHere += int(judged.skipped.size());
     m_app.arrivals().setImportSkips(skips);
     if (!judged.skipped.isEmpty() && judged.kept.isEmpty() && !m_quietDuplicates) {
-        m_app.showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, 0), 3);
+        m_app.cornerCards().showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, 0), 3);
         m_app.arrivals().setImportSkips({});
     }
     appLogger().log("Import: %{public}ld found, %{public}ld new, %{public}ld duplicates skipped", qint64(found.size()),
@@ -241,7 +242,7 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
         const QString text =
             importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable) +
             DropFiles::tooLargeLine(copy.tooLarge);
-        m_app.showToast(text, 3);
+        m_app.cornerCards().showToast(text, 3);
         if (logged)
             appLogger().log("Drop toast: %{public}s", text);
         co_return;
@@ -273,7 +274,7 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
                     qint64(copy.found), qint64(copy.added.size()), qint64(newMemos.size()), qint64(stillHere + duplicates),
                     qint64(copy.passedOver.size()));
     if (newMemos.isEmpty()) {
-        m_app.showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable) +
+        m_app.cornerCards().showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable) +
                             DropFiles::tooLargeLine(copy.tooLarge),
                         3);
         co_return;
@@ -334,7 +335,7 @@ QStringList ImportModel::droppedOntoTarget(const QStringList &newIDs) const
 
 void ImportModel::showAddedToast(const QString &place, const QUuid &token)
 {
-    m_app.showActionToast(QStringLiteral("Added to %1.").arg(place), token);
+    m_app.cornerCards().showActionToast(QStringLiteral("Added to %1.").arg(place), token);
 }
 
 void ImportModel::fileDroppedMemos(const QStringList &memoIDs, const QUuid &target)

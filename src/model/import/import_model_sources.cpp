@@ -1,6 +1,7 @@
 // Adding, removing and counting import sources; files dropped on the import sheet; a
 // set-aside recording brought in after all; where the file picker opens.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/import/import_model.h"
 #include "model/import/import_duplicates.h"
@@ -27,7 +28,7 @@ QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, boo
     const Result<Bookmark> mark = Bookmark::create(folder);
     if (!mark) {
         appLogger().error("Import: could not add %{public}s: %{public}s", folder, mark.error());
-        m_app.showToast(QStringLiteral("I couldn't open that folder. Try another one."), 3);
+        m_app.cornerCards().showToast(QStringLiteral("I couldn't open that folder. Try another one."), 3);
         co_return false;
     }
     ImportSource source;
@@ -102,7 +103,7 @@ QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
         co_return;
     if (copy.added.isEmpty() && copy.alreadyHere == 0 && !copy.passedOver.isEmpty()) {
         const PassedOverSplit split = splitPassedOver(copy.passedOver);
-        m_app.showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
+        m_app.cornerCards().showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
     }
 }
 

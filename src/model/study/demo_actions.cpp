@@ -2,6 +2,7 @@
 
 #include "analysis/listening/locked_ids.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/clock_sleep.h"
 #include "model/study/export_actions.h"
@@ -585,7 +586,7 @@ QCoro::Task<void> DemoActions::runDemoBuild(Demo demo, QUuid songID, std::shared
 void DemoActions::showDemoReady(const Demo &demo)
 {
     assertMainThread();
-    m_app.showActionToast(demo.name + QStringLiteral(" is ready."), std::nullopt, std::nullopt, demo.id);
+    m_app.cornerCards().showActionToast(demo.name + QStringLiteral(" is ready."), std::nullopt, std::nullopt, demo.id);
 }
 
 // ---- leaving the app -------------------------------------------------------------------------------
@@ -597,7 +598,7 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
         co_return std::nullopt;
     const std::optional<DemoAudio::Rendered> rendered = co_await renderDemo(demo);
     if (!rendered) {
-        m_app.showToast(QStringLiteral("Couldn't read the recordings."), 3);
+        m_app.cornerCards().showToast(QStringLiteral("Couldn't read the recordings."), 3);
         co_return std::nullopt;
     }
     const NamingScheme scheme = SongNaming::shared().style(songID).value_or(currentNamingScheme());
@@ -607,7 +608,7 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
     auto audio = std::make_shared<const DemoAudio::Rendered>(std::move(*rendered));
     QFuture<Status> writing = QtConcurrent::run([audio, path] { return writeDemoWAV(audio->left, audio->right, path); });
     const Status written = co_await writing;
-    m_app.showToast(written.ok() ? demo.name + QStringLiteral(" exported.")
+    m_app.cornerCards().showToast(written.ok() ? demo.name + QStringLiteral(" exported.")
                                  : QStringLiteral("Couldn't export ") + demo.name + QStringLiteral("."),
                     3);
     co_return written.ok() ? std::optional(path) : std::nullopt;

@@ -3,6 +3,7 @@
 #include "export/drag_check.h"
 #include "export/wav_format.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
@@ -47,7 +48,7 @@ bool refuseIfReadFolder(AppModel &model, const QString &location)
 {
     if (!isInsideAny(location, foldersReadFrom(model)))
         return false;
-    model.showToast(kRefusal, 5);
+    model.cornerCards().showToast(kRefusal, 5);
     appLogger().log("Refused to write into a folder the app reads from");
     return true;
 }
@@ -59,7 +60,7 @@ void wireExporter(AppModel &model)
     exporter.forbidden = [weak] { return weak ? foldersReadFrom(*weak) : QStringList(); };
     exporter.onRefused = [weak] {
         if (weak)
-            weak->showToast(kRefusal, 5);
+            weak->cornerCards().showToast(kRefusal, 5);
         appLogger().log("Refused to export into a folder the app reads from");
     };
 }

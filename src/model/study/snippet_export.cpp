@@ -4,6 +4,7 @@
 #include "export/snippet_join.h"
 #include "export/wav_writer.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "platform/logger.h"
@@ -38,7 +39,7 @@ QSet<QString> snippetExportKeepWords(AppModel &model)
     return TidyPlanner(model.songs(), source).songNameWords();
 }
 
-void snippetExportToast(AppModel &model, const QString &text) { model.showToast(text, 3); }
+void snippetExportToast(AppModel &model, const QString &text) { model.cornerCards().showToast(text, 3); }
 
 // The run's own folder, still empty, goes to the Trash; where there is no Trash it is removed
 // (an empty folder only: rmdir never takes anything with it).

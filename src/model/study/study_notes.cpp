@@ -2,6 +2,7 @@
 #include "model/study/study_actions.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "study/marks_rules.h"
@@ -221,7 +222,7 @@ void StudyActions::deleteTimeNote(const QUuid &id, const QString &memoID)
     if (m_study.editingNote() == id)
         m_study.setEditingNote(std::nullopt);
     if (token)
-        m_app.showActionToast(QStringLiteral("Note deleted."), token);
+        m_app.cornerCards().showActionToast(QStringLiteral("Note deleted."), token);
 }
 
 bool StudyActions::notesMatch(const Memo &memo, const QString &query) const

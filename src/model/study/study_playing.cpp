@@ -5,6 +5,7 @@
 #include "analysis/stems/chapter.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/pool_job.h"
@@ -205,10 +206,10 @@ void StudyActions::showSong(const QString &memoID)
         m_app.backFromSongPage();
     if (m_app.tab() != AppTab::all)
         m_app.navigation().showTab(AppTab::all);
-    if (!m_app.search().isEmpty())
-        m_app.setSearch(QString());
-    if (!m_app.activeFilters().isEmpty())
-        m_app.setActiveFilters({});
+    if (!m_app.memoListArea().search().isEmpty())
+        m_app.memoListArea().setSearch(QString());
+    if (!m_app.memoListArea().activeFilters().isEmpty())
+        m_app.memoListArea().setActiveFilters({});
     m_app.setMemoToReveal(memoID);
 }
 

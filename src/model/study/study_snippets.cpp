@@ -4,6 +4,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -139,7 +140,7 @@ void StudyActions::deleteSnippet(const QUuid &id)
     if (m_study.renamingSnippet() == id)
         m_study.setRenamingSnippet(std::nullopt);
     if (token)
-        m_app.showActionToast(QStringLiteral("Snippet deleted."), token);
+        m_app.cornerCards().showActionToast(QStringLiteral("Snippet deleted."), token);
 }
 
 void StudyActions::copyStretch(const Memo &memo, const std::optional<Snippet> &given, double start, double end)
@@ -161,7 +162,7 @@ void StudyActions::copyStretch(const Memo &memo, const std::optional<Snippet> &g
     if (pasteboard.writeText)
         pasteboard.writeText(text);
     m_copiedChange = pasteboard.changeCount ? pasteboard.changeCount() : -1;
-    m_app.showToast(QStringLiteral("Copied. Paste it on a song's page."), 3.0);
+    m_app.cornerCards().showToast(QStringLiteral("Copied. Paste it on a song's page."), 3.0);
 }
 
 std::optional<Snippet> StudyActions::copiedSnippet() const
@@ -191,7 +192,7 @@ bool StudyActions::pasteSnippet(const QUuid &songID)
     const std::optional<QUuid> token = m_marks.edit([&](MarksFile &f) { f.snippets.append(pasted); }, songs);
     if (!token)
         return false;
-    m_app.showActionToast(QStringLiteral("Added to ") + songs.songName(songID) + QStringLiteral("'s snippets."), token);
+    m_app.cornerCards().showActionToast(QStringLiteral("Added to ") + songs.songName(songID) + QStringLiteral("'s snippets."), token);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "model/ticks/memo_ticks.h"
 
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -29,7 +31,7 @@ MemoTicks::MemoTicks(AppModel &model) : QObject(&model), m_model(model) {}
 void MemoTicks::noteTickClick()
 {
     assertMainThread();
-    m_lastTickClick = TickClickAt{m_model.clock().now(), m_model.ticking()};
+    m_lastTickClick = TickClickAt{m_model.clock().now(), m_model.memoListArea().ticking()};
 }
 
 bool MemoTicks::tickClick(const QString &memoID, const QStringList &list, bool onBox, Modifiers modifiers)
@@ -38,8 +40,8 @@ bool MemoTicks::tickClick(const QString &memoID, const QStringList &list, bool o
     noteTickClick();
     SongsModel &songs = m_model.songs();
     if (modifiers.shift) {
-        std::optional<QString> anchor = m_model.tickAnchor();
-        if (!anchor && !m_model.ticking() && !songs.selectedMemoIDs().isEmpty())
+        std::optional<QString> anchor = m_model.memoListArea().tickAnchor();
+        if (!anchor && !m_model.memoListArea().ticking() && !songs.selectedMemoIDs().isEmpty())
             anchor = *songs.selectedMemoIDs().cbegin();
         const qsizetype from = anchor ? list.indexOf(*anchor) : -1;
         const qsizetype to = list.indexOf(memoID);
@@ -47,21 +49,21 @@ bool MemoTicks::tickClick(const QString &memoID, const QStringList &list, bool o
             QSet<QString> range;
             for (qsizetype i = std::min(from, to); i <= std::max(from, to); ++i)
                 range.insert(list[i]);
-            if (m_model.ticking())
+            if (m_model.memoListArea().ticking())
                 range.unite(songs.selectedMemoIDs());
             songs.setSelectedMemoIDs(range);
-            m_model.setTicking(true);
-            m_model.setTickAnchor(memoID);
+            m_model.memoListArea().setTicking(true);
+            m_model.memoListArea().setTickAnchor(memoID);
             return true;
         }
     }
-    if (!modifiers.shift && !modifiers.command && !onBox && !m_model.ticking()) {
-        m_model.setTickAnchor(memoID);
+    if (!modifiers.shift && !modifiers.command && !onBox && !m_model.memoListArea().ticking()) {
+        m_model.memoListArea().setTickAnchor(memoID);
         return false;
     }
     toggleTick(memoID);
     if (songs.selectedMemoIDs().contains(memoID))
-        m_model.setTickAnchor(memoID);
+        m_model.memoListArea().setTickAnchor(memoID);
     return true;
 }
 
@@ -73,7 +75,7 @@ void MemoTicks::toggleTick(const QString &memoID)
     if (!ids.remove(memoID))
         ids.insert(memoID);
     songs.setSelectedMemoIDs(ids);
-    m_model.setTicking(!ids.isEmpty());
+    m_model.memoListArea().setTicking(!ids.isEmpty());
 }
 
 bool MemoTicks::untickOnDoubleClick(int doubleClickMs)
@@ -82,9 +84,9 @@ bool MemoTicks::untickOnDoubleClick(int doubleClickMs)
     const QDateTime now = m_model.clock().now();
     const bool recent = m_lastTickClick && m_lastTickClick->wasTicking
                         && m_lastTickClick->at.msecsTo(now) < doubleClickMs + kMemoTicksDoubleClickSlackMs;
-    if (!recent && !m_model.ticking())
+    if (!recent && !m_model.memoListArea().ticking())
         return false;
-    m_model.clearTicks();
+    m_model.memoListArea().clearTicks();
     m_lastTickClick.reset();
     m_ticksClearedAt = now;
     return true;
@@ -101,13 +103,13 @@ void MemoTicks::tickAllOnScreen()
     if (m_listOnScreen.isEmpty())
         return;
     m_model.songs().setSelectedMemoIDs(QSet<QString>(m_listOnScreen.cbegin(), m_listOnScreen.cend()));
-    m_model.setTicking(true);
+    m_model.memoListArea().setTicking(true);
 }
 
 void MemoTicks::tapBackground()
 {
     assertMainThread();
-    m_model.clearTicks();
+    m_model.memoListArea().clearTicks();
     m_model.setDetail(std::nullopt);
     m_lastTickClick.reset();
 }
@@ -118,7 +120,7 @@ void MemoTicks::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, boo
     const std::optional<QUuid> token = m_model.songs().moveMemosToSong(memoIDs, songID);
     if (!token)
         return;
-    m_model.setTicking(false);
+    m_model.memoListArea().setTicking(false);
     const bool loose = songID == SongsModel::looseIdeasID();
     const QString name = loose ? QStringLiteral("Loose ideas") : m_model.songs().songName(songID);
     const int count = int(memoIDs.size());
@@ -129,7 +131,7 @@ void MemoTicks::moveMemos(const QSet<QString> &memoIDs, const QUuid &songID, boo
         text = QStringLiteral("Moved to %1.").arg(name);
     else
         text = QStringLiteral("Moved %1 memos to %2.").arg(count).arg(name);
-    m_model.showActionToast(text, token, loose ? std::nullopt : std::optional<QUuid>(songID));
+    m_model.cornerCards().showActionToast(text, token, loose ? std::nullopt : std::optional<QUuid>(songID));
 }
 
 void MemoTicks::newSongFromMemos(const QSet<QString> &memoIDs, bool openToName)
@@ -139,12 +141,12 @@ void MemoTicks::newSongFromMemos(const QSet<QString> &memoIDs, bool openToName)
     if (!made)
         return;
     const auto [song, token] = *made;
-    m_model.setTicking(false);
+    m_model.memoListArea().setTicking(false);
     const QString name = m_model.songs().songName(song);
     const int count = int(memoIDs.size());
     const QString text = count == 1 ? QStringLiteral("New song: %1.").arg(name)
                                     : QStringLiteral("New song: %1, with %2 memos.").arg(name).arg(count);
-    m_model.showActionToast(text, token, song);
+    m_model.cornerCards().showActionToast(text, token, song);
     if (!openToName)
         return;
     m_model.openSong(song, false);

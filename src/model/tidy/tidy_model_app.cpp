@@ -4,6 +4,8 @@
 #include "analysis/listening/part_names.h"
 #include "analysis/listening/song_hooks.h"
 #include "model/app_model.h"
+#include "model/app_model_private.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/owned_listener.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/musical_key.h"
@@ -64,17 +66,17 @@ TidyModel &AppModel::tidyModel()
         return c;
     };
     h.junkReasons = [this] { return junkReasons(); };
-    h.tidied = [this] { return m_tidied; };
-    h.setTidied = [this](const TidiedFile &file) { m_tidied = file; };
+    h.tidied = [this] { return d->m_tidied; };
+    h.setTidied = [this](const TidiedFile &file) { d->m_tidied = file; };
     h.namingRevision = [this] { return namingRevision(); };
     h.raiseNamingRevision = [this] { setNamingRevision(namingRevision() + 1); };
-    h.showActionToast = [this](const QString &text, std::optional<QUuid> token) { showActionToast(text, token); };
+    h.showActionToast = [this](const QString &text, std::optional<QUuid> token) { m_cornerCards->showActionToast(text, token); };
     h.rowsOnScreen = [] { return QHash<QString, int>{}; };
     h.clearToasts = [this] {
-        setToast(std::nullopt);
+        m_cornerCards->setToast(std::nullopt);
         m_connectionsUI.setToastAction(std::nullopt);
     };
-    h.undoFromToast = [this](const QUuid &token) { undoFromToast(token); };
+    h.undoFromToast = [this](const QUuid &token) { m_cornerCards->undoFromToast(token); };
     h.pendingAutoNames = [this] { return pendingAutoNames(); };
     h.clearPendingAutoNames = [this] { setPendingAutoNames({}); };
     m_tidy = std::make_unique<TidyModel>(*m_songs, m_clock, m_defaults, std::move(h));

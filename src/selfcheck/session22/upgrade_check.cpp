@@ -3,6 +3,7 @@
 #include "app/sheet_window.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
@@ -131,7 +132,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     QPointer<AppModel> app = &model;
     QStringList notes;
     bool holds = true;
-    model.clearTicks();
+    model.memoListArea().clearTicks();
     model.setDetail(std::nullopt);
     model.navigation().showTab(AppTab::all);
     SongsModel &songs = model.songs();

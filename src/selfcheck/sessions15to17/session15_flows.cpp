@@ -3,6 +3,7 @@
 #include "analysis/listening/listener.h"
 #include "library/recently_deleted.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
@@ -130,28 +131,28 @@ QCoro::Task<bool> firstRunFlow(AppModel &app)
     noteCheck(QStringLiteral("Show me goes in, on Home, and opens the pages"),
               app.screen() == Screen::songs && app.tab() == AppTab::home && app.showingWhatHappened(), notes, holds);
     app.setShowingWhatHappened(false);
-    const auto youreIn = std::count_if(app.toastHistory().cbegin(), app.toastHistory().cend(),
+    const auto youreIn = std::count_if(app.cornerCards().toastHistory().cbegin(), app.cornerCards().toastHistory().cend(),
                                        [](const QString &text) { return text.startsWith(QStringLiteral("You're in.")); });
     noteCheck(QStringLiteral("no 'You're in' toast any more (%1)").arg(youreIn), youreIn == 0, notes, holds);
     auto *owned = dynamic_cast<OwnedListener *>(&app.listener());
     const PaceCheck pace = progressPaceCheck(owned ? owned->real().publishTimes() : QList<qint64>{});
     noteCheck(pace.text, pace.holds, notes, holds);
-    noteCheck(QStringLiteral("no done card as well"), !app.cornerCard() && !app.cornerCardWaiting(), notes, holds);
+    noteCheck(QStringLiteral("no done card as well"), !app.cornerCards().cornerCard() && !app.cornerCards().cornerCardWaiting(), notes, holds);
     noteCheck(QStringLiteral("keep tidy off after the first sort"),
               !app.defaults().boolValue(QStringLiteral("keepNewMemosTidy")), notes, holds);
     const ListenProgress::Phase phase = app.listener().progress().phase;
     noteCheck(QStringLiteral("pill gone when idle"),
               phase == ListenProgress::Phase::Idle || phase == ListenProgress::Phase::Done, notes, holds);
-    app.setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
-    app.dismissCornerCard();
-    noteCheck(QStringLiteral("the card's Show me opens the pages"), app.showingWhatHappened() && !app.cornerCard(), notes,
+    app.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
+    app.cornerCards().dismissCornerCard();
+    noteCheck(QStringLiteral("the card's Show me opens the pages"), app.showingWhatHappened() && !app.cornerCards().cornerCard(), notes,
               holds);
     app.setShowingWhatHappened(false);
     firstRun.firstListenFinished();
     co_await pause(3000, &app);
     if (!alive)
         co_return false;
-    noteCheck(QStringLiteral("once per library"), !app.cornerCard() && !app.cornerCardWaiting(), notes, holds);
+    noteCheck(QStringLiteral("once per library"), !app.cornerCards().cornerCard() && !app.cornerCards().cornerCardWaiting(), notes, holds);
     harnessNote(QStringLiteral("First run flow: ") + notes.join(QStringLiteral("; ")));
     co_return holds;
 }
@@ -181,9 +182,9 @@ QCoro::Task<bool> tidyFlow(AppModel &app)
             typedMemo = memo;
             break;
         }
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
     const int renamed = tidy.runTidy(true, false);
-    const QString toastText = app.toast().value_or(QString());
+    const QString toastText = app.cornerCards().toast().value_or(QString());
     noteCheck(QStringLiteral("toast '%1'").arg(toastText),
               renamed == messyBefore && toastText == renamedCountText(messyBefore), notes, holds);
     const std::optional<ToastAction> action = app.connectionsUI().toastAction();
@@ -210,7 +211,7 @@ QCoro::Task<bool> tidyFlow(AppModel &app)
     noteCheck(QStringLiteral("still none messy after a change"), tidy.messyMemosNow().isEmpty(), notes, holds);
 
     if (undoToken)
-        app.undoFromToast(*undoToken);
+        app.cornerCards().undoFromToast(*undoToken);
     const QList<Memo> after = songs.allMemos();
     bool titlesBack = after.isEmpty() || !titlesBefore.isEmpty();
     for (const Memo &memo : after) {
@@ -224,7 +225,7 @@ QCoro::Task<bool> tidyFlow(AppModel &app)
               notes, holds);
     const int messyAfterUndo = int(tidy.messyMemosNow().size());
     noteCheck(QStringLiteral("banner back after undo: %1").arg(messyAfterUndo), messyAfterUndo == messyBefore, notes, holds);
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
     harnessNote(QStringLiteral("Tidy flow: ") + notes.join(QStringLiteral("; ")));
     co_return holds;
 }

@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "devtools/flows/flow_self_tests.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/firstrun/first_run.h"
@@ -242,13 +243,13 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
               app.screen() == Screen::songs && app.tab() == AppTab::home && app.songs().allMemos().size() == 1
                   && !app.showingWhatHappened(),
               notes, holds);
-    noteCheck(QStringLiteral("1 memo: no done card"), !app.cornerCard() && !app.cornerCardWaiting(), notes, holds);
+    noteCheck(QStringLiteral("1 memo: no done card"), !app.cornerCards().cornerCard() && !app.cornerCards().cornerCardWaiting(), notes, holds);
     noteCheck(QStringLiteral("1 memo: done moment not used up"), !doneMomentShown(), notes, holds);
     noteCheck(QStringLiteral("1 memo: Wrapped and the pages greyed out"), !enough(), notes, holds);
 
     const QStringList firstBatch = s16WriteBatch(folder, QStringLiteral("batch1"), 5, 1, 8);
     noteCheck(QStringLiteral("wrote %1 recordings").arg(firstBatch.size()), firstBatch.size() == 40, notes, holds);
-    const int toastsBeforeForty = int(app.toastHistory().size());
+    const int toastsBeforeForty = int(app.cornerCards().toastHistory().size());
     app.takeDrop(firstBatch, std::nullopt);
     const bool waitScreen = co_await s16Poll(app, 1200, 50, [&app] { return app.screen() == Screen::sorting; });
     if (!alive)
@@ -275,7 +276,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     co_await pause(1000, &app);
     if (!alive)
         co_return false;
-    const QStringList fortyToasts = app.toastHistory().mid(toastsBeforeForty);
+    const QStringList fortyToasts = app.cornerCards().toastHistory().mid(toastsBeforeForty);
     noteCheck(QStringLiteral("41 memos"), app.songs().allMemos().size() == 41, notes, holds);
     noteCheck(QStringLiteral("songs exist (%1)").arg(s16SongCount(app)), s16SongCount(app) >= 5, notes, holds);
     const QString noSongs = QStringLiteral("No songs found yet");
@@ -283,12 +284,12 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
                                         [&noSongs](const QString &text) { return text.contains(noSongs); });
     noteCheck(QStringLiteral("never 'No songs found yet' (%1)").arg(fortyToasts.join(QStringLiteral(" | "))), noNoSongs,
               notes, holds);
-    noteCheck(QStringLiteral("no done card as well"), !app.cornerCard() && !app.cornerCardWaiting(), notes, holds);
+    noteCheck(QStringLiteral("no done card as well"), !app.cornerCards().cornerCard() && !app.cornerCards().cornerCardWaiting(), notes, holds);
     noteCheck(QStringLiteral("done moment used up once shown"), doneMomentShown(), notes, holds);
     noteCheck(QStringLiteral("Wrapped and the pages available"), enough(), notes, holds);
-    app.clearWaitingCornerCard();
-    app.setCornerCard(CornerCard{CornerCard::Kind::done, 41});
-    app.dismissCornerCard();
+    app.cornerCards().clearWaitingCornerCard();
+    app.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, 41});
+    app.cornerCards().dismissCornerCard();
     noteCheck(QStringLiteral("Show me opens the pages"), app.showingWhatHappened(), notes, holds);
     co_await pause(1000, &app);
     if (!alive)
@@ -300,7 +301,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
 
     const QStringList secondBatch = s16WriteBatch(folder, QStringLiteral("batch2"), 2, 9, 13);
     const QSet<QString> idsBefore = s16MemoIDs(app.songs().allMemos());
-    const int toastsBefore = int(app.toastHistory().size());
+    const int toastsBefore = int(app.cornerCards().toastHistory().size());
     std::optional<QUuid> token;
     bool sawSorting = false;
     app.takeDrop(secondBatch, std::nullopt);
@@ -309,7 +310,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     if (!alive)
         co_return false;
     QString added = QStringLiteral("none");
-    const QStringList since = app.toastHistory().mid(toastsBefore);
+    const QStringList since = app.cornerCards().toastHistory().mid(toastsBefore);
     for (const QString &text : since)
         if (text.startsWith(QStringLiteral("10 added."))) {
             added = text;
@@ -333,7 +334,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     });
     noteCheck(QStringLiteral("in the autosorted list"), listed, notes, holds);
     if (token)
-        app.undoFromToast(*token);
+        app.cornerCards().undoFromToast(*token);
     const QHash<QString, QString> placesAfterUndo = app.songs().songNameByMemo();
     noteCheck(QStringLiteral("Undo: back in Loose ideas"),
               std::none_of(newIDs.cbegin(), newIDs.cend(), [&](const QString &id) { return placesAfterUndo.contains(id); }),
@@ -342,7 +343,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     co_await pause(4000, &app);
     if (!alive)
         co_return false;
-    noteCheck(QStringLiteral("no second done card"), !app.cornerCard() && !app.cornerCardWaiting(), notes, holds);
+    noteCheck(QStringLiteral("no second done card"), !app.cornerCards().cornerCard() && !app.cornerCards().cornerCardWaiting(), notes, holds);
     app.songs().sortNewMemos(newIDs);
     finish();
     co_return holds;
@@ -439,7 +440,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
         co_return false;
     }
     const RemoveRequest request = *app.removeRequest();
-    const int toastsBefore = int(app.toastHistory().size());
+    const int toastsBefore = int(app.cornerCards().toastHistory().size());
     app.setRemoveRequest(std::nullopt);
     defaults.setValue(askKey, false);
     app.removeFromApp(request.memoIDs);
@@ -458,7 +459,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
         return action ? action->token : std::nullopt;
     };
     noteCheck(QStringLiteral("removed"), outOfLists(target.id), notes, holds);
-    const QStringList newToasts = app.toastHistory().mid(toastsBefore);
+    const QStringList newToasts = app.cornerCards().toastHistory().mid(toastsBefore);
     noteCheck(QStringLiteral("toast"),
               !newToasts.isEmpty() && newToasts.first() == QStringLiteral("Removed 1 memo.") && undoToken().has_value(), notes,
               holds);
@@ -474,9 +475,9 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
     noteCheck(QStringLiteral("no sheet when not asking"),
               !app.removeRequest() && songs.removedIDs().contains(target.id) && songs.removedIDs().contains(otherID), notes,
               holds);
-    noteCheck(QStringLiteral("toast for 2"), app.toast() == QStringLiteral("Removed 2 memos."), notes, holds);
+    noteCheck(QStringLiteral("toast for 2"), app.cornerCards().toast() == QStringLiteral("Removed 2 memos."), notes, holds);
     if (const std::optional<QUuid> token = undoToken())
-        app.undoFromToast(*token);
+        app.cornerCards().undoFromToast(*token);
     noteCheck(QStringLiteral("toast Undo brings both back"),
               !songs.removedIDs().contains(target.id) && !songs.removedIDs().contains(otherID), notes, holds);
 
@@ -490,7 +491,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
     app.refreshJunkReasons();
     noteCheck(QStringLiteral("Bring them back"), inLists(target.id), notes, holds);
     noteCheck(QStringLiteral("original still untouched"), fileStamp(target) == stamp, notes, holds);
-    app.setToast(std::nullopt);
+    app.cornerCards().setToast(std::nullopt);
     finish();
     co_return holds;
 }

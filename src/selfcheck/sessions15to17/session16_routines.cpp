@@ -2,6 +2,7 @@
 
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/connections/connections_ui.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -16,7 +17,7 @@ bool watchTenAddedToast(AppModel &app, bool &sawSorting, std::optional<QUuid> &u
     if (app.screen() == Screen::sorting)
         sawSorting = true;
     if (!undoToken) {
-        const QStringList &history = app.toastHistory();
+        const QStringList &history = app.cornerCards().toastHistory();
         for (qsizetype i = std::max(0, toastsBefore); i < history.size(); ++i)
             if (history[i].startsWith(QStringLiteral("10 added."))) {
                 if (const std::optional<ToastAction> action = app.connectionsUI().toastAction())

@@ -1,6 +1,7 @@
 #include "ui/connections/connections_nudge_card.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
@@ -45,7 +46,7 @@ ConnectionsNudgeCard::ConnectionsNudgeCard(AppModel &model, int count, std::func
 void ConnectionsNudgeCard::closeCard()
 {
     assertMainThread();
-    m_model.setCornerCard(std::nullopt);
+    m_model.cornerCards().setCornerCard(std::nullopt);
     m_model.clock().schedule(kNudgeWaitingAfterMs, [show = m_showWaiting] {
         if (show)
             show();

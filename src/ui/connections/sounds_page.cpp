@@ -1,4 +1,5 @@
 #include "ui/connections/sounds_page.h"
+#include "model/memolist/memo_list_model.h"
 
 #include "analysis/listening/listen_progress.h"
 #include "model/navigation/navigation_model.h"
@@ -110,8 +111,8 @@ LabelCard::LabelCard(AppModel &model, const LabelCount &item, QWidget *parent)
 void LabelCard::showMemos()
 {
     assertMainThread();
-    m_model.setActiveFilters({m_item.label});
-    m_model.setSearch(QString());
+    m_model.memoListArea().setActiveFilters({m_item.label});
+    m_model.memoListArea().setSearch(QString());
     m_model.navigation().showTab(AppTab::all);
 }
 

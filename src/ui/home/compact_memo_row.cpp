@@ -1,6 +1,7 @@
 #include "ui/home/compact_memo_row.h"
 
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
@@ -162,9 +163,9 @@ void CompactMemoRow::paintEvent(QPaintEvent *)
     strokeInside(painter, face, 8 * s, 1.5 * s, Theme::ink.in(this));
     // The tick slot: a ring that fills while the memo is ticked.
     const QRectF slot(10 * s, (face.height() - 16 * s) / 2, 16 * s, 16 * s);
-    if (m_hovering || m_model.ticking() || on) {
+    if (m_hovering || m_model.memoListArea().ticking() || on) {
         painter.setPen(QPen(Theme::ink.in(this), 1.5 * s));
-        painter.setBrush(on && m_model.ticking() ? Tint::shared().accentColour().in(this) : QColor(Qt::transparent));
+        painter.setBrush(on && m_model.memoListArea().ticking() ? Tint::shared().accentColour().in(this) : QColor(Qt::transparent));
         painter.drawEllipse(slot);
     }
 }
@@ -225,7 +226,7 @@ void CompactMemoRow::singleClick(Qt::KeyboardModifiers modifiers)
     ticks.noteTickClick();
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
-    if (ctrl || (!shift && m_model.ticking())) {
+    if (ctrl || (!shift && m_model.memoListArea().ticking())) {
         ticks.toggleTick(m_memo.id);
         anchorID() = m_memo.id;
         return;
@@ -243,7 +244,7 @@ void CompactMemoRow::singleClick(Qt::KeyboardModifiers modifiers)
             for (int i = std::min(from, to); i <= std::max(from, to); ++i)
                 range.insert(m_list[i].id);
             m_model.songs().setSelectedMemoIDs(range);
-            m_model.setTicking(true);
+            m_model.memoListArea().setTicking(true);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "ui/home/corner_card_frame.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
@@ -97,7 +98,7 @@ DoneCard::DoneCard(AppModel &model, int count, QWidget *parent)
                             [](const QWidget *w) { return Theme::ink.in(w); }));
     m_showMe = new BrandButton(QStringLiteral("Show me"), BrandButton::Style::primary);
     m_showMe->setToolTip(QStringLiteral("See what Vellory found in your memos"));
-    connect(m_showMe, &QAbstractButton::clicked, &model, [&model] { model.dismissCornerCard(); });
+    connect(m_showMe, &QAbstractButton::clicked, &model, [&model] { model.cornerCards().dismissCornerCard(); });
     addContent(m_showMe, int(std::lround(4 * s)));
 }
 

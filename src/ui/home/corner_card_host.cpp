@@ -1,6 +1,7 @@
 #include "ui/home/corner_card_host.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -32,15 +33,15 @@ CornerCardHost::CornerCardHost(AppModel &model, Neighbours &neighbours, QWidget 
 
 bool CornerCardHost::cardShows() const
 {
-    const bool actionToast = m_model.toast().has_value() && m_model.connectionsUI().toastAction().has_value();
+    const bool actionToast = m_model.cornerCards().toast().has_value() && m_model.connectionsUI().toastAction().has_value();
     return m_model.screen() == Screen::songs && !m_model.pageOrIntroCovered() && !m_neighbours.dragShelfUp()
-           && !m_neighbours.tourRunning() && !actionToast && m_model.cornerCard().has_value();
+           && !m_neighbours.tourRunning() && !actionToast && m_model.cornerCards().cornerCard().has_value();
 }
 
 void CornerCardHost::follow()
 {
     const bool wanted = cardShows();
-    const std::optional<CornerCard> card = m_model.cornerCard();
+    const std::optional<CornerCard> card = m_model.cornerCards().cornerCard();
     const bool changedCard = card && card != m_for;
     if (changedCard) {
         delete m_card;

@@ -1,6 +1,7 @@
 #include "ui/home/home_view.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
@@ -523,7 +524,7 @@ void HomeView::showEvent(QShowEvent *event)
     publishListOnScreen();
     if (!m_model.sortWaiting() && m_model.songs().allMemosCount() > 0)
         m_model.defaults().setValue(QStringLiteral("homeSeen"), true);
-    m_model.scheduleConnectionsNudge();
+    m_model.cornerCards().scheduleConnectionsNudge();
 }
 
 void HomeView::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 
 #include "analysis/goodbits/describe_query.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/art/cached_face.h"
@@ -138,14 +139,14 @@ private:
 BrandMenuItems AllMemosView::sortMenuItems(AppModel &model)
 {
     BrandMenuItems items;
-    const MemoSort current = model.memoSort();
+    const MemoSort current = model.memoListArea().memoSort();
     AppModel *m = &model;
     for (const MemoSort sort : allMemoSorts()) {
         BrandMenuItem item;
         item.title = storedText(sort);
         item.icon = BrandIcon::symbol(sort == current ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted"),
                                       IconMove::pop);
-        item.kind = BrandMenuItem::Action{[m, sort] { m->setMemoSort(sort); }};
+        item.kind = BrandMenuItem::Action{[m, sort] { m->memoListArea().setMemoSort(sort); }};
         items.append(item);
     }
     return items;
@@ -221,14 +222,14 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent
     column->addWidget(m_list, 1);
     column->addWidget(m_spacer, 1);
 
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setSearch(text); });
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.memoListArea().setSearch(text); });
     connect(m_clear, &QAbstractButton::clicked, this, [this] {
-        m_model.setActiveFilters({});
-        m_model.setSearch(QString());
+        m_model.memoListArea().setActiveFilters({});
+        m_model.memoListArea().setSearch(QString());
     });
-    connect(m_flip, &QAbstractButton::clicked, this, [this] { m_model.setMemoSortFlipped(!m_model.memoSortFlipped()); });
+    connect(m_flip, &QAbstractButton::clicked, this, [this] { m_model.memoListArea().setMemoSortFlipped(!m_model.memoListArea().memoSortFlipped()); });
     connect(m_readings, &DescribeChips::removeReading, this,
-            [this](const QString &word) { m_model.setSearch(m_model.goodBitsModel().searchWithout(word)); });
+            [this](const QString &word) { m_model.memoListArea().setSearch(m_model.goodBitsModel().searchWithout(word)); });
     connect(&m_model, &AppModel::changed, this, &AllMemosView::follow);
     follow();
 }
@@ -273,7 +274,7 @@ QList<MemoListSection> AllMemosView::sectionsFrom(const std::optional<GoodBitsMo
     QList<MemoListSection> out;
     if (style)
         return styleSections(*style);
-    const QList<Memo> memos = m_model.memoList();
+    const QList<Memo> memos = m_model.memoListArea().memoList();
     if (!memos.isEmpty())
         out.append(MemoListSection{QStringLiteral("all"), std::nullopt, memos});
     return out;
@@ -283,16 +284,16 @@ std::optional<QString> AllMemosView::emptyText() const
 {
     if (const auto style = m_model.goodBitsModel().styleResults())
         return styleEmptyText(*style);
-    if (!m_model.memoList().isEmpty())
+    if (!m_model.memoListArea().memoList().isEmpty())
         return std::nullopt;
-    if (!m_model.search().isEmpty() || !m_model.activeFilters().isEmpty())
+    if (!m_model.memoListArea().search().isEmpty() || !m_model.memoListArea().activeFilters().isEmpty())
         return QStringLiteral("Nothing matches that.");
     return QStringLiteral("No memos yet.");
 }
 
 void AllMemosView::rebuildSortButton()
 {
-    const MemoSort sort = m_model.memoSort();
+    const MemoSort sort = m_model.memoListArea().memoSort();
     if (m_sort && m_sortShown == int(sort))
         return;
     m_sortShown = int(sort);
@@ -317,7 +318,7 @@ void AllMemosView::rebuildChips()
     const QList<LabelCount> counts = m_model.labelCounts();
     QStringList key;
     for (const LabelCount &c : counts)
-        key.append(c.label + (c.isPart ? u'p' : u'h') + (m_model.activeFilters().contains(c.label) ? u'1' : u'0'));
+        key.append(c.label + (c.isPart ? u'p' : u'h') + (m_model.memoListArea().activeFilters().contains(c.label) ? u'1' : u'0'));
     const QString joined = key.join(u'|');
     if (joined == m_chipsShown && !m_chips.isEmpty())
         return;
@@ -330,13 +331,13 @@ void AllMemosView::rebuildChips()
     }
     m_chips.clear();
     const auto addChip = [&](const LabelCount &c) {
-        auto *chip = new AllFilterChip(c, m_model.activeFilters().contains(c.label), m_chipRow);
+        auto *chip = new AllFilterChip(c, m_model.memoListArea().activeFilters().contains(c.label), m_chipRow);
         const QString label = c.label;
         connect(chip, &QAbstractButton::clicked, this, [this, label] {
-            QSet<QString> filters = m_model.activeFilters();
+            QSet<QString> filters = m_model.memoListArea().activeFilters();
             if (!filters.remove(label))
                 filters.insert(label);
-            m_model.setActiveFilters(filters);
+            m_model.memoListArea().setActiveFilters(filters);
         });
         row->addWidget(chip);
         m_chips.append(chip);
@@ -358,24 +359,24 @@ void AllMemosView::follow()
     if (m_following || !isVisible())
         return;
     m_following = true;
-    if (m_search->text() != m_model.search())
-        m_search->setText(m_model.search());
+    if (m_search->text() != m_model.memoListArea().search())
+        m_search->setText(m_model.memoListArea().search());
     QPalette ink = m_search->palette();
     ink.setColor(QPalette::Text, Theme::ink.in(this));
     ink.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
     if (ink != m_search->palette())
         m_search->setPalette(ink);
-    m_clear->setVisible(!m_model.activeFilters().isEmpty() || !m_model.search().isEmpty());
-    m_flip->setText(m_model.memoSortFlipped() ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
+    m_clear->setVisible(!m_model.memoListArea().activeFilters().isEmpty() || !m_model.memoListArea().search().isEmpty());
+    m_flip->setText(m_model.memoListArea().memoSortFlipped() ? QStringLiteral("\u2191") : QStringLiteral("\u2193"));
     rebuildSortButton();
     // What the list and chips read: worked out again only when one of these changed.
-    QStringList filters(m_model.activeFilters().cbegin(), m_model.activeFilters().cend());
+    QStringList filters(m_model.memoListArea().activeFilters().cbegin(), m_model.memoListArea().activeFilters().cend());
     filters.sort();
     const ListenProgress heard = m_model.listener().progress();
     const QString inputs = QStringLiteral("%1\n%2\n%3 %4 %5 %6 %7 %8")
-                               .arg(m_model.search(), filters.join(u'\x1f'))
-                               .arg(int(m_model.memoSort()))
-                               .arg(m_model.memoSortFlipped())
+                               .arg(m_model.memoListArea().search(), filters.join(u'\x1f'))
+                               .arg(int(m_model.memoListArea().memoSort()))
+                               .arg(m_model.memoListArea().memoSortFlipped())
                                .arg(m_model.songs().revision())
                                .arg(m_model.songs().removedIDs().size())
                                .arg(heard.done)
@@ -421,7 +422,7 @@ void AllMemosView::follow()
     if (style && listed.isEmpty())
         empty = QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
     else if (!style && listed.isEmpty())
-        empty = m_model.search().isEmpty() && m_model.activeFilters().isEmpty() ? QStringLiteral("No memos yet.")
+        empty = m_model.memoListArea().search().isEmpty() && m_model.memoListArea().activeFilters().isEmpty() ? QStringLiteral("No memos yet.")
                                                                               : QStringLiteral("Nothing matches that.");
     m_empty = EmptyPageLine::attach(this, empty, (style ? 15 : 14) * interfaceScale(),
                                     style ? BodyWeight::semibold : BodyWeight::regular, style ? 0.75 : 0.7);

@@ -2,6 +2,7 @@
 
 #include "analysis/features/analysis_result.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/goodbits_model.h"
@@ -626,7 +627,7 @@ void MemoCard::titleClicked(int count)
     if (count < 2)
         return;
     MemoTicks &ticks = MemoTicks::of(m_model);
-    const bool tickWork = m_model.ticking() || (ticks.lastTickClick() && ticks.lastTickClick()->wasTicking);
+    const bool tickWork = m_model.memoListArea().ticking() || (ticks.lastTickClick() && ticks.lastTickClick()->wasTicking);
     if (tickWork || ticks.justCleared())
         return;
     m_model.songs().setRenamingMemoID(m_fields.memo.id);

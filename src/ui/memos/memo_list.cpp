@@ -3,6 +3,7 @@
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
@@ -343,7 +344,7 @@ bool MemoList::refreshHits(bool sectionsChanged)
     const bool stems = m_model.services().stemsAvailable ? m_model.services().stemsAvailable()
                                                          : StemAvailability::isAvailable();
     // The typed text is read apart (its words, a style) only when it changed.
-    const QString &typed = m_model.search();
+    const QString &typed = m_model.memoListArea().search();
     const QMap<QString, QList<HeardLine>> &lyrics = m_model.listener().lyrics;
     if (!sectionsChanged && typed == m_hitSearch && stems == m_hitStems && lyrics.isSharedWith(m_hitLyrics))
         return false;
@@ -444,7 +445,7 @@ QList<MemoList::Item> MemoList::keyRows() const
 
 int MemoList::bottomSpace() const
 {
-    const bool tickRoom = m_model.ticking() && !m_model.songs().selectedMemoIDs().isEmpty();
+    const bool tickRoom = m_model.memoListArea().ticking() && !m_model.songs().selectedMemoIDs().isEmpty();
     return int(std::lround((kMemoListBottom + (tickRoom ? kMemoListTickRoom : 0)) * memoListScale()));
 }
 
@@ -970,7 +971,7 @@ void MemoList::move(int step)
     m_selectedChapter.reset();
     m_model.songs().setSelectedMemoIDs({row.memo.id});
     m_anchor = row.memo.id;
-    m_model.setTickAnchor(row.memo.id);
+    m_model.memoListArea().setTickAnchor(row.memo.id);
     scrollToMemo(row.memo.id, false);
     materialise();
 }

@@ -1,6 +1,7 @@
 #include "ui/memos/selection_bar.h"
 
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
@@ -62,7 +63,7 @@ bool SelectionBar::allStarred() const
 
 void SelectionBar::refresh()
 {
-    const QString count = countText(m_model.ticking(), int(m_model.songs().selectedMemoIDs().size()));
+    const QString count = countText(m_model.memoListArea().ticking(), int(m_model.songs().selectedMemoIDs().size()));
     if (count != m_count) {
         m_count = count;
         setAccessibleName(count);

@@ -1,6 +1,7 @@
 #include "ui/memos/tick_box.h"
 
 #include "model/app_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_checkbox.h"
@@ -206,8 +207,8 @@ void TickSlot::setMemoID(const QString &memoID)
 void TickSlot::refresh()
 {
     const bool ticked = m_model.songs().selectedMemoIDs().contains(m_memoID);
-    m_shown = m_hovering || m_model.ticking() || tickBoxesAlwaysShown();
-    m_box->setOn(ticked && m_model.ticking());
+    m_shown = m_hovering || m_model.memoListArea().ticking() || tickBoxesAlwaysShown();
+    m_box->setOn(ticked && m_model.memoListArea().ticking());
     // Hidden, the box keeps its place in the row but takes no clicks.
     m_box->setVisible(m_shown);
     recordFrame();

@@ -1,6 +1,7 @@
 #include "ui/menus/toast_actions.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/study/demo_actions.h"
 #include "platform/assert_main_thread.h"
 #include "study/demo_player.h"
@@ -99,7 +100,7 @@ ToastActions::ToastActions(AppModel &model, QWidget *parent)
     connect(m_undo, &QAbstractButton::clicked, this, [this] {
         const std::optional<ToastAction> action = m_model.connectionsUI().toastAction();
         if (action && action->token)
-            m_model.undoFromToast(*action->token);
+            m_model.cornerCards().undoFromToast(*action->token);
     });
     connect(&m_model, &AppModel::changed, this, &ToastActions::refresh);
     refresh();
@@ -115,7 +116,7 @@ void ToastActions::setText(const std::optional<QString> &text)
 void ToastActions::clearActionAndToast()
 {
     m_model.connectionsUI().setToastAction(std::nullopt);
-    m_model.setToast(std::nullopt);
+    m_model.cornerCards().setToast(std::nullopt);
 }
 
 void ToastActions::refresh()

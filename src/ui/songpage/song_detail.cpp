@@ -1,4 +1,5 @@
 #include "ui/songpage/song_detail.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/songspage/songs_page_model.h"
 
 #include "model/arrivals/arrivals_model.h"
@@ -252,7 +253,7 @@ void SongDetail::refresh()
 
 void SongDetail::shownSongChanged()
 {
-    m_model.clearTicks();
+    m_model.memoListArea().clearTicks();
     m_onlySuggested = false;
     // A rename in place of another song ends without saving the typed name.
     SongsModel &songs = m_model.songs();

@@ -1,6 +1,7 @@
 #include "ui/wrapped/wrapped_cards.h"
 
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/study/export_actions.h"
 #include "platform/logger.h"
@@ -523,7 +524,7 @@ void WrappedCards::saveAllCards()
         }
         ++saved;
     }
-    m_model.showToast(saved == 4 ? QStringLiteral("Saved 4 images.") : QStringLiteral("Couldn't save all 4 images."));
+    m_model.cornerCards().showToast(saved == 4 ? QStringLiteral("Saved 4 images.") : QStringLiteral("Couldn't save all 4 images."));
 }
 
 void WrappedCards::share(const QStringList &files, QWidget *anchor)

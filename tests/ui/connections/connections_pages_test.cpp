@@ -3,6 +3,8 @@
 // intros, and the label cards that open the All page.
 #include "ui/connections/connection_card.h"
 #include "ui/design_test_support.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
@@ -276,14 +278,14 @@ TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUnd
     auto view = page();
     view->show();
     ToastView toast(app.get());
-    QObject::connect(app.get(), &AppModel::changed, &toast, [&] { toast.show(app->toast(), false); });
+    QObject::connect(app.get(), &AppModel::changed, &toast, [&] { toast.show(app->cornerCards().toast(), false); });
     BrandButton *make = view->cards()[0]->linkButton();
     ASSERT_EQ(make->text(), "Make a Song");
     QTest::mouseClick(make, Qt::LeftButton);
     QTest::mouseClick(make, Qt::LeftButton); // a double press links once
     ASSERT_EQ(app->songs().state().songs.size(), 2);
     EXPECT_EQ(titles(*view), (QStringList{lyricCard().id + " leaving", songCard().id}));
-    const QString made = app->toast().value_or(QString());
+    const QString made = app->cornerCards().toast().value_or(QString());
     EXPECT_TRUE(made.startsWith("New song: ")) << made.toStdString();
     ASSERT_TRUE(toast.actions());
     EXPECT_FALSE(toast.actions()->openSongButton()->isHidden());
@@ -524,14 +526,14 @@ TEST_F(ConnectionsPages, TheToastsOpenSongButtonGoesWhenItsSongDoes)
 {
     const QUuid ashes = songID("Ashes");
     ToastView toast(app.get());
-    app->showActionToast("Added to Ashes.", std::nullopt, ashes);
-    toast.show(app->toast(), false);
+    app->cornerCards().showActionToast("Added to Ashes.", std::nullopt, ashes);
+    toast.show(app->cornerCards().toast(), false);
     EXPECT_EQ(toast.actions()->shownCount(), 1);
     app->songs().setState(sortOf({}, {"l1", "l2", "l3", "a1", "a2"}));
     EXPECT_EQ(toast.actions()->shownCount(), 0) << "an empty row when nothing the action names is left";
-    app->showActionToast("Added to Ashes.", std::nullopt, ashes);
-    app->setToast(QStringLiteral("Something else."));
-    toast.show(app->toast(), false);
+    app->cornerCards().showActionToast("Added to Ashes.", std::nullopt, ashes);
+    app->cornerCards().setToast(QStringLiteral("Something else."));
+    toast.show(app->cornerCards().toast(), false);
     EXPECT_EQ(toast.actions()->shownCount(), 0) << "a plain text hides the action's buttons";
 }
 
@@ -581,7 +583,7 @@ TEST_F(ConnectionsPages, TheNudgeCardOpensConnectionsAndGivesAWaitingCardItsChan
     } cases[] = {{"Take a look", true}, {"Close", false}};
     for (const Case &c : cases) {
         app->storeTab(AppTab::home);
-        app->setCornerCard(CornerCard{CornerCard::Kind::connections, 1});
+        app->cornerCards().setCornerCard(CornerCard{CornerCard::Kind::connections, 1});
         int waiting = 0;
         auto *card = new ConnectionsNudgeCard(*app, 1, [&] { ++waiting; });
         QPointer<ConnectionsNudgeCard> alive(card);
@@ -589,7 +591,7 @@ TEST_F(ConnectionsPages, TheNudgeCardOpensConnectionsAndGivesAWaitingCardItsChan
             QTest::mouseClick(card->takeALookButton(), Qt::LeftButton);
         else
             card->closeCard();
-        EXPECT_FALSE(app->cornerCard()) << c.name;
+        EXPECT_FALSE(app->cornerCards().cornerCard()) << c.name;
         EXPECT_EQ(app->tab(), c.look ? AppTab::connections : AppTab::home) << c.name;
         clock.advance(1999);
         EXPECT_EQ(waiting, 0) << c.name;
@@ -758,15 +760,15 @@ TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)
 {
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
     app->listener().keptLabels = {{"a1", {"Guitar"}}};
-    app->setActiveFilters({"Keys", "Vocals"});
-    app->setSearch(QStringLiteral("road"));
+    app->memoListArea().setActiveFilters({"Keys", "Vocals"});
+    app->memoListArea().setSearch(QStringLiteral("road"));
     HeardView view(*app);
     view.resize(720, 760);
     view.show();
     ASSERT_EQ(view.cards().size(), 1);
     QTest::mouseClick(view.cards()[0], Qt::LeftButton);
-    EXPECT_EQ(app->activeFilters(), QSet<QString>{"Guitar"});
-    EXPECT_EQ(app->search(), QString());
+    EXPECT_EQ(app->memoListArea().activeFilters(), QSet<QString>{"Guitar"});
+    EXPECT_EQ(app->memoListArea().search(), QString());
     EXPECT_EQ(app->tab(), AppTab::all);
 }
 

@@ -2,6 +2,8 @@
 // menu, the new-since card, compact rows, the small cards, the layout of the two columns and
 // pictures of the page.
 #include "ui/design_test_support.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -263,14 +265,14 @@ TEST_F(HomeViews, CompactRowsSelectTickAndRangeByClicks)
     const QPoint middle(rows[0]->width() / 2, rows[0]->height() / 2);
     QTest::mouseClick(rows[0], Qt::LeftButton, {}, middle);
     EXPECT_EQ(selected(), (QSet<QString>{rows[0]->memo().id}));
-    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->memoListArea().ticking());
     QTest::mouseClick(rows[3], Qt::LeftButton, Qt::ShiftModifier, middle);
     EXPECT_EQ(selected().size(), 4);
-    EXPECT_TRUE(app->ticking());
+    EXPECT_TRUE(app->memoListArea().ticking());
     QTest::mouseClick(rows[1], Qt::LeftButton, Qt::ShiftModifier, middle);
     EXPECT_EQ(selected(), (QSet<QString>{rows[0]->memo().id, rows[1]->memo().id})) << "the anchor stayed on the first";
-    app->clearTicks();
-    app->setTicking(false);
+    app->memoListArea().clearTicks();
+    app->memoListArea().setTicking(false);
     QTest::mouseClick(rows[2], Qt::LeftButton, Qt::ControlModifier, middle);
     EXPECT_EQ(selected(), (QSet<QString>{rows[2]->memo().id}));
     QTest::mouseClick(rows[2], Qt::LeftButton, Qt::ControlModifier, middle);
@@ -279,7 +281,7 @@ TEST_F(HomeViews, CompactRowsSelectTickAndRangeByClicks)
     QTest::mouseClick(rows[2], Qt::LeftButton, Qt::ControlModifier, middle);
     QTest::mouseDClick(rows[4], Qt::LeftButton, {}, middle);
     EXPECT_TRUE(selected().isEmpty());
-    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->memoListArea().ticking());
 }
 
 TEST_F(HomeViews, TheStillBuildingCardShowsOnlyWhileListening)
@@ -453,14 +455,14 @@ TEST_F(HomeViews, ComingOnScreenListsTheLatestMemosAndAsksForTheConnectionsNudge
     file.connections = {found};
     app->setConnectionsFile(file);
     Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
-    EXPECT_FALSE(app->nudgeTimer());
+    EXPECT_FALSE(app->cornerCards().nudgeTimer());
     page.hide();
     page.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(app->nudgeTimer()) << "coming on screen asks for the nudge";
+    EXPECT_TRUE(app->cornerCards().nudgeTimer()) << "coming on screen asks for the nudge";
     clock.advance(30'000);
     const CornerCard nudge{CornerCard::Kind::connections, 1};
-    EXPECT_TRUE(app->cornerCard() == nudge || app->cornerCardWaiting() == nudge);
+    EXPECT_TRUE(app->cornerCards().cornerCard() == nudge || app->cornerCards().cornerCardWaiting() == nudge);
     Defaults::shared().remove(QStringLiteral("firstListenFinished"));
     Defaults::shared().remove(QStringLiteral("connectionsNudged"));
 }

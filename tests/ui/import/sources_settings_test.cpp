@@ -2,6 +2,7 @@
 // "Add a folder", the skipped duplicates and
 // "Not a duplicate"; drawn in both appearances at two scales. And the toast's look.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/import/import_model.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
@@ -250,7 +251,7 @@ TEST_F(SourcesSettingsTest, TheToastIsNeverSqueezed)
     EXPECT_FALSE(toast.undoShown()) << "no held action for this text";
     // A toast whose text is the held action's shows that action's buttons beside it.
     const QString moved = QStringLiteral("Moved to Chorus idea.");
-    model().showActionToast(moved, QUuid::createUuid());
+    model().cornerCards().showActionToast(moved, QUuid::createUuid());
     toast.show(moved, false);
     settle();
     EXPECT_TRUE(toast.undoShown());

@@ -1,6 +1,7 @@
 // The memo screen over a real app model: its height rule, play and zoom controls, tabs and
 // their rows, the marks menus, the study controls and sliders, leaving, and its pictures.
 #include "../design_test_support.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 
 #include "model/model_fixture.h"
@@ -374,9 +375,9 @@ TEST_F(MemoScreen, NotesJumpEditAndDeleteWithUndo)
     QTest::mouseClick(trash, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(study().marks().notes(long_.id).size(), 1);
-    EXPECT_EQ(app->toast(), QStringLiteral("Note deleted."));
-    ASSERT_TRUE(app->toastCanUndo());
-    app->undoShownToast();
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Note deleted."));
+    ASSERT_TRUE(app->cornerCards().toastCanUndo());
+    app->cornerCards().undoShownToast();
     EXPECT_EQ(study().marks().notes(long_.id).size(), 2);
     // A new empty note left with Esc is removed.
     const QUuid empty = *study().addTimeNote(long_, 80, std::nullopt, QString(), std::nullopt);

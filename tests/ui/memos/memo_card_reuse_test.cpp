@@ -3,6 +3,7 @@
 // a removal moves the rows up. A double click on a card, or Return on the picked one, opens
 // that memo full-window.
 #include "ui/design_test_support.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/navigation/navigation_model.h"
@@ -99,7 +100,7 @@ TEST_F(MemoCardReuse, CardsShownAgainSpeakForTheirNewMemo)
     list->resize(1000, 500);
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
-    app->setTicking(true);
+    app->memoListArea().setTicking(true);
     app->songs().setSelectedMemoIDs({"m00", "m31", "m59"});
     QCoreApplication::processEvents();
     expectCardsTrue("at the top");

@@ -1,6 +1,8 @@
 // The memo lists over a real app model: the tick rules, the click rule of the rows, the
 // card's room rule, the list's selection and keys, chapters, and the confirm sheets.
 #include "ui/design_test_support.h"
+#include "model/memolist/memo_list_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/remove_texts.h"
@@ -143,7 +145,7 @@ TEST_F(MemoLists, TickClicksFollowTheirRules)
          {{"b", true, {}, true, {"b"}, true}, {"b", false, {}, true, {}, false}}},
     };
     for (const auto &c : cases) {
-        app->clearTicks();
+        app->memoListArea().clearTicks();
         app->songs().setSelectedMemoIDs(c.start);
         for (const Step &step : c.steps) {
             const bool taken = MemoTicks::of(*app).tickClick(step.memo, abcd, step.onBox, step.modifiers);
@@ -151,11 +153,11 @@ TEST_F(MemoLists, TickClicksFollowTheirRules)
             if (step.taken) {
                 EXPECT_EQ(selected(), step.after) << c.name;
             }
-            EXPECT_EQ(app->ticking(), step.ticking) << c.name;
+            EXPECT_EQ(app->memoListArea().ticking(), step.ticking) << c.name;
         }
     }
     // After Ctrl+A (tick mode, no anchor) a Shift click toggles only the clicked memo.
-    app->clearTicks();
+    app->memoListArea().clearTicks();
     MemoTicks::of(*app).setListOnScreen(abcd);
     MemoTicks::of(*app).tickAllOnScreen();
     EXPECT_TRUE(MemoTicks::of(*app).tickClick("b", abcd, false, {true, false}));
@@ -169,7 +171,7 @@ TEST_F(MemoLists, ADoubleClickEndsTickModeOnlyWhileTickingOrJustAfter)
     EXPECT_FALSE(ticks.untickOnDoubleClick(interval)) << "nothing ticked, no tick click";
     ticks.tickClick("a", {"a", "b"}, true, {});
     EXPECT_TRUE(ticks.untickOnDoubleClick(interval));
-    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->memoListArea().ticking());
     EXPECT_TRUE(selected().isEmpty());
     EXPECT_TRUE(ticks.justCleared());
     clock.advance(410);
@@ -177,7 +179,7 @@ TEST_F(MemoLists, ADoubleClickEndsTickModeOnlyWhileTickingOrJustAfter)
     // A tick click made while ticking counts for the interval plus 0.1 s, even once unticked.
     ticks.tickClick("a", {"a", "b"}, true, {});
     ticks.tickClick("a", {"a", "b"}, true, {});
-    ASSERT_FALSE(app->ticking());
+    ASSERT_FALSE(app->memoListArea().ticking());
     clock.advance(interval + 90);
     EXPECT_TRUE(ticks.untickOnDoubleClick(interval));
     ticks.tickClick("a", {"a", "b"}, true, {});
@@ -191,25 +193,25 @@ TEST_F(MemoLists, MovesToastTheirWordsAndUndo)
     EXPECT_EQ(movedToastText(1, "Night drive"), QStringLiteral("1 memo moved to Night drive."));
     EXPECT_EQ(movedToastText(3, "Night drive"), QStringLiteral("3 memos moved to Night drive."));
     MemoTicks &ticks = MemoTicks::of(*app);
-    app->setTicking(true);
+    app->memoListArea().setTicking(true);
     app->songs().setSelectedMemoIDs({"a", "b"});
     ticks.moveMemos({"a", "b", "gone"}, songID("Summer"), false);
-    EXPECT_EQ(app->toast(), QStringLiteral("Moved 3 memos to Summer.")) << "ids that name nothing count too";
-    EXPECT_FALSE(app->ticking());
-    EXPECT_TRUE(app->toastCanUndo());
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Moved 3 memos to Summer.")) << "ids that name nothing count too";
+    EXPECT_FALSE(app->memoListArea().ticking());
+    EXPECT_TRUE(app->cornerCards().toastCanUndo());
     EXPECT_EQ(app->songs().songByMemo().value("a").second, QStringLiteral("Summer"));
-    app->undoShownToast();
+    app->cornerCards().undoShownToast();
     EXPECT_FALSE(app->songs().songByMemo().contains("a"));
 
     ticks.moveMemos({"n1"}, SongsModel::looseIdeasID(), false);
-    EXPECT_EQ(app->toast(), QStringLiteral("Moved to Loose ideas."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Moved to Loose ideas."));
     EXPECT_FALSE(app->connectionsUI().toastAction()->songID) << "a move into Loose ideas names no song";
 
-    app->setToast(std::nullopt);
-    app->setTicking(true);
+    app->cornerCards().setToast(std::nullopt);
+    app->memoListArea().setTicking(true);
     ticks.moveMemos({"nobody"}, songID("Summer"), true);
-    EXPECT_FALSE(app->toast()) << "no known memo: nothing at all";
-    EXPECT_TRUE(app->ticking());
+    EXPECT_FALSE(app->cornerCards().toast()) << "no known memo: nothing at all";
+    EXPECT_TRUE(app->memoListArea().ticking());
 }
 
 // ---- the card's room --------------------------------------------------------------------------
@@ -258,7 +260,7 @@ TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
     EXPECT_EQ(built, ids);
     EXPECT_EQ(MemoTicks::of(*app).rowsOnScreen().value("n2"), 3);
     EXPECT_EQ(shown.bottomSpace(), 24);
-    app->setTicking(true);
+    app->memoListArea().setTicking(true);
     app->songs().setSelectedMemoIDs({"a", "b", "n1"});
     EXPECT_EQ(shown.bottomSpace(), 88);
     // The song link on the All page: a loose memo reads "Loose".
@@ -328,8 +330,8 @@ TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
         shown.setSections({MemoListSection{QStringLiteral("memos"), std::nullopt, fewer}});
         QStringList fewerIDs = ids.mid(1);
         EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), c.writes ? fewerIDs : homes) << "when its memos change";
-        app->setTicking(true);
-        app->setTicking(false);
+        app->memoListArea().setTicking(true);
+        app->memoListArea().setTicking(false);
         QCoreApplication::processEvents();
         EXPECT_EQ(MemoTicks::of(*app).listOnScreen(), c.writes ? fewerIDs : homes) << "when the model changes";
         // Its page comes back while it still stands: it tells the model again.
@@ -374,11 +376,11 @@ TEST_F(MemoLists, ClicksSelectTickAndClear)
     showList();
     clickCard("b");
     EXPECT_EQ(selected(), QSet<QString>{"b"});
-    EXPECT_FALSE(app->ticking());
-    EXPECT_EQ(app->tickAnchor(), QStringLiteral("b"));
+    EXPECT_FALSE(app->memoListArea().ticking());
+    EXPECT_EQ(app->memoListArea().tickAnchor(), QStringLiteral("b"));
     clickCard("n2", Qt::ShiftModifier);
     EXPECT_EQ(selected(), (QSet<QString>{"b", "n1", "n2"}));
-    EXPECT_TRUE(app->ticking());
+    EXPECT_TRUE(app->memoListArea().ticking());
     clickCard("a", Qt::ControlModifier);
     EXPECT_EQ(selected(), (QSet<QString>{"a", "b", "n1", "n2"}));
     EXPECT_FALSE(BrandMenuController::current()) << "Ctrl-click ticks, never a menu";
@@ -387,7 +389,7 @@ TEST_F(MemoLists, ClicksSelectTickAndClear)
     QWidget *rows = list->rowsWidget();
     QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(rows->width() / 2, rows->height() - 4));
     EXPECT_TRUE(selected().isEmpty());
-    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->memoListArea().ticking());
     EXPECT_FALSE(app->detail());
 }
 
@@ -398,13 +400,13 @@ TEST_F(MemoLists, ATickBoxTicksAndItsDoubleClickUnticksEverything)
     TickBox *box = card->tickSlot()->box();
     EXPECT_FALSE(box->isVisible()) << "no box on a resting row outside tick mode";
     app->songs().setSelectedMemoIDs({"a"});
-    app->setTicking(false);
+    app->memoListArea().setTicking(false);
     TickSlot::tickBoxesAlwaysShown() = true;
     card->tickSlot()->refresh();
     QTest::mouseClick(box, Qt::LeftButton);
     TickSlot::tickBoxesAlwaysShown() = false;
     EXPECT_EQ(selected(), (QSet<QString>{"a", "n1"})) << "the plainly selected memo and the box's";
-    EXPECT_TRUE(app->ticking());
+    EXPECT_TRUE(app->memoListArea().ticking());
     EXPECT_TRUE(box->isOn());
     EXPECT_EQ(box->accessibleName(), QStringLiteral("Untick Night drive"));
     EXPECT_EQ(box->toolTip(), QStringLiteral("Untick"));
@@ -414,7 +416,7 @@ TEST_F(MemoLists, ATickBoxTicksAndItsDoubleClickUnticksEverything)
     QTest::mouseDClick(box, Qt::LeftButton);
     QTest::mouseRelease(box, Qt::LeftButton);
     EXPECT_TRUE(selected().isEmpty());
-    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->memoListArea().ticking());
 }
 
 TEST_F(MemoLists, ArrowsMoveOneRowAtATimeWithoutWrapping)
@@ -427,7 +429,7 @@ TEST_F(MemoLists, ArrowsMoveOneRowAtATimeWithoutWrapping)
     for (int i = 0; i < 6; ++i)
         shown.pressArrow(+1);
     EXPECT_EQ(selected(), QSet<QString>{"s1"}) << "no wrap at the bottom";
-    EXPECT_EQ(app->tickAnchor(), QStringLiteral("s1"));
+    EXPECT_EQ(app->memoListArea().tickAnchor(), QStringLiteral("s1"));
     // Keys go to the window while a sheet covers the page.
     blocked = true;
     QTest::keyClick(&shown, Qt::Key_Up);
@@ -447,16 +449,16 @@ TEST_F(MemoLists, SelectAllTicksTheWholeListAndEmptyListsChangeNothing)
     ASSERT_EQ(heard->actionInterface()->actionNames(), QStringList{QStringLiteral("Select all")});
     heard->actionInterface()->doAction(QStringLiteral("Select all"));
     EXPECT_EQ(selected().size(), 5);
-    EXPECT_TRUE(app->ticking());
-    app->clearTicks();
+    EXPECT_TRUE(app->memoListArea().ticking());
+    app->memoListArea().clearTicks();
     shown.selectAll();
     EXPECT_EQ(selected().size(), 5);
-    EXPECT_TRUE(app->ticking());
-    app->clearTicks();
+    EXPECT_TRUE(app->memoListArea().ticking());
+    app->memoListArea().clearTicks();
     shown.setSections({});
     shown.selectAll();
     EXPECT_TRUE(selected().isEmpty());
-    EXPECT_FALSE(app->ticking());
+    EXPECT_FALSE(app->memoListArea().ticking());
 }
 
 TEST_F(MemoLists, DropsOnATitleGiveThePartName)
@@ -485,7 +487,7 @@ TEST_F(MemoLists, ADoubleClickOnTheTitleRenamesUnlessTickWorkBlocksIt)
     EXPECT_EQ(app->songs().memos().value("b").title, QStringLiteral("Bridge idea")) << "control characters never pass";
     EXPECT_EQ(MemoRenameField::cleanName(QString(10'000, u'x')).size(), 255);
 
-    app->setTicking(true);
+    app->memoListArea().setTicking(true);
     app->songs().setSelectedMemoIDs({"a"});
     list->cardFor("a")->titleClicked(2);
     EXPECT_FALSE(app->songs().renamingMemoID()) << "never while ticking";
@@ -537,7 +539,7 @@ TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
         QTest::keyClick(sheet.get(), Qt::Key_Return);
         EXPECT_FALSE(app->removeRequest());
         EXPECT_TRUE(app->songs().removedIDs().contains("a"));
-        EXPECT_EQ(app->toast(), QStringLiteral("Removed 2 memos."));
+        EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Removed 2 memos."));
     }
     {
         auto sheet = sheetFor({"n1"});
@@ -603,7 +605,7 @@ TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
     EXPECT_EQ(firstShown(), QStringLiteral("a")) << "newest first";
 
     QTest::mouseClick(page.flipButton(), Qt::LeftButton);
-    EXPECT_TRUE(app->memoSortFlipped());
+    EXPECT_TRUE(app->memoListArea().memoSortFlipped());
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("memoSortFlipped"))) << "kept for the next launch";
     EXPECT_EQ(firstShown(), QStringLiteral("s1")) << "oldest first";
 
@@ -613,16 +615,16 @@ TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
         titles.append(row.title);
     EXPECT_EQ(titles, (QStringList{"Date", "Length", "Tempo", "Key", "Name"}));
     std::get<BrandMenuItem::Action>(rows[4].kind).run();
-    EXPECT_EQ(app->memoSort(), MemoSort::name);
+    EXPECT_EQ(app->memoListArea().memoSort(), MemoSort::name);
     EXPECT_TRUE(page.sortButton()->text().startsWith(QStringLiteral("Sort: Name")));
 
     QTest::keyClicks(page.searchField(), QStringLiteral("zzz"));
-    EXPECT_EQ(app->search(), QStringLiteral("zzz"));
+    EXPECT_EQ(app->memoListArea().search(), QStringLiteral("zzz"));
     EXPECT_FALSE(page.list()->isVisible());
     EXPECT_EQ(page.emptyText(), QStringLiteral("Nothing matches that."));
     ASSERT_TRUE(page.clearButton()->isVisible());
     QTest::mouseClick(page.clearButton(), Qt::LeftButton);
-    EXPECT_TRUE(app->search().isEmpty());
+    EXPECT_TRUE(app->memoListArea().search().isEmpty());
     EXPECT_TRUE(page.searchField()->text().isEmpty());
     EXPECT_FALSE(page.clearButton()->isVisible());
     EXPECT_EQ(page.list()->builtCards().size(), 5);
@@ -668,13 +670,13 @@ TEST_F(MemoLists, TheAllPageShowsTheHeardLineUnderAMatchAndNoneForEmptyOrOverlon
     for (int i = 0; i < 2500; ++i)
         pasted += QStringLiteral("hold on ");
     for (const QString &search : {QStringLiteral("   "), QString(10000, QLatin1Char('a')), pasted}) {
-        app->setSearch(search);
+        app->memoListArea().setSearch(search);
         QCoreApplication::processEvents();
         EXPECT_TRUE(shownRows().isEmpty()) << search.left(20).toStdString();
         EXPECT_TRUE(page.list()->lyricHits().isEmpty()) << search.left(20).toStdString();
     }
 
-    app->setSearch(QStringLiteral("the night"));
+    app->memoListArea().setSearch(QStringLiteral("the night"));
     MemoList songList(*app, hooks(), false, app->songs().state().songs.first().id);
     songList.setSections({MemoListSection{QStringLiteral("song"), std::nullopt, app->songs().allMemos()}});
     songList.resize(1000, 600);
@@ -737,14 +739,14 @@ TEST_F(MemoLists, TheAllPageDrawsCardsTicksAndTheBar)
         for (const double scale : {1.0, 1.2}) {
             AppAppearance::shared().apply(dark);
             useScale(scale);
-            app->clearTicks();
+            app->memoListArea().clearTicks();
             AllMemosView page(*app, hooks());
             page.resize(1100, 640);
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
             ASSERT_EQ(page.list()->builtCards().size(), 5) << "cards, not a placeholder";
             EXPECT_EQ(page.heading()->title(), QStringLiteral("All"));
-            app->setTicking(true);
+            app->memoListArea().setTicking(true);
             app->songs().setSelectedMemoIDs({"a", "n1"});
             QCoreApplication::processEvents();
             const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light").arg(scale);

@@ -1,6 +1,7 @@
 // The drag shelf over a real app model: its tiles, which tile a point hits, drops of memos on a
 // song or on "+ New song", the edge auto-scroll, the take-away after a drag, and its pictures.
 #include "ui/design_test_support.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 
 #include "export/drag_mime.h"
@@ -151,17 +152,17 @@ TEST_F(DragShelfTest, DropsFileMemosIntoASongOrANewOne)
     DragShelfState &state = DragShelfState::shared();
     ShelfTile *target = tile("Song 1");
     EXPECT_FALSE(dropAt(QPoint(target->x() - 4, 40), {"loose"})) << "a gap refuses";
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
 
     EXPECT_TRUE(dropAt(centreOf(target), {"nobody"})) << "taken by the shelf, but ids naming nothing change nothing";
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
 
     ASSERT_TRUE(dropAt(centreOf(target), {"loose"}));
     EXPECT_FALSE(state.hovered());
-    EXPECT_EQ(app->toast(), QStringLiteral("1 memo moved to Song 1."));
-    EXPECT_TRUE(app->toastCanUndo());
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("1 memo moved to Song 1."));
+    EXPECT_TRUE(app->cornerCards().toastCanUndo());
     EXPECT_TRUE(app->songs().memosOfSong(songID("Song 1")).size() == 2);
-    app->undoShownToast();
+    app->cornerCards().undoShownToast();
     EXPECT_EQ(app->songs().memosOfSong(songID("Song 1")).size(), 1);
 
     ASSERT_TRUE(dropAt(centreOf(tile("+ New song")), {"loose", "m2"}));
@@ -169,8 +170,8 @@ TEST_F(DragShelfTest, DropsFileMemosIntoASongOrANewOne)
     EXPECT_EQ(app->songs().selectedSongID(), app->newSongToName());
     EXPECT_EQ(app->songs().memosOfSong(*app->newSongToName()).size(), 2);
     const QString made = app->songs().songName(*app->newSongToName());
-    EXPECT_EQ(app->toast(), QStringLiteral("New song: %1, with 2 memos.").arg(made));
-    EXPECT_TRUE(app->toastCanUndo());
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("New song: %1, with 2 memos.").arg(made));
+    EXPECT_TRUE(app->cornerCards().toastCanUndo());
     EXPECT_EQ(app->songs().renamingSongID(), app->newSongToName()) << "its name is ready to type";
 }
 
@@ -190,7 +191,7 @@ TEST_F(DragShelfTest, AMemoDragJustBegunStillDropsWithoutRefs)
     QDropEvent drop(QPointF(at), Qt::CopyAction, &empty, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(shelf.get(), &drop);
     EXPECT_TRUE(drop.isAccepted());
-    EXPECT_EQ(app->toast(), QStringLiteral("1 memo moved to Song 1."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("1 memo moved to Song 1."));
 
     setLastMemoDrag(LastMemoDrag{{QStringLiteral("memo:m1")}, clock.elapsedMs()});
     ASSERT_TRUE(enter());

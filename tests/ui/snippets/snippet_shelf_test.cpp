@@ -2,6 +2,7 @@
 // the demo messages), the header in each state, cards picked, renamed and reordered by drops,
 // "Play all" in shelf order, the export into a chosen folder, and its pictures.
 #include "ui/design_test_support.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
 
 #include "export/drag_mime.h"
@@ -385,8 +386,8 @@ TEST_F(SnippetShelfTest, ExportWritesIntoTheChosenFolder)
     chooser = real;
     EXPECT_EQ(asked, QStringLiteral("Choose where to save Porch Light's snippets."));
     const QString folder = chosen.filePath(QStringLiteral("Porch Light Snippets"));
-    ASSERT_TRUE(test::eventually([&] { return app->toast().has_value(); }, 20000));
-    EXPECT_EQ(app->toast(), QStringLiteral("2 snippets exported, and one WAV of them joined."));
+    ASSERT_TRUE(test::eventually([&] { return app->cornerCards().toast().has_value(); }, 20000));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("2 snippets exported, and one WAV of them joined."));
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.wav")}, QDir::Files);
     ASSERT_EQ(files.size(), 3);
     for (const QString &name : files) {

@@ -1,6 +1,7 @@
 // The page stack over a real app model on a hand-driven clock: how long a page fades in, when
 // the old page goes, what two quick changes leave, and the changes that show a page at once.
 #include "ui/design_test_support.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/import/import_drop_state.h"
@@ -208,7 +209,7 @@ TEST_F(PageStackTest, TheSamePageAgainDoesNothing)
 {
     PageStack &s = make(AppTab::songs);
     app->setTab(AppTab::songs);
-    app->setTicking(false);
+    app->memoListArea().setTicking(false);
     turn();
     EXPECT_EQ(s.layers().size(), 1);
     EXPECT_EQ(s.layers()[0].id, 0);

@@ -2,6 +2,7 @@
 // accents, the story pictures' plain bands, where shared and saved pictures go, and the
 // sheet driven by the user over a real app model whose memos span two years.
 #include "ui/design_test_support.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
 
 #include "model/app_model_wrapped.h"
@@ -391,10 +392,10 @@ TEST_F(WrappedSheetTest, SaveImagesTwiceGivesEightPicturesAndShareAllFollowsTheL
     QAbstractButton *saveAll = button(&sheet, QStringLiteral("Save images"));
     ASSERT_TRUE(saveAll);
     QTest::mouseClick(saveAll, Qt::LeftButton);
-    EXPECT_EQ(app->toast(), QStringLiteral("Saved 4 images."));
-    app->setToast(std::nullopt);
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Saved 4 images."));
+    app->cornerCards().setToast(std::nullopt);
     QTest::mouseClick(saveAll, Qt::LeftButton);
-    EXPECT_EQ(app->toast(), QStringLiteral("Saved 4 images."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Saved 4 images."));
     QStringList names = QDir(dir.path()).entryList(QDir::Files);
     names.sort();
     EXPECT_EQ(names, (QStringList{"Vellory Wrapped 1 (2).png", "Vellory Wrapped 1.png", "Vellory Wrapped 2 (2).png",
@@ -431,16 +432,16 @@ TEST_F(WrappedSheetTest, AFolderThatCannotBeWrittenGivesTheLogLineAndTheToast)
     WrappedSheet sheet(*app);
     sheet.show();
     QTest::mouseClick(button(&sheet, QStringLiteral("Save images")), Qt::LeftButton);
-    EXPECT_EQ(app->toast(), QStringLiteral("Couldn't save all 4 images."));
+    EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Couldn't save all 4 images."));
     int failures = 0;
     for (const QString &line : log.lines())
         failures += line.contains(QLatin1String("Wrapped save failed: "));
     EXPECT_EQ(failures, 4);
     // Cancelling the panel does nothing.
-    app->setToast(std::nullopt);
+    app->cornerCards().setToast(std::nullopt);
     chosenFolder.reset();
     QTest::mouseClick(button(&sheet, QStringLiteral("Save images")), Qt::LeftButton);
-    EXPECT_FALSE(app->toast());
+    EXPECT_FALSE(app->cornerCards().toast());
 }
 
 TEST_F(WrappedSheetTest, DoneAndReturnCloseAndEveryActionIsNamedAndReachedByTab)

@@ -1,8 +1,6 @@
 // The once-in-a-lifetime invitation to look at the connections found.
-#include "model/app_model.h"
-#include "model/relations/relations_model.h"
+#include "model/cornercards/corner_cards_model.h"
 
-#include "model/connections/connections_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 
@@ -23,24 +21,24 @@ double nudgeWaitSeconds(const QVariant &value)
 }
 } // namespace
 
-bool AppModel::nudgeListeningIdle() const
+bool CornerCardsModel::nudgeListeningIdle() const
 {
-    return m_defaults.boolValue(QStringLiteral("firstListenFinished")) && m_listener->isIdle();
+    return m_defaults.boolValue(QStringLiteral("firstListenFinished")) && m_links.listenerIdle();
 }
 
-void AppModel::scheduleConnectionsNudge()
+void CornerCardsModel::scheduleConnectionsNudge()
 {
     if (m_nudgeTimer != 0 || m_defaults.boolValue(kNudgedKey) || !nudgeListeningIdle()
-        || m_relations->connections().shownConnections().isEmpty())
+        || m_links.shownConnectionsCount() == 0)
         return;
     const double wait = nudgeWaitSeconds(m_defaults.switchValue(QStringLiteral("devNudgeAfter")));
-    m_nudgeTimer = m_clock.schedule(qint64(wait * 1000), [self = QPointer<AppModel>(this)] {
+    m_nudgeTimer = m_clock.schedule(qint64(wait * 1000), [self = QPointer<CornerCardsModel>(this)] {
         if (!self)
             return;
         self->m_nudgeTimer = 0;
-        const int count = int(self->relations().connections().shownConnections().size());
-        if (self->screen() == Screen::songs && self->tab() != AppTab::connections && self->nudgeListeningIdle()
-            && count > 0 && !self->m_defaults.boolValue(kNudgedKey))
+        const int count = self->m_links.shownConnectionsCount();
+        if (self->m_links.screen() == Screen::songs && self->m_links.tab() != AppTab::connections
+            && self->nudgeListeningIdle() && count > 0 && !self->m_defaults.boolValue(kNudgedKey))
             self->showCornerCard(CornerCard{CornerCard::Kind::connections, count});
     }, this);
 }

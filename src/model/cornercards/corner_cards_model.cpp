@@ -1,6 +1,7 @@
 // When a corner card shows or waits, and the moments a waiting card gets its chance.
-#include "model/app_model.h"
-#include "model/navigation/navigation_model.h"
+#include "model/cornercards/corner_cards_model.h"
+
+#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 
@@ -14,13 +15,27 @@ constexpr qint64 kCornerAfterDismissMs = 2000;
 constexpr qint64 kCornerAfterActiveMs = 600;
 } // namespace
 
-bool AppModel::cornerCardCanShow() const
+CornerCardsModel::CornerCardsModel(Clock &clock, Defaults &defaults, SongsModel &songs, CornerCardsLinks &links,
+                                   QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
 {
-    const bool active = !m_firstRunHooks.applicationActive || m_firstRunHooks.applicationActive();
-    return active && !m_cornerCard && m_screen == Screen::songs && !pageCovered() && !m_navigation->introUp();
+    relayChangedSignals(this, this, "changed()");
 }
 
-void AppModel::showCornerCard(const CornerCard &card)
+void CornerCardsModel::setCornerCard(const std::optional<CornerCard> &value)
+{
+    setIfChanged(this, m_cornerCard, value, &CornerCardsModel::cornerCardChanged);
+    if (value && value->kind == CornerCard::Kind::done)
+        m_defaults.setValue(QStringLiteral("doneMomentShown"), true);
+}
+
+bool CornerCardsModel::cornerCardCanShow() const
+{
+    return m_links.applicationActive() && !m_cornerCard && m_links.screen() == Screen::songs
+           && !m_links.pageCovered() && !m_links.introUp();
+}
+
+void CornerCardsModel::showCornerCard(const CornerCard &card)
 {
     if (cornerCardCanShow()) {
         // Written only when a connections card really shows.
@@ -33,7 +48,7 @@ void AppModel::showCornerCard(const CornerCard &card)
         m_cornerCardWaiting = card;
 }
 
-void AppModel::showWaitingCornerCard()
+void CornerCardsModel::showWaitingCornerCard()
 {
     if (!m_cornerCardWaiting || !cornerCardCanShow())
         return;
@@ -42,14 +57,14 @@ void AppModel::showWaitingCornerCard()
     showCornerCard(card);
 }
 
-void AppModel::dismissCornerCard()
+void CornerCardsModel::dismissCornerCard()
 {
     setCornerCard(std::nullopt);
     m_clock.schedule(kCornerAfterDismissMs, [this] { showWaitingCornerCard(); }, this);
-    setShowingWhatHappened(true);
+    m_links.showWhatHappened();
 }
 
-void AppModel::startWatchingUse()
+void CornerCardsModel::startWatchingUse()
 {
     if (m_watchingUse)
         return;
@@ -62,11 +77,11 @@ void AppModel::startWatchingUse()
                 metaObject()->method(metaObject()->indexOfSlot("useActivated(Qt::ApplicationState)")));
 }
 
-void AppModel::useActivated(Qt::ApplicationState state)
+void CornerCardsModel::useActivated(Qt::ApplicationState state)
 {
     if (state != Qt::ApplicationActive)
         return;
-    m_clock.schedule(kCornerAfterActiveMs, [self = QPointer<AppModel>(this)] {
+    m_clock.schedule(kCornerAfterActiveMs, [self = QPointer<CornerCardsModel>(this)] {
         if (self)
             self->showWaitingCornerCard();
     }, this);

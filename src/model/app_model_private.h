@@ -1,0 +1,58 @@
+#pragma once
+// The app model's own plain state, shared by its parts and the areas' links; out of its header
+// so that a change here rebuilds only the model's own files. Main thread only.
+#include "model/app_model.h"
+#include "model/import/arrival_tracker.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace vellory {
+
+class AppModelPrivate
+{
+public:
+    QList<Screen> m_screenHistory{Screen::starting};
+    ConnectionsFile m_connectionsFile;
+    int m_connectionsRevision = 0;
+    TidiedFile m_tidied;
+    bool m_weekCardDue = true;
+    QSet<QString> m_pendingAutoNames;
+    int m_buildGeneration = 0;
+    int m_scanTotal = 0;
+    bool m_refreshing = false;
+    bool m_libraryWatched = false;
+    bool m_libraryLoaded = false;
+    QStringList m_lastUnsettled;
+    std::optional<qint64> m_lastRefreshFailureLogMs;
+    std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;
+    QSet<QString> m_stemsSeen;
+    QHash<QString, bool> m_stemsLengthChecked;
+    quint64 m_notesSaveTask = 0;
+    bool m_notesSaveHeld = false;
+    bool m_notesFlushWatched = false;
+    bool m_newMemosPreview = false;
+    quint64 m_safetyNet = 0;
+    bool m_activeObserved = false;
+    bool m_arrivalLoop = false;
+    bool m_arrivalPoked = false;
+    QString m_lastSignature;
+    bool m_listenerWired = false;
+    int m_finishingHolds = 0;
+    int m_connectionsRound = 0;
+    bool m_evalRan = false;
+    QString m_shareFolder;
+    ArrivalTracker m_arrivalTracker;
+    int m_libraryReads = 0;
+    int m_arrivalLooks = 0;
+    std::optional<AppTab> m_newSongCameFrom;
+    AppModel::FirstRunHooks m_firstRunHooks;
+};
+
+} // namespace vellory

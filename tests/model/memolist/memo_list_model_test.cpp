@@ -1,0 +1,151 @@
+// The All page's list on its own: a bare songs model and links that answer from memory. No
+// app model is made.
+#include "model/memolist/memo_list_model.h"
+
+#include "model/area_alone_fixture.h"
+
+#include <QSignalSpy>
+
+namespace vellory::testing {
+namespace {
+
+Memo listedMemo(const QString &id, const QString &title, double seconds)
+{
+    Memo memo;
+    memo.id = id;
+    memo.title = title;
+    memo.duration = seconds;
+    return memo;
+}
+
+// The rest of the app as the area sees it, with what the area asked of it.
+struct FakeMemoListLinks final : MemoListLinks
+{
+    std::optional<QList<Memo>> styled;
+    QList<Memo> library;
+    QHash<QString, QStringList> memoLabels;
+    QHash<QString, QStringList> memoParts;
+    QHash<QString, AnalysisResult> analyses;
+
+    QStringList searchesAsked;
+
+    std::optional<QList<Memo>> styleAnswer(const QString &) override { return styled; }
+    QList<Memo> matchingSearch(const QString &text) override
+    {
+        searchesAsked << text;
+        QList<Memo> kept;
+        for (const Memo &memo : library)
+            if (memo.title.toLower().contains(text))
+                kept << memo;
+        return kept;
+    }
+    QStringList labels(const Memo &memo) const override { return memoLabels.value(memo.id); }
+    QStringList parts(const Memo &memo) const override { return memoParts.value(memo.id); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override
+    {
+        if (!analyses.contains(memo.id))
+            return std::nullopt;
+        return analyses.value(memo.id);
+    }
+};
+
+QStringList listedIDs(const QList<Memo> &memos)
+{
+    QStringList ids;
+    for (const Memo &memo : memos)
+        ids << memo.id;
+    return ids;
+}
+
+class MemoListModelTest : public AreaAloneTest
+{
+protected:
+    void SetUp() override
+    {
+        AreaAloneTest::SetUp();
+        links.library = {listedMemo("a", "Blue morning", 30), listedMemo("b", "Attic", 90),
+                         listedMemo("c", "Blue night", 60)};
+        AnalysisResult slow;
+        slow.bpm = 70;
+        AnalysisResult fast;
+        fast.bpm = 140;
+        links.analyses = {{"a", fast}, {"c", slow}};
+    }
+    FakeMemoListLinks links;
+};
+
+TEST_F(MemoListModelTest, TheSearchTheChipsAndTheOrderShapeTheList)
+{
+    struct Case
+    {
+        const char *name;
+        QString search;
+        QSet<QString> chips;
+        MemoSort sort;
+        bool flipped;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"everything, newest first", {}, {}, MemoSort::date, false, {"a", "b", "c"}},
+        {"the search, trimmed and lower case", "  BLUE ", {}, MemoSort::date, false, {"a", "c"}},
+        {"a chip keeps memos carrying it as label or part", {}, {"Verse"}, MemoSort::date, false, {"a", "b"}},
+        {"two chips keep memos carrying both", {}, {"Verse", "Guitar"}, MemoSort::date, false, {"a"}},
+        {"longest first", {}, {}, MemoSort::length, false, {"b", "c", "a"}},
+        {"slowest first, no tempo last", {}, {}, MemoSort::tempo, false, {"c", "a", "b"}},
+        {"by name", {}, {}, MemoSort::name, false, {"b", "a", "c"}},
+        {"flipped", {}, {}, MemoSort::date, true, {"c", "b", "a"}},
+    };
+    links.memoLabels = {{"a", {"Guitar"}}};
+    links.memoParts = {{"a", {"Verse"}}, {"b", {"Verse"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoListModel list(defaults, songs, links);
+        list.setSearch(c.search);
+        list.setActiveFilters(c.chips);
+        list.setMemoSort(c.sort);
+        list.setMemoSortFlipped(c.flipped);
+        EXPECT_EQ(listedIDs(list.memoList()), c.ids);
+    }
+    EXPECT_EQ(links.searchesAsked.at(1), QStringLiteral("blue"));
+}
+
+TEST_F(MemoListModelTest, AStyleSearchIsAnsweredByTheStyleSearchAloneInItsOrder)
+{
+    MemoListModel list(defaults, songs, links);
+    links.styled = QList<Memo>{links.library[2], links.library[0]};
+    list.setMemoSort(MemoSort::name);
+    list.setActiveFilters({"Verse"});
+    EXPECT_EQ(listedIDs(list.memoList()), (QStringList{"c", "a"}));
+    EXPECT_TRUE(links.searchesAsked.isEmpty());
+}
+
+TEST_F(MemoListModelTest, TheOrderIsKeptInTheSettingsAndReadBackByTheNextList)
+{
+    {
+        MemoListModel list(defaults, songs, links);
+        EXPECT_EQ(list.memoSort(), MemoSort::date);
+        QSignalSpy changed(&list, &MemoListModel::changed);
+        list.setMemoSort(MemoSort::tempo);
+        list.setMemoSort(MemoSort::tempo);
+        list.setMemoSortFlipped(true);
+        EXPECT_EQ(changed.count(), 2);
+    }
+    MemoListModel again(defaults, songs, links);
+    EXPECT_EQ(again.memoSort(), MemoSort::tempo);
+    EXPECT_TRUE(again.memoSortFlipped());
+}
+
+TEST_F(MemoListModelTest, ClearingTicksEndsTickingUnticksEveryMemoAndDropsTheAnchor)
+{
+    MemoListModel list(defaults, songs, links);
+    songs.setSelectedMemoIDs({"a", "b"});
+    list.setTicking(true);
+    list.setTickAnchor(QStringLiteral("a"));
+    list.clearTicks();
+    EXPECT_TRUE(songs.selectedMemoIDs().isEmpty());
+    EXPECT_FALSE(list.ticking());
+    EXPECT_FALSE(list.tickAnchor());
+}
+
+} // namespace
+} // namespace vellory::testing
