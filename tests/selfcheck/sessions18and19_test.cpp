@@ -18,6 +18,7 @@
 #include "selfcheck/sessions18and19/session19.h"
 #include "selfcheck/sessions18and19/style_search_check.h"
 #include "selfcheck/sessions18and19/wrapped_check.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -304,9 +305,9 @@ TEST(Sessions18And19Rules, TheTickPicksAndTheSelectRows)
 TEST_F(Sessions18And19, TickedRowsCountOnlyWhileTicking)
 {
     app->songs().setSelectedMemoIDs({"b", "c"});
-    app->setTicking(false);
+    app->memoListArea().setTicking(false);
     EXPECT_EQ(tickedRows(*app, {"a", "b", "c"}), QSet<int>{}) << "selected memos outside tick mode are no ticks";
-    app->setTicking(true);
+    app->memoListArea().setTicking(true);
     EXPECT_EQ(tickedRows(*app, {"a", "b", "c"}), (QSet<int>{1, 2}));
 }
 

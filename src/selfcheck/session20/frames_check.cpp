@@ -20,6 +20,8 @@
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/songpage/page_stack.h"
+#include "model/cornercards/corner_cards_model.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -89,7 +91,7 @@ QCoro::Task<> framesPass(AppModel &model, QPointer<QWidget> window, AppearanceCh
                                [&model] { model.backFromSongPage(); });
     }
     co_await signalledMove(name + QStringLiteral("-tab-all"), 400, window, count, [&model] {
-        model.setActiveFilters({});
+        model.memoListArea().setActiveFilters({});
         model.setTab(AppTab::all);
     });
     co_await signalledMove(name + QStringLiteral("-tab-home"), 400, window, count,
@@ -120,7 +122,7 @@ QCoro::Task<> framesPass(AppModel &model, QPointer<QWidget> window, AppearanceCh
         connectionCardMoveHook() = nullptr;
         ++count;
         if (const std::optional<ToastAction> toast = model.connectionsUI().toastAction(); toast && toast->token)
-            model.undoFromToast(*toast->token);
+            model.cornerCards().undoFromToast(*toast->token);
         co_await pause(500);
     }
     model.setConnectionsFile(keptConnections);

@@ -22,6 +22,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/memos/tick_box.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -183,7 +184,7 @@ QCoro::Task<bool> behindThePopup(AppModel &model, const GuardPlaces &places, QPo
     seeded.connections = sampleConnections(model);
     model.setConnectionsFile(seeded);
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), false);
-    model.clearTicks();
+    model.memoListArea().clearTicks();
     model.setDetail(std::nullopt);
     model.setTab(AppTab::connections);
     co_await pause(1500);
@@ -318,7 +319,7 @@ QCoro::Task<bool> session20GuardTest(AppModel &model)
         holds = (co_await withNothingOpen(model, *places, window, inFront)) && holds;
     else
         holds = false;
-    model.clearTicks();
+    model.memoListArea().clearTicks();
     model.setDetail(std::nullopt);
     model.setTab(AppTab::home);
     wrapUp(window, savedPointer);

@@ -11,6 +11,7 @@
 #include "selfcheck/kit/input.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -108,10 +109,10 @@ void pressGuardKey(quint16 code, const QString &text, bool command, QWidget *win
 QCoro::Task<> resetGuardPage(AppModel &model, QWidget *window)
 {
     QPointer<QWidget> w = window;
-    model.clearTicks();
+    model.memoListArea().clearTicks();
     model.setDetail(std::nullopt);
-    model.setActiveFilters({});
-    model.setSearch({});
+    model.memoListArea().setActiveFilters({});
+    model.memoListArea().setSearch({});
     if (model.tab() != AppTab::all) {
         model.setTab(AppTab::all);
         co_await pause(1000);

@@ -16,6 +16,7 @@
 #include "selfcheck/session20/session20_rules.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +219,7 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
     // 6, 7. The drop, and the wait until it is heard and settled.
     const QString imported = importedFolderPath();
     const QStringList topsBefore = visibleEntries(imported);
-    const qsizetype toastsBefore = model.toastHistory().size();
+    const qsizetype toastsBefore = model.cornerCards().toastHistory().size();
     model.takeDrop({samplesFolder}, std::nullopt);
     co_await pause(500);
     for (int check = 0; app; ++check) {
@@ -237,7 +238,7 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
 
     // 8. What it said.
     const QSet<QString> fresh = newMemoIDs(model, beforeMemos);
-    const QStringList toasts = model.toastHistory().mid(toastsBefore);
+    const QStringList toasts = model.cornerCards().toastHistory().mid(toastsBefore);
     QStringList quotedToasts;
     for (const QString &toast : toasts)
         quotedToasts << quoted(toast);

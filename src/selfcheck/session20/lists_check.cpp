@@ -16,6 +16,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -68,7 +69,7 @@ QCoro::Task<> measureEmptyLine(QString name, bool &holds, AppModel &model)
 
 void clearTicksAndPanel(AppModel &model)
 {
-    model.clearTicks();
+    model.memoListArea().clearTicks();
     model.setDetail(std::nullopt);
 }
 
@@ -110,14 +111,14 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
     for (const LabelCount &row : model.labelCounts()) {
         if (row.isPart)
             continue;
-        model.setActiveFilters({row.label});
-        model.setSearch({});
+        model.memoListArea().setActiveFilters({row.label});
+        model.memoListArea().setSearch({});
         model.setTab(AppTab::all);
         co_await measureListEnd(QStringLiteral("the Sounds list (") + QString::number(row.count) + QStringLiteral(" memos)"),
                                 rowsMark, window, holds, 24 * listScale());
         break;
     }
-    model.setActiveFilters({});
+    model.memoListArea().setActiveFilters({});
     model.setTab(AppTab::all);
     co_await measureListEnd(QStringLiteral("All (") + QString::number(songs.allMemos().size()) + QStringLiteral(" memos)"),
                             rowsMark, window, holds, 24 * listScale());
@@ -168,10 +169,10 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
         pages.goToSong(SongPages::nothingPageID());
         co_await measureEmptyLine(QStringLiteral("Probably nothing, ") + label, holds, model);
         model.setJunkReasons(keptJunk);
-        model.setSearch(QStringLiteral("zzqqxx no such memo"));
+        model.memoListArea().setSearch(QStringLiteral("zzqqxx no such memo"));
         model.setTab(AppTab::all);
         co_await measureEmptyLine(QStringLiteral("All with nothing matching, ") + label, holds, model);
-        model.setSearch({});
+        model.memoListArea().setSearch({});
         setConnectionsList(model, {});
         model.setTab(AppTab::connections);
         co_await measureEmptyLine(QStringLiteral("Connections, ") + label, holds, model);

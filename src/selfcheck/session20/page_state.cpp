@@ -6,6 +6,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/export/drag_shelf_state.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -51,7 +52,7 @@ PageState PageState::capture(AppModel &model, QWidget *window)
     state.tab = model.tab();
     state.page = model.currentPage();
     state.selected = model.songs().selectedMemoIDs();
-    state.ticking = model.ticking();
+    state.ticking = model.memoListArea().ticking();
     state.detail = model.detail();
     const PlayerSeam &player = model.player();
     state.playing = player.playing ? player.currentID : std::nullopt;

@@ -19,6 +19,7 @@
 #include "store/state_file.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/memos/deleted_warning_sheet.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -81,8 +82,8 @@ QCoro::Task<DeletedWarningLook> watchCopying(AppModel &model, DeletedWarningLook
 QCoro::Task<> cornerCardStage(AppModel &model, QStringList &notes, bool &holds)
 {
     QPointer<AppModel> app = &model;
-    model.setCornerCard(std::nullopt);
-    model.clearWaitingCornerCard();
+    model.cornerCards().setCornerCard(std::nullopt);
+    model.cornerCards().clearWaitingCornerCard();
     model.navigation().setShowingFeedback(true);
     co_await pause(900);
     if (QWidget *window = mainWindowForTests())
@@ -92,16 +93,16 @@ QCoro::Task<> cornerCardStage(AppModel &model, QStringList &notes, bool &holds)
     const QString nudgedKey = QStringLiteral("connectionsNudged");
     const bool nudged = Defaults::shared().boolValue(nudgedKey);
     const CornerCard card{CornerCard::Kind::connections, 3};
-    model.showCornerCard(card);
+    model.cornerCards().showCornerCard(card);
     co_await pause(300);
     if (!app)
         co_return;
-    const bool waits = !model.cornerCard() && model.cornerCardWaiting() == card;
+    const bool waits = !model.cornerCards().cornerCard() && model.cornerCards().cornerCardWaiting() == card;
     model.navigation().setShowingFeedback(false);
     co_await pause(1600);
     if (!app)
         co_return;
-    const bool shown = model.cornerCard() == card;
+    const bool shown = model.cornerCards().cornerCard() == card;
     const bool inFront = QGuiApplication::applicationState() == Qt::ApplicationActive;
     noteResult(QStringLiteral("a corner card asked for while a sheet is open waits ") + (waits ? "true" : "false") +
                    QStringLiteral(", and shows once it has closed ") + (shown ? "true" : "false") +
@@ -111,8 +112,8 @@ QCoro::Task<> cornerCardStage(AppModel &model, QStringList &notes, bool &holds)
     noteResult(QStringLiteral("with the selection bar up it sits ") + QString::number(qint64(64 * s)) +
                    QStringLiteral("pt higher"),
                cornerBottomInset(false, true, s) == 64 * s + 20, notes, holds);
-    model.setCornerCard(std::nullopt);
-    model.clearWaitingCornerCard();
+    model.cornerCards().setCornerCard(std::nullopt);
+    model.cornerCards().clearWaitingCornerCard();
     Defaults::shared().setValue(nudgedKey, nudged);
 }
 

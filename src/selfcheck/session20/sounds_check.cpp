@@ -13,6 +13,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/songpage/page_stack.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -49,7 +50,7 @@ std::optional<double> uptimeOf(const std::optional<QDateTime> &at)
 
 QCoro::Task<> backToSounds(AppModel &model)
 {
-    model.setActiveFilters({});
+    model.memoListArea().setActiveFilters({});
     model.setTab(AppTab::heard);
     co_await pause(1500);
 }
@@ -124,7 +125,7 @@ QCoro::Task<bool> session20SoundsTest(AppModel &model)
                 c.round = round;
                 c.stallMs = stalls.stop().longestMs;
                 const PageTimings &t = pageTimings();
-                c.filtered = model.screen() == Screen::songs && model.activeFilters() == QSet<QString>{sound.label};
+                c.filtered = model.screen() == Screen::songs && model.memoListArea().activeFilters() == QSet<QString>{sound.label};
                 if (const std::optional<double> heard = uptimeOf(t.askedAt))
                     c.heardMs = (*heard - up) * 1000;
                 const std::optional<double> gone = uptimeOf(t.settledAt);
@@ -142,7 +143,7 @@ QCoro::Task<bool> session20SoundsTest(AppModel &model)
     }
     if (!app)
         co_return false;
-    model.setActiveFilters({});
+    model.memoListArea().setActiveFilters({});
     model.setTab(AppTab::home);
     postFramesSignal(QStringLiteral("quit"), 0);
     harnessNote(QString::asprintf("Sounds test: slowest %.0fms from the click to the Sounds page being gone", slowest * 1000));

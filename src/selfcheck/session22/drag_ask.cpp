@@ -18,6 +18,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/appearance_choice.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -153,9 +154,9 @@ QCoro::Task<bool> session22DragAskTest(AppModel &model)
     if (!app || !window)
         co_return false;
 
-    app->clearTicks();
+    app->memoListArea().clearTicks();
     app->setDetail(std::nullopt);
-    app->setActiveFilters({});
+    app->memoListArea().setActiveFilters({});
     app->navigation().showTab(AppTab::all);
     changeAppearance(AppearanceChoice::light);
     co_await pause(500);

@@ -17,6 +17,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
     QSet<QString> titles;
     for (const Memo &memo : app->songs().allMemos())
         titles.insert(memo.originalTitle);
-    noteCheck(dropBoxArrivalNote(app->songs().allMemos().size() - before, app->toastHistory()),
+    noteCheck(dropBoxArrivalNote(app->songs().allMemos().size() - before, app->cornerCards().toastHistory()),
               arrived && titles.contains(QStringLiteral("Drop box click one")) &&
                   titles.contains(QStringLiteral("Drop box click two")) && !attachedSheet(mainWindowForTests()),
               notes, holds);

@@ -12,6 +12,7 @@
 #include "selfcheck/session23/session23_pieces.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/tour/tour_state.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -127,10 +128,10 @@ QCoro::Task<bool> session23HowItWorksTest(AppModel &model)
 
     defaults.setValue(kActiveUseKey, 960.0);
     if (app)
-        app->startWatchingUse();
+        app->cornerCards().startWatchingUse();
     co_await pause(1500);
     noteCheck(QStringLiteral("nothing asks about it in the corner any more"),
-              app && !app->cornerCard() && !app->cornerCardWaiting(), notes, holds);
+              app && !app->cornerCards().cornerCard() && !app->cornerCards().cornerCardWaiting(), notes, holds);
     defaults.remove(kActiveUseKey);
     defaults.remove(kKeepTidyKey);
     harnessNote(resultLine(QStringLiteral("How it works test"), notes, holds));

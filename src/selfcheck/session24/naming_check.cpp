@@ -27,6 +27,7 @@
 #include "songs/tidy_pass.h"
 #include "songs/wild_names.h"
 #include "ui/songs/song_menu.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -286,11 +287,11 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
     // 4. Plain words: picking renames nothing, Apply renames with undo.
     const QStringList namesBefore = songNames(app, id);
     const QStringList otherBefore = songNames(app, other.id);
-    const qsizetype toastMark = app.toastHistory().size();
+    const qsizetype toastMark = app.cornerCards().toastHistory().size();
     app.songsPage().setNamingStyle(NamingScheme::plainWords, id);
     co_await pause(300);
     const bool unchanged = songNames(app, id) == namesBefore;
-    const auto toastsSince = [&] { return app.toastHistory().mid(std::min(toastMark, app.toastHistory().size())); };
+    const auto toastsSince = [&] { return app.cornerCards().toastHistory().mid(std::min(toastMark, app.cornerCards().toastHistory().size())); };
     const bool toastSeen = toastsSince().contains(QStringLiteral("Naming style changed."));
     const int renamed = tidy.applySongStyle(id);
     co_await pause(300);
@@ -383,7 +384,7 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
 
     // 8. Undo from the toast, then back to the app's setting.
     if (token)
-        app.undoFromToast(*token);
+        app.cornerCards().undoFromToast(*token);
     co_await pause(300);
     const bool restored = songNames(app, id) == namesBefore;
     app.songsPage().setNamingStyle(std::nullopt, id);
@@ -404,7 +405,7 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
     const bool hadDigit = std::any_of(namesBefore.cbegin(), namesBefore.cend(),
                                       [](const QString &n) { return digit.match(n).hasMatch(); });
     if (const std::optional<QUuid> lowToken = toastToken(app))
-        app.undoFromToast(*lowToken);
+        app.cornerCards().undoFromToast(*lowToken);
     co_await pause(300);
     app.songsPage().setNamingStyle(std::nullopt, id);
     co_await pause(200);

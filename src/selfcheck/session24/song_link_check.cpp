@@ -15,6 +15,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/songs/song_link.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -154,7 +155,7 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
     NavigationModel &navigation = app.navigation();
     resizeMainWindow(1280, 820);
     app.player().unload();
-    app.clearTicks();
+    app.memoListArea().clearTicks();
     app.setDetail(std::nullopt);
     navigation.showTab(AppTab::all);
     co_await pause(900);

@@ -14,6 +14,7 @@
 #include "selfcheck/kit/windows.h"
 #include "songs/songs_model.h"
 #include "ui/songs/song_card.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -260,11 +261,11 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     if (!boxes.isEmpty() && focusBox(boxes.first())) {
         co_await pause(200);
         const Typed searchTyped = co_await typeWhilePlaying(QStringLiteral("one two"), app, throughQueue, window);
-        checks.note(QStringLiteral("the search box: ") + spaceQuoted(app.search()) +
+        checks.note(QStringLiteral("the search box: ") + spaceQuoted(app.memoListArea().search()) +
                         QStringLiteral(" typed, the memo played on (") + spaceTrueFalse(searchTyped.playedOn) +
                         QStringLiteral(")"),
-                    searchTyped.playedOn && app.search() == QLatin1String("one two"));
-        app.setSearch(QString());
+                    searchTyped.playedOn && app.memoListArea().search() == QLatin1String("one two"));
+        app.memoListArea().setSearch(QString());
     } else {
         checks.note(QStringLiteral("the search box could be typed into"), false);
     }
@@ -318,7 +319,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     }
 
     // A song card takes Space once Tab has reached it.
-    app.clearTicks();
+    app.memoListArea().clearTicks();
     app.setDetail(std::nullopt);
     app.backFromSongPage();
     navigation.showTab(AppTab::songs);

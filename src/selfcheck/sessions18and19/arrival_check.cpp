@@ -17,6 +17,7 @@
 #include "selfcheck/sessions18and19/wrapped_check.h"
 #include "songs/song_pages.h"
 #include "songs/songs_model.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,7 +172,7 @@ QCoro::Task<std::optional<bool>> arrivalTest(AppModel &model)
                             QStringLiteral("New Recording 9%1").arg(r) + QStringLiteral("2.m4a"),
                             QStringLiteral("New Recording 9%1").arg(r) + QStringLiteral("3.m4a")};
     const qsizetype memosAtStart = model.songs().memos().size();
-    const qsizetype toastsAtStart = model.toastHistory().size();
+    const qsizetype toastsAtStart = model.cornerCards().toastHistory().size();
     const QStringList sourcePaths{sources[0].url, sources[1].url, sources[2].url};
     QFuture<QHash<QString, QDateTime>> writing =
         QtConcurrent::run([sourcePaths, dir = *folder, names] { return writeArrivalFixtures(sourcePaths, dir, names); });
@@ -222,7 +223,7 @@ QCoro::Task<std::optional<bool>> arrivalTest(AppModel &model)
         co_await pause(1000);
         if (!app)
             co_return false;
-        const QStringList newToasts = app->toastHistory().mid(toastsAtStart);
+        const QStringList newToasts = app->cornerCards().toastHistory().mid(toastsAtStart);
         const QList<Memo> loose = app->songs().memosOfSong(SongPages::looseIdeasID());
         bool looseOK = true;
         for (const QString &name : names) {
@@ -253,7 +254,7 @@ QCoro::Task<std::optional<bool>> arrivalTest(AppModel &model)
     co_await pause(1000);
     if (!app)
         co_return false;
-    const QStringList newToasts = app->toastHistory().mid(toastsAtStart);
+    const QStringList newToasts = app->cornerCards().toastHistory().mid(toastsAtStart);
     const QHash<QString, QString> songOf = app->songs().songNameByMemo();
     const bool announced = std::any_of(newToasts.cbegin(), newToasts.cend(), [](const QString &t) {
         return t.startsWith(QLatin1String("New recording")) || t.contains(QLatin1String("new recordings"));
@@ -276,7 +277,7 @@ QCoro::Task<std::optional<bool>> arrivalTest(AppModel &model)
             if (memo != app->songs().memos().cend() && (memo->title != memo->originalTitle || songOf.contains(name)))
                 touched << name;
         }
-        app->undoFromToast(*action->token);
+        app->cornerCards().undoFromToast(*action->token);
         co_await pause(300);
         if (!app)
             co_return false;

@@ -19,6 +19,7 @@
 #include "songs/big_change_cards.h"
 #include "songs/songs_model.h"
 #include "ui/connections/connection_rules.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,13 +53,13 @@ void undoStep(AppModel &app, bool cardFirst)
     if (cardFirst) {
         const std::optional<BigChangeCards::Card> &card = app.tidyModel().bigChangeCards().current();
         if (card && card->token) {
-            app.undoFromToast(*card->token);
+            app.cornerCards().undoFromToast(*card->token);
             return;
         }
     }
     const std::optional<ToastAction> &action = app.connectionsUI().toastAction();
     if (action && action->token)
-        app.undoFromToast(*action->token);
+        app.cornerCards().undoFromToast(*action->token);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "songs/songs_model.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/tick_box.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -33,7 +34,7 @@ struct SelectPlace
 
 void openAllPage(AppModel &app)
 {
-    app.setActiveFilters({});
+    app.memoListArea().setActiveFilters({});
     app.navigation().showTab(AppTab::all);
 }
 
@@ -142,7 +143,7 @@ QCoro::Task<bool> selectTest(AppModel &model)
             co_return false;
         window->raise();
         window->activateWindow();
-        app->clearTicks();
+        app->memoListArea().clearTicks();
         app->setDetail(std::nullopt);
         place.open(*app);
         co_await pause(1000);
@@ -240,7 +241,7 @@ QCoro::Task<bool> selectTest(AppModel &model)
         overall = overall && holds;
     }
     if (app) {
-        app->clearTicks();
+        app->memoListArea().clearTicks();
         app->setDetail(std::nullopt);
         app->navigation().showTab(AppTab::home);
     }

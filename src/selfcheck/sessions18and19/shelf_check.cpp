@@ -16,6 +16,8 @@
 #include "songs/songs_model.h"
 #include "ui/export/drag_shelf_state.h"
 #include "ui/shelves/drag_shelf.h"
+#include "model/cornercards/corner_cards_model.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QLayout>
 #include <QPointer>
@@ -51,7 +53,7 @@ struct ShelfList
 
 void openAllMemos(AppModel &app)
 {
-    app.setActiveFilters({});
+    app.memoListArea().setActiveFilters({});
     app.navigation().showTab(AppTab::all);
 }
 
@@ -102,7 +104,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
             for (const bool newSong : {false, true}) {
                 if (!app || !window)
                     co_return false;
-                app->clearTicks();
+                app->memoListArea().clearTicks();
                 app->setDetail(std::nullopt);
                 list.open(*app);
                 co_await pause(900);
@@ -178,7 +180,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
                     co_return false;
                 bool landed = true;
                 bool second = false;
-                QString toast = app->toast().value_or(QString());
+                QString toast = app->cornerCards().toast().value_or(QString());
                 if (!newSong) {
                     for (const QString &id : dragged)
                         landed = landed && songHolding(id, *app) == destination->id;
@@ -201,7 +203,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
                 bool undone = false;
                 const std::optional<ToastAction> action = app->connectionsUI().toastAction();
                 if (action && action->token) {
-                    app->undoFromToast(*action->token);
+                    app->cornerCards().undoFromToast(*action->token);
                     co_await pause(300);
                     if (!app)
                         co_return false;
@@ -227,7 +229,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
         }
     }
     if (app) {
-        app->clearTicks();
+        app->memoListArea().clearTicks();
         app->setDetail(std::nullopt);
         app->navigation().showTab(AppTab::home);
     }

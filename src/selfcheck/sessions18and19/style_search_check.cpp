@@ -11,6 +11,7 @@
 #include "songs/songs_model.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_list.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -43,7 +44,7 @@ bool styleResultsHold(AppModel &app, MemoStyle style, const QString &word, const
         heading = sections.isEmpty() ? AllMemosView::styleEmptyText(results) == nothing
                                      : sections.first().note == nothing;
     }
-    const bool order = memoIDsOf(app.memoList()) == memoIDsOf(results.soundsLike) + memoIDsOf(results.mentions);
+    const bool order = memoIDsOf(app.memoListArea().memoList()) == memoIDsOf(results.soundsLike) + memoIDsOf(results.mentions);
     return confident && heading && order;
 }
 
@@ -74,7 +75,7 @@ QCoro::Task<bool> styleSearchTest(AppModel &model)
     }
     if (!app)
         co_return false;
-    model.setActiveFilters({});
+    model.memoListArea().setActiveFilters({});
     model.navigation().showTab(AppTab::all);
 
     QStringList pieces;
@@ -83,7 +84,7 @@ QCoro::Task<bool> styleSearchTest(AppModel &model)
         const QString word = rawValue(style);
         if (!app)
             co_return false;
-        app->setSearch(word);
+        app->memoListArea().setSearch(word);
         co_await pause(120);
         if (!app)
             co_return false;
@@ -107,7 +108,7 @@ QCoro::Task<bool> styleSearchTest(AppModel &model)
         const QString id = named->id;
         const UndoFloor floor(app->songs());
         app->songs().renameMemo(id, QStringLiteral("Country roads idea"));
-        app->setSearch(QStringLiteral("country"));
+        app->memoListArea().setSearch(QStringLiteral("country"));
         co_await pause(150);
         if (!app)
             co_return false;
@@ -128,15 +129,15 @@ QCoro::Task<bool> styleSearchTest(AppModel &model)
 
     bool spellings = true;
     for (const QString &form : styleSpellings()) {
-        app->setSearch(form);
+        app->memoListArea().setSearch(form);
         if (!app->goodBitsModel().styleResults()) {
             spellings = false;
             break;
         }
     }
-    app->setSearch(QStringLiteral("coun"));
+    app->memoListArea().setSearch(QStringLiteral("coun"));
     const bool halfWord = !app->goodBitsModel().styleResults();
-    app->setSearch(QString());
+    app->memoListArea().setSearch(QString());
     pieces << QStringLiteral("spellings ") + (spellings ? QStringLiteral("true") : QStringLiteral("false")) +
                   QStringLiteral(", half a word is an ordinary search ") +
                   (halfWord ? QStringLiteral("true") : QStringLiteral("false"));

@@ -14,6 +14,7 @@
 #include "songs/song_pages.h"
 #include "songs/songs_model.h"
 #include "ui/memos/tick_box.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -65,17 +66,17 @@ QList<TickList> tickLists(AppModel &app)
     if (sound)
         lists << TickList{QStringLiteral("Sounds"), [label = sound->label](AppModel &m) {
                               m.navigation().showTab(AppTab::heard);
-                              m.setActiveFilters({label});
-                              m.setSearch(QString());
+                              m.memoListArea().setActiveFilters({label});
+                              m.memoListArea().setSearch(QString());
                               m.navigation().showTab(AppTab::all);
                           }};
     lists << TickList{QStringLiteral("All"), [](AppModel &m) {
-                          m.setActiveFilters({});
+                          m.memoListArea().setActiveFilters({});
                           m.navigation().showTab(AppTab::heard);
                           m.navigation().showTab(AppTab::all);
                       }};
     lists << TickList{QStringLiteral("Latest"), [](AppModel &m) {
-                          m.setActiveFilters({});
+                          m.memoListArea().setActiveFilters({});
                           m.navigation().showTab(AppTab::home);
                       }};
     return lists;
@@ -128,7 +129,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
     for (const TickList &list : tickLists(model)) {
         if (!app || !window)
             co_return false;
-        app->clearTicks();
+        app->memoListArea().clearTicks();
         app->setDetail(std::nullopt);
         list.open(*app);
         co_await pause(900);
@@ -146,7 +147,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
         const QStringList rows = MemoTicks::of(*app).listOnScreen();
         const QList<int> picks = tickPicks(int(rows.size()));
         const std::optional<QString> playing = app->player().currentID;
-        bool clicksOk = app->songs().selectedMemoIDs().isEmpty() && !app->ticking();
+        bool clicksOk = app->songs().selectedMemoIDs().isEmpty() && !app->memoListArea().ticking();
         QStringList pieces;
         for (int k = 0; k < picks.size(); ++k) {
             const int row = picks[k];
@@ -163,8 +164,8 @@ QCoro::Task<bool> tickTest(AppModel &model)
             if (!app || !window)
                 co_return false;
             const QSet<QString> &selected = app->songs().selectedMemoIDs();
-            const bool ticked = app->ticking() && selected.contains(rows[row]);
-            const int shown = app->ticking() ? int(selected.size()) : 0;
+            const bool ticked = app->memoListArea().ticking() && selected.contains(rows[row]);
+            const int shown = app->memoListArea().ticking() ? int(selected.size()) : 0;
             QString piece = QStringLiteral("row ") + number + QStringLiteral(": ") +
                             (ticked ? QStringLiteral("ticked") : QStringLiteral("not ticked")) +
                             QStringLiteral(", %1 selected").arg(shown);
@@ -173,7 +174,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
             pieces << piece;
             clicksOk = clicksOk && ticked && shown == k + 1;
         }
-        const QString bar = app->ticking() ? QStringLiteral("%1 selected").arg(app->songs().selectedMemoIDs().size())
+        const QString bar = app->memoListArea().ticking() ? QStringLiteral("%1 selected").arg(app->songs().selectedMemoIDs().size())
                                            : QStringLiteral("nothing selected");
         const bool nothingPlayed = app->player().currentID == playing && !app->detail();
         bool unticks = true;
@@ -197,7 +198,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
         overall = overall && holds;
     }
     if (app) {
-        app->clearTicks();
+        app->memoListArea().clearTicks();
         app->setDetail(std::nullopt);
         app->navigation().showTab(AppTab::home);
     }

@@ -5,6 +5,7 @@
 #include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
 #include "ui/memos/tick_box.h"
+#include "model/memolist/memo_list_model.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -16,7 +17,7 @@ namespace vellory {
 QSet<int> tickedRows(AppModel &app, const QStringList &list)
 {
     QSet<int> rows;
-    if (!app.ticking())
+    if (!app.memoListArea().ticking())
         return rows;
     const QSet<QString> &ticked = app.songs().selectedMemoIDs();
     for (int i = 0; i < list.size(); ++i)

@@ -11,6 +11,7 @@
 #include "selfcheck/session26/menu_readers.h"
 #include "songs/songs_model.h"
 #include "ui/wrapped/wrapped_page.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QPointer>
 #include <QTimeZone>
@@ -137,7 +138,7 @@ QCoro::Task<bool> wrappedTest(AppModel &model)
         out = out && wrappedStats(*app, std::nullopt).memos == allTime.memos - 1;
         const std::optional<ToastAction> &action = app->connectionsUI().toastAction();
         if (action && action->token)
-            app->undoFromToast(*action->token);
+            app->cornerCards().undoFromToast(*action->token);
         co_await pause(500);
         if (!app)
             co_return false;
