@@ -4,6 +4,7 @@
 #include "selfcheck/session24/finish_check.h"
 #include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
+#include "selfcheck/session24/picker_probe.h"
 #include "selfcheck/session24/song_link_check.h"
 #include "selfcheck/session24/sound_check.h"
 #include "selfcheck/session24/space_check.h"
@@ -30,7 +31,8 @@ QList<SessionRow> session24FlowList()
                  "while a text field is being typed into, Space and the player's keys type; a focused song card gets "
                  "Space",
                  [](AppModel &app) { return session24SpaceTest(app); }),
-        checkRow("devPickerProbe", "the drop box's picker opens steady"),
+        checkRow("devPickerProbe", "the drop box's picker opens steady",
+                 [](AppModel &app) { return session24PickerProbe(app); }),
         // Session 26's header check, run here under this session's own switch.
         checkRow("devSnapTest",
                  "a double click on the top bar takes a snapped or filling window back to its own size, centred"),
