@@ -35,7 +35,7 @@ double pickerUptime()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-QString intList(const QList<int> &values)
+QString pickerIntList(const QList<int> &values)
 {
     QStringList out;
     for (int v : values)
@@ -43,7 +43,7 @@ QString intList(const QList<int> &values)
     return QLatin1Char('[') + out.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString textList(const QStringList &values)
+QString pickerTextList(const QStringList &values)
 {
     QStringList out;
     for (const QString &v : values)
@@ -51,7 +51,7 @@ QString textList(const QStringList &values)
     return QLatin1Char('[') + out.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-bool sheetShowing(const QWidget *window)
+bool pickerSheetShowing(const QWidget *window)
 {
     const QList<SheetWindow *> sheets = window->findChildren<SheetWindow *>();
     return std::any_of(sheets.cbegin(), sheets.cend(), [](const SheetWindow *s) { return s->isVisible(); });
@@ -115,10 +115,10 @@ PickerNote pickerClaimNote(bool oldWay, const PickerRounds &rounds, const QStrin
                            const std::function<QString()> &startNow)
 {
     const QString text = (oldWay ? QStringLiteral("the old way") : QStringLiteral("now")) +
-                         QStringLiteral(": on screen ") + intList(rounds.onScreen) +
-                         QStringLiteral(" ms after the click, its frame changed ") + intList(rounds.changes) +
-                         QStringLiteral(" times after that, last at ") + intList(rounds.lastChange) +
-                         QStringLiteral(" ms; it opened at ") + textList(rounds.places);
+                         QStringLiteral(": on screen ") + pickerIntList(rounds.onScreen) +
+                         QStringLiteral(" ms after the click, its frame changed ") + pickerIntList(rounds.changes) +
+                         QStringLiteral(" times after that, last at ") + pickerIntList(rounds.lastChange) +
+                         QStringLiteral(" ms; it opened at ") + pickerTextList(rounds.places);
     if (oldWay)
         return {text, true};
     bool holds = rounds.onScreen.size() == 3 &&
@@ -147,7 +147,7 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
         co_await waitUntil(4, [window] { return window && importSheetShowsDropBox(window); });
         co_await pause(900);
         const std::optional<QRectF> box = markFrame(QStringLiteral("import:dropbox"));
-        if (!window || !sheetShowing(window) || !box) {
+        if (!window || !pickerSheetShowing(window) || !box) {
             checks.note(QStringLiteral("round ") + QString::number(round) +
                             QStringLiteral(": the import sheet and its drop box are up"),
                         false);
@@ -177,7 +177,7 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
             picker->reject();
         co_await pause(500);
         app.setShowingImport(false);
-        co_await waitUntil(3, [window] { return !window || !sheetShowing(window); });
+        co_await waitUntil(3, [window] { return !window || !pickerSheetShowing(window); });
         co_await pause(500);
 
         rounds.onScreen << watch.onScreenMs();

@@ -7,7 +7,7 @@
 namespace vellory::testing {
 namespace {
 
-const QRect kFrame(410, 212, 880, 560);
+const QRect kPickerFrame(410, 212, 880, 560);
 
 TEST(PickerProbe, RoundsAreTimedFromTheClickAndWatchedForMoves)
 {
@@ -18,16 +18,16 @@ TEST(PickerProbe, RoundsAreTimedFromTheClickAndWatchedForMoves)
         int onScreen, changes, lastChange;
         QString note;
     };
-    const QRect moved = kFrame.translated(0, 30);
+    const QRect moved = kPickerFrame.translated(0, 30);
     const QList<Case> cases = {
         {"steady at 112 ms",
-         {{0.004, std::nullopt}, {0.1127, kFrame}, {0.2, kFrame}, {1.9, kFrame}},
+         {{0.004, std::nullopt}, {0.1127, kPickerFrame}, {0.2, kPickerFrame}, {1.9, kPickerFrame}},
          112, 0, 112, "round 1: 112 ms: 410,212 880x560"},
         {"moved at 300 ms",
-         {{0.09, kFrame}, {0.3005, moved}, {0.4, moved}},
+         {{0.09, kPickerFrame}, {0.3005, moved}, {0.4, moved}},
          90, 1, 300, "round 1: 90 ms: 410,212 880x560 | 300 ms: 410,242 880x560"},
         {"never shown", {{0.004, std::nullopt}, {1.99, std::nullopt}}, -1, 0, -1, "round 1: "},
-        {"hidden a while, back in place", {{0.05, kFrame}, {0.1, std::nullopt}, {0.2, kFrame}}, 50, 0, 50,
+        {"hidden a while, back in place", {{0.05, kPickerFrame}, {0.1, std::nullopt}, {0.2, kPickerFrame}}, 50, 0, 50,
          "round 1: 50 ms: 410,212 880x560"},
     };
     for (const Case &c : cases) {
@@ -43,7 +43,7 @@ TEST(PickerProbe, RoundsAreTimedFromTheClickAndWatchedForMoves)
 
     PickerRoundWatch jumpy(0);
     for (int i = 0; i < 12; ++i)
-        jumpy.sample(0.1 + i * 0.01, kFrame.translated(i, 0));
+        jumpy.sample(0.1 + i * 0.01, kPickerFrame.translated(i, 0));
     EXPECT_EQ(jumpy.changes(), 11);
     EXPECT_EQ(jumpy.roundNote(2).count(QStringLiteral(" ms: ")), 8) << "only the first eight frame texts";
 }

@@ -8,7 +8,7 @@
 namespace vellory::testing {
 namespace {
 
-LoopMeasure loopOf(int timesRound, float step, bool inside = true) { return {inside, timesRound, step}; }
+LoopMeasure soundLoopOf(int timesRound, float step, bool inside = true) { return {inside, timesRound, step}; }
 
 TEST(SoundCheck, LoopThresholdsAreStrict)
 {
@@ -17,11 +17,11 @@ TEST(SoundCheck, LoopThresholdsAreStrict)
         LoopMeasure loop;
         bool holds;
     };
-    for (const Case &c : {Case{loopOf(4, 0.0144f), true}, Case{loopOf(3, 0.0359f), true},
-                          Case{loopOf(4, float(0.0359974130988121)), false}, Case{loopOf(2, 0.0144f), false},
-                          Case{loopOf(4, 0.0144f, false), false}})
+    for (const Case &c : {Case{soundLoopOf(4, 0.0144f), true}, Case{soundLoopOf(3, 0.0359f), true},
+                          Case{soundLoopOf(4, float(0.0359974130988121)), false}, Case{soundLoopOf(2, 0.0144f), false},
+                          Case{soundLoopOf(4, 0.0144f, false), false}})
         EXPECT_EQ(soundLoopNote(c.loop).holds, c.holds) << c.loop.timesRound << " " << c.loop.biggestStep;
-    EXPECT_EQ(soundLoopNote(loopOf(4, 0.0144f)).text,
+    EXPECT_EQ(soundLoopNote(soundLoopOf(4, 0.0144f)).text,
               "a half second loop whose ends don't meet, as recorded: 4 times round in 2.4 s, always inside it, and "
               "the biggest step between samples is 0.014 (the tone's own is 0.014)");
 
@@ -36,10 +36,10 @@ TEST(SoundCheck, LoopThresholdsAreStrict)
         LoopMeasure atDouble, atHalf;
         bool holds;
     };
-    for (const Moved &c : {Moved{loopOf(9, 0.03f), loopOf(2, 0.02f), true}, Moved{loopOf(5, 0.03f), loopOf(2, 0.02f), false},
-                           Moved{loopOf(9, 0.03f), loopOf(0, 0.02f), false},
-                           Moved{loopOf(9, 0.12f), loopOf(2, 0.02f), false},
-                           Moved{loopOf(9, 0.03f), loopOf(2, 0.02f, false), false}})
+    for (const Moved &c : {Moved{soundLoopOf(9, 0.03f), soundLoopOf(2, 0.02f), true}, Moved{soundLoopOf(5, 0.03f), soundLoopOf(2, 0.02f), false},
+                           Moved{soundLoopOf(9, 0.03f), soundLoopOf(0, 0.02f), false},
+                           Moved{soundLoopOf(9, 0.12f), soundLoopOf(2, 0.02f), false},
+                           Moved{soundLoopOf(9, 0.03f), soundLoopOf(2, 0.02f, false), false}})
         EXPECT_EQ(soundMovedLoopsNote(c.atDouble, c.atHalf).holds, c.holds)
             << c.atDouble.timesRound << " " << c.atDouble.biggestStep << " " << c.atHalf.timesRound;
 }
