@@ -172,7 +172,7 @@ SoundNote soundUnfadedLoopNote(float biggestStep)
 {
     return {QStringLiteral("the same loop with the fade at its join switched off: the biggest step is ") +
                 QString::asprintf("%.3f", double(biggestStep)) + QStringLiteral(", a click (so the measure can tell)"),
-            double(biggestStep) > 0.15};
+            biggestStep > 0.15f};
 }
 
 SoundNote soundMovedLoopsNote(const LoopMeasure &atDouble, const LoopMeasure &atHalf)
