@@ -51,11 +51,16 @@ QString pickerTextList(const QStringList &values)
     return QLatin1Char('[') + out.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-bool pickerSheetShowing(const QWidget *window)
+// The window's sheet on screen; its marks are in its own window's coordinates.
+QWidget *pickerShownSheet(const QWidget *window)
 {
-    const QList<SheetWindow *> sheets = window->findChildren<SheetWindow *>();
-    return std::any_of(sheets.cbegin(), sheets.cend(), [](const SheetWindow *s) { return s->isVisible(); });
+    for (SheetWindow *sheet : window->findChildren<SheetWindow *>())
+        if (sheet->isVisible())
+            return sheet->window();
+    return nullptr;
 }
+
+bool pickerSheetShowing(const QWidget *window) { return pickerShownSheet(window) != nullptr; }
 
 // The picker's frame on screen: shown and exposed by the window system.
 std::optional<QRect> pickerShownFrame(const QPointer<QFileDialog> &picker)
@@ -147,21 +152,22 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
         co_await waitUntil(4, [window] { return window && importSheetShowsDropBox(window); });
         co_await pause(900);
         const std::optional<QRectF> box = markFrame(QStringLiteral("import:dropbox"));
-        if (!window || !pickerSheetShowing(window) || !box) {
+        const QPointer<QWidget> sheet = window ? pickerShownSheet(window) : nullptr;
+        if (!sheet || !box) {
             checks.note(QStringLiteral("round ") + QString::number(round) +
                             QStringLiteral(": the import sheet and its drop box are up"),
                         false);
             continue;
         }
-        const QPointF point = framePoint(*box, 0.5, 0.5, window);
+        const QPointF point = framePoint(*box, 0.5, 0.5, sheet);
         ImportSheet::readings().openPanel = nullptr;
         const double click = pickerUptime();
         checks.add(QStringLiteral("round ") + QString::number(round) + QStringLiteral(" clicked at ") +
                    QString::asprintf("%.3f", double(QDateTime::currentMSecsSinceEpoch()) / 1000.0));
-        postMouseEvent(MouseAction::leftDown, window, point);
+        postMouseEvent(MouseAction::leftDown, sheet, point);
         co_await pause(20);
-        if (window)
-            postMouseEvent(MouseAction::leftUp, window, point);
+        if (sheet)
+            postMouseEvent(MouseAction::leftUp, sheet, point);
 
         PickerRoundWatch watch(click);
         while (pickerUptime() - click < 2.0) {
