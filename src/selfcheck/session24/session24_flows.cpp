@@ -4,7 +4,9 @@
 #include "selfcheck/session24/finish_check.h"
 #include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
+#include "selfcheck/session24/picker_probe.h"
 #include "selfcheck/session24/song_link_check.h"
+#include "selfcheck/session24/sound_check.h"
 #include "selfcheck/session24/space_check.h"
 
 namespace vellory {
@@ -29,7 +31,8 @@ QList<SessionRow> session24FlowList()
                  "while a text field is being typed into, Space and the player's keys type; a focused song card gets "
                  "Space",
                  [](AppModel &app) { return session24SpaceTest(app); }),
-        checkRow("devPickerProbe", "the drop box's picker opens steady"),
+        checkRow("devPickerProbe", "the drop box's picker opens steady",
+                 [](AppModel &app) { return session24PickerProbe(app); }),
         // Session 26's header check, run here under this session's own switch.
         checkRow("devSnapTest",
                  "a double click on the top bar takes a snapped or filling window back to its own size, centred"),
@@ -47,7 +50,8 @@ QList<SessionRow> session24FlowList()
         checkRow("devQuietTest", "a long memo's silence reads Quiet and its loud stretches don't; chapters saved the "
                                  "old way are made again"),
         checkRow("devSoundTest", "speed, pitch and varispeed each do their own job, together, with loops and "
-                                 "scrubbing, and a loop's join never clicks"),
+                                 "scrubbing, and a loop's join never clicks",
+                 [](AppModel &app) { return session24SoundTest(app); }),
         checkRow("devMemoScreenTest", "a double click opens the memo screen and Escape goes back to the same place; "
                                       "the info panel has its own button; everything fits 1100 by 700"),
         checkRow({QStringLiteral("devTimelineTest"), QStringLiteral("devZoomTest"), QStringLiteral("devStretchTest")},
