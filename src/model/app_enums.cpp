@@ -13,6 +13,18 @@ std::optional<E> fromText(const QList<E> &all, const QString &text)
 }
 } // namespace
 
+QString noteText(Screen screen)
+{
+    switch (screen) {
+    case Screen::starting: return QStringLiteral("starting");
+    case Screen::welcome: return QStringLiteral("welcome");
+    case Screen::greeting: return QStringLiteral("greeting");
+    case Screen::sorting: return QStringLiteral("sorting");
+    case Screen::songs: return QStringLiteral("songs");
+    }
+    return {};
+}
+
 const QList<AppTab> &allAppTabs()
 {
     static const QList<AppTab> all{AppTab::home, AppTab::songs, AppTab::connections, AppTab::heard, AppTab::all};

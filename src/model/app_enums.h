@@ -10,6 +10,8 @@
 namespace vellory {
 
 enum class Screen { starting, welcome, greeting, sorting, songs };
+// The screen as the diagnostics' notes name it: "starting", "welcome", "greeting", "sorting", "songs".
+QString noteText(Screen screen);
 
 // The page of the main window; stored as "Home", "Songs", "Connections", "Sounds", "All".
 enum class AppTab { home, songs, connections, heard, all };

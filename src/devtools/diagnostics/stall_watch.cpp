@@ -26,18 +26,6 @@ QString phaseName(ListenProgress::Phase phase)
     return {};
 }
 
-QString screenName(Screen screen)
-{
-    switch (screen) {
-    case Screen::starting: return QStringLiteral("starting");
-    case Screen::welcome: return QStringLiteral("welcome");
-    case Screen::greeting: return QStringLiteral("greeting");
-    case Screen::sorting: return QStringLiteral("sorting");
-    case Screen::songs: return QStringLiteral("songs");
-    }
-    return {};
-}
-
 QCoro::Task<> watchStalls(QPointer<AppModel> model, QDateTime started)
 {
     StallMonitor monitor;
@@ -100,7 +88,7 @@ StallWatchLook lookAtForStallWatch(AppModel &model)
     look.total = progress.total;
     look.connectionsReady = model.connectionsReady();
     look.connectionChecks = model.relations().connections().connectionChecks();
-    look.screen = screenName(model.screen());
+    look.screen = noteText(model.screen());
     return look;
 }
 

@@ -26,23 +26,6 @@ SessionRow flowRow(const char *key, const QString &claim, std::function<QCoro::T
 
 QString trueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString screenName(Screen screen)
-{
-    switch (screen) {
-    case Screen::starting:
-        return QStringLiteral("starting");
-    case Screen::welcome:
-        return QStringLiteral("welcome");
-    case Screen::greeting:
-        return QStringLiteral("greeting");
-    case Screen::sorting:
-        return QStringLiteral("sorting");
-    case Screen::songs:
-        return QStringLiteral("songs");
-    }
-    return QString();
-}
-
 QString phaseName(ListenProgress::Phase phase)
 {
     switch (phase) {
@@ -148,7 +131,7 @@ SessionTable session26Table()
 QString stillWaitingLine(AppModel &app)
 {
     const ListenerSeam &listener = app.listener();
-    return QStringLiteral("Session 26 flows, still waiting after 90 s: screen ") + screenName(app.screen()) +
+    return QStringLiteral("Session 26 flows, still waiting after 90 s: screen ") + noteText(app.screen()) +
            QStringLiteral(", listener idle ") + trueFalse(listener.isIdle()) + QStringLiteral(", connections ready ") +
            trueFalse(app.connectionsReady()) + QStringLiteral(", first listen finished ") +
            trueFalse(Defaults::shared().boolValue(QStringLiteral("firstListenFinished"))) + QStringLiteral(", memos ") +

@@ -168,40 +168,6 @@ QCoro::Task<bool> connectionsCardsTest(AppModel &model)
     co_return holds;
 }
 
-QString tabNameForNotes(int tab)
-{
-    switch (AppTab(tab)) {
-    case AppTab::home:
-        return QStringLiteral("Home");
-    case AppTab::songs:
-        return QStringLiteral("Songs");
-    case AppTab::connections:
-        return QStringLiteral("Connections");
-    case AppTab::heard:
-        return QStringLiteral("Sounds");
-    case AppTab::all:
-        return QStringLiteral("All");
-    }
-    return QString();
-}
-
-QString screenNameForNotes(int screen)
-{
-    switch (Screen(screen)) {
-    case Screen::starting:
-        return QStringLiteral("starting");
-    case Screen::welcome:
-        return QStringLiteral("welcome");
-    case Screen::greeting:
-        return QStringLiteral("greeting");
-    case Screen::sorting:
-        return QStringLiteral("sorting");
-    case Screen::songs:
-        return QStringLiteral("songs");
-    }
-    return QString();
-}
-
 QCoro::Task<bool> connectionsPopupTest(AppModel &model)
 {
     QPointer<AppModel> app = &model;
@@ -242,9 +208,9 @@ QCoro::Task<bool> connectionsPopupTest(AppModel &model)
             co_return false;
         const bool stillUp = app->navigation().introUp();
         pieces << way + QStringLiteral(": up ") + flag(up) + QStringLiteral(", closed ") + flag(!stillUp) +
-                      QStringLiteral(" [tab ") + tabNameForNotes(int(app->tab())) + QStringLiteral(", key set ") +
+                      QStringLiteral(" [tab ") + storedText(app->tab()) + QStringLiteral(", key set ") +
                       flag(Defaults::shared().boolValue(seenKey)) + QStringLiteral(", screen ") +
-                      screenNameForNotes(int(app->screen())) + QStringLiteral(", sheet ") +
+                      noteText(app->screen()) + QStringLiteral(", sheet ") +
                       flag(attachedSheet(window) != nullptr) + QStringLiteral("]");
         failed = failed || !up || stillUp;
     }

@@ -35,9 +35,4 @@ QCoro::Task<bool> connectionsCardsTest(AppModel &app);
 // main window: false, no note.
 QCoro::Task<bool> connectionsPopupTest(AppModel &app);
 
-// The tab's name as the popup test writes it: "Home", "Songs", "Connections", "Sounds", "All".
-QString tabNameForNotes(int tab);
-// The screen's case name: "starting", "welcome", "greeting", "sorting", "songs".
-QString screenNameForNotes(int screen);
-
 } // namespace vellory
