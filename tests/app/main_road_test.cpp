@@ -1783,6 +1783,12 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     expectInsideOn(QStringLiteral("ConnectionsPage"));
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
     EXPECT_TRUE(app->navigation().introUp());
+    // Behind the intro the page takes no key: Space, wherever the focus sits, starts nothing
+    // and leaves the intro up.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Space);
+    QTest::qWait(100);
+    EXPECT_FALSE(app->player().playing) << "Space behind the intro started playback";
+    EXPECT_TRUE(app->navigation().introUp());
     click(root()->currentPage(), QStringLiteral("Got it"));
     EXPECT_FALSE(app->navigation().introUp());
     const QString add = QStringLiteral("Add to ") + app->songs().songName(target.id);
