@@ -35,18 +35,7 @@ void wireIntroHold()
         popup.outsideClick = state.close;
     });
     state.tourRunning = [] { return TourState::shared().running(); };
-    EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), [](QObject *, QEvent *event) {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        IntroState &intro = IntroState::shared();
-        if (!intro.kindUp || !intro.close)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
-            return false;
-        intro.close();
-        return true;
-    });
+    EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), introHoldsKey);
 }
 
 // A memo as one compact row, with the app's own wording of times and dates.
@@ -61,6 +50,30 @@ MemoRowMaker connectionsMemoRow(AppModel &model)
 }
 
 } // namespace
+
+bool introHoldsKey(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    IntroState &intro = IntroState::shared();
+    if (!intro.kindUp)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (event->type() == QEvent::KeyPress && intro.close
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        intro.close();
+        return true;
+    }
+    // Every other key stays off the page behind the popup (a focused button would take Space
+    // as a click); the popup's own widgets and other windows still get theirs.
+    auto *widget = watched && watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
+    if (!widget || !widget->window()->objectName().contains(QLatin1String("main")))
+        return false;
+    for (QWidget *up = widget; up; up = up->parentWidget())
+        if (qobject_cast<ConnectionsIntro *>(up))
+            return false;
+    return true;
+}
 
 QWidget *makeConnectionsPage(AppModel &model)
 {

@@ -2,6 +2,8 @@
 // The Connections and Sounds pages as the main window places them: the memo rows they
 // show and the window-wide hold of their first-visit intros (outside clicks through the
 // page guard, Return and Escape through the event hub).
+class QEvent;
+class QObject;
 class QWidget;
 
 namespace vellory {
@@ -13,5 +15,8 @@ QWidget *makeSoundsPage(AppModel &model);
 // Home's card of the connection at `index` of the shown list (none past its end): no
 // message, not marked new, no draw order.
 QWidget *makeHomeConnectionCard(AppModel &model, int index);
+// The event hub's handler while an intro is up: Return, Enter and Escape close it; every other
+// key aimed at the main window's page behind it is dropped. True: the event is taken.
+bool introHoldsKey(QObject *watched, QEvent *event);
 
 } // namespace vellory

@@ -1803,6 +1803,12 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     expectInsideOn(QStringLiteral("ConnectionsPage"));
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }));
     EXPECT_TRUE(app->navigation().introUp());
+    // Behind the intro the page takes no key: Space, wherever the focus sits, starts nothing
+    // and leaves the intro up.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Space);
+    QTest::qWait(100);
+    EXPECT_FALSE(app->player().playing) << "Space behind the intro started playback";
+    EXPECT_TRUE(app->navigation().introUp());
     click(root()->currentPage(), QStringLiteral("Got it"));
     EXPECT_FALSE(app->navigation().introUp());
     const QString add = QStringLiteral("Add to ") + app->songs().songName(target.id);
@@ -2486,9 +2492,36 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
         return card && card->isVisible();
     }));
     const QString memoID = card->memo().id;
-    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
     InfoButton *info = card->infoButton();
     ASSERT_TRUE(info);
+    // With another memo's right click menu open, the pointer over this card lights nothing;
+    // once Esc has closed the menu, the same pointer does.
+    MemoCard *other = nullptr;
+    for (MemoCard *c : list->builtCards())
+        if (c != card && c->isVisible() && !other)
+            other = c;
+    ASSERT_TRUE(other) << "a second memo on the song page";
+    // A spot on the card's own face, clear of its buttons.
+    QPoint spot = other->rect().center();
+    for (int x = other->width() / 2; x < other->width() - 8; x += 8)
+        if (!other->childAt(QPoint(x, spot.y()))) {
+            spot.setX(x);
+            break;
+        }
+    QTest::mousePress(other, Qt::RightButton, {}, spot);
+    {
+        // The menu request that a right press makes.
+        QContextMenuEvent request(QContextMenuEvent::Mouse, spot, other->mapToGlobal(spot));
+        QApplication::sendEvent(other, &request);
+    }
+    QTest::mouseRelease(other, Qt::RightButton, {}, spot, 20);
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+    QTest::qWait(150);
+    EXPECT_NE(info->focusPolicy(), Qt::TabFocus) << "a card behind the open menu lit up";
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() == nullptr; }));
+    QTest::mouseMove(card, QPoint(card->width() / 2 + 3, card->height() / 2));
     ASSERT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
     QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
 

@@ -1,13 +1,18 @@
 // The page guard: which pointer events reach a covered main window.
+#include "app/connections_pages.h"
+#include "app/event_hub.h"
 #include "app/page_guard.h"
 #include "app/settings_window.h"
 #include "app/window_registry.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
+#include "ui/connections/connections_intro.h"
+#include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_director.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -143,6 +148,49 @@ TEST_F(PageGuardTest, TheIntroPopupKeepsTheRestOfThePageStill)
     // Without a known frame every event on the page is held.
     introPopup().frame = {};
     EXPECT_FALSE(reaches(QEvent::MouseButtonPress, Qt::LeftButton, {20, 20}));
+}
+
+// Keys behind the intro popup: the page's focused button takes no Space (no click), the
+// popup's own button and other windows still get their keys, Escape closes it, and then the
+// page has its keys back.
+TEST_F(PageGuardTest, KeysStayOffThePageBehindTheIntroPopup)
+{
+    EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), introHoldsKey);
+    IntroState::shared().tourRunning = nullptr;
+    app->defaults().remove(ConnectionsIntro::seenKey(ConnectionsIntro::Kind::connections));
+    auto *intro = new ConnectionsIntro(*app, ConnectionsIntro::Kind::connections, &main);
+    intro->showIfNew();
+    ASSERT_TRUE(IntroState::shared().kindUp.has_value());
+    QWidget other;
+    other.setObjectName(QStringLiteral("settings"));
+    const auto taken = [](QWidget *to, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        return introHoldsKey(to, &press);
+    };
+    const struct
+    {
+        const char *name;
+        QWidget *to;
+        bool taken;
+    } cases[] = {
+        {"Space on the page's button", button, true},
+        {"Space on the page itself", &main, true},
+        {"Space on the popup's button", intro->gotItButton(), false},
+        {"Space in another window", &other, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(taken(c.to, Qt::Key_Space), c.taken) << c.name;
+
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks, 0) << "the button behind the popup was pressed by Space";
+    EXPECT_TRUE(IntroState::shared().kindUp.has_value());
+
+    QTest::keyClick(button, Qt::Key_Escape);
+    EXPECT_FALSE(IntroState::shared().kindUp.has_value()) << "Escape closes the popup";
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicks, 1) << "with the popup gone Space reaches the page again";
 }
 
 TEST_F(PageGuardTest, EventsForOtherWindowsPass)

@@ -16,12 +16,14 @@
 #include "ui/menus/app_menu_items.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/design/environment/film_director.h"
+#include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/tour/tour_card.h"
 
 #include <QAction>
+#include <QScrollArea>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -200,6 +202,58 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
         if (!FrameMarks::shared().contains(mark))
             missing << mark;
     EXPECT_TRUE(missing.isEmpty()) << "the timeline: " << missing.join(", ").toStdString();
+    FrameMarks::shared().clear();
+}
+
+// A list's mark covers its items and stops there: the space the page keeps below its last
+// item lies outside it, so what is measured from the mark to the end of the scrolled content
+// is that space.
+TEST_F(BuiltMarks, AListsMarkEndsAtItsLastItem)
+{
+    FrameMarks::shared().clear();
+    Defaults::shared().setLaunchArguments({"vellory", "-devTools", "YES", "-devFilm", "songs"});
+    AppModel &m = make({memo("a", "Porch Light"), memo("b", "Harbour"), memo("c", "Harbour 2")},
+                       sortOf({song("Porch Light", {"a"}), song("Harbour", {"b", "c"})}));
+    m.setScreen(Screen::songs);
+    MainWindow window(&m);
+    window.resize(1280, 820);
+    window.show();
+    const double s = InterfaceScale::shared().value();
+
+    const struct
+    {
+        const char *page;
+        AppTab tab;
+        const char *mark;
+    } lists[] = {
+        {"All", AppTab::all, "list:rows"},
+        {"Songs", AppTab::songs, "songs:content"},
+        {"Sounds", AppTab::heard, "heard:content"},
+    };
+    for (const auto &list : lists) {
+        m.navigation().showTab(list.tab);
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(400);
+            QCoreApplication::processEvents();
+        }
+        const QString name = QString::fromUtf8(list.mark);
+        QWidget *marked = nullptr;
+        for (QWidget *w : window.findChildren<QWidget *>())
+            if (w->isVisible() && w->property(filmMarkProperty()).toString() == name)
+                marked = w;
+        ASSERT_NE(marked, nullptr) << list.page;
+        QScrollArea *area = nullptr;
+        for (QWidget *up = marked; up && !area; up = up->parentWidget())
+            area = qobject_cast<QScrollArea *>(up);
+        ASSERT_TRUE(area && area->widget()) << list.page;
+        const std::optional<QRectF> frame = FrameMarks::shared().frame(name);
+        ASSERT_TRUE(frame.has_value()) << list.page;
+        const double contentBottom = globalFrame(area->widget()).bottom();
+        EXPECT_GT(frame->height(), 0) << list.page;
+        // These lists are short: the space below is at least the closing 24 points.
+        EXPECT_GE(contentBottom - frame->bottom(), 24 * s - 1) << list.page << ": mark " << frame->bottom()
+                                                               << ", content " << contentBottom;
+    }
     FrameMarks::shared().clear();
 }
 

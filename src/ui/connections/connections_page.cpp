@@ -185,7 +185,7 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     m_scroll->setVerticalScrollBar(new KeptScrollBar);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column->setObjectName(QStringLiteral("ConnectionsCards"));
-    filmMark(m_column, "connections:cards");
+    m_cardsMark = filmMarkPart(m_column, QStringLiteral("connections:cards"));
     m_scroll->setWidget(m_column);
     // The page's own ground shows through the list.
     m_column->setAutoFillBackground(false);
@@ -423,16 +423,21 @@ void ConnectionsView::relayout()
             for (auto &entry : m_entries)
                 entry->height = -1;
         }
-        int y = connPx(14);
+        const int top = connPx(14);
+        int y = top;
+        int end = top; // where the last card with room ends, short of the gap after it
         for (auto &entry : m_entries) {
             if (entry->connection && entry->height < 0)
                 entry->height = m_heights.heightFor(entry->shape, width);
             entry->y = y;
+            if (entry->room() > 0)
+                end = y + std::min(entry->height, entry->room());
             y += entry->room();
         }
         y += connPx(24);
         const QWidget *viewport = m_scroll->viewport();
         m_column->resize(viewport->width(), std::max(y, viewport->height()));
+        m_cardsMark->setGeometry(0, top, width, end - top);
         if (!m_layAgain)
             break;
     }

@@ -90,6 +90,7 @@ private:
     CountUpLine *m_count;
     QScrollArea *m_scroll;
     QWidget *m_column;
+    QWidget *m_cardsMark = nullptr; // the frame of the cards alone, without the space around them
     QWidget *m_topFade;
     EmptyPageLine *m_empty = nullptr;
     ConnectionsIntro *m_intro;

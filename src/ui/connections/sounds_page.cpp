@@ -207,7 +207,7 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     outer->addWidget(scroll);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("SoundsContent"));
-    filmMark(content, "heard:content");
+    filmMarkLaidOut(content, QStringLiteral("heard:content"));
     auto *column = new QVBoxLayout(content);
     const int side = int(std::lround(pageSideMargin()));
     column->setContentsMargins(side, soundsPx(22), side, soundsPx(24));

@@ -277,7 +277,7 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
-    filmMark(m_rows, "list:rows");
+    m_rowsMark = filmMarkPart(m_rows, QStringLiteral("list:rows"));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialise(); });
     connect(&m_model, &AppModel::changed, this, &MemoList::follow);
     connect(&m_model, &AppModel::loadedMemoChanged, this, &MemoList::follow);
@@ -504,6 +504,10 @@ void MemoList::relayout()
     m_laidBottom = bottomSpace();
     const int width = viewport()->width();
     m_rows->resize(width, std::max(int(std::ceil(y)) + bottomSpace(), viewport()->height()));
+    const double lead = std::max(0.0, pageSideMargin() - 4 * s);
+    const double top = kMemoListTop * s;
+    m_rowsMark->setGeometry(int(lead), int(std::round(top)), std::max(0, int(width - lead - pageSideMargin())),
+                            std::max(0, int(std::ceil(y) - std::round(top))));
     // Rows whose place moved are built again where they now stand.
     m_built.forgetDeleted();
     materialise();

@@ -162,6 +162,7 @@ private:
     std::optional<QUuid> m_currentSongID;
     QList<MemoListSection> m_sections;
     Rows *m_rows;
+    QWidget *m_rowsMark = nullptr; // the frame of the rows alone, without the space around them
 
     bool m_focused = false;
     std::optional<QString> m_anchor;

@@ -1,10 +1,12 @@
 #include "ui/menus/menu_monitor.h"
 
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <QWidget>
 #include <QWindow>
 
 namespace vellory {
@@ -46,6 +48,12 @@ bool menuMonitor(QObject *watched, QEvent *event)
                                                                : Type::moved;
         return BrandMenuController::handleEventIfOpen(MenuPointerEvent{type, mouse->globalPosition()});
     }
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        // The toolkit turns each pointer move into hovers of its own as well: swallowed with
+        // the move, so nothing behind the open menu lights up. Leaving still passes, so
+        // nothing stays lit.
+        return !qobject_cast<const BrandMenuPanel *>(static_cast<QWidget *>(watched)->window());
     case QEvent::Wheel: {
         auto *wheel = static_cast<QWheelEvent *>(event);
         const bool precise = !wheel->pixelDelta().isNull();

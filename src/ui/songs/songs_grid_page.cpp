@@ -239,7 +239,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
     m_content->setAutoFillBackground(false);
-    filmMark(m_content, "songs:content");
+    filmMarkLaidOut(m_content, QStringLiteral("songs:content"));
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -1,4 +1,9 @@
 #include "menu_test_support.h"
+#include "ui/design/interaction/pointer_hover.h"
+#include "ui/menus/menu_monitor.h"
+
+#include <QHoverEvent>
+#include <QWidget>
 
 namespace vellory::test {
 namespace {
@@ -130,6 +135,42 @@ TEST_F(MenuWatch, ClosedMenuLetsEventsThrough)
     menu->close(false, QStringLiteral("Esc"));
     EXPECT_FALSE(menu->handle({Type::leftDown, QPointF(0, 0)}));
     EXPECT_FALSE(BrandMenuController::handleEventIfOpen({Type::moved, QPointF(0, 0)}));
+}
+
+// The pointer's hovers behind an open menu go with its moves: a row behind lights up only
+// once the menu is gone; leaving, and hovers over the menu's own card, pass.
+TEST_F(MenuWatch, HoversBehindAnOpenMenuAreSwallowedWithTheMoves)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("main"));
+    auto *row = new QWidget(&window);
+    bool lit = false;
+    PointerHover::attach(row, true, [&](bool on) { lit = on; });
+    const auto deliver = [](QWidget *to, QEvent::Type type) {
+        QHoverEvent event(type, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
+        if (!menuMonitor(to, &event))
+            QCoreApplication::sendEvent(to, &event);
+    };
+
+    QPointer<BrandMenuController> menu = openAt({act("A")});
+    ASSERT_TRUE(menu && menu->rootPanel());
+    const struct
+    {
+        QEvent::Type type;
+        bool swallowed;
+    } cases[] = {{QEvent::HoverEnter, true}, {QEvent::HoverMove, true}, {QEvent::HoverLeave, false}};
+    for (const auto &c : cases) {
+        QHoverEvent event(c.type, QPointF(5, 5), QPointF(5, 5), QPointF(4, 4));
+        EXPECT_EQ(menuMonitor(row, &event), c.swallowed) << int(c.type);
+        EXPECT_FALSE(menuMonitor(menu->rootPanel(), &event)) << "on the card itself: " << int(c.type);
+    }
+    deliver(row, QEvent::HoverEnter);
+    deliver(row, QEvent::HoverMove);
+    EXPECT_FALSE(lit) << "nothing lights up behind the menu";
+
+    menu->close(false, QStringLiteral("Esc"));
+    deliver(row, QEvent::HoverMove);
+    EXPECT_TRUE(lit) << "the next move after the menu lights the row";
 }
 
 } // namespace

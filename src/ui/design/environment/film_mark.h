@@ -21,5 +21,11 @@ void filmUnmark(QWidget *widget);
 // widget exactly, takes no input and is not read out, carries `name`.
 void filmMarkAlso(QWidget *widget, const QString &name);
 void filmMarkPainted(const QWidget *widget, const QString &name, const QRectF &rect);
+// A mark over a part of a widget: a child that takes no input and is not read out, carrying
+// `name`, which the owner keeps where the part is (it starts empty, at the top left).
+QWidget *filmMarkPart(QWidget *widget, const QString &name);
+// A mark over what a widget's layout lays out, inside the layout's margins and without its
+// blank space at the ends: after every layout of the widget it covers the laid out items.
+void filmMarkLaidOut(QWidget *widget, const QString &name);
 
 } // namespace vellory
