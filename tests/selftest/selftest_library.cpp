@@ -205,6 +205,8 @@ bool addBrokenNameTitles(VoiceMemosFolder &folder, const QString &scratch, QStri
                              {"Fern St 2.m4a", "Fern St 2", "F minor", 80, Timbre::Piano},
                          },
                          400, error);
+}
+
 // Twenty musical loose memos a year older than the rest: the library covers two years, and
 // the earlier has the 20 memos a year needs before the next compares with it.
 bool addEarlierYear(VoiceMemosFolder &folder, const QString &scratch, QString &error)
@@ -233,6 +235,17 @@ bool addEarlierYear(VoiceMemosFolder &folder, const QString &scratch, QString &e
         folder.add(recording);
     }
     return true;
+}
+
+// Ideas that sound like ones already here: a song of three takes in Porch Light's key and
+// tempo under a name of its own, and a loose memo in Night Drive's key and tempo, so that
+// connections are found before the user has answered any.
+bool addAlikeIdeas(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    if (!addSongTakes(folder, scratch, {QStringLiteral("Front Steps"), QStringLiteral("G major"), 96, 3}, error))
+        return false;
+    return addLooseTunes(folder, scratch, {{"Midnight hum.m4a", "Midnight hum", "E minor", 120, Timbre::Guitar}}, 500,
+                         error);
 }
 
 // 12 memos of plain talking and 6 musical ones whose titles begin "music test".
@@ -278,7 +291,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     QByteArray parts;
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
-                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"}})
+                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
+                                   std::pair{o.alike, "alike"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -313,7 +327,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
-                                   QStringLiteral("template-twoYears")};
+                                   QStringLiteral("template-twoYears"),
+                                   QStringLiteral("alike")};
     return names;
 }
 
@@ -331,6 +346,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.spoken = variant == QLatin1String("spoken");
     o.brokenNames = variant == QLatin1String("brokenNames");
     o.twoYears = variant == QLatin1String("template-twoYears");
+    o.alike = variant == QLatin1String("alike");
     return o;
 }
 
@@ -372,6 +388,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addBrokenNameTitles(library, scratch.path(), out.error);
     if (made && options.twoYears)
         made = addEarlierYear(library, scratch.path(), out.error);
+    if (made && options.alike)
+        made = addAlikeIdeas(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
     if (!made)
