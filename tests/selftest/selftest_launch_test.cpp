@@ -200,7 +200,6 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         const char *variant;
         bool messyNames, recentlyDeleted5, unheard6, spoken;
         bool twoYears = false;
-        bool alike = false;
     } cases[] = {
         {"base", false, false, false, false},
         {"template", true, true, false, false},
@@ -208,14 +207,13 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         {"spoken", false, false, false, true},
         {"messyNames", true, false, false, false},
         {"template-twoYears", true, true, false, false, true},
-        {"alike", false, false, false, false, false, true},
     };
     for (const auto &c : cases) {
         const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));
         ASSERT_TRUE(o) << c.variant;
         EXPECT_EQ(o->variant, QString::fromLatin1(c.variant));
-        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears, o->alike),
-                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears, c.alike))
+        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears),
+                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears))
             << c.variant;
     }
     EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));

@@ -237,17 +237,6 @@ bool addEarlierYear(VoiceMemosFolder &folder, const QString &scratch, QString &e
     return true;
 }
 
-// Ideas that sound like ones already here: a song of three takes in Porch Light's key and
-// tempo under a name of its own, and a loose memo in Night Drive's key and tempo, so that
-// connections are found before the user has answered any.
-bool addAlikeIdeas(VoiceMemosFolder &folder, const QString &scratch, QString &error)
-{
-    if (!addSongTakes(folder, scratch, {QStringLiteral("Front Steps"), QStringLiteral("G major"), 96, 3}, error))
-        return false;
-    return addLooseTunes(folder, scratch, {{"Midnight hum.m4a", "Midnight hum", "E minor", 120, Timbre::Guitar}}, 500,
-                         error);
-}
-
 // 12 memos of plain talking and 6 musical ones whose titles begin "music test".
 bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
@@ -291,8 +280,7 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     QByteArray parts;
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
-                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
-                                   std::pair{o.alike, "alike"}})
+                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -327,8 +315,7 @@ const QStringList &selftestVariants()
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
-                                   QStringLiteral("template-twoYears"),
-                                   QStringLiteral("alike")};
+                                   QStringLiteral("template-twoYears")};
     return names;
 }
 
@@ -346,7 +333,6 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.spoken = variant == QLatin1String("spoken");
     o.brokenNames = variant == QLatin1String("brokenNames");
     o.twoYears = variant == QLatin1String("template-twoYears");
-    o.alike = variant == QLatin1String("alike");
     return o;
 }
 
@@ -388,8 +374,6 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addBrokenNameTitles(library, scratch.path(), out.error);
     if (made && options.twoYears)
         made = addEarlierYear(library, scratch.path(), out.error);
-    if (made && options.alike)
-        made = addAlikeIdeas(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
     if (!made)

@@ -21,7 +21,6 @@ namespace vellory::selftest {
 //   and the street "Fern St 2";
 // - "template-twoYears": the template's library with twoYears, for the year review's check
 //   from the heard template;
-// - "alike": base with alike, a library whose connections are found before any answers;
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
 //   listen of minutes.
 const QStringList &selftestVariants();
@@ -40,9 +39,6 @@ struct SelftestLibraryOptions
     bool brokenNames = false;
     // Twenty more musical memos, recorded the year before every other (in 2023).
     bool twoYears = false;
-    // A song of three takes in Porch Light's key and tempo ("Front Steps") and a loose memo
-    // in Night Drive's ("Midnight hum").
-    bool alike = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
 };
