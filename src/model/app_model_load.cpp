@@ -11,6 +11,8 @@
 #include "model/clock_sleep.h"
 #include "model/firstrun/first_run.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/connections/connections_model.h"
+#include "model/relations/relations_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -321,7 +323,9 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
         return !m_listener->keptLabels.contains(m.id) && m.duration && *m.duration >= 1.0;
     });
+    const QSet<QString> newSet(newIDs.cbegin(), newIDs.cend());
     if (needsListening) {
+        m_relations->connections().settleExistingMemos(newSet);
         m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
         if (newIDs.isEmpty()) {
             // The Listener's finish settles the arrivals.
@@ -329,8 +333,10 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
             co_return QStringList{};
         }
     } else {
-        if (dropped)
+        if (dropped) {
+            m_relations->connections().settleExistingMemos(newSet);
             checkDroppedConnections();
+        }
         if (newIDs.isEmpty()) {
             m_arrivals->settleArrivalsStep();
             d->m_refreshing = false;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
@@ -32,22 +33,59 @@ QStringList ids(const QList<Connection> &list)
     return out;
 }
 
+// A Listener with a run going.
+class BusyConnectionsListener : public ListenerSeam
+{
+public:
+    bool isIdle() const override { return false; }
+};
+
 class ConnectionsModelTest : public ModelTest
 {
 protected:
-    AppModel &library()
+    static QList<Memo> libraryMemos()
     {
-        AppModel &m = make({memo("s1a", "Fox one", 1), memo("s1b", "Fox two", 2), memo("s2a", "Bird", 3),
-                            memo("l1", "loose one", 4), memo("l2", "loose two", 5)},
-                           sortOf({song("Fox", {"s1a", "s1b"}), song("Bird", {"s2a"})}, {"l1", "l2"}));
+        return {memo("s1a", "Fox one", 1), memo("s1b", "Fox two", 2), memo("s2a", "Bird", 3),
+                memo("l1", "loose one", 4), memo("l2", "loose two", 5)};
+    }
+    static SortState librarySort()
+    {
+        return sortOf({song("Fox", {"s1a", "s1b"}), song("Bird", {"s2a"})}, {"l1", "l2"});
+    }
+    static ConnectionsFile libraryConnections()
+    {
         ConnectionsFile file;
         file.connections = {connection(Connection::memoToSong, "l1", "s1a", {}, songID("Fox")),
                             connection(Connection::memoToMemo, "s1b", "s2a", songID("Fox"), songID("Bird")),
                             connection(Connection::memoToMemo, "l1", "l2", {}, {}, Connection::lyric),
                             connection(Connection::songToSong, "s1a", "s2a", songID("Fox"), songID("Bird"))};
-        m.setConnectionsFile(file);
+        return file;
+    }
+    AppModel &library()
+    {
+        AppModel &m = make(libraryMemos(), librarySort());
+        m.setConnectionsFile(libraryConnections());
         return m;
     }
+    // The same library read from its folder and every memo heard, the first listen over, with
+    // its connections found before anything counted as settled.
+    AppModel &heardLibrary(bool busy = false)
+    {
+        ModelTest::library.memos = libraryMemos();
+        writeState(QStringLiteral("sort.json"), librarySort());
+        std::unique_ptr<ListenerSeam> listener =
+            busy ? std::make_unique<BusyConnectionsListener>() : std::make_unique<ListenerSeam>();
+        for (const Memo &m : ModelTest::library.memos)
+            listener->keptLabels.insert(m.id, {"Guitar"});
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), ModelTest::library.services(), std::move(listener));
+        app->setFolder(recordings.path());
+        QCoro::waitFor(app->loadLibraryAndSongs());
+        app->setScreen(Screen::songs);
+        Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
+        app->setConnectionsFile(libraryConnections());
+        return *app;
+    }
+    QTemporaryDir recordings;
 };
 
 TEST_F(ConnectionsModelTest, ShownListFollowsWhereTheMemosAre)
@@ -100,6 +138,81 @@ TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
     m.songs().setHiddenIDs({"l1"});
     m.relations().connections().markConnectionsSettled();
     EXPECT_EQ(m.connectionsFile().settled, (QStringList{"s1a", "s2a"}));
+}
+
+// New memos arriving with nothing settled yet: the memos from before become settled as they
+// come in, so the check after the arrival keeps the connections among them, in their order,
+// and adds only connections that include a new memo.
+TEST_F(ConnectionsModelTest, AnArrivalKeepsTheConnectionsAmongTheMemosFromBefore)
+{
+    const struct
+    {
+        const char *name;
+        bool dropped;
+        bool heard; // the new memo's sound labels already kept: nothing to listen to
+    } cases[] = {
+        {"a new recording to hear", false, false},
+        {"a dropped recording to hear", true, false},
+        {"a dropped recording already heard", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = heardLibrary();
+        const QStringList before = ids(m.connectionsFile().connections);
+        ModelTest::library.memos.append(memo("n1", "New one", 6));
+        if (c.heard)
+            m.listener().keptLabels.insert("n1", {"Guitar"});
+        EXPECT_EQ(QCoro::waitFor(m.refreshLibrary(false, c.dropped, false)), QStringList{"n1"});
+        QCoro::waitFor(m.relations().connections().checkConnections());
+        QStringList kept;
+        for (const Connection &found : m.connectionsFile().connections) {
+            if (before.contains(found.id))
+                kept << found.id;
+            else
+                EXPECT_TRUE(found.memoA == "n1" || found.memoB == "n1") << found.id.toStdString();
+        }
+        EXPECT_EQ(kept, before);
+        finishDropClosingLines();
+        app.reset();
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+    }
+}
+
+// The settled list is filled once, only after the first listen and while nothing listens.
+TEST_F(ConnectionsModelTest, MemosFromBeforeAreSettledOnceAndOnlyWhenNothingListens)
+{
+    const std::optional<QStringList> absent;
+    const struct
+    {
+        const char *name;
+        QSet<QString> except;
+        std::optional<QStringList> settledBefore;
+        bool busy;
+        bool firstListenFinished;
+        std::optional<QStringList> settled;
+    } cases[] = {
+        {"all but the new", {"l2"}, absent, false, true, QStringList{"l1", "s1a", "s1b", "s2a"}},
+        {"no new memos", {}, absent, false, true, absent},
+        {"a settled list already there, even empty", {"l2"}, QStringList{}, false, true, QStringList{}},
+        {"while the Listener runs", {"l2"}, absent, true, true, absent},
+        {"before the first listen is over", {"l2"}, absent, false, false, absent},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = heardLibrary(c.busy);
+        Defaults::shared().setValue(QStringLiteral("firstListenFinished"), c.firstListenFinished);
+        ConnectionsFile file = m.connectionsFile();
+        file.settled = c.settledBefore;
+        m.setConnectionsFile(file);
+        QFile::remove(stateFileLocation(QStringLiteral("connections.json")));
+        m.relations().connections().settleExistingMemos(c.except);
+        EXPECT_EQ(m.connectionsFile().settled, c.settled);
+        EXPECT_EQ(dataExists(QStringLiteral("connections.json")), c.settled != c.settledBefore);
+        app.reset();
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+    }
 }
 
 // The app closing (or a test ending) while a check waits for its turn: the check still ends,

@@ -292,6 +292,18 @@ void ConnectionsModel::markConnectionsSettled()
     storeSettled(std::move(settled));
 }
 
+void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
+{
+    assertMainThread();
+    if (except.isEmpty() || m_hooks.file().settled || !m_hooks.listenerIdle() || !m_hooks.firstListenFinished())
+        return;
+    QStringList settled;
+    for (const Memo &m : m_songs.allMemos())
+        if (!except.contains(m.id))
+            settled << m.id;
+    storeSettled(std::move(settled));
+}
+
 QString ConnectionsModel::connectionHeadline(const Connection &c) const
 {
     auto name = [&](const std::optional<QUuid> &song) { return song ? m_songs.songName(*song) : QString(); };

@@ -78,6 +78,9 @@ public:
     std::optional<QUuid> suggestedSongForMemo(const QString &memoID);
     void notTheSame(const Connection &connection);
     void markConnectionsSettled();
+    // Once, for a file with no settled list: every memo but these just taken in counts as
+    // settled, so the next runs keep the connections among them and change only the new ones'.
+    void settleExistingMemos(const QSet<QString> &except);
     QString connectionHeadline(const Connection &connection) const;
 
     // At most one check runs and one waits; requests made meanwhile join the waiting one.
