@@ -434,7 +434,8 @@ void ConnectionsView::relayout()
                 end = y + std::min(entry->height, entry->room());
             y += entry->room();
         }
-        y += connPx(24);
+        // 14 between cards, and only the 24 below the last.
+        y = end + connPx(24);
         const QWidget *viewport = m_scroll->viewport();
         m_column->resize(viewport->width(), std::max(y, viewport->height()));
         m_cardsMark->setGeometry(0, top, width, end - top);

@@ -510,7 +510,7 @@ TEST_F(ConnectionsPages, ALongListKeepsCardsNearTheViewEachInPlaceAndFreshForIts
     }
     ASSERT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(view->cards().last()->connection().id, "c39");
-    EXPECT_EQ(view->cards().last()->geometry().bottom() + 1 + 14 + 24, view->cards().last()->parentWidget()->height());
+    EXPECT_EQ(view->cards().last()->geometry().bottom() + 1 + 24, view->cards().last()->parentWidget()->height());
     bar->setValue(0);
     check("back at the top");
     ConnectionCard *leaving = view->cards()[0];
