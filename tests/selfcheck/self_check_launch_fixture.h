@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace vellory::testing {
 
@@ -23,6 +24,12 @@ protected:
         for (const QString &key : switches)
             args << "-" + key << "YES";
         Defaults::shared().setLaunchArguments(args);
+    }
+    // How many of the log's lines begin with `prefix`.
+    int count(const QString &prefix) const
+    {
+        const QStringList lines = log.lines();
+        return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.startsWith(prefix); }));
     }
 };
 

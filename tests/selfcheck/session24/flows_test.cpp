@@ -46,11 +46,6 @@ protected:
         runSession(*app, std::move(table), std::move(p));
         clock.advance(ms);
     }
-    int count(const QString &prefix) const
-    {
-        const QStringList lines = log.lines();
-        return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.startsWith(prefix); }));
-    }
     ActAsSelfCheckBuild selfCheck;
     QStringList ran;
     QList<QuitKind> quits;
