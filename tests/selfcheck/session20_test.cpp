@@ -344,7 +344,7 @@ TEST(Session20Examples, TheSixEntriesInOrder)
         bool built;
     } expected[] = {
         {"list ending examples", true},   {"rescue examples", true},       {"settings placement examples", true},
-        {"help sheet and dots examples", false}, {"import words examples", true}, {"settled connections examples", true},
+        {"help sheet and dots examples", true}, {"import words examples", true}, {"settled connections examples", true},
     };
     const QList<ExampleEntry> entries = session20ExampleEntries();
     ASSERT_EQ(entries.size(), std::size(expected));
@@ -365,7 +365,8 @@ TEST(Session20Examples, TheSixEntriesInOrder)
         if (line.contains("Self test"))
             written << line.mid(line.indexOf("Self test"));
     EXPECT_EQ(written.size(), 6);
-    EXPECT_TRUE(written.contains(skippedLine("help sheet and dots examples", kNotBuiltHere))) << written.join("\n").toStdString();
+    for (const QString &line : written)
+        EXPECT_TRUE(line.endsWith("hold: true")) << line.toStdString();
 }
 
 TEST(Session20Run, TheTablesRowsAndClaims)

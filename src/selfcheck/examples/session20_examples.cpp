@@ -7,6 +7,8 @@
 #include "model/recentlydeleted/deleted_warning.h"
 #include "selfcheck/examples/session16_examples.h"
 #include "selfcheck/examples/verdict_lines.h"
+#include "ui/building/what_happened_sheet.h"
+#include "ui/design/motion/breathing_dots.h"
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QSet>
@@ -63,14 +65,22 @@ bool settledConnectionsExamplesHold()
            findConnection(merged, withNew.id) && merged.size() == 2;
 }
 
+bool helpSheetAndDotsExamplesHold()
+{
+    // Opened from the Help menu the sheet is one page whose bar is only "Done".
+    const QStringList expected{QStringLiteral("Done")};
+    if (WhatHappenedSheet::barTitles(true, 0, false) != expected)
+        return false;
+    return BreathingDotsView::breathingThirdHolds();
+}
+
 QList<ExampleEntry> session20ExampleEntries()
 {
     return {
         {QStringLiteral("list ending examples"), [] { return listEndingExamplesHold(InterfaceScale::shared().value()); }},
         {QStringLiteral("rescue examples"), [] { return rescueTextExamplesHold(); }},
         {QStringLiteral("settings placement examples"), [] { return settingsPlacementExamplesHold(); }},
-        // The help sheet's button list has no reading outside its view here.
-        {QStringLiteral("help sheet and dots examples"), {}},
+        {QStringLiteral("help sheet and dots examples"), [] { return helpSheetAndDotsExamplesHold(); }},
         {QStringLiteral("import words examples"), [] { return importTextExamplesHold() && batchLineExamplesHold(); }},
         {QStringLiteral("settled connections examples"), [] { return settledConnectionsExamplesHold(); }},
     };

@@ -367,7 +367,8 @@ void WhatHappenedSheet::rebuild()
     if (count >= 2)
         barRow->addWidget(new PageDots(count, m_page), 0, Qt::AlignVCenter);
     barRow->addStretch(1);
-    if (m_page >= 1) {
+    const QStringList titles = barTitles(m_fromHelp, m_page, namesPage);
+    if (titles.contains(QStringLiteral("Back"))) {
         auto *back = new BrandButton(QStringLiteral("Back"), BrandButton::Style::secondary, true);
         back->setToolTip(QStringLiteral("Go back a page"));
         connect(back, &QAbstractButton::clicked, this, [this] {
@@ -376,13 +377,13 @@ void WhatHappenedSheet::rebuild()
         });
         barRow->addWidget(back);
     }
-    if (m_fromHelp) {
+    if (titles.contains(QStringLiteral("Done"))) {
         auto *done = new BrandButton(QStringLiteral("Done"), BrandButton::Style::primary, true);
         done->setToolTip(QStringLiteral("Close this"));
         connect(done, &QAbstractButton::clicked, this, [this] { dismiss(); });
         m_default = done;
         barRow->addWidget(done);
-    } else if (!namesPage) {
+    } else if (titles.contains(QStringLiteral("Skip"))) {
         auto *skip = new SkipButton(QStringLiteral("Skip"), QStringLiteral("Go straight in"));
         filmMark(skip, "what:skip");
         auto *tour = new BrandButton(QStringLiteral("Show me around"), BrandButton::Style::primary, true);
@@ -395,6 +396,18 @@ void WhatHappenedSheet::rebuild()
         barRow->addWidget(tour);
     }
     update();
+}
+
+QStringList WhatHappenedSheet::barTitles(bool fromHelp, int page, bool namesPage)
+{
+    QStringList titles;
+    if (page >= 1)
+        titles << QStringLiteral("Back");
+    if (fromHelp)
+        titles << QStringLiteral("Done");
+    else if (!namesPage)
+        titles << QStringLiteral("Skip") << QStringLiteral("Show me around");
+    return titles;
 }
 
 void WhatHappenedSheet::choose(bool showAround)

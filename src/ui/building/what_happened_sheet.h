@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -37,6 +38,10 @@ public:
     };
     // The counts page's rows: the six in their order, only those above 0.
     static QList<CountRow> counts(int memos, int songs, int connections, int bestTakes, int lyrics, int setAside);
+
+    // The bar's buttons, left to right: "Back" past the first page, then "Done" when opened
+    // from help, else "Skip" and "Show me around" on any page but the names page.
+    static QStringList barTitles(bool fromHelp, int page, bool namesPage);
 
     // Set by the Help menu entry before it opens the sheet; taken by the next sheet.
     static bool &openFromHelp();

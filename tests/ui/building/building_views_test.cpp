@@ -585,6 +585,25 @@ TEST_F(Recap, FromHelpIsOnePageWithDone)
     EXPECT_EQ(app->tab(), AppTab::songs) << "Done switches no page";
 }
 
+TEST(WhatHappenedBar, TheButtonsOfEachPage)
+{
+    const struct
+    {
+        bool fromHelp;
+        int page;
+        bool namesPage;
+        QStringList titles;
+    } cases[] = {
+        {false, 0, false, {"Skip", "Show me around"}},
+        {false, 1, true, {"Back"}},
+        {true, 0, false, {"Done"}},
+        {true, 1, false, {"Back", "Done"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WhatHappenedSheet::barTitles(c.fromHelp, c.page, c.namesPage), c.titles)
+            << c.fromHelp << " " << c.page << " " << c.namesPage;
+}
+
 // At the end of a completed tour the recap opens on the year in review, once; its Done
 // closes the sheet. The next recap shows its own pages again.
 TEST_F(Recap, AfterACompletedTourItOpensOnTheYearInReviewOnce)
