@@ -66,13 +66,6 @@ void SongNaming::setStyle(const std::optional<NamingScheme> &style, const QUuid 
     saveStateFile(m_styles, kFileName);
 }
 
-QSet<QUuid> &gearsOnScreen()
-{
-    assertMainThread();
-    static QSet<QUuid> gears;
-    return gears;
-}
-
 void SongNaming::setPanelSong(const std::optional<QUuid> &songID)
 {
     assertMainThread();

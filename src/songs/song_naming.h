@@ -46,8 +46,4 @@ private:
     std::optional<QUuid> m_panelSong;
 };
 
-// The songs whose settings (gear) button is on screen now; only that button writes it.
-// Main thread only; lives for the process.
-QSet<QUuid> &gearsOnScreen();
-
 } // namespace vellory

@@ -131,10 +131,9 @@ TEST_F(SongNamingStyle, OpeningSettingsWaitsForTheGear)
     EXPECT_TRUE(model.showingSongPage());
     EXPECT_FALSE(SongNaming::shared().panelSong()) << "the gear is not on screen yet";
     clock.advance(30);
-    gearsOnScreen().insert(ashes);
-    clock.advance(15);
+    model.songsPage().gearShown(ashes, true);
     EXPECT_EQ(SongNaming::shared().panelSong(), ashes);
-    gearsOnScreen().remove(ashes);
+    model.songsPage().gearShown(ashes, false);
 
     // The page left before the gear showed: no panel.
     SongNaming::shared().setPanelSong(std::nullopt);

@@ -132,6 +132,10 @@ public:
     void setNamingStyle(const std::optional<NamingScheme> &style, const QUuid &songID);
     // The songs (never Loose ideas) in the grid's order.
     QList<SongsModel::SidebarItem> orderedSongs(SongSort sort);
+    // The song page's gear tells its area when it comes on screen and when it leaves; a settings
+    // open waiting for that gear goes on at once.
+    void gearShown(const QUuid &songID, bool onScreen);
+    bool gearOnScreen(const QUuid &songID) const { return m_gearsOnScreen.contains(songID); }
     // A song's closeness to done, 0 to 1.
     double songCloseness(const QUuid &songID);
     // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
@@ -139,7 +143,7 @@ public:
 
 private:
     std::optional<QString> adoptedStyleKey(const QUuid &songID) const;
-    void lookForGear(const QUuid &songID, int waits);
+    void openPanelIfInFront(const QUuid &songID);
 
     Clock &m_clock;
     Defaults &m_defaults;
@@ -147,6 +151,10 @@ private:
     SongNaming &m_naming;
     SongsPageLinks &m_links;
     AutoColourFile m_autoColours;
+    QSet<QUuid> m_gearsOnScreen;
+    // The song whose settings wait for its gear to come on screen, and that wait's round.
+    std::optional<QUuid> m_gearWait;
+    quint64 m_gearWaitRound = 0;
 };
 
 } // namespace vellory

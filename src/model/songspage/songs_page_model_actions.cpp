@@ -240,17 +240,38 @@ void SongsPageModel::openSongSettings(const QUuid &songID)
         return;
     }
     m_links.openSong(songID, true);
-    // The panel hangs from the page's gear: wait for the gear to be on screen, 15 ms at a
-    // time and at most 40 times, then open it only if the song's page is still in front.
-    lookForGear(songID, 0);
-}
-
-void SongsPageModel::lookForGear(const QUuid &songID, int waits)
-{
-    if (!gearsOnScreen().contains(songID) && waits < 40) {
-        m_clock.schedule(15, [this, songID, waits] { lookForGear(songID, waits + 1); }, this);
+    // The panel hangs from the page's gear: open it when the gear comes on screen, or after
+    // 600 ms, and only if the song's page is still in front then.
+    if (m_gearsOnScreen.contains(songID)) {
+        openPanelIfInFront(songID);
         return;
     }
+    m_gearWait = songID;
+    const quint64 round = ++m_gearWaitRound;
+    m_clock.schedule(600, [this, songID, round] {
+        if (round != m_gearWaitRound)
+            return;
+        m_gearWait.reset();
+        openPanelIfInFront(songID);
+    }, this);
+}
+
+void SongsPageModel::gearShown(const QUuid &songID, bool onScreen)
+{
+    if (!onScreen) {
+        m_gearsOnScreen.remove(songID);
+        return;
+    }
+    m_gearsOnScreen.insert(songID);
+    if (m_gearWait != songID)
+        return;
+    m_gearWait.reset();
+    ++m_gearWaitRound;
+    openPanelIfInFront(songID);
+}
+
+void SongsPageModel::openPanelIfInFront(const QUuid &songID)
+{
     if (m_links.songPageInFront(songID))
         m_naming.setPanelSong(songID);
 }

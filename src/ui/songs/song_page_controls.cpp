@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/model_records.h"
+#include "model/songspage/songs_page_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
@@ -149,7 +150,7 @@ void SongInfoButton::paintEvent(QPaintEvent *)
 // ---- the gear --------------------------------------------------------------------------------
 
 SongSettingsButton::SongSettingsButton(AppModel &model, const QUuid &songID, QWidget *parent)
-    : PlainWholeButton(parent), m_model(model), m_songID(songID)
+    : PlainWholeButton(parent), m_model(model), m_songsPage(&model.songsPage()), m_songID(songID)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Song settings"));
@@ -164,7 +165,7 @@ SongSettingsButton::SongSettingsButton(AppModel &model, const QUuid &songID, QWi
 
 SongSettingsButton::~SongSettingsButton()
 {
-    gearsOnScreen().remove(m_songID);
+    tellArea(false);
     if (m_popover)
         m_popover->hide();
 }
@@ -181,15 +182,21 @@ SongSettingsPanel *SongSettingsButton::panel() const
 void SongSettingsButton::showEvent(QShowEvent *event)
 {
     PlainWholeButton::showEvent(event);
-    gearsOnScreen().insert(m_songID);
+    tellArea(true);
     follow();
 }
 
 void SongSettingsButton::hideEvent(QHideEvent *event)
 {
     PlainWholeButton::hideEvent(event);
-    gearsOnScreen().remove(m_songID);
+    tellArea(false);
     follow();
+}
+
+void SongSettingsButton::tellArea(bool onScreen)
+{
+    if (m_songsPage)
+        m_songsPage->gearShown(m_songID, onScreen);
 }
 
 void SongSettingsButton::follow()

@@ -12,6 +12,7 @@ namespace vellory {
 class AppModel;
 
 class SongSettingsPanel;
+class SongsPageModel;
 
 // "Songs", read as "Back to Songs"; a click takes one step back from the song page.
 BackPill *makeBackToSongsButton(AppModel &model, BackPill::Colour colour, QWidget *parent = nullptr);
@@ -36,7 +37,7 @@ private:
 
 // The round "Song settings" (gear) button of a song page's heading: opens or closes the song's
 // settings panel, which hangs below it in a popup while the shared panel switch names its
-// song. While on screen its song is among gearsOnScreen().
+// song. It tells the Songs page area when it comes on screen and when it leaves.
 class SongSettingsButton : public PlainWholeButton
 {
     Q_OBJECT
@@ -57,8 +58,10 @@ protected:
 private:
     void follow();
     void dismissed();
+    void tellArea(bool onScreen);
 
     AppModel &m_model;
+    QPointer<SongsPageModel> m_songsPage;
     QUuid m_songID;
     QPointer<QWidget> m_popover;
 };

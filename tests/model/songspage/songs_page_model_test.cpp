@@ -103,13 +103,11 @@ protected:
         if (HasFatalFailure())
             return;
         SongNaming::resetSharedForTesting();
-        gearsOnScreen().clear();
     }
     void TearDown() override
     {
         area.reset();
         SongNaming::resetSharedForTesting();
-        gearsOnScreen().clear();
         AreaAloneTest::TearDown();
     }
 
@@ -303,16 +301,25 @@ TEST_F(SongsPageAlone, SongSettingsOpenOnTheSongsPageOnceItsGearShows)
     links.inFront = blue;
     clock.advance(15 * 5);
     EXPECT_FALSE(SongNaming::shared().panelSong().has_value()) << "waits for the gear";
-    gearsOnScreen().insert(blue);
-    clock.advance(15);
-    EXPECT_EQ(SongNaming::shared().panelSong(), blue);
+    m.gearShown(ashes, true);
+    EXPECT_FALSE(SongNaming::shared().panelSong().has_value()) << "another song's gear is not the one";
+    m.gearShown(blue, true);
+    EXPECT_EQ(SongNaming::shared().panelSong(), blue) << "the gear came on screen: at once";
+    clock.advance(600);
+    EXPECT_EQ(SongNaming::shared().panelSong(), blue) << "the ended wait does nothing more";
 
     SongNaming::shared().setPanelSong(std::nullopt);
-    gearsOnScreen().clear();
+    m.gearShown(blue, false);
     links.inFront = ashes;
     m.openSongSettings(blue);
-    clock.advance(15 * 41);
-    EXPECT_FALSE(SongNaming::shared().panelSong().has_value()) << "after 40 waits, only the page in front counts";
+    clock.advance(599);
+    EXPECT_FALSE(SongNaming::shared().panelSong().has_value());
+    clock.advance(1);
+    EXPECT_FALSE(SongNaming::shared().panelSong().has_value()) << "after 600 ms, only the page in front counts";
+    links.inFront = blue;
+    m.openSongSettings(blue);
+    clock.advance(600);
+    EXPECT_EQ(SongNaming::shared().panelSong(), blue) << "no gear, its page in front: opens at the end of the wait";
 }
 
 TEST_F(SongsPageAlone, TheBestTakeTheOrdersAndTheSoundMixReadTheLinks)

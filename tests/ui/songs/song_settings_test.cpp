@@ -46,7 +46,6 @@ protected:
         app.reset();
         SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
-        gearsOnScreen().clear();
         QDir(dataFolder()).removeRecursively();
         AppAppearance::shared().apply(false);
         test::DesignTest::TearDown();
@@ -84,10 +83,10 @@ TEST_F(SongSettings, TheGearOpensAndClosesThePanelBelowIt)
     gear->resize(gear->sizeHint());
     EXPECT_EQ(gear->accessibleName(), QStringLiteral("Song settings"));
     EXPECT_EQ(gear->toolTip(), QStringLiteral("Song settings"));
-    EXPECT_FALSE(gearsOnScreen().contains(ashes));
+    EXPECT_FALSE(app->songsPage().gearOnScreen(ashes));
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    EXPECT_TRUE(gearsOnScreen().contains(ashes)) << "on screen, the gear is in the set";
+    EXPECT_TRUE(app->songsPage().gearOnScreen(ashes)) << "on screen, the gear is in the set";
     SongNaming &naming = SongNaming::shared();
     const QPoint centre = gear->rect().center();
 
@@ -122,11 +121,11 @@ TEST_F(SongSettings, TheGearOpensAndClosesThePanelBelowIt)
 
     // Off screen (its page left) the gear leaves the set, and no panel hangs from it.
     gear->hide();
-    EXPECT_FALSE(gearsOnScreen().contains(ashes));
+    EXPECT_FALSE(app->songsPage().gearOnScreen(ashes));
     naming.setPanelSong(ashes);
     EXPECT_FALSE(gear->popover());
     gear->show();
-    EXPECT_TRUE(gearsOnScreen().contains(ashes)) << "back on screen";
+    EXPECT_TRUE(app->songsPage().gearOnScreen(ashes)) << "back on screen";
     EXPECT_TRUE(gear->popover()) << "the switch still names the song";
     naming.setPanelSong(std::nullopt);
 
