@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QPaintDevice>
 #include <QTemporaryDir>
 #include <QTest>
@@ -473,8 +474,12 @@ QStringList changedTextColours(const QList<TextRun> &fresh, const QList<TextRun>
 
 TEST_F(Readable, APageKeptOpenThroughASwitchOfAppearanceAndBackDrawsAsWhenFresh)
 {
-    // Still pictures: the breathing dots and other motion would differ from frame to frame.
+    // Still pictures: the breathing dots and other motion would differ from frame to frame, and
+    // a blinking caret (the guide's search field) from one picture to the next on a slow machine.
     desktop->setReducedMotion(true);
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restoreFlash = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     for (bool dark : {false, true}) {
         for (const Page &page : pages()) {
             const QString name = QString::fromLatin1(page.name) + (dark ? QStringLiteral(" (dark)") : QStringLiteral(" (light)"));
