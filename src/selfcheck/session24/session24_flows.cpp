@@ -5,6 +5,7 @@
 #include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
 #include "selfcheck/session24/picker_probe.h"
+#include "selfcheck/session24/section_check.h"
 #include "selfcheck/session24/song_link_check.h"
 #include "selfcheck/session24/sound_check.h"
 #include "selfcheck/session24/space_check.h"
@@ -42,7 +43,8 @@ QList<SessionRow> session24FlowList()
                  "a side menu closes within 100 ms of another row being highlighted, and every menu fade out is halved",
                  [](AppModel &app) { return session24MenuTimingTest(app); }),
         checkRow("devSectionTest", "every label makes its section and undo takes it back; a custom section name is "
-                                   "typed in place and behaves like a built in one"),
+                                   "typed in place and behaves like a built in one",
+                 [](AppModel &app) { return session24SectionTest(app); }),
         checkRow("devSongLinkTest",
                  "the song name under a memo's title is a link: a click opens the song and doesn't select or play the "
                  "row",
