@@ -4,6 +4,7 @@
 #include "selfcheck/session24/finish_check.h"
 #include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
+#include "selfcheck/session24/old_computer_check.h"
 #include "selfcheck/session24/picker_probe.h"
 #include "selfcheck/session24/section_check.h"
 #include "selfcheck/session24/song_link_check.h"
@@ -72,7 +73,8 @@ QList<SessionRow> session24FlowList()
                  "song's card turns gold",
                  [](AppModel &app) { return session24FinishTest(app); }),
         checkRow("devOldMacTest", "on a computer that can't split voice from music, Voice only, No voice, lyrics, best "
-                                  "takes and hook names are all hidden with no gaps, and Settings says so in one line"),
+                                  "takes and hook names are all hidden with no gaps, and Settings says so in one line",
+                 [](AppModel &app) { return session24OldComputerTest(app); }),
     };
 }
 
