@@ -99,7 +99,7 @@ TEST_F(Session23Starter, TheNamesFlowEndsTheAppOnlyWithTheQuitSwitch)
     run(table("session23.names"));
     EXPECT_EQ(listens, QList<double>({2400}));
     EXPECT_TRUE(quits.isEmpty()) << "the app stays open";
-    EXPECT_TRUE(log.contains(QStringLiteral("Self test skipped. ") + kNamesClaim + ": not built in this build"));
+    EXPECT_EQ(ran, QStringList{kNamesClaim});
 
     arguments({"devNamesTest", "devFlowQuit"});
     run(table("session23.names"));

@@ -1,6 +1,7 @@
 // Planning a tidy pass: title keys, place titles, the pass over a small library (names,
 // counters, scores, places), the hook rule and names for memos being filed into songs.
 #include "fake_speller.h"
+#include "songs/name_audit.h"
 #include "songs/tidy_pass.h"
 #include "songs_fixture.h"
 
@@ -259,6 +260,45 @@ TEST_F(TidyPassTest, FilingCarriesTakeNumbersOnAndKeepsTheNumber)
     ASSERT_TRUE(filed.contains("new"));
     EXPECT_TRUE(filed.value("new").endsWith(" 6")) << filed.value("new").toStdString();
     EXPECT_EQ(takes.recorded, QList<qint64>{6});
+}
+
+TEST_F(TidyPassTest, TheNameAuditAgreesWithAWholePassAndLeavesItUnnamed)
+{
+    // Two memos settle on one name: the audit's own copy of the taken names counts it.
+    takeIn({memo("a", "New Recording 4", 1), memo("b", "New Recording 4", 2), memo("c", "Velvet sky", 3),
+            memo("d", "Kitchen 1", 4), memo("hand", "Typed by me", 0)},
+           sort({song("Porch Light", {"a", "b"})}, {"c", "d", "hand"}));
+    model->renameMemo("hand", "Typed by me too");
+    const NamingScheme scheme = NamingScheme::songPartKeyBPM;
+    const TidyPass whole = wholePass(scheme);
+    const QList<NameAuditRow> rows = nameAudit(planner(), scheme);
+    QStringList ids;
+    for (const NameAuditRow &row : rows) {
+        ids << row.id;
+        EXPECT_EQ(row.final, whole.names.value(row.id)) << row.id.toStdString();
+        EXPECT_EQ(row.offered, whole.wild.contains(row.id)) << row.id.toStdString();
+        EXPECT_EQ(row.kind, WildNames::kindLooseSplit(row.input.title, row.input.isPlace, whole.keep));
+    }
+    EXPECT_EQ(ids, idsOf(whole.order)) << "the pass's order, without the memo typed by hand";
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].settled, rows[1].settled);
+    EXPECT_EQ(rows[1].final, rows[0].settled + "_2");
+    EXPECT_EQ(nameAudit(planner(), scheme).size(), rows.size()) << "a second audit starts afresh";
+}
+
+TEST_F(TidyPassTest, TheNameAuditUsesItsOwnStyleOverASongsStyle)
+{
+    source.songStyle = [](const QUuid &) { return std::optional(NamingScheme::lowercase); };
+    takeIn({memo("a", "New Recording 4", 1)}, sort({song("Porch Light", {"a"})}, {}));
+    const QList<NameAuditRow> rows = nameAudit(planner(), NamingScheme::plainWords);
+    ASSERT_EQ(rows.size(), 1);
+    const TidyPass::Place place = planner().start(NamingScheme::plainWords).placement.value("a");
+    const TidyPlanner p = planner();
+    const NameInput input = p.nameInput(model->memos().value("a"), place.song, place.number, p.songNameWords(),
+                                        p.recurringTitles(p.songNameWords()));
+    EXPECT_EQ(rows[0].settled, TidyPlanner::proposal(input, NamingScheme::plainWords));
+    EXPECT_NE(rows[0].settled, TidyPlanner::proposal(input, NamingScheme::lowercase));
+    EXPECT_EQ(rows[0].styled, TidyNamer::name(input, NamingScheme::plainWords));
 }
 
 } // namespace

@@ -86,7 +86,7 @@ QCoro::Task<> framesPass(AppModel &model, QPointer<QWidget> window, AppearanceCh
     if (const std::optional<Song> song = fullestSong(model.songs().state().songs)) {
         const QUuid id = song->id;
         co_await signalledMove(name + QStringLiteral("-song-open"), 400, window, count,
-                               [&model, id] { model.openSong(id, true); });
+                               [&model, &id] { model.openSong(id, true); });
         co_await signalledMove(name + QStringLiteral("-song-back"), 400, window, count,
                                [&model] { model.backFromSongPage(); });
     }
@@ -100,7 +100,7 @@ QCoro::Task<> framesPass(AppModel &model, QPointer<QWidget> window, AppearanceCh
     changeAccent(AccentChoice::blue);
     co_await pause(700);
     co_await signalledMove(name + QStringLiteral("-theme-to-") + passName(other), 400, window, count,
-                           [other] { changeAppearance(other); });
+                           [&other] { changeAppearance(other); });
     changeAppearance(pass);
     co_await pause(900);
     const QList<Connection> madeUp = sampleConnections(model);

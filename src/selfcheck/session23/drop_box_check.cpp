@@ -72,7 +72,8 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
     const qsizetype before = model.songs().allMemos().size();
 
     auto asked = std::make_shared<int>(0);
-    ImportSheet::readings().chooseFilesOverride = [asked, one, folder] { return testPickerChoice(asked, one, folder); };
+    ImportSheet::setPicker(
+        [asked, one, folder](bool, const QString &, const QString &) { return testPickerChoice(asked, one, folder); });
     model.setShowingImport(true);
     QCoro::Task<bool> waiting8 = waitUntil(4, [] { return dropBoxSheetShows(); });
     co_await std::move(waiting8);
@@ -103,7 +104,7 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
     });
     const bool arrived = co_await std::move(waiting10);
     if (!app) {
-        ImportSheet::readings().chooseFilesOverride = nullptr;
+        ImportSheet::setPicker(nullptr);
         co_return false;
     }
     QSet<QString> titles;
@@ -118,7 +119,7 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
               dropBoxExamplesHold(), notes, holds);
     notes << dropBoxKeyboardNote(QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls);
     harnessNote(resultLine(QStringLiteral("Drop box test"), notes, holds));
-    ImportSheet::readings().chooseFilesOverride = nullptr;
+    ImportSheet::setPicker(nullptr);
     co_return holds;
 }
 

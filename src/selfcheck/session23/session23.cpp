@@ -8,6 +8,7 @@
 #include "selfcheck/session23/finish_check.h"
 #include "selfcheck/session23/how_it_works_check.h"
 #include "selfcheck/session23/names_break.h"
+#include "selfcheck/session23/names_check.h"
 #include "selfcheck/session23/names_repair_check.h"
 #include "selfcheck/session23/sort_screen_check.h"
 
@@ -39,9 +40,9 @@ QList<SessionTable> session23Tables()
 {
     QList<SessionTable> tables;
 
-    // The names check is not in this build: its row is skipped as such.
-    SessionTable names = s23Table(QStringLiteral("session23.names"), {{QStringLiteral("devNamesTest")},
-                                                                      QString::fromLatin1(kNamesClaim), {}, {}});
+    SessionTable names = s23Table(QStringLiteral("session23.names"),
+                                  {{QStringLiteral("devNamesTest")}, QString::fromLatin1(kNamesClaim), {},
+                                   [](AppModel &app) { return session23NamesTest(app); }});
     names.listenTimeoutSeconds = 2400;
     names.timeoutNote = QStringLiteral("Names test: the listen didn't finish");
     names.quitWithoutSwitch = false;

@@ -149,7 +149,7 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
 
     for (int round = 1; round <= 3 && window; ++round) {
         app.setShowingImport(true);
-        co_await waitUntil(4, [window] { return window && importSheetShowsDropBox(window); });
+        co_await waitUntil(4, [&window] { return window && importSheetShowsDropBox(window); });
         co_await pause(900);
         const std::optional<QRectF> box = markFrame(QStringLiteral("import:dropbox"));
         const QPointer<QWidget> sheet = window ? pickerShownSheet(window) : nullptr;
@@ -183,7 +183,7 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
             picker->reject();
         co_await pause(500);
         app.setShowingImport(false);
-        co_await waitUntil(3, [window] { return !window || !pickerSheetShowing(window); });
+        co_await waitUntil(3, [&window] { return !window || !pickerSheetShowing(window); });
         co_await pause(500);
 
         rounds.onScreen << watch.onScreenMs();

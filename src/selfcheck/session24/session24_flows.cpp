@@ -4,7 +4,9 @@
 #include "selfcheck/session24/finish_check.h"
 #include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
+#include "selfcheck/session24/old_computer_check.h"
 #include "selfcheck/session24/picker_probe.h"
+#include "selfcheck/session24/section_check.h"
 #include "selfcheck/session24/song_link_check.h"
 #include "selfcheck/session24/sound_check.h"
 #include "selfcheck/session24/space_check.h"
@@ -42,7 +44,8 @@ QList<SessionRow> session24FlowList()
                  "a side menu closes within 100 ms of another row being highlighted, and every menu fade out is halved",
                  [](AppModel &app) { return session24MenuTimingTest(app); }),
         checkRow("devSectionTest", "every label makes its section and undo takes it back; a custom section name is "
-                                   "typed in place and behaves like a built in one"),
+                                   "typed in place and behaves like a built in one",
+                 [](AppModel &app) { return session24SectionTest(app); }),
         checkRow("devSongLinkTest",
                  "the song name under a memo's title is a link: a click opens the song and doesn't select or play the "
                  "row",
@@ -70,7 +73,8 @@ QList<SessionRow> session24FlowList()
                  "song's card turns gold",
                  [](AppModel &app) { return session24FinishTest(app); }),
         checkRow("devOldMacTest", "on a computer that can't split voice from music, Voice only, No voice, lyrics, best "
-                                  "takes and hook names are all hidden with no gaps, and Settings says so in one line"),
+                                  "takes and hook names are all hidden with no gaps, and Settings says so in one line",
+                 [](AppModel &app) { return session24OldComputerTest(app); }),
     };
 }
 

@@ -71,7 +71,7 @@ QCoro::Task<> clickSongLink(const Memo &memo, const QString &place, const QStrin
     found.place = place;
     found.songName = song.second;
     found.memoTitle = memo.title;
-    found.opened = co_await waitUntil(2, [&app, id = song.first] { return songPageShowing(app, id); });
+    found.opened = co_await waitUntil(2, [&app, &song] { return songPageShowing(app, song.first); });
     co_await pause(300);
     found.opens = SongLink::openCount() - opensBefore;
     found.selected = app.songs().selectedMemoIDs().size();
@@ -102,7 +102,7 @@ QCoro::Task<> hoverStep(Session24Tests::Checks &checks, QWidget *window, const Q
     started.start();
     warpRealPointer(window, point);
     postMouseEvent(MouseAction::moved, window, point + QPointF(1, 0));
-    const bool underlined = co_await waitUntil(1, [hoversBefore] { return SongLink::hoverCount() > hoversBefore; });
+    const bool underlined = co_await waitUntil(1, [&hoversBefore] { return SongLink::hoverCount() > hoversBefore; });
     const qint64 delay = started.elapsed();
     co_await pause(150);
     saveSnapshot(QStringLiteral("s24-song-link-hover"), false);
@@ -200,7 +200,7 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
     if (!inSong.isEmpty()) {
         const Memo first = inSong.first();
         app.play(first);
-        co_await waitUntil(2, [&app, id = first.id] { return app.player().currentID == id; });
+        co_await waitUntil(2, [&app, &first] { return app.player().currentID == first.id; });
         if (app.player().playing)
             app.player().togglePlay();
         co_await pause(500);

@@ -348,7 +348,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
         const QString pickID = pick->id;
         if (!soundPlays(player, pickID))
             app.play(*pick);
-        co_await waitUntil(3, [&player, pickID] { return soundPlaysLive(player, pickID); });
+        co_await waitUntil(3, [&player, &pickID] { return soundPlaysLive(player, pickID); });
         if (pickID == tone.id)
             player.seek(8.0);
         player.setSound(0.5, 0, 1);
@@ -366,7 +366,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
         const QString toneID = tone.id;
         if (!soundPlays(player, toneID))
             app.play(tone);
-        co_await waitUntil(3, [&player, toneID] { return soundPlays(player, toneID); });
+        co_await waitUntil(3, [&player, &toneID] { return soundPlays(player, toneID); });
     }
 
     player.setSound(0.75, -2, 1.1);

@@ -142,7 +142,7 @@ QCoro::Task<bool> frameTest(AppModel &model)
             if (song.memoIDs.size() > pick->memoIDs.size())
                 pick = &song;
         const QUuid id = pick->id;
-        co_await visit(QStringLiteral("song-open"), [id](AppModel &m) { m.openSong(id, true); });
+        co_await visit(QStringLiteral("song-open"), [&id](AppModel &m) { m.openSong(id, true); });
         co_await visit(QStringLiteral("song-back"), [](AppModel &m) { m.backFromSongPage(); });
     }
     if (app)

@@ -479,11 +479,6 @@ void ImportSheet::folderPicked(const QStringList &paths, const QString &name)
 
 void ImportSheet::chooseFiles()
 {
-    if (const auto &given = readings().chooseFilesOverride) {
-        if (const QStringList paths = given(); !paths.isEmpty())
-            importFiles(paths);
-        return;
-    }
     if (isSelfCheckBuild() && olderPickerAsked() && !pickerSeam()) {
         // A fresh panel at once, files and folders, remembering no place.
         QFileDialog fresh;

@@ -31,8 +31,9 @@ class ImportSheet : public QWidget
 public:
     enum class State { places, serviceCard, counting, found, nothingFound };
 
-    // The one seam for every picker of the sheet: folders only or files and folders, the
-    // panel's message and its start folder; gives the chosen paths (none when cancelled).
+    // The one seam for every picker of the sheet (the folder pickers and the drop zone's
+    // click): folders only or files and folders, the panel's message and its start folder;
+    // gives the chosen paths (none when cancelled).
     using Picker = std::function<QStringList(bool foldersOnly, const QString &message, const QString &start)>;
     static void setPicker(Picker picker);
     // The drive whose card the next sheet opens on (self-checks and pictures).
@@ -49,8 +50,6 @@ public:
         QList<std::pair<double, int>> countTicks;
         std::optional<bool> openedFromSettings;
         QPointer<QFileDialog> openPanel; // the panel last shown
-        // When set, a click on the drop zone takes these paths instead of showing a panel.
-        std::function<QStringList()> chooseFilesOverride;
     };
     static Readings &readings();
     static constexpr qsizetype kMaxCountTicks = 2000;

@@ -423,18 +423,21 @@ TEST_F(ImportSheetTest, WhatTheSheetShowedAndSaidIsKeptForTheSelfChecks)
     QTemporaryDir chosen;
     touch(chosen.filePath(QStringLiteral("take.m4a")));
     int asks = 0;
-    kept.chooseFilesOverride = [&] {
+    ImportSheet::setPicker([&](bool foldersOnly, const QString &, const QString &) {
         ++asks;
+        lastFoldersOnly = foldersOnly;
         return asks == 1 ? QStringList{} : QStringList{chosen.filePath(QStringLiteral("take.m4a"))};
-    };
-    pickerGives({});
+    });
     open();
     button(QStringLiteral("Add memos here"))->click();
     QTest::qWait(20);
+    EXPECT_EQ(asks, 1) << "the drop zone's click asks the one picker seam";
     EXPECT_TRUE(app->showingImport()) << "no paths: nothing happens";
     button(QStringLiteral("Add memos here"))->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "its paths are brought in";
-    EXPECT_TRUE(asked.isEmpty()) << "no panel was shown";
+    EXPECT_EQ(asks, 2);
+    EXPECT_FALSE(lastFoldersOnly) << "files and folders";
+    EXPECT_TRUE(!kept.openPanel || !kept.openPanel->isVisible()) << "no panel was shown";
     kept = ImportSheet::Readings{};
 }
 
