@@ -7,6 +7,7 @@
 #include "selfcheck/examples/session18_examples.h"
 #include "selfcheck/examples/session19_examples.h"
 #include "selfcheck/sessions18and19/arrival_check.h"
+#include "selfcheck/sessions18and19/build_check.h"
 #include "selfcheck/sessions18and19/connections_checks.h"
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
@@ -139,9 +140,9 @@ TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothin
 TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
 {
     const QString notBuilt = QStringLiteral(": not built in this build");
-    arguments({"devBuildTest", "devFlowQuit"});
+    arguments({"devResumeFrames", "devFlowQuit"});
     runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Self test skipped. ") + kBuildClaim + notBuilt});
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Self test skipped. ") + kResumeFramesClaim + notBuilt});
     EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
     reset();
     arguments({"devPieces"});
@@ -407,6 +408,45 @@ TEST(Sessions18And19Rules, TheDotsLimitsAreStrictOnTheFullShare)
     EXPECT_DOUBLE_EQ(processorShare(1.0, 1.06, 6.0), 1.0);
     EXPECT_DOUBLE_EQ(processorShare(1.0, 2.0, 0), 0);
     EXPECT_GT(processCPUSeconds(), 0);
+}
+
+TEST(Sessions18And19Rules, TheBuildHoldsOnlyAtFullSpeedHiddenWithOneAttentionAskAndShowMeLast)
+{
+    BuildReadings good;
+    good.ringFront = 0.012;
+    good.cpuFront = 1.0;
+    good.ringHidden = 0.004;
+    good.cpuHidden = 0.7;
+    good.fullSpeed = good.stillListening = good.nobodyInBeforeDone = good.stillOnBuildingScreen = good.inAfterShowMe = true;
+    good.attentionAsks = 1;
+    const struct
+    {
+        const char *name;
+        void (*change)(BuildReadings &);
+        bool holds;
+    } cases[] = {
+        {"as measured", [](BuildReadings &) {}, true},
+        {"0.70 of the processor in front", [](BuildReadings &r) { r.cpuFront = 2.0, r.cpuHidden = 1.4; }, true},
+        {"0.69 of it", [](BuildReadings &r) { r.cpuHidden = 0.69; }, false},
+        {"more hidden than in front, past one processor", [](BuildReadings &r) { r.cpuHidden = 1.8; }, true},
+        {"not holding off idle sleep", [](BuildReadings &r) { r.fullSpeed = false, r.cpuHidden = 5; }, false},
+        {"done during the hidden stretch", [](BuildReadings &r) { r.stillListening = false; }, false},
+        {"let in before done", [](BuildReadings &r) { r.nobodyInBeforeDone = r.stillOnBuildingScreen = false; }, false},
+        {"no attention ask", [](BuildReadings &r) { r.attentionAsks = 0; }, false},
+        {"two attention asks", [](BuildReadings &r) { r.attentionAsks = 2; }, false},
+        {"the screen gone at the end", [](BuildReadings &r) { r.stillOnBuildingScreen = false; }, false},
+        {"Show me leaves them out", [](BuildReadings &r) { r.inAfterShowMe = false; }, false},
+        {"the hidden ring stands still", [](BuildReadings &r) { r.ringHidden = 0; }, true},
+    };
+    for (const auto &c : cases) {
+        BuildReadings r = good;
+        c.change(r);
+        EXPECT_EQ(buildHolds(r), c.holds) << c.name;
+    }
+    EXPECT_EQ(buildNote(good),
+              "Build test: in front 1.20% of the ring a second at 100% of a processor; hidden 0.40% a second at 70%; "
+              "holding off idle sleep true; still listening at the end of both true; nobody in before done true; "
+              "done behind other windows: attention asks 1, still on the building screen true; in after Show me true");
 }
 
 TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)

@@ -2,6 +2,7 @@
 
 #include "app/launch_starters.h"
 #include "model/app_model.h"
+#include "selfcheck/sessions18and19/build_check.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
@@ -87,7 +88,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         table.rows.clear();
         return table;
     case Session19Group::build:
-        table.rows = {row19("devBuildTest", kBuildClaim, orReal19(flows.build, nullptr))};
+        table.rows = {row19("devBuildTest", kBuildClaim, orReal19(flows.build, buildTest))};
         return table;
     case Session19Group::warning: {
         SessionRow warning = row19("devWarningTest", kWarningClaim, orReal19(flows.warning, nullptr));
