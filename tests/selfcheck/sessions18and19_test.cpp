@@ -14,6 +14,8 @@
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/tick_check.h"
+#include "selfcheck/sessions18and19/warning_check.h"
+#include "model/recentlydeleted/deleted_warning.h"
 #include "selfcheck/sessions18and19/tick_readings.h"
 #include "selfcheck/sessions18and19/session18.h"
 #include "selfcheck/sessions18and19/session19.h"
@@ -21,6 +23,8 @@
 #include "selfcheck/sessions18and19/wrapped_check.h"
 #include "model/memolist/memo_list_model.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -447,6 +451,82 @@ TEST(Sessions18And19Rules, TheBuildHoldsOnlyAtFullSpeedHiddenWithOneAttentionAsk
               "Build test: in front 1.20% of the ring a second at 100% of a processor; hidden 0.40% a second at 70%; "
               "holding off idle sleep true; still listening at the end of both true; nobody in before done true; "
               "done behind other windows: attention asks 1, still on the building screen true; in after Show me true");
+}
+
+TEST_F(Sessions18And19, TheWarningMinuteAndDayAreShortenedOnlyByPositiveNumbers)
+{
+    const struct
+    {
+        const char *given;
+        double minute;
+        double day;
+    } cases[] = {{"0.5", 0.5, 0.5}, {"3", 3, 3}, {"0", 60, 86400}, {"-2", 60, 86400}, {"soon", 60, 86400}};
+    for (const auto &c : cases) {
+        Defaults::shared().setLaunchArguments({"vellory-selftest", "-devWarningMinute", c.given, "-devWarningDay", c.given});
+        EXPECT_DOUBLE_EQ(deletedWarningMinute(Defaults::shared()), c.minute) << c.given;
+        EXPECT_DOUBLE_EQ(deletedWarningDay(Defaults::shared()), c.day) << c.given;
+    }
+}
+
+TEST(Sessions18And19Rules, TheWarningRunsAndTheirLines)
+{
+    EXPECT_EQ(warningRunFor(true, true), WarningRun::nextLaunch) << "devWarningAgain wins over quitting early";
+    EXPECT_EQ(warningRunFor(false, true), WarningRun::quitEarly);
+    EXPECT_EQ(warningRunFor(false, false), WarningRun::main);
+
+    const struct
+    {
+        double minutes;
+        bool up;
+        bool holds;
+    } launches[] = {{1.0, true, true}, {0.9, true, true}, {0.89, true, false}, {2.99, true, true},
+                    {3.0, true, false}, {1.0, false, false}};
+    for (const auto &c : launches)
+        EXPECT_EQ(nextLaunchHolds(c.minutes, c.up), c.holds) << c.minutes << (c.up ? " up" : " down");
+
+    EXPECT_TRUE(waitedForPagesHolds(true, false, 3));
+    EXPECT_FALSE(waitedForPagesHolds(true, false, 0)) << "pages up but the warning never had to wait";
+    EXPECT_TRUE(waitedForPagesHolds(false, false, 0));
+    EXPECT_FALSE(waitedForPagesHolds(false, true, 0)) << "shown before the screen was clear";
+    EXPECT_EQ(reminderText(2, false), "reminder 2: not before a day true, then back");
+    EXPECT_EQ(reminderText(1, true), "reminder 1: not before a day false, then back");
+
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+    EXPECT_EQ(msUntil(now.addMSecs(1500), now), 1500);
+    EXPECT_EQ(msUntil(now.addSecs(-5), now), 0) << "a wait until a date already past takes no time";
+
+    QStringList notes;
+    bool holds = true;
+    noteOutcome("never over the building screen", true, notes, holds);
+    noteOutcome("Home reached", false, notes, holds);
+    EXPECT_EQ(warningTestLine(notes, holds),
+              "Warning test: never over the building screen true; Home reached false. Holds: false");
+}
+
+TEST(Sessions18And19Rules, TheRescueCountsOnlyLowerCaseCopiesAtAnyDepthAndWantsFiveSafe)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/s19-rescue-X";
+    ASSERT_TRUE(QDir().mkpath(root + "/Vellory Songs/Porch Light"));
+    for (const QString &name : {"Vellory Songs/Porch Light/a.wav", "Vellory Songs/Porch Light/b.m4a",
+                                "Vellory Songs/.c.wav", "d.m4a", "e.WAV", "f.wav.txt", "g.aiff"}) {
+        QFile file(root + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(rescueCopiesIn(root), 4) << "upper case and other endings are not copies";
+    EXPECT_EQ(rescueCopiesIn(dir.path() + "/missing"), 0);
+
+    DeletedWarningLook safe;
+    safe.heading = "All safe.";
+    safe.line = backedUpLine(5, "s19-rescue-X");
+    EXPECT_TRUE(rescueSavedHolds(safe, "s19-rescue-X", 5));
+    EXPECT_FALSE(rescueSavedHolds(safe, "s19-rescue-X", 4));
+    DeletedWarningLook six = safe;
+    six.line = backedUpLine(6, "s19-rescue-X");
+    EXPECT_FALSE(rescueSavedHolds(six, "s19-rescue-X", 5)) << "the saved line is built for 5";
+    DeletedWarningLook copying = safe;
+    copying.heading = "Backing these up.";
+    EXPECT_FALSE(rescueSavedHolds(copying, "s19-rescue-X", 5));
 }
 
 TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)

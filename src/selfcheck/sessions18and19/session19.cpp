@@ -9,6 +9,7 @@
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/settings_import_check.h"
 #include "selfcheck/sessions18and19/shelf_check.h"
+#include "selfcheck/sessions18and19/warning_check.h"
 
 #include <algorithm>
 
@@ -91,7 +92,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         table.rows = {row19("devBuildTest", kBuildClaim, orReal19(flows.build, buildTest))};
         return table;
     case Session19Group::warning: {
-        SessionRow warning = row19("devWarningTest", kWarningClaim, orReal19(flows.warning, nullptr));
+        SessionRow warning = row19("devWarningTest", kWarningClaim, orReal19(flows.warning, warningTest));
         warning.switches = kWarningSwitches;
         table.rows = {warning};
         return table;
