@@ -12,6 +12,7 @@
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
 #include "selfcheck/kit/windows.h"
+#include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/tick_check.h"
 #include "selfcheck/sessions18and19/warning_check.h"
@@ -144,9 +145,9 @@ TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothin
 TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
 {
     const QString notBuilt = QStringLiteral(": not built in this build");
-    arguments({"devResumeFrames", "devFlowQuit"});
+    arguments({"devShelfProbe", "devFlowQuit"});
     runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Self test skipped. ") + kResumeFramesClaim + notBuilt});
+    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the shelf probe" + notBuilt, "Session 19 flows done"}));
     EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
     reset();
     arguments({"devPieces"});
@@ -527,6 +528,155 @@ TEST(Sessions18And19Rules, TheRescueCountsOnlyLowerCaseCopiesAtAnyDepthAndWantsF
     DeletedWarningLook copying = safe;
     copying.heading = "Backing these up.";
     EXPECT_FALSE(rescueSavedHolds(copying, "s19-rescue-X", 5));
+}
+
+QStringList resumeLines(int ring, int heard, const QString &squares = "coloured squares 12",
+                        const QString &later = "finish later true", const QString &stages = "stages ticked 3")
+{
+    return {QString("ring %1%").arg(ring), QString("heard %1 of 40").arg(heard), "songs 6", "keys 10", "tempos 9",
+            "connections 2", squares, stages, later,
+            QString("welcome Welcome back. Carrying on from %1 of 40.").arg(heard)};
+}
+
+TEST(Sessions18And19Rules, TheResumeReadersReadTheScreenLinesBack)
+{
+    using namespace Session19Tests;
+    EXPECT_EQ(ringPercent(resumeLines(37, 12)), 37);
+    EXPECT_EQ(ringPercent({"ring %"}), 0);
+    EXPECT_EQ(ringPercent({"ring -4%"}), -4);
+    EXPECT_EQ(heardCount(resumeLines(37, 12)), 12);
+    EXPECT_EQ(heardCount({"ring 1%", "heard many of 40"}), 0);
+    EXPECT_EQ(leadingNumber("   5 of 40."), 5);
+    EXPECT_EQ(leadingNumber("40% of them"), std::nullopt);
+    EXPECT_EQ(leadingNumber("   "), std::nullopt);
+}
+
+TEST(Sessions18And19Rules, TheResumedFirstFrameIsWhatWasLeftAndWhole)
+{
+    using namespace Session19Tests;
+    const struct
+    {
+        QList<int> closed;
+        int ring, heard;
+        std::optional<int> welcome;
+        bool left;
+    } cases[] = {
+        {{40, 12}, 42, 13, std::nullopt, true},
+        {{40, 12}, 40, 12, std::nullopt, true},
+        {{40, 12}, 43, 13, std::nullopt, false},
+        {{40, 12}, 43, 13, 13, true},
+        {{40, 12}, 48, 15, 15, true},
+        {{40, 12}, 49, 13, 13, false},
+        {{40, 12}, 44, 16, 16, false},
+        {{40, 12}, 39, 12, 12, false},
+        {{40, 12}, 40, 11, std::nullopt, false},
+        {{}, 40, 12, 12, false},
+        {{40}, 40, 12, 12, false},
+        {{40, 12, 3}, 40, 12, 12, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(firstFrameIsWhatWasLeft(c.closed, c.ring, c.heard, c.welcome), c.left)
+            << c.closed.size() << " closed, ring " << c.ring << ", heard " << c.heard;
+
+    EXPECT_TRUE(firstFrameWhole(resumeLines(42, 13)));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(0, 13)));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(42, 0)));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(42, 13, "coloured squares 0")));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(42, 13, "coloured squares 12", "finish later false")));
+    QStringList noWelcome = resumeLines(42, 13);
+    noWelcome[9] = "welcome none";
+    EXPECT_FALSE(firstFrameWhole(noWelcome));
+
+    const QList<ResumeFrame> moving{{0, resumeLines(42, 13)}, {100, resumeLines(44, 14)}, {300, resumeLines(48, 16)},
+                                    {600, resumeLines(48, 16)}};
+    EXPECT_TRUE(onlyTheListenMovingOn(moving));
+    QList<ResumeFrame> staged = moving;
+    staged[2].lines = resumeLines(44, 14, "coloured squares 12", "finish later true", "stages ticked 4");
+    EXPECT_FALSE(onlyTheListenMovingOn(staged)) << "the stages changed between 100 and 300 ms";
+    QList<ResumeFrame> jumped = moving;
+    jumped[1].lines = resumeLines(49, 13);
+    EXPECT_FALSE(onlyTheListenMovingOn(jumped));
+    QList<ResumeFrame> back = moving;
+    back[3].lines = resumeLines(47, 16);
+    EXPECT_FALSE(onlyTheListenMovingOn(back));
+
+    EXPECT_FALSE(songsFirst({Screen::starting, Screen::sorting, Screen::songs}));
+    EXPECT_TRUE(songsFirst({Screen::starting, Screen::songs, Screen::sorting}));
+    EXPECT_TRUE(songsFirst({Screen::starting, Screen::songs}));
+    EXPECT_FALSE(songsFirst({Screen::starting, Screen::greeting}));
+}
+
+TEST(Sessions18And19Rules, TheResumeStagesFollowTheListen)
+{
+    using Phase = ListenProgress::Phase;
+    const auto progress = [](Phase phase, int heavyTotal = 0, int heavyDone = 0) {
+        ListenProgress p;
+        p.phase = phase;
+        p.heavyTotal = heavyTotal;
+        p.heavyDone = heavyDone;
+        return p;
+    };
+    using Session19Tests::stagesTicked;
+    EXPECT_EQ(stagesTicked(true, progress(Phase::Quick), false, 0), 5);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Heavy), true, 0), 3);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Quick), false, 0), 2);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Idle), false, 0), 2);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Done, 10, 4), false, 3), 3) << "heavy memos still to do";
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Idle), true, 1), 4);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Idle), true, 0), 3);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Done), false, 0), 4);
+}
+
+TEST_F(Sessions18And19, TheClosedStateIsTwoWholeNumbersOrNothing)
+{
+    const struct
+    {
+        QVariant stored;
+        QList<int> read;
+    } cases[] = {
+        {QVariantList{55, 127}, {55, 127}},
+        {QVariantList{55.0, qint64(127)}, {55, 127}},
+        {QVariantList{55, "127"}, {}},
+        {QVariantList{55.5, 127}, {}},
+        {QVariant("55,127"), {}},
+        {QVariant(), {}},
+    };
+    for (const auto &c : cases) {
+        if (c.stored.isValid())
+            Defaults::shared().setValue("s19ClosedState", c.stored);
+        else
+            Defaults::shared().remove("s19ClosedState");
+        EXPECT_EQ(Session19Tests::closedState(), c.read) << c.stored.toString().toStdString();
+    }
+}
+
+TEST_F(Sessions18And19, TheResumeRecorderTakesFourReadingsOnceAProcessUnderItsSwitch)
+{
+    using namespace Session19Tests;
+    resumeFrames().clear();
+    resumeFirstLines().reset();
+    arguments({"devShelfTest"});
+    recordResumeFrames(*app);
+    EXPECT_TRUE(resumeFrames().isEmpty()) << "nothing without devResumeFrames";
+    arguments({"devResumeFrames"});
+    recordResumeFrames(*app);
+    ASSERT_TRUE(resumeFirstLines());
+    EXPECT_EQ(resumeFirstLines()->size(), 10);
+    EXPECT_EQ(resumeFrames().size(), 1);
+    clock.advance(99);
+    EXPECT_EQ(resumeFrames().size(), 1);
+    clock.advance(1);
+    EXPECT_EQ(resumeFrames().size(), 2);
+    clock.advance(500);
+    ASSERT_EQ(resumeFrames().size(), 4);
+    recordResumeFrames(*app);
+    clock.advance(1000);
+    QList<int> points;
+    for (const ResumeFrame &frame : resumeFrames())
+        points << frame.ms;
+    EXPECT_EQ(points, (QList<int>{0, 100, 300, 600})) << "a second showing adds nothing";
+    resumeFrames().clear();
+    resumeFirstLines().reset();
 }
 
 TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)

@@ -1,11 +1,13 @@
 #include "selfcheck/sessions18and19/session19.h"
 
 #include "app/launch_starters.h"
+#include "ui/building/building_view.h"
 #include "model/app_model.h"
 #include "selfcheck/sessions18and19/build_check.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
+#include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/settings_import_check.h"
 #include "selfcheck/sessions18and19/shelf_check.h"
@@ -98,7 +100,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         return table;
     }
     case Session19Group::resume:
-        table.rows = {row19("devResumeFrames", kResumeFramesClaim, orReal19(flows.resume, nullptr))};
+        table.rows = {row19("devResumeFrames", kResumeFramesClaim, orReal19(flows.resume, Session19Tests::resumeTest))};
         return table;
     case Session19Group::checks:
         break;
@@ -123,6 +125,9 @@ void installSession19()
     attachLaunchRun(
         QStringLiteral("session19"),
         [](AppModel *model) {
+            // The recorder is armed whatever group runs: its own switch decides.
+            if (selfCheckSwitchOn(QStringLiteral("devResumeFrames")))
+                BuildingView::onAppear() = [](AppModel &app) { Session19Tests::recordResumeFrames(app); };
             const Session19Group group = session19Group();
             if (model && group != Session19Group::none)
                 startSessionOnce(*model, session19Table(group));

@@ -289,9 +289,17 @@ std::optional<double> &BuildingView::shownAtUptime()
     return at;
 }
 
+std::function<void(AppModel &)> &BuildingView::onAppear()
+{
+    static std::function<void(AppModel &)> hook;
+    return hook;
+}
+
 void BuildingView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_model && onAppear())
+        onAppear()(*m_model);
     // Noted for whoever waits for the screen to be up.
     if (m_model)
         m_model->firstRun().setSortingScreenShown(true);

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -35,6 +36,9 @@ public:
     void refresh();
     // The system uptime when a building screen last came on screen (read by the self-checks).
     static std::optional<double> &shownAtUptime();
+    // Called each time a building screen comes on screen, before the time is noted; set by
+    // the self-checks that record what its first frames show.
+    static std::function<void(AppModel &)> &onAppear();
 
     const BuildingFigures &figures() const { return m_figures; }
     PixelHeading *heading() const { return m_heading; }
