@@ -14,6 +14,7 @@
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
+#include "selfcheck/sessions18and19/shelf_probe.h"
 #include "selfcheck/sessions18and19/tick_check.h"
 #include "selfcheck/sessions18and19/warning_check.h"
 #include "model/recentlydeleted/deleted_warning.h"
@@ -145,9 +146,9 @@ TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothin
 TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
 {
     const QString notBuilt = QStringLiteral(": not built in this build");
-    arguments({"devShelfProbe", "devFlowQuit"});
+    arguments({"devPieces", "devFlowQuit"});
     runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the shelf probe" + notBuilt, "Session 19 flows done"}));
+    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the pieces" + notBuilt, "Session 19 flows done"}));
     EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
     reset();
     arguments({"devPieces"});
@@ -677,6 +678,34 @@ TEST_F(Sessions18And19, TheResumeRecorderTakesFourReadingsOnceAProcessUnderItsSw
     EXPECT_EQ(points, (QList<int>{0, 100, 300, 600})) << "a second showing adds nothing";
     resumeFrames().clear();
     resumeFirstLines().reset();
+}
+
+TEST(Sessions18And19Rules, TheShelfProbeListsTheWidgetsTakingDropsAndItsPoint)
+{
+    EXPECT_EQ(shelfProbeX(-1), 260);
+    EXPECT_EQ(shelfProbeX(0), 260) << "the first shelf row: the same point as none";
+    EXPECT_EQ(shelfProbeX(2), 592);
+    EXPECT_EQ(quotedList({}), "[]");
+    EXPECT_EQ(quotedList({"a", "b c"}), "[\"a\", \"b c\"]");
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *shelf = new QWidget(&window);
+    shelf->setGeometry(10, 200, 300, 80);
+    shelf->setProperty("dragTypes", QStringList{"application/x-memo"});
+    auto *tile = new QWidget(shelf);
+    tile->setGeometry(5, 5, 40, 40);
+    tile->setAcceptDrops(true);
+    tile->hide();
+    auto *plain = new QWidget(&window);
+    plain->setGeometry(0, 0, 50, 50);
+    QStringList lines;
+    dropTargets(plain, QPointF(20, 220), lines);
+    EXPECT_TRUE(lines.isEmpty()) << "no widget taking drops, no line";
+    dropTargets(&window, QPointF(20, 220), lines);
+    EXPECT_EQ(lines, (QStringList{"QWidget at 10,200 300x80 hidden true holds point true types [\"application/x-memo\"]",
+                                  "QWidget at 15,205 40x40 hidden true holds point true types [\"text/uri-list\"]"}))
+        << "a hidden widget taking drops keeps its line";
 }
 
 TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)

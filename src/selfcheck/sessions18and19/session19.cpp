@@ -11,6 +11,7 @@
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/settings_import_check.h"
 #include "selfcheck/sessions18and19/shelf_check.h"
+#include "selfcheck/sessions18and19/shelf_probe.h"
 #include "selfcheck/sessions18and19/warning_check.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
     table.timeoutNote = QStringLiteral("Session 19 flows: the listen didn't finish");
     table.doneLine = QStringLiteral("Session 19 flows done");
     table.rows = {
-        probeRow19("devShelfProbe", "the shelf probe", orReal19(flows.shelfProbe, nullptr)),
+        probeRow19("devShelfProbe", "the shelf probe", orReal19(flows.shelfProbe, shelfProbe)),
         row19("devShelfTest", kShelfClaim, orReal19(flows.shelfTest, shelfTest)),
         row19("devFrameTest", kFramesClaim, orReal19(flows.frames, frameTest)),
         row19("devSelectTest", kSelectClaim, orReal19(flows.select, selectTest)),
