@@ -1,6 +1,7 @@
 // Sessions 18 and 19 on a model over a fake library: which rows run for which switches, in
 // what order, with what lines, done line and quit; and the rules their checks judge by.
 #include "analysis/goodbits/style_query.h"
+#include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
 #include "selfcheck/examples/checks.h"
@@ -760,8 +761,8 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
     const QString notBuilt = QStringLiteral(": not built in this build");
     EXPECT_EQ(log.lines(), (QStringList{
                                "Self test skipped. top bar examples" + notBuilt,
-                               "Self test skipped. connections in one song examples" + notBuilt,
-                               "Self test skipped. new recording examples" + notBuilt,
+                               "Self test. connections in one song examples hold: true",
+                               "Self test. new recording examples hold: true",
                                "Self test. wrapped years examples hold: true",
                                "Self test skipped. search by style examples" + notBuilt,
                                "Self test skipped. help menu examples" + notBuilt,
@@ -771,6 +772,13 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
                                "Self test. greeting examples hold: true",
                                "Self test. recently deleted warning examples hold: true",
                            }));
+}
+
+TEST(Sessions18And19Examples, TheConnectionsGroupAlsoNeedsTheStandardInterfaceScale)
+{
+    EXPECT_TRUE(ConnectionsModel::inOneSongExamplesHold());
+    EXPECT_TRUE(connectionsInOneSongExamplesHold(1.0));
+    EXPECT_FALSE(connectionsInOneSongExamplesHold(1.25)) << "a larger interface fails even with the rule right";
 }
 
 } // namespace
