@@ -13,6 +13,7 @@
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
 #include "selfcheck/kit/windows.h"
+#include "selfcheck/sessions18and19/pieces.h"
 #include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/shelf_probe.h"
@@ -144,17 +145,15 @@ TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothin
     EXPECT_TRUE(quits.isEmpty()) << "no quit after a listen that didn't finish";
 }
 
-TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
+TEST_F(Sessions18And19, EverySession19RowRunsARealCheckInThisBuild)
 {
-    const QString notBuilt = QStringLiteral(": not built in this build");
-    arguments({"devPieces", "devFlowQuit"});
-    runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the pieces" + notBuilt, "Session 19 flows done"}));
-    EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
-    reset();
-    arguments({"devPieces"});
-    runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the pieces" + notBuilt, "Session 19 flows done"}));
+    for (const Session19Group group : {Session19Group::build, Session19Group::warning, Session19Group::resume,
+                                       Session19Group::checks}) {
+        const SessionTable table = session19Table(group);
+        ASSERT_FALSE(table.rows.isEmpty());
+        for (const SessionRow &row : table.rows)
+            EXPECT_TRUE(bool(row.entry)) << row.claim.toStdString() << ": would be reported as not built";
+    }
 }
 
 TEST_F(Sessions18And19, Session19RunsOneGroupALaunchTheFirstSwitchedOnWinning)
@@ -752,6 +751,55 @@ TEST_F(Sessions18And19, TheConnectionsCardsLeaveWhenTheirMemosShareASongAndComeB
         clock.advance(100);
     ASSERT_TRUE(held);
     EXPECT_TRUE(*held) << log.lines().join('\n').toStdString();
+}
+
+TEST_F(Sessions18And19, ThePiecesPickPorchLightItsStarredMemoAndTheNamedMemos)
+{
+    QList<Memo> memos{memo("l0", "car park melody", 0), memo("n0", "n0", 1), memo("n1", "n1", 2),
+                      memo("n2", "n2", 3), memo("p0", "p0", 4), memo("p1", "p1", 5)};
+    make(memos, sortOf({song("Night Drive", {"n0", "n1", "n2"}), song("Porch Light", {"p0", "p1"})}));
+    const auto songNamed = [this](const QString &name) -> std::optional<QUuid> {
+        for (const Song &s : app->songs().state().songs)
+            if (app->songs().songName(s.id) == name)
+                return s.id;
+        return std::nullopt;
+    };
+    using Session19Tests::pickPieceFixtures;
+    const auto starredAmong = [](QSet<QString> ids) { return [ids](const QString &id) { return ids.contains(id); }; };
+    const Session19Tests::PieceFixtures none = pickPieceFixtures(*app, starredAmong({}));
+    EXPECT_EQ(none.song, songNamed("Porch Light")) << "by its name, though another song has more memos";
+    ASSERT_TRUE(none.starMemo && none.memoA && none.memoB);
+    EXPECT_EQ(none.starMemo->id, "p1") << "no star anywhere: the newest memo";
+    EXPECT_EQ(none.memoA->id, "l0");
+    EXPECT_EQ(none.memoB->id, "p0") << "no outro: the second newest";
+    EXPECT_EQ(pickPieceFixtures(*app, starredAmong({"n2", "p0"})).starMemo->id, "p0") << "the song's own starred memo first";
+    EXPECT_EQ(pickPieceFixtures(*app, starredAmong({"n2"})).starMemo->id, "n2");
+}
+
+TEST_F(Sessions18And19, ThePiecesFallBackToTheFullestSongAndSkipWhatIsMissing)
+{
+    make({memo("a0", "a0", 1), memo("b0", "b0", 2), memo("b1", "b1", 3), memo("c0", "c0", 4), memo("c1", "c1", 5)},
+         sortOf({song("Alpha", {"a0"}), song("Beta", {"b0", "b1"}), song("Gamma", {"c0", "c1"})}));
+    const Session19Tests::PieceFixtures f = Session19Tests::pickPieceFixtures(*app, [](const QString &) { return false; });
+    ASSERT_TRUE(f.song);
+    EXPECT_EQ(app->songs().songName(*f.song), "Beta") << "the most memos, the first of equals";
+    make({memo("only", "only", 1)});
+    const Session19Tests::PieceFixtures one = Session19Tests::pickPieceFixtures(*app, [](const QString &) { return false; });
+    EXPECT_FALSE(one.song);
+    ASSERT_TRUE(one.memoA);
+    EXPECT_EQ(one.memoA->id, "only");
+    EXPECT_FALSE(one.memoB) << "one memo: no second for the add-to card";
+}
+
+TEST(Sessions18And19Pieces, APieceIsDrawnAtTwiceItsSizeIntoItsFolder)
+{
+    QTemporaryDir dir;
+    auto *content = new QWidget;
+    content->setFixedSize(50, 30);
+    EXPECT_EQ(Session19Tests::renderPiece(Session19Tests::pieceCard(content, Qt::white, 10), "float_test", dir.path()),
+              "float_test 140x100");
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/float_test.png"));
+    EXPECT_EQ(Session19Tests::piecesNote({"a 2x2", "b: not drawn"}, "/x/Pieces"), "Pieces: a 2x2, b: not drawn in /x/Pieces");
 }
 
 TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)

@@ -7,6 +7,7 @@
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
+#include "selfcheck/sessions18and19/pieces.h"
 #include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/settings_import_check.h"
@@ -116,7 +117,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         row19("devSelectTest", kSelectClaim, orReal19(flows.select, selectTest)),
         row19("devSettingsImportTest", kSettingsImportClaim, orReal19(flows.settingsImport, settingsImportTest)),
         row19("devDotsTest19", kDots19Claim, orReal19(flows.dots, dotsTest19)),
-        probeRow19("devPieces", "the pieces", orReal19(flows.pieces, nullptr)),
+        probeRow19("devPieces", "the pieces", orReal19(flows.pieces, Session19Tests::drawPieces)),
     };
     return table;
 }
