@@ -151,7 +151,7 @@ bool savePicture(const QImage &picture, const QString &name, const QString &fold
     return true;
 }
 
-QString sizeText(const QImage &picture) { return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()); }
+QString pieceSizeText(const QImage &picture) { return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()); }
 
 // Shown in a frameless, clear window of its own at (40, 40) for 700 ms, then pictured.
 QCoro::Task<> renderInWindow(QWidget *content, const QString &name, QSize size, QStringList &lines, const QString &folder)
@@ -171,7 +171,7 @@ QCoro::Task<> renderInWindow(QWidget *content, const QString &name, QSize size, 
         co_return;
     const QImage picture = windowPicture(window.get(), {}, kPieceScale);
     if (savePicture(picture, name, folder))
-        lines << name + QLatin1Char(' ') + sizeText(picture) + QStringLiteral(" (window)");
+        lines << name + QLatin1Char(' ') + pieceSizeText(picture) + QStringLiteral(" (window)");
     window->close();
 }
 
@@ -234,7 +234,7 @@ QString renderPiece(QWidget *content, const QString &name, const QString &folder
     const QImage picture = windowPicture(content, {}, kPieceScale);
     if (!savePicture(picture, name, folder))
         return name + QStringLiteral(": not drawn");
-    return name + QLatin1Char(' ') + sizeText(picture);
+    return name + QLatin1Char(' ') + pieceSizeText(picture);
 }
 
 QString piecesNote(const QStringList &lines, const QString &folder)
@@ -289,7 +289,7 @@ QCoro::Task<bool> drawPieces(AppModel &model)
         drawWrappedCard(painter, QSizeF(360, 640), stats, 2, false);
     }
     lines << (savePicture(wrapped, QStringLiteral("float_wrapped_card"), folder)
-                  ? QStringLiteral("float_wrapped_card ") + sizeText(wrapped)
+                  ? QStringLiteral("float_wrapped_card ") + pieceSizeText(wrapped)
                   : QStringLiteral("float_wrapped_card: not drawn"));
     lines << renderPiece(pieceCard(wrappedSongSample(stats), accentWash(false, storedAccentChoice()), 16),
                          QStringLiteral("float_wrapped_song"), folder);

@@ -33,7 +33,7 @@ constexpr quint16 kWarningEscCode = 53;
 
 QString warningFlag(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString quoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+QString warningQuoted(const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 bool warningUp(const AppModel &app) { return app.recentlyDeleted().showingDeletedWarning(); }
 
@@ -128,7 +128,7 @@ QCoro::Task<bool> rescueSavingStage(QPointer<AppModel> app, QStringList &notes, 
     const int copies = rescueCopiesIn(folder);
     const QString folderName = QFileInfo(folder).fileName();
     noteOutcome(QStringLiteral("saving shows progress ") + warningFlag(sawRunning) + QStringLiteral(", then ") +
-                    quoted(look.heading + QLatin1Char(' ') + look.line) + QStringLiteral(", with ") +
+                    warningQuoted(look.heading + QLatin1Char(' ') + look.line) + QStringLiteral(", with ") +
                     QString::number(copies) + QStringLiteral(" copies written"),
                 rescueSavedHolds(look, folderName, copies), notes, holds);
     noteOutcome(QStringLiteral("no other export sheet over it"),
@@ -158,7 +158,7 @@ QCoro::Task<> mainRun(QPointer<AppModel> app, double minute, double day, QString
         co_return;
     noteOutcome(QStringLiteral("shows once the screen is clear"), warningUp(*app), notes, holds);
     const qsizetype atRisk = app->recentlyDeleted().recentlyDeletedMemos().notRescued.size();
-    noteOutcome(QStringLiteral("says ") + quoted(couldDisappearLine(atRisk)), atRisk == 5, notes, holds);
+    noteOutcome(QStringLiteral("says ") + warningQuoted(couldDisappearLine(atRisk)), atRisk == 5, notes, holds);
 
     int shownCount = 1;
     for (int round = 1; round <= 4; ++round) {
