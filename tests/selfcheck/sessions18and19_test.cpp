@@ -685,8 +685,6 @@ TEST(Sessions18And19Rules, TheShelfProbeListsTheWidgetsTakingDropsAndItsPoint)
     EXPECT_EQ(shelfProbeX(-1), 260);
     EXPECT_EQ(shelfProbeX(0), 260) << "the first shelf row: the same point as none";
     EXPECT_EQ(shelfProbeX(2), 592);
-    EXPECT_EQ(quotedList({}), "[]");
-    EXPECT_EQ(quotedList({"a", "b c"}), "[\"a\", \"b c\"]");
 
     QWidget window;
     window.resize(400, 300);

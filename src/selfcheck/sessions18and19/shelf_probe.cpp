@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
+#include "selfcheck/session26/menu_readers.h"
 #include "selfcheck/kit/outside_drag.h"
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/sessions18and19/shelf_check.h"
@@ -38,14 +39,6 @@ bool hiddenOrUnderHidden(const QWidget *view)
 }
 
 } // namespace
-
-QString quotedList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 void dropTargets(QWidget *view, QPointF windowPoint, QStringList &into)
 {

@@ -14,8 +14,6 @@ namespace vellory {
 
 class AppModel;
 
-// ["a", "b"]; [] when empty.
-QString quotedList(const QStringList &items);
 // Every widget at or under `view` that takes drops, depth first, each before its children:
 // "<Class> at x,y wxh hidden <b> holds point <b> types [...]", the rectangle in the window's
 // coordinates (top left).
