@@ -230,6 +230,7 @@ QString renderPiece(QWidget *content, const QString &name, const QString &folder
 {
     std::unique_ptr<QWidget> owned(content);
     prepareForPicture(content);
+    content->setAttribute(Qt::WA_TranslucentBackground);
     content->adjustSize();
     const QImage picture = windowPicture(content, {}, kPieceScale);
     if (!savePicture(picture, name, folder))
