@@ -72,7 +72,7 @@ QCoro::Task<bool> watchFirstRun(QPointer<AppModel> app, QStringList &notes, bool
             sawOverBuilding = true;
         const bool built = app->screen() == Screen::sorting && app->firstRun().buildDone();
         const bool home = app->screen() == Screen::songs && app->listener().isIdle() &&
-                          Defaults::shared().boolValue(kFinished);
+                          Defaults::shared().boolValue(firstRunKeys::kFinished);
         if (built || home || slept >= 2400)
             break;
         co_await pause(250);
