@@ -459,15 +459,22 @@ TEST_F(Sessions18And19, TheWarningMinuteAndDayAreShortenedOnlyByPositiveNumbers)
 {
     const struct
     {
-        const char *given;
+        QVariant given;
         double minute;
         double day;
-    } cases[] = {{"0.5", 0.5, 0.5}, {"3", 3, 3}, {"0", 60, 86400}, {"-2", 60, 86400}, {"soon", 60, 86400}};
+    } cases[] = {{0.5, 0.5, 0.5}, {"3", 3, 3}, {0, 60, 86400}, {-2.0, 60, 86400}, {"soon", 60, 86400}, {QVariant(), 60, 86400}};
+    Defaults::shared().setLaunchArguments({"vellory-selftest"});
     for (const auto &c : cases) {
-        Defaults::shared().setLaunchArguments({"vellory-selftest", "-devWarningMinute", c.given, "-devWarningDay", c.given});
-        EXPECT_DOUBLE_EQ(deletedWarningMinute(Defaults::shared()), c.minute) << c.given;
-        EXPECT_DOUBLE_EQ(deletedWarningDay(Defaults::shared()), c.day) << c.given;
+        for (const char *key : {"devWarningMinute", "devWarningDay"})
+            if (c.given.isValid())
+                Defaults::shared().setValue(key, c.given);
+            else
+                Defaults::shared().remove(key);
+        EXPECT_DOUBLE_EQ(deletedWarningMinute(Defaults::shared()), c.minute) << c.given.toString().toStdString();
+        EXPECT_DOUBLE_EQ(deletedWarningDay(Defaults::shared()), c.day) << c.given.toString().toStdString();
     }
+    Defaults::shared().remove("devWarningMinute");
+    Defaults::shared().remove("devWarningDay");
 }
 
 TEST(Sessions18And19Rules, TheWarningRunsAndTheirLines)
