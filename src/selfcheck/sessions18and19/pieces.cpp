@@ -243,18 +243,12 @@ QString piecesNote(const QStringList &lines, const QString &folder)
     return QStringLiteral("Pieces: ") + lines.join(QStringLiteral(", ")) + QStringLiteral(" in ") + folder;
 }
 
-QCoro::Task<bool> drawPieces(AppModel &model)
-{
-    QPointer<AppModel> app(&model);
-    const QString folder = QFileInfo(SongsModel::sortFileURL()).absolutePath() + QStringLiteral("/Pieces");
-    QDir().mkpath(folder);
-    const PieceFixtures f = pickPieceFixtures(
-        model, [&model](const QString &id) { return model.relations().takesModel().hasBestTakeStar(id); });
-    const WrappedStats stats = wrappedStats(model, std::nullopt);
-    // The pictures are of the light appearance.
-    const QColor card(251, 247, 236);
-    QStringList lines;
+namespace {
 
+// The sort ring and the counters, drawn first.
+QStringList firstPieces(const QString &folder)
+{
+    const QColor card(251, 247, 236);
     auto *ring = new QWidget;
     auto *ringLayout = new QVBoxLayout(ring);
     ringLayout->setContentsMargins(5, 5, 5, 5);
@@ -262,25 +256,13 @@ QCoro::Task<bool> drawPieces(AppModel &model)
     ringSample->setFixedSize(146, 146);
     ringLayout->addWidget(ringSample, 0, Qt::AlignCenter);
     ring->setFixedSize(156, 156);
-    lines << renderPiece(pieceCard(ring, card, 22), QStringLiteral("float_sort_ring"), folder);
-    lines << renderPiece(pieceCard(sortCountersSample(), card, 16), QStringLiteral("float_sort_counts"), folder);
+    return {renderPiece(pieceCard(ring, card, 22), QStringLiteral("float_sort_ring"), folder),
+            renderPiece(pieceCard(sortCountersSample(), card, 16), QStringLiteral("float_sort_counts"), folder)};
+}
 
-    if (f.song && app)
-        co_await renderInWindow(new SongCard(*app, *f.song, SongViewHooks{}), QStringLiteral("float_song_card"),
-                                QSize(290, 264), lines, folder);
-    if (f.starMemo && app)
-        co_await renderInWindow(new CompactMemoRow(*app, *f.starMemo, {*f.starMemo}, HomeHooks{}),
-                                QStringLiteral("float_star_row"), QSize(560, 48), lines, folder);
-    if (!app)
-        co_return true;
-    // The add-to card's joined rows have no view of their own in this build.
-    if (f.memoA && f.memoB)
-        lines << QStringLiteral("float_add_to: not drawn");
-    lines << renderPiece(pieceCard(pieceText(QStringLiteral("Porch Light and Petrol Money might be the same song"),
-                                             Face::instrumentSansBold, 16, QColor(14, 20, 48)),
-                                   card, 14),
-                         QStringLiteral("float_same_song"), folder);
-
+QString wrappedCardPiece(const WrappedStats &stats, const QString &folder)
+{
+    const QString name = QStringLiteral("float_wrapped_card");
     QImage wrapped(QSize(360, 640) * kPieceScale, QImage::Format_ARGB32_Premultiplied);
     wrapped.setDevicePixelRatio(kPieceScale);
     wrapped.fill(Qt::transparent);
@@ -289,11 +271,54 @@ QCoro::Task<bool> drawPieces(AppModel &model)
         painter.setRenderHint(QPainter::Antialiasing);
         drawWrappedCard(painter, QSizeF(360, 640), stats, 2, false);
     }
-    lines << (savePicture(wrapped, QStringLiteral("float_wrapped_card"), folder)
-                  ? QStringLiteral("float_wrapped_card ") + pieceSizeText(wrapped)
-                  : QStringLiteral("float_wrapped_card: not drawn"));
+    if (!savePicture(wrapped, name, folder))
+        return name + QStringLiteral(": not drawn");
+    return name + QLatin1Char(' ') + pieceSizeText(wrapped);
+}
+
+// The add-to card (when both memos are there), the same-song line and the year review's two.
+QStringList laterPieces(const PieceFixtures &f, const WrappedStats &stats, const QString &folder)
+{
+    const QColor card(251, 247, 236);
+    QStringList lines;
+    // The add-to card's joined rows have no view of their own in this build.
+    if (f.memoA && f.memoB)
+        lines << QStringLiteral("float_add_to: not drawn");
+    lines << renderPiece(pieceCard(pieceText(QStringLiteral("Porch Light and Petrol Money might be the same song"),
+                                             Face::instrumentSansBold, 16, QColor(14, 20, 48)),
+                                   card, 14),
+                         QStringLiteral("float_same_song"), folder);
+    lines << wrappedCardPiece(stats, folder);
     lines << renderPiece(pieceCard(wrappedSongSample(stats), accentWash(false, storedAccentChoice()), 16),
                          QStringLiteral("float_wrapped_song"), folder);
+    return lines;
+}
+
+QString piecesFolder() { return QFileInfo(SongsModel::sortFileURL()).absolutePath() + QStringLiteral("/Pieces"); }
+
+} // namespace
+
+QCoro::Task<bool> drawPieces(AppModel &model)
+{
+    QPointer<AppModel> app(&model);
+    const QString folder = piecesFolder();
+    QDir().mkpath(folder);
+    const PieceFixtures f = pickPieceFixtures(
+        model, [&model](const QString &id) { return model.relations().takesModel().hasBestTakeStar(id); });
+    const WrappedStats stats = wrappedStats(model, std::nullopt);
+    QStringList lines = firstPieces(folder);
+    if (f.song && app)
+        co_await renderInWindow(new SongCard(*app, *f.song, SongViewHooks{}), QStringLiteral("float_song_card"),
+                                QSize(290, 264), lines, folder);
+    if (f.starMemo && app) {
+        QList<Memo> alone;
+        alone.append(*f.starMemo);
+        co_await renderInWindow(new CompactMemoRow(*app, *f.starMemo, alone, HomeHooks{}),
+                                QStringLiteral("float_star_row"), QSize(560, 48), lines, folder);
+    }
+    if (!app)
+        co_return true;
+    lines << laterPieces(f, stats, folder);
     harnessNote(piecesNote(lines, folder));
     co_return true;
 }
