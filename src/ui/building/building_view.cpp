@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -298,8 +299,7 @@ std::function<void(AppModel &)> &BuildingView::onAppear()
 void BuildingView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_model && onAppear())
-        onAppear()(*m_model);
+    m_appearPending = true;
     // Noted for whoever waits for the screen to be up.
     if (m_model)
         m_model->firstRun().setSortingScreenShown(true);
@@ -309,6 +309,19 @@ void BuildingView::showEvent(QShowEvent *event)
     refresh();
     if (!m_timer)
         tick();
+}
+
+void BuildingView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_appearPending)
+        return;
+    m_appearPending = false;
+    // Once this frame is out: what it showed is what the model holds now.
+    QTimer::singleShot(0, this, [this] {
+        if (m_model && onAppear())
+            onAppear()(*m_model);
+    });
 }
 
 void BuildingView::hideEvent(QHideEvent *event)

@@ -36,8 +36,8 @@ public:
     void refresh();
     // The system uptime when a building screen last came on screen (read by the self-checks).
     static std::optional<double> &shownAtUptime();
-    // Called each time a building screen comes on screen, before the time is noted; set by
-    // the self-checks that record what its first frames show.
+    // Called each time a building screen comes on screen, right after its first frame is
+    // drawn; set by the self-checks that record what its first frames show.
     static std::function<void(AppModel &)> &onAppear();
 
     const BuildingFigures &figures() const { return m_figures; }
@@ -60,6 +60,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void tick();
@@ -69,6 +70,7 @@ private:
     QPointer<AppModel> m_model;
     BuildingFigures m_figures;
     std::optional<double> m_startedAt;
+    bool m_appearPending = false; // shown, its first frame not drawn yet
     PixelHeading *m_heading;
     BuildRing *m_ring;
     BuildText *m_time;
