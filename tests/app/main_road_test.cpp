@@ -421,6 +421,25 @@ TEST_F(MainRoad, AKeptFolderThatIsGoneAsksForItAgain)
     expectWelcome(QStringLiteral("I couldn't reopen the folder you chose last time. Please choose it again."));
 }
 
+// Every window hidden, the app is not in front: a build that ends then calls the user back.
+TEST_F(MainRoad, WithEveryWindowHiddenTheAppIsNotInFront)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    const bool quitsOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QList<QWidget *> hidden;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible()) {
+            hidden << top;
+            top->hide();
+        }
+    ASSERT_FALSE(hidden.isEmpty());
+    EXPECT_FALSE(app->firstRunHooks().applicationActive());
+    for (QWidget *top : hidden)
+        top->show();
+    QGuiApplication::setQuitOnLastWindowClosed(quitsOnLast);
+}
+
 // The app menu at the top bar's end, through the app's one event hub.
 TEST_F(MainRoad, TheAppMenuOpensPicksAndCloses)
 {
