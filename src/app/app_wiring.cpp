@@ -37,6 +37,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <sys/stat.h>
 #include <cstdio>
 
@@ -127,8 +129,12 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return TourState::shared().handleKey(watched, event);
     });
     // The end of a watched build calls the user back when the app is behind other windows.
+    // With every window hidden nothing of the app is in front, whatever the platform reports.
     m_model.firstRunHooks().applicationActive = [] {
-        return QGuiApplication::applicationState() == Qt::ApplicationActive;
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+            return false;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *w) { return w->isVisible(); });
     };
     // The Recently Deleted warning waits while the Settings window is the key one.
     m_model.recentlyDeleted().deletedWarningHooks().settingsWindowIsKey = [] {

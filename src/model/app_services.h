@@ -71,6 +71,9 @@ public:
         starts.append({ids, folder, newCount});
     }
     virtual bool isIdle() const { return true; }
+    // Whether the Listener holds off idle sleep to listen at full speed; in memory, as set.
+    bool fullSpeedHeld = false;
+    virtual bool fullSpeed() const { return fullSpeedHeld; }
 
     // What the listening pill shows; in memory, the last activity set.
     ListenerActivity activity;

@@ -24,6 +24,7 @@ public:
 
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override;
     bool isIdle() const override;
+    bool fullSpeed() const override { return m_listener->fullSpeed(); }
     void setActivity(const ListenerActivity &shown) override;
     std::optional<bool> foundHeavyWork() const override;
     void keepMemo(const QString &memoID) override;

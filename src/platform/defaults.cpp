@@ -454,6 +454,8 @@ const QStringList &everyBuildSwitches()
         QStringLiteral("devNudgeAfter"),    QStringLiteral("previewRecentlyDeleted"),
         QStringLiteral("devFilmWidth"),     QStringLiteral("devFilmFps"),         QStringLiteral("devFilmBitRate"),
         QStringLiteral("devFilmSlow"),      QStringLiteral("devSayYes"),
+        // The word the style search picture types.
+        QStringLiteral("devStyleWord"),
     };
     return keys;
 }

@@ -744,19 +744,24 @@ TEST_F(ListenerTest, TheMachineStaysAwakeWhileListeningButNotWhileWaiting)
 {
     blocked = true;
     auto listener = make();
+    EXPECT_FALSE(listener->fullSpeed());
     listener->start({memo("slow", 30)}, "/nowhere", std::nullopt);
     EXPECT_TRUE(sleepHold.on);
+    EXPECT_TRUE(listener->fullSpeed());
     gate.onWaiting(QStringLiteral("busy"));
     EXPECT_TRUE(listener->paused());
     EXPECT_FALSE(sleepHold.on) << "the machine may sleep while the run waits";
+    EXPECT_FALSE(listener->fullSpeed());
     clock.advance(1005);
     EXPECT_EQ(listener->activity().line(), "Waiting: the computer is busy");
     gate.onWaiting(std::nullopt);
     EXPECT_FALSE(listener->paused());
     EXPECT_TRUE(sleepHold.on);
+    EXPECT_TRUE(listener->fullSpeed());
     blocked = false;
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
     EXPECT_FALSE(sleepHold.on);
+    EXPECT_FALSE(listener->fullSpeed()) << "the full-speed hold ends with the run";
     EXPECT_EQ(sleepHold.calls,
               (QStringList{"begin Listening to memos", "end", "begin Listening to memos", "end"}));
     EXPECT_EQ(listener->progress().phase, ListenProgress::Phase::Done);

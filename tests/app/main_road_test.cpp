@@ -37,6 +37,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "model/ticks/memo_ticks.h"
+#include "ui/memos/tick_box.h"
 #include "model/firstrun/first_run_model.h"
 #include "platform/audio/audio_output.h"
 #include "platform/maker_addresses.h"
@@ -418,6 +419,25 @@ TEST_F(MainRoad, AKeptFolderThatIsGoneAsksForItAgain)
     launch();
     waitForScreen(Screen::welcome);
     expectWelcome(QStringLiteral("I couldn't reopen the folder you chose last time. Please choose it again."));
+}
+
+// Every window hidden, the app is not in front: a build that ends then calls the user back.
+TEST_F(MainRoad, WithEveryWindowHiddenTheAppIsNotInFront)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    const bool quitsOnLast = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QList<QWidget *> hidden;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible()) {
+            hidden << top;
+            top->hide();
+        }
+    ASSERT_FALSE(hidden.isEmpty());
+    EXPECT_FALSE(app->firstRunHooks().applicationActive());
+    for (QWidget *top : hidden)
+        top->show();
+    QGuiApplication::setQuitOnLastWindowClosed(quitsOnLast);
 }
 
 // The app menu at the top bar's end, through the app's one event hub.
@@ -950,6 +970,19 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
     EXPECT_TRUE(test::eventually([&] { return home->pickUpCard()->shownName() == other; }))
         << home->pickUpCard()->shownName().toStdString();
+
+    // A Ctrl-click ticks a latest memo; the other rows' circles show then, and a click on one
+    // ticks it too; clicked again, both circles untick.
+    const QList<CompactMemoRow *> latestRows = home->latestRows();
+    ASSERT_GE(latestRows.size(), 2);
+    QTest::mouseClick(latestRows[0], Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(latestRows[0]->width() / 2, latestRows[0]->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return latestRows[1]->tickSlot()->box()->isVisible(); }));
+    QTest::mouseClick(latestRows[1]->tickSlot()->box(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().selectedMemoIDs(), (QSet<QString>{latestRows[0]->memo().id, latestRows[1]->memo().id}));
+    QTest::mouseClick(latestRows[1]->tickSlot()->box(), Qt::LeftButton);
+    QTest::mouseClick(latestRows[0]->tickSlot()->box(), Qt::LeftButton);
+    EXPECT_TRUE(app->songs().selectedMemoIDs().isEmpty());
     PickUpStore::shared().reset();
 }
 

@@ -490,6 +490,7 @@ TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
         {"showNewMemos", true},     {"showProgressStrip", true}, {"showWhatHappened", true},
         {"exportSelfTest", true},   {"connectionSpread", true},  {"deepPassNeverWaits", true},
         {"devNudgeAfter", true},    {"previewRecentlyDeleted", true},
+        {"devStyleWord", true},
         {"labelPairs", false},      {"evalReport", false},       {"devKit", false},
         {"evalQuit", false},        {"evalLabel", false},        {"labelOut", false},
         {"labelSelfCheck", false},
@@ -511,6 +512,8 @@ TEST(DefaultsSwitches, SelfCheckSwitchesAreReadOnlyInTheSelfCheckBuild)
     EXPECT_EQ(defaults.switchValue("previewRecentlyDeleted").toLongLong(), 3);
     EXPECT_FALSE(defaults.switchValue("devKit").isValid());
     EXPECT_FALSE(defaults.switchOn("showWelcome"));
+    defaults.setLaunchArguments(argv({"-devStyleWord", "blues"}));
+    EXPECT_EQ(defaults.switchValue("devStyleWord").toString(), "blues") << "the style picture's word, in every build";
     defaults.resetForTests();
 }
 

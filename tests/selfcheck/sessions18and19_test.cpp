@@ -1,18 +1,25 @@
 // Sessions 18 and 19 on a model over a fake library: which rows run for which switches, in
 // what order, with what lines, done line and quit; and the rules their checks judge by.
 #include "analysis/goodbits/style_query.h"
+#include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/examples/session18_examples.h"
 #include "selfcheck/examples/session19_examples.h"
 #include "selfcheck/sessions18and19/arrival_check.h"
+#include "selfcheck/sessions18and19/build_check.h"
 #include "selfcheck/sessions18and19/connections_checks.h"
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
 #include "selfcheck/kit/windows.h"
+#include "selfcheck/sessions18and19/pieces.h"
+#include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
+#include "selfcheck/sessions18and19/shelf_probe.h"
 #include "selfcheck/sessions18and19/tick_check.h"
+#include "selfcheck/sessions18and19/warning_check.h"
+#include "model/recentlydeleted/deleted_warning.h"
 #include "selfcheck/sessions18and19/tick_readings.h"
 #include "selfcheck/sessions18and19/session18.h"
 #include "selfcheck/sessions18and19/session19.h"
@@ -20,6 +27,8 @@
 #include "selfcheck/sessions18and19/wrapped_check.h"
 #include "model/memolist/memo_list_model.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -136,17 +145,15 @@ TEST_F(Sessions18And19, Session18WithoutAListenOrWithOnlyTheQuitSwitchDoesNothin
     EXPECT_TRUE(quits.isEmpty()) << "no quit after a listen that didn't finish";
 }
 
-TEST_F(Sessions18And19, RowsNotBuiltHereAreSkippedAsSuch)
+TEST_F(Sessions18And19, EverySession19RowRunsARealCheckInThisBuild)
 {
-    const QString notBuilt = QStringLiteral(": not built in this build");
-    arguments({"devBuildTest", "devFlowQuit"});
-    runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Self test skipped. ") + kBuildClaim + notBuilt});
-    EXPECT_EQ(quits, QList<QuitKind>{QuitKind::afterASecond}) << "the group ends with its quit all the same";
-    reset();
-    arguments({"devPieces"});
-    runSession(*app, session19Table(session19Group()), parts());
-    EXPECT_EQ(log.lines(), (QStringList{"Self test skipped. the pieces" + notBuilt, "Session 19 flows done"}));
+    for (const Session19Group group : {Session19Group::build, Session19Group::warning, Session19Group::resume,
+                                       Session19Group::checks}) {
+        const SessionTable table = session19Table(group);
+        ASSERT_FALSE(table.rows.isEmpty());
+        for (const SessionRow &row : table.rows)
+            EXPECT_TRUE(bool(row.entry)) << row.claim.toStdString() << ": would be reported as not built";
+    }
 }
 
 TEST_F(Sessions18And19, Session19RunsOneGroupALaunchTheFirstSwitchedOnWinning)
@@ -409,6 +416,303 @@ TEST(Sessions18And19Rules, TheDotsLimitsAreStrictOnTheFullShare)
     EXPECT_GT(processCPUSeconds(), 0);
 }
 
+TEST(Sessions18And19Rules, TheBuildHoldsOnlyAtFullSpeedHiddenWithOneAttentionAskAndShowMeLast)
+{
+    BuildReadings good;
+    good.ringFront = 0.012;
+    good.cpuFront = 1.0;
+    good.ringHidden = 0.004;
+    good.cpuHidden = 0.7;
+    good.fullSpeed = good.stillListening = good.nobodyInBeforeDone = good.stillOnBuildingScreen = good.inAfterShowMe = true;
+    good.attentionAsks = 1;
+    const struct
+    {
+        const char *name;
+        void (*change)(BuildReadings &);
+        bool holds;
+    } cases[] = {
+        {"as measured", [](BuildReadings &) {}, true},
+        {"0.70 of the processor in front", [](BuildReadings &r) { r.cpuFront = 2.0, r.cpuHidden = 1.4; }, true},
+        {"0.69 of it", [](BuildReadings &r) { r.cpuHidden = 0.69; }, false},
+        {"more hidden than in front, past one processor", [](BuildReadings &r) { r.cpuHidden = 1.8; }, true},
+        {"not holding off idle sleep", [](BuildReadings &r) { r.fullSpeed = false, r.cpuHidden = 5; }, false},
+        {"done during the hidden stretch", [](BuildReadings &r) { r.stillListening = false; }, false},
+        {"let in before done", [](BuildReadings &r) { r.nobodyInBeforeDone = r.stillOnBuildingScreen = false; }, false},
+        {"no attention ask", [](BuildReadings &r) { r.attentionAsks = 0; }, false},
+        {"two attention asks", [](BuildReadings &r) { r.attentionAsks = 2; }, false},
+        {"the screen gone at the end", [](BuildReadings &r) { r.stillOnBuildingScreen = false; }, false},
+        {"Show me leaves them out", [](BuildReadings &r) { r.inAfterShowMe = false; }, false},
+        {"the hidden ring stands still", [](BuildReadings &r) { r.ringHidden = 0; }, true},
+    };
+    for (const auto &c : cases) {
+        BuildReadings r = good;
+        c.change(r);
+        EXPECT_EQ(buildHolds(r), c.holds) << c.name;
+    }
+    EXPECT_EQ(buildNote(good),
+              "Build test: in front 1.20% of the ring a second at 100% of a processor; hidden 0.40% a second at 70%; "
+              "holding off idle sleep true; still listening at the end of both true; nobody in before done true; "
+              "done behind other windows: attention asks 1, still on the building screen true; in after Show me true");
+}
+
+TEST_F(Sessions18And19, TheWarningMinuteAndDayAreShortenedOnlyByPositiveNumbers)
+{
+    const struct
+    {
+        QVariant given;
+        double minute;
+        double day;
+    } cases[] = {{0.5, 0.5, 0.5}, {"3", 3, 3}, {0, 60, 86400}, {-2.0, 60, 86400}, {"soon", 60, 86400}, {QVariant(), 60, 86400}};
+    Defaults::shared().setLaunchArguments({"vellory-selftest"});
+    for (const auto &c : cases) {
+        for (const char *key : {"devWarningMinute", "devWarningDay"})
+            if (c.given.isValid())
+                Defaults::shared().setValue(key, c.given);
+            else
+                Defaults::shared().remove(key);
+        EXPECT_DOUBLE_EQ(deletedWarningMinute(Defaults::shared()), c.minute) << c.given.toString().toStdString();
+        EXPECT_DOUBLE_EQ(deletedWarningDay(Defaults::shared()), c.day) << c.given.toString().toStdString();
+    }
+    Defaults::shared().remove("devWarningMinute");
+    Defaults::shared().remove("devWarningDay");
+}
+
+TEST(Sessions18And19Rules, TheWarningRunsAndTheirLines)
+{
+    EXPECT_EQ(warningRunFor(true, true), WarningRun::nextLaunch) << "devWarningAgain wins over quitting early";
+    EXPECT_EQ(warningRunFor(false, true), WarningRun::quitEarly);
+    EXPECT_EQ(warningRunFor(false, false), WarningRun::main);
+
+    const struct
+    {
+        double minutes;
+        bool up;
+        bool holds;
+    } launches[] = {{1.0, true, true}, {0.9, true, true}, {0.89, true, false}, {2.99, true, true},
+                    {3.0, true, false}, {1.0, false, false}};
+    for (const auto &c : launches)
+        EXPECT_EQ(nextLaunchHolds(c.minutes, c.up), c.holds) << c.minutes << (c.up ? " up" : " down");
+
+    EXPECT_TRUE(waitedForPagesHolds(true, false, 3));
+    EXPECT_FALSE(waitedForPagesHolds(true, false, 0)) << "pages up but the warning never had to wait";
+    EXPECT_TRUE(waitedForPagesHolds(false, false, 0));
+    EXPECT_FALSE(waitedForPagesHolds(false, true, 0)) << "shown before the screen was clear";
+    EXPECT_EQ(reminderText(2, false), "reminder 2: not before a day true, then back");
+    EXPECT_EQ(reminderText(1, true), "reminder 1: not before a day false, then back");
+
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+    EXPECT_EQ(msUntil(now.addMSecs(1500), now), 1500);
+    EXPECT_EQ(msUntil(now.addSecs(-5), now), 0) << "a wait until a date already past takes no time";
+
+    QStringList notes;
+    bool holds = true;
+    noteOutcome("never over the building screen", true, notes, holds);
+    noteOutcome("Home reached", false, notes, holds);
+    EXPECT_EQ(warningTestLine(notes, holds),
+              "Warning test: never over the building screen true; Home reached false. Holds: false");
+}
+
+TEST(Sessions18And19Rules, TheRescueCountsOnlyLowerCaseCopiesAtAnyDepthAndWantsFiveSafe)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + "/s19-rescue-X";
+    ASSERT_TRUE(QDir().mkpath(root + "/Vellory Songs/Porch Light"));
+    for (const QString &name : {"Vellory Songs/Porch Light/a.wav", "Vellory Songs/Porch Light/b.m4a",
+                                "Vellory Songs/.c.wav", "d.m4a", "e.WAV", "f.wav.txt", "g.aiff"}) {
+        QFile file(root + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(rescueCopiesIn(root), 4) << "upper case and other endings are not copies";
+    EXPECT_EQ(rescueCopiesIn(dir.path() + "/missing"), 0);
+
+    DeletedWarningLook safe;
+    safe.heading = "All safe.";
+    safe.line = backedUpLine(5, "s19-rescue-X");
+    EXPECT_TRUE(rescueSavedHolds(safe, "s19-rescue-X", 5));
+    EXPECT_FALSE(rescueSavedHolds(safe, "s19-rescue-X", 4));
+    DeletedWarningLook six = safe;
+    six.line = backedUpLine(6, "s19-rescue-X");
+    EXPECT_FALSE(rescueSavedHolds(six, "s19-rescue-X", 5)) << "the saved line is built for 5";
+    DeletedWarningLook copying = safe;
+    copying.heading = "Backing these up.";
+    EXPECT_FALSE(rescueSavedHolds(copying, "s19-rescue-X", 5));
+}
+
+QStringList resumeLines(int ring, int heard, const QString &squares = "coloured squares 12",
+                        const QString &later = "finish later true", const QString &stages = "stages ticked 3")
+{
+    return {QString("ring %1%").arg(ring), QString("heard %1 of 40").arg(heard), "songs 6", "keys 10", "tempos 9",
+            "connections 2", squares, stages, later,
+            QString("welcome Welcome back. Carrying on from %1 of 40.").arg(heard)};
+}
+
+TEST(Sessions18And19Rules, TheResumeReadersReadTheScreenLinesBack)
+{
+    using namespace Session19Tests;
+    EXPECT_EQ(ringPercent(resumeLines(37, 12)), 37);
+    EXPECT_EQ(ringPercent({"ring %"}), 0);
+    EXPECT_EQ(ringPercent({"ring -4%"}), -4);
+    EXPECT_EQ(heardCount(resumeLines(37, 12)), 12);
+    EXPECT_EQ(heardCount({"ring 1%", "heard many of 40"}), 0);
+    EXPECT_EQ(leadingNumber("   5 of 40."), 5);
+    EXPECT_EQ(leadingNumber("40% of them"), std::nullopt);
+    EXPECT_EQ(leadingNumber("   "), std::nullopt);
+}
+
+TEST(Sessions18And19Rules, TheResumedFirstFrameIsWhatWasLeftAndWhole)
+{
+    using namespace Session19Tests;
+    const struct
+    {
+        QList<int> closed;
+        int ring, heard;
+        std::optional<int> welcome;
+        bool left;
+    } cases[] = {
+        {{40, 12}, 42, 13, std::nullopt, true},
+        {{40, 12}, 40, 12, std::nullopt, true},
+        {{40, 12}, 43, 13, std::nullopt, false},
+        {{40, 12}, 43, 13, 13, true},
+        {{40, 12}, 48, 15, 15, true},
+        {{40, 12}, 49, 13, 13, false},
+        {{40, 12}, 44, 16, 16, false},
+        {{40, 12}, 39, 12, 12, false},
+        {{40, 12}, 40, 11, std::nullopt, false},
+        {{}, 40, 12, 12, false},
+        {{40}, 40, 12, 12, false},
+        {{40, 12, 3}, 40, 12, 12, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(firstFrameIsWhatWasLeft(c.closed, c.ring, c.heard, c.welcome), c.left)
+            << c.closed.size() << " closed, ring " << c.ring << ", heard " << c.heard;
+
+    EXPECT_TRUE(firstFrameWhole(resumeLines(42, 13)));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(0, 13)));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(42, 0)));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(42, 13, "coloured squares 0")));
+    EXPECT_FALSE(firstFrameWhole(resumeLines(42, 13, "coloured squares 12", "finish later false")));
+    QStringList noWelcome = resumeLines(42, 13);
+    noWelcome[9] = "welcome none";
+    EXPECT_FALSE(firstFrameWhole(noWelcome));
+
+    const QList<ResumeFrame> moving{{0, resumeLines(42, 13)}, {100, resumeLines(44, 14)}, {300, resumeLines(48, 16)},
+                                    {600, resumeLines(48, 16)}};
+    EXPECT_TRUE(onlyTheListenMovingOn(moving));
+    QList<ResumeFrame> staged = moving;
+    staged[2].lines = resumeLines(44, 14, "coloured squares 12", "finish later true", "stages ticked 4");
+    EXPECT_FALSE(onlyTheListenMovingOn(staged)) << "the stages changed between 100 and 300 ms";
+    QList<ResumeFrame> jumped = moving;
+    jumped[1].lines = resumeLines(49, 13);
+    EXPECT_FALSE(onlyTheListenMovingOn(jumped));
+    QList<ResumeFrame> back = moving;
+    back[3].lines = resumeLines(47, 16);
+    EXPECT_FALSE(onlyTheListenMovingOn(back));
+
+    EXPECT_FALSE(songsFirst({Screen::starting, Screen::sorting, Screen::songs}));
+    EXPECT_TRUE(songsFirst({Screen::starting, Screen::songs, Screen::sorting}));
+    EXPECT_TRUE(songsFirst({Screen::starting, Screen::songs}));
+    EXPECT_FALSE(songsFirst({Screen::starting, Screen::greeting}));
+}
+
+TEST(Sessions18And19Rules, TheResumeStagesFollowTheListen)
+{
+    using Phase = ListenProgress::Phase;
+    const auto progress = [](Phase phase, int heavyTotal = 0, int heavyDone = 0) {
+        ListenProgress p;
+        p.phase = phase;
+        p.heavyTotal = heavyTotal;
+        p.heavyDone = heavyDone;
+        return p;
+    };
+    using Session19Tests::stagesTicked;
+    EXPECT_EQ(stagesTicked(true, progress(Phase::Quick), false, 0), 5);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Heavy), true, 0), 3);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Quick), false, 0), 2);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Idle), false, 0), 2);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Done, 10, 4), false, 3), 3) << "heavy memos still to do";
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Idle), true, 1), 4);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Idle), true, 0), 3);
+    EXPECT_EQ(stagesTicked(false, progress(Phase::Done), false, 0), 4);
+}
+
+TEST_F(Sessions18And19, TheClosedStateIsTwoWholeNumbersOrNothing)
+{
+    const struct
+    {
+        QVariant stored;
+        QList<int> read;
+    } cases[] = {
+        {QVariantList{55, 127}, {55, 127}},
+        {QVariantList{55.0, qint64(127)}, {55, 127}},
+        {QVariantList{55, "many"}, {}},
+        {QVariantList{55.5, 127}, {}},
+        {QVariant("55,127"), {}},
+        {QVariant(), {}},
+    };
+    for (const auto &c : cases) {
+        if (c.stored.isValid())
+            Defaults::shared().setValue("s19ClosedState", c.stored);
+        else
+            Defaults::shared().remove("s19ClosedState");
+        EXPECT_EQ(Session19Tests::closedState(), c.read) << c.stored.toString().toStdString();
+    }
+}
+
+TEST_F(Sessions18And19, TheResumeRecorderTakesFourReadingsOnceAProcessUnderItsSwitch)
+{
+    using namespace Session19Tests;
+    resumeFrames().clear();
+    resumeFirstLines().reset();
+    arguments({"devShelfTest"});
+    recordResumeFrames(*app);
+    EXPECT_TRUE(resumeFrames().isEmpty()) << "nothing without devResumeFrames";
+    arguments({"devResumeFrames"});
+    recordResumeFrames(*app);
+    ASSERT_TRUE(resumeFirstLines());
+    EXPECT_EQ(resumeFirstLines()->size(), 10);
+    EXPECT_EQ(resumeFrames().size(), 1);
+    clock.advance(99);
+    EXPECT_EQ(resumeFrames().size(), 1);
+    clock.advance(1);
+    EXPECT_EQ(resumeFrames().size(), 2);
+    clock.advance(500);
+    ASSERT_EQ(resumeFrames().size(), 4);
+    recordResumeFrames(*app);
+    clock.advance(1000);
+    QList<int> points;
+    for (const ResumeFrame &frame : resumeFrames())
+        points << frame.ms;
+    EXPECT_EQ(points, (QList<int>{0, 100, 300, 600})) << "a second showing adds nothing";
+    resumeFrames().clear();
+    resumeFirstLines().reset();
+}
+
+TEST(Sessions18And19Rules, TheShelfProbeListsTheWidgetsTakingDropsAndItsPoint)
+{
+    EXPECT_EQ(shelfProbeX(-1), 260);
+    EXPECT_EQ(shelfProbeX(0), 260) << "the first shelf row: the same point as none";
+    EXPECT_EQ(shelfProbeX(2), 592);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *shelf = new QWidget(&window);
+    shelf->setGeometry(10, 200, 300, 80);
+    shelf->setProperty("dragTypes", QStringList{"application/x-memo"});
+    auto *tile = new QWidget(shelf);
+    tile->setGeometry(5, 5, 40, 40);
+    tile->setAcceptDrops(true);
+    tile->hide();
+    auto *plain = new QWidget(&window);
+    plain->setGeometry(0, 0, 50, 50);
+    QStringList lines;
+    dropTargets(plain, QPointF(20, 220), lines);
+    EXPECT_TRUE(lines.isEmpty()) << "no widget taking drops, no line";
+    dropTargets(&window, QPointF(20, 220), lines);
+    EXPECT_EQ(lines, (QStringList{"QWidget at 10,200 300x80 hidden true holds point true types [\"application/x-memo\"]",
+                                  "QWidget at 15,205 40x40 hidden true holds point true types [\"text/uri-list\"]"}))
+        << "a hidden widget taking drops keeps its line";
+}
+
 TEST(Sessions18And19Windows, HidingTheAppHidesEveryWindowWithoutQuittingAndShowsThemAgain)
 {
     QWidget first, second;
@@ -454,6 +758,55 @@ TEST_F(Sessions18And19, TheConnectionsCardsLeaveWhenTheirMemosShareASongAndComeB
     EXPECT_TRUE(*held) << log.lines().join('\n').toStdString();
 }
 
+TEST_F(Sessions18And19, ThePiecesPickPorchLightItsStarredMemoAndTheNamedMemos)
+{
+    QList<Memo> memos{memo("l0", "car park melody", 0), memo("n0", "n0", 1), memo("n1", "n1", 2),
+                      memo("n2", "n2", 3), memo("p0", "p0", 4), memo("p1", "p1", 5)};
+    make(memos, sortOf({song("Night Drive", {"n0", "n1", "n2"}), song("Porch Light", {"p0", "p1"})}));
+    const auto songNamed = [this](const QString &name) -> std::optional<QUuid> {
+        for (const Song &s : app->songs().state().songs)
+            if (app->songs().songName(s.id) == name)
+                return s.id;
+        return std::nullopt;
+    };
+    using Session19Tests::pickPieceFixtures;
+    const auto starredAmong = [](QSet<QString> ids) { return [ids](const QString &id) { return ids.contains(id); }; };
+    const Session19Tests::PieceFixtures none = pickPieceFixtures(*app, starredAmong({}));
+    EXPECT_EQ(none.song, songNamed("Porch Light")) << "by its name, though another song has more memos";
+    ASSERT_TRUE(none.starMemo && none.memoA && none.memoB);
+    EXPECT_EQ(none.starMemo->id, "p1") << "no star anywhere: the newest memo";
+    EXPECT_EQ(none.memoA->id, "l0");
+    EXPECT_EQ(none.memoB->id, "p0") << "no outro: the second newest";
+    EXPECT_EQ(pickPieceFixtures(*app, starredAmong({"n2", "p0"})).starMemo->id, "p0") << "the song's own starred memo first";
+    EXPECT_EQ(pickPieceFixtures(*app, starredAmong({"n2"})).starMemo->id, "n2");
+}
+
+TEST_F(Sessions18And19, ThePiecesFallBackToTheFullestSongAndSkipWhatIsMissing)
+{
+    make({memo("a0", "a0", 1), memo("b0", "b0", 2), memo("b1", "b1", 3), memo("c0", "c0", 4), memo("c1", "c1", 5)},
+         sortOf({song("Alpha", {"a0"}), song("Beta", {"b0", "b1"}), song("Gamma", {"c0", "c1"})}));
+    const Session19Tests::PieceFixtures f = Session19Tests::pickPieceFixtures(*app, [](const QString &) { return false; });
+    ASSERT_TRUE(f.song);
+    EXPECT_EQ(app->songs().songName(*f.song), "Beta") << "the most memos, the first of equals";
+    make({memo("only", "only", 1)});
+    const Session19Tests::PieceFixtures one = Session19Tests::pickPieceFixtures(*app, [](const QString &) { return false; });
+    EXPECT_FALSE(one.song);
+    ASSERT_TRUE(one.memoA);
+    EXPECT_EQ(one.memoA->id, "only");
+    EXPECT_FALSE(one.memoB) << "one memo: no second for the add-to card";
+}
+
+TEST(Sessions18And19Pieces, APieceIsDrawnAtTwiceItsSizeIntoItsFolder)
+{
+    QTemporaryDir dir;
+    auto *content = new QWidget;
+    content->setFixedSize(50, 30);
+    EXPECT_EQ(Session19Tests::renderPiece(Session19Tests::pieceCard(content, Qt::white, 10), "float_test", dir.path()),
+              "float_test 140x100");
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/float_test.png"));
+    EXPECT_EQ(Session19Tests::piecesNote({"a 2x2", "b: not drawn"}, "/x/Pieces"), "Pieces: a 2x2, b: not drawn in /x/Pieces");
+}
+
 TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)
 {
     session18Examples(*app);
@@ -461,8 +814,8 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
     const QString notBuilt = QStringLiteral(": not built in this build");
     EXPECT_EQ(log.lines(), (QStringList{
                                "Self test skipped. top bar examples" + notBuilt,
-                               "Self test skipped. connections in one song examples" + notBuilt,
-                               "Self test skipped. new recording examples" + notBuilt,
+                               "Self test. connections in one song examples hold: true",
+                               "Self test. new recording examples hold: true",
                                "Self test. wrapped years examples hold: true",
                                "Self test skipped. search by style examples" + notBuilt,
                                "Self test skipped. help menu examples" + notBuilt,
@@ -472,6 +825,13 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
                                "Self test. greeting examples hold: true",
                                "Self test. recently deleted warning examples hold: true",
                            }));
+}
+
+TEST(Sessions18And19Examples, TheConnectionsGroupAlsoNeedsTheStandardInterfaceScale)
+{
+    EXPECT_TRUE(ConnectionsModel::inOneSongExamplesHold());
+    EXPECT_TRUE(connectionsInOneSongExamplesHold(1.0));
+    EXPECT_FALSE(connectionsInOneSongExamplesHold(1.25)) << "a larger interface fails even with the rule right";
 }
 
 } // namespace

@@ -112,12 +112,24 @@ Listener::~Listener()
         if (timer)
             clock().cancel(timer);
     if (m_running)
-        sleepHold().end();
+        releaseFullSpeed();
 }
 
 SleepHold &Listener::sleepHold() const
 {
     return m_services.sleepHold ? *m_services.sleepHold : LogindSleepHold::shared();
+}
+
+void Listener::holdFullSpeed()
+{
+    m_fullSpeed = true;
+    sleepHold().begin(QStringLiteral("Listening to memos"));
+}
+
+void Listener::releaseFullSpeed()
+{
+    m_fullSpeed = false;
+    sleepHold().end();
 }
 
 std::optional<std::pair<QString, QString>> Listener::skippableMemo() const
@@ -341,7 +353,7 @@ void Listener::beginRun(const QList<Memo> &memos)
     }
     m_running = true;
     publishProgressSoon();
-    sleepHold().begin(QStringLiteral("Listening to memos"));
+    holdFullSpeed();
 
     QPointer<Listener> self(this);
     gate().onWaiting = [self](const std::optional<QString> &reason) {
@@ -839,7 +851,7 @@ void Listener::endRun()
 void Listener::allIn()
 {
     setPaused(false);
-    sleepHold().end();
+    releaseFullSpeed();
     setActivity(ListenerActivity());
     m_raw.phase = ListenProgress::Phase::Done;
     m_raw.fraction = 1.0;
@@ -863,10 +875,10 @@ void Listener::gateWaitingChanged(const std::optional<QString> &reason)
     setPaused(reason.has_value());
     if (reason) {
         // The machine may sleep while the run waits.
-        sleepHold().end();
+        releaseFullSpeed();
         setActivity(ListenerActivity::waiting(*reason));
     } else {
-        sleepHold().begin(QStringLiteral("Listening to memos"));
+        holdFullSpeed();
     }
 }
 
@@ -1005,7 +1017,7 @@ void Listener::stopRun()
             clock().cancel(*timer);
             *timer = 0;
         }
-    sleepHold().end();
+    releaseFullSpeed();
     m_nextActivity.reset();
     setActivityNow(ListenerActivity());
     m_raw = ListenProgress{};

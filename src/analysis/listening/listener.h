@@ -90,6 +90,10 @@ public:
 
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount);
     bool running() const { return m_running; }
+    // Whether the Listener holds off idle sleep to work at full speed: from a run's start
+    // until it ends or waits at the deep-pass gate. This is what the Listener asked for; the
+    // bus may still have refused the lock.
+    bool fullSpeed() const { return m_fullSpeed; }
 
     // Stops one memo's work now (the user's skip); false when it is not being worked on.
     bool skip(const QString &memoID);
@@ -257,6 +261,8 @@ private:
     void publishProgressSoon();
     void publishProgressNow();
     SleepHold &sleepHold() const;
+    void holdFullSpeed();
+    void releaseFullSpeed();
     void writeKind(Kind kind);
     std::function<void()> saveAction(Kind kind) const;
     void noteSkipped(const QString &memoID, const QString &stage);
@@ -326,6 +332,7 @@ private:
     bool m_loaded = false;
     bool m_quitHooked = false;
     bool m_running = false;
+    bool m_fullSpeed = false;
     QDateTime m_stageBegan; // on the evaluation clock's clock, for its stage totals
     bool m_finishedOnce = false;
     bool m_quickFinished = false;

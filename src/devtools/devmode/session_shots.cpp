@@ -494,7 +494,7 @@ QList<Shot> session18Shots()
              clearPanel(app);
              app.memoListArea().setActiveFilters({});
              app.navigation().showTab(AppTab::all);
-             const QString word = Defaults::shared().stringValue(QStringLiteral("devStyleWord"));
+             const QString word = Defaults::shared().switchValue(QStringLiteral("devStyleWord")).toString();
              app.memoListArea().setSearch(word.isEmpty() ? QStringLiteral("acoustic") : word);
          },
          [](AppModel &app) {

@@ -185,6 +185,28 @@ bool ConnectionsModel::inOneSong(const Connection &c, const QHash<QString, QUuid
            !SongsModel::specialPageIDs().contains(*a);
 }
 
+bool ConnectionsModel::inOneSongExamplesHold()
+{
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    const QUuid loose = SongsModel::looseIdeasID();
+    for (const QString &kind : {Connection::memoToSong, Connection::memoToMemo, Connection::songToSong}) {
+        Connection c;
+        c.id = QStringLiteral("x");
+        c.kind = kind;
+        c.memoA = QStringLiteral("a");
+        c.memoB = QStringLiteral("b");
+        c.score = 1;
+        const QString a = c.memoA;
+        const QString b = c.memoB;
+        const bool right = inOneSong(c, {{a, first}, {b, first}}) && !inOneSong(c, {{a, first}, {b, second}}) &&
+                           !inOneSong(c, {{a, first}}) && !inOneSong(c, {}) && !inOneSong(c, {{a, loose}, {b, loose}});
+        if (!right)
+            return false;
+    }
+    return true;
+}
+
 QList<Connection> ConnectionsModel::shownConnections()
 {
     assertMainThread();

@@ -97,6 +97,9 @@ public:
 
     // The together test of a connection's two memos, by the memo-to-song map.
     static bool inOneSong(const Connection &connection, const QHash<QString, QUuid> &songOf);
+    // The together test's examples for every kind: one song together; two songs, one memo
+    // mapped, none mapped or both in Loose ideas not.
+    static bool inOneSongExamplesHold();
 
 signals:
     // A card leaving the Connections page (its position in the shown list, 0 when not shown).

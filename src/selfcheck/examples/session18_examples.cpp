@@ -1,10 +1,14 @@
 #include "selfcheck/examples/session18_examples.h"
 
+#include "analysis/goodbits/style_query.h"
 #include "model/app_model_wrapped.h"
+#include "model/arrivals/arrival_texts.h"
+#include "model/connections/connections_model.h"
 #include "model/import/arrival_tracker.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "ui/design/motion/breathing_dots.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/wrapped/wrapped_page.h"
 
 #include <algorithm>
@@ -24,13 +28,24 @@ bool wrappedYearsExamplesHold(AppModel &app)
     return WrappedStats().cards().size() == 4;
 }
 
+bool connectionsInOneSongExamplesHold(double interfaceScale)
+{
+    return ConnectionsModel::inOneSongExamplesHold() && 440 * interfaceScale == 440;
+}
+
+bool newRecordingExamplesHold()
+{
+    return settleAgeExamplesHold() && arrivalTrackerExamplesHold() && newRecordingTextExamplesHold();
+}
+
 QList<ExampleEntry> session18ExampleEntries(AppModel &app)
 {
     AppModel *model = &app;
     return {
         {QStringLiteral("top bar examples"), {}},
-        {QStringLiteral("connections in one song examples"), {}},
-        {QStringLiteral("new recording examples"), {}},
+        {QStringLiteral("connections in one song examples"),
+         [] { return connectionsInOneSongExamplesHold(InterfaceScale::shared().value()); }},
+        {QStringLiteral("new recording examples"), [] { return newRecordingExamplesHold(); }},
         {QStringLiteral("wrapped years examples"), [model] { return wrappedYearsExamplesHold(*model); }},
         {QStringLiteral("search by style examples"), {}},
         {QStringLiteral("help menu examples"), {}},

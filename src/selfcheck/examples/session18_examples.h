@@ -11,6 +11,12 @@ class AppModel;
 // and 2024, and the library's all-time review with four empty compare lines and four cards.
 bool wrappedYearsExamplesHold(AppModel &app);
 
+// The together test's examples for every connection kind, and a standard interface scale
+// (the connection card's 440 points unscaled).
+bool connectionsInOneSongExamplesHold(double interfaceScale);
+// The arrival's settle ages, the tracker's examples and the new-recording texts.
+bool newRecordingExamplesHold();
+
 // The seven groups in report order; a group whose checks this build lacks has none.
 QList<ExampleEntry> session18ExampleEntries(AppModel &app);
 

@@ -1,13 +1,19 @@
 #include "selfcheck/sessions18and19/session19.h"
 
 #include "app/launch_starters.h"
+#include "ui/building/building_view.h"
 #include "model/app_model.h"
+#include "selfcheck/sessions18and19/build_check.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/sessions18and19/dots_checks.h"
 #include "selfcheck/sessions18and19/frames_check.h"
+#include "selfcheck/sessions18and19/pieces.h"
+#include "selfcheck/sessions18and19/resume_check.h"
 #include "selfcheck/sessions18and19/select_check.h"
 #include "selfcheck/sessions18and19/settings_import_check.h"
 #include "selfcheck/sessions18and19/shelf_check.h"
+#include "selfcheck/sessions18and19/shelf_probe.h"
+#include "selfcheck/sessions18and19/warning_check.h"
 
 #include <algorithm>
 
@@ -87,16 +93,16 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         table.rows.clear();
         return table;
     case Session19Group::build:
-        table.rows = {row19("devBuildTest", kBuildClaim, orReal19(flows.build, nullptr))};
+        table.rows = {row19("devBuildTest", kBuildClaim, orReal19(flows.build, buildTest))};
         return table;
     case Session19Group::warning: {
-        SessionRow warning = row19("devWarningTest", kWarningClaim, orReal19(flows.warning, nullptr));
+        SessionRow warning = row19("devWarningTest", kWarningClaim, orReal19(flows.warning, warningTest));
         warning.switches = kWarningSwitches;
         table.rows = {warning};
         return table;
     }
     case Session19Group::resume:
-        table.rows = {row19("devResumeFrames", kResumeFramesClaim, orReal19(flows.resume, nullptr))};
+        table.rows = {row19("devResumeFrames", kResumeFramesClaim, orReal19(flows.resume, Session19Tests::resumeTest))};
         return table;
     case Session19Group::checks:
         break;
@@ -105,13 +111,13 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
     table.timeoutNote = QStringLiteral("Session 19 flows: the listen didn't finish");
     table.doneLine = QStringLiteral("Session 19 flows done");
     table.rows = {
-        probeRow19("devShelfProbe", "the shelf probe", orReal19(flows.shelfProbe, nullptr)),
+        probeRow19("devShelfProbe", "the shelf probe", orReal19(flows.shelfProbe, shelfProbe)),
         row19("devShelfTest", kShelfClaim, orReal19(flows.shelfTest, shelfTest)),
         row19("devFrameTest", kFramesClaim, orReal19(flows.frames, frameTest)),
         row19("devSelectTest", kSelectClaim, orReal19(flows.select, selectTest)),
         row19("devSettingsImportTest", kSettingsImportClaim, orReal19(flows.settingsImport, settingsImportTest)),
         row19("devDotsTest19", kDots19Claim, orReal19(flows.dots, dotsTest19)),
-        probeRow19("devPieces", "the pieces", orReal19(flows.pieces, nullptr)),
+        probeRow19("devPieces", "the pieces", orReal19(flows.pieces, Session19Tests::drawPieces)),
     };
     return table;
 }
@@ -121,6 +127,9 @@ void installSession19()
     attachLaunchRun(
         QStringLiteral("session19"),
         [](AppModel *model) {
+            // The recorder is armed whatever group runs: its own switch decides.
+            if (selfCheckSwitchOn(QStringLiteral("devResumeFrames")))
+                BuildingView::onAppear() = [](AppModel &app) { Session19Tests::recordResumeFrames(app); };
             const Session19Group group = session19Group();
             if (model && group != Session19Group::none)
                 startSessionOnce(*model, session19Table(group));

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -289,9 +290,16 @@ std::optional<double> &BuildingView::shownAtUptime()
     return at;
 }
 
+std::function<void(AppModel &)> &BuildingView::onAppear()
+{
+    static std::function<void(AppModel &)> hook;
+    return hook;
+}
+
 void BuildingView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_appearPending = true;
     // Noted for whoever waits for the screen to be up.
     if (m_model)
         m_model->firstRun().setSortingScreenShown(true);
@@ -301,6 +309,19 @@ void BuildingView::showEvent(QShowEvent *event)
     refresh();
     if (!m_timer)
         tick();
+}
+
+void BuildingView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_appearPending)
+        return;
+    m_appearPending = false;
+    // Once this frame is out: what it showed is what the model holds now.
+    QTimer::singleShot(0, this, [this] {
+        if (m_model && onAppear())
+            onAppear()(*m_model);
+    });
 }
 
 void BuildingView::hideEvent(QHideEvent *event)

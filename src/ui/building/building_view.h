@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QHBoxLayout;
@@ -35,6 +36,9 @@ public:
     void refresh();
     // The system uptime when a building screen last came on screen (read by the self-checks).
     static std::optional<double> &shownAtUptime();
+    // Called each time a building screen comes on screen, right after its first frame is
+    // drawn; set by the self-checks that record what its first frames show.
+    static std::function<void(AppModel &)> &onAppear();
 
     const BuildingFigures &figures() const { return m_figures; }
     PixelHeading *heading() const { return m_heading; }
@@ -56,6 +60,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void tick();
@@ -65,6 +70,7 @@ private:
     QPointer<AppModel> m_model;
     BuildingFigures m_figures;
     std::optional<double> m_startedAt;
+    bool m_appearPending = false; // shown, its first frame not drawn yet
     PixelHeading *m_heading;
     BuildRing *m_ring;
     BuildText *m_time;

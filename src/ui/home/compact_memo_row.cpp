@@ -20,6 +20,7 @@
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
 #include "ui/memos/row_click.h"
+#include "ui/memos/tick_box.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/songs/song_link.h"
@@ -78,8 +79,13 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(rowScaled(10) + rowScaled(20), 0, rowScaled(14), 0);
+    row->setContentsMargins(rowScaled(4), 0, rowScaled(14), 0);
     row->setSpacing(rowScaled(10));
+    // The same tick slot as every memo row: a click on it ticks by the lists' rules.
+    m_tick = new TickSlot(model, memo.id, memo.title, this);
+    m_tick->setFixedSize(m_tick->sizeHint());
+    row->addWidget(m_tick);
+    row->addSpacing(-rowScaled(4));
     m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.play(m_memo); }, this);
     row->addWidget(m_play);
     m_star = new TakeStar(this);
@@ -135,6 +141,10 @@ void CompactMemoRow::refresh()
     const bool current = m_model.player().currentID == m_memo.id;
     m_play->setPlaying(current && m_model.player().playing);
     m_play->setTitle(m_memo.title);
+    m_tick->setMemoID(m_memo.id);
+    m_tick->setTitle(m_memo.title);
+    m_tick->setHovering(m_hovering);
+    m_tick->refresh();
     m_star->setVisible(m_model.relations().takesModel().hasBestTakeStar(m_memo.id));
     m_title->setText(m_memo.title);
     m_title->update();
@@ -161,13 +171,6 @@ void CompactMemoRow::paintEvent(QPaintEvent *)
     const QColor fill = on || m_hovering ? Tint::shared().washColour().in(this) : Theme::panel.in(this);
     painter.fillPath(continuousRoundedRect(face, 8 * s), fill);
     strokeInside(painter, face, 8 * s, 1.5 * s, Theme::ink.in(this));
-    // The tick slot: a ring that fills while the memo is ticked.
-    const QRectF slot(10 * s, (face.height() - 16 * s) / 2, 16 * s, 16 * s);
-    if (m_hovering || m_model.memoListArea().ticking() || on) {
-        painter.setPen(QPen(Theme::ink.in(this), 1.5 * s));
-        painter.setBrush(on && m_model.memoListArea().ticking() ? Tint::shared().accentColour().in(this) : QColor(Qt::transparent));
-        painter.drawEllipse(slot);
-    }
 }
 
 void CompactMemoRow::enterEvent(QEnterEvent *)

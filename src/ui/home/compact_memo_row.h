@@ -19,6 +19,7 @@ class NewMemoPill;
 class PlayButton;
 class SongLink;
 class TakeStar;
+class TickSlot;
 
 class CompactMemoRow : public QWidget
 {
@@ -33,6 +34,7 @@ public:
     bool selected() const;
     bool hovering() const { return m_hovering; }
     PlayButton *playButton() const { return m_play; }
+    TickSlot *tickSlot() const { return m_tick; }
     QString dayShown() const;
     bool showsListening() const;
     bool showsNewMark() const;
@@ -62,6 +64,7 @@ private:
     std::optional<QPoint> m_press;
     bool m_dragged = false;
     bool m_pressClaimed = false;
+    TickSlot *m_tick;
     PlayButton *m_play;
     TakeStar *m_star;
     HomeText *m_title;

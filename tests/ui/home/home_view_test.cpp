@@ -19,6 +19,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/home/compact_memo_row.h"
+#include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_view.h"
 #include "ui/home/new_since_card.h"
@@ -282,6 +283,28 @@ TEST_F(HomeViews, CompactRowsSelectTickAndRangeByClicks)
     QTest::mouseDClick(rows[4], Qt::LeftButton, {}, middle);
     EXPECT_TRUE(selected().isEmpty());
     EXPECT_FALSE(app->memoListArea().ticking());
+}
+
+TEST_F(HomeViews, ACompactRowsTickCircleTicksOnTheFirstClickAndPublishesWhereItIs)
+{
+    library();
+    HomeView &page = home();
+    const QList<CompactMemoRow *> rows = page.latestRows();
+    ASSERT_GE(rows.size(), 2);
+    TickSlot::tickBoxesAlwaysShown() = true;
+    for (CompactMemoRow *row : rows)
+        row->refresh();
+    TickBox *box = rows[1]->tickSlot()->box();
+    ASSERT_TRUE(box->isVisibleTo(rows[1])) << "the circle shows without hover while the frames are recorded";
+    EXPECT_TRUE(tickFramePoint(rows[1]->memo().id, page.window()).has_value());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(app->memoListArea().ticking()) << "a click on the circle ticks at once, with no hover first";
+    EXPECT_EQ(app->songs().selectedMemoIDs(), (QSet<QString>{rows[1]->memo().id}));
+    QTest::mouseClick(rows[0]->tickSlot()->box(), Qt::LeftButton);
+    EXPECT_EQ(app->songs().selectedMemoIDs().size(), 2);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_EQ(app->songs().selectedMemoIDs(), (QSet<QString>{rows[0]->memo().id})) << "a second click unticks";
+    TickSlot::tickBoxesAlwaysShown() = false;
 }
 
 TEST_F(HomeViews, TheStillBuildingCardShowsOnlyWhileListening)

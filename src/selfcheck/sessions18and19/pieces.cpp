@@ -1,0 +1,326 @@
+#include "selfcheck/sessions18and19/pieces.h"
+
+#include "devtools/window_picture.h"
+#include "model/app_model.h"
+#include "model/app_model_wrapped.h"
+#include "model/relations/relations_model.h"
+#include "model/takes/takes_model.h"
+#include "model/wrapped/wrapped_stats.h"
+#include "platform/harness_note.h"
+#include "selfcheck/core/waits.h"
+#include "songs/songs_model.h"
+#include "ui/building/building_parts.h"
+#include "ui/design/controls/pixel_heading.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/tokens/accent_choice.h"
+#include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/home/compact_memo_row.h"
+#include "ui/songs/song_card.h"
+#include "ui/wrapped/wrapped_art.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+namespace vellory::Session19Tests {
+namespace {
+
+constexpr double kPieceScale = 2.0;
+const QColor kPieceNavy(0x0E, 0x14, 0x30);
+
+double pieceScaled(double points) { return points * InterfaceScale::shared().value(); }
+
+class PieceCardView : public QWidget
+{
+public:
+    PieceCardView(QWidget *content, const QColor &fill, double padding) : m_fill(fill)
+    {
+        auto *layout = new QVBoxLayout(this);
+        const int pad = int(std::lround(padding));
+        layout->setContentsMargins(pad, pad, pad, pad);
+        layout->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double radius = pieceScaled(14);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), radius), m_fill);
+        strokeInside(painter, QRectF(rect()), radius, 2, Theme::ink.in(this));
+    }
+
+private:
+    QColor m_fill;
+};
+
+// The sort ring: a faint ink track, the accent arc from the top over 59 % of the way
+// round, and "59%" in the pixel heading.
+class SortRingSample : public QWidget
+{
+public:
+    SortRingSample()
+    {
+        setFixedSize(156, 156);
+        auto *layout = new QVBoxLayout(this);
+        auto *label = new PixelHeading(QStringLiteral("59%"), 40);
+        label->setColour([](const QWidget *w) { return Tint::shared().accentColour().in(w); });
+        layout->addWidget(label, 0, Qt::AlignCenter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = QRectF(rect()).adjusted(10, 10, -10, -10);
+        QColor track = Theme::ink.in(this);
+        track.setAlphaF(0.14);
+        painter.setPen(QPen(track, 10));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(Tint::shared().accentColour().in(this), 10, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, 90 * 16, -int(std::lround(0.59 * 360 * 16)));
+    }
+};
+
+QWidget *sortCountersSample()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(26);
+    const struct
+    {
+        const char *label;
+        int value;
+        std::optional<int> of;
+    } counts[] = {{"Heard", 23, 42}, {"Songs", 9, std::nullopt}, {"Keys", 26, std::nullopt}, {"Tempos", 33, std::nullopt}};
+    for (const auto &c : counts) {
+        auto *counter = new BumpCounter(QString::fromLatin1(c.label));
+        counter->set(c.value, c.of);
+        layout->addWidget(counter, 0, Qt::AlignTop);
+    }
+    return row;
+}
+
+QLabel *pieceText(const QString &text, Face face, double size, const QColor &colour)
+{
+    auto *label = new QLabel(text);
+    label->setFont(appFont(face, size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *wrappedSongSample(const WrappedStats &stats)
+{
+    auto *column = new QWidget;
+    column->setFixedWidth(210);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(pieceText(QStringLiteral("The one you keep coming back to"), Face::instrumentSansBold, 15, kPieceNavy));
+    auto *name = new PixelHeading(stats.mostRecorded.value_or(QStringLiteral("Porch Light")), 30);
+    name->setColour(kPieceNavy);
+    layout->addWidget(name);
+    return column;
+}
+
+void prepareForPicture(QWidget *widget)
+{
+    setEnvironmentValue(widget, env::withoutHardShadow, true);
+    setEnvironmentValue(widget, env::darkAppearance, false);
+}
+
+bool savePicture(const QImage &picture, const QString &name, const QString &folder)
+{
+    if (picture.isNull())
+        return false;
+    picture.save(QDir(folder).filePath(name + QStringLiteral(".png")), "PNG");
+    return true;
+}
+
+QString pieceSizeText(const QImage &picture) { return QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()); }
+
+// Shown in a frameless, clear window of its own at (40, 40) for 700 ms, then pictured.
+QCoro::Task<> renderInWindow(QWidget *content, const QString &name, QSize size, QStringList &lines, const QString &folder)
+{
+    std::unique_ptr<QWidget> window(new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool));
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    prepareForPicture(window.get());
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    window->setFixedSize(size);
+    window->move(40, 40);
+    window->show();
+    QPointer<QWidget> shown(window.get());
+    co_await pause(700);
+    if (!shown)
+        co_return;
+    const QImage picture = windowPicture(window.get(), {}, kPieceScale);
+    if (savePicture(picture, name, folder))
+        lines << name + QLatin1Char(' ') + pieceSizeText(picture) + QStringLiteral(" (window)");
+    window->close();
+}
+
+std::optional<Memo> newestTitled(const QList<Memo> &memos, const QString &title)
+{
+    for (const Memo &memo : memos)
+        if (memo.title == title)
+            return memo;
+    return std::nullopt;
+}
+
+} // namespace
+
+PieceFixtures pickPieceFixtures(AppModel &app, const std::function<bool(const QString &)> &starred)
+{
+    PieceFixtures f;
+    const SongsModel &songs = app.songs();
+    const Song *pick = nullptr;
+    for (const Song &song : songs.state().songs)
+        if (songs.songName(song.id) == QLatin1String("Porch Light")) {
+            pick = &song;
+            break;
+        }
+    if (!pick)
+        for (const Song &song : songs.state().songs)
+            if (!pick || song.memoIDs.size() > pick->memoIDs.size())
+                pick = &song;
+    if (pick)
+        f.song = pick->id;
+    const QList<Memo> memos = songs.allMemos();
+    for (const Memo &memo : memos)
+        if (starred(memo.id) && pick && pick->memoIDs.contains(memo.id)) {
+            f.starMemo = memo;
+            break;
+        }
+    if (!f.starMemo)
+        for (const Memo &memo : memos)
+            if (starred(memo.id)) {
+                f.starMemo = memo;
+                break;
+            }
+    if (!f.starMemo && !memos.isEmpty())
+        f.starMemo = memos.first();
+    f.memoA = newestTitled(memos, QStringLiteral("car park melody"));
+    if (!f.memoA && !memos.isEmpty())
+        f.memoA = memos.first();
+    f.memoB = newestTitled(memos, QStringLiteral("Porch Light outro"));
+    if (!f.memoB && memos.size() >= 2)
+        f.memoB = memos.at(1);
+    return f;
+}
+
+QWidget *pieceCard(QWidget *content, const QColor &fill, double padding) { return new PieceCardView(content, fill, padding); }
+
+QString renderPiece(QWidget *content, const QString &name, const QString &folder)
+{
+    std::unique_ptr<QWidget> owned(content);
+    prepareForPicture(content);
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    content->adjustSize();
+    const QImage picture = windowPicture(content, {}, kPieceScale);
+    if (!savePicture(picture, name, folder))
+        return name + QStringLiteral(": not drawn");
+    return name + QLatin1Char(' ') + pieceSizeText(picture);
+}
+
+QString piecesNote(const QStringList &lines, const QString &folder)
+{
+    return QStringLiteral("Pieces: ") + lines.join(QStringLiteral(", ")) + QStringLiteral(" in ") + folder;
+}
+
+namespace {
+
+// The sort ring and the counters, drawn first.
+QStringList firstPieces(const QString &folder)
+{
+    const QColor card(251, 247, 236);
+    auto *ring = new QWidget;
+    auto *ringLayout = new QVBoxLayout(ring);
+    ringLayout->setContentsMargins(5, 5, 5, 5);
+    auto *ringSample = new SortRingSample;
+    ringSample->setFixedSize(146, 146);
+    ringLayout->addWidget(ringSample, 0, Qt::AlignCenter);
+    ring->setFixedSize(156, 156);
+    return {renderPiece(pieceCard(ring, card, 22), QStringLiteral("float_sort_ring"), folder),
+            renderPiece(pieceCard(sortCountersSample(), card, 16), QStringLiteral("float_sort_counts"), folder)};
+}
+
+QString wrappedCardPiece(const WrappedStats &stats, const QString &folder)
+{
+    const QString name = QStringLiteral("float_wrapped_card");
+    QImage wrapped(QSize(360, 640) * kPieceScale, QImage::Format_ARGB32_Premultiplied);
+    wrapped.setDevicePixelRatio(kPieceScale);
+    wrapped.fill(Qt::transparent);
+    {
+        QPainter painter(&wrapped);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawWrappedCard(painter, QSizeF(360, 640), stats, 2, false);
+    }
+    if (!savePicture(wrapped, name, folder))
+        return name + QStringLiteral(": not drawn");
+    return name + QLatin1Char(' ') + pieceSizeText(wrapped);
+}
+
+// The add-to card (when both memos are there), the same-song line and the year review's two.
+QStringList laterPieces(const PieceFixtures &f, const WrappedStats &stats, const QString &folder)
+{
+    const QColor card(251, 247, 236);
+    QStringList lines;
+    // The add-to card's joined rows have no view of their own in this build.
+    if (f.memoA && f.memoB)
+        lines << QStringLiteral("float_add_to: not drawn");
+    lines << renderPiece(pieceCard(pieceText(QStringLiteral("Porch Light and Petrol Money might be the same song"),
+                                             Face::instrumentSansBold, 16, QColor(14, 20, 48)),
+                                   card, 14),
+                         QStringLiteral("float_same_song"), folder);
+    lines << wrappedCardPiece(stats, folder);
+    lines << renderPiece(pieceCard(wrappedSongSample(stats), accentWash(false, storedAccentChoice()), 16),
+                         QStringLiteral("float_wrapped_song"), folder);
+    return lines;
+}
+
+QString piecesFolder() { return QFileInfo(SongsModel::sortFileURL()).absolutePath() + QStringLiteral("/Pieces"); }
+
+} // namespace
+
+QCoro::Task<bool> drawPieces(AppModel &model)
+{
+    QPointer<AppModel> app(&model);
+    const QString folder = piecesFolder();
+    QDir().mkpath(folder);
+    const PieceFixtures f = pickPieceFixtures(
+        model, [&model](const QString &id) { return model.relations().takesModel().hasBestTakeStar(id); });
+    const WrappedStats stats = wrappedStats(model, std::nullopt);
+    QStringList lines = firstPieces(folder);
+    if (f.song && app)
+        co_await renderInWindow(new SongCard(*app, *f.song, SongViewHooks{}), QStringLiteral("float_song_card"),
+                                QSize(290, 264), lines, folder);
+    if (f.starMemo && app) {
+        QList<Memo> alone;
+        alone.append(*f.starMemo);
+        co_await renderInWindow(new CompactMemoRow(*app, *f.starMemo, alone, HomeHooks{}),
+                                QStringLiteral("float_star_row"), QSize(560, 48), lines, folder);
+    }
+    if (!app)
+        co_return true;
+    lines << laterPieces(f, stats, folder);
+    harnessNote(piecesNote(lines, folder));
+    co_return true;
+}
+
+} // namespace vellory::Session19Tests

@@ -1,0 +1,47 @@
+#pragma once
+// Session 19's pieces: single pieces of the interface drawn on their own, in the light
+// appearance without hard shadows, at twice their size, as "float_*.png" in the data folder's
+// "Pieces" folder: the sort ring and counters, a song card and a starred row (each in a
+// small window of its own), the same-song line and two year-in-review pieces. No verdict:
+// one note lists what was drawn.
+#include "library/memo.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace vellory {
+
+class AppModel;
+
+namespace Session19Tests {
+
+struct PieceFixtures
+{
+    std::optional<QUuid> song; // "Porch Light", else the song with the most memos
+    std::optional<Memo> starMemo;
+    std::optional<Memo> memoA; // "car park melody", else the newest
+    std::optional<Memo> memoB; // "Porch Light outro", else the second newest
+};
+// Picked from the library, newest memos first. `starred` tells a memo that shows a star.
+PieceFixtures pickPieceFixtures(AppModel &app, const std::function<bool(const QString &memoID)> &starred);
+
+// The content on a rounded card of that fill, padded on every side, outlined 2 points.
+QWidget *pieceCard(QWidget *content, const QColor &fill, double padding);
+
+// The content drawn off screen: "name WxH" in pixels, or "name: not drawn".
+QString renderPiece(QWidget *content, const QString &name, const QString &folder);
+
+// "Pieces: " + the lines joined by ", " + " in " + the folder.
+QString piecesNote(const QStringList &lines, const QString &folder);
+
+QCoro::Task<bool> drawPieces(AppModel &app);
+
+} // namespace Session19Tests
+} // namespace vellory
