@@ -1,4 +1,5 @@
 // The quit routines' steps on a hand-driven clock, and the undo floor known by identity.
+#include "app/sheet_window.h"
 #include "model/model_fixture.h"
 #include "selfcheck/core/quit_routines.h"
 #include "selfcheck/core/undo_floor.h"
@@ -36,6 +37,23 @@ TEST_F(QuitRoutines, AfterASecondNotesTheTallyAndTerminates)
     }));
     clock.advance(10000);
     EXPECT_EQ(done.size(), 1) << "nothing more after the terminate request";
+}
+
+TEST(QuitSheets, ASheetThatRefusesACloseIsPutDownSoTheQuitGoesOn)
+{
+    QWidget owner;
+    owner.show();
+    SheetWindow refusing(QStringLiteral("refusing"), new QWidget, false, &owner);
+    SheetWindow closable(QStringLiteral("closable"), new QWidget, true, &owner);
+    refusing.show();
+    closable.show();
+    EXPECT_FALSE(refusing.close()) << "only its own buttons close it";
+    EXPECT_TRUE(refusing.isVisible());
+    putSheetsDown();
+    EXPECT_FALSE(refusing.isVisible());
+    EXPECT_FALSE(closable.isVisible());
+    EXPECT_TRUE(refusing.close()) << "put down, it no longer holds the quit up";
+    EXPECT_TRUE(owner.isVisible()) << "windows that are not sheets are left to the quit";
 }
 
 TEST_F(QuitRoutines, AfterAFlowClosesTheSheetsThenTerminatesThenEndsTheProcess)

@@ -5,7 +5,9 @@
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/verdict_lines.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,10 +23,20 @@ void noteTallyAndTerminate(const QuitSteps &steps)
 
 } // namespace
 
+void putSheetsDown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible() && dialog->windowType() == Qt::Sheet)
+            dialog->hide();
+}
+
 QuitSteps appQuitSteps(AppModel &app)
 {
     return {
-        [] { QCoreApplication::quit(); },
+        [] {
+            putSheetsDown();
+            QCoreApplication::quit();
+        },
         [&app] { app.listener().saveAllNow(); },
         [] {
             std::fflush(stdout);

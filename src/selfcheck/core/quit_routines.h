@@ -14,7 +14,12 @@ struct QuitSteps
     std::function<void()> saveAll;   // what the listener holds, saved now
     std::function<void()> exit;      // flush and end the process with status 0
 };
-// The real steps: quit the application; the model's listener saves; std::_Exit(0).
+// The desktop's quit asks every window to close, and a sheet answered only by its own buttons
+// refuses, which calls the whole quit off. The run's end puts every sheet down first.
+void putSheetsDown();
+
+// The real steps: put the sheets down and quit the application; the model's listener saves;
+// std::_Exit(0).
 QuitSteps appQuitSteps(AppModel &app);
 
 // Waits 1 s, notes the tally ("selftest: N passed, N failed, N skipped") and terminates.
