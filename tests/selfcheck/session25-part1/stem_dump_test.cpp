@@ -133,7 +133,8 @@ TEST_F(Session25StemDump, WithoutTheEvalFolderNothingIsWrittenAndTheLineStands)
     make({memo("a", "A", 1)});
     stems("a", current());
     EXPECT_TRUE(run());
-    EXPECT_FALSE(QFileInfo::exists(QDir(dataFolder()).filePath("eval")));
+    // The closing line makes the eval folder for the notes, after the write was given up.
+    EXPECT_FALSE(QFileInfo::exists(QDir(dataFolder()).filePath("eval/stemdump.json")));
     EXPECT_EQ(count("Stem dump: 1 memos written. Holds: true"), 1);
 }
 
