@@ -5,6 +5,7 @@
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/session25-part1/demo_timing.h"
+#include "selfcheck/session25-part1/playhead_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
 
 namespace vellory {
@@ -50,7 +51,8 @@ QList<SessionRow> session25FlowList()
                                 "space; the custom section field edits like any other"),
         s25FlowRow("devMenuBarTest", "every item in every menu works when it's on and is off only when it can't apply; "
                                   "Song > New song (Ctrl+N) is always on"),
-        s25FlowRow("devPlayheadTest", "with the sliders moved the playhead sits within 20 ms of what is heard"),
+        s25FlowRow("devPlayheadTest", "with the sliders moved the playhead sits within 20 ms of what is heard",
+                   [](AppModel &app) { return session25PlayheadTest(app); }),
         s25FlowRow("devMemoScreen25Test", "the memo screen: back pill, rename from the title, notes, sliding a stretch, "
                                        "hints, Space twice, plain words, fewer tabs"),
         s25FlowRow("devDemoTest", "Build a demo makes a demo from the best take of each part, in order; its page plays, "
