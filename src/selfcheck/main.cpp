@@ -19,6 +19,7 @@
 #include "selfcheck/sessions18and19/session19.h"
 #include "selfcheck/session26/session26_flows.h"
 #include "selfcheck/session24/session24_flows.h"
+#include "selfcheck/session25-part1/session25_flows.h"
 
 #include <QApplication>
 
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     vellory::Session23Tests::installSession23();
     vellory::installSession26();
     vellory::installSession24();
+    vellory::installSession25();
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::AppModel::shared());
