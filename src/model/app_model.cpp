@@ -1,13 +1,16 @@
 #include "model/app_model.h"
 #include "model/app_model_private.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/listening/listening_model.h"
+#include "model/listening/listening_stages.h"
+#include "model/owned_listener.h"
+#include "model/songhook/song_hook_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "playback/waveform_overview.h"
 #include "model/playing/playing_model.h"
 #include "model/study/demo_actions.h"
 #include "model/finish/finish_model.h"
-#include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/styles.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/goodbits_model.h"
@@ -56,15 +59,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     relayChanges();
 }
 
-AppModel::~AppModel()
-{
-    // A quiet chapter remake hearing a memo in the background still reports to its keeper
-    // once; the keeper then finds the Listener gone. It is left for that report.
-    if (m_chapterKeeper && Chapters::remaking()) {
-        Chapters::cancelRemake();
-        (void)m_chapterKeeper.release();
-    }
-}
+AppModel::~AppModel() = default;
 
 // ---- the plain fields, kept in the private state -------------------------------------------
 
@@ -88,10 +83,6 @@ bool AppModel::safetyNetRunning() const { return d->m_safetyNet != 0; }
 int AppModel::libraryReads() const { return d->m_libraryReads; }
 bool AppModel::arrivalLoopRunning() const { return d->m_arrivalLoop; }
 int AppModel::arrivalLooks() const { return d->m_arrivalLooks; }
-int AppModel::finishingHolds() const { return d->m_finishingHolds; }
-int AppModel::connectionsRound() const { return d->m_connectionsRound; }
-bool AppModel::evalRan() const { return d->m_evalRan; }
-bool AppModel::listenerWired() const { return d->m_listenerWired; }
 AppModel::FirstRunHooks &AppModel::firstRunHooks() { return d->m_firstRunHooks; }
 const QString &AppModel::lastShareFolder() const { return d->m_shareFolder; }
 const std::optional<AppTab> &AppModel::newSongCameFrom() const { return d->m_newSongCameFrom; }
@@ -105,6 +96,21 @@ AppModel &AppModel::shared()
         return made;
     }();
     return *model;
+}
+
+void AppModel::useOwnedListener()
+{
+    // The stages keep into the Listener made just below; it lives as long as they do.
+    auto made = std::make_shared<Listener *>(nullptr);
+    Listener::Services services;
+    // The process clock: a test that runs the model on real time keeps the Listener on its own.
+    services.clock = &Clock::shared();
+    services.stages = appListeningStages([made] { return *made; });
+    auto owned = std::make_unique<OwnedListener>(*m_listening, std::move(services));
+    *made = &owned->real();
+    Listener &real = owned->real();
+    m_listener = std::move(owned);
+    m_listening->useRealListener(real);
 }
 
 void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)

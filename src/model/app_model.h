@@ -6,7 +6,6 @@
 // behind their seams; tests may keep the in-memory ones). Main thread
 // only; observed fields tell their signal only when the value really changed.
 #include "analysis/features/judged_analysis.h"
-#include "analysis/listening/listener_host.h"
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "library/recently_deleted.h"
@@ -50,15 +49,12 @@ class Defaults;
 class Exporter;
 class GoodBitsModel;
 class FolderWatcher;
-class SleepInhibitor;
 class SongsModel;
 class TidyModel;
 class StudyActions;
 class DemoActions;
 class FinishModel;
 class ImportModel;
-class Styles;
-class ChapterKeeper;
 class WaveformOverviews;
 class RecentlyDeletedModel;
 class RecentlyDeletedLinks;
@@ -78,6 +74,10 @@ class CornerCardsModel;
 class CornerCardsLinks;
 class MemoListModel;
 class MemoListLinks;
+class ListeningModel;
+class ListeningLinks;
+class SongHookModel;
+class SongHookLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -104,7 +104,7 @@ struct MemoSection
 using PartOverrides = QMap<QString, QString>;     // memo id -> chosen part
 using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
 
-class AppModel : public QObject, public ListenerHost
+class AppModel : public QObject
 {
     Q_OBJECT
 
@@ -151,6 +151,10 @@ public:
     CornerCardsModel &cornerCards() const { return *m_cornerCards; }
     // The All page's search, chips and order, and tick selection under way (model/memolist/).
     MemoListModel &memoListArea() const { return *m_memoListArea; }
+    // Listening: the Listener's host, the checks while it listens and the finish (model/listening/).
+    ListeningModel &listening() const { return *m_listening; }
+    // A song's hook and the user's "Not that" (model/songhook/).
+    SongHookModel &songHook() const { return *m_songHook; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -348,46 +352,6 @@ public:
     // Looks of the arrival loop finished so far (each ends waiting half a second).
     int arrivalLooks() const;
 
-    // ---- listening ---------------------------------------------------------------------------
-    void wireListener();
-    void startListening();
-    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const;
-    static void sortSongsForListening(QList<Song> &songs);
-    void listenerQuickFinished();
-    void listenerHeavyProgressed();
-    // Works out which loose memos are "Probably nothing" again.
-    void refreshJunkReasons();
-    // The connections check and settling of the listen's finish.
-    QCoro::Task<void> checkConnectionsStep();
-    void markConnectionsSettledStep();
-    void listenerFinished();
-    // The finish's styles and chapters steps: the style pass over the memos with labels, and
-    // the chapters of long and quiet memos made again. Only with the real Listener.
-    void fillStyles();
-    void remakeChapters();
-    // The one store of style profiles, made with the real Listener (none before).
-    Styles *styles() const { return m_styles.get(); }
-    std::optional<QSet<QString>> chapterLabels(const QString &memoID) const;
-    bool listenerBusy() const;
-    void logSuggestions();
-    int finishingHolds() const;
-    int connectionsRound() const;
-    // The evaluation run was started in this process (once at most).
-    bool evalRan() const;
-    // The stray finder's vector of every memo of the library, by memo id.
-    QHash<QString, std::vector<double>> strayVectors();
-    bool listenerWired() const;
-    // Whether a sleep lock is held for a finish under way.
-    bool holdingSleep() const { return !m_finishLocks.empty(); }
-
-    // What the Listener asks of its host.
-    QList<Memo> heavyOrder(const QList<Memo> &memos) override;
-    void onQuickFinished() override;
-    void onHeavyProgress() override;
-    void onFinished() override;
-    int libraryCount() override;
-    std::optional<QStringList> libraryIDs() override;
-
     // ---- first run stages ----
     // What the windowed app answers and does for the first run; unset, the app counts as
     // active and nothing is requested.
@@ -401,19 +365,6 @@ public:
         std::function<bool()> buildingScreenWillShow;
     };
     FirstRunHooks &firstRunHooks();
-    // Self-check builds keep a listen log of every stage a memo finished.
-    void onListened(const QString &memoID, const QString &stage) override;
-    // Told to screen-reader users through the one announcement helper.
-    void announce(const QString &text) override;
-
-    // ---- the song hook (app_model_song_hook.cpp) ----
-    // The line a song's memos keep singing, offered as its name; none for Loose ideas, the
-    // special pages, a line sung in fewer than two memos, the song's own name and a line
-    // turned down under that name (app_model_song_hook.cpp).
-    std::optional<QString> songHook(const QUuid &songID) const;
-    // The user's "Not that": the hook is kept as turned down under the song's current name.
-    void rejectHook(const QString &hook, const QUuid &songID);
-
     // ---- playing, sharing --------------------------------------------------------------------
     std::optional<Memo> playingMemo() const;
     void play(const Memo &memo);
@@ -515,10 +466,7 @@ private:
     QCoro::Task<void> checkDroppedConnections();
     QCoro::Task<void> retryUnsettled();
     QCoro::Task<void> arrivalLoop();
-    QCoro::Task<void> finishListen();
     Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
-    // The quick pass's task: a connections check, then the connections are ready.
-    QCoro::Task<void> checkConnectionsThenReady();
 
     // The areas' links answer from the model's state (app_model_areas.cpp).
     friend class AppRecentlyDeletedLinks;
@@ -548,10 +496,7 @@ private:
 
     std::unique_ptr<FolderWatcher> m_watcher;
     std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
-    std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
     std::unique_ptr<ImportModel> m_import; // import sources and drops
-    std::unique_ptr<Styles> m_styles;               // with the real Listener
-    std::unique_ptr<ChapterKeeper> m_chapterKeeper; // the real Listener's chapters, for remakes
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
     // The label counts with the inputs they were counted from (app_model_lookups.cpp).
@@ -577,6 +522,10 @@ private:
     std::unique_ptr<CornerCardsModel> m_cornerCards;
     std::unique_ptr<MemoListLinks> m_memoListLinks;
     std::unique_ptr<MemoListModel> m_memoListArea;
+    std::unique_ptr<ListeningLinks> m_listeningLinks;
+    std::unique_ptr<ListeningModel> m_listening;
+    std::unique_ptr<SongHookLinks> m_songHookLinks;
+    std::unique_ptr<SongHookModel> m_songHook;
 };
 
 } // namespace vellory

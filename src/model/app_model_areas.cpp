@@ -6,6 +6,9 @@
 #include "model/app_model_private.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/listening/listening_model.h"
+#include "model/songhook/song_hook_model.h"
+#include "model/eval_run_hook.h"
 #include "model/app_model_areas.h"
 #include "model/finish/finish_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -128,7 +131,7 @@ public:
     }
     void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
     bool isLoadingSongs() const override { return m_app.isLoadingSongs(); }
-    int finishingHolds() const override { return m_app.finishingHolds(); }
+    int finishingHolds() const override { return m_app.listening().finishingHolds(); }
     bool applicationActive() const override
     {
         const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
@@ -157,7 +160,10 @@ public:
     void showCornerCard(const CornerCard &card) override { m_app.cornerCards().showCornerCard(card); }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
-    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return m_app.heavyListenOrder(memos); }
+    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override
+    {
+        return m_app.listening().heavyListenOrder(memos);
+    }
     SongColour songColour(const QUuid &songID) override { return m_app.songsPage().songColour(songID); }
     int bestTakePicksOfSong(const QUuid &songID) override
     {
@@ -166,8 +172,8 @@ public:
     void raiseBuildGeneration() override { m_app.raiseBuildGeneration(); }
     void forgetStylesAndChapters() override
     {
-        if (m_app.m_styles)
-            m_app.m_styles->forgetAll();
+        if (Styles *styles = m_app.listening().styles())
+            styles->forgetAll();
         ChapterScoresStore::shared().forgetAll();
     }
     void forgetSortedState() override
@@ -197,8 +203,8 @@ public:
         m_app.arrivals().dropPendingBatchToast();
     }
     QCoro::Task<QStringList> refreshLibrary() override { return m_app.refreshLibrary(true, false, false); }
-    void startListening() override { m_app.startListening(); }
-    void refreshJunkReasons() override { m_app.refreshJunkReasons(); }
+    void startListening() override { m_app.listening().startListening(); }
+    void refreshJunkReasons() override { m_app.listening().refreshJunkReasons(); }
 
 private:
     AppModel &m_app;
@@ -501,6 +507,49 @@ private:
     AppModel &m_app;
 };
 
+class AppListeningLinks final : public ListeningLinks
+{
+public:
+    explicit AppListeningLinks(AppModel &app) : m_app(app) {}
+
+    ListenerSeam &listener() override { return m_app.listener(); }
+    std::optional<QString> folder() const override { return m_app.folder(); }
+    QCoro::Task<void> checkConnections() override { return m_app.relations().connections().checkConnections(); }
+    void markConnectionsSettled() override { m_app.relations().connections().markConnectionsSettled(); }
+    QCoro::Task<void> logConnectionSpread() override { return m_app.relations().connections().logConnectionSpread(); }
+    void setConnectionsReady(bool ready) override { m_app.setConnectionsReady(ready); }
+    void refreshGoodBitsJunkReasons() override { m_app.goodBitsModel().refreshJunkReasons(); }
+    void nameWaitingMemos() override { m_app.tidyModel().nameWaitingMemos(); }
+    void settleArrivals() override { m_app.arrivals().settleArrivalsStep(); }
+    void firstListenFinished() override { m_app.firstRun().firstListenFinished(); }
+    void checkMilestones() override { m_app.finish().checkMilestones(); }
+    void logLibrarySummary() override { m_app.finish().logLibrarySummary(); }
+    QHash<QString, QUuid> connectedMemos() const override { return m_app.connectedMemos(); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
+    std::optional<AnalysisResult> analysisWithUnsure(const Memo &memo) override { return m_app.analysisWithUnsure(memo); }
+    void startEvalRun() override { startEvalRunHook(m_app); }
+    void goInside(const QString &why) override { m_app.firstRun().goInside(why); }
+
+private:
+    AppModel &m_app;
+};
+
+class AppSongHookLinks final : public SongHookLinks
+{
+public:
+    explicit AppSongHookLinks(AppModel &app) : m_app(app) {}
+
+    ListenerSeam &listener() override { return m_app.listener(); }
+    bool stemsAvailable() const override
+    {
+        const AppServices &services = m_app.services();
+        return services.stemsAvailable && services.stemsAvailable();
+    }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -523,10 +572,18 @@ void AppModel::makeAreas()
     m_cornerCards = std::make_unique<CornerCardsModel>(m_clock, m_defaults, *m_songs, *m_cornerCardsLinks);
     m_memoListLinks = std::make_unique<AppMemoListLinks>(*this);
     m_memoListArea = std::make_unique<MemoListModel>(m_defaults, *m_songs, *m_memoListLinks);
+    m_listeningLinks = std::make_unique<AppListeningLinks>(*this);
+    m_listening = std::make_unique<ListeningModel>(m_clock, m_defaults, *m_songs, m_services, *m_listeningLinks);
+    m_songHookLinks = std::make_unique<AppSongHookLinks>(*this);
+    m_songHook = std::make_unique<SongHookModel>(*m_songs, *m_songHookLinks);
 }
 
 void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }
 
 QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }
+
+int listeningConnectionsRound(AppModel &app) { return app.listening().connectionsRound(); }
+
+void listeningRefreshJunkReasons(AppModel &app) { app.listening().refreshJunkReasons(); }
 
 } // namespace vellory

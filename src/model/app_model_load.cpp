@@ -2,6 +2,7 @@
 #include "model/app_model.h"
 #include "library/arrival_trace.h"
 #include "model/app_model_private.h"
+#include "model/listening/listening_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -209,7 +210,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
                     qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
-    wireListener();
+    m_listening->wireListener();
     m_listener->start(memos, folder, std::nullopt);
     if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
         launchExamples()(*this);
@@ -257,7 +258,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
     }
     d->m_refreshing = true;
-    wireListener();
+    m_listening->wireListener();
     if (!d->m_libraryWatched) {
         d->m_libraryWatched = true;
         watchLibrary(*m_folder);
@@ -362,11 +363,11 @@ QCoro::Task<> AppModel::checkDroppedConnections()
 {
     // Dropped memos already heard: their connections are checked at once.
     QPointer<AppModel> self(this);
-    co_await checkConnectionsStep();
+    co_await m_listening->checkConnectionsStep();
     if (!self)
         co_return;
-    markConnectionsSettledStep();
-    ++d->m_connectionsRound;
+    m_listening->markConnectionsSettledStep();
+    m_listening->raiseConnectionsRound();
 }
 
 QCoro::Task<> AppModel::sortIfWaiting()

@@ -43,10 +43,6 @@ public:
     bool m_arrivalLoop = false;
     bool m_arrivalPoked = false;
     QString m_lastSignature;
-    bool m_listenerWired = false;
-    int m_finishingHolds = 0;
-    int m_connectionsRound = 0;
-    bool m_evalRan = false;
     QString m_shareFolder;
     ArrivalTracker m_arrivalTracker;
     int m_libraryReads = 0;

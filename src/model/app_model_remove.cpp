@@ -14,6 +14,7 @@
 #include "platform/logger.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "model/listening/listening_model.h"
 
 #include <QPointer>
 
@@ -112,7 +113,7 @@ void AppModel::removeFromApp(const QStringList &memoIDs)
         QStringList sorted(removed.cbegin(), removed.cend());
         std::sort(sorted.begin(), sorted.end());
         saveStateFile(sorted, QStringLiteral("removed.json"));
-        self->refreshJunkReasons();
+        self->listening().refreshJunkReasons();
         if (self->currentPage() == page) {
             self->songs().setSelectedMemoIDs(selection);
             self->memoListArea().setTicking(wasTicking);

@@ -3,6 +3,7 @@
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/songhook/song_hook_model.h"
 #include "model/app_model_private.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -53,6 +54,8 @@ void AppModel::relayChanges()
     relayChangedSignals(m_cornerCards.get(), this, relay);
     // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().
     relayChangedSignals(m_memoListArea.get(), this, relay);
+    // The song page and the memo panel's hook row look again when a hook is turned down.
+    connect(m_songHook.get(), &SongHookModel::changed, this, &AppModel::changed);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const

@@ -15,16 +15,24 @@ namespace vellory {
 
 StrayFeatures collectStrayFeatures(AppModel &app, const MelodyFile &melody)
 {
+    return collectStrayFeatures(app.songs(), app.listener(),
+                                [&app](const Memo &memo) { return app.analysisWithUnsure(memo); }, melody);
+}
+
+StrayFeatures collectStrayFeatures(const SongsModel &songs, const ListenerSeam &listener,
+                                   const std::function<std::optional<AnalysisResult>(const Memo &)> &analysis,
+                                   const MelodyFile &melody)
+{
     StrayFeatures features;
-    const QMap<QString, QStringList> &labels = app.listener().keptLabels;
+    const QMap<QString, QStringList> &labels = listener.keptLabels;
     static const std::vector<PitchNote> noNotes;
-    for (const Memo &memo : app.songs().allMemos()) {
+    for (const Memo &memo : songs.allMemos()) {
         std::optional<MusicalKey> key;
         std::optional<int> bpm;
-        if (const std::optional<AnalysisResult> analysis = app.analysisWithUnsure(memo)) {
-            if (analysis->key)
-                key = MusicalKey::fromName(*analysis->key);
-            bpm = analysis->bpm;
+        if (const std::optional<AnalysisResult> found = analysis(memo)) {
+            if (found->key)
+                key = MusicalKey::fromName(*found->key);
+            bpm = found->bpm;
         }
         const auto notes = melody.memos.constFind(memo.id);
         features.insert(memo.id, strayFeatureVector(key, bpm, labels.value(memo.id),
@@ -33,9 +41,11 @@ StrayFeatures collectStrayFeatures(AppModel &app, const MelodyFile &melody)
     return features;
 }
 
-MelodyFile keptMelody(const AppModel &app)
+MelodyFile keptMelody(const AppModel &app) { return keptMelody(app.listener()); }
+
+MelodyFile keptMelody(const ListenerSeam &listener)
 {
-    const auto *owned = dynamic_cast<const OwnedListener *>(&app.listener());
+    const auto *owned = dynamic_cast<const OwnedListener *>(&listener);
     return owned ? owned->real().keptMelody() : MelodyFile();
 }
 

@@ -4,21 +4,33 @@
 // recomputes everything from what listening kept and tells observers only when the list
 // changed. strays.json (the songs the user said a memo does not belong to) is read once.
 #include "analysis/connections/strays.h"
+#include "analysis/features/analysis_result.h"
 #include "analysis/features/pitch_note.h"
+#include "library/memo.h"
 #include "platform/observable.h"
 
 #include <QList>
 #include <QObject>
+#include <functional>
+#include <optional>
 
 namespace vellory {
 
 class AppModel;
+class ListenerSeam;
+class SongsModel;
 
 // The stray vector of every present memo, from its key and tempo, sound labels and the
 // melody notes of `melody`.
 StrayFeatures collectStrayFeatures(AppModel &app, const MelodyFile &melody);
+// The same over the songs' memos, the labels the listener keeps, and `analysis` (with the
+// unsure values too).
+StrayFeatures collectStrayFeatures(const SongsModel &songs, const ListenerSeam &listener,
+                                   const std::function<std::optional<AnalysisResult>(const Memo &)> &analysis,
+                                   const MelodyFile &melody);
 // The melody notes the Listener keeps (none while the model has no real Listener).
 MelodyFile keptMelody(const AppModel &app);
+MelodyFile keptMelody(const ListenerSeam &listener);
 
 class MapState : public QObject
 {

@@ -14,6 +14,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/tour/tour_state.h"
+#include "model/listening/listening_model.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,8 +38,8 @@ public:
         QTimer::singleShot(20, qApp, [host = host] {
             if (!host)
                 return;
-            host->listenerQuickFinished();
-            host->listenerFinished();
+            host->listening().listenerQuickFinished();
+            host->listening().listenerFinished();
         });
     }
 };

@@ -102,6 +102,7 @@
 #include "ui/tour/tour_overlay.h"
 #include "ui/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
+#include "model/listening/listening_model.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -511,7 +512,7 @@ public:
     {
         shownProgress = rawProgress = progress;
         if (host)
-            host->onHeavyProgress();
+            host->listening().onHeavyProgress();
     }
     void finish()
     {
@@ -519,8 +520,8 @@ public:
         shownProgress.phase = rawProgress.phase = ListenProgress::Phase::Done;
         if (!host)
             return;
-        host->listenerQuickFinished();
-        host->listenerFinished();
+        host->listening().listenerQuickFinished();
+        host->listening().listenerFinished();
     }
 };
 

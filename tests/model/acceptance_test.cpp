@@ -10,6 +10,7 @@
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
 #include "model_fixture.h"
+#include "model/listening/listening_model.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -110,7 +111,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
 
     // The heavy listen and the finish: the connections are settled once, and the silent loose
     // memo goes to "Probably nothing" while no memo of a song does.
-    ASSERT_TRUE(test::eventually([&] { return m.connectionsRound() >= 1 && m.finishingHolds() == 0; }, 600'000));
+    ASSERT_TRUE(test::eventually([&] { return m.listening().connectionsRound() >= 1 && m.listening().finishingHolds() == 0; }, 600'000));
     EXPECT_TRUE(m.listener().isIdle());
     EXPECT_TRUE(m.junkReasons().contains(byTitle("New Recording").id)) << "the silent memo";
     for (const Song &song : m.songs().state().songs)
@@ -123,7 +124,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     EXPECT_FALSE(setAside.contains("Summer"));
     // The finish's style pass hears every memo of a second or more once listening rests, and
     // the lookups see its profiles.
-    ASSERT_NE(m.styles(), nullptr);
+    ASSERT_NE(m.listening().styles(), nullptr);
     EXPECT_TRUE(test::eventually([&] { return m.listener().styles.contains(byTitle("Summer").id); }, 120'000));
     EXPECT_TRUE(m.listener().styles.contains(byTitle("Night drive").id));
     const QStringList finishLines = log.lines();

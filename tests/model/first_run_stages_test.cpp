@@ -10,6 +10,7 @@
 #include "model_fixture.h"
 #include "platform/announce.h"
 #include "platform/eval_clock.h"
+#include "model/listening/listening_model.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -320,9 +321,9 @@ protected:
 TEST_F(FirstRunFinishTest, TheListensFinishEndsTheBuildAndNotesFinishingStillUnderWay)
 {
     AppModel &m = model();
-    m.wireListener();
+    m.listening().wireListener();
     m.firstRun().startBuilding();
-    m.onFinished();
+    m.listening().onFinished();
     clock.advance(100);
     EXPECT_TRUE(m.firstRun().buildDone());
     EXPECT_FALSE(m.firstRun().finishHeldAtDone()) << "a lone finish is not held";
@@ -330,14 +331,14 @@ TEST_F(FirstRunFinishTest, TheListensFinishEndsTheBuildAndNotesFinishingStillUnd
     EXPECT_FALSE(Defaults::shared().contains(kStage));
 
     m.firstRun().startBuilding(); // a later build watched
-    m.onFinished();
+    m.listening().onFinished();
     clock.advance(50);
-    m.onFinished(); // a second finish still checks when the first one ends
+    m.listening().onFinished(); // a second finish still checks when the first one ends
     clock.advance(50);
     EXPECT_TRUE(m.firstRun().buildDone());
     EXPECT_TRUE(m.firstRun().finishHeldAtDone());
     clock.advance(50);
-    EXPECT_EQ(m.finishingHolds(), 0);
+    EXPECT_EQ(m.listening().finishingHolds(), 0);
 }
 
 TEST_F(FirstRunTest, TheDoneCardIsOfferedInsideForABigEnoughFirstListen)
@@ -584,9 +585,9 @@ TEST_F(FirstRunTest, EnoughForWhatHappenedNeedsTwentyMemosAndASong)
 TEST_F(FirstRunFinishTest, TheQuickPassReadiesTheConnectionsAfterItsCheck)
 {
     AppModel &m = model();
-    m.wireListener();
+    m.listening().wireListener();
     m.firstRun().startBuilding();
-    m.onQuickFinished();
+    m.listening().onQuickFinished();
     EXPECT_FALSE(m.connectionsReady());
     clock.advance(100);
     EXPECT_TRUE(m.connectionsReady());
@@ -597,8 +598,8 @@ TEST_F(FirstRunTest, TheListenLogAppendsOneLineAStageAndOnlyInTheSelfCheckBuild)
 {
     const QString path = dataFolder() + QStringLiteral("/eval/listens.txt");
     AppModel &m = model();
-    m.wireListener();
-    m.onListened(QStringLiteral("A1"), QStringLiteral("chords"));
+    m.listening().wireListener();
+    m.listening().onListened(QStringLiteral("A1"), QStringLiteral("chords"));
     waitForListenLog();
     EXPECT_FALSE(QFileInfo::exists(path)) << "this build keeps no listen log";
 

@@ -5,6 +5,7 @@
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
+#include "model/listening/listening_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -29,22 +30,22 @@ TEST_F(ListeningTest, TheBiggestSongsAreHeardFirstAndLooseMemosLast)
     AppModel &m = make(memos, sortOf({song("Beta", {"b1", "b2", "b3"}), song("Gamma", {"g1", "g2", "g3", "g4", "g5"}),
                                       song("Alpha", {"a1", "a2", "a3"})},
                                      {"l1"}));
-    EXPECT_EQ(idsOf(m.heavyListenOrder(memos)),
+    EXPECT_EQ(idsOf(m.listening().heavyListenOrder(memos)),
               (QStringList{"g1", "g2", "g3", "g4", "g5", "a1", "a2", "a3", "b1", "b2", "b3", "l1"}));
 
     // Not wired yet: the Listener's own order stays.
-    EXPECT_EQ(idsOf(m.heavyOrder(memos)), idsOf(memos));
-    EXPECT_EQ(m.libraryIDs(), std::nullopt);
-    m.wireListener();
-    EXPECT_EQ(idsOf(m.heavyOrder(memos)), idsOf(m.heavyListenOrder(memos)));
-    EXPECT_EQ(m.libraryCount(), memos.size());
+    EXPECT_EQ(idsOf(m.listening().heavyOrder(memos)), idsOf(memos));
+    EXPECT_EQ(m.listening().libraryIDs(), std::nullopt);
+    m.listening().wireListener();
+    EXPECT_EQ(idsOf(m.listening().heavyOrder(memos)), idsOf(m.listening().heavyListenOrder(memos)));
+    EXPECT_EQ(m.listening().libraryCount(), memos.size());
 }
 
 TEST_F(ListeningTest, AMemoInTwoSongsTakesTheLaterSongsPlace)
 {
     const QList<Memo> memos{memo("x", "X"), memo("b1", "B"), memo("a1", "A"), memo("a2", "A")};
     AppModel &m = make(memos, sortOf({song("Big", {"a1", "a2", "x"}), song("Small", {"b1", "x"})}));
-    EXPECT_EQ(idsOf(m.heavyListenOrder(memos)), (QStringList{"a1", "a2", "x", "b1"}));
+    EXPECT_EQ(idsOf(m.listening().heavyListenOrder(memos)), (QStringList{"a1", "a2", "x", "b1"}));
 }
 
 TEST_F(ListeningTest, ChapterLabelsKeepTheNineAndAddTalking)
@@ -71,7 +72,7 @@ TEST_F(ListeningTest, ChapterLabelsKeepTheNineAndAddTalking)
             record.shown = *c.stemLabels;
             m.listener().keptStems.insert("m", record);
         }
-        EXPECT_EQ(m.chapterLabels("m"), c.expected);
+        EXPECT_EQ(m.listening().chapterLabels("m"), c.expected);
         app.reset();
     }
 }
@@ -108,20 +109,20 @@ TEST_F(ListeningTest, TheFinishRunsItsStepsInOrderWhileHoldingOn)
     finish.install(services, clock);
     app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
     AppModel &m = *app;
-    m.wireListener();
+    m.listening().wireListener();
 
-    m.onFinished();
+    m.listening().onFinished();
     // While the check runs the finish holds on, and its connections are not ready yet.
-    EXPECT_EQ(m.finishingHolds(), 1);
-    EXPECT_TRUE(m.holdingSleep());
+    EXPECT_EQ(m.listening().finishingHolds(), 1);
+    EXPECT_TRUE(m.listening().holdingSleep());
     EXPECT_FALSE(m.connectionsReady());
-    m.onFinished(); // a second finish overlaps the first
-    EXPECT_EQ(m.finishingHolds(), 2);
+    m.listening().onFinished(); // a second finish overlaps the first
+    EXPECT_EQ(m.listening().finishingHolds(), 2);
     clock.advance(100);
-    EXPECT_EQ(m.finishingHolds(), 0);
-    EXPECT_FALSE(m.holdingSleep());
+    EXPECT_EQ(m.listening().finishingHolds(), 0);
+    EXPECT_FALSE(m.listening().holdingSleep());
     EXPECT_TRUE(m.connectionsReady());
-    EXPECT_EQ(m.connectionsRound(), 2);
+    EXPECT_EQ(m.listening().connectionsRound(), 2);
     const QStringList one{"settled", "arrivals", "styles", "chapters", "first listen", "milestones", "summary"};
     EXPECT_EQ(finish.steps, QStringList({"junk", "names", "check", "junk", "names", "check"}) + one + one);
     EXPECT_TRUE(log.contains("Suggestions: 0 of 0 loose memos"));
@@ -138,7 +139,7 @@ TEST_F(ListeningTest, SuggestionsNameTheLooseMemosThatLookLikeASong)
     file.connections.append(c);
     m.setConnectionsFile(file);
     m.setConnectionsReady(true);
-    m.logSuggestions();
+    m.listening().logSuggestions();
     EXPECT_TRUE(log.contains("Suggestions: 1 of 1 loose memos"));
     EXPECT_TRUE(log.contains("Suggestion: hum () might be Summer"));
 }
@@ -149,11 +150,11 @@ TEST_F(ListeningTest, HeavyProgressSetsSilentLooseMemosAsideUntilTheUserKeepsOne
                        sortOf({song("Summer", {"a"})}, {"quiet", "loud"}));
     m.listener().junk.profiles.insert("quiet", JunkProfile{.quietFraction = 0.95});
     m.listener().junk.profiles.insert("loud", JunkProfile{.quietFraction = 0.1, .centroid = 900});
-    m.listenerHeavyProgressed();
+    m.listening().listenerHeavyProgressed();
     EXPECT_EQ(m.junkReasons(), (JunkReasons{{"quiet", "Silent"}}));
 
     m.listener().keepMemo("quiet");
-    m.refreshJunkReasons();
+    m.listening().refreshJunkReasons();
     EXPECT_TRUE(m.junkReasons().isEmpty()) << "a memo the user kept is never set aside again";
     // The connections check the progress started ends before the model goes.
     EXPECT_TRUE(test::eventually([&] { return m.relations().connections().connectionChecks() == 0; }));
@@ -165,11 +166,11 @@ TEST_F(ListeningTest, UnwiredCallbacksDoNothing)
     AppServices services = library.services();
     finish.install(services, clock);
     app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
-    app->onFinished();
-    app->onQuickFinished();
-    app->onHeavyProgress();
+    app->listening().onFinished();
+    app->listening().onQuickFinished();
+    app->listening().onHeavyProgress();
     EXPECT_TRUE(finish.steps.isEmpty());
-    EXPECT_EQ(app->finishingHolds(), 0);
+    EXPECT_EQ(app->listening().finishingHolds(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "analysis/listening/lyrics_file.h"
 #include "model/owned_listener.h"
 #include "support/eventually.h"
+#include "model/songhook/song_hook_model.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -60,13 +61,13 @@ TEST_F(SongHookModelTest, NotThatIsWrittenToTheAppsLyricsAtOnceUnderTheSongsName
     Listener &listener = static_cast<OwnedListener &>(m.listener()).real();
     listener.loadKeptFiles();
 
-    EXPECT_EQ(m.songHook(songID("Ashes")), QStringLiteral("Paper Planes"));
-    EXPECT_EQ(m.songHook(songID("Blue Sky")), std::nullopt) << "sung in one memo only";
+    EXPECT_EQ(m.songHook().songHook(songID("Ashes")), QStringLiteral("Paper Planes"));
+    EXPECT_EQ(m.songHook().songHook(songID("Blue Sky")), std::nullopt) << "sung in one memo only";
 
     QSignalSpy changed(&m, &AppModel::changed);
-    m.rejectHook(QStringLiteral("Paper Planes"), songID("Ashes"));
+    m.songHook().rejectHook(QStringLiteral("Paper Planes"), songID("Ashes"));
     EXPECT_FALSE(changed.isEmpty()) << "the views that offer hooks look again";
-    EXPECT_EQ(m.songHook(songID("Ashes")), std::nullopt);
+    EXPECT_EQ(m.songHook().songHook(songID("Ashes")), std::nullopt);
 
     // On disk at once, without the four seconds of gathering, and nothing heard is lost.
     ASSERT_TRUE(test::eventually([] {
@@ -81,13 +82,13 @@ TEST_F(SongHookModelTest, NotThatIsWrittenToTheAppsLyricsAtOnceUnderTheSongsName
 
     // Kept under the name: renamed, the song is offered the hook again; named back, it is not.
     m.songs().renameSong(songID("Ashes"), QStringLiteral("Sketch"));
-    EXPECT_EQ(m.songHook(songID("Ashes")), QStringLiteral("Paper Planes"));
+    EXPECT_EQ(m.songHook().songHook(songID("Ashes")), QStringLiteral("Paper Planes"));
     m.songs().undo();
     EXPECT_EQ(m.songs().songName(songID("Ashes")), QStringLiteral("Ashes"));
-    EXPECT_EQ(m.songHook(songID("Ashes")), std::nullopt);
+    EXPECT_EQ(m.songHook().songHook(songID("Ashes")), std::nullopt);
 
     // A second "Not that" to the same hook stands twice, as turned down twice.
-    m.rejectHook(QStringLiteral("PAPER PLANES"), songID("Ashes"));
+    m.songHook().rejectHook(QStringLiteral("PAPER PLANES"), songID("Ashes"));
     ASSERT_TRUE(test::eventually([] { return LyricsFile::load().notThat.value(QStringLiteral("ashes")).size() == 2; }));
 }
 

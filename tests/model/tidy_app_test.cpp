@@ -6,6 +6,7 @@
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
+#include "model/listening/listening_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -70,13 +71,13 @@ TEST_F(ModelTest, NewMemosAreNamedAtAListensFinishOnlyWithTheSettingOn)
     Defaults::shared().setValue("namingScheme", "plainWords");
     AppModel &model = make(messyLibrary(4));
     model.setPendingAutoNames({"m2", "m3"});
-    model.listenerFinished();
+    model.listening().listenerFinished();
     EXPECT_TRUE(model.pendingAutoNames().isEmpty());
     EXPECT_TRUE(model.songs().names().isEmpty());
 
     Defaults::shared().setValue("keepNewMemosTidy", true);
     model.setPendingAutoNames({"m2", "m3"});
-    model.listenerFinished();
+    model.listening().listenerFinished();
     EXPECT_TRUE(model.pendingAutoNames().isEmpty());
     EXPECT_TRUE(model.songs().names().contains("m2"));
     EXPECT_TRUE(model.songs().names().contains("m3"));

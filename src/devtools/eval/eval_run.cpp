@@ -15,6 +15,7 @@
 #include "platform/eval_clock.h"
 #include "platform/logger.h"
 #include "songs/songs_model.h"
+#include "model/listening/listening_model.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -73,7 +74,7 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
 
     const QSet<QString> keyed(ids.cbegin(), ids.cend());
     StrayFeatures vectors;
-    const QHash<QString, std::vector<double>> all = model.strayVectors();
+    const QHash<QString, std::vector<double>> all = model.listening().strayVectors();
     for (auto it = all.cbegin(); it != all.cend(); ++it)
         if (keyed.contains(it.key()))
             vectors.insert(it.key(), *it);

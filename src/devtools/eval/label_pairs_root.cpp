@@ -14,6 +14,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "model/listening/listening_model.h"
 
 #include <QAccessible>
 #include <cmath>
@@ -478,7 +479,7 @@ LabelPairsRoot::LabelPairsRoot(AppModel *model, QWidget *parent)
 
 bool LabelPairsRoot::readyToPrepare() const
 {
-    return m_model && m_model->connectionsReady() && !m_model->listenerBusy();
+    return m_model && m_model->connectionsReady() && !m_model->listening().listenerBusy();
 }
 
 QString LabelPairsRoot::titleText() const

@@ -25,6 +25,7 @@
 #include "study/memo_marks.h"
 #include "study/pick_to_finish.h"
 #include "study/progress_file.h"
+#include "model/songhook/song_hook_model.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -234,7 +235,7 @@ void FinishModel::logLibrarySummary()
     const int sung = countMemosWithLyrics(songs, [this](const Memo &m) { return m_app.labels(m); }, heardLinesOf);
     QStringList hooks;
     for (const Song &song : songs.state().songs)
-        if (const std::optional<QString> hook = m_app.songHook(song.id))
+        if (const std::optional<QString> hook = m_app.songHook().songHook(song.id))
             hooks.append(songs.songName(song.id) + QStringLiteral(" -> '") + *hook + QLatin1Char('\''));
     QStringList close;
     for (const auto &[id, progress] : closestToDone())

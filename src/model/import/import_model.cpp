@@ -1,6 +1,7 @@
 #include "model/import/import_model.h"
 
 #include "model/app_model.h"
+#include "model/app_model_areas.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -251,7 +252,7 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     QSet<QString> idsBefore;
     for (auto it = m_app.songs().memos().cbegin(); it != m_app.songs().memos().cend(); ++it)
         idsBefore.insert(it.key());
-    const int roundBefore = m_app.connectionsRound();
+    const int roundBefore = listeningConnectionsRound(m_app);
     const bool listenerWasIdle = m_app.listener().isIdle();
     m_app.arrivals().setImportSkips({stillHere, int(copy.passedOver.size())});
     m_quietDuplicates = true;
@@ -281,7 +282,7 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     }
     // The listening and the connections check can take long: the next drop does not wait
     // for them, and the closing lines follow on their own.
-    closeDrop(newMemos, listenerWasIdle && m_app.connectionsRound() == roundBefore, roundBefore,
+    closeDrop(newMemos, listenerWasIdle && listeningConnectionsRound(m_app) == roundBefore, roundBefore,
               stillHere + duplicates, int(copy.passedOver.size()));
 }
 
@@ -295,7 +296,7 @@ QCoro::Task<void> ImportModel::closeDrop(QSet<QString> newMemos, bool waitForRou
             co_await pause;
             if (!self)
                 co_return;
-            if (m_app.connectionsRound() != roundBefore)
+            if (listeningConnectionsRound(m_app) != roundBefore)
                 break;
         }
     }
@@ -401,7 +402,7 @@ int ImportModel::fileAlreadyHere(const QStringList &memoIDs, const std::optional
         QStringList sorted(removed.begin(), removed.end());
         std::sort(sorted.begin(), sorted.end());
         saveStateFile(sorted, QStringLiteral("removed.json"));
-        m_app.refreshJunkReasons();
+        listeningRefreshJunkReasons(m_app);
     }
     QPointer<AppModel> app(&m_app);
     const auto restore = [app, cameBack] {

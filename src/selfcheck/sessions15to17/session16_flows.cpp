@@ -26,6 +26,7 @@
 #include "selfcheck/sessions15to17/session16_routines.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "model/listening/listening_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -488,7 +489,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
     noteCheck(QStringLiteral("stays out after a scan"), !found.contains(target.id) && !inLists(target.id), notes, holds);
     songs.setRemovedIDs({});
     saveStateFile(QStringList(), QStringLiteral("removed.json"));
-    app.refreshJunkReasons();
+    app.listening().refreshJunkReasons();
     noteCheck(QStringLiteral("Bring them back"), inLists(target.id), notes, holds);
     noteCheck(QStringLiteral("original still untouched"), fileStamp(target) == stamp, notes, holds);
     app.cornerCards().setToast(std::nullopt);

@@ -32,6 +32,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/takes/take_star.h"
 #include "ui/tour/tour_spots.h"
+#include "model/listening/listening_model.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -357,7 +358,7 @@ void MemoCard::ensurePart(Part part)
         m_keep->setToolTip(QStringLiteral("Put it back in Loose ideas"));
         connect(m_keep, &QAbstractButton::clicked, this, [this] {
             m_model.listener().keepMemo(m_fields.memo.id);
-            m_model.refreshJunkReasons();
+            m_model.listening().refreshJunkReasons();
         });
         placeOptional(m_keep);
         return;

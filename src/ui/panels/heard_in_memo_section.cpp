@@ -13,6 +13,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "model/songhook/song_hook_model.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -197,7 +198,7 @@ HookChip::HookChip(AppModel &model, const QUuid &songID, const QString &hook, QW
     m_notThat = notThat;
     // Either answer takes the chip away with the page's next look at the hook.
     connect(yes, &QAbstractButton::clicked, this, [this] { m_model.songs().renameSong(m_songID, m_hook); });
-    connect(notThat, &QAbstractButton::clicked, this, [this] { m_model.rejectHook(m_hook, m_songID); });
+    connect(notThat, &QAbstractButton::clicked, this, [this] { m_model.songHook().rejectHook(m_hook, m_songID); });
 }
 
 } // namespace vellory

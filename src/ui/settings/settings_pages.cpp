@@ -32,6 +32,7 @@
 #include "ui/settings/choice_button.h"
 #include "ui/settings/settings_section.h"
 #include "ui/updates/update_check.h"
+#include "model/listening/listening_model.h"
 
 #include <QDialog>
 #include <QEnterEvent>
@@ -349,7 +350,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
     connect(m_bringBack, &QAbstractButton::clicked, this, [this] {
         m_model.songs().setRemovedIDs({});
         saveStateFile(QStringList(), QStringLiteral("removed.json"));
-        m_model.refreshJunkReasons();
+        m_model.listening().refreshJunkReasons();
         refresh();
     });
     removed->addRow(settingsRowOf(removed, {m_removedLine, m_bringBack}, int(12 * s)));

@@ -35,6 +35,7 @@
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/sound_chip.h"
 #include "ui/tour/tour_spots.h"
+#include "model/songhook/song_hook_model.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -279,7 +280,7 @@ void SongDetail::refreshHook()
         return;
     const QUuid song = *m_builtFor;
     const bool renaming = m_model.songs().renamingSongID() == song;
-    const std::optional<QString> hook = renaming ? std::nullopt : m_model.songHook(song);
+    const std::optional<QString> hook = renaming ? std::nullopt : m_model.songHook().songHook(song);
     if (m_hookChip && (!hook || m_hookChip->hook() != *hook)) {
         // Its own click may be what led here: it goes once that click is over.
         m_hookChip->hide();

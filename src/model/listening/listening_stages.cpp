@@ -1,4 +1,4 @@
-#include "model/listening_stages.h"
+#include "model/listening/listening_stages.h"
 
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/features_stage.h"

@@ -1,16 +1,11 @@
 // The Listener's callbacks: the heavy pass's order, the connection checks while it runs,
 // and the finish that settles connections, arrivals, styles, chapters and milestones.
+#include "model/listening/listening_model.h"
+
+#include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/sound_label_rules.h"
-#include "model/app_model.h"
-#include "model/app_model_private.h"
-#include "model/relations/relations_model.h"
-#include "model/firstrun/first_run_model.h"
-#include "model/arrivals/arrivals_model.h"
-#include "model/finish/finish_model.h"
-#include "model/connections/connections_model.h"
-#include "model/eval_run_hook.h"
-#include "model/tidy/tidy_model.h"
-#include "model/takes/goodbits_model.h"
+#include "analysis/listening/styles.h"
+#include "model/app_services.h"
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
 #include "platform/logger.h"
@@ -24,7 +19,7 @@
 namespace vellory {
 
 namespace {
-bool codePointLess(const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); }
+bool listeningCodePointLess(const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); }
 
 const QStringList &chapterLabelNames()
 {
@@ -34,32 +29,49 @@ const QStringList &chapterLabelNames()
 }
 } // namespace
 
-void AppModel::wireListener()
+ListeningModel::ListeningModel(Clock &clock, Defaults &defaults, SongsModel &songs, const AppServices &services,
+                               ListeningLinks &links, QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_services(services), m_links(links)
 {
-    // The Listener calls this model as its host; until the first wiring the callbacks
+}
+
+ListeningModel::~ListeningModel()
+{
+    // A quiet chapter remake hearing a memo in the background still reports to its keeper
+    // once; the keeper then finds the Listener gone. It is left for that report.
+    if (m_chapterKeeper && Chapters::remaking()) {
+        Chapters::cancelRemake();
+        (void)m_chapterKeeper.release();
+    }
+}
+
+void ListeningModel::wireListener()
+{
+    // The Listener calls this area as its host; until the first wiring the callbacks
     // answer as if nobody listened.
-    d->m_listenerWired = true;
+    m_listenerWired = true;
 }
 
-void AppModel::startListening()
+void ListeningModel::startListening()
 {
-    if (!m_folder)
+    const std::optional<QString> folder = m_links.folder();
+    if (!folder)
         return;
-    m_listener->start(m_songs->allMemos(), *m_folder, std::nullopt);
+    m_links.listener().start(m_songs.allMemos(), *folder, std::nullopt);
 }
 
-void AppModel::sortSongsForListening(QList<Song> &songs)
+void ListeningModel::sortSongsForListening(QList<Song> &songs)
 {
     std::stable_sort(songs.begin(), songs.end(), [](const Song &a, const Song &b) {
         if (a.memoIDs.size() != b.memoIDs.size())
             return a.memoIDs.size() > b.memoIDs.size();
-        return codePointLess(a.name, b.name);
+        return listeningCodePointLess(a.name, b.name);
     });
 }
 
-QList<Memo> AppModel::heavyListenOrder(const QList<Memo> &memos) const
+QList<Memo> ListeningModel::heavyListenOrder(const QList<Memo> &memos) const
 {
-    QList<Song> songs = m_songs->state().songs;
+    QList<Song> songs = m_songs.state().songs;
     sortSongsForListening(songs);
     QHash<QString, int> place;
     for (int i = 0; i < songs.size(); ++i)
@@ -72,97 +84,65 @@ QList<Memo> AppModel::heavyListenOrder(const QList<Memo> &memos) const
     return ordered;
 }
 
-QList<Memo> AppModel::heavyOrder(const QList<Memo> &memos) { return d->m_listenerWired ? heavyListenOrder(memos) : memos; }
+void ListeningModel::listenerQuickFinished() { checkConnectionsThenReady(); }
 
-int AppModel::libraryCount() { return d->m_listenerWired ? int(m_songs->allMemos().size()) : 0; }
-
-std::optional<QStringList> AppModel::libraryIDs()
-{
-    if (!d->m_listenerWired)
-        return std::nullopt;
-    QStringList ids;
-    for (const Memo &memo : m_songs->allMemos())
-        ids.append(memo.id);
-    return ids;
-}
-
-void AppModel::onQuickFinished()
-{
-    if (d->m_listenerWired)
-        listenerQuickFinished();
-}
-
-void AppModel::onHeavyProgress()
-{
-    if (d->m_listenerWired)
-        listenerHeavyProgressed();
-}
-
-void AppModel::onFinished()
-{
-    if (d->m_listenerWired)
-        listenerFinished();
-}
-
-void AppModel::listenerQuickFinished() { checkConnectionsThenReady(); }
-
-QCoro::Task<void> AppModel::checkConnectionsStep()
+QCoro::Task<void> ListeningModel::checkConnectionsStep()
 {
     if (m_services.checkConnections)
         return m_services.checkConnections();
-    return m_relations->connections().checkConnections();
+    return m_links.checkConnections();
 }
 
-void AppModel::markConnectionsSettledStep()
+void ListeningModel::markConnectionsSettledStep()
 {
     if (m_services.markConnectionsSettled)
         m_services.markConnectionsSettled();
     else
-        m_relations->connections().markConnectionsSettled();
+        m_links.markConnectionsSettled();
 }
 
-void AppModel::refreshJunkReasons()
+void ListeningModel::refreshJunkReasons()
 {
     if (m_services.refreshJunkReasons)
         m_services.refreshJunkReasons();
     else
-        goodBitsModel().refreshJunkReasons();
+        m_links.refreshGoodBitsJunkReasons();
 }
 
-void AppModel::listenerHeavyProgressed()
+void ListeningModel::listenerHeavyProgressed()
 {
     refreshJunkReasons();
     checkConnectionsStep();
 }
 
-void AppModel::listenerFinished()
+void ListeningModel::listenerFinished()
 {
     refreshJunkReasons();
-    tidyModel().nameWaitingMemos(); // new memos waiting for a name get their tidy names
+    m_links.nameWaitingMemos(); // new memos waiting for a name get their tidy names
     if (m_services.nameWaitingMemos)
         m_services.nameWaitingMemos();
     finishListen();
 }
 
-QCoro::Task<> AppModel::finishListen()
+QCoro::Task<> ListeningModel::finishListen()
 {
-    QPointer<AppModel> self(this);
+    QPointer<ListeningModel> self(this);
     // The machine stays awake while the finish works; two finishes may overlap, each
     // letting go of its own lock.
     m_finishLocks.push_back(std::make_unique<SleepInhibitor>(QStringLiteral("Finishing the listen")));
     const auto lock = std::prev(m_finishLocks.end());
-    ++d->m_finishingHolds;
+    ++m_finishingHolds;
     co_await checkConnectionsStep();
     if (!self)
         co_return;
     markConnectionsSettledStep();
-    setConnectionsReady(true);
+    m_links.setConnectionsReady(true);
     if (m_defaults.boolValue(QStringLiteral("connectionSpread"))) {
-        co_await m_relations->connections().logConnectionSpread();
+        co_await m_links.logConnectionSpread();
         if (!self)
             co_return;
     }
-    m_arrivals->settleArrivalsStep();
+    m_links.settleArrivals();
     if (m_services.fillStyles)
         m_services.fillStyles();
     else
@@ -173,39 +153,40 @@ QCoro::Task<> AppModel::finishListen()
         remakeChapters();
     logSuggestions();
     // What is left runs at once: from here on only other finishes count as under way.
-    --d->m_finishingHolds;
+    --m_finishingHolds;
     if (m_services.firstListenFinished)
         m_services.firstListenFinished();
     else
-        m_firstRun->firstListenFinished();
+        m_links.firstListenFinished();
     if (m_services.checkMilestones)
         m_services.checkMilestones();
     else
-        finish().checkMilestones();
+        m_links.checkMilestones();
     if (m_services.logLibrarySummary)
         m_services.logLibrarySummary();
     else
-        finish().logLibrarySummary();
-    ++d->m_connectionsRound;
-    if (evalReportIsOn() && !d->m_evalRan) {
-        d->m_evalRan = true;
+        m_links.logLibrarySummary();
+    ++m_connectionsRound;
+    if (evalReportIsOn() && !m_evalRan) {
+        m_evalRan = true;
         evalClockFullListenDone();
-        startEvalRunHook(*this);
+        m_links.startEvalRun();
     }
     m_finishLocks.erase(lock);
 }
 
-std::optional<QSet<QString>> AppModel::chapterLabels(const QString &memoID) const
+std::optional<QSet<QString>> ListeningModel::chapterLabels(const QString &memoID) const
 {
+    const ListenerSeam &listener = m_links.listener();
     QStringList heard;
-    const auto stems = m_listener->keptStems.constFind(memoID);
-    if (stems != m_listener->keptStems.constEnd() && stems->shown)
+    const auto stems = listener.keptStems.constFind(memoID);
+    if (stems != listener.keptStems.constEnd() && stems->shown)
         heard = *stems->shown;
     else
-        heard = m_listener->keptLabels.value(memoID);
-    const auto style = m_listener->styles.constFind(memoID);
-    heard = applyGuitarRule(heard, style == m_listener->styles.constEnd() ? std::nullopt
-                                                                           : std::optional<StyleSound>(*style));
+        heard = listener.keptLabels.value(memoID);
+    const auto style = listener.styles.constFind(memoID);
+    heard = applyGuitarRule(heard, style == listener.styles.constEnd() ? std::nullopt
+                                                                        : std::optional<StyleSound>(*style));
     QSet<QString> kept;
     for (const QString &label : heard)
         if (chapterLabelNames().contains(label))
@@ -216,22 +197,22 @@ std::optional<QSet<QString>> AppModel::chapterLabels(const QString &memoID) cons
     return kept;
 }
 
-bool AppModel::listenerBusy() const { return !m_listener->isIdle(); }
+bool ListeningModel::listenerBusy() const { return !m_links.listener().isIdle(); }
 
-void AppModel::logSuggestions()
+void ListeningModel::logSuggestions()
 {
-    const QHash<QString, QUuid> suggestions = connectedMemos();
-    const QList<Memo> loose = m_songs->memosOfSong(SongsModel::looseIdeasID());
+    const QHash<QString, QUuid> suggestions = m_links.connectedMemos();
+    const QList<Memo> loose = m_songs.memosOfSong(SongsModel::looseIdeasID());
     appLogger().log("Suggestions: %{public}ld of %{public}ld loose memos", qint64(suggestions.size()),
                     qint64(loose.size()));
     for (const Memo &memo : loose) {
         const auto found = suggestions.constFind(memo.id);
         if (found == suggestions.constEnd())
             continue;
-        const std::optional<AnalysisResult> result = analysis(memo);
+        const std::optional<AnalysisResult> result = m_links.analysis(memo);
         const QString summary = result ? result->summary().value_or(QString()) : QString();
         appLogger().log("Suggestion: %{public}s (%{public}s) might be %{public}s", memo.title, summary,
-                        m_songs->songName(*found));
+                        m_songs.songName(*found));
     }
 }
 

@@ -1,11 +1,10 @@
-// The listen finish's styles and chapters steps, over the real Listener and the model's one
-// styles store.
+// The listen finish's styles and chapters steps, over the real Listener and the one styles
+// store.
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/listener.h"
 #include "analysis/listening/styles.h"
-#include "model/app_model.h"
-#include "model/listening_stages.h"
-#include "model/owned_listener.h"
+#include "model/app_services.h"
+#include "model/listening/listening_model.h"
 #include "songs/songs_model.h"
 
 #include <QPointer>
@@ -42,43 +41,34 @@ private:
 
 } // namespace
 
-void AppModel::useOwnedListener()
+void ListeningModel::useRealListener(Listener &real)
 {
-    // The stages keep into the Listener made just below; it lives as long as they do.
-    auto made = std::make_shared<Listener *>(nullptr);
-    Listener::Services services;
-    // The process clock: a test that runs the model on real time keeps the Listener on its own.
-    services.clock = &Clock::shared();
-    services.stages = appListeningStages([made] { return *made; });
-    auto owned = std::make_unique<OwnedListener>(*this, std::move(services));
-    *made = &owned->real();
-    m_chapterKeeper = std::make_unique<FinishChapterKeeper>(owned->real());
-    m_listener = std::move(owned);
-
-    // Style profiles live in the model's one store; the lookups read them through the seam.
+    m_chapterKeeper = std::make_unique<FinishChapterKeeper>(real);
+    // Style profiles live in the one store; the lookups read them through the seam.
     m_styles = std::make_unique<Styles>(m_clock);
-    m_listener->styles = m_styles->kept;
-    connect(m_styles.get(), &Styles::revisionChanged, this, [this] { m_listener->styles = m_styles->kept; });
+    m_links.listener().styles = m_styles->kept;
+    connect(m_styles.get(), &Styles::revisionChanged, this, [this] { m_links.listener().styles = m_styles->kept; });
 }
 
-void AppModel::fillStyles()
+void ListeningModel::fillStyles()
 {
     if (!m_styles)
         return;
     QList<Memo> heard;
-    for (const Memo &memo : m_songs->allMemos()) {
-        if (m_listener->keptLabels.contains(memo.id))
+    const ListenerSeam &listener = m_links.listener();
+    for (const Memo &memo : m_songs.allMemos()) {
+        if (listener.keptLabels.contains(memo.id))
             heard.append(memo);
     }
-    m_styles->fill(heard, [self = QPointer<AppModel>(this)] { return self && self->listenerBusy(); });
+    m_styles->fill(heard, [self = QPointer<ListeningModel>(this)] { return self && self->listenerBusy(); });
 }
 
-void AppModel::remakeChapters()
+void ListeningModel::remakeChapters()
 {
     if (!m_chapterKeeper)
         return;
-    const QList<Memo> memos = m_songs->allMemos();
-    QPointer<AppModel> self(this);
+    const QList<Memo> memos = m_songs.allMemos();
+    QPointer<ListeningModel> self(this);
     const Chapters::LabelFilterFor labels = [self](const QString &memoID) -> Chapters::LabelFilter {
         return self ? self->chapterLabels(memoID) : std::nullopt;
     };

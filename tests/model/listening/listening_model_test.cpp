@@ -1,0 +1,212 @@
+// Listening as an area on its own: a bare songs model, an in-memory listener, and links that
+// answer from memory and record, in order, what the area asks of the rest of the app.
+#include "model/listening/listening_model.h"
+
+#include "model/app_services.h"
+#include "model/area_alone_fixture.h"
+#include "model/clock_sleep.h"
+#include "support/memos.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+// The rest of the app as the area sees it. The connections check takes 100 ms on the test clock.
+struct FakeListeningLinks final : ListeningLinks
+{
+    explicit FakeListeningLinks(Clock &clock) : clock(clock) {}
+
+    Clock &clock;
+    ListenerSeam seam;
+    std::optional<QString> recordings;
+    QHash<QString, QUuid> connected;
+    QStringList orders;
+    std::optional<bool> ready;
+
+    ListenerSeam &listener() override { return seam; }
+    std::optional<QString> folder() const override { return recordings; }
+    QCoro::Task<void> checkConnections() override
+    {
+        orders << "check";
+        const ClockSleep pause{clock, 100, nullptr};
+        co_await pause;
+    }
+    void markConnectionsSettled() override { orders << "settled"; }
+    QCoro::Task<void> logConnectionSpread() override
+    {
+        orders << "spread";
+        co_return;
+    }
+    void setConnectionsReady(bool on) override
+    {
+        orders << "ready";
+        ready = on;
+    }
+    void refreshGoodBitsJunkReasons() override { orders << "junk"; }
+    void nameWaitingMemos() override { orders << "names"; }
+    void settleArrivals() override { orders << "arrivals"; }
+    void firstListenFinished() override { orders << "first listen"; }
+    void checkMilestones() override { orders << "milestones"; }
+    void logLibrarySummary() override { orders << "summary"; }
+    QHash<QString, QUuid> connectedMemos() const override { return connected; }
+    std::optional<AnalysisResult> analysis(const Memo &) override { return std::nullopt; }
+    std::optional<AnalysisResult> analysisWithUnsure(const Memo &) override { return std::nullopt; }
+    void startEvalRun() override { orders << "eval"; }
+    void goInside(const QString &why) override { orders << "inside: " + why; }
+};
+
+class ListeningAlone : public AreaAloneTest
+{
+protected:
+    void SetUp() override
+    {
+        AreaAloneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        songs.takeInLibrary(memos);
+        Song big{QUuid::createUuid(), QStringLiteral("Big"), {}, {"b1", "b2"}, std::nullopt};
+        Song small{QUuid::createUuid(), QStringLiteral("Small"), {}, {"s1"}, std::nullopt};
+        songs.setState(SortState{{small, big}, {"l1"}, std::nullopt, std::nullopt});
+    }
+
+    static QStringList ids(const QList<Memo> &list)
+    {
+        QStringList out;
+        for (const Memo &m : list)
+            out << m.id;
+        return out;
+    }
+
+    const QList<Memo> memos{test::memo("l1", "hum", 0), test::memo("s1", "Small", 1), test::memo("b1", "Big", 2),
+                            test::memo("b2", "Big 2", 3)};
+    AppServices services;
+    FakeListeningLinks links{clock};
+    ListeningModel area{clock, defaults, songs, services, links};
+};
+
+const QStringList kOneFinish{"settled", "ready", "arrivals", "first listen", "milestones", "summary"};
+
+TEST_F(ListeningAlone, UntilWiredTheListenerIsAnsweredAsIfNobodyListened)
+{
+    EXPECT_EQ(ids(area.heavyOrder(memos)), ids(memos));
+    EXPECT_EQ(area.libraryCount(), 0);
+    EXPECT_EQ(area.libraryIDs(), std::nullopt);
+    area.onQuickFinished();
+    area.onHeavyProgress();
+    area.onFinished();
+    clock.advance(1000);
+    EXPECT_TRUE(links.orders.isEmpty()) << links.orders.join(", ").toStdString();
+    EXPECT_EQ(area.finishingHolds(), 0);
+
+    area.wireListener();
+    EXPECT_TRUE(area.listenerWired());
+    EXPECT_EQ(ids(area.heavyOrder(memos)), (QStringList{"b1", "b2", "s1", "l1"})) << "biggest song first, loose last";
+    EXPECT_EQ(area.libraryCount(), 4);
+    const std::optional<QStringList> library = area.libraryIDs();
+    ASSERT_TRUE(library.has_value());
+    EXPECT_EQ(QSet<QString>(library->cbegin(), library->cend()), (QSet<QString>{"l1", "s1", "b1", "b2"}));
+}
+
+TEST_F(ListeningAlone, TheFinishHoldsOnThroughTheCheckThenRunsItsStepsInOrder)
+{
+    area.wireListener();
+    area.onFinished();
+    EXPECT_EQ(links.orders, (QStringList{"junk", "names", "check"}));
+    EXPECT_EQ(area.finishingHolds(), 1);
+    EXPECT_TRUE(area.holdingSleep());
+    EXPECT_EQ(links.ready, std::nullopt) << "not ready while the check runs";
+
+    clock.advance(100);
+    EXPECT_EQ(links.orders, QStringList({"junk", "names", "check"}) + kOneFinish);
+    EXPECT_EQ(links.ready, std::optional<bool>(true));
+    EXPECT_EQ(area.finishingHolds(), 0);
+    EXPECT_FALSE(area.holdingSleep());
+    EXPECT_EQ(area.connectionsRound(), 1);
+}
+
+TEST_F(ListeningAlone, TheConnectionSpreadIsLoggedOnlyWhenAskedFor)
+{
+    defaults.setValue(QStringLiteral("connectionSpread"), true);
+    area.wireListener();
+    area.onFinished();
+    clock.advance(100);
+    EXPECT_EQ(links.orders.mid(3, 3), (QStringList{"settled", "ready", "spread"}));
+}
+
+TEST_F(ListeningAlone, ASetServiceTakesThePlaceOfTheLinksOwnStep)
+{
+    QStringList byService;
+    const auto step = [&byService](const char *name) { return [&byService, name] { byService << name; }; };
+    services.markConnectionsSettled = step("settled");
+    services.refreshJunkReasons = step("junk");
+    services.firstListenFinished = step("first listen");
+    services.checkMilestones = step("milestones");
+    services.logLibrarySummary = step("summary");
+    services.nameWaitingMemos = step("names"); // runs besides the tidy names
+    services.fillStyles = step("styles");
+    services.remakeChapters = step("chapters");
+    area.wireListener();
+    area.onFinished();
+    clock.advance(100);
+    EXPECT_EQ(links.orders, (QStringList{"names", "check", "ready", "arrivals"}));
+    EXPECT_EQ(byService, (QStringList{"junk", "names", "settled", "styles", "chapters", "first listen", "milestones",
+                                      "summary"}));
+}
+
+TEST_F(ListeningAlone, TwoFinishesOverlapEachWithItsOwnHold)
+{
+    area.wireListener();
+    area.onFinished();
+    clock.advance(50);
+    area.onFinished();
+    EXPECT_EQ(area.finishingHolds(), 2);
+    clock.advance(50);
+    EXPECT_EQ(area.finishingHolds(), 1);
+    EXPECT_TRUE(area.holdingSleep());
+    clock.advance(50);
+    EXPECT_EQ(area.finishingHolds(), 0);
+    EXPECT_FALSE(area.holdingSleep());
+    EXPECT_EQ(area.connectionsRound(), 2);
+}
+
+TEST_F(ListeningAlone, TheQuickPassAndHeavyProgressCheckConnections)
+{
+    area.wireListener();
+    area.onHeavyProgress();
+    EXPECT_EQ(links.orders, (QStringList{"junk", "check"}));
+    clock.advance(100);
+    EXPECT_EQ(links.ready, std::nullopt) << "heavy progress leaves readiness to the finish";
+
+    links.orders.clear();
+    area.onQuickFinished();
+    EXPECT_EQ(links.orders, QStringList{"check"});
+    clock.advance(100);
+    EXPECT_EQ(links.orders, (QStringList{"check", "ready"}));
+    EXPECT_EQ(links.ready, std::optional<bool>(true));
+    EXPECT_EQ(area.finishingHolds(), 0);
+}
+
+TEST_F(ListeningAlone, StartingNeedsTheRecordingsFolder)
+{
+    area.startListening();
+    EXPECT_TRUE(links.seam.starts.isEmpty());
+    links.recordings = QStringLiteral("/recordings");
+    area.startListening();
+    ASSERT_EQ(links.seam.starts.size(), 1);
+    EXPECT_EQ(links.seam.starts[0].folder, QStringLiteral("/recordings"));
+    EXPECT_EQ(QSet<QString>(links.seam.starts[0].memoIDs.cbegin(), links.seam.starts[0].memoIDs.cend()),
+              (QSet<QString>{"l1", "s1", "b1", "b2"}));
+}
+
+TEST_F(ListeningAlone, StylesAndChaptersWaitForTheRealListener)
+{
+    EXPECT_EQ(area.styles(), nullptr);
+    area.fillStyles();
+    area.remakeChapters();
+    EXPECT_TRUE(links.orders.isEmpty());
+    EXPECT_TRUE(links.seam.styles.isEmpty());
+}
+
+} // namespace
+} // namespace vellory::testing
