@@ -13,7 +13,6 @@
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/connections/connections_ui.h"
-#include "model/import/import_in_hand.h"
 #include "model/model_records.h"
 #include "model/name_order.h"
 #include "model/page_key.h"
@@ -37,7 +36,6 @@
 #include <QUuid>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofwd.h>
@@ -49,7 +47,6 @@ class Clock;
 class Defaults;
 class Exporter;
 class GoodBitsModel;
-class FolderWatcher;
 class SleepInhibitor;
 class SongsModel;
 class TidyModel;
@@ -57,6 +54,7 @@ class StudyActions;
 class DemoActions;
 class FinishModel;
 class ImportModel;
+class ImportLinks;
 class Styles;
 class ChapterKeeper;
 class WaveformOverviews;
@@ -151,6 +149,8 @@ public:
     CornerCardsModel &cornerCards() const { return *m_cornerCards; }
     // The All page's search, chips and order, and tick selection under way (model/memolist/).
     MemoListModel &memoListArea() const { return *m_memoListArea; }
+    // The import sheet, import sources, dropped files and the import run (model/import/).
+    ImportModel &importModel() const { return *m_import; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -173,9 +173,6 @@ public:
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
-    VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
-    // The import sheet stands in place of the Settings window's Import page.
-    VELLORY_OBSERVED(bool, importInSettings, setImportInSettings, false)
     // Raised to send the open Settings page back to its top.
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
@@ -219,6 +216,8 @@ public:
     bool libraryWatched() const;
     // The library was read once in this run; before it a refresh runs the load instead.
     bool libraryLoaded() const;
+    // Library reads that gave a result (load and refresh).
+    int libraryReads() const;
     const QStringList &lastUnsettled() const;
     const QSet<QString> &stemsSeen() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
@@ -320,34 +319,6 @@ public:
     // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
     FinishModel &finish();
 
-    // ---- watching and new arrivals -----------------------------------------------------------
-    void watchLibrary(const QString &folder);
-    void watchSources();
-    void takeInNewMemos(const QStringList &memoIDs, bool fromImport);
-    void closeNewMemos(bool sortThem);
-    void pokeArrivals();
-    QCoro::Task<void> safetyNetCheck();
-    void announceNewRecordings(const QStringList &memoIDs);
-    bool newMemosPreview() const;
-    void setNewMemosPreview(bool on);
-    const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
-    int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
-    bool safetyNetRunning() const;
-
-    // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
-    ImportModel &importModel();
-    // Puts the import sheet away, over the main window or in Settings.
-    void closeImport();
-    // The import run of a load or refresh; a test's readImportSources stands in when set.
-    QCoro::Task<QList<Memo>> scanImportSources(QList<Memo> library, QSet<QString> known);
-    // Import sources as watching and the safety net see them (a test's `sources` when set).
-    QList<WatchedSource> watchedSources();
-    // Library reads that gave a result (load and refresh).
-    int libraryReads() const;
-    bool arrivalLoopRunning() const;
-    // Looks of the arrival loop finished so far (each ends waiting half a second).
-    int arrivalLooks() const;
-
     // ---- listening ---------------------------------------------------------------------------
     void wireListener();
     void startListening();
@@ -389,18 +360,6 @@ public:
     std::optional<QStringList> libraryIDs() override;
 
     // ---- first run stages ----
-    // What the windowed app answers and does for the first run; unset, the app counts as
-    // active and nothing is requested.
-    struct FirstRunHooks
-    {
-        std::function<bool()> applicationActive; // the app is the active one
-        std::function<void()> requestAttention;  // the main window asks for attention once
-        std::function<void()> closeWindows;      // closes every visible window ("Close for now")
-        // A building screen asked for now comes on screen (its window shows); unset, a first
-        // load does not wait for one.
-        std::function<bool()> buildingScreenWillShow;
-    };
-    FirstRunHooks &firstRunHooks();
     // Self-check builds keep a listen log of every stage a memo finished.
     void onListened(const QString &memoID, const QString &stage) override;
     // Told to screen-reader users through the one announcement helper.
@@ -511,12 +470,8 @@ private:
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
-    void scheduleSafetyNet();
     QCoro::Task<void> checkDroppedConnections();
-    QCoro::Task<void> retryUnsettled();
-    QCoro::Task<void> arrivalLoop();
     QCoro::Task<void> finishListen();
-    Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
     // The quick pass's task: a connections check, then the connections are ready.
     QCoro::Task<void> checkConnectionsThenReady();
 
@@ -528,6 +483,7 @@ private:
     friend class AppRelationsLinks;
     friend class AppCornerCardsLinks;
     friend class AppMemoListLinks;
+    friend class AppImportLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -546,10 +502,7 @@ private:
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
-    std::unique_ptr<FolderWatcher> m_watcher;
-    std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
-    std::unique_ptr<ImportModel> m_import; // import sources and drops
     std::unique_ptr<Styles> m_styles;               // with the real Listener
     std::unique_ptr<ChapterKeeper> m_chapterKeeper; // the real Listener's chapters, for remakes
     void relayChanges();
@@ -577,6 +530,8 @@ private:
     std::unique_ptr<CornerCardsModel> m_cornerCards;
     std::unique_ptr<MemoListLinks> m_memoListLinks;
     std::unique_ptr<MemoListModel> m_memoListArea;
+    std::unique_ptr<ImportLinks> m_importLinks;
+    std::unique_ptr<ImportModel> m_import;
 };
 
 } // namespace vellory

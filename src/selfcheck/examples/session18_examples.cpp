@@ -1,7 +1,7 @@
 #include "selfcheck/examples/session18_examples.h"
 
 #include "model/app_model_wrapped.h"
-#include "model/import/arrival_tracker.h"
+#include "model/arrivals/arrival_tracker.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "ui/design/motion/breathing_dots.h"
