@@ -13,6 +13,7 @@
 #include "export/exporter.h"
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
@@ -130,7 +131,7 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     });
     // The end of a watched build calls the user back when the app is behind other windows.
     // With every window hidden nothing of the app is in front, whatever the platform reports.
-    m_model.firstRunHooks().applicationActive = [] {
+    m_model.firstRun().firstRunHooks().applicationActive = [] {
         if (QGuiApplication::applicationState() != Qt::ApplicationActive)
             return false;
         const QWindowList windows = QGuiApplication::topLevelWindows();
@@ -141,12 +142,12 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         const QWidget *key = QApplication::activeWindow();
         return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
     };
-    m_model.firstRunHooks().requestAttention = [this] {
+    m_model.firstRun().firstRunHooks().requestAttention = [this] {
         if (m_main)
             QApplication::alert(m_main);
     };
     // "Close for now": closing the last window quits the app.
-    m_model.firstRunHooks().closeWindows = [] {
+    m_model.firstRun().firstRunHooks().closeWindows = [] {
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window->isVisible())
                 window->close();
@@ -196,7 +197,7 @@ AppWiring::~AppWiring()
     m_model.study().hints().setTourRunning(nullptr);
     PickUpStore::shared().setTourRunning(nullptr);
     TourState::shared().setWindow(nullptr);
-    m_model.firstRunHooks() = {};
+    m_model.firstRun().firstRunHooks() = {};
     m_model.recentlyDeleted().deletedWarningHooks() = {};
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;

@@ -523,11 +523,11 @@ void RootView::syncSheets()
                 sheet->setCounts(int(m_model->arrivals().newMemoIDs().size()), int(m_model->arrivals().newMemoMatches().size()));
                 connect(sheet, &NewMemosSheet::sortThem, this, [model = m_model] {
                     if (model)
-                        model->closeNewMemos(true);
+                        model->arrivals().closeNewMemos(true);
                 });
                 connect(sheet, &NewMemosSheet::closeWithoutSorting, this, [model = m_model] {
                     if (model)
-                        model->closeNewMemos(false);
+                        model->arrivals().closeNewMemos(false);
                 });
                 content = sheet;
             } else if (which == AppSheet::feedback)

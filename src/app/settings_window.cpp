@@ -13,6 +13,7 @@
 #include "app/import_settings_page.h"
 #include "ui/settings/settings_pages.h"
 #include "model/app_model.h"
+#include "model/import/import_model.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -78,7 +79,7 @@ SettingsWindow::SettingsWindow(AppModel *model, QWidget *parent)
         });
     }
     if (model)
-        connect(model, &AppModel::importInSettingsChanged, this, &SettingsWindow::followImport);
+        connect(&model->importModel(), &ImportModel::importInSettingsChanged, this, &SettingsWindow::followImport);
 }
 
 void SettingsWindow::showEvent(QShowEvent *event)
@@ -89,7 +90,7 @@ void SettingsWindow::showEvent(QShowEvent *event)
 
 void SettingsWindow::followImport()
 {
-    const bool wanted = m_model && m_model->importInSettings();
+    const bool wanted = m_model && m_model->importModel().importInSettings();
     if (wanted && !m_importSheet && isVisible()) {
         auto *content = new ImportSheet(*m_model, [this, model = QPointer<AppModel>(m_model)] {
             // After the sheet has gone: the Recordings folder is asked for.
@@ -105,7 +106,7 @@ void SettingsWindow::followImport()
         // Closed by any means: the flag is cleared, and nothing is written when it already is.
         connect(m_importSheet.data(), &QDialog::finished, this, [this] {
             if (m_model)
-                m_model->setImportInSettings(false);
+                m_model->importModel().setImportInSettings(false);
         });
         m_importSheet->open();
     } else if (!wanted && m_importSheet) {

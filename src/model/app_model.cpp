@@ -77,13 +77,7 @@ bool AppModel::libraryWatched() const { return d->m_libraryWatched; }
 bool AppModel::libraryLoaded() const { return d->m_libraryLoaded; }
 const QStringList &AppModel::lastUnsettled() const { return d->m_lastUnsettled; }
 const QSet<QString> &AppModel::stemsSeen() const { return d->m_stemsSeen; }
-bool AppModel::newMemosPreview() const { return d->m_newMemosPreview; }
-void AppModel::setNewMemosPreview(bool on) { d->m_newMemosPreview = on; }
-bool AppModel::safetyNetRunning() const { return d->m_safetyNet != 0; }
 int AppModel::libraryReads() const { return d->m_libraryReads; }
-bool AppModel::arrivalLoopRunning() const { return d->m_arrivalLoop; }
-int AppModel::arrivalLooks() const { return d->m_arrivalLooks; }
-AppModel::FirstRunHooks &AppModel::firstRunHooks() { return d->m_firstRunHooks; }
 const QString &AppModel::lastShareFolder() const { return d->m_shareFolder; }
 const std::optional<AppTab> &AppModel::newSongCameFrom() const { return d->m_newSongCameFrom; }
 

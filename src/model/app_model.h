@@ -12,7 +12,6 @@
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/connections/connections_ui.h"
-#include "model/import/import_in_hand.h"
 #include "model/model_records.h"
 #include "model/name_order.h"
 #include "model/page_key.h"
@@ -36,7 +35,6 @@
 #include <QUuid>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofwd.h>
@@ -48,13 +46,13 @@ class Clock;
 class Defaults;
 class Exporter;
 class GoodBitsModel;
-class FolderWatcher;
 class SongsModel;
 class TidyModel;
 class StudyActions;
 class DemoActions;
 class FinishModel;
 class ImportModel;
+class ImportLinks;
 class WaveformOverviews;
 class RecentlyDeletedModel;
 class RecentlyDeletedLinks;
@@ -155,6 +153,8 @@ public:
     ListeningModel &listening() const { return *m_listening; }
     // A song's hook and the user's "Not that" (model/songhook/).
     SongHookModel &songHook() const { return *m_songHook; }
+    // The import sheet, import sources, dropped files and the import run (model/import/).
+    ImportModel &importModel() const { return *m_import; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -177,9 +177,6 @@ public:
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
-    VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
-    // The import sheet stands in place of the Settings window's Import page.
-    VELLORY_OBSERVED(bool, importInSettings, setImportInSettings, false)
     // Raised to send the open Settings page back to its top.
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
@@ -223,6 +220,8 @@ public:
     bool libraryWatched() const;
     // The library was read once in this run; before it a refresh runs the load instead.
     bool libraryLoaded() const;
+    // Library reads that gave a result (load and refresh).
+    int libraryReads() const;
     const QStringList &lastUnsettled() const;
     const QSet<QString> &stemsSeen() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
@@ -324,47 +323,6 @@ public:
     // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
     FinishModel &finish();
 
-    // ---- watching and new arrivals -----------------------------------------------------------
-    void watchLibrary(const QString &folder);
-    void watchSources();
-    void takeInNewMemos(const QStringList &memoIDs, bool fromImport);
-    void closeNewMemos(bool sortThem);
-    void pokeArrivals();
-    QCoro::Task<void> safetyNetCheck();
-    void announceNewRecordings(const QStringList &memoIDs);
-    bool newMemosPreview() const;
-    void setNewMemosPreview(bool on);
-    const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
-    int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
-    bool safetyNetRunning() const;
-
-    // ---- import sources, dropped files and the import run (import_model.h, app_model_import.cpp) ----
-    ImportModel &importModel();
-    // Puts the import sheet away, over the main window or in Settings.
-    void closeImport();
-    // The import run of a load or refresh; a test's readImportSources stands in when set.
-    QCoro::Task<QList<Memo>> scanImportSources(QList<Memo> library, QSet<QString> known);
-    // Import sources as watching and the safety net see them (a test's `sources` when set).
-    QList<WatchedSource> watchedSources();
-    // Library reads that gave a result (load and refresh).
-    int libraryReads() const;
-    bool arrivalLoopRunning() const;
-    // Looks of the arrival loop finished so far (each ends waiting half a second).
-    int arrivalLooks() const;
-
-    // ---- first run stages ----
-    // What the windowed app answers and does for the first run; unset, the app counts as
-    // active and nothing is requested.
-    struct FirstRunHooks
-    {
-        std::function<bool()> applicationActive; // the app is the active one
-        std::function<void()> requestAttention;  // the main window asks for attention once
-        std::function<void()> closeWindows;      // closes every visible window ("Close for now")
-        // A building screen asked for now comes on screen (its window shows); unset, a first
-        // load does not wait for one.
-        std::function<bool()> buildingScreenWillShow;
-    };
-    FirstRunHooks &firstRunHooks();
     // ---- playing, sharing --------------------------------------------------------------------
     std::optional<Memo> playingMemo() const;
     void play(const Memo &memo);
@@ -462,11 +420,7 @@ private:
     void logRefreshFailure(const QString &error);
     void startNotesFlushWatch();
     bool sortFileExists() const;
-    void scheduleSafetyNet();
     QCoro::Task<void> checkDroppedConnections();
-    QCoro::Task<void> retryUnsettled();
-    QCoro::Task<void> arrivalLoop();
-    Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
 
     // The areas' links answer from the model's state (app_model_areas.cpp).
     friend class AppRecentlyDeletedLinks;
@@ -476,6 +430,7 @@ private:
     friend class AppRelationsLinks;
     friend class AppCornerCardsLinks;
     friend class AppMemoListLinks;
+    friend class AppImportLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -494,9 +449,6 @@ private:
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
     std::unique_ptr<FinishModel> m_finish;  // finishing songs
 
-    std::unique_ptr<FolderWatcher> m_watcher;
-    std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
-    std::unique_ptr<ImportModel> m_import; // import sources and drops
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
     // The label counts with the inputs they were counted from (app_model_lookups.cpp).
@@ -526,6 +478,8 @@ private:
     std::unique_ptr<ListeningModel> m_listening;
     std::unique_ptr<SongHookLinks> m_songHookLinks;
     std::unique_ptr<SongHookModel> m_songHook;
+    std::unique_ptr<ImportLinks> m_importLinks;
+    std::unique_ptr<ImportModel> m_import;
 };
 
 } // namespace vellory

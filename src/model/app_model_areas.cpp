@@ -13,6 +13,7 @@
 #include "model/finish/finish_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
+#include "model/map_state.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
@@ -66,7 +67,7 @@ public:
     void watchLibrary(const QString &folder) override
     {
         m_app.d->m_libraryWatched = true;
-        m_app.watchLibrary(folder);
+        m_app.arrivals().watchLibrary(folder);
         m_app.cornerCards().startWatchingUse();
     }
     void dropNewMemosSheet() override
@@ -75,14 +76,10 @@ public:
             return;
         m_app.arrivals().setNewMemoIDs({});
         m_app.arrivals().setNewMemoMatches({});
-        m_app.d->m_newMemosPreview = false;
+        m_app.arrivals().setNewMemosPreview(false);
         m_app.arrivals().setShowingNewMemos(false);
     }
-    bool applicationActive() const override
-    {
-        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
-        return !hooks.applicationActive || hooks.applicationActive();
-    }
+    bool applicationActive() const override { return m_app.firstRun().applicationActive(); }
     bool pagesCovered() const override
     {
         if (m_app.showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
@@ -132,25 +129,6 @@ public:
     void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
     bool isLoadingSongs() const override { return m_app.isLoadingSongs(); }
     int finishingHolds() const override { return m_app.listening().finishingHolds(); }
-    bool applicationActive() const override
-    {
-        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
-        return !hooks.applicationActive || hooks.applicationActive();
-    }
-    bool requestAttention() override
-    {
-        if (!m_app.d->m_firstRunHooks.requestAttention)
-            return false;
-        m_app.d->m_firstRunHooks.requestAttention();
-        return true;
-    }
-    bool closeWindows() override
-    {
-        if (!m_app.d->m_firstRunHooks.closeWindows)
-            return false;
-        m_app.d->m_firstRunHooks.closeWindows();
-        return true;
-    }
     std::optional<QString> takePendingBatchToast() override
     {
         return m_app.arrivals().takePendingBatchToast();
@@ -195,7 +173,7 @@ public:
         m_app.memoListArea().clearTicks();
     }
     ImportModel &importModel() override { return m_app.importModel(); }
-    void watchSources() override { m_app.watchSources(); }
+    void watchSources() override { m_app.arrivals().watchSources(); }
     void forgetArrivals(const QSet<QString> &memoIDs) override
     {
         m_app.arrivals().setArrivals(m_app.arrivals().arrivals() - memoIDs);
@@ -261,6 +239,26 @@ public:
     QSet<QString> unseenNewMemoIDs() const override { return m_app.m_newMemos.unseenIDs(); }
     void startBuilding() override { m_app.firstRun().startBuilding(); }
     void backFromSongPage() override { m_app.backFromSongPage(); }
+    bool songsScreenIdle() const override { return m_app.screen() == Screen::songs && !m_app.isLoadingSongs(); }
+    std::optional<QString> libraryFolder() const override { return m_app.folder(); }
+    QCoro::Task<QStringList> refreshLibrary(bool waitForIdle) override
+    {
+        return m_app.refreshLibrary(waitForIdle, false, false);
+    }
+    QStringList lastUnsettled() const override { return m_app.lastUnsettled(); }
+    int libraryReads() const override { return m_app.libraryReads(); }
+    QList<WatchedSource> watchedSources() override { return m_app.importModel().watchedSources(); }
+    void setLastChecked(const QDateTime &when) override { m_app.setLastChecked(when); }
+    void markArrived(const QStringList &memoIDs, const QDateTime &when) override
+    {
+        m_app.m_newMemos.markArrived(memoIDs, when);
+    }
+    void holdImportForFirstRun(const QStringList &memoIDs) override { m_app.firstRun().holdImport(memoIDs); }
+    void addPendingAutoNames(const QSet<QString> &memoIDs) override
+    {
+        m_app.setPendingAutoNames(m_app.pendingAutoNames() | memoIDs);
+    }
+    void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
 
 private:
     AppModel &m_app;
@@ -448,11 +446,7 @@ class AppCornerCardsLinks final : public CornerCardsLinks
 public:
     explicit AppCornerCardsLinks(AppModel &app) : m_app(app) {}
 
-    bool applicationActive() const override
-    {
-        const AppModel::FirstRunHooks &hooks = m_app.d->m_firstRunHooks;
-        return !hooks.applicationActive || hooks.applicationActive();
-    }
+    bool applicationActive() const override { return m_app.firstRun().applicationActive(); }
     Screen screen() const override { return m_app.screen(); }
     AppTab tab() const override { return m_app.tab(); }
     bool pageCovered() const override { return m_app.pageCovered(); }
@@ -550,6 +544,67 @@ private:
     AppModel &m_app;
 };
 
+class AppImportLinks final : public ImportLinks
+{
+public:
+    explicit AppImportLinks(AppModel &app) : m_app(app) {}
+
+    std::optional<QList<Memo>> importRunSeam(const QList<Memo> &library, const QSet<QString> &known) override
+    {
+        if (!m_app.m_services.readImportSources)
+            return std::nullopt;
+        return m_app.m_services.readImportSources(library, known);
+    }
+    std::optional<QList<WatchedSource>> sourcesSeam() override
+    {
+        if (!m_app.m_services.sources)
+            return std::nullopt;
+        return m_app.m_services.sources();
+    }
+    QString memoNotes(const QString &memoID) const override { return m_app.memoNotes(memoID); }
+    void setMemoNotes(const QString &text, const QString &memoID) override { m_app.setMemoNotes(text, memoID); }
+    BestTakeStars bestTakeStars() override
+    {
+        auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get());
+        if (!owned)
+            return {};
+        const BestTakeFile &file = owned->real().keptBestTakes();
+        return {file.starred, file.removed};
+    }
+    void setBestTakeStars(const BestTakeStars &stars) override
+    {
+        if (auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get()))
+            owned->real().setBestTakeStars(stars.first, stars.second);
+    }
+    ImportSkips importSkips() const override { return m_app.arrivals().importSkips(); }
+    void setImportSkips(const ImportSkips &skips) override { m_app.arrivals().setImportSkips(skips); }
+    void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
+    void showActionToast(const QString &text, const QUuid &token) override
+    {
+        m_app.cornerCards().showActionToast(text, token);
+    }
+    int connectionsRound() const override { return m_app.listening().connectionsRound(); }
+    bool listenerIdle() const override { return m_app.listener().isIdle(); }
+    QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported) override
+    {
+        return m_app.refreshLibrary(waitForIdle, dropped, imported);
+    }
+    QList<Connection> shownConnections() override { return m_app.relations().connections().shownConnections(); }
+    void refreshStrays() override { MapState::shared().refresh(m_app); }
+    void addPendingAutoNames(const QSet<QString> &memoIDs) override
+    {
+        m_app.setPendingAutoNames(m_app.pendingAutoNames() | memoIDs);
+    }
+    void forgetGoodBits(const QStringList &memoIDs) override { m_app.goodBitsModel().removeMemos(memoIDs); }
+    void refreshJunkReasons() override { m_app.listening().refreshJunkReasons(); }
+    void watchSources() override { m_app.arrivals().watchSources(); }
+    bool hasLibraryFolder() const override { return m_app.folder().has_value(); }
+    QCoro::Task<void> openImportedOnly() override { return m_app.openImportedOnly(false); }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -560,7 +615,8 @@ void AppModel::makeAreas()
     m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
     m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
     m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
-    m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, *m_arrivalsLinks);
+    m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, m_services.folderSignature,
+                                                 *m_arrivalsLinks);
     m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
     m_playing = std::make_unique<PlayingModel>(*m_songs, *m_playingLinks);
     m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
@@ -576,14 +632,10 @@ void AppModel::makeAreas()
     m_listening = std::make_unique<ListeningModel>(m_clock, m_defaults, *m_songs, m_services, *m_listeningLinks);
     m_songHookLinks = std::make_unique<AppSongHookLinks>(*this);
     m_songHook = std::make_unique<SongHookModel>(*m_songs, *m_songHookLinks);
+    m_importLinks = std::make_unique<AppImportLinks>(*this);
+    m_import = std::make_unique<ImportModel>(m_clock, m_defaults, *m_songs, *m_importLinks);
 }
 
-void firstRunHoldImport(AppModel &app, const QStringList &memoIDs) { app.firstRun().holdImport(memoIDs); }
-
 QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }
-
-int listeningConnectionsRound(AppModel &app) { return app.listening().connectionsRound(); }
-
-void listeningRefreshJunkReasons(AppModel &app) { app.listening().refreshJunkReasons(); }
 
 } // namespace vellory

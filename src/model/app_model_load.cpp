@@ -75,7 +75,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         // The building screen paints before the read takes the machine: a few short waits on
         // the model's clock until it says it is up, then one frame more. Only a screen that
         // will show is waited for, so a model without one (or a hidden window) reads at once.
-        if (d->m_firstRunHooks.buildingScreenWillShow && d->m_firstRunHooks.buildingScreenWillShow()) {
+        if (const FirstRunHooks &hooks = m_firstRun->firstRunHooks();
+            hooks.buildingScreenWillShow && hooks.buildingScreenWillShow()) {
             for (int check = 0; check < kScreenUpChecks && !m_firstRun->sortingScreenShown(); ++check)
                 co_await ClockSleep{m_clock, kScreenUpCheckMs, this};
             co_await ClockSleep{m_clock, kScreenUpFrameMs, this};
@@ -120,7 +121,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     setLastChecked(m_clock.now());
     QList<Memo> memos = read->memos;
     m_recentlyDeleted->applyRecentlyDeletedRule(memos, known);
-    const QList<Memo> imported = co_await scanImportSources(memos, known);
+    const QList<Memo> imported = co_await importModel().scanImportSources(memos, known);
     if (!self)
         co_return;
     if (d->m_buildGeneration != generation) {
@@ -173,14 +174,14 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_firstRun->startBuilding();
 
     if (sortExisted && !newIDs.isEmpty())
-        takeInNewMemos(newIDs, false);
+        m_arrivals->takeInNewMemos(newIDs, false);
     if (!d->m_libraryWatched) {
         d->m_libraryWatched = true;
-        watchLibrary(folder);
+        m_arrivals->watchLibrary(folder);
     }
 
     if (m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
-        d->m_newMemosPreview = true;
+        m_arrivals->setNewMemosPreview(true);
         QStringList shown;
         for (const Memo &memo : m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
@@ -261,7 +262,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     m_listening->wireListener();
     if (!d->m_libraryWatched) {
         d->m_libraryWatched = true;
-        watchLibrary(*m_folder);
+        m_arrivals->watchLibrary(*m_folder);
         m_recentlyDeleted->startDeletedWarningTimer();
     }
 
@@ -290,7 +291,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     QList<Memo> memos = read->memos;
     m_recentlyDeleted->applyRecentlyDeletedRule(memos, present);
     setVoiceMemoCount(int(memos.size()));
-    memos += co_await scanImportSources(memos, present);
+    memos += co_await importModel().scanImportSources(memos, present);
     if (!self)
         co_return QStringList{};
 
@@ -315,7 +316,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         tidyModel().repairNames();
 
     if (!read->unsettled.isEmpty())
-        pokeArrivals();
+        m_arrivals->pokeArrivals();
 
     QList<Memo> candidates;
     for (const Memo &memo : memos)
@@ -352,7 +353,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         takenIn.removeIf([&](const QString &id) { return filed.contains(id); });
     }
     if (!takenIn.isEmpty())
-        takeInNewMemos(takenIn, dropped || imported);
+        m_arrivals->takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
         m_arrivals->settleArrivalsStep();
     d->m_refreshing = false;

@@ -2,7 +2,6 @@
 // The app model's own plain state, shared by its parts and the areas' links; out of its header
 // so that a change here rebuilds only the model's own files. Main thread only.
 #include "model/app_model.h"
-#include "model/import/arrival_tracker.h"
 
 #include <QHash>
 #include <QList>
@@ -37,18 +36,9 @@ public:
     quint64 m_notesSaveTask = 0;
     bool m_notesSaveHeld = false;
     bool m_notesFlushWatched = false;
-    bool m_newMemosPreview = false;
-    quint64 m_safetyNet = 0;
-    bool m_activeObserved = false;
-    bool m_arrivalLoop = false;
-    bool m_arrivalPoked = false;
-    QString m_lastSignature;
     QString m_shareFolder;
-    ArrivalTracker m_arrivalTracker;
     int m_libraryReads = 0;
-    int m_arrivalLooks = 0;
     std::optional<AppTab> m_newSongCameFrom;
-    AppModel::FirstRunHooks m_firstRunHooks;
 };
 
 } // namespace vellory

@@ -56,6 +56,9 @@ void AppModel::relayChanges()
     relayChangedSignals(m_memoListArea.get(), this, relay);
     // The song page and the memo panel's hook row look again when a hook is turned down.
     connect(m_songHook.get(), &SongHookModel::changed, this, &AppModel::changed);
+    // The import sheet's flags count in sheetUp(); its sources are read where they show.
+    connect(m_import.get(), &ImportModel::showingImportChanged, this, &AppModel::changed);
+    connect(m_import.get(), &ImportModel::importInSettingsChanged, this, &AppModel::changed);
 }
 
 bool AppModel::sheetShowing(AppSheet sheet) const
@@ -63,7 +66,7 @@ bool AppModel::sheetShowing(AppSheet sheet) const
     switch (sheet) {
     case AppSheet::tidy: return m_navigation->showingTidy();
     case AppSheet::feedback: return m_navigation->showingFeedback();
-    case AppSheet::import: return showingImport();
+    case AppSheet::import: return m_import->showingImport();
     case AppSheet::whatHappened: return showingWhatHappened();
     case AppSheet::wrapped: return m_navigation->showingWrapped();
     case AppSheet::askingStopBuild: return m_firstRun->askingStopBuild();
@@ -81,7 +84,7 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
     switch (sheet) {
     case AppSheet::tidy: m_navigation->setShowingTidy(showing); break;
     case AppSheet::feedback: m_navigation->setShowingFeedback(showing); break;
-    case AppSheet::import: setShowingImport(showing); break;
+    case AppSheet::import: m_import->setShowingImport(showing); break;
     case AppSheet::whatHappened: setShowingWhatHappened(showing); break;
     case AppSheet::wrapped: m_navigation->setShowingWrapped(showing); break;
     case AppSheet::askingStopBuild: m_firstRun->setAskingStopBuild(showing); break;
@@ -93,7 +96,7 @@ void AppModel::setSheetShowing(AppSheet sheet, bool showing)
         if (showing)
             m_arrivals->setShowingNewMemos(true);
         else
-            closeNewMemos(false);
+            m_arrivals->closeNewMemos(false);
         break;
     case AppSheet::recentlyDeleted: m_recentlyDeleted->setShowingRecentlyDeleted(showing); break;
     case AppSheet::deletedWarning: m_recentlyDeleted->setShowingDeletedWarning(showing); break;

@@ -435,7 +435,7 @@ TEST_F(MainRoad, WithEveryWindowHiddenTheAppIsNotInFront)
             top->hide();
         }
     ASSERT_FALSE(hidden.isEmpty());
-    EXPECT_FALSE(app->firstRunHooks().applicationActive());
+    EXPECT_FALSE(app->firstRun().firstRunHooks().applicationActive());
     for (QWidget *top : hidden)
         top->show();
     QGuiApplication::setQuitOnLastWindowClosed(quitsOnLast);
@@ -2863,11 +2863,11 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     QDialog *import = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (import = sheet(QStringLiteral("ImportSheet"))) != nullptr; }));
     EXPECT_EQ(import->parentWidget(), settings);
-    EXPECT_TRUE(app->importInSettings());
+    EXPECT_TRUE(app->importModel().importInSettings());
     EXPECT_TRUE(button(settings, QStringLiteral("Add a folder"))) << "the page stays under the sheet";
     QTest::keyClick(import->focusWidget() ? import->focusWidget() : import, Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
-    EXPECT_FALSE(app->importInSettings());
+    EXPECT_FALSE(app->importModel().importInSettings());
     EXPECT_TRUE(test::eventually([&] { return QApplication::activeModalWidget() == nullptr; }))
         << "nothing modal is left over Settings";
 

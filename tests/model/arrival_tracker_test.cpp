@@ -1,7 +1,8 @@
 // New recordings while the app runs: a file still being written is followed until it has
 // been quiet for 2 s, then the library is read once; the words about it.
 #include "model/arrivals/arrival_texts.h"
-#include "model/import/arrival_tracker.h"
+#include "model/arrivals/arrival_tracker.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model_fixture.h"
 #include "platform/logger.h"
 
@@ -83,12 +84,12 @@ TEST_F(ModelTest, ArrivalLoopReadsOnceWhenANewFileStopsChanging)
     Memo arrived = memo("new", "New Recording");
     arrived.url = recordings.filePath("New Recording.m4a");
     library.memos.append(arrived);
-    m.pokeArrivals();
+    m.arrivals().pokeArrivals();
     // Half-second looks: the file is read only once it has been quiet for 2 s.
     int looks = 0;
     while (library.reads == readsBefore && looks < 12) {
         // One look lists the folder and then waits on the clock.
-        ASSERT_TRUE(test::eventually([&] { return m.arrivalLooks() == looks + 1; }));
+        ASSERT_TRUE(test::eventually([&] { return m.arrivals().arrivalLooks() == looks + 1; }));
         ++looks;
         clock.advance(500);
     }
@@ -97,12 +98,13 @@ TEST_F(ModelTest, ArrivalLoopReadsOnceWhenANewFileStopsChanging)
     EXPECT_LE(looks, 6);
     EXPECT_TRUE(m.songs().memos().contains("new"));
     // Quiet looks after that, and the loop ends on its own.
-    for (int i = 0; i < 6 && m.arrivalLoopRunning(); ++i) {
-        const int seen = m.arrivalLooks();
+    for (int i = 0; i < 6 && m.arrivals().arrivalLoopRunning(); ++i) {
+        const int seen = m.arrivals().arrivalLooks();
         clock.advance(500);
-        ASSERT_TRUE(test::eventually([&] { return m.arrivalLooks() > seen || !m.arrivalLoopRunning(); }));
+        ASSERT_TRUE(test::eventually(
+            [&] { return m.arrivals().arrivalLooks() > seen || !m.arrivals().arrivalLoopRunning(); }));
     }
-    EXPECT_FALSE(m.arrivalLoopRunning());
+    EXPECT_FALSE(m.arrivals().arrivalLoopRunning());
     EXPECT_EQ(library.reads, readsBefore + 1);
 }
 

@@ -50,7 +50,7 @@ TEST_F(ArrivalsTest, FewRecordingsAreAnnouncedManyAndImportsAreSortedAtOnce)
         AppModel &m = make(memos, sortOf({}, numbered(c.count)));
         Defaults::shared().setValue("keepNewMemosTidy", c.keepTidy);
         log.clear();
-        m.takeInNewMemos(numbered(c.count), c.fromImport);
+        m.arrivals().takeInNewMemos(numbered(c.count), c.fromImport);
         EXPECT_EQ(m.newMemos().isUnseen("n0"), c.arrived);
         EXPECT_EQ(log.contains(QStringLiteral("New recordings: %1, sort and name %2").arg(c.count).arg(c.keepTidy ? "true" : "false")),
                   !c.batch);
@@ -68,18 +68,18 @@ TEST_F(ArrivalsTest, ThePreviewListsArrivalsWithoutRepeats)
 {
     AppModel &m = make({memo("a", "Summer"), memo("b", "Summer 2"), memo("c", "Other")},
                        sortOf({song("Summer", {"a"})}, {"b", "c"}));
-    m.setNewMemosPreview(true);
-    m.takeInNewMemos({"b"}, false);
-    m.takeInNewMemos({"b", "c"}, false);
+    m.arrivals().setNewMemosPreview(true);
+    m.arrivals().takeInNewMemos({"b"}, false);
+    m.arrivals().takeInNewMemos({"b", "c"}, false);
     EXPECT_EQ(m.arrivals().newMemoIDs(), (QStringList{"b", "c"}));
     EXPECT_TRUE(m.arrivals().showingNewMemos());
     EXPECT_TRUE(log.contains(QStringLiteral("New memos: 2 matching a song: %1").arg(m.arrivals().newMemoMatches().size())));
 
-    m.closeNewMemos(true); // the preview moves nothing
+    m.arrivals().closeNewMemos(true); // the preview moves nothing
     EXPECT_EQ(m.songs().state().looseIDs, (QStringList{"b", "c"}));
     EXPECT_TRUE(m.arrivals().newMemoIDs().isEmpty());
     EXPECT_FALSE(m.arrivals().showingNewMemos());
-    EXPECT_FALSE(m.newMemosPreview());
+    EXPECT_FALSE(m.arrivals().newMemosPreview());
 }
 
 TEST_F(ArrivalsTest, MarkingSeenWritesOnlyWhenSomethingWasUnseen)
@@ -110,11 +110,11 @@ TEST_F(ArrivalsTest, WatchingStartsOnceAndTheSafetyNetRefreshesOnChange)
     m.setFolder(recordings.path());
     QCoro::waitFor(m.loadLibraryAndSongs()); // a first run: watching starts with the load
     ASSERT_TRUE(m.libraryWatched());
-    ASSERT_NE(m.libraryWatcher(), nullptr);
-    const FolderWatcher *watcher = m.libraryWatcher();
-    m.watchLibrary(recordings.path());
-    EXPECT_EQ(m.libraryWatcher(), watcher);
-    EXPECT_TRUE(m.safetyNetRunning());
+    ASSERT_NE(m.arrivals().libraryWatcher(), nullptr);
+    const FolderWatcher *watcher = m.arrivals().libraryWatcher();
+    m.arrivals().watchLibrary(recordings.path());
+    EXPECT_EQ(m.arrivals().libraryWatcher(), watcher);
+    EXPECT_TRUE(m.arrivals().safetyNetRunning());
     m.setScreen(Screen::songs);
 
     const int readsBefore = library.reads;

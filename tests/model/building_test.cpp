@@ -390,7 +390,7 @@ TEST_F(BuildingModel, CloseForNowWatchAndWelcomeBack)
 {
     AppModel &m = building();
     int closes = 0;
-    m.firstRunHooks().closeWindows = [&] { ++closes; };
+    m.firstRun().firstRunHooks().closeWindows = [&] { ++closes; };
     m.firstRun().closeForNow();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(m.listener().saves, 1);

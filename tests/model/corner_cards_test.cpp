@@ -1,5 +1,6 @@
 #include "model/model_fixture.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ protected:
     AppModel &onMainPages()
     {
         AppModel &m = make();
-        m.firstRunHooks().applicationActive = [this] { return active; };
+        m.firstRun().firstRunHooks().applicationActive = [this] { return active; };
         m.setScreen(Screen::songs);
         return m;
     }

@@ -283,8 +283,8 @@ TEST_F(FirstRunTest, WatchingToTheEndTurnsTheScreenDoneAndCallsTheUserBack)
         clearAnnouncements();
         AppModel &m = model(c.memoCount, 1);
         int asked = 0;
-        m.firstRunHooks().applicationActive = [&] { return c.active; };
-        m.firstRunHooks().requestAttention = [&] { ++asked; };
+        m.firstRun().firstRunHooks().applicationActive = [&] { return c.active; };
+        m.firstRun().firstRunHooks().requestAttention = [&] { ++asked; };
         m.firstRun().startBuilding();
         m.firstRun().setLeavingBuild(true);
         m.firstRun().firstListenFinished();

@@ -2,6 +2,7 @@
 // folder reaches Loose ideas on its own, and a dropped zip of recordings is taken in and told
 // in one summary line.
 #include "fixtures/audio_fixtures.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "fixtures/zip_maker.h"
 #include "model/import/import_model.h"
@@ -51,7 +52,7 @@ TEST_F(ImportEndToEndTest, AFileCopiedIntoAWatchedFolderReachesLooseIdeas)
     const QString watched = fixtures::freshFolder() + "/Phone";
     ASSERT_TRUE(QDir().mkpath(watched));
     ASSERT_TRUE(QCoro::waitFor(m.importModel().addImportFolder(watched, "Phone", true)));
-    ASSERT_EQ(m.sourceWatcherCount(), 1);
+    ASSERT_EQ(m.arrivals().sourceWatcherCount(), 1);
     const QString prefix = m.importModel().sources().constLast().prefix();
     const int timers = clock.pendingCount();
 

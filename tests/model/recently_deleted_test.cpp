@@ -179,7 +179,7 @@ TEST_F(RecentlyDeletedModelTest, NotNowWatchesTheLibraryOnlyWhenAFolderIsKnown)
     m.recentlyDeleted().setShowingLooksEmpty(true);
     m.recentlyDeleted().closeLooksEmpty();
     EXPECT_TRUE(m.libraryWatched());
-    EXPECT_NE(m.libraryWatcher(), nullptr);
+    EXPECT_NE(m.arrivals().libraryWatcher(), nullptr);
 
     app.reset();
     AppModel &without = make();
@@ -337,7 +337,7 @@ TEST_F(SwitchTest, SwitchingOnClosesTheNewMemosSheet)
     ASSERT_TRUE(settled());
     m.arrivals().setNewMemoIDs({"m2"});
     m.arrivals().setNewMemoMatches({{"m2", songID("Verse")}});
-    m.setNewMemosPreview(true);
+    m.arrivals().setNewMemosPreview(true);
     m.arrivals().setShowingNewMemos(true);
     flip(m, true);
     ASSERT_TRUE(switchLogged("on"));
@@ -345,7 +345,7 @@ TEST_F(SwitchTest, SwitchingOnClosesTheNewMemosSheet)
     EXPECT_FALSE(m.arrivals().showingNewMemos());
     EXPECT_TRUE(m.arrivals().newMemoIDs().isEmpty());
     EXPECT_TRUE(m.arrivals().newMemoMatches().isEmpty());
-    EXPECT_FALSE(m.newMemosPreview());
+    EXPECT_FALSE(m.arrivals().newMemosPreview());
 }
 
 TEST_F(SwitchTest, PlacesWaitWhenTheRefreshCouldNotRun)

@@ -1,6 +1,7 @@
 // The quit routines' steps on a hand-driven clock, and the undo floor known by identity.
 #include "app/sheet_window.h"
 #include "model/model_fixture.h"
+#include "model/import/import_model.h"
 #include "selfcheck/core/quit_routines.h"
 #include "selfcheck/core/undo_floor.h"
 
@@ -60,12 +61,12 @@ TEST_F(QuitRoutines, AfterAFlowClosesTheSheetsThenTerminatesThenEndsTheProcess)
 {
     AppModel &model = make();
     model.setShowingWhatHappened(true);
-    model.setShowingImport(true);
+    model.importModel().setShowingImport(true);
     start = clock.elapsedMs();
     quitAfterFlow(model, steps());
     clock.advance(1000);
     EXPECT_FALSE(model.showingWhatHappened());
-    EXPECT_FALSE(model.showingImport());
+    EXPECT_FALSE(model.importModel().showingImport());
     EXPECT_TRUE(done.isEmpty());
     clock.advance(600);
     EXPECT_EQ(done, QStringList({"terminate @1600"}));

@@ -23,6 +23,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
+#include "model/import/import_model.h"
 #include "platform/app_identity.h"
 #include "playback/player.h"
 #include "export/exporter.h"
@@ -381,8 +382,12 @@ QList<Shot> firstPageShots()
              }
          },
          closeDetail},
-        {QStringLiteral("importSheet"), 1.5, [](AppModel &app) { shotFlagOn(app, &AppModel::setShowingImport); },
-         [](AppModel &app) { app.setShowingImport(false); }},
+        {QStringLiteral("importSheet"), 1.5,
+         [](AppModel &app) {
+             app.setDetail(std::nullopt);
+             app.importModel().setShowingImport(true);
+         },
+         [](AppModel &app) { app.importModel().setShowingImport(false); }},
         {QStringLiteral("sounds"), 1.5,
          [](AppModel &app) {
              closeDetail(app);
@@ -569,10 +574,10 @@ QList<Shot> cardShots()
                   [](AppModel &app) {
                       closeDetail(app);
                       ImportSheet::setStartMissing(CloudService{CloudService::googleDrive});
-                      app.setShowingImport(true);
+                      app.importModel().setShowingImport(true);
                   },
                   [](AppModel &app) {
-                      app.setShowingImport(false);
+                      app.importModel().setShowingImport(false);
                       ImportSheet::setStartMissing(std::nullopt);
                   }});
     return shots;

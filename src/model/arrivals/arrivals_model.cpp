@@ -6,6 +6,7 @@
 #include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/folder_watcher.h"
 
 namespace vellory {
 
@@ -18,9 +19,10 @@ QStringList sortedArrivalIDs(const QSet<QString> &ids)
 }
 } // namespace
 
-ArrivalsModel::ArrivalsModel(Clock &clock, Defaults &defaults, SongsModel &songs, ArrivalsLinks &links,
-                             QObject *parent)
-    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
+ArrivalsModel::ArrivalsModel(Clock &clock, Defaults &defaults, SongsModel &songs, FolderSignature folderSignature,
+                             ArrivalsLinks &links, QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links),
+      m_folderSignature(std::move(folderSignature))
 {
     m_autoSorted = loadAutoSorted();
     relayChangedSignals(this, this, "changed()");

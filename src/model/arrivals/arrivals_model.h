@@ -1,11 +1,13 @@
 #pragma once
-// New arrivals, settling them and automatic sorting: the waiting arrivals, the new-memos
-// sheet's memos, how sure we are an arrived memo goes with a song, the batch sort and the
-// list of memos it put into songs. Main thread only; observed fields tell their signal only
-// when the value really changed.
+// New arrivals, settling them and automatic sorting: watching the library and the import
+// folders, the arrival loop and the safety net, the waiting arrivals, the new-memos sheet's
+// memos, how sure we are an arrived memo goes with a song, the batch sort and the list of
+// memos it put into songs. Main thread only; observed fields tell their signal only when the
+// value really changed.
 #include "analysis/connections/connection.h"
 #include "library/memo.h"
 #include "model/arrivals/arrival_match.h"
+#include "model/arrivals/arrival_tracker.h"
 #include "model/arrivals/auto_sorted.h"
 #include "platform/observable.h"
 
@@ -17,18 +19,23 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorofwd.h>
 #include <utility>
 
 namespace vellory {
 
 class Clock;
 class Defaults;
+class FolderWatcher;
 class PlayLog;
 class SongsModel;
 class TakesStore;
 class TidyModel;
+struct WatchedSource;
 
 using NewMemoMatches = QHash<QString, QUuid>; // new memo id -> the song its name matches
 
@@ -61,6 +68,29 @@ public:
     virtual void startBuilding() = 0;
     // Leaves the song page shown.
     virtual void backFromSongPage() = 0;
+
+    // ---- watching ----
+    // The songs screen is up and no load runs: only then do the loop and the safety net look.
+    virtual bool songsScreenIdle() const = 0;
+    // The Voice Memos folder read; none without one.
+    virtual std::optional<QString> libraryFolder() const = 0;
+    // The refresh of a change seen (waiting for listening to go idle when asked).
+    virtual QCoro::Task<QStringList> refreshLibrary(bool waitForIdle) = 0;
+    // Files the last read found still being written.
+    virtual QStringList lastUnsettled() const = 0;
+    // Library reads that gave a result so far.
+    virtual int libraryReads() const = 0;
+    // The import sources as watching and the safety net see them.
+    virtual QList<WatchedSource> watchedSources() = 0;
+    // The safety net found nothing changed at `when`.
+    virtual void setLastChecked(const QDateTime &when) = 0;
+    // ---- memos seen for the first time ----
+    virtual void markArrived(const QStringList &memoIDs, const QDateTime &when) = 0;
+    // An import's new memos held by the first run, to take back when its build is stopped.
+    virtual void holdImportForFirstRun(const QStringList &memoIDs) = 0;
+    // These memos are named when they are sorted.
+    virtual void addPendingAutoNames(const QSet<QString> &memoIDs) = 0;
+    virtual void showToast(const QString &text, double seconds) = 0;
 };
 
 class ArrivalsModel : public QObject
@@ -68,8 +98,12 @@ class ArrivalsModel : public QObject
     Q_OBJECT
 
 public:
-    // Reads autosorted.json. Every argument must outlive the model.
-    ArrivalsModel(Clock &clock, Defaults &defaults, SongsModel &songs, ArrivalsLinks &links, QObject *parent = nullptr);
+    // The signature of the files in folders, worked out on a pool thread.
+    using FolderSignature = std::function<QString(const QStringList &folders)>;
+
+    // Reads autosorted.json; watches nothing yet. Every argument must outlive the model.
+    ArrivalsModel(Clock &clock, Defaults &defaults, SongsModel &songs, FolderSignature folderSignature,
+                  ArrivalsLinks &links, QObject *parent = nullptr);
     ~ArrivalsModel() override;
 
     // Any observed field below changed.
@@ -125,7 +159,29 @@ public:
     std::optional<QString> takePendingBatchToast() { return std::exchange(m_pendingBatchToast, std::nullopt); }
     void dropPendingBatchToast() { m_pendingBatchToast.reset(); }
 
+    // ---- watching and new arrivals (arrivals_model_watch.cpp) ----
+    void watchLibrary(const QString &folder);
+    void watchSources();
+    void takeInNewMemos(const QStringList &memoIDs, bool fromImport);
+    void closeNewMemos(bool sortThem);
+    void pokeArrivals();
+    QCoro::Task<void> safetyNetCheck();
+    void announceNewRecordings(const QStringList &memoIDs);
+    bool newMemosPreview() const { return m_newMemosPreview; }
+    void setNewMemosPreview(bool on) { m_newMemosPreview = on; }
+    const FolderWatcher *libraryWatcher() const { return m_watcher.get(); }
+    int sourceWatcherCount() const { return int(m_sourceWatchers.size()); }
+    bool safetyNetRunning() const { return m_safetyNet != 0; }
+    bool arrivalLoopRunning() const { return m_arrivalLoop; }
+    // Looks of the arrival loop finished so far (each ends waiting half a second).
+    int arrivalLooks() const { return m_arrivalLooks; }
+
 private:
+    void scheduleSafetyNet();
+    QCoro::Task<void> retryUnsettled();
+    QCoro::Task<void> arrivalLoop();
+    Q_SLOT void applicationStateChanged(Qt::ApplicationState state);
+
     Clock &m_clock;
     Defaults &m_defaults;
     SongsModel &m_songs;
@@ -140,6 +196,17 @@ private:
     std::optional<RecurringCache> m_recurringCache;
     ImportSkips m_importSkips;
     std::optional<QString> m_pendingBatchToast;
+    FolderSignature m_folderSignature;
+    std::unique_ptr<FolderWatcher> m_watcher;
+    std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
+    bool m_newMemosPreview = false;
+    quint64 m_safetyNet = 0;
+    bool m_activeObserved = false;
+    bool m_arrivalLoop = false;
+    bool m_arrivalPoked = false;
+    QString m_lastSignature;
+    ArrivalTracker m_arrivalTracker;
+    int m_arrivalLooks = 0;
 };
 
 } // namespace vellory

@@ -15,6 +15,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
 #include "model/app_model_wrapped.h"
+#include "model/import/import_model.h"
 #include "platform/app_identity.h"
 #include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
@@ -518,7 +519,7 @@ bool FinishModel::pickToFinishBlocked() const
 {
     return m_app.screen() != Screen::songs || (m_hooks.tourRunning && m_hooks.tourRunning()) ||
            m_app.navigation().showingWrapped() || m_app.showingWhatHappened() || m_app.navigation().showingTidy() ||
-           m_app.showingImport() || m_app.showingBigPlayer() ||
+           m_app.importModel().showingImport() || m_app.showingBigPlayer() ||
            (m_hooks.firstListenRunning && m_hooks.firstListenRunning());
 }
 

@@ -162,8 +162,10 @@ void FirstRunModel::firstListenFinished()
         // The building screen animates the change itself when its window is on screen.
         setBuildDone(true);
         announce(allInLine(memoCount));
-        if (!m_links.applicationActive() && m_links.requestAttention())
+        if (!applicationActive() && m_hooks.requestAttention) {
+            m_hooks.requestAttention();
             ++m_dockBounces;
+        }
         return;
     }
     const bool heavyWork = listener.foundHeavyWork().value_or(false);

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorofwd.h>
 #include <utility>
@@ -49,11 +50,6 @@ public:
     virtual bool isLoadingSongs() const = 0;
     // Finish holds of the listen under way.
     virtual int finishingHolds() const = 0;
-    // The windows' answers (the first-run hooks): the app is the active one (unset: it is);
-    // the main window asks for attention, and every window closes; false when unset.
-    virtual bool applicationActive() const = 0;
-    virtual bool requestAttention() = 0;
-    virtual bool closeWindows() = 0;
     // The batch toast held for going inside, taken (none is left).
     virtual std::optional<QString> takePendingBatchToast() = 0;
     virtual void showToast(const QString &text, double seconds) = 0;
@@ -84,6 +80,18 @@ public:
     virtual QCoro::Task<QStringList> refreshLibrary() = 0;
     virtual void startListening() = 0;
     virtual void refreshJunkReasons() = 0;
+};
+
+// What the windowed app answers and does for the first run; unset, the app counts as
+// active and nothing is requested.
+struct FirstRunHooks
+{
+    std::function<bool()> applicationActive; // the app is the active one
+    std::function<void()> requestAttention;  // the main window asks for attention once
+    std::function<void()> closeWindows;      // closes every visible window ("Close for now")
+    // A building screen asked for now comes on screen (its window shows); unset, a first
+    // load does not wait for one.
+    std::function<bool()> buildingScreenWillShow;
 };
 
 class FirstRunModel : public QObject
@@ -140,6 +148,10 @@ public:
     void setImportInHand(const std::optional<ImportInHand> &held) { m_importInHand = held; }
     bool finishHeldAtDone() const { return m_finishHeldAtDone; }
     int dockBounces() const { return m_dockBounces; }
+    // What the windows answer and do for the first run; the app fills them in.
+    FirstRunHooks &firstRunHooks() { return m_hooks; }
+    // The app is the active one (with no hook, it is).
+    bool applicationActive() const { return !m_hooks.applicationActive || m_hooks.applicationActive(); }
 
     // ---- the building screen and stopping a build (first_run_model_building.cpp) ----
     // A first build runs that was not kept yet: not watched, not finished, never gone inside.
@@ -208,6 +220,7 @@ private:
         QList<Memo> memos;
     };
     std::optional<WallCache> m_wallCache;
+    FirstRunHooks m_hooks;
 };
 
 } // namespace vellory

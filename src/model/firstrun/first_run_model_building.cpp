@@ -195,7 +195,8 @@ void FirstRunModel::closeForNow()
     }
     m_links.listener().saveAllNow();
     // The stage stays "building": the next launch carries on.
-    m_links.closeWindows();
+    if (m_hooks.closeWindows)
+        m_hooks.closeWindows();
 }
 
 void FirstRunModel::watchItBuild()

@@ -1,17 +1,12 @@
 #include "model/import/import_model.h"
 
-#include "model/app_model.h"
-#include "model/app_model_areas.h"
-#include "model/cornercards/corner_cards_model.h"
-#include "model/relations/relations_model.h"
-#include "model/arrivals/arrivals_model.h"
+#include "model/app_services.h"
 #include "model/clock_sleep.h"
-#include "model/connections/connections_model.h"
-#include "model/takes/goodbits_model.h"
 #include "model/import/import_duplicates.h"
 #include "model/import/import_scan.h"
 #include "model/import/import_texts.h"
 #include "model/pool_job.h"
+#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -37,11 +32,29 @@ QString idOfDropped(const QUuid &source, const QString &path)
 }
 } // namespace
 
-ImportModel::ImportModel(AppModel &app, QObject *parent) : QObject(parent), m_app(app)
+ImportModel::ImportModel(Clock &clock, Defaults &defaults, SongsModel &songs, ImportLinks &links, QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
 {
     setSources(loadStateFile<ImportSources>(kSourcesFile).value_or(ImportSources{}));
     const DupesFile dupes = loadStateFile<DupesFile>(kDupesFile).value_or(DupesFile{});
     setSkippedDuplicates(dupes.skipped.values());
+    relayChangedSignals(this, this, "changed()");
+}
+
+void ImportModel::closeImport()
+{
+    setShowingImport(false);
+    setImportInSettings(false);
+}
+
+QList<WatchedSource> ImportModel::watchedSources()
+{
+    if (std::optional<QList<WatchedSource>> seam = m_links.sourcesSeam())
+        return *seam;
+    QList<WatchedSource> sources;
+    for (const ImportSource &source : m_sources)
+        sources.append({source.id, source.folder(), source.watching});
+    return sources;
 }
 
 void ImportModel::saveSources()
@@ -80,13 +93,15 @@ ImportSource ImportModel::ensureDroppedSource()
     source.kind = ImportSource::Kind::dropped;
     source.name = ImportSource::droppedName;
     source.watching = false;
-    source.added = m_app.clock().now();
+    source.added = m_clock.now();
     addSource(source);
     return source;
 }
 
 QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSet<QString> known)
 {
+    if (std::optional<QList<Memo>> seam = m_links.importRunSeam(library, known))
+        co_return *seam;
     const std::optional<DupesFile> read = loadStateFile<DupesFile>(kDupesFile);
     DupesFile dupes = read.value_or(DupesFile{});
     const QSet<QString> notDuplicate(dupes.notDuplicate.begin(), dupes.notDuplicate.end());
@@ -94,7 +109,7 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
     QSet<QString> missing;
     QList<Memo> found;
     QPointer<ImportModel> self(this);
-    SongsModel &songs = m_app.songs();
+    SongsModel &songs = m_songs;
     for (const ImportSource &source : sources) {
         const QString prefix = source.prefix();
         const std::optional<QString> folder = source.folder();
@@ -121,21 +136,19 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
             for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
                 known.remove(it.key());
                 known.insert(it.value());
-                const QString notes = m_app.memoNotes(it.key());
+                const QString notes = m_links.memoNotes(it.key());
                 if (!notes.isEmpty()) {
-                    m_app.setMemoNotes(notes, it.value());
-                    m_app.setMemoNotes(QString(), it.key());
+                    m_links.setMemoNotes(notes, it.value());
+                    m_links.setMemoNotes(QString(), it.key());
                 }
             }
-            if (m_hooks.bestTakeStars && m_hooks.setBestTakeStars) {
-                const auto [starred, removed] = m_hooks.bestTakeStars();
-                if (starred && std::any_of(starred->begin(), starred->end(),
-                                           [&](const QString &id) { return moves.contains(id); })) {
-                    QStringList carried;
-                    for (const QString &id : *starred)
-                        carried.append(moves.value(id, id));
-                    m_hooks.setBestTakeStars(carried, removed);
-                }
+            const auto [starred, removed] = m_links.bestTakeStars();
+            if (starred &&
+                std::any_of(starred->begin(), starred->end(), [&](const QString &id) { return moves.contains(id); })) {
+                QStringList carried;
+                for (const QString &id : *starred)
+                    carried.append(moves.value(id, id));
+                m_links.setBestTakeStars({carried, removed});
             }
         }
         const bool firstImport = std::none_of(known.begin(), known.end(),
@@ -171,12 +184,12 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
         dupes.skipped.insert(row.memoID, row);
     saveStateFile(dupes, kDupesFile);
     setSkippedDuplicates(dupes.skipped.values());
-    ImportSkips skips = m_app.arrivals().importSkips();
+    ImportSkips skips = m_links.importSkips();
     skips.alreadyHere += int(judged.skipped.size());
-    m_app.arrivals().setImportSkips(skips);
+    m_links.setImportSkips(skips);
     if (!judged.skipped.isEmpty() && judged.kept.isEmpty() && !m_quietDuplicates) {
-        m_app.cornerCards().showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, 0), 3);
-        m_app.arrivals().setImportSkips({});
+        m_links.showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, 0), 3);
+        m_links.setImportSkips({});
     }
     appLogger().log("Import: %{public}ld found, %{public}ld new, %{public}ld duplicates skipped", qint64(found.size()),
                     qint64(judged.kept.size()), qint64(judged.skipped.size()));
@@ -243,28 +256,28 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
         const QString text =
             importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable) +
             DropFiles::tooLargeLine(copy.tooLarge);
-        m_app.cornerCards().showToast(text, 3);
+        m_links.showToast(text, 3);
         if (logged)
             appLogger().log("Drop toast: %{public}s", text);
         co_return;
     }
 
     QSet<QString> idsBefore;
-    for (auto it = m_app.songs().memos().cbegin(); it != m_app.songs().memos().cend(); ++it)
+    for (auto it = m_songs.memos().cbegin(); it != m_songs.memos().cend(); ++it)
         idsBefore.insert(it.key());
-    const int roundBefore = listeningConnectionsRound(m_app);
-    const bool listenerWasIdle = m_app.listener().isIdle();
-    m_app.arrivals().setImportSkips({stillHere, int(copy.passedOver.size())});
+    const int roundBefore = m_links.connectionsRound();
+    const bool listenerWasIdle = m_links.listenerIdle();
+    m_links.setImportSkips({stillHere, int(copy.passedOver.size())});
     m_quietDuplicates = true;
-    const QStringList fresh = co_await m_app.refreshLibrary(true, true, false);
+    const QStringList fresh = co_await m_links.refreshLibrary(true, true, false);
     if (!self)
         co_return;
     m_quietDuplicates = false;
-    m_app.arrivals().setImportSkips({});
+    m_links.setImportSkips({});
 
     QSet<QString> newMemos;
     for (const QString &id : copiedIDs)
-        if (fresh.contains(id) || (m_app.songs().memos().contains(id) && !idsBefore.contains(id)))
+        if (fresh.contains(id) || (m_songs.memos().contains(id) && !idsBefore.contains(id)))
             newMemos.insert(id);
     int duplicates = 0;
     for (const SkippedDuplicate &row : m_skippedDuplicates)
@@ -275,14 +288,14 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
                     qint64(copy.found), qint64(copy.added.size()), qint64(newMemos.size()), qint64(stillHere + duplicates),
                     qint64(copy.passedOver.size()));
     if (newMemos.isEmpty()) {
-        m_app.cornerCards().showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable) +
+        m_links.showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable) +
                             DropFiles::tooLargeLine(copy.tooLarge),
                         3);
         co_return;
     }
     // The listening and the connections check can take long: the next drop does not wait
     // for them, and the closing lines follow on their own.
-    closeDrop(newMemos, listenerWasIdle && listeningConnectionsRound(m_app) == roundBefore, roundBefore,
+    closeDrop(newMemos, listenerWasIdle && m_links.connectionsRound() == roundBefore, roundBefore,
               stillHere + duplicates, int(copy.passedOver.size()));
 }
 
@@ -292,19 +305,18 @@ QCoro::Task<void> ImportModel::closeDrop(QSet<QString> newMemos, bool waitForRou
     QPointer<ImportModel> self(this);
     if (waitForRound) {
         for (int check = 0; check < kRoundChecks; ++check) {
-            const ClockSleep pause{m_app.clock(), kRoundCheckMs, this};
+            const ClockSleep pause{m_clock, kRoundCheckMs, this};
             co_await pause;
             if (!self)
                 co_return;
-            if (listeningConnectionsRound(m_app) != roundBefore)
+            if (m_links.connectionsRound() != roundBefore)
                 break;
         }
     }
     appLogger().log("Drop: listened to, connections checked");
-    if (m_hooks.refreshStrays)
-        m_hooks.refreshStrays();
+    m_links.refreshStrays();
     qint64 touching = 0;
-    for (const Connection &connection : m_app.relations().connections().shownConnections())
+    for (const Connection &connection : m_links.shownConnections())
         if (newMemos.contains(connection.memoA) || newMemos.contains(connection.memoB))
             ++touching;
     appLogger().log("Drop done: %{public}ld added, %{public}ld already here, %{public}ld skipped, "
@@ -318,7 +330,7 @@ bool ImportModel::dropHasTarget() const
         return false;
     if (*m_dropTarget == SongsModel::looseIdeasID())
         return true;
-    const QList<Song> &songs = m_app.songs().state().songs;
+    const QList<Song> &songs = m_songs.state().songs;
     return std::any_of(songs.begin(), songs.end(), [&](const Song &song) { return song.id == *m_dropTarget; });
 }
 
@@ -336,16 +348,16 @@ QStringList ImportModel::droppedOntoTarget(const QStringList &newIDs) const
 
 void ImportModel::showAddedToast(const QString &place, const QUuid &token)
 {
-    m_app.cornerCards().showActionToast(QStringLiteral("Added to %1.").arg(place), token);
+    m_links.showActionToast(QStringLiteral("Added to %1.").arg(place), token);
 }
 
 void ImportModel::fileDroppedMemos(const QStringList &memoIDs, const QUuid &target)
 {
     if (memoIDs.isEmpty())
         return;
-    if (m_app.defaults().boolValue(QStringLiteral("keepNewMemosTidy")))
-        m_app.setPendingAutoNames(m_app.pendingAutoNames() | QSet<QString>(memoIDs.begin(), memoIDs.end()));
-    SongsModel &songs = m_app.songs();
+    if (m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
+        m_links.addPendingAutoNames(QSet<QString>(memoIDs.begin(), memoIDs.end()));
+    SongsModel &songs = m_songs;
     const QList<Song> &current = songs.state().songs;
     const bool found = std::any_of(current.begin(), current.end(), [&](const Song &song) { return song.id == target; });
     QUuid token;
@@ -368,14 +380,13 @@ void ImportModel::fileDroppedMemos(const QStringList &memoIDs, const QUuid &targ
         });
         place = songs.songName(target);
     } else {
-        QPointer<AppModel> app(&m_app);
-        token = songs.recordUndoStep([app, memoIDs] {
-            if (app)
-                app->goodBitsModel().removeMemos(memoIDs);
+        token = songs.recordUndoStep([self = QPointer<ImportModel>(this), memoIDs] {
+            if (self)
+                self->m_links.forgetGoodBits(memoIDs);
         });
         place = QStringLiteral("Loose ideas");
     }
-    m_app.arrivals().setImportSkips({});
+    m_links.setImportSkips({});
     showAddedToast(place, token);
     appLogger().log("Drop on a song: %{public}ld memos filed in %{public}s", qint64(memoIDs.size()),
                     found ? QStringLiteral("a song") : QStringLiteral("Loose ideas"));
@@ -383,7 +394,7 @@ void ImportModel::fileDroppedMemos(const QStringList &memoIDs, const QUuid &targ
 
 int ImportModel::fileAlreadyHere(const QStringList &memoIDs, const std::optional<QUuid> &target)
 {
-    SongsModel &songs = m_app.songs();
+    SongsModel &songs = m_songs;
     QStringList present;
     for (const QString &id : memoIDs)
         if (songs.memos().contains(id))
@@ -402,12 +413,11 @@ int ImportModel::fileAlreadyHere(const QStringList &memoIDs, const std::optional
         QStringList sorted(removed.begin(), removed.end());
         std::sort(sorted.begin(), sorted.end());
         saveStateFile(sorted, QStringLiteral("removed.json"));
-        listeningRefreshJunkReasons(m_app);
+        m_links.refreshJunkReasons();
     }
-    QPointer<AppModel> app(&m_app);
-    const auto restore = [app, cameBack] {
-        if (app && !cameBack.isEmpty())
-            app->goodBitsModel().removeMemos(cameBack);
+    const auto restore = [self = QPointer<ImportModel>(this), cameBack] {
+        if (self && !cameBack.isEmpty())
+            self->m_links.forgetGoodBits(cameBack);
     };
     const QList<Song> &current = songs.state().songs;
     const auto song = target ? std::find_if(current.begin(), current.end(), [&](const Song &s) { return s.id == *target; })

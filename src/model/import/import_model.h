@@ -1,8 +1,12 @@
 #pragma once
-// Import sources and dropped files as the app model drives them: sources.json and
-// dupes.json, the import run of every library load and refresh, the drop queue and intake,
-// and the filing of a drop aimed at a song. Main thread; owned by the app model.
+// Import sources and dropped files as the app model drives them: the import sheet's flags,
+// sources.json and dupes.json, the import run of every library load and refresh, the drop
+// queue and intake, and the filing of a drop aimed at a song. Main thread; owned by the app
+// model; observed fields tell their signal only when the value really changed, and every one
+// of them also tells changed().
+#include "analysis/connections/connection.h"
 #include "library/memo.h"
+#include "model/arrivals/auto_sorted.h"
 #include "model/import/drop_files.h"
 #include "model/import/import_source.h"
 #include "platform/observable.h"
@@ -17,35 +21,76 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace vellory {
 
-class AppModel;
+class Clock;
+class Defaults;
+class SongsModel;
+struct WatchedSource;
 
 using SkippedDuplicates = QList<SkippedDuplicate>;
+using BestTakeStars = std::pair<std::optional<QStringList>, std::optional<QStringList>>; // starred, taken away
+
+// What the import area reads of the rest of the app and asks it to do; the app model answers.
+class ImportLinks
+{
+public:
+    virtual ~ImportLinks() = default;
+    // A test's import run and sources in place of the area's own; none when unset.
+    virtual std::optional<QList<Memo>> importRunSeam(const QList<Memo> &library, const QSet<QString> &known) = 0;
+    virtual std::optional<QList<WatchedSource>> sourcesSeam() = 0;
+    // A memo's notes, carried to its new id when its file moved.
+    virtual QString memoNotes(const QString &memoID) const = 0;
+    virtual void setMemoNotes(const QString &text, const QString &memoID) = 0;
+    // The best-take stars, carried for moved files (none without the real Listener).
+    virtual BestTakeStars bestTakeStars() = 0;
+    virtual void setBestTakeStars(const BestTakeStars &stars) = 0;
+    // Counts carried into the next summary line (the arrivals keep them).
+    virtual ImportSkips importSkips() const = 0;
+    virtual void setImportSkips(const ImportSkips &skips) = 0;
+    virtual void showToast(const QString &text, double seconds) = 0;
+    virtual void showActionToast(const QString &text, const QUuid &token) = 0;
+    // Connections check rounds finished so far; the Listener has nothing left to do.
+    virtual int connectionsRound() const = 0;
+    virtual bool listenerIdle() const = 0;
+    virtual QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported) = 0;
+    virtual QList<Connection> shownConnections() = 0;
+    // The strays of the map worked out again after a drop has been heard.
+    virtual void refreshStrays() = 0;
+    // These memos are named when they are sorted.
+    virtual void addPendingAutoNames(const QSet<QString> &memoIDs) = 0;
+    // An undone drop's memos leave the good bits.
+    virtual void forgetGoodBits(const QStringList &memoIDs) = 0;
+    virtual void refreshJunkReasons() = 0;
+    // The watched import folders follow the sources.
+    virtual void watchSources() = 0;
+    // Without a Voice Memos folder the imported recordings open as the library.
+    virtual bool hasLibraryFolder() const = 0;
+    virtual QCoro::Task<void> openImportedOnly() = 0;
+};
 
 class ImportModel : public QObject
 {
     Q_OBJECT
 public:
-    // What other parts supply; each is optional and does nothing when unset.
-    struct Hooks
-    {
-        // The strays of the map worked out again after a drop has been heard.
-        std::function<void()> refreshStrays;
-        // The best-take stars (starred, taken away) and their store.
-        std::function<std::pair<std::optional<QStringList>, std::optional<QStringList>>()> bestTakeStars;
-        std::function<void(const std::optional<QStringList> &, const std::optional<QStringList> &)> setBestTakeStars;
-    };
-
     // Reads sources.json and dupes.json (an undecodable file is set aside, starting empty).
-    explicit ImportModel(AppModel &app, QObject *parent = nullptr);
+    // Every argument must outlive the model.
+    ImportModel(Clock &clock, Defaults &defaults, SongsModel &songs, ImportLinks &links, QObject *parent = nullptr);
+
+    // Any observed field below changed.
+    Q_SIGNAL void changed();
 
     VELLORY_OBSERVED(ImportSources, sources, setSources)
     VELLORY_OBSERVED(SkippedDuplicates, skippedDuplicates, setSkippedDuplicates)
+    VELLORY_OBSERVED(bool, showingImport, setShowingImport, false)
+    // The import sheet stands in place of the Settings window's Import page.
+    VELLORY_OBSERVED(bool, importInSettings, setImportInSettings, false)
 
 public:
-    Hooks &hooks() { return m_hooks; }
+    // Puts the import sheet away, over the main window or in Settings.
+    void closeImport();
     // Counts carried into the next summary line.
     bool quietDuplicates() const { return m_quietDuplicates; }
     const std::optional<QUuid> &dropTarget() const { return m_dropTarget; }
@@ -63,9 +108,12 @@ public:
     ImportSource ensureDroppedSource();
     std::optional<ImportSource> droppedSource() const;
 
-    // The import run: the imported memos that belong in the library (known ones first, then
-    // the new ones the duplicate check kept). `library` is the Voice Memos read.
+    // The import run of a load or refresh: the imported memos that belong in the library
+    // (known ones first, then the new ones the duplicate check kept). `library` is the Voice
+    // Memos read. A test's readImportSources stands in when set.
     QCoro::Task<QList<Memo>> scanImportSources(QList<Memo> library, QSet<QString> known);
+    // Import sources as watching and the safety net see them (a test's `sources` when set).
+    QList<WatchedSource> watchedSources();
 
     // Drops are taken one after another; `target` is the song (or Loose ideas) aimed at.
     QCoro::Task<void> takeDrop(QStringList paths, std::optional<QUuid> target);
@@ -112,8 +160,10 @@ private:
     QCoro::Task<void> closeDrop(QSet<QString> newMemos, bool waitForRound, int roundBefore, int stillHere,
                                 int passedOver);
 
-    AppModel &m_app;
-    Hooks m_hooks;
+    Clock &m_clock;
+    Defaults &m_defaults;
+    SongsModel &m_songs;
+    ImportLinks &m_links;
     bool m_quietDuplicates = false;
     std::optional<QUuid> m_dropTarget;
     bool m_dropRunning = false;

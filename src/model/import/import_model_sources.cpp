@@ -1,9 +1,7 @@
 // Adding, removing and counting import sources; files dropped on the import sheet; a
 // set-aside recording brought in after all; where the file picker opens.
-#include "model/app_model.h"
-#include "model/cornercards/corner_cards_model.h"
-#include "model/arrivals/arrivals_model.h"
 #include "model/import/import_model.h"
+
 #include "model/import/import_duplicates.h"
 #include "model/import/import_scan.h"
 #include "model/import/import_texts.h"
@@ -28,7 +26,7 @@ QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, boo
     const Result<Bookmark> mark = Bookmark::create(folder);
     if (!mark) {
         appLogger().error("Import: could not add %{public}s: %{public}s", folder, mark.error());
-        m_app.cornerCards().showToast(QStringLiteral("I couldn't open that folder. Try another one."), 3);
+        m_links.showToast(QStringLiteral("I couldn't open that folder. Try another one."), 3);
         co_return false;
     }
     ImportSource source;
@@ -37,14 +35,14 @@ QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, boo
     source.name = name;
     source.bookmark = mark->data();
     source.watching = watching;
-    source.added = m_app.clock().now();
+    source.added = m_clock.now();
     addSource(source);
-    m_app.watchSources();
-    m_app.arrivals().setImportSkips({0, countNotAudio(folder)});
+    m_links.watchSources();
+    m_links.setImportSkips({0, countNotAudio(folder)});
     QPointer<ImportModel> self(this);
     co_await refreshFromSources(true);
     if (self)
-        m_app.arrivals().setImportSkips({});
+        m_links.setImportSkips({});
     co_return true;
 }
 
@@ -59,17 +57,17 @@ void ImportModel::removeImportSource(const QUuid &id)
     }
     setSources(kept);
     saveSources();
-    m_app.watchSources();
+    m_links.watchSources();
     refreshFromSources(false);
 }
 
 QCoro::Task<void> ImportModel::refreshFromSources(bool imported)
 {
-    if (!m_app.folder()) {
-        co_await m_app.openImportedOnly(false);
+    if (!m_links.hasLibraryFolder()) {
+        co_await m_links.openImportedOnly();
         co_return;
     }
-    co_await m_app.refreshLibrary(true, false, imported);
+    co_await m_links.refreshLibrary(true, false, imported);
 }
 
 QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, QString name,
@@ -78,8 +76,8 @@ QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, Q
     ImportSource source;
     source.id = QUuid::createUuid();
     source.name = name;
-    source.added = m_app.clock().now();
-    const QList<Memo> held = m_app.songs().memos().values();
+    source.added = m_clock.now();
+    const QList<Memo> held = m_songs.memos().values();
     auto job = poolJob([folder, source, count, held] {
         const QList<Memo> listed = scanImportFolder(folder, source, count.get()).value_or(QList<Memo>{});
         DigestCache digests;
@@ -97,13 +95,13 @@ QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
     if (!self || !copied)
         co_return;
     const DropFiles::CopyResult &copy = *copied;
-    m_app.arrivals().setImportSkips({});
+    m_links.setImportSkips({});
     co_await refreshFromSources(true);
     if (!self)
         co_return;
     if (copy.added.isEmpty() && copy.alreadyHere == 0 && !copy.passedOver.isEmpty()) {
         const PassedOverSplit split = splitPassedOver(copy.passedOver);
-        m_app.cornerCards().showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
+        m_links.showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
     }
 }
 
@@ -115,7 +113,7 @@ void ImportModel::bringInSkipped(const SkippedDuplicate &row)
         dupes.notDuplicate.append(row.memoID);
     saveStateFile(dupes, QStringLiteral("dupes.json"));
     setSkippedDuplicates(dupes.skipped.values());
-    m_app.arrivals().setImportSkips({});
+    m_links.setImportSkips({});
     refreshFromSources(true);
 }
 

@@ -4,6 +4,7 @@
 #include "export/wav_format.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/import/import_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
@@ -36,7 +37,7 @@ QStringList foldersReadFrom(AppModel &model)
     QStringList folders;
     if (model.folder())
         folders << *model.folder();
-    for (const WatchedSource &source : model.watchedSources()) {
+    for (const WatchedSource &source : model.importModel().watchedSources()) {
         if (source.folder)
             folders << *source.folder;
     }

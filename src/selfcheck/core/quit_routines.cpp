@@ -1,6 +1,7 @@
 #include "selfcheck/core/quit_routines.h"
 
 #include "model/app_model.h"
+#include "model/import/import_model.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/verdict_lines.h"
@@ -58,7 +59,7 @@ QCoro::Task<> quitAfterFlow(AppModel &app, QuitSteps steps)
 {
     co_await pause(1000);
     app.setShowingWhatHappened(false);
-    app.setShowingImport(false);
+    app.importModel().setShowingImport(false);
     co_await pause(600);
     noteTallyAndTerminate(steps);
     co_await pause(4000);

@@ -4,7 +4,7 @@
 #include "model/app_model_wrapped.h"
 #include "model/arrivals/arrival_texts.h"
 #include "model/connections/connections_model.h"
-#include "model/import/arrival_tracker.h"
+#include "model/arrivals/arrival_tracker.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "ui/design/motion/breathing_dots.h"

@@ -12,6 +12,7 @@
 #include "ui/building/what_happened_sheet.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/import/import_model.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -210,8 +211,9 @@ QList<GuardSurface> guardSurfaces()
              m.setShowingWhatHappened(true);
          }),
          [](AppModel &m) { return m.showingWhatHappened(); }, [](AppModel &m) { m.setShowingWhatHappened(false); }},
-        {QStringLiteral("Import"), raiseFlag([](AppModel &m) { m.setShowingImport(true); }),
-         [](AppModel &m) { return m.showingImport(); }, [](AppModel &m) { m.setShowingImport(false); }},
+        {QStringLiteral("Import"), raiseFlag([](AppModel &m) { m.importModel().setShowingImport(true); }),
+         [](AppModel &m) { return m.importModel().showingImport(); },
+         [](AppModel &m) { m.importModel().setShowingImport(false); }},
         {QStringLiteral("Tidy names"), raiseFlag([nav](AppModel &m) { nav(m).setShowingTidy(true); }),
          [nav](AppModel &m) { return nav(m).showingTidy(); }, [nav](AppModel &m) { nav(m).setShowingTidy(false); }},
         {QStringLiteral("Send feedback"), raiseFlag([nav](AppModel &m) { nav(m).setShowingFeedback(true); }),

@@ -18,6 +18,7 @@
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/import/import_model.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
     auto asked = std::make_shared<int>(0);
     ImportSheet::setPicker(
         [asked, one, folder](bool, const QString &, const QString &) { return testPickerChoice(asked, one, folder); });
-    model.setShowingImport(true);
+    model.importModel().setShowingImport(true);
     QCoro::Task<bool> waiting8 = waitUntil(4, [] { return dropBoxSheetShows(); });
     co_await std::move(waiting8);
     co_await pause(800);
@@ -100,7 +101,7 @@ QCoro::Task<bool> session23DropBoxTest(AppModel &model)
               askedOnce && *asked == 1, notes, holds);
 
     QCoro::Task<bool> waiting10 = waitUntil(40, [&] {
-        return app && app->songs().allMemos().size() == before + 2 && !app->showingImport();
+        return app && app->songs().allMemos().size() == before + 2 && !app->importModel().showingImport();
     });
     const bool arrived = co_await std::move(waiting10);
     if (!app) {

@@ -7,6 +7,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/songhook/song_hook_model.h"
 #include "model/app_model_areas.h"
 #include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
@@ -227,7 +228,7 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
     selfcheck::setOldMachineSwitchSuspended(true);
     const int shownLifted = memosWithStems(app, allMemos);
     const int wordsLifted = memosWithHeardLines(app, pair);
-    const std::optional<QString> hookLifted = chosen ? app.songHook(chosen->id) : std::nullopt;
+    const std::optional<QString> hookLifted = chosen ? app.songHook().songHook(chosen->id) : std::nullopt;
     const int picksLifted = app.firstRun().allBestTakePicks();
     int askedLifted = 0;
     for (const QString &line : needsLines(app))
@@ -261,7 +262,7 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
         noneSplit = noneSplit && !app.hasStems(memo.id) && !memoHeard(app, memo.id) && !picked.contains(memo.id);
     int hooks = 0;
     for (const Song &song : songs.state().songs)
-        hooks += app.songHook(song.id) ? 1 : 0;
+        hooks += app.songHook().songHook(song.id) ? 1 : 0;
     const int withLyrics = app.firstRun().countMemosWithLyrics();
     const int picksNow = app.firstRun().allBestTakePicks();
     checks.note(QStringLiteral("forced again, with ") + QString::number(onDisk) +

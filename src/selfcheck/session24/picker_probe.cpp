@@ -148,7 +148,7 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
     PickerRounds rounds;
 
     for (int round = 1; round <= 3 && window; ++round) {
-        app.setShowingImport(true);
+        app.importModel().setShowingImport(true);
         co_await waitUntil(4, [&window] { return window && importSheetShowsDropBox(window); });
         co_await pause(900);
         const std::optional<QRectF> box = markFrame(QStringLiteral("import:dropbox"));
@@ -182,7 +182,7 @@ QCoro::Task<bool> session24PickerProbe(AppModel &app)
         if (picker)
             picker->reject();
         co_await pause(500);
-        app.setShowingImport(false);
+        app.importModel().setShowingImport(false);
         co_await waitUntil(3, [&window] { return !window || !pickerSheetShowing(window); });
         co_await pause(500);
 

@@ -4,6 +4,7 @@
 #include "app/window_registry.h"
 #include "devtools/diagnostics/scroll_views.h"
 #include "model/app_model.h"
+#include "model/import/import_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -59,7 +60,7 @@ QCoro::Task<bool> settingsImportTest(AppModel &model)
         if (!app || !settings)
             co_return false;
         lastFromSettings.reset();
-        app->setImportInSettings(true);
+        app->importModel().setImportInSettings(true);
         co_await pause(900);
         if (!app || !settings)
             co_return false;
@@ -67,7 +68,7 @@ QCoro::Task<bool> settingsImportTest(AppModel &model)
                     attachedSheet(settings) != nullptr && attachedSheet(mainWindowForTests()) == nullptr, notes, holds);
         noteOutcome(QStringLiteral("with the back button"), lastFromSettings == true, notes, holds);
         if (way == QLatin1String("back")) {
-            app->closeImport();
+            app->importModel().closeImport();
         } else if (QPointer<QWidget> sheet = attachedSheet(settings)) {
             raiseWindow(sheet);
             co_await pause(200);
@@ -86,13 +87,13 @@ QCoro::Task<bool> settingsImportTest(AppModel &model)
     QPointer<QWidget> main = mainWindowForTests();
     raiseWindow(main);
     lastFromSettings.reset();
-    app->setShowingImport(true);
+    app->importModel().setShowingImport(true);
     co_await pause(900);
     if (!app)
         co_return false;
     noteOutcome(QStringLiteral("from the main window: on the main window"), attachedSheet(main) != nullptr, notes, holds);
     noteOutcome(QStringLiteral("no back button"), lastFromSettings == false, notes, holds);
-    app->closeImport();
+    app->importModel().closeImport();
     co_await pause(700);
     noteOutcome(QStringLiteral("closes"), main && attachedSheet(main) == nullptr, notes, holds);
     if (settings)

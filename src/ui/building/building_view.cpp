@@ -253,7 +253,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     // A first load waits for this screen to be up before it reads, but only while the
     // window it sits in is showing: a hidden one would never come up.
     if (model)
-        model->firstRunHooks().buildingScreenWillShow = [view = QPointer<BuildingView>(this)] {
+        model->firstRun().firstRunHooks().buildingScreenWillShow = [view = QPointer<BuildingView>(this)] {
             return view && view->window()->isVisible();
         };
 

@@ -4,6 +4,7 @@
 #include "model/firstrun/first_run_model.h"
 #include "model/firstrun/building_figures.h"
 #include "model/home/home_texts.h"
+#include "model/import/import_model.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
@@ -205,7 +206,7 @@ HomeEmptyCard::HomeEmptyCard(AppModel &model, QWidget *parent) : QWidget(parent)
     column->addSpacing(cardsScaled(4));
     m_import = new BrandButton(QStringLiteral("Import"), BrandButton::Style::primary);
     m_import->setToolTip(QStringLiteral("Bring recordings in"));
-    connect(m_import, &QAbstractButton::clicked, &model, [&model] { model.setShowingImport(true); });
+    connect(m_import, &QAbstractButton::clicked, &model, [&model] { model.importModel().setShowingImport(true); });
     column->addWidget(m_import, 0, Qt::AlignHCenter);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/import/import_button.h"
 
 #include "model/app_model.h"
+#include "model/import/import_model.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -22,7 +23,7 @@ ImportButton::ImportButton(AppModel *model, QWidget *parent) : QAbstractButton(p
     filmMark(this, "import");
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_model)
-            m_model->setShowingImport(true);
+            m_model->importModel().setShowingImport(true);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/import/import_places.h"
 
 #include "model/app_model.h"
+#include "model/import/import_model.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
@@ -416,7 +417,7 @@ ImportElsewhereLink::ImportElsewhereLink(AppModel *model, QWidget *parent)
                 QStringLiteral("Bring in memos from a folder, Google Drive or Dropbox"), QuietLink::accent(),
                 [model = QPointer<AppModel>(model)] {
                     if (model)
-                        model->setShowingImport(true);
+                        model->importModel().setShowingImport(true);
                 },
                 parent)
 {

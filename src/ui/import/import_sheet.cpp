@@ -304,7 +304,7 @@ QString ImportSheet::line() const
     return foundRecordingsLine(m_scan->first, m_picked ? m_picked->second : QString(), m_scan->second);
 }
 
-void ImportSheet::close() { m_model.closeImport(); }
+void ImportSheet::close() { m_model.importModel().closeImport(); }
 
 void ImportSheet::rebuild()
 {
@@ -505,7 +505,7 @@ void ImportSheet::importFiles(const QStringList &paths)
             co_return;
         co_await model->importModel().importDroppedFiles(paths);
         if (model)
-            model->closeImport();
+            model->importModel().closeImport();
     }(&m_model, paths);
 }
 
@@ -518,7 +518,7 @@ void ImportSheet::bringThemIn()
             co_return;
         co_await model->importModel().addImportFolder(path, name, watching);
         if (model)
-            model->closeImport();
+            model->importModel().closeImport();
     }(&m_model, m_picked->first, m_picked->second, m_keepWatching);
 }
 

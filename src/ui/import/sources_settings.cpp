@@ -151,7 +151,7 @@ void SourcesSettings::rebuild()
 
     auto *add = new BrandButton(QStringLiteral("Add a folder"), BrandButton::Style::secondary, true);
     add->setToolTip(QStringLiteral("Bring in memos from another folder"));
-    connect(add, &QAbstractButton::clicked, this, [this] { m_model.setImportInSettings(true); });
+    connect(add, &QAbstractButton::clicked, this, [this] { m_model.importModel().setImportInSettings(true); });
     auto *addLine = new QWidget;
     auto *addLayout = new QHBoxLayout(addLine);
     addLayout->setContentsMargins(0, 0, 0, 0);

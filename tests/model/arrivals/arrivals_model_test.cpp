@@ -2,6 +2,7 @@
 // own, and links that answer from memory. No app model is made.
 #include "model/arrivals/arrivals_model.h"
 
+#include "model/app_services.h"
 #include "model/area_alone_fixture.h"
 #include "model/play_log.h"
 #include "model/takes/take_numbers.h"
@@ -11,6 +12,7 @@
 #include "songs/song_pages.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/eventually.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
 namespace {
@@ -42,11 +45,25 @@ struct FakeArrivalsLinks final : ArrivalsLinks
     QSet<QString> newArrivals;
     QSet<QString> unseen;
 
+    bool screenIdle = true;
+    std::optional<QString> folder;
+    QStringList unsettled;
+    QList<WatchedSource> sources;
+    // Whether an ordered refresh gets as far as a read (one that bails out does not).
+    bool refreshReads = true;
+
     int seamRuns = 0;
     QList<ToastOrder> toasts;
     QList<QUuid> touched;
     int builds = 0;
     int backs = 0;
+    int reads = 0;
+    QList<bool> refreshes; // each refresh's waitForIdle
+    QList<QDateTime> checked;
+    QSet<QString> arrived;
+    QStringList heldForFirstRun;
+    QSet<QString> autoNames;
+    QStringList plainToasts;
 
     bool runSettleSeam() override
     {
@@ -70,6 +87,23 @@ struct FakeArrivalsLinks final : ArrivalsLinks
     QSet<QString> unseenNewMemoIDs() const override { return unseen; }
     void startBuilding() override { ++builds; }
     void backFromSongPage() override { ++backs; }
+    bool songsScreenIdle() const override { return screenIdle; }
+    std::optional<QString> libraryFolder() const override { return folder; }
+    QCoro::Task<QStringList> refreshLibrary(bool waitForIdle) override
+    {
+        refreshes.append(waitForIdle);
+        if (refreshReads)
+            ++reads;
+        co_return QStringList{};
+    }
+    QStringList lastUnsettled() const override { return unsettled; }
+    int libraryReads() const override { return reads; }
+    QList<WatchedSource> watchedSources() override { return sources; }
+    void setLastChecked(const QDateTime &when) override { checked.append(when); }
+    void markArrived(const QStringList &memoIDs, const QDateTime &) override { arrived |= QSet<QString>(memoIDs.begin(), memoIDs.end()); }
+    void holdImportForFirstRun(const QStringList &memoIDs) override { heldForFirstRun += memoIDs; }
+    void addPendingAutoNames(const QSet<QString> &memoIDs) override { autoNames |= memoIDs; }
+    void showToast(const QString &text, double) override { plainToasts.append(text); }
 };
 
 QUuid arrivalsSongID(const QString &name)
@@ -111,10 +145,20 @@ protected:
         h.clearPendingAutoNames = [] {};
         tidy = std::make_unique<TidyModel>(songs, clock, defaults, std::move(h));
         links.tidy = tidy.get();
-        area = std::make_unique<ArrivalsModel>(clock, defaults, songs, links);
+        area = std::make_unique<ArrivalsModel>(
+            clock, defaults, songs, [this](const QStringList &folders) { return signature(folders); }, links);
         return *area;
     }
 
+    // The files' signature the safety net compares, with the folders it was asked about.
+    QString signature(const QStringList &folders)
+    {
+        signedFolders = folders;
+        return currentSignature;
+    }
+
+    QString currentSignature = QStringLiteral("one");
+    QStringList signedFolders;
     TidiedFile tidied;
     std::unique_ptr<TidyModel> tidy;
     FakeArrivalsLinks links;
@@ -219,6 +263,119 @@ TEST_F(ArrivalsAlone, ChangedTellsOncePerRealChange)
     EXPECT_EQ(changed.count(), 3);
     m.restoreAutoSorted({});
     EXPECT_EQ(changed.count(), 3) << "no rows before, none after";
+}
+
+TEST_F(ArrivalsAlone, MemosSeenForTheFirstTimeGoWhereTheirRoadSends)
+{
+    struct Case
+    {
+        const char *name;
+        int count;
+        bool fromImport;
+        bool preview;
+        bool keepTidy;
+        bool arrived;      // told to the root as arrived
+        bool held;         // held by the first run
+        bool listed;       // on the new-memos sheet
+        bool toast;        // the plain "new recordings" toast
+        int waiting;       // waiting arrivals
+        bool autoNamed;    // named when sorted
+    };
+    const Case cases[] = {
+        {"a few recordings", 2, false, false, false, true, false, false, true, 0, false},
+        {"a few, kept tidy", 2, false, false, true, true, false, false, false, 2, false},
+        {"an import", 2, true, false, true, false, true, false, false, 0, true},
+        {"a big batch, kept tidy", 20, false, false, true, true, false, false, false, 0, true},
+        {"the preview", 2, false, true, true, true, false, true, false, 0, false},
+        {"an import in the preview", 2, true, true, false, false, false, true, false, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList ids;
+        QList<Memo> loose;
+        for (int i = 0; i < c.count; ++i) {
+            ids.append(QStringLiteral("n%1").arg(i));
+            loose.append(test::memo(ids.last(), QStringLiteral("Idea %1").arg(i)));
+        }
+        links.arrived.clear();
+        links.heldForFirstRun.clear();
+        links.plainToasts.clear();
+        links.autoNames.clear();
+        defaults.setValue(QStringLiteral("keepNewMemosTidy"), c.keepTidy);
+        ArrivalsModel &m = make(loose);
+        m.setNewMemosPreview(c.preview);
+        m.takeInNewMemos(ids, c.fromImport);
+        EXPECT_EQ(links.arrived, c.arrived ? QSet<QString>(ids.begin(), ids.end()) : QSet<QString>{});
+        EXPECT_EQ(links.heldForFirstRun, c.held ? ids : QStringList{});
+        EXPECT_EQ(m.newMemoIDs(), c.listed ? ids : QStringList{});
+        EXPECT_EQ(m.showingNewMemos(), c.listed);
+        EXPECT_EQ(links.plainToasts.size(), c.toast ? 1 : 0);
+        EXPECT_EQ(m.arrivals().size(), c.waiting);
+        EXPECT_EQ(links.autoNames.size(), c.autoNamed ? c.count : 0);
+        m.closeNewMemos(false);
+        EXPECT_FALSE(m.newMemosPreview()) << "closing the sheet ends the preview";
+        EXPECT_FALSE(m.showingNewMemos());
+        m.setArrivals({});
+    }
+}
+
+TEST_F(ArrivalsAlone, TheSafetyNetRefreshesOnlyOnAChangeItHasNotReadYet)
+{
+    ArrivalsModel &m = make({});
+    links.folder = QStringLiteral("/recordings");
+    links.sources = {{QUuid::createUuid(), QStringLiteral("/watched"), true},
+                     {QUuid::createUuid(), QStringLiteral("/unwatched"), false},
+                     {QUuid::createUuid(), std::nullopt, true}};
+
+    links.screenIdle = false;
+    QCoro::waitFor(m.safetyNetCheck());
+    EXPECT_TRUE(links.refreshes.isEmpty()) << "nothing looks away from the songs screen or while loading";
+    links.screenIdle = true;
+
+    // A refresh that bails out before reading keeps the change for the next look.
+    links.refreshReads = false;
+    QCoro::waitFor(m.safetyNetCheck());
+    EXPECT_EQ(signedFolders, (QStringList{"/recordings", "/watched"}));
+    EXPECT_EQ(links.refreshes, QList<bool>{false});
+    links.refreshReads = true;
+    QCoro::waitFor(m.safetyNetCheck());
+    EXPECT_EQ(links.refreshes.size(), 2);
+    EXPECT_TRUE(links.checked.isEmpty());
+
+    // The same files again: only the time of the check.
+    QCoro::waitFor(m.safetyNetCheck());
+    EXPECT_EQ(links.refreshes.size(), 2);
+    EXPECT_EQ(links.checked, QList<QDateTime>{clock.now()});
+
+    // Files still being written keep it reading, and start the arrival loop.
+    links.unsettled = {QStringLiteral("late.m4a")};
+    QCoro::waitFor(m.safetyNetCheck());
+    EXPECT_EQ(links.refreshes.size(), 3);
+    EXPECT_TRUE(m.arrivalLoopRunning());
+    ASSERT_TRUE(test::eventually([&] { return m.arrivalLooks() == 1; }));
+
+    links.folder.reset();
+    QCoro::waitFor(m.safetyNetCheck());
+    EXPECT_EQ(links.refreshes.size(), 3) << "no Voice Memos folder, nothing to look at";
+}
+
+TEST_F(ArrivalsAlone, SourceWatchersFollowTheWatchedSources)
+{
+    ArrivalsModel &m = make({});
+    QTemporaryDir one;
+    QTemporaryDir two;
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    links.sources = {{first, one.path(), true}, {second, two.path(), false}};
+    m.watchSources();
+    EXPECT_EQ(m.sourceWatcherCount(), 1) << "only a watching source is watched";
+    links.sources = {{first, one.path(), true}, {second, two.path(), true}};
+    m.watchSources();
+    EXPECT_EQ(m.sourceWatcherCount(), 2);
+    links.sources = {{second, two.path(), true}};
+    m.watchSources();
+    EXPECT_EQ(m.sourceWatcherCount(), 1) << "a source taken out stops being watched";
+    EXPECT_EQ(m.libraryWatcher(), nullptr) << "the library folder is watched only when asked";
 }
 
 } // namespace

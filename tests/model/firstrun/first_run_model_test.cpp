@@ -34,13 +34,10 @@ struct FakeFirstRunLinks final : FirstRunLinks
     PlayerSeam playing;
     Screen shown = Screen::starting;
     bool sortWaiting = true;
-    bool active = true;
-    bool attentionHook = true;
     std::optional<QString> batchToast;
 
     bool homeShown = false;
     int whatHappened = 0;
-    int attention = 0;
     QStringList toasts;
     int pickToFinishOwed = 0;
     QList<CornerCard> cards;
@@ -58,14 +55,6 @@ struct FakeFirstRunLinks final : FirstRunLinks
     void showWhatHappened() override { ++whatHappened; }
     bool isLoadingSongs() const override { return false; }
     int finishingHolds() const override { return 0; }
-    bool applicationActive() const override { return active; }
-    bool requestAttention() override
-    {
-        if (attentionHook)
-            ++attention;
-        return attentionHook;
-    }
-    bool closeWindows() override { return false; }
     std::optional<QString> takePendingBatchToast() override { return std::exchange(batchToast, std::nullopt); }
     void showToast(const QString &text, double) override { toasts << text; }
     void owePickToFinish() override { ++pickToFinishOwed; }
@@ -153,13 +142,15 @@ TEST_F(FirstRunAlone, TheFirstListenEndingOnTheBuildingScreenTurnsItDone)
     for (const Case &c : cases) {
         defaults.remove(firstRunKeys::kFinished);
         links = {};
-        links.active = c.active;
-        links.attentionHook = c.hook;
         FirstRunModel &m = make(2);
+        int attention = 0;
+        m.firstRunHooks().applicationActive = [&] { return c.active; };
+        if (c.hook)
+            m.firstRunHooks().requestAttention = [&] { ++attention; };
         m.startBuilding();
         m.firstListenFinished();
         EXPECT_TRUE(m.buildDone()) << c.what;
-        EXPECT_EQ(links.attention, c.attention) << c.what;
+        EXPECT_EQ(attention, c.attention) << c.what;
         EXPECT_EQ(m.dockBounces(), c.bounces) << c.what;
         EXPECT_EQ(links.pickToFinishOwed, 1) << c.what;
         EXPECT_TRUE(defaults.boolValue(firstRunKeys::kFinished)) << c.what;

@@ -28,6 +28,7 @@
 #include "ui/home/waiting_line.h"
 #include "model/home/waiting_line_rule.h"
 #include "model/ticks/memo_ticks.h"
+#include "model/import/import_model.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/tidy/tidy_close_button.h"
 #include "ui/songs/quiet_tile.h"
@@ -192,7 +193,7 @@ TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
     }
     EXPECT_FALSE(Defaults::shared().contains("homeSeen")) << "an empty Home is not a seen Home";
     QTest::mouseClick(page.emptyCard()->importButton(), Qt::LeftButton);
-    EXPECT_TRUE(app->showingImport());
+    EXPECT_TRUE(app->importModel().showingImport());
 }
 
 TEST_F(HomeViews, PickAnotherSongListsTheClosestAndChoosingOneMovesTheCard)

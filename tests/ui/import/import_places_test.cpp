@@ -3,6 +3,7 @@
 // place tiles; and the "Use a different folder" link.
 #include "model/app_model.h"
 #include "model/import/cloud_service.h"
+#include "model/import/import_model.h"
 #include "platform/defaults.h"
 #include "platform/desktop_settings.h"
 #include "platform/logger.h"
@@ -237,7 +238,7 @@ TEST_F(CloudCardTest, TilesAndTheElsewhereLink)
     EXPECT_EQ(link.text(), QStringLiteral("Use a different folder"));
     EXPECT_EQ(link.toolTip(), QStringLiteral("Bring in memos from a folder, Google Drive or Dropbox"));
     link.click();
-    EXPECT_TRUE(model.showingImport());
+    EXPECT_TRUE(model.importModel().showingImport());
 }
 
 } // namespace

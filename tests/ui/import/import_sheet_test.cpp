@@ -11,6 +11,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 #include "model/import/drop_files.h"
+#include "model/import/import_model.h"
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
 #include "ui/import/drop_zone.h"
@@ -41,7 +42,7 @@ protected:
         QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
         app = std::make_unique<AppModel>(clock, Defaults::shared());
         app->setScreen(Screen::songs);
-        app->setShowingImport(true);
+        app->importModel().setShowingImport(true);
     }
     void TearDown() override
     {
@@ -123,7 +124,7 @@ TEST_F(ImportSheetTest, PlacesDrawInBothAppearancesAndScales)
     EXPECT_EQ(button(QStringLiteral("Voice Memos"))->accessibleName(),
               QStringLiteral("Voice Memos. Not connected. Click to add."));
     button(QStringLiteral("Voice Memos"))->click();
-    EXPECT_FALSE(app->showingImport()) << "the sheet goes before the folder is asked for";
+    EXPECT_FALSE(app->importModel().showingImport()) << "the sheet goes before the folder is asked for";
     EXPECT_EQ(connects, 1);
 }
 
@@ -147,7 +148,8 @@ TEST_F(ImportSheetTest, AFolderIsCountedAndBroughtIn)
     EXPECT_TRUE(s.keepWatching()) << "checked at every opening";
     ASSERT_TRUE(button(QStringLiteral("Bring them in")));
     button(QStringLiteral("Bring them in"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "closed once the folder is added";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->importModel().showingImport(); }, 10'000))
+        << "closed once the folder is added";
     EXPECT_TRUE(QFileInfo::exists(samples + QStringLiteral("/one.m4a"))) << "nothing in the folder is moved";
 }
 
@@ -256,8 +258,8 @@ TEST_F(ImportSheetTest, ACloudFolderIsKeptUnderTheDrivesName)
 
 TEST_F(ImportSheetTest, FromSettingsItHasAWayBack)
 {
-    app->setShowingImport(false);
-    app->setImportInSettings(true);
+    app->importModel().setShowingImport(false);
+    app->importModel().setImportInSettings(true);
     ImportSheet &s = open(true);
     // The Settings page is narrower than the sheet over the main window: one column of places.
     s.resize(480, s.height());
@@ -268,10 +270,10 @@ TEST_F(ImportSheetTest, FromSettingsItHasAWayBack)
     ASSERT_TRUE(button(QStringLiteral("Back to Settings")));
     EXPECT_TRUE(s.fromSettings());
     button(QStringLiteral("Back to Settings"))->click();
-    EXPECT_FALSE(app->importInSettings());
-    app->setImportInSettings(true);
+    EXPECT_FALSE(app->importModel().importInSettings());
+    app->importModel().setImportInSettings(true);
     QTest::keyClick(&s, Qt::Key_Escape);
-    EXPECT_FALSE(app->importInSettings()) << "Escape closes it in every state";
+    EXPECT_FALSE(app->importModel().importInSettings()) << "Escape closes it in every state";
 }
 
 // Folders no one would choose on purpose: the count goes through them and names none.
@@ -364,14 +366,15 @@ TEST_F(ImportSheetTest, TheDropZonePickerOpensAtTheRememberedPlace)
         QTest::qWait(20);
         EXPECT_FALSE(lastFoldersOnly) << "files and folders";
         EXPECT_EQ(lastStart, c.start);
-        EXPECT_TRUE(app->showingImport()) << "a cancelled panel changes nothing";
+        EXPECT_TRUE(app->importModel().showingImport()) << "a cancelled panel changes nothing";
     }
     QTemporaryDir chosen;
     touch(chosen.filePath(QStringLiteral("take.m4a")));
     pickerGives({chosen.filePath(QStringLiteral("take.m4a"))});
     open();
     button(QStringLiteral("Add memos here"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "closed once the files are in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->importModel().showingImport(); }, 10'000))
+        << "closed once the files are in";
     EXPECT_TRUE(QFileInfo::exists(chosen.filePath(QStringLiteral("take.m4a")))) << "copied, never moved";
 }
 
@@ -432,9 +435,9 @@ TEST_F(ImportSheetTest, WhatTheSheetShowedAndSaidIsKeptForTheSelfChecks)
     button(QStringLiteral("Add memos here"))->click();
     QTest::qWait(20);
     EXPECT_EQ(asks, 1) << "the drop zone's click asks the one picker seam";
-    EXPECT_TRUE(app->showingImport()) << "no paths: nothing happens";
+    EXPECT_TRUE(app->importModel().showingImport()) << "no paths: nothing happens";
     button(QStringLiteral("Add memos here"))->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->showingImport(); }, 10'000)) << "its paths are brought in";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->importModel().showingImport(); }, 10'000)) << "its paths are brought in";
     EXPECT_EQ(asks, 2);
     EXPECT_FALSE(lastFoldersOnly) << "files and folders";
     EXPECT_TRUE(!kept.openPanel || !kept.openPanel->isVisible()) << "no panel was shown";

@@ -182,7 +182,7 @@ TEST_F(SourcesSettingsTest, RemoveAndAddAFolder)
     EXPECT_FALSE(readStateBytesForTest(QStringLiteral("sources.json")).contains("Dropped files"));
 
     button(QStringLiteral("Add a folder"))->click();
-    EXPECT_TRUE(model().importInSettings()) << "the import sheet then stands in the page's place";
+    EXPECT_TRUE(model().importModel().importInSettings()) << "the import sheet then stands in the page's place";
 }
 
 TEST_F(SourcesSettingsTest, SkippedDuplicates)

@@ -1,4 +1,4 @@
-#include "model/import/arrival_tracker.h"
+#include "model/arrivals/arrival_tracker.h"
 
 #include "library/folder_scan.h"
 #include "platform/bookmark.h"

@@ -1,13 +1,11 @@
 // Noticing new and changed recordings while the app runs: the library folder's watcher,
 // watched import folders, the 60-second safety net, the app becoming active and a retry for
 // files still being written; and what happens to the memos seen for the first time.
-#include "model/app_model.h"
-#include "model/app_model_private.h"
-#include "model/cornercards/corner_cards_model.h"
-#include "model/app_model_areas.h"
 #include "model/arrivals/arrivals_model.h"
+
+#include "model/app_services.h"
 #include "model/arrivals/arrival_texts.h"
-#include "model/import/arrival_tracker.h"
+#include "model/arrivals/arrival_tracker.h"
 #include "model/clock_sleep.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
@@ -31,24 +29,24 @@ constexpr qint64 kArrivalLookMs = 500;
 constexpr int kBatchFrom = 20;
 } // namespace
 
-void AppModel::watchLibrary(const QString &folder)
+void ArrivalsModel::watchLibrary(const QString &folder)
 {
     if (!m_watcher) {
         m_watcher = FolderWatcher::start(
             folder,
-            [model = QPointer<AppModel>(this)] {
+            [model = QPointer<ArrivalsModel>(this)] {
                 if (model)
                     model->pokeArrivals();
             },
             0, m_clock);
     }
     watchSources();
-    if (d->m_safetyNet == 0)
+    if (m_safetyNet == 0)
         scheduleSafetyNet();
-    if (!d->m_lastUnsettled.isEmpty())
+    if (!m_links.lastUnsettled().isEmpty())
         retryUnsettled();
-    if (!d->m_activeObserved) {
-        d->m_activeObserved = true;
+    if (!m_activeObserved) {
+        m_activeObserved = true;
         // The application object tells when the app comes to the front (a GUI application
         // has the signal; a plain core one never becomes active).
         QObject *app = QCoreApplication::instance();
@@ -61,16 +59,16 @@ void AppModel::watchLibrary(const QString &folder)
     }
 }
 
-void AppModel::applicationStateChanged(Qt::ApplicationState state)
+void ArrivalsModel::applicationStateChanged(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive)
-        refreshLibrary(false, false, false);
+        m_links.refreshLibrary(false);
 }
 
-void AppModel::scheduleSafetyNet()
+void ArrivalsModel::scheduleSafetyNet()
 {
     // The real fallback where change events never come (network and FUSE mounts).
-    d->m_safetyNet = m_clock.schedule(
+    m_safetyNet = m_clock.schedule(
         kSafetyNetMs,
         [this] {
             scheduleSafetyNet();
@@ -79,13 +77,13 @@ void AppModel::scheduleSafetyNet()
         this);
 }
 
-QCoro::Task<> AppModel::retryUnsettled()
+QCoro::Task<> ArrivalsModel::retryUnsettled()
 {
-    QPointer<AppModel> self(this);
+    QPointer<ArrivalsModel> self(this);
     for (int check = 0; check < kUnsettledChecks; ++check) {
-        if (!self || d->m_lastUnsettled.isEmpty())
+        if (!self || m_links.lastUnsettled().isEmpty())
             co_return;
-        if (m_screen == Screen::songs && !m_isLoadingSongs) {
+        if (m_links.songsScreenIdle()) {
             pokeArrivals();
             co_return;
         }
@@ -94,9 +92,9 @@ QCoro::Task<> AppModel::retryUnsettled()
     }
 }
 
-void AppModel::watchSources()
+void ArrivalsModel::watchSources()
 {
-    const QList<WatchedSource> sources = watchedSources();
+    const QList<WatchedSource> sources = m_links.watchedSources();
     QSet<QUuid> current;
     for (const WatchedSource &source : sources)
         current.insert(source.id);
@@ -106,9 +104,9 @@ void AppModel::watchSources()
             continue;
         std::unique_ptr<FolderWatcher> watcher = FolderWatcher::start(
             *source.folder,
-            [model = QPointer<AppModel>(this)] {
+            [model = QPointer<ArrivalsModel>(this)] {
                 if (model)
-                    model->refreshLibrary(false, false, false);
+                    model->m_links.refreshLibrary(false);
             },
             kSourceSettleMs, m_clock);
         if (watcher)
@@ -116,105 +114,105 @@ void AppModel::watchSources()
     }
 }
 
-void AppModel::pokeArrivals()
+void ArrivalsModel::pokeArrivals()
 {
-    d->m_arrivalPoked = true;
-    if (d->m_arrivalLoop || m_screen != Screen::songs || m_isLoadingSongs || !m_folder)
+    m_arrivalPoked = true;
+    if (m_arrivalLoop || !m_links.songsScreenIdle() || !m_links.libraryFolder())
         return;
     arrivalLoop();
 }
 
-QCoro::Task<> AppModel::arrivalLoop()
+QCoro::Task<> ArrivalsModel::arrivalLoop()
 {
     // Twice a second: list the folder's files the library does not hold, and refresh once
     // some have stopped changing. Ends after two quiet looks with no poke between.
-    QPointer<AppModel> self(this);
-    d->m_arrivalLoop = true;
-    const QString folder = *m_folder;
+    QPointer<ArrivalsModel> self(this);
+    m_arrivalLoop = true;
+    const QString folder = *m_links.libraryFolder();
     int quiet = 0;
     for (;;) {
-        d->m_arrivalPoked = false;
-        const QSet<QString> known = memoFileNames(m_songs->memos());
+        m_arrivalPoked = false;
+        const QSet<QString> known = memoFileNames(m_songs.memos());
         auto listing = poolJob([folder, known] { return listArrivalFiles({folder}, known); });
         const QList<ArrivalFile> files = co_await listing;
         if (!self)
             co_return;
-        const ArrivalTracker::Update look = d->m_arrivalTracker.update(files, m_clock.now());
+        const ArrivalTracker::Update look = m_arrivalTracker.update(files, m_clock.now());
         if (!look.settled.isEmpty()) {
-            co_await refreshLibrary(true, false, false);
+            co_await m_links.refreshLibrary(true);
             if (!self)
                 co_return;
             // Settled but not taken in, and not called unsettled by the read: quiet until
             // they change.
-            const QSet<QString> after = memoFileNames(m_songs->memos());
+            const QSet<QString> after = memoFileNames(m_songs.memos());
             QList<ArrivalFile> passed;
             for (const ArrivalFile &file : files)
                 if (look.settled.contains(file.name) && !after.contains(file.name) &&
-                    !d->m_lastUnsettled.contains(file.name))
+                    !m_links.lastUnsettled().contains(file.name))
                     passed.append(file);
-            d->m_arrivalTracker.passOver(passed);
+            m_arrivalTracker.passOver(passed);
         }
-        if (look.unsettled.isEmpty() && d->m_lastUnsettled.isEmpty()) {
-            if (++quiet >= 2 && !d->m_arrivalPoked)
+        if (look.unsettled.isEmpty() && m_links.lastUnsettled().isEmpty()) {
+            if (++quiet >= 2 && !m_arrivalPoked)
                 break;
         } else {
             quiet = 0;
         }
-        ++d->m_arrivalLooks;
+        ++m_arrivalLooks;
         const ClockSleep pause{m_clock, kArrivalLookMs, this};
         co_await pause;
         if (!self)
             co_return;
     }
-    d->m_arrivalLoop = false;
+    m_arrivalLoop = false;
 }
 
-QCoro::Task<> AppModel::safetyNetCheck()
+QCoro::Task<> ArrivalsModel::safetyNetCheck()
 {
-    if (m_screen != Screen::songs || m_isLoadingSongs || !m_folder)
+    if (!m_links.songsScreenIdle() || !m_links.libraryFolder())
         co_return;
-    QStringList folders{*m_folder};
-    for (const WatchedSource &source : watchedSources())
+    QStringList folders{*m_links.libraryFolder()};
+    for (const WatchedSource &source : m_links.watchedSources())
         if (source.watching && source.folder)
             folders.append(*source.folder);
-    auto signatureOf = m_services.folderSignature;
+    auto signatureOf = m_folderSignature;
     auto job = poolJob([signatureOf, folders] { return signatureOf(folders); });
-    QPointer<AppModel> self(this);
+    QPointer<ArrivalsModel> self(this);
     const QString signature = co_await job;
     if (!self)
         co_return;
-    if (signature == d->m_lastSignature && d->m_lastUnsettled.isEmpty()) {
-        setLastChecked(m_clock.now());
+    if (signature == m_lastSignature && m_links.lastUnsettled().isEmpty()) {
+        m_links.setLastChecked(m_clock.now());
         co_return;
     }
-    const int readsBefore = d->m_libraryReads;
-    co_await refreshLibrary(false, false, false);
+    const int readsBefore = m_links.libraryReads();
+    co_await m_links.refreshLibrary(false);
     if (!self)
         co_return;
     // A refresh that bailed out (another one running, songs loading, a failed read) must
     // not hide the change from the next check.
-    if (d->m_libraryReads != readsBefore)
-        d->m_lastSignature = signature;
-    if (!d->m_lastUnsettled.isEmpty())
+    if (m_links.libraryReads() != readsBefore)
+        m_lastSignature = signature;
+    if (!m_links.lastUnsettled().isEmpty())
         pokeArrivals();
 }
 
-void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
+void ArrivalsModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
 {
     if (!fromImport)
-        m_newMemos.markArrived(memoIDs, m_clock.now());
-    else if (!d->m_newMemosPreview)
-        firstRunHoldImport(*this, memoIDs);
-    if (d->m_newMemosPreview) {
-        QStringList listed = m_arrivals->newMemoIDs();
+        m_links.markArrived(memoIDs, m_clock.now());
+    else if (!m_newMemosPreview)
+        m_links.holdImportForFirstRun(memoIDs);
+    if (m_newMemosPreview) {
+        QStringList listed = newMemoIDs();
         for (const QString &id : memoIDs)
             if (!listed.contains(id))
                 listed.append(id);
-        m_arrivals->setNewMemoIDs(listed);
-        m_arrivals->setNewMemoMatches(m_songs->matchMemosByName(listed, false));
-        m_arrivals->setShowingNewMemos(true);
-        appLogger().log("New memos: %{public}ld matching a song: %{public}ld", qint64(m_arrivals->newMemoIDs().size()),
-                        qint64(m_arrivals->newMemoMatches().size()));
+        setNewMemoIDs(listed);
+        setNewMemoMatches(m_songs.matchMemosByName(listed, false));
+        setShowingNewMemos(true);
+        appLogger().log("New memos: %{public}ld matching a song: %{public}ld", qint64(newMemoIDs().size()),
+                        qint64(newMemoMatches().size()));
         return;
     }
     if (!fromImport && memoIDs.size() < kBatchFrom) {
@@ -223,35 +221,35 @@ void AppModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
     }
     // Imports (which the import side can still take back) and big batches are sorted at once.
     if (m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
-        setPendingAutoNames(d->m_pendingAutoNames | QSet<QString>(memoIDs.begin(), memoIDs.end()));
-    m_arrivals->batchSort(memoIDs);
+        m_links.addPendingAutoNames(QSet<QString>(memoIDs.begin(), memoIDs.end()));
+    batchSort(memoIDs);
 }
 
-void AppModel::announceNewRecordings(const QStringList &memoIDs)
+void ArrivalsModel::announceNewRecordings(const QStringList &memoIDs)
 {
     if (memoIDs.isEmpty())
         return;
-    m_newMemos.markArrived(memoIDs, m_clock.now());
+    m_links.markArrived(memoIDs, m_clock.now());
     const bool tidy = m_defaults.boolValue(QStringLiteral("keepNewMemosTidy"));
     appLogger().log("New recordings: %{public}ld, sort and name %{bool,public}d", qint64(memoIDs.size()), tidy);
     if (tidy) {
-        m_arrivals->setArrivals(m_arrivals->arrivals() | QSet<QString>(memoIDs.begin(), memoIDs.end()));
+        setArrivals(arrivals() | QSet<QString>(memoIDs.begin(), memoIDs.end()));
         return;
     }
-    m_cornerCards->showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
+    m_links.showToast(newRecordingsText({}, int(memoIDs.size()), 0), 4);
 }
 
-void AppModel::closeNewMemos(bool sortThem)
+void ArrivalsModel::closeNewMemos(bool sortThem)
 {
-    if (sortThem && !d->m_newMemosPreview) {
-        const QHash<QString, QUuid> matches = m_songs->matchMemosByName(m_arrivals->newMemoIDs(), false);
+    if (sortThem && !m_newMemosPreview) {
+        const QHash<QString, QUuid> matches = m_songs.matchMemosByName(newMemoIDs(), false);
         if (!matches.isEmpty())
-            m_songs->fileMatches(matches);
+            m_songs.fileMatches(matches);
     }
-    m_arrivals->setNewMemoIDs({});
-    m_arrivals->setNewMemoMatches({});
-    d->m_newMemosPreview = false;
-    m_arrivals->setShowingNewMemos(false);
+    setNewMemoIDs({});
+    setNewMemoMatches({});
+    m_newMemosPreview = false;
+    setShowingNewMemos(false);
 }
 
 } // namespace vellory

@@ -1,0 +1,221 @@
+// The import area on its own: its own clock, settings and songs model, and links that answer
+// from memory. No app model is made.
+#include "model/import/import_model.h"
+
+#include "model/app_services.h"
+#include "model/area_alone_fixture.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
+#include "support/memos.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace vellory::testing {
+namespace {
+
+struct RefreshOrder
+{
+    bool waitForIdle;
+    bool dropped;
+    bool imported;
+    bool operator==(const RefreshOrder &) const = default;
+};
+
+// The rest of the app as the import area sees it, with what the area asked of it.
+struct FakeImportLinks final : ImportLinks
+{
+    std::optional<QList<Memo>> importRun;
+    std::optional<QList<WatchedSource>> sources;
+    bool libraryFolder = true;
+    ImportSkips skips;
+
+    QList<RefreshOrder> refreshes;
+    int openedImportedOnly = 0;
+    int sourceWatches = 0;
+    QStringList toasts;
+    QStringList actionToasts;
+    QSet<QString> autoNames;
+    QStringList forgotten;
+
+    std::optional<QList<Memo>> importRunSeam(const QList<Memo> &, const QSet<QString> &) override { return importRun; }
+    std::optional<QList<WatchedSource>> sourcesSeam() override { return sources; }
+    QString memoNotes(const QString &) const override { return {}; }
+    void setMemoNotes(const QString &, const QString &) override {}
+    BestTakeStars bestTakeStars() override { return {}; }
+    void setBestTakeStars(const BestTakeStars &) override {}
+    ImportSkips importSkips() const override { return skips; }
+    void setImportSkips(const ImportSkips &value) override { skips = value; }
+    void showToast(const QString &text, double) override { toasts.append(text); }
+    void showActionToast(const QString &text, const QUuid &) override { actionToasts.append(text); }
+    int connectionsRound() const override { return 0; }
+    bool listenerIdle() const override { return true; }
+    QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported) override
+    {
+        refreshes.append({waitForIdle, dropped, imported});
+        co_return QStringList{};
+    }
+    QList<Connection> shownConnections() override { return {}; }
+    void refreshStrays() override {}
+    void addPendingAutoNames(const QSet<QString> &memoIDs) override { autoNames |= memoIDs; }
+    void forgetGoodBits(const QStringList &memoIDs) override { forgotten += memoIDs; }
+    void refreshJunkReasons() override {}
+    void watchSources() override { ++sourceWatches; }
+    bool hasLibraryFolder() const override { return libraryFolder; }
+    QCoro::Task<void> openImportedOnly() override
+    {
+        ++openedImportedOnly;
+        co_return;
+    }
+};
+
+QUuid importSongID(const QString &name)
+{
+    return QUuid::createUuidV5(QUuid(QStringLiteral("1b671a64-40d5-491e-99b0-da01ff1f3341")), name);
+}
+
+class ImportAlone : public AreaAloneTest
+{
+protected:
+    // Song "Harbour" holding h1; d1 and d2 dropped memos in Loose ideas.
+    ImportModel &make()
+    {
+        SortState sort;
+        sort.songs = {Song{importSongID(QStringLiteral("Harbour")), QStringLiteral("Harbour"), {},
+                           QStringList{QStringLiteral("h1")}, std::nullopt}};
+        sort.looseIDs = {QStringLiteral("d1"), QStringLiteral("d2")};
+        songs.takeInLibrary({test::memo(QStringLiteral("h1"), QStringLiteral("Harbour 1")),
+                             test::memo(QStringLiteral("d1"), QStringLiteral("Riff")),
+                             test::memo(QStringLiteral("d2"), QStringLiteral("Chorus"))},
+                            sort);
+        area = std::make_unique<ImportModel>(clock, defaults, songs, links);
+        return *area;
+    }
+    ImportSource droppedFiles() const
+    {
+        ImportSource source;
+        source.added = clock.now();
+        source.id = QUuid::createUuid();
+        source.kind = ImportSource::Kind::dropped;
+        source.name = ImportSource::droppedName;
+        return source;
+    }
+
+    FakeImportLinks links;
+    std::unique_ptr<ImportModel> area;
+};
+
+TEST_F(ImportAlone, TheSheetClosesWhereverItStandsAndTellsChangedOncePerChange)
+{
+    ImportModel &m = make();
+    QSignalSpy changed(&m, &ImportModel::changed);
+    m.setShowingImport(true);
+    m.setShowingImport(true);
+    EXPECT_EQ(changed.count(), 1);
+    m.closeImport();
+    EXPECT_FALSE(m.showingImport());
+    EXPECT_EQ(changed.count(), 2) << "the Settings flag was already off";
+    m.setImportInSettings(true);
+    m.closeImport();
+    EXPECT_FALSE(m.importInSettings());
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(ImportAlone, SourcesAreWatchedAsSavedUnlessATestGivesItsOwn)
+{
+    ImportModel &m = make();
+    const ImportSource dropped = droppedFiles();
+    m.addSource(dropped);
+    EXPECT_EQ(loadStateFile<ImportSources>(QStringLiteral("sources.json")), ImportSources{dropped});
+
+    const QList<WatchedSource> watched = m.watchedSources();
+    ASSERT_EQ(watched.size(), 1);
+    EXPECT_EQ(watched[0].id, dropped.id);
+    EXPECT_EQ(watched[0].folder, importedFolderPath());
+    EXPECT_FALSE(watched[0].watching);
+
+    links.sources = QList<WatchedSource>{};
+    EXPECT_TRUE(m.watchedSources().isEmpty());
+}
+
+TEST_F(ImportAlone, ATestsImportRunStandsInForTheScan)
+{
+    ImportModel &m = make();
+    m.addSource(droppedFiles());
+    links.importRun = QList<Memo>{test::memo(QStringLiteral("x"), QStringLiteral("Given"))};
+    const QList<Memo> found = QCoro::waitFor(m.scanImportSources({}, {}));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id, "x");
+    EXPECT_FALSE(loadStateFile<DupesFile>(QStringLiteral("dupes.json"))) << "the area's own run did not go";
+}
+
+TEST_F(ImportAlone, RemovingASourceWatchesAgainAndReadsTheLibraryOrOpensImportsAlone)
+{
+    struct Case
+    {
+        const char *name;
+        bool libraryFolder;
+        QList<RefreshOrder> refreshes;
+        int openedImportedOnly;
+    };
+    const Case cases[] = {
+        {"with a Voice Memos folder", true, {{true, false, false}}, 0},
+        {"imports alone", false, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        links = {};
+        links.libraryFolder = c.libraryFolder;
+        ImportModel &m = make();
+        ImportSource folder;
+        folder.id = QUuid::createUuid();
+        folder.name = QStringLiteral("Samples");
+        folder.watching = true;
+        folder.added = clock.now();
+        m.addSource(folder);
+        m.removeImportSource(folder.id);
+        EXPECT_TRUE(m.sources().isEmpty());
+        EXPECT_EQ(loadStateFile<ImportSources>(QStringLiteral("sources.json")), ImportSources{});
+        EXPECT_EQ(links.sourceWatches, 1);
+        EXPECT_EQ(links.refreshes, c.refreshes);
+        EXPECT_EQ(links.openedImportedOnly, c.openedImportedOnly);
+    }
+}
+
+TEST_F(ImportAlone, DroppedMemosAreFiledAsOneUndoStep)
+{
+    struct Case
+    {
+        const char *name;
+        bool intoSong;
+        bool keepTidy;
+        QString toast;
+        QList<QString> inHarbour;
+        QStringList forgottenOnUndo;
+    };
+    const Case cases[] = {
+        {"onto a song, kept tidy", true, true, "Added to Harbour.", {"h1", "d1", "d2"}, {}},
+        {"onto Loose ideas", false, false, "Added to Loose ideas.", {"h1"}, {"d1", "d2"}},
+    };
+    const QUuid harbour = importSongID(QStringLiteral("Harbour"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        links = {};
+        links.skips = {2, 1};
+        defaults.setValue(QStringLiteral("keepNewMemosTidy"), c.keepTidy);
+        ImportModel &m = make();
+        const QStringList dropped{QStringLiteral("d1"), QStringLiteral("d2")};
+        m.fileDroppedMemos(dropped, c.intoSong ? harbour : SongsModel::looseIdeasID());
+        EXPECT_EQ(songs.state().songs.first().memoIDs, c.inHarbour);
+        EXPECT_EQ(links.actionToasts, QStringList{c.toast});
+        EXPECT_EQ(links.skips, ImportSkips{}) << "the counts went with the toast";
+        EXPECT_EQ(links.autoNames, c.keepTidy ? QSet<QString>(dropped.begin(), dropped.end()) : QSet<QString>{});
+        songs.undo();
+        EXPECT_EQ(songs.state().songs.first().memoIDs, QStringList{"h1"});
+        EXPECT_EQ(links.forgotten, c.forgottenOnUndo);
+    }
+}
+
+} // namespace
+} // namespace vellory::testing
