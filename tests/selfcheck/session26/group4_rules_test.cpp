@@ -43,6 +43,7 @@ TEST(Group4Texts, HostsSizesAndTheAccentsPaleStep)
         EXPECT_TRUE(text.startsWith(accentNoteName(accent) + " #")) << text.toStdString();
         EXPECT_EQ(text.size(), accentNoteName(accent).size() + 8) << text.toStdString();
     }
+    EXPECT_TRUE(accentStepsExamplesHold());
 }
 
 TEST(Group4Naming, TheFixturesWriteTheSongsNameThreeWays)
