@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/session26/arrival_check.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/new_marks_check.h"
 #include "selfcheck/session26/real_menu_test.h"
@@ -96,7 +97,8 @@ QList<SessionRow> session26FlowList()
         flowRow("devArrival20PTest",
                 QStringLiteral("new recordings: a strong match goes into its song and is named with the next number, a "
                                "medium one stays loose and is offered the song with Add, nothing already sorted is "
-                               "touched, and no more memos are filed wrongly than before")),
+                               "touched, and no more memos are filed wrongly than before"),
+                [](AppModel &app) { return session26ArrivalTest(app); }),
         flowRow("devLiveUpdateTest",
                 QStringLiteral("the live update file, read by the app's own check: build 2 is offered it, this build is "
                                "not, a skipped one stays quiet on the daily check, and Get it goes to the download")),

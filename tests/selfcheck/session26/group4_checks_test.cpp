@@ -5,6 +5,7 @@
 #include "model/model_fixture.h"
 #include "platform/temp_folder.h"
 #include "selfcheck/session26/accent_check.h"
+#include "selfcheck/session26/arrival_check.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/import26_check.h"
 #include "selfcheck/session26/naming26_check.h"
@@ -94,6 +95,44 @@ TEST_F(NamingCheckOnAModel, WithoutASongOfThreeMemosItChangesNothing)
     EXPECT_TRUE(log.contains("Naming test: needs a song with three memos. Holds: false"));
     EXPECT_TRUE(model.songs().undoStack().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(stateFileLocation(QStringLiteral("songrenames.json"))));
+}
+
+QCoro::Task<> runArrivalCheck(AppModel *app, bool *holds, bool *done)
+{
+    *holds = co_await session26ArrivalTest(*app);
+    *done = true;
+}
+
+class ArrivalCheckOnAModel : public ModelTest
+{
+};
+
+TEST_F(ArrivalCheckOnAModel, WithoutPrefixesItWaitsTheWholeTwoMinutesAndNamesNone)
+{
+    AppModel &model = make({memo("new-a", "Keep Falling 1"), memo("b", "Hum")});
+    bool holds = true, done = false;
+    runArrivalCheck(&model, &holds, &done);
+    for (int round = 0; round < 1190 && !done; ++round) {
+        clock.advance(100);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(done) << "still waiting before 120 s";
+    for (int round = 0; round < 200 && !done; ++round) {
+        clock.advance(100);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(holds);
+    EXPECT_TRUE(log.contains("Arrival test: none of the new recordings is in the library (prefixes 0). Holds: false"));
+}
+
+TEST(ArrivalPieces, MemosByDateAndTheSongTest)
+{
+    QList<Memo> memos = {memo("c", "C", 3), memo("a", "A", 1), memo("b", "B", 1)};
+    QStringList ids;
+    for (const Memo &m : sortedByDate(memos))
+        ids += m.id;
+    EXPECT_EQ(ids, QStringList({"a", "b", "c"})) << "equal dates keep their order";
 }
 
 TEST(AccentSheets, ALinkPlantedInTheSharedTemporaryFolderIsNotFollowed)
