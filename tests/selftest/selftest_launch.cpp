@@ -2,6 +2,7 @@
 
 #include "selftest/selftest_home.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,6 +102,23 @@ std::optional<NotesReading> readNotesFile(const QString &path)
     return readNotes(file.read(qint64(kMaxNotes) * 256));
 }
 
+QMap<QString, QByteArray> folderDigest(const QString &folder)
+{
+    QMap<QString, QByteArray> digest;
+    if (folder.isEmpty())
+        return digest;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(&file);
+        digest.insert(QDir(folder).relativeFilePath(path), hash.result());
+    }
+    return digest;
+}
+
 QStringList readClaimsFile(const QString &path)
 {
     QStringList claims;
@@ -132,6 +150,19 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         if (!spec.library.isEmpty())
             home.keepFolder(spec.library);
     }
+    const QString dataFolder = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest"));
+    const auto dataFile = [&dataFolder](const QString &name) -> std::optional<QByteArray> {
+        QFile file(QDir(dataFolder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    };
+    QMap<QString, std::optional<QByteArray>> keptBefore;
+    for (const QString &name : spec.keptDataFiles)
+        keptBefore.insert(name, dataFile(name));
+    const QMap<QString, QByteArray> recordingsBefore =
+        spec.keepsRecordings ? folderDigest(spec.library) : QMap<QString, QByteArray>();
+
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;
@@ -243,6 +274,11 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("a flow ran while none was asked for");
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
+    for (auto it = keptBefore.cbegin(); it != keptBefore.cend(); ++it)
+        if (dataFile(it.key()) != it.value())
+            out.failures << QStringLiteral("%1 is not as it was before the run").arg(it.key());
+    if (spec.keepsRecordings && folderDigest(spec.library) != recordingsBefore)
+        out.failures << QStringLiteral("the Recordings folder is not as it was before the run");
     out.passed = out.failures.isEmpty();
     if (out.passed && !spec.templateOut.isEmpty()) {
         QDir(spec.templateOut).removeRecursively();

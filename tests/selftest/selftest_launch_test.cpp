@@ -106,6 +106,44 @@ TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
     }
 }
 
+TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
+{
+    QTemporaryDir recordings;
+    QDir().mkpath(recordings.filePath("2019"));
+    QFile take(recordings.filePath("2019/take.m4a"));
+    ASSERT_TRUE(take.open(QIODevice::WriteOnly));
+    take.write("take");
+    take.close();
+    const QString good = "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n";
+    const struct
+    {
+        const char *name;
+        QString body;
+        const char *failure;
+    } cases[] = {
+        {"leaves both alone", good, nullptr},
+        {"writes a kept file", "echo x > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
+         "plays.json is not as it was before the run"},
+        {"changes a recording", "echo y >> \"" + recordings.filePath("2019/take.m4a") + "\"\n" + good,
+         "the Recordings folder is not as it was before the run"},
+    };
+    for (const auto &c : cases) {
+        LaunchSpec s = spec(c.body);
+        s.keptDataFiles = {QStringLiteral("plays.json")};
+        s.keepsRecordings = true;
+        s.library = recordings.path();
+        const LaunchOutcome out = selftest_launch(s);
+        if (!c.failure) {
+            EXPECT_TRUE(out.passed) << c.name << ": " << out.failures.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(out.passed) << c.name;
+        EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure))) << c.name;
+    }
+    EXPECT_EQ(folderDigest(recordings.path()).keys(), QStringList({"2019/take.m4a"}));
+    EXPECT_TRUE(folderDigest(QString()).isEmpty());
+}
+
 TEST_F(FakeApp, ExpectedAndTimingFalsesAreOnlyReported)
 {
     LaunchSpec s = spec("note 'Self test. meant to fail here hold: false'\n"
