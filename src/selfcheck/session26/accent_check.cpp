@@ -96,7 +96,7 @@ void drawCell(QImage &sheet, const QImage &picture, int row, int column)
                       picture);
 }
 
-QWidget *shownSettingsWindow()
+QWidget *accentSettingsWindow()
 {
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (isSettingsWindow(top))
@@ -216,10 +216,10 @@ QCoro::Task<bool> session26AccentTest(AppModel &app)
             drawCell(sheet, windowPicture(window, {}, 1.0), row, 3);
 
             showSettingsWindow();
-            QCoro::Task<bool> settingsWait = waitUntil(3, [] { return shownSettingsWindow() != nullptr; }, &app);
+            QCoro::Task<bool> settingsWait = waitUntil(3, [] { return accentSettingsWindow() != nullptr; }, &app);
             co_await std::move(settingsWait);
             co_await pause(600, &app);
-            if (QPointer<QWidget> settings = shownSettingsWindow()) {
+            if (QPointer<QWidget> settings = accentSettingsWindow()) {
                 const QImage settingsPicture = windowPicture(settings, {}, 1.0);
                 settings->close();
                 co_await pause(300, &app);

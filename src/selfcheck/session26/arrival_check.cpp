@@ -13,6 +13,7 @@
 #include "model/play_log.h"
 #include "model/relations/relations_model.h"
 #include "model/study/study_actions.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/undo_floor.h"

@@ -9,6 +9,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/play_log.h"
 #include "model/study/study_actions.h"
+#include "platform/clock.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -108,9 +109,7 @@ QCoro::Task<bool> session26NewMarksTest(AppModel &app)
                 dotShown && noneBefore && eachWearsNew && noOther && menuRight);
 
     {
-        std::optional<NewMemosFile> saved;
-        if (const std::optional<QByteArray> bytes = readWholeFile(stateFileLocation(QStringLiteral("newmemos.json"))))
-            saved = decodeStateFile<NewMemosFile>(*bytes, stateFileLocation(QStringLiteral("newmemos.json")));
+        const std::optional<NewMemosFile> saved = loadStateFile<NewMemosFile>(QStringLiteral("newmemos.json"));
         QStringList unseen = saved ? saved->unseen : QStringList();
         unseen.sort();
         QStringList wanted = three;

@@ -6,6 +6,7 @@
 #include "selfcheck/kit/texts.h"
 
 #include <QImage>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -117,7 +118,7 @@ TEST(Group4Arrivals, ARenamedRecordingIsNumberedPastTheOthersOfItsKind)
 
 TEST(Group4Arrivals, TheClipsAreTheRecordingsOfTheLastSixMinutes)
 {
-    const QDateTime nine(QDate(2026, 3, 14), QTime(21, 0), QTimeZone::UTC);
+    const QDateTime nine(QDate(2026, 3, 14), QTime(21, 0), Qt::UTC);
     ClipSplit split = splitClips({nine, nine.addSecs(240), nine.addSecs(600), nine.addSecs(900)});
     EXPECT_EQ(split.clips, QList<int>({2, 3})) << "21:10 and 21:15";
     EXPECT_EQ(split.others, QList<int>({0, 1})) << "21:00 and 21:04";
@@ -153,7 +154,7 @@ TEST(Group4Replays, TheBestCandidateByScoreTheSongsLinkNever)
 
 TEST(Group4Replays, RecentPlacementsSharesAndScoreLines)
 {
-    const QDateTime now(QDate(2026, 3, 14), QTime(22, 0), QTimeZone::UTC);
+    const QDateTime now(QDate(2026, 3, 14), QTime(22, 0), Qt::UTC);
     EXPECT_EQ(recentPlacementsOfOthers({{"old-a", now.addSecs(-59 * 60)}}, {"new-"}, now), 1) << "59 minutes ago";
     EXPECT_EQ(recentPlacementsOfOthers({{"old-a", now.addSecs(-61 * 60)}}, {"new-"}, now), 0) << "61 minutes ago";
     EXPECT_EQ(recentPlacementsOfOthers({{"new-a", now.addSecs(-60)}}, {"new-"}, now), 0) << "a new recording's";
@@ -312,7 +313,7 @@ TEST(Group4PutBack, OnlyTheImportedFolderIsTheChecksToEmpty)
 
 TEST(Group4PutBack, TheNewMarksKeepWhatArrivedDuringTheCheck)
 {
-    const QDateTime at(QDate(2026, 3, 14), QTime(21, 0), QTimeZone::UTC);
+    const QDateTime at(QDate(2026, 3, 14), QTime(21, 0), Qt::UTC);
     NewMemosFile kept;
     kept.arrived = {{"old", at}};
     kept.unseen = {"old"};
