@@ -74,7 +74,7 @@ std::optional<qsizetype> entryCount(const QString &folder)
     return dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).size();
 }
 
-QSet<QString> memoIDs(const SongsModel &songs)
+QSet<QString> libraryMemoIDs(const SongsModel &songs)
 {
     QSet<QString> ids;
     for (const Memo &memo : songs.allMemos())
@@ -308,7 +308,7 @@ QCoro::Task<bool> session26ImportTest(AppModel &app)
     QFuture<bool> zipping = poolJob([memosFolder, zipPath] { return !memosFolder.isEmpty() && zipFolder(memosFolder, zipPath); });
     const bool zipMade = co_await std::move(zipping);
 
-    const QSet<QString> idsBefore = memoIDs(songs);
+    const QSet<QString> idsBefore = libraryMemoIDs(songs);
     const QString downloads = realHomeFolder() + QStringLiteral("/Downloads");
     const std::optional<qsizetype> downloadsBefore = entryCount(downloads);
     const qsizetype toastsBefore = app.cornerCards().toastHistory().size();
@@ -353,7 +353,7 @@ QCoro::Task<bool> session26ImportTest(AppModel &app)
         removeTreeNoFollow(*brokenFolder);
     checks.note(QStringLiteral("step 29: a drop of only a broken recording says \"") + answer + QStringLiteral("\""),
                 answer == QStringLiteral("Nothing added. 1 file couldn\u2019t be read."));
-    const bool same = memoIDs(songs) == idsBefore;
+    const bool same = libraryMemoIDs(songs) == idsBefore;
     checks.note(QStringLiteral("the library is as it was found (") + importTF(same) + QStringLiteral(")"), same);
 
     const bool holds = checks.report(QStringLiteral("Import test"));

@@ -30,7 +30,7 @@ QString firstReason(const GoodBitWhy &why, const std::optional<QString> &word, d
     return lines.isEmpty() ? QString() : lines.first();
 }
 
-QString rate(int total, double minutes)
+QString perMinuteText(int total, double minutes)
 {
     return QString::asprintf("%.2f", minutes > 0 ? double(total) / minutes : 0.0);
 }
@@ -123,9 +123,9 @@ QCoro::Task<bool> session26MarkersTest(AppModel &app)
 
     checks.add(QString::number(memos.size()) + QStringLiteral(" memos, ") + QString::number(std::lround(minutes)) +
                QStringLiteral(" minutes, ") + QString::number(withMusic) + QStringLiteral(" with music. BEFORE: ") +
-               QString::number(beforeTotal) + QStringLiteral(" markers (") + rate(beforeTotal, minutes) +
+               QString::number(beforeTotal) + QStringLiteral(" markers (") + perMinuteText(beforeTotal, minutes) +
                QStringLiteral(" a minute): ") + tallyText(beforeReasons, beforeTotal) + QStringLiteral(". NOW: ") +
-               QString::number(nowTotal) + QStringLiteral(" markers (") + rate(nowTotal, minutes) +
+               QString::number(nowTotal) + QStringLiteral(" markers (") + perMinuteText(nowTotal, minutes) +
                QStringLiteral(" a minute): ") + tallyText(nowReasons, nowTotal));
 
     const bool onCopy = Defaults::shared().stringValue(QStringLiteral("devLibrary")).contains(QStringLiteral("EvalLibrary"));

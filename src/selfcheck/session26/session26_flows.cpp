@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
-#include "selfcheck/session26/arrival_check.h"
+#include "selfcheck/session26/arrival_eval_check.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/new_marks_check.h"
 #include "selfcheck/session26/real_menu_test.h"

@@ -5,7 +5,7 @@
 #include "model/model_fixture.h"
 #include "platform/temp_folder.h"
 #include "selfcheck/session26/accent_check.h"
-#include "selfcheck/session26/arrival_check.h"
+#include "selfcheck/session26/arrival_eval_check.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/import26_check.h"
 #include "selfcheck/session26/naming26_check.h"

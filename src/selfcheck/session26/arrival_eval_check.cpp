@@ -1,4 +1,4 @@
-#include "selfcheck/session26/arrival_check.h"
+#include "selfcheck/session26/arrival_eval_check.h"
 
 #include "analysis/connections/connection.h"
 #include "analysis/listening/part_names.h"
@@ -89,7 +89,7 @@ std::optional<QUuid> songSharingMostMemos(const QStringList &ids, const QList<So
     return best;
 }
 
-std::optional<QUuid> songOf(const QString &memoID, const SongsModel &songs)
+std::optional<QUuid> songHolding(const QString &memoID, const SongsModel &songs)
 {
     const auto &places = songs.songByMemo();
     const auto it = places.constFind(memoID);
@@ -165,7 +165,7 @@ void recordingLine(ArrivalRun &run, const Memo &memo, Tallies &tallies)
             before = QStringLiteral("filed by its sound into ") + run.label(bySound);
     }
     QString now;
-    if (const std::optional<QUuid> song = songOf(memo.id, songs)) {
+    if (const std::optional<QUuid> song = songHolding(memo.id, songs)) {
         ++tallies.filed;
         const bool kept = memo.title == memo.originalTitle;
         const NameWords::Take take = NameWords::parseTake(memo.title);
@@ -381,9 +381,9 @@ QCoro::Task<> theSongSteps(ArrivalRun &run)
     const auto count = [](const QList<Memo> &memos, const std::function<bool(const Memo &)> &test) {
         return int(std::count_if(memos.cbegin(), memos.cend(), test));
     };
-    const auto inNow = [&](const Memo &m) { return songOf(m.id, songs) == theSong; };
+    const auto inNow = [&](const Memo &m) { return songHolding(m.id, songs) == theSong; };
     const auto elsewhereNow = [&](const Memo &m) {
-        const std::optional<QUuid> song = songOf(m.id, songs);
+        const std::optional<QUuid> song = songHolding(m.id, songs);
         return song && *song != theSong;
     };
     const auto matched = [&](const Memo &m) { return matchedTo(app.arrivals().matchArrival(m), theSong, false); };
@@ -408,7 +408,7 @@ QCoro::Task<> theSongSteps(ArrivalRun &run)
 
     QList<Memo> loose;
     for (const Memo &clip : clips) {
-        if (!songOf(clip.id, songs))
+        if (!songHolding(clip.id, songs))
             loose += clip;
     }
     if (loose.isEmpty())
@@ -418,7 +418,7 @@ QCoro::Task<> theSongSteps(ArrivalRun &run)
     const QList<PlayLog::Play> keptPlays = log.plays();
     log.setPlays({PlayLog::Play{songKey(theSong), first.date.addSecs(-300)}});
     const int offeredClips = count(loose, offered);
-    const int earlier = count(others, [&](const Memo &m) { return !songOf(m.id, songs) && offered(m); });
+    const int earlier = count(others, [&](const Memo &m) { return !songHolding(m.id, songs) && offered(m); });
     log.setPlays(keptPlays);
     run.checks.note(QStringLiteral("with THE SONG played here five minutes before the first clip, ") +
                         QString::number(offeredClips) + QStringLiteral(" of the ") + QString::number(loose.size()) +
@@ -435,7 +435,7 @@ QCoro::Task<> theSongSteps(ArrivalRun &run)
     const int restOffered = count(loose.mid(1), offered);
     beforeMove.undoToFloor(songs);
     co_await pause(400, &app);
-    const bool outAgain = !songOf(first.id, songs);
+    const bool outAgain = !songHolding(first.id, songs);
     run.checks.note(QStringLiteral("with nothing played here, ") + QString::number(asThingsStand) + QStringLiteral(" of the ") +
                         QString::number(loose.size()) +
                         QStringLiteral(" loose clips are offered THE SONG as things stand (by being recorded with a clip "
@@ -453,7 +453,7 @@ QCoro::Task<> chipStep(ArrivalRun &run)
     QPointer<QWidget> window = mainWindowForTests();
     std::optional<Memo> memo;
     for (const Memo &candidate : run.fresh) {
-        if (!songOf(candidate.id, songs) && app.looksLikeSong(candidate.id)) {
+        if (!songHolding(candidate.id, songs) && app.looksLikeSong(candidate.id)) {
             memo = candidate;
             break;
         }
@@ -489,7 +489,7 @@ QCoro::Task<> chipStep(ArrivalRun &run)
     const bool inSong = co_await std::move(inWait);
     beforeClick.undoToFloor(songs);
     co_await pause(400, &app);
-    const bool outAgain = !songOf(memoID, songs);
+    const bool outAgain = !songHolding(memoID, songs);
     run.checks.note(QStringLiteral("a memo offered a song shows \"This could be…\" (") + arrivalTF(chipShown) +
                         QStringLiteral(") with Add; one click (") + arrivalTF(clicked) +
                         QStringLiteral(") puts it in the song (") + arrivalTF(inSong) +
@@ -507,7 +507,7 @@ QList<Memo> sortedByDate(QList<Memo> memos)
 
 bool memoIsInSong(const QString &memoID, const QUuid &songID, const SongsModel &songs)
 {
-    return songOf(memoID, songs) == songID;
+    return songHolding(memoID, songs) == songID;
 }
 
 QCoro::Task<bool> session26ArrivalTest(AppModel &app)
