@@ -1,6 +1,7 @@
 #include "selftest/selftest_launch.h"
 
 #include "selftest/selftest_home.h"
+#include "selftest/selftest_library.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -149,6 +150,15 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         // memos and more) takes its place, so what the variant adds arrives as new.
         if (!spec.library.isEmpty())
             home.keepFolder(spec.library);
+    }
+    // A library that carries its answer key hands it to the run.
+    if (!spec.library.isEmpty()) {
+        const QString key = QFileInfo(spec.library).dir().filePath(QLatin1String(kArrivalsKeyName));
+        const QString evalFolder = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest/eval"));
+        if (QFileInfo::exists(key) && QDir().mkpath(evalFolder)) {
+            QFile::remove(evalFolder + QStringLiteral("/answer_key.json"));
+            QFile::copy(key, evalFolder + QStringLiteral("/answer_key.json"));
+        }
     }
     const QString dataFolder = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest"));
     const auto dataFile = [&dataFolder](const QString &name) -> std::optional<QByteArray> {

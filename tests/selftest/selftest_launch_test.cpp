@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -271,6 +274,37 @@ TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlie
             ++byYear[memo.date.toLocalTime().date().year()];
     EXPECT_EQ(byYear.keys(), (QList<int>{2023, 2024}));
     EXPECT_EQ(byYear.value(2023), 20);
+}
+
+// The arrivals come last, in one evening, with ids that begin "new-"; the key beside the
+// library holds Porch Light's takes, the new ones too, under "Keep Falling".
+TEST(SelftestLibrary, TheArrivalsLibraryEndsWithFourNewRecordingsAndCarriesItsKey)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-arrivals")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QList<Memo> memos = read.value().memos;
+    std::sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
+    QStringList last;
+    for (qsizetype i = memos.size() - 4; i < memos.size(); ++i)
+        last += memos[i].id;
+    EXPECT_EQ(last, QStringList({"new-other-1", "new-other-2", "new-porch-5", "new-porch-6"}));
+    EXPECT_EQ(memos[memos.size() - 4].date.secsTo(memos.last().date), 900);
+
+    QFile keyFile(QFileInfo(library.recordings).dir().filePath(QLatin1String(kArrivalsKeyName)));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QJsonObject key = QJsonDocument::fromJson(keyFile.readAll()).object();
+    for (const char *member : {"songs", "loose", "memos", "joins", "notThis", "strayDismissals", "removed"})
+        EXPECT_TRUE(key.contains(QLatin1String(member))) << member;
+    const QJsonObject song = key.value("songs").toArray().first().toObject();
+    EXPECT_EQ(song.value("name").toString(), "Keep Falling");
+    const QJsonArray held = song.value("memos").toArray();
+    EXPECT_EQ(held.size(), 6) << "four takes and the two new ones";
+    EXPECT_TRUE(held.contains(QJsonValue("new-porch-6")));
+    EXPECT_FALSE(held.contains(QJsonValue("new-other-1")));
+    EXPECT_TRUE(key.value("memos").toObject().value("new-other-1").toObject().isEmpty()) << "loose in the key";
 }
 
 // The template's parts as the app reads them: the messy names are messy by the app's own
