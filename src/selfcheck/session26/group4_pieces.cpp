@@ -2,7 +2,6 @@
 
 #include "library/memo.h"
 #include "model/app_model.h"
-#include "platform/app_identity.h"
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 
@@ -51,8 +50,6 @@ QStringList hostNames(const QList<QUrl> &urls)
         hosts += url.host();
     return hosts;
 }
-
-QString importedFolderPath() { return QDir(dataFolder()).filePath(QStringLiteral("Imported")); }
 
 bool allInImportedFolder(const QList<Memo> &memos, const QString &importedFolder)
 {

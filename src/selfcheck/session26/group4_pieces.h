@@ -39,8 +39,6 @@ bool cloudMissingCardShown();
 // The host of each URL, "" for one without a host.
 QStringList hostNames(const QList<QUrl> &urls);
 
-// The "Imported" folder of the data folder.
-QString importedFolderPath();
 // Every memo's file lies in `importedFolder` (cleaned paths, compared as text); true for none.
 bool allInImportedFolder(const QList<Memo> &memos, const QString &importedFolder);
 QList<Memo> memosNotIn(const QList<Memo> &memos, const QSet<QString> &ids);

@@ -202,21 +202,6 @@ QString logoEntry(const QString &accent, int blueBefore, int blueAfter, int shad
            QString::number(blueAfter) + QStringLiteral(", shades ") + QString::number(shades);
 }
 
-double relativeLuminance(const QColor &colour)
-{
-    const QColor rgb = colour.toRgb();
-    if (!rgb.isValid())
-        return 0;
-    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
-}
-
-double contrastRatio(const QColor &a, const QColor &b)
-{
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 QString contrastNoteText(double lowest)
 {
     return QStringLiteral("text and thin lines in every accent read at 4.5 to 1 or better on the page, light and dark "

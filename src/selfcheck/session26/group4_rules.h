@@ -5,6 +5,7 @@
 // contrast of the accents, and what the checks put back. Pure; any thread.
 #include "library/memo.h"
 #include "model/arrivals/new_memos.h"
+#include "ui/design/tokens/readable_colour.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -119,8 +120,6 @@ bool logoKeepsSteps(int blueBefore, int blueAfter, int shades);
 // "red: ok", or "red: blue before 812, after 40, shades 1".
 QString logoEntry(const QString &accent, int blueBefore, int blueAfter, int shades);
 
-double relativeLuminance(const QColor &colour);
-double contrastRatio(const QColor &a, const QColor &b);
 // The contrast note: the lowest ratio with one decimal; it holds at 4.5 or more.
 QString contrastNoteText(double lowest);
 bool contrastHolds(double lowest);

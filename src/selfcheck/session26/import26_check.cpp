@@ -5,6 +5,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/import/drop_files.h"
 #include "model/import/import_model.h"
+#include "model/import/import_source.h"
 #include "model/navigation/navigation_model.h"
 #include "model/pool_job.h"
 #include "platform/temp_folder.h"

@@ -275,13 +275,9 @@ TEST(Group4Accent, TheLogoSurveyAndItsRule)
 
 TEST(Group4Accent, TheLowestContrastPrintsOneDecimalAndIsJudgedUnrounded)
 {
-    EXPECT_NEAR(contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
-    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
-    EXPECT_NEAR(contrastRatio(QColor(119, 119, 119), Qt::white), 4.48, 0.01);
     EXPECT_TRUE(contrastHolds(4.5));
     EXPECT_FALSE(contrastHolds(4.46));
     EXPECT_TRUE(contrastNoteText(4.46).endsWith("(the lowest is 4.5 to 1)"));
-    EXPECT_EQ(relativeLuminance(QColor()), 0) << "a colour that cannot be converted";
 }
 
 Memo memoAt(const QString &id, const QString &url)
