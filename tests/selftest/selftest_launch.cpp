@@ -285,8 +285,11 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
     for (auto it = keptBefore.cbegin(); it != keptBefore.cend(); ++it)
-        if (dataFile(it.key()) != it.value())
-            out.failures << QStringLiteral("%1 is not as it was before the run").arg(it.key());
+        if (const std::optional<QByteArray> after = dataFile(it.key()); after != it.value())
+            out.failures << QStringLiteral("%1 is not as it was before the run (%2 bytes before, %3 after)")
+                                .arg(it.key())
+                                .arg(it.value() ? it.value()->size() : -1)
+                                .arg(after ? after->size() : -1);
     if (spec.keepsRecordings && folderDigest(spec.library) != recordingsBefore)
         out.failures << QStringLiteral("the Recordings folder is not as it was before the run");
     out.passed = out.failures.isEmpty();

@@ -290,7 +290,7 @@ TEST(SelftestLibrary, TheArrivalsLibraryEndsWithFourNewRecordingsAndCarriesItsKe
     QStringList last;
     for (qsizetype i = memos.size() - 4; i < memos.size(); ++i)
         last += memos[i].id;
-    EXPECT_EQ(last, QStringList({"new-other-1", "new-other-2", "new-porch-5", "new-porch-6"}));
+    EXPECT_EQ(last, QStringList({"new-other-1", "new-other-2", "new-porch-7", "new-porch-8"}));
     EXPECT_EQ(memos[memos.size() - 4].date.secsTo(memos.last().date), 900);
 
     QFile keyFile(QFileInfo(library.recordings).dir().filePath(QLatin1String(kArrivalsKeyName)));
@@ -301,8 +301,8 @@ TEST(SelftestLibrary, TheArrivalsLibraryEndsWithFourNewRecordingsAndCarriesItsKe
     const QJsonObject song = key.value("songs").toArray().first().toObject();
     EXPECT_EQ(song.value("name").toString(), "Keep Falling");
     const QJsonArray held = song.value("memos").toArray();
-    EXPECT_EQ(held.size(), 6) << "four takes and the two new ones";
-    EXPECT_TRUE(held.contains(QJsonValue("new-porch-6")));
+    EXPECT_EQ(held.size(), 6) << "four takes and the two new ones, not those in Recently Deleted";
+    EXPECT_TRUE(held.contains(QJsonValue("new-porch-8")));
     EXPECT_FALSE(held.contains(QJsonValue("new-other-1")));
     EXPECT_TRUE(key.value("memos").toObject().value("new-other-1").toObject().isEmpty()) << "loose in the key";
 }

@@ -281,7 +281,8 @@ bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &erro
 }
 
 // Recordings that reach the heard template's library later, ids beginning "new-": two
-// unrelated tunes of one evening, then two more takes of Porch Light 10 and 15 minutes on.
+// unrelated tunes of one evening, then two more takes of Porch Light 10 and 15 minutes on
+// (numbered past the takes waiting in Recently Deleted).
 bool addArrivals(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     // After every recording there (each made an hour after the one before).
@@ -296,8 +297,8 @@ bool addArrivals(VoiceMemosFolder &folder, const QString &scratch, QString &erro
     } arrivals[] = {
         {"new-other-1", "New Recording 21", "Bb minor", 140, 0, 0},
         {"new-other-2", "New Recording 22", "F# major", 66, 0, 240},
-        {"new-porch-5", "Porch Light 5", "G major", 96, 5, 600},
-        {"new-porch-6", "Porch Light 6", "G major", 96, 6, 900},
+        {"new-porch-7", "Porch Light 7", "G major", 96, 7, 600},
+        {"new-porch-8", "Porch Light 8", "G major", 96, 8, 900},
     };
     for (const auto &a : arrivals) {
         ProgressionSpec spec;
@@ -338,7 +339,7 @@ bool writeArrivalsKey(const VoiceMemosFolder &folder, const QString &path)
         const bool newOther = id.startsWith(QLatin1String("new-other"));
         QJsonObject entry;
         for (const auto &[prefix, name] : songs) {
-            if (!newOther && title.startsWith(QLatin1String(prefix))) {
+            if (!newOther && !r.deletedAt && title.startsWith(QLatin1String(prefix))) {
                 entry.insert(QStringLiteral("song"), QString::fromLatin1(name));
                 members[QString::fromLatin1(name)].append(id);
             }

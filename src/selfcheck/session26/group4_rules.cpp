@@ -172,6 +172,10 @@ bool reasonShareHolds(int largest, int total, bool onCopy)
 LogoSurvey logoSurvey(const QImage &image)
 {
     LogoSurvey survey;
+    // Blue is the art blue's own hue give or take 0.05 (18°): a recoloured purple lies
+    // inside the recolouring window but is not blue.
+    float artHue, artSaturation, artValue;
+    LogoImage::artBlue().getHsvF(&artHue, &artSaturation, &artValue);
     const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < plain.height(); ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(plain.constScanLine(y));
@@ -180,7 +184,7 @@ LogoSurvey logoSurvey(const QImage &image)
                 continue;
             float h, s, v;
             QColor::fromRgb(line[x]).getHsvF(&h, &s, &v);
-            if (h >= 0 && LogoImage::inRecolouringWindow(h, s, v))
+            if (h >= 0 && std::abs(h - artHue) <= 0.05f && s > 0.35f && v > 0.25f)
                 ++survey.blue;
             if (qAlpha(line[x]) == 255 && s > 0.35f)
                 survey.steps.insert(int(v * 10.0f));

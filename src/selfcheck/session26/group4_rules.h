@@ -107,8 +107,8 @@ double reasonShare(int largest, int total);
 
 // ---- accent ---------------------------------------------------------------------------------
 
-// A picture's art-blue pixels, and its brightness steps (tenths) over its opaque coloured
-// pixels.
+// A picture's pixels of the art blue's hue, and its brightness steps (tenths) over its
+// opaque coloured pixels.
 struct LogoSurvey
 {
     int blue = 0;

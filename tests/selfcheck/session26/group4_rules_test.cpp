@@ -254,6 +254,8 @@ TEST(Group4Accent, TheLogoSurveyAndItsRule)
     const LogoSurvey red = logoSurvey(logoWithSteps(300, 200, QColor::fromHsvF(0.0, 0.7, 0.95), QColor::fromHsvF(0.0, 0.8, 0.5)));
     EXPECT_EQ(red.blue, 0);
     EXPECT_EQ(red.steps.size(), 2);
+    const QColor purple(0x6A, 0x2C, 0xE0);
+    EXPECT_EQ(logoSurvey(logoWithSteps(300, 200, purple, purple.darker(150))).blue, 0) << "purple is not blue";
     EXPECT_EQ(logoSurvey(QImage()).blue, 0);
 
     const struct
