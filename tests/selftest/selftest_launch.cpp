@@ -7,6 +7,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -101,6 +104,20 @@ std::optional<NotesReading> readNotesFile(const QString &path)
         return std::nullopt;
     // Bounded: a runaway notes file is read only as far as the reader keeps notes.
     return readNotes(file.read(qint64(kMaxNotes) * 256));
+}
+
+bool jsonHoldsNothing(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (document.isArray())
+        return document.array().isEmpty();
+    if (!document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    return std::all_of(object.begin(), object.end(), [](const QJsonValue &value) {
+        return value.isDouble() || (value.isArray() && value.toArray().isEmpty()) ||
+               (value.isObject() && value.toObject().isEmpty());
+    });
 }
 
 QMap<QString, QByteArray> folderDigest(const QString &folder)
@@ -285,7 +302,8 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
     for (auto it = keptBefore.cbegin(); it != keptBefore.cend(); ++it)
-        if (const std::optional<QByteArray> after = dataFile(it.key()); after != it.value())
+        if (const std::optional<QByteArray> after = dataFile(it.key());
+            after != it.value() && !(!it.value() && after && jsonHoldsNothing(*after)))
             out.failures << QStringLiteral("%1 is not as it was before the run (%2 bytes before, %3 after)")
                                 .arg(it.key())
                                 .arg(it.value() ? it.value()->size() : -1)

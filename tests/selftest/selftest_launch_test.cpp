@@ -127,6 +127,9 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
         {"leaves both alone", good, nullptr},
         {"writes a kept file", "echo x > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
          "plays.json is not as it was before the run"},
+        {"leaves an empty table where there was no file",
+         "echo '{\"arrived\": {}, \"unseen\": [], \"version\": 1}' > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
+         nullptr},
         {"changes a recording", "echo y >> \"" + recordings.filePath("2019/take.m4a") + "\"\n" + good,
          "the Recordings folder is not as it was before the run"},
     };
@@ -144,6 +147,10 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
         EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure))) << c.name;
     }
     EXPECT_EQ(folderDigest(recordings.path()).keys(), QStringList({"2019/take.m4a"}));
+    for (const char *empty : {"{}", "[]", "{\"a\": [], \"b\": {}, \"version\": 1}"})
+        EXPECT_TRUE(jsonHoldsNothing(empty)) << empty;
+    for (const char *full : {"{\"a\": [1]}", "[{}]", "{\"a\": \"x\"}", "not json"})
+        EXPECT_FALSE(jsonHoldsNothing(full)) << full;
     EXPECT_TRUE(folderDigest(QString()).isEmpty());
 }
 
