@@ -13,7 +13,7 @@
 namespace vellory {
 namespace {
 
-struct ArchiveCloser
+struct ZipWriteCloser
 {
     void operator()(archive *a) const { archive_write_free(a); }
 };
@@ -50,7 +50,7 @@ bool writeZip(const QString &folder, const QString &zipPath)
     const QFileInfo top(folder);
     if (!top.isDir() || top.isSymLink())
         return false;
-    std::unique_ptr<archive, ArchiveCloser> zip(archive_write_new());
+    std::unique_ptr<archive, ZipWriteCloser> zip(archive_write_new());
     if (!zip || archive_write_set_format_zip(zip.get()) != ARCHIVE_OK)
         return false;
     const QByteArray path = QFile::encodeName(zipPath);
