@@ -40,4 +40,10 @@ QList<std::pair<QUuid, QDateTime>> PlayLog::songPlays() const
     return out;
 }
 
+void PlayLog::setPlays(const QList<Play> &plays)
+{
+    m_plays = plays;
+    saveStateFile(m_plays, kPlayLogFile);
+}
+
 } // namespace vellory

@@ -36,6 +36,8 @@ public:
     // minute before `at`. A date before that play is a new play (the clock stepped back).
     void add(const QUuid &song, const QDateTime &at);
     const QList<Play> &plays() const { return m_plays; }
+    // Replaces every play and saves (a self-check puts back the plays it kept).
+    void setPlays(const QList<Play> &plays);
     // The plays whose song reads as a UUID, oldest first.
     QList<std::pair<QUuid, QDateTime>> songPlays() const;
 

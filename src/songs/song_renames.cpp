@@ -86,6 +86,19 @@ void SongRenames::remember(const QUuid &songID, const QString &formerName)
     saveStateFile(m_former, kFileName);
 }
 
+void SongRenames::setFormerNames(const QUuid &songID, const QStringList &names)
+{
+    const QString key = uuidText(songID);
+    if (m_former.value(key) == names && (m_former.contains(key) || names.isEmpty()))
+        return;
+    if (names.isEmpty())
+        m_former.remove(key);
+    else
+        m_former.insert(key, names);
+    Q_EMIT formerChanged();
+    saveStateFile(m_former, kFileName);
+}
+
 void SongRenames::setAsking(const std::optional<Ask> &ask) { setIfChanged(this, m_asking, ask, &SongRenames::askingChanged); }
 
 } // namespace vellory

@@ -41,6 +41,9 @@ public:
     QStringList formerNames(const QUuid &songID) const;
     // Keeps a name worth remembering once (ignoring case), as the newest, and saves.
     void remember(const QUuid &songID, const QString &formerName);
+    // Puts the song's former names back to `names` (none: forgets the song) and saves;
+    // the other songs' names stay as they are.
+    void setFormerNames(const QUuid &songID, const QStringList &names);
 
     const std::optional<Ask> &asking() const { return m_asking; }
     void setAsking(const std::optional<Ask> &ask);

@@ -1,10 +1,15 @@
 #include "selftest/selftest_launch.h"
 
 #include "selftest/selftest_home.h"
+#include "selftest/selftest_library.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -101,6 +106,37 @@ std::optional<NotesReading> readNotesFile(const QString &path)
     return readNotes(file.read(qint64(kMaxNotes) * 256));
 }
 
+bool jsonHoldsNothing(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (document.isArray())
+        return document.array().isEmpty();
+    if (!document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    return std::all_of(object.begin(), object.end(), [](const QJsonValue &value) {
+        return value.isDouble() || (value.isArray() && value.toArray().isEmpty()) ||
+               (value.isObject() && value.toObject().isEmpty());
+    });
+}
+
+QMap<QString, QByteArray> folderDigest(const QString &folder)
+{
+    QMap<QString, QByteArray> digest;
+    if (folder.isEmpty())
+        return digest;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (file.open(QIODevice::ReadOnly))
+            hash.addData(&file);
+        digest.insert(QDir(folder).relativeFilePath(path), hash.result());
+    }
+    return digest;
+}
+
 QStringList readClaimsFile(const QString &path)
 {
     QStringList claims;
@@ -132,6 +168,28 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         if (!spec.library.isEmpty())
             home.keepFolder(spec.library);
     }
+    // A library that carries its answer key hands it to the run.
+    if (!spec.library.isEmpty()) {
+        const QString key = QFileInfo(spec.library).dir().filePath(QLatin1String(kArrivalsKeyName));
+        const QString evalFolder = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest/eval"));
+        if (QFileInfo::exists(key) && QDir().mkpath(evalFolder)) {
+            QFile::remove(evalFolder + QStringLiteral("/answer_key.json"));
+            QFile::copy(key, evalFolder + QStringLiteral("/answer_key.json"));
+        }
+    }
+    const QString dataFolder = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest"));
+    const auto dataFile = [&dataFolder](const QString &name) -> std::optional<QByteArray> {
+        QFile file(QDir(dataFolder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    };
+    QMap<QString, std::optional<QByteArray>> keptBefore;
+    for (const QString &name : spec.keptDataFiles)
+        keptBefore.insert(name, dataFile(name));
+    const QMap<QString, QByteArray> recordingsBefore =
+        spec.keepsRecordings ? folderDigest(spec.library) : QMap<QString, QByteArray>();
+
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;
@@ -243,6 +301,15 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("a flow ran while none was asked for");
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
+    for (auto it = keptBefore.cbegin(); it != keptBefore.cend(); ++it)
+        if (const std::optional<QByteArray> after = dataFile(it.key());
+            after != it.value() && !(!it.value() && after && jsonHoldsNothing(*after)))
+            out.failures << QStringLiteral("%1 is not as it was before the run (%2 bytes before, %3 after)")
+                                .arg(it.key())
+                                .arg(it.value() ? it.value()->size() : -1)
+                                .arg(after ? after->size() : -1);
+    if (spec.keepsRecordings && folderDigest(spec.library) != recordingsBefore)
+        out.failures << QStringLiteral("the Recordings folder is not as it was before the run");
     out.passed = out.failures.isEmpty();
     if (out.passed && !spec.templateOut.isEmpty()) {
         QDir(spec.templateOut).removeRecursively();

@@ -2,6 +2,7 @@
 // One self-check entry: the self-check executable started on a fixture library in a fresh
 // home, under `timeout`, judged by the verdicts its notes file holds.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -44,7 +45,16 @@ struct LaunchSpec
     QString templateIn;          // a home to start from (a heard library), copied in
     QString templateOut;         // where to keep the home afterwards, when the entry passed
     QStringList endWhen;         // claims whose verdicts, once all are in, end the app (not quitting itself)
+    // Data-folder files that must hold after the run what they held before (one that was
+    // missing may be left holding nothing: an empty list or table, or only empty members).
+    QStringList keptDataFiles;
+    bool keepsRecordings = false; // the library's Recordings folder the same, byte for byte, afterwards
 };
+
+// The JSON is an empty list or table, or a table whose members are numbers or empty.
+bool jsonHoldsNothing(const QByteArray &bytes);
+// Every file under `folder` (relative path -> its bytes' digest); empty for no folder.
+QMap<QString, QByteArray> folderDigest(const QString &folder);
 
 struct LaunchOutcome
 {

@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -104,6 +107,51 @@ TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
         EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure)))
             << c.name << ": " << out.failures.join('\n').toStdString();
     }
+}
+
+TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
+{
+    QTemporaryDir recordings;
+    QDir().mkpath(recordings.filePath("2019"));
+    QFile take(recordings.filePath("2019/take.m4a"));
+    ASSERT_TRUE(take.open(QIODevice::WriteOnly));
+    take.write("take");
+    take.close();
+    const QString good = "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n";
+    const struct
+    {
+        const char *name;
+        QString body;
+        const char *failure;
+    } cases[] = {
+        {"leaves both alone", good, nullptr},
+        {"writes a kept file", "echo x > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
+         "plays.json is not as it was before the run"},
+        {"leaves an empty table where there was no file",
+         "echo '{\"arrived\": {}, \"unseen\": [], \"version\": 1}' > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
+         nullptr},
+        {"changes a recording", "echo y >> \"" + recordings.filePath("2019/take.m4a") + "\"\n" + good,
+         "the Recordings folder is not as it was before the run"},
+    };
+    for (const auto &c : cases) {
+        LaunchSpec s = spec(c.body);
+        s.keptDataFiles = {QStringLiteral("plays.json")};
+        s.keepsRecordings = true;
+        s.library = recordings.path();
+        const LaunchOutcome out = selftest_launch(s);
+        if (!c.failure) {
+            EXPECT_TRUE(out.passed) << c.name << ": " << out.failures.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(out.passed) << c.name;
+        EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure))) << c.name;
+    }
+    EXPECT_EQ(folderDigest(recordings.path()).keys(), QStringList({"2019/take.m4a"}));
+    for (const char *empty : {"{}", "[]", "{\"a\": [], \"b\": {}, \"version\": 1}"})
+        EXPECT_TRUE(jsonHoldsNothing(empty)) << empty;
+    for (const char *full : {"{\"a\": [1]}", "[{}]", "{\"a\": \"x\"}", "not json"})
+        EXPECT_FALSE(jsonHoldsNothing(full)) << full;
+    EXPECT_TRUE(folderDigest(QString()).isEmpty());
 }
 
 TEST_F(FakeApp, ExpectedAndTimingFalsesAreOnlyReported)
@@ -233,6 +281,37 @@ TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlie
             ++byYear[memo.date.toLocalTime().date().year()];
     EXPECT_EQ(byYear.keys(), (QList<int>{2023, 2024}));
     EXPECT_EQ(byYear.value(2023), 20);
+}
+
+// The arrivals come last, in one evening, with ids that begin "new-"; the key beside the
+// library holds Porch Light's takes, the new ones too, under "Keep Falling".
+TEST(SelftestLibrary, TheArrivalsLibraryEndsWithFourNewRecordingsAndCarriesItsKey)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-arrivals")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QList<Memo> memos = read.value().memos;
+    std::sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
+    QStringList last;
+    for (qsizetype i = memos.size() - 4; i < memos.size(); ++i)
+        last += memos[i].id;
+    EXPECT_EQ(last, QStringList({"new-other-1", "new-other-2", "new-porch-7", "new-porch-8"}));
+    EXPECT_EQ(memos[memos.size() - 4].date.secsTo(memos.last().date), 900);
+
+    QFile keyFile(QFileInfo(library.recordings).dir().filePath(QLatin1String(kArrivalsKeyName)));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QJsonObject key = QJsonDocument::fromJson(keyFile.readAll()).object();
+    for (const char *member : {"songs", "loose", "memos", "joins", "notThis", "strayDismissals", "removed"})
+        EXPECT_TRUE(key.contains(QLatin1String(member))) << member;
+    const QJsonObject song = key.value("songs").toArray().first().toObject();
+    EXPECT_EQ(song.value("name").toString(), "Keep Falling");
+    const QJsonArray held = song.value("memos").toArray();
+    EXPECT_EQ(held.size(), 6) << "four takes and the two new ones, not those in Recently Deleted";
+    EXPECT_TRUE(held.contains(QJsonValue("new-porch-8")));
+    EXPECT_FALSE(held.contains(QJsonValue("new-other-1")));
+    EXPECT_TRUE(key.value("memos").toObject().value("new-other-1").toObject().isEmpty()) << "loose in the key";
 }
 
 // The template's parts as the app reads them: the messy names are messy by the app's own

@@ -6,8 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUuid>
 #include <utility>
 
 namespace vellory::selftest {
@@ -275,12 +280,93 @@ bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &erro
                          300, error);
 }
 
+// Recordings that reach the heard template's library later, ids beginning "new-": two
+// unrelated tunes of one evening, then two more takes of Porch Light 10 and 15 minutes on
+// (numbered past the takes waiting in Recently Deleted).
+bool addArrivals(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    // After every recording there (each made an hour after the one before).
+    const QDateTime evening = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC)
+                                  .addSecs(qint64(folder.recordings().size() + 2) * 3600);
+    const struct
+    {
+        const char *id, *title, *key;
+        double bpm;
+        int take;
+        qint64 at;
+    } arrivals[] = {
+        {"new-other-1", "New Recording 21", "Bb minor", 140, 0, 0},
+        {"new-other-2", "New Recording 22", "F# major", 66, 0, 240},
+        {"new-porch-7", "Porch Light 7", "G major", 96, 7, 600},
+        {"new-porch-8", "Porch Light 8", "G major", 96, 8, 900},
+    };
+    for (const auto &a : arrivals) {
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QString::fromLatin1(a.key));
+        spec.bpm = a.bpm;
+        spec.timbre = a.take % 2 ? Timbre::Guitar : Timbre::Piano;
+        // The song's own takes' seeds go on (take × 7 + its four takes).
+        spec.seed = std::uint32_t(a.take ? a.take * 7 + 4 : a.bpm);
+        const QString source = QStringLiteral("%1/%2.wav").arg(scratch, QString::fromLatin1(a.id));
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the arrival %1 couldn't be made").arg(QString::fromLatin1(a.id));
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QString::fromLatin1(a.title) + QStringLiteral(".m4a");
+        recording.title = QString::fromLatin1(a.title);
+        recording.uniqueId = QString::fromLatin1(a.id);
+        recording.date = evening.addSecs(a.at);
+        recording.sourceAudio = source;
+        folder.add(recording);
+    }
+    return true;
+}
+
+// The truth of the arrivals library: each song's takes by their titles, Porch Light's under
+// the name the new melodies were written for ("Keep Falling"), the rest loose.
+bool writeArrivalsKey(const VoiceMemosFolder &folder, const QString &path)
+{
+    const std::pair<const char *, const char *> songs[] = {
+        {"Porch Light ", "Keep Falling"}, {"River Song ", "River Song"}, {"Night Drive ", "Night Drive"},
+        {"Paper Boats ", "Paper Boats"}};
+    QJsonArray keySongs, loose;
+    QJsonObject memos;
+    QMap<QString, QJsonArray> members;
+    for (const VoiceMemoRecording &r : folder.recordings()) {
+        const QString id = r.uniqueId.value_or(QUuid::createUuidV5(QUuid(), r.fileName).toString(QUuid::WithoutBraces).toUpper());
+        const QString title = r.title.value_or(QFileInfo(r.fileName).completeBaseName());
+        const bool newOther = id.startsWith(QLatin1String("new-other"));
+        QJsonObject entry;
+        for (const auto &[prefix, name] : songs) {
+            if (!newOther && !r.deletedAt && title.startsWith(QLatin1String(prefix))) {
+                entry.insert(QStringLiteral("song"), QString::fromLatin1(name));
+                members[QString::fromLatin1(name)].append(id);
+            }
+        }
+        if (entry.isEmpty())
+            loose.append(id);
+        memos.insert(id, entry);
+    }
+    for (const auto &[prefix, name] : songs)
+        keySongs.append(QJsonObject{{QStringLiteral("id"), QString::fromLatin1(name)},
+                                    {QStringLiteral("name"), QString::fromLatin1(name)},
+                                    {QStringLiteral("memos"), members.value(QString::fromLatin1(name))}});
+    const QJsonObject key{{QStringLiteral("songs"), keySongs},   {QStringLiteral("loose"), loose},
+                          {QStringLiteral("memos"), memos},      {QStringLiteral("joins"), QJsonArray()},
+                          {QStringLiteral("notThis"), QJsonObject()}, {QStringLiteral("strayDismissals"), QJsonObject()},
+                          {QStringLiteral("removed"), QJsonArray()}};
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(key).toJson()) > 0;
+}
+
 QByteArray optionsStamp(const SelftestLibraryOptions &o)
 {
     QByteArray parts;
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
-                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"}})
+                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
+                                   std::pair{o.arrivals, "arrivals"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -315,7 +401,7 @@ const QStringList &selftestVariants()
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
-                                   QStringLiteral("template-twoYears")};
+                                   QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals")};
     return names;
 }
 
@@ -333,6 +419,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.spoken = variant == QLatin1String("spoken");
     o.brokenNames = variant == QLatin1String("brokenNames");
     o.twoYears = variant == QLatin1String("template-twoYears");
+    o.arrivals = variant == QLatin1String("template-arrivals");
     return o;
 }
 
@@ -374,12 +461,18 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addBrokenNameTitles(library, scratch.path(), out.error);
     if (made && options.twoYears)
         made = addEarlierYear(library, scratch.path(), out.error);
+    if (made && options.arrivals)
+        made = addArrivals(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {
         out.error = library.error();
+        return out;
+    }
+    if (options.arrivals && !writeArrivalsKey(library, root + QLatin1Char('/') + QLatin1String(kArrivalsKeyName))) {
+        out.error = QStringLiteral("the answer key couldn't be written");
         return out;
     }
     // The marker last: a half-made library is never taken for a finished one.

@@ -21,6 +21,8 @@ namespace vellory::selftest {
 //   and the street "Fern St 2";
 // - "template-twoYears": the template's library with twoYears, for the year review's check
 //   from the heard template;
+// - "template-arrivals": the template's library with arrivals, and its answer key beside the
+//   Recordings folder (kArrivalsKeyName), for the arrival evaluation from the heard template;
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
 //   listen of minutes.
 const QStringList &selftestVariants();
@@ -41,7 +43,14 @@ struct SelftestLibraryOptions
     bool twoYears = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
+    // Four recordings made after every other, ids "new-…": two unrelated tunes, then two
+    // more takes of Porch Light; with an answer key of the library.
+    bool arrivals = false;
 };
+
+// The answer key a variant keeps beside its Recordings folder; the launcher puts it in the
+// run's data folder as "eval/answer_key.json".
+inline constexpr char kArrivalsKeyName[] = "answer_key.json";
 
 // The options of a named variant; none for a name it doesn't know.
 std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &variant);

@@ -10,6 +10,7 @@
 #include "model/your_parts.h"
 #include "platform/harness_note.h"
 #include "songs/naming_examples.h"
+#include "ui/design/tokens/accent_choice.h"
 #include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
 #include "selfcheck/examples/verdict_lines.h"
@@ -59,7 +60,7 @@ QList<ExampleEntry> session26Examples()
          [] { return updateCheckExamplesHold(); }},
         {QStringLiteral("the accent's pale and deep steps: blue's are the ones it always had; every other accent has its "
                         "own"),
-         {}},
+         [] { return accentStepsExamplesHold(); }},
     };
 }
 

@@ -9,6 +9,9 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/session26/arrival_eval_check.h"
+#include "selfcheck/session26/group4_flows.h"
+#include "selfcheck/session26/new_marks_check.h"
 #include "selfcheck/session26/real_menu_test.h"
 #include "songs/songs_model.h"
 
@@ -55,7 +58,7 @@ bool flowsMainWindowHasSheet()
 
 QList<SessionRow> session26FlowList()
 {
-    return {
+    QList<SessionRow> rows = {
         flowRow("devMenuRealTest", realMenuClaim(), [](AppModel &app) { return session26RealMenuTest(app); }),
         flowRow("devClickSoundTest",
                 QStringLiteral("50 starts and 200 seeks on 5 memos, with pauses, loop jumps and stops, and a demo: no step "
@@ -89,30 +92,19 @@ QList<SessionRow> session26FlowList()
                                                 "puts the window back; Minimise minimises; Do Nothing does nothing")),
         flowRow("devNewMarksTest",
                 QStringLiteral("new memos are marked: the pill and glow on the row, the dot on the song's card, Mark as "
-                               "seen in the menu, gone once played or opened, and still there after a relaunch")),
+                               "seen in the menu, gone once played or opened, and still there after a relaunch"),
+                [](AppModel &app) { return session26NewMarksTest(app); }),
         flowRow("devArrival20PTest",
                 QStringLiteral("new recordings: a strong match goes into its song and is named with the next number, a "
                                "medium one stays loose and is offered the song with Add, nothing already sorted is "
-                               "touched, and no more memos are filed wrongly than before")),
+                               "touched, and no more memos are filed wrongly than before"),
+                [](AppModel &app) { return session26ArrivalTest(app); }),
         flowRow("devLiveUpdateTest",
                 QStringLiteral("the live update file, read by the app's own check: build 2 is offered it, this build is "
                                "not, a skipped one stays quiet on the daily check, and Get it goes to the download")),
-        flowRow("devNaming26Test",
-                QStringLiteral("a song's naming style is applied by its button: every memo renamed from its own words, one "
-                               "Ctrl+Z back; a memo added later gets the style; a renamed song offers to update its memos' "
-                               "names")),
-        flowRow("devImport26Test",
-                QStringLiteral("four ways in: Voice Memos, A folder, Google Drive, Dropbox; each opens the picker in the "
-                               "right place or the card for a service that isn't here; a zip with nested folders, other "
-                               "files and a broken recording brings in what can be played")),
-        flowRow("devMarkersTest",
-                QStringLiteral("the diamonds: what each says is what was measured, at least one for every 45 seconds of "
-                               "music, none closer than 8 seconds, no reason on more than 40% of them; Remove marker with "
-                               "Ctrl+Z")),
-        flowRow("devAccentTest",
-                QStringLiteral("the accent everywhere: the logo keeps its two steps in every accent, and Home, a song, a "
-                               "memo, Connections and Settings are drawn in every accent, light and dark")),
     };
+    rows += session26Group4Flows();
+    return rows;
 }
 
 SessionTable session26Table()

@@ -202,7 +202,20 @@ void paintImportBrandMark(QPainter &painter, const QRectF &box, ImportBrand bran
     painter.restore();
 }
 
-void openCloudLink(const QUrl &url) { openLink(url); }
+std::optional<QList<QUrl>> &CloudMissingView::openedLinks()
+{
+    static std::optional<QList<QUrl>> links;
+    return links;
+}
+
+void openCloudLink(const QUrl &url)
+{
+    if (std::optional<QList<QUrl>> &log = CloudMissingView::openedLinks()) {
+        log->append(url);
+        return;
+    }
+    openLink(url);
+}
 
 // ---- the tile ------------------------------------------------------------------------------
 

@@ -70,6 +70,9 @@ public:
     BrandButton *openButton() const { return m_open; }
     QAbstractButton *appLink() const { return m_appLink; }
 
+    // Self-check hook: while set, the card's links are added to it and not opened.
+    static std::optional<QList<QUrl>> &openedLinks();
+
 private:
     CloudService m_service;
     BrandButton *m_open;

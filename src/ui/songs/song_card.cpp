@@ -1,6 +1,7 @@
 #include "ui/songs/song_card.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/new_memos.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
@@ -179,6 +180,8 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
             update();
     });
     connect(&model, &AppModel::changed, this, &SongCard::refreshSoon);
+    // The new dot follows the marks themselves, which change without the model's signal.
+    connect(&model.newMemos(), &NewMemos::fileChanged, this, &SongCard::refreshSoon);
     connect(&model.waveforms(), &WaveformOverviews::waveformsChanged, this, [this](const QString &memoID) {
         if (m_bestTake && m_bestTake->id == memoID)
             refreshSoon();

@@ -64,6 +64,10 @@ int main(int argc, char *argv[])
             spec.templateOut = value();
         else if (flag == "--end-when")
             spec.endWhen << value();
+        else if (flag == "--keeps-data")
+            spec.keptDataFiles << value();
+        else if (flag == "--keeps-recordings")
+            spec.keepsRecordings = true;
         else if (flag == "--build-only")
             buildOnly = true;
         else {

@@ -24,6 +24,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/songs/sound_colours.h"
 #include "ui/songs/sound_mix_bar.h"
+#include "ui/newmemos/new_memo_marks.h"
 #include "ui/tour/tour_spots.h"
 
 #include <QAccessible>
@@ -223,6 +224,23 @@ TEST_F(SongViews, ACardShowsItsSongAndActs)
     blocked = false;
     QTest::keyClick(ashes.get(), Qt::Key_Return);
     EXPECT_TRUE(app->showingSongPage());
+}
+
+// The new dot follows the marks as they change, with no other change of the model.
+TEST_F(SongViews, ACardsNewDotFollowsTheNewMarks)
+{
+    auto ashes = card("Ashes");
+    ashes->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ashes.get()));
+    NewDot *dot = ashes->findChild<NewDot *>();
+    ASSERT_TRUE(dot);
+    EXPECT_FALSE(dot->isVisible());
+    app->newMemos().markArrived({QStringLiteral("a1")}, clock.now());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dot->isVisible()) << "a memo of the song arrived";
+    app->newMemos().markSeen({QStringLiteral("a1")});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dot->isVisible()) << "and was seen";
 }
 
 TEST_F(SongViews, ScreenReadersOpenAndPlayACard)

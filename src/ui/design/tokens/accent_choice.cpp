@@ -76,6 +76,26 @@ QColor accentWash(bool dark, AccentChoice choice)
     return mixColours(accentLightBase(choice), QColor(Qt::white), 0.76);
 }
 
+bool accentStepsExamplesHold()
+{
+    const QColor bluePale = accentWash(false, AccentChoice::blue).toRgb();
+    if (bluePale != QColor(201, 211, 255) || accentWash(true, AccentChoice::blue).toRgb() != QColor(42, 53, 102))
+        return false;
+    const QColor blueDeep(26, 47, 196);
+    const std::pair<AccentChoice, QRgb> bases[] = {{AccentChoice::red, 0xD7263D},   {AccentChoice::orange, 0xC25E00},
+                                                   {AccentChoice::green, 0x17824A}, {AccentChoice::pink, 0xC2185B},
+                                                   {AccentChoice::purple, 0x6A2CE0}};
+    for (const auto &[choice, base] : bases) {
+        if (accentWash(false, choice).toRgb() == bluePale)
+            return false;
+        const QColor deep = QColor::fromRgbF(float(qRed(base) / 255.0 * 0.76), float(qGreen(base) / 255.0 * 0.76),
+                                             float(qBlue(base) / 255.0 * 0.76));
+        if (deep.toRgb() == blueDeep)
+            return false;
+    }
+    return true;
+}
+
 AccentChoice storedAccentChoice()
 {
     return accentChoiceFromStoredText(Defaults::shared().stringValue(QStringLiteral("accent"))).value_or(AccentChoice::blue);

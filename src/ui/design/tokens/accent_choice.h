@@ -28,6 +28,11 @@ QColor accentColour(bool dark, AccentChoice choice);
 // The accent's pale step, for chips, hover highlights and tinted grounds.
 QColor accentWash(bool dark, AccentChoice choice);
 
+// The pale and deep steps on their built-in examples: blue's pale steps are the ones it
+// always had, and every other accent's pale step and deep step (its base 24% toward
+// black) differ from blue's.
+bool accentStepsExamplesHold();
+
 // The choice stored under "accent"; blue when missing or not one of the six.
 AccentChoice storedAccentChoice();
 
