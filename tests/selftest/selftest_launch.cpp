@@ -5,8 +5,11 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::selftest {
 namespace {
@@ -131,6 +134,18 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         // memos and more) takes its place, so what the variant adds arrives as new.
         if (!spec.library.isEmpty())
             home.keepFolder(spec.library);
+    }
+    if (!spec.privateFiles.isEmpty()) {
+        const QString runtime = home.home.filePath(QStringLiteral("runtime"));
+        const QString folder = runtime + QStringLiteral("/vellory-") + QString::number(::geteuid());
+        const bool made = QDir().mkpath(folder) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0 &&
+                          ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+        for (const QString &file : spec.privateFiles)
+            if (!made || !QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()))) {
+                out.failures << QStringLiteral("couldn't put ") + file + QStringLiteral(" in the app's private folder");
+                return out;
+            }
+        home.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
     QStringList arguments;
     if (!spec.library.isEmpty())

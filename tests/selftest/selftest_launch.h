@@ -44,6 +44,9 @@ struct LaunchSpec
     QString templateIn;          // a home to start from (a heard library), copied in
     QString templateOut;         // where to keep the home afterwards, when the entry passed
     QStringList endWhen;         // claims whose verdicts, once all are in, end the app (not quitting itself)
+    // Files copied, under their own names, into the app's private temporary folder, which then
+    // lies in the run's own home (its runtime folder) rather than the user's.
+    QStringList privateFiles;
 };
 
 struct LaunchOutcome

@@ -9,7 +9,9 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
+#include "selfcheck/session26/your_parts_check.h"
 #include "songs/songs_model.h"
 
 #include <QApplication>
@@ -84,7 +86,8 @@ QList<SessionRow> session26FlowList()
                                "the mini player's name, exporting one song, and removing")),
         flowRow("devYourPartsTest",
                 QStringLiteral("your own parts: a group of their own under the built in ones in every song's Parts menu, "
-                               "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back")),
+                               "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back"),
+                [](AppModel &app) { return session26YourPartsTest(app); }),
         flowRow("devHeaderTest", QStringLiteral("a double click on the header fills the screen to the pixel and a second "
                                                 "puts the window back; Minimise minimises; Do Nothing does nothing")),
         flowRow("devNewMarksTest",
@@ -96,7 +99,8 @@ QList<SessionRow> session26FlowList()
                                "touched, and no more memos are filed wrongly than before")),
         flowRow("devLiveUpdateTest",
                 QStringLiteral("the live update file, read by the app's own check: build 2 is offered it, this build is "
-                               "not, a skipped one stays quiet on the daily check, and Get it goes to the download")),
+                               "not, a skipped one stays quiet on the daily check, and Get it goes to the download"),
+                [](AppModel &app) { return session26LiveUpdateTest(app); }),
         flowRow("devNaming26Test",
                 QStringLiteral("a song's naming style is applied by its button: every memo renamed from its own words, one "
                                "Ctrl+Z back; a memo added later gets the style; a renamed song offers to update its memos' "
