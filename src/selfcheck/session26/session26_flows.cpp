@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/session26/header_check.h"
 #include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
 #include "selfcheck/session26/your_parts_check.h"
@@ -89,7 +90,8 @@ QList<SessionRow> session26FlowList()
                                "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back"),
                 [](AppModel &app) { return session26YourPartsTest(app); }),
         flowRow("devHeaderTest", QStringLiteral("a double click on the header fills the screen to the pixel and a second "
-                                                "puts the window back; Minimise minimises; Do Nothing does nothing")),
+                                                "puts the window back; Minimise minimises; Do Nothing does nothing"),
+                [](AppModel &app) { return session26HeaderTest(app); }),
         flowRow("devNewMarksTest",
                 QStringLiteral("new memos are marked: the pill and glow on the row, the dot on the song's card, Mark as "
                                "seen in the menu, gone once played or opened, and still there after a relaunch")),
