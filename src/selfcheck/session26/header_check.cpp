@@ -5,6 +5,7 @@
 #include "app/window_frame.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -99,7 +100,7 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
         co_return false;
     }
     QPointer<AppModel> model(&app);
-    app.showTab(AppTab::home);
+    app.navigation().showTab(AppTab::home);
     co_await pause(300);
 
     const QRect frameFound = window->frameGeometry();
@@ -216,7 +217,7 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
                             QStringLiteral(") and leaves the window alone (") + headerTrueFalse(same) + QLatin1Char(')'),
                         songs && same && notMinimised);
             if (model)
-                model->showTab(AppTab::home);
+                model->navigation().showTab(AppTab::home);
             co_await pause(300);
         }
     }

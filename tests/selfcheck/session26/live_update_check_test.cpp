@@ -124,8 +124,9 @@ TEST_F(LiveUpdateCheck, TheAppsOwnCheckOnTheFileAndEverythingPutBack)
             << line.toStdString();
         const QVariant now = Defaults::shared().value(QStringLiteral("updatesSkippedVersion"));
         EXPECT_EQ(now.isValid(), skipped.has_value());
-        if (skipped)
+        if (skipped) {
             EXPECT_EQ(now.toString(), *skipped);
+        }
         EXPECT_FALSE(updateFetchOverride());
         EXPECT_FALSE(updateWindow() && updateWindow()->isVisible());
     }

@@ -228,8 +228,9 @@ TEST(PartDSound, EachLookCountsAndAMissNamesBothSounds)
         checkStudySound(QStringLiteral("paused"), count, c.reading, QStringLiteral("m"), misses, wanted);
         EXPECT_EQ(count, ++looks) << c.what;
         ASSERT_EQ(misses.size(), c.miss ? 1 : 0) << c.what;
-        if (c.miss)
+        if (c.miss) {
             EXPECT_TRUE(misses.first().startsWith("paused: the controls say StudySound(")) << c.what;
+        }
     }
     QStringList misses;
     checkStudySound(QStringLiteral("paused"), count, {wanted, otherRate, wanted, QStringLiteral("m")},
