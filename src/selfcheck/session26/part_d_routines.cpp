@@ -18,7 +18,7 @@ namespace {
 
 const QString kInfo = QStringLiteral("Info");
 
-bool hasTitle(const BrandMenuItems &items, const QString &title)
+bool rowTitled(const BrandMenuItems &items, const QString &title)
 {
     return std::any_of(items.cbegin(), items.cend(), [&title](const BrandMenuItem &row) { return row.title == title; });
 }
@@ -127,12 +127,12 @@ std::optional<CatcherEntry> firstCatcher(const QList<CatcherEntry> &found,
 
 bool menuHasRowAndInfo(const CatcherEntry &entry, const QString &title)
 {
-    return hasTitle(entry.items, title) && hasTitle(entry.items, kInfo);
+    return rowTitled(entry.items, title) && rowTitled(entry.items, kInfo);
 }
 
 bool menuHasRowWithoutInfo(const CatcherEntry &entry, const QString &title)
 {
-    return hasTitle(entry.items, title) && !hasTitle(entry.items, kInfo);
+    return rowTitled(entry.items, title) && !rowTitled(entry.items, kInfo);
 }
 
 QList<QStringList> menusWithRowAndInfo(const QList<QStringList> &menus, const QString &title)
