@@ -56,7 +56,8 @@ QString actionName(const std::optional<QString> &action)
 // A double click whose condition never holds: it waits out its whole limit.
 QCoro::Task<> plainDoubleClick(QPointF point, QWidget *window)
 {
-    co_await doubleClickAndTime(point, window, [] { return false; });
+    const std::function<bool()> never = [] { return false; };
+    co_await doubleClickAndTime(point, window, never);
 }
 
 MainWindow *asMainWindow(QWidget *window) { return qobject_cast<MainWindow *>(window); }
@@ -115,6 +116,10 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
                QStringLiteral("; this computer's own setting here is not set (fills)"));
 
     int slowest = 0;
+    // Conditions held in named locals: the compiler's coroutines have released captures of
+    // temporaries in an awaited call twice.
+    const std::function<bool()> fills = [window, usable] { return frameIs(window, usable); };
+    const std::function<bool()> atHome = [window, home] { return frameIs(window, home); };
     const QList<std::optional<QString>> actions{QStringLiteral("Fill"), QStringLiteral("Maximize"), std::nullopt};
     for (const std::optional<QString> &action : actions) {
         if (!window || !model)
@@ -134,15 +139,13 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
             std::optional<HeaderPlace> place = placeNamed(window, *model, listed.name);
             if (!place)
                 continue;
-            const std::optional<int> fillMs =
-                co_await doubleClickAndTime(place->point, window, [window, usable] { return frameIs(window, usable); });
+            const std::optional<int> fillMs = co_await doubleClickAndTime(place->point, window, fills);
             co_await pause(350);
             const bool filled = frameIs(window, usable);
             place = placeNamed(window, *model, listed.name);
             if (!place)
                 continue;
-            const std::optional<int> backMs =
-                co_await doubleClickAndTime(place->point, window, [window, home] { return frameIs(window, home); });
+            const std::optional<int> backMs = co_await doubleClickAndTime(place->point, window, atHome);
             co_await pause(350);
             const bool back = frameIs(window, home);
             slowest = std::max({slowest, fillMs.value_or(0), backMs.value_or(0)});
@@ -169,12 +172,13 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
         co_await pause(700);
         const QList<HeaderPlace> places = window && model ? headerPlaces(window, *model) : QList<HeaderPlace>();
         if (!places.isEmpty()) {
-            co_await doubleClickAndTime(places.first().point, window, [window, usable] { return frameIs(window, usable); });
+            co_await doubleClickAndTime(places.first().point, window, fills);
             co_await pause(350);
             const bool filled = frameIs(window, usable);
             const QList<HeaderPlace> again = window && model ? headerPlaces(window, *model) : QList<HeaderPlace>();
             const QPointF point = again.isEmpty() ? places.first().point : again.first().point;
-            co_await doubleClickAndTime(point, window, [window, left] { return frameIs(window, left); });
+            const std::function<bool()> onLeft = [window, left] { return frameIs(window, left); };
+            co_await doubleClickAndTime(point, window, onLeft);
             co_await pause(350);
             const bool back = frameIs(window, left);
             checks.note(QStringLiteral("snapped to the left half: it fills (") + headerTrueFalse(filled) +
@@ -193,7 +197,8 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
         const QRect middle = headerMiddleFrame(usable, parseSizeText(Defaults::shared().stringValue(kFloatingSizeKey)));
         const QList<HeaderPlace> places = window && model ? headerPlaces(window, *model) : QList<HeaderPlace>();
         if (!places.isEmpty()) {
-            co_await doubleClickAndTime(places.first().point, window, [window, middle] { return frameIs(window, middle); });
+            const std::function<bool()> inMiddle = [window, middle] { return frameIs(window, middle); };
+            co_await doubleClickAndTime(places.first().point, window, inMiddle);
             co_await pause(350);
             const QRect now = window ? window->frameGeometry() : QRect();
             checks.note(QStringLiteral("filling the screen with nowhere to go back to: the size it floats at, in the "
@@ -243,8 +248,8 @@ QCoro::Task<bool> session26HeaderTest(AppModel &app)
                         notAvailableHere(QStringLiteral("Minimising the window"),
                                          QStringLiteral("without a window manager nothing minimises")));
         } else if (!places.isEmpty()) {
-            const std::optional<int> ms = co_await doubleClickAndTime(
-                places.first().point, window, [window] { return window && window->isMinimized(); });
+            const std::function<bool()> minimisedNow = [window] { return window && window->isMinimized(); };
+            const std::optional<int> ms = co_await doubleClickAndTime(places.first().point, window, minimisedNow);
             const bool minimised = window && window->isMinimized();
             co_await pause(900);
             if (window)

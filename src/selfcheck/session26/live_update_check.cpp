@@ -29,17 +29,23 @@ bool updateWindowShows()
 
 void closeUpdateWindow()
 {
-    if (QPointer<QWidget> &window = updateWindow())
+    if (QPointer<QWidget> &window = updateWindow()) {
         window->close();
+        window->deleteLater();
+    }
 }
 
 } // namespace
 
 QCoro::Task<> runUpdateCheck(bool manual)
 {
+    // Named, not temporaries of the awaited call: the compiler's coroutines have released
+    // captures of such temporaries twice.
     auto done = std::make_shared<bool>(false);
-    checkForUpdates(manual, [done] { *done = true; });
-    co_await waitUntil(double(kUpdateCheckLimitMs) / 1000 + 1, [done] { return *done; });
+    std::function<void()> onDone = [done] { *done = true; };
+    checkForUpdates(manual, onDone);
+    std::function<bool()> ended = [done] { return *done; };
+    co_await waitUntil(double(kUpdateCheckLimitMs) / 1000 + 1, ended);
     co_await pause(400);
 }
 
@@ -139,7 +145,8 @@ QCoro::Task<bool> session26LiveUpdateTest(AppModel &)
                 build2Offered && itselfDeclined);
 
     const QUrl link = downloadURL(release);
-    const QString getIt = QStringLiteral("Get it goes to ") + link.toString();
+    const QString getIt =
+        QStringLiteral("Get it goes to ") + (link.isEmpty() ? QStringLiteral("the download") : link.toString());
     const QString downloadHost = MakerAddresses::shared().downloadHost;
     if (downloadHost.isEmpty()) {
         checks.skip(getIt, QStringLiteral("this build names no download host"));
