@@ -7,6 +7,7 @@
 #include "selfcheck/session26/live_update_check.h"
 #include "ui/updates/update_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,8 +34,12 @@ protected:
     void TearDown() override
     {
         updateFetchOverride() = {};
-        if (QPointer<QWidget> &window = updateWindow())
-            delete window.data();
+        // Every update window the check showed goes now, so no later test finds one up.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("updates"))
+                delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         if (m_hadRuntime)
             qputenv("XDG_RUNTIME_DIR", m_runtime);
         else
