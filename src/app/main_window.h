@@ -45,6 +45,10 @@ public:
     // What the title-bar double click does under a setting's text.
     static DoubleClickAction doubleClickActionFor(const QString &setting);
     qint64 doubleClickCount() const { return m_doubleClicks; }
+    // The frame a double click that filled the window goes back to; the self-checks clear it
+    // so a fill has nothing older to return to.
+    const std::optional<QRect> &frameBeforeFill() const { return m_beforeFill; }
+    void clearFrameBeforeFill() { m_beforeFill.reset(); }
 
     // The resize edges a point of the window lies in (6-pixel band), or none.
     Qt::Edges edgesAt(const QPoint &pos) const;

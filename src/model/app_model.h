@@ -259,6 +259,8 @@ public:
     // yet" with the waiting ones, then "Loose ideas" with the rest; none when none of `memos` waits.
     std::optional<QList<MemoSection>> looseIdeasSections(const QList<Memo> &memos) const;
     void setPart(const QString &typed, const QSet<QString> &memoIDs);
+    // Writes the memo parts as they are to "parts.json".
+    void savePartOverrides() const;
     QStringList customParts(const std::optional<QUuid> &songID) const;
     void partsFollowRename(const Memo &before, const QString &newName);
     QString memoNotes(const QString &memoID) const;
@@ -409,7 +411,6 @@ public:
 private:
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
     void readStateFiles();
-    void savePartOverrides() const;
     void writeNotesNow() const;
     std::optional<std::pair<QString, SongNotes>> adoptedSongNotes(const QUuid &songID) const;
     void changeSongNotes(const QUuid &songID, const std::function<void(SongNotes &)> &change);

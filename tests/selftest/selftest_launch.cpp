@@ -10,8 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::selftest {
 namespace {
@@ -190,6 +193,18 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     const QMap<QString, QByteArray> recordingsBefore =
         spec.keepsRecordings ? folderDigest(spec.library) : QMap<QString, QByteArray>();
 
+    if (!spec.privateFiles.isEmpty()) {
+        const QString runtime = home.home.filePath(QStringLiteral("runtime"));
+        const QString folder = runtime + QStringLiteral("/vellory-") + QString::number(::geteuid());
+        const bool made = QDir().mkpath(folder) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0 &&
+                          ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+        for (const QString &file : spec.privateFiles)
+            if (!made || !QFile::copy(file, QDir(folder).filePath(QFileInfo(file).fileName()))) {
+                out.failures << QStringLiteral("couldn't put ") + file + QStringLiteral(" in the app's private folder");
+                return out;
+            }
+        home.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;

@@ -49,6 +49,9 @@ struct LaunchSpec
     // missing may be left holding nothing: an empty list or table, or only empty members).
     QStringList keptDataFiles;
     bool keepsRecordings = false; // the library's Recordings folder the same, byte for byte, afterwards
+    // Files copied, under their own names, into the app's private temporary folder, which then
+    // lies in the run's own home (its runtime folder) rather than the user's.
+    QStringList privateFiles;
 };
 
 // The JSON is an empty list or table, or a table whose members are numbers or empty.

@@ -13,6 +13,7 @@
 #include "ui/design/tokens/accent_choice.h"
 #include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
+#include "selfcheck/examples/part_d_examples.h"
 #include "selfcheck/examples/verdict_lines.h"
 
 namespace vellory {
@@ -28,11 +29,12 @@ QList<ExampleEntry> session26Examples()
         {QStringLiteral("the tour card's sizes and fades"), {}},
         {QStringLiteral("the header's double click follows its setting: fill and back, minimise, nothing (examples)"),
          [] { return headerDoubleClickExamplesHold(); }},
-        {QStringLiteral("the theme is offered as Light, Dark, Auto"), {}},
-        {QStringLiteral("exporting one song: its heading and its line"), {}},
+        {QStringLiteral("the theme is offered as Light, Dark, Auto"), [] { return themeWordsExamplesHold(); }},
+        {QStringLiteral("exporting one song: its heading and its line"), [] { return exportHeadingExamplesHold(); }},
         {QStringLiteral("your own parts are offered in every song, less the ones removed (examples)"),
          [] { return yourPartsListExamplesHold(); }},
-        {QStringLiteral("Clear in a song is a button of its own, and the sliders have Reset"), {}},
+        {QStringLiteral("Clear in a song is a button of its own, and the sliders have Reset"),
+         [] { return sortMenuClearExamplesHold(); }},
         {QStringLiteral("a new memo is offered the song it was recorded with, and filed by a title that starts with a "
                         "song's own name (examples)"),
          [] { return newMemoSongOfferExamplesHold(); }},
@@ -46,7 +48,8 @@ QList<ExampleEntry> session26Examples()
         {QStringLiteral("the chip and its button"), {}, false},
         {QStringLiteral("a renamed song's question and the Apply button's words (examples)"),
          [] { return renamedSongQuestionExamplesHold(); }},
-        {QStringLiteral("twenty awkward names come out as written in every naming style"), {}},
+        {QStringLiteral("twenty awkward names come out as written in every naming style"),
+         [] { return awkwardNamesExamplesHold(); }},
         {QStringLiteral("the import words: a broken file is said to be one that couldn't be read"),
          [] { return importTextExamplesHold(); }},
         {QStringLiteral("the four ways in, where A folder opens, and the card for a service that isn't on this computer"),

@@ -12,7 +12,10 @@
 #include "selfcheck/session26/arrival_eval_check.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/new_marks_check.h"
+#include "selfcheck/session26/header_check.h"
+#include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
+#include "selfcheck/session26/your_parts_check.h"
 #include "songs/songs_model.h"
 
 #include <QApplication>
@@ -87,9 +90,11 @@ QList<SessionRow> session26FlowList()
                                "the mini player's name, exporting one song, and removing")),
         flowRow("devYourPartsTest",
                 QStringLiteral("your own parts: a group of their own under the built in ones in every song's Parts menu, "
-                               "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back")),
+                               "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back"),
+                [](AppModel &app) { return session26YourPartsTest(app); }),
         flowRow("devHeaderTest", QStringLiteral("a double click on the header fills the screen to the pixel and a second "
-                                                "puts the window back; Minimise minimises; Do Nothing does nothing")),
+                                                "puts the window back; Minimise minimises; Do Nothing does nothing"),
+                [](AppModel &app) { return session26HeaderTest(app); }),
         flowRow("devNewMarksTest",
                 QStringLiteral("new memos are marked: the pill and glow on the row, the dot on the song's card, Mark as "
                                "seen in the menu, gone once played or opened, and still there after a relaunch"),
@@ -101,7 +106,8 @@ QList<SessionRow> session26FlowList()
                 [](AppModel &app) { return session26ArrivalTest(app); }),
         flowRow("devLiveUpdateTest",
                 QStringLiteral("the live update file, read by the app's own check: build 2 is offered it, this build is "
-                               "not, a skipped one stays quiet on the daily check, and Get it goes to the download")),
+                               "not, a skipped one stays quiet on the daily check, and Get it goes to the download"),
+                [](AppModel &app) { return session26LiveUpdateTest(app); }),
     };
     rows += session26Group4Flows();
     return rows;

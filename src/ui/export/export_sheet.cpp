@@ -202,8 +202,9 @@ void ExportSheet::rebuild()
     case Exporter::Phase::Kind::idle: break;
     case Exporter::Phase::Kind::choosing: {
         column->setSpacing(exportPixels(14));
-        const QString name = phase.songID ? (m_songName ? m_songName(*phase.songID) : QString()) : QString();
-        auto *title = exportText(phase.songID ? QStringLiteral("Export ") + name : QStringLiteral("Export"),
+        const std::optional<QString> name =
+            phase.songID ? std::optional<QString>(m_songName ? m_songName(*phase.songID) : QString()) : std::nullopt;
+        auto *title = exportText(exportSheetHeading(name),
                                  Face::instrumentSansBold, 24, 1, Qt::AlignLeft, this);
         markAsHeading(title);
         filmMark(title, "export:title");
@@ -353,6 +354,11 @@ std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startI
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
+}
+
+QString exportSheetHeading(const std::optional<QString> &songName)
+{
+    return songName ? QStringLiteral("Export ") + *songName : QStringLiteral("Export");
 }
 
 } // namespace vellory

@@ -59,4 +59,7 @@ private:
 // here" on its button. None when the user cancels.
 std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn);
 
+// The sheet's heading: "Export " and the song's name for one song, "Export" for all.
+QString exportSheetHeading(const std::optional<QString> &songName);
+
 } // namespace vellory

@@ -5,7 +5,8 @@
 // selftest_entry --app EXE [--library-folder DIR] [--variant NAME] [--timeout S]
 //                [--xvfb] [--gate-waits] [--done LINE] [--min-verdicts N] [--min-skips N]
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
-//                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--build-only]
+//                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--private-file FILE]...
+//                [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
 #include "platform/app_identity.h"
@@ -68,6 +69,8 @@ int main(int argc, char *argv[])
             spec.keptDataFiles << value();
         else if (flag == "--keeps-recordings")
             spec.keepsRecordings = true;
+        else if (flag == "--private-file")
+            spec.privateFiles << value();
         else if (flag == "--build-only")
             buildOnly = true;
         else {
