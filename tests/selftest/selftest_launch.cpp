@@ -132,6 +132,10 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         if (!spec.library.isEmpty())
             home.keepFolder(spec.library);
     }
+    if (!spec.importFolder.isEmpty() && !home.importFrom(spec.importFolder)) {
+        out.failures << QStringLiteral("the import source couldn't be written for ") + spec.importFolder;
+        return out;
+    }
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;
@@ -232,6 +236,9 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
                 out.reported << note;
     if (!spec.doneLine.isEmpty() && !read.notes.contains(spec.doneLine))
         out.failures << QStringLiteral("no done line \"%1\"").arg(spec.doneLine);
+    for (const QString &text : spec.noteHas)
+        if (std::none_of(read.notes.cbegin(), read.notes.cend(), [&text](const QString &note) { return note.contains(text); }))
+            out.failures << QStringLiteral("no note has \"%1\"").arg(text);
     if (read.passed + read.failed + read.skipped < spec.minVerdicts)
         out.failures << QStringLiteral("%1 verdicts, fewer than %2").arg(read.passed + read.failed + read.skipped).arg(spec.minVerdicts);
     if (read.skipped < spec.minSkips)

@@ -44,6 +44,10 @@ struct LaunchSpec
     QString templateIn;          // a home to start from (a heard library), copied in
     QString templateOut;         // where to keep the home afterwards, when the entry passed
     QStringList endWhen;         // claims whose verdicts, once all are in, end the app (not quitting itself)
+    QStringList noteHas;         // texts each of which some note must hold
+    // A folder the home imports from (its source named as the folder), with new memos kept
+    // tidy so what arrives from it is filed into songs; empty: none.
+    QString importFolder;
 };
 
 struct LaunchOutcome

@@ -2,10 +2,13 @@
 // as the self-check executable does), the notes reader, and the fixture library's variants
 // read back as the app reads them.
 #include "library/memo_library.h"
+#include "model/import/import_scan.h"
 #include "selfcheck/core/fixture_library.h"
 #include "songs/wild_names.h"
+#include "selftest/selftest_home.h"
 #include "selftest/selftest_launch.h"
 #include "selftest/selftest_library.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +79,10 @@ protected:
 
 TEST_F(FakeApp, AGoodRunPasses)
 {
-    const LaunchOutcome out = selftest_launch(spec("note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n"));
+    LaunchSpec s = spec("note 'Info: in [\"Voice Memos (4)\", \"Rehearsal Room (1)\"]'\n"
+                        "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n");
+    s.noteHas << "\"Voice Memos (" << "\"Rehearsal Room (";
+    const LaunchOutcome out = selftest_launch(s);
     EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
 }
 
@@ -87,6 +93,7 @@ TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
         const char *name;
         const char *body;
         const char *failure;
+        const char *noteHas = nullptr;
     } cases[] = {
         {"hangs", "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\nsleep 60\n", "still running"},
         {"crashes", "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\nkill -SEGV $$\n", "crashed"},
@@ -97,9 +104,15 @@ TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
                        "note 'Session 90 flows done'\n",
          "the listen didn't finish"},
         {"writes no notes", "exit 0\n", "no notes were written"},
+        {"lacks an asked text", "note 'Info: in [\"Voice Memos (4)\"]'\nnote 'Self test. a claim hold: true'\n"
+                                "note 'Session 90 flows done'\n",
+         "no note has \"\"Rehearsal Room (\"", "\"Rehearsal Room ("},
     };
     for (const auto &c : cases) {
-        const LaunchOutcome out = selftest_launch(spec(c.body));
+        LaunchSpec s = spec(c.body);
+        if (c.noteHas)
+            s.noteHas << QString::fromUtf8(c.noteHas);
+        const LaunchOutcome out = selftest_launch(s);
         EXPECT_FALSE(out.passed) << c.name;
         EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure)))
             << c.name << ": " << out.failures.join('\n').toStdString();
@@ -200,6 +213,7 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         const char *variant;
         bool messyNames, recentlyDeleted5, unheard6, spoken;
         bool twoYears = false;
+        bool importedTake = false;
     } cases[] = {
         {"base", false, false, false, false},
         {"template", true, true, false, false},
@@ -207,13 +221,14 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         {"spoken", false, false, false, true},
         {"messyNames", true, false, false, false},
         {"template-twoYears", true, true, false, false, true},
+        {"template-twoPlaces", true, true, false, false, false, true},
     };
     for (const auto &c : cases) {
         const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));
         ASSERT_TRUE(o) << c.variant;
         EXPECT_EQ(o->variant, QString::fromLatin1(c.variant));
-        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears),
-                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears))
+        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears, o->importedTake),
+                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears, c.importedTake))
             << c.variant;
     }
     EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));
@@ -265,6 +280,42 @@ TEST(SelftestLibrary, TheTemplatePartsReadAsTheChecksNeedThem)
     const QDateTime built = QFileInfo(library.recordings + "/CloudRecordings.db").lastModified();
     EXPECT_EQ(make_selftest_library(dir.path(), {QStringLiteral("template-unheard6")}).memos, memos.size());
     EXPECT_EQ(QFileInfo(library.recordings + "/CloudRecordings.db").lastModified(), built);
+}
+
+// The take kept outside Recordings, and the home's import source as the app reads it: the
+// sources file decodes to one folder source named as the folder, its bookmark finds the
+// folder, and a scan lists the take under that name, so the song's memos have two places.
+TEST(SelftestLibrary, TheTwoPlacesTakeIsImportedFromItsOwnFolder)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-twoPlaces")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    ASSERT_FALSE(library.importFolder.isEmpty());
+    EXPECT_EQ(QFileInfo(library.importFolder).absolutePath(), QFileInfo(library.recordings).absolutePath())
+        << "beside Recordings, inside the marked library";
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    for (const Memo &memo : read.value().memos)
+        EXPECT_NE(memo.title, "Porch Light 7") << "the imported take is not a Voice Memos recording";
+
+    testing::SelftestHome home;
+    ASSERT_TRUE(home.importFrom(library.importFolder));
+    QFile file(home.dataFile(QStringLiteral("sources.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Result<ImportSources> sources = decodeStateJson<ImportSources>(file.readAll());
+    ASSERT_TRUE(sources.ok());
+    ASSERT_EQ(sources.value().size(), 1);
+    const ImportSource &source = sources.value().first();
+    EXPECT_EQ(source.kind, ImportSource::Kind::folder);
+    EXPECT_EQ(source.name, QString::fromLatin1(kImportedTakeFolder));
+    EXPECT_EQ(source.folder(), std::optional<QString>(library.importFolder));
+    const std::optional<QList<Memo>> listed = scanImportFolder(library.importFolder, source);
+    ASSERT_TRUE(listed && listed->size() == 1);
+    EXPECT_EQ(listed->first().title, "Porch Light 7");
+    EXPECT_EQ(listed->first().sourceName, QString::fromLatin1(kImportedTakeFolder));
+    EXPECT_GT(listed->first().duration.value_or(0), 0);
+    Defaults settings(home.home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+    EXPECT_TRUE(settings.boolValue(QStringLiteral("keepNewMemosTidy"))) << "arrivals are filed into songs";
 }
 
 } // namespace

@@ -275,12 +275,30 @@ bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &erro
                          300, error);
 }
 
+// One more take of Porch Light, kept outside Recordings: it reaches the song only when its
+// folder is imported and the arrival is filed.
+bool addImportedTake(const QString &folder, QString &error)
+{
+    ProgressionSpec spec;
+    spec.key = *KeySpec::fromName(QStringLiteral("G major"));
+    spec.bpm = 96;
+    spec.repeats = 1;
+    spec.timbre = Timbre::Guitar;
+    spec.seed = 707;
+    if (!QDir().mkpath(folder) || !writeProgression(folder + QStringLiteral("/Porch Light 7.wav"), spec)) {
+        error = QStringLiteral("the imported take couldn't be made in ") + folder;
+        return false;
+    }
+    return true;
+}
+
 QByteArray optionsStamp(const SelftestLibraryOptions &o)
 {
     QByteArray parts;
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
-                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"}})
+                                   std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
+                                   std::pair{o.importedTake, "importedTake"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -315,7 +333,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
-                                   QStringLiteral("template-twoYears")};
+                                   QStringLiteral("template-twoYears"),
+                                   QStringLiteral("template-twoPlaces")};
     return names;
 }
 
@@ -333,6 +352,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.spoken = variant == QLatin1String("spoken");
     o.brokenNames = variant == QLatin1String("brokenNames");
     o.twoYears = variant == QLatin1String("template-twoYears");
+    o.importedTake = variant == QLatin1String("template-twoPlaces");
     return o;
 }
 
@@ -349,12 +369,14 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     const QString root = QDir(QDir(folder).absolutePath()).filePath(QLatin1String(kFixtureLibraryFolder));
     const QString recordings = root + QStringLiteral("/Recordings");
     const QString marker = root + QLatin1Char('/') + QLatin1String(kFixtureLibraryMarker);
+    const QString importFolder = options.importedTake ? root + QLatin1Char('/') + QLatin1String(kImportedTakeFolder) : QString();
     // The marker names the variant and its revision: a library made by an older kit is made again.
     const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision) + optionsStamp(options);
     QFile kept(marker);
     if (kept.open(QIODevice::ReadOnly) && kept.readAll().trimmed() == stamp) {
         out.recordings = recordings;
         out.memos = int(QDir(recordings).entryList({"*.m4a", "*.wav"}, QDir::Files).size());
+        out.importFolder = importFolder;
         return out;
     }
     QDir(root).removeRecursively();
@@ -376,6 +398,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addEarlierYear(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
+    if (made && options.importedTake)
+        made = addImportedTake(importFolder, out.error);
     if (!made)
         return out;
     if (!library.build()) {
@@ -391,6 +415,7 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     mark.close();
     out.recordings = recordings;
     out.memos = int(library.recordings().size());
+    out.importFolder = importFolder;
     return out;
 }
 

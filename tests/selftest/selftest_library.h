@@ -22,7 +22,10 @@ namespace vellory::selftest {
 // - "template-twoYears": the template's library with twoYears, for the year review's check
 //   from the heard template;
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
-//   listen of minutes.
+//   listen of minutes;
+// - "template-twoPlaces": the template's library and one more take of Porch Light in a
+//   folder beside Recordings, for a song whose memos come from two places once the folder
+//   is imported (see SelftestLibrary::importFolder).
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -41,7 +44,13 @@ struct SelftestLibraryOptions
     bool twoYears = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
+    // "Porch Light 7", a take of the song, in a folder of its own beside Recordings.
+    bool importedTake = false;
 };
+
+// The folder the imported take lies in (beside Recordings) and the source name it is
+// imported under.
+inline constexpr char kImportedTakeFolder[] = "Rehearsal Room";
 
 // The options of a named variant; none for a name it doesn't know.
 std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &variant);
@@ -51,6 +60,7 @@ struct SelftestLibrary
     QString recordings; // "<folder>/EvalLibrary/Recordings", empty on failure
     QString error;      // why it failed; names an unknown variant
     int memos = 0;
+    QString importFolder; // the folder of the imported take; empty when the variant has none
 };
 
 // Builds the library the options describe in `folder` (made when missing), marked with the

@@ -5,7 +5,8 @@
 // selftest_entry --app EXE [--library-folder DIR] [--variant NAME] [--timeout S]
 //                [--xvfb] [--gate-waits] [--done LINE] [--min-verdicts N] [--min-skips N]
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
-//                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--build-only]
+//                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--note-has TEXT]...
+//                [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
 #include "platform/app_identity.h"
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
             spec.templateOut = value();
         else if (flag == "--end-when")
             spec.endWhen << value();
+        else if (flag == "--note-has")
+            spec.noteHas << value();
         else if (flag == "--build-only")
             buildOnly = true;
         else {
@@ -80,6 +83,7 @@ int main(int argc, char *argv[])
         }
         std::printf("fixture library %s: %d memos\n", qPrintable(library.recordings), library.memos);
         spec.library = library.recordings;
+        spec.importFolder = library.importFolder;
     }
     if (buildOnly)
         return 0;
