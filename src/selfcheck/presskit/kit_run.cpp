@@ -11,6 +11,7 @@
 #include "platform/logger.h"
 #include "selfcheck/core/quit_routines.h"
 #include "selfcheck/core/waits.h"
+#include "selfcheck/presskit/kit_clips.h"
 #include "selfcheck/presskit/kit_staging.h"
 #include "selfcheck/presskit/kit_stills.h"
 #include "store/state_file.h"
@@ -200,12 +201,10 @@ QCoro::Task<> run(AppModel &app, QString text, KitRunParts parts)
         co_await parts.kiosk(app, window);
     else if (asked.kiosk)
         co_await makeKioskPictures(app, window);
-    if (asked.clips || asked.wide) {
-        if (parts.clips)
-            co_await parts.clips(app, window, asked.clips, asked.wide);
-        else
-            harnessNote(QStringLiteral("Kit clips: not built in this build"));
-    }
+    if ((asked.clips || asked.wide) && parts.clips)
+        co_await parts.clips(app, window, asked.clips, asked.wide);
+    else if (asked.clips || asked.wide)
+        co_await makeClips(app, window, asked.clips, asked.wide);
 
     framesUnconstrained() = keptUnconstrained;
     putBack(app, kept);

@@ -1,0 +1,218 @@
+// The press kit's run on fake steps: the parts in their fixed order over a staged look,
+// everything put back (parts.json too), the early ends, a run cut short put back at the
+// next launch; the new-marks put-back, the made-up connection never saved, and a clip's
+// tear-down that leaves the user's undo step alone.
+#include "analysis/connections/connection.h"
+#include "model/connections/connections_model.h"
+#include "model/relations/relations_model.h"
+#include "platform/app_identity.h"
+#include "selfcheck/presskit/kit_clips.h"
+#include "selfcheck/presskit/kit_run.h"
+#include "selfcheck/self_check_launch_fixture.h"
+#include "songs/songs_model.h"
+#include "ui/design/environment/film_director.h"
+
+#include <QTimeZone>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+using namespace Session27Kit;
+
+class PressKitRun : public SelfCheckLaunchTest
+{
+protected:
+    KitRunParts fakes(bool listened = true, bool withWindow = true)
+    {
+        KitRunParts p;
+        p.waitForListen = [listened](AppModel &) -> QCoro::Task<bool> { co_return listened; };
+        p.window = [this, withWindow]() -> QWidget * { return withWindow ? &window : nullptr; };
+        const auto step = [this](const QString &name) {
+            return [this, name](AppModel &, QWidget *) -> QCoro::Task<> {
+                steps << name;
+                stagedLook << Defaults::shared().stringValue("appearance");
+                putBackFileDuring << QFileInfo::exists(putBackFilePath());
+                co_return;
+            };
+        };
+        p.stills = step("stills");
+        p.kiosk = step("kiosk");
+        p.clips = [this](AppModel &, QWidget *, bool clips, bool wide) -> QCoro::Task<> {
+            steps << QStringLiteral("clips %1 %2").arg(clips).arg(wide);
+            co_return;
+        };
+        p.quit = [this] { quit = true; };
+        return p;
+    }
+    void drive(const QString &text, KitRunParts parts)
+    {
+        auto task = run(*app, text, std::move(parts));
+        for (int i = 0; i < 2000 && !quit; ++i) {
+            clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(quit) << "the run ends in the quit";
+    }
+    QWidget window;
+    QStringList steps, stagedLook;
+    QList<bool> putBackFileDuring;
+    bool quit = false;
+};
+
+TEST_F(PressKitRun, MakesThePartsInOrderOverTheStagedLookAndPutsEverythingBack)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.setValue("appearance", "dark");
+    defaults.setValue("connectionsNudged", false);
+    defaults.remove("soundsIntroSeen");
+    app->setPartOverrides({{"memo-1", "Chorus"}});
+    app->savePartOverrides();
+    window.setGeometry(100, 120, 900, 700);
+
+    drive("kiosk,stills,wide", fakes());
+    EXPECT_EQ(steps, (QStringList{"stills", "kiosk", "clips 0 1"}));
+    EXPECT_EQ(stagedLook, (QStringList{"light", "light"}));
+    EXPECT_EQ(putBackFileDuring, (QList<bool>{true, true})) << "the put-back is kept before the first change";
+
+    EXPECT_EQ(defaults.stringValue("appearance"), "dark");
+    EXPECT_FALSE(defaults.boolValue("connectionsNudged"));
+    EXPECT_TRUE(defaults.contains("connectionsNudged"));
+    EXPECT_FALSE(defaults.contains("soundsIntroSeen")) << "a key that had no value has none after";
+    EXPECT_FALSE(defaults.contains("messyBannerHiddenUntil"));
+    EXPECT_EQ(app->partOverrides(), (PartOverrides{{"memo-1", "Chorus"}}));
+    EXPECT_EQ(readData("parts.json"), *encodeStateJson(PartOverrides{{"memo-1", "Chorus"}}))
+        << "parts.json follows the put-back";
+    EXPECT_FALSE(QFileInfo::exists(putBackFilePath()));
+    EXPECT_EQ(window.geometry(), QRect(100, 120, 900, 700));
+    EXPECT_FALSE(hoverHolds().harnessHoverHold);
+    EXPECT_TRUE(log.contains("Kit done: kiosk,stills,wide"));
+}
+
+TEST_F(PressKitRun, EmptyTextStagesAndRestoresOnlyAndEarlyEndsChangeNothing)
+{
+    drive("", fakes());
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_TRUE(log.contains("Kit done: "));
+    EXPECT_FALSE(Defaults::shared().contains("appearance"));
+
+    const struct
+    {
+        bool listened, window;
+        const char *note;
+    } ends[] = {{false, true, "Kit: the listen didn't finish"}, {true, false, "Kit: no window"}};
+    for (const auto &c : ends) {
+        quit = false;
+        drive("all", fakes(c.listened, c.window));
+        EXPECT_TRUE(log.contains(c.note)) << c.note;
+        EXPECT_TRUE(steps.isEmpty()) << c.note;
+        EXPECT_FALSE(QFileInfo::exists(putBackFilePath())) << c.note;
+        EXPECT_FALSE(Defaults::shared().contains("soundsIntroSeen")) << c.note;
+    }
+}
+
+TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
+{
+    KeptState kept;
+    kept.appearance = QStringLiteral("dark");
+    kept.hints.insert("connectionsNudged", false);
+    kept.partOverrides = {{"memo-2", "Verse"}};
+    ASSERT_TRUE(writePutBackFile(kept));
+    // What the run had staged when the process was killed.
+    Defaults &defaults = Defaults::shared();
+    defaults.setValue("appearance", "light");
+    for (const QString &key : kitHintKeys())
+        defaults.setValue(key, true);
+    app->setPartOverrides({{"memo-2", "Verse"}, {"loose-1", "Bridge"}});
+    app->savePartOverrides();
+
+    start(*app);
+    EXPECT_TRUE(QFileInfo::exists(putBackFilePath())) << "outside the self-check build nothing is read";
+
+    const ActAsSelfCheckBuild selfCheck;
+    start(*app);
+    EXPECT_FALSE(QFileInfo::exists(putBackFilePath()));
+    EXPECT_EQ(defaults.stringValue("appearance"), "dark");
+    EXPECT_FALSE(defaults.boolValue("connectionsNudged"));
+    EXPECT_FALSE(defaults.contains("soundsIntroSeen"));
+    EXPECT_EQ(app->partOverrides(), (PartOverrides{{"memo-2", "Verse"}}));
+    EXPECT_EQ(readData("parts.json"), *encodeStateJson(PartOverrides{{"memo-2", "Verse"}}));
+
+    const std::optional<KeptState> back = keptStateFrom(keptStateJson(kept));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->appearance, kept.appearance);
+    EXPECT_EQ(back->hints, kept.hints);
+    EXPECT_EQ(back->partOverrides, kept.partOverrides);
+    EXPECT_FALSE(keptStateFrom(QJsonObject{{"hints", 3}}));
+}
+
+TEST(PressKitClips, NewMarksPutBackKeepLaterArrivalsButTheKits)
+{
+    const QDateTime early(QDate(2025, 3, 1), QTime(9, 0), QTimeZone::utc());
+    const QDateTime during = early.addDays(1);
+    NewMemosFile kept;
+    kept.arrived = {{"old", early}};
+    kept.unseen = {"old"};
+    NewMemosFile now = kept;
+    now.arrived.insert("kit-memo", during);
+    now.unseen << "kit-memo";
+    now.arrived.insert("arrived-meanwhile", during);
+    now.unseen << "arrived-meanwhile";
+    now.unseen.removeAll("old"); // the clip played it: seen
+
+    const NewMemosFile back = newMemosPutBack(kept, now, QStringLiteral("kit-memo"));
+    EXPECT_EQ(back.arrived.keys(), (QStringList{"arrived-meanwhile", "old"}));
+    EXPECT_EQ(back.unseen, (QStringList{"old", "arrived-meanwhile"}));
+    // A memo that had arrived before the clip keeps its own marks: nothing is the kit's.
+    EXPECT_EQ(newMemosPutBack(kept, kept, std::nullopt), kept);
+}
+
+TEST_F(PressKitRun, TheMadeUpConnectionIsNeverSaved)
+{
+    ConnectionsFile file;
+    Connection real;
+    real.id = QStringLiteral("memoToMemo|a|b");
+    real.kind = Connection::memoToMemo;
+    real.memoA = "a";
+    real.memoB = "b";
+    Connection madeUp = real;
+    madeUp.id = QStringLiteral("kit|new");
+    file.connections = {madeUp, real};
+    app->setConnectionsFile(file);
+    app->relations().connections().notTheSame(real);
+    const QByteArray saved = readData("connections.json");
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_FALSE(saved.contains("kit|new"));
+    EXPECT_TRUE(app->connectionsFile().connections.size() >= 1) << "in memory it stays until the clip puts back";
+}
+
+// Clip 5 moves the new memo into the offered song and takes only that move back.
+TEST_F(PressKitRun, TheNewMemoClipsTearDownLeavesTheUsersUndoStep)
+{
+    const QList<Memo> memos{test::memo("p1", "Porch Light 1", 0), test::memo("p2", "Porch Light 2", 10),
+                            test::memo("loose", "Idea", 30), test::memo("other", "Other", 40)};
+    app.reset();
+    make(memos, sortOf({song("Porch Light", {"p1", "p2"}), song("Other Song", {"other"})}, {"loose"}));
+    // The user's own step, before the kit.
+    app->songs().moveMemos({"other"}, songID("Porch Light"));
+    const QList<UndoStep> userStack = app->songs().undoStack();
+    ASSERT_FALSE(userStack.isEmpty());
+
+    const QList<Clip> list = clips(*app);
+    const auto clip = std::find_if(list.cbegin(), list.cend(), [](const Clip &c) { return c.file == "05_new_memo"; });
+    ASSERT_NE(clip, list.cend());
+    EXPECT_TRUE(log.contains("; new memo Idea offered Porch Light")) << log.lines().join('\n').toStdString();
+    clip->scene.setUp(*app);
+    for (const FilmScene::Step &step : clip->scene.steps)
+        step.run(*app, FilmDirector::shared());
+    EXPECT_TRUE(app->songs().memosOfSong(songID("Porch Light")).size() == 4) << "the memo went into the song";
+    clip->scene.tearDown(*app);
+    EXPECT_EQ(app->songs().state().looseIDs, QStringList{"loose"});
+    EXPECT_EQ(app->songs().undoStack().size(), userStack.size());
+    app->songs().undo();
+    EXPECT_EQ(app->songs().memosOfSong(songID("Porch Light")).size(), 2) << "the user's step is still there to undo";
+}
+
+} // namespace
+} // namespace vellory::testing
