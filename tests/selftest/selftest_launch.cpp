@@ -3,6 +3,8 @@
 #include "selftest/selftest_home.h"
 
 #include <QDirIterator>
+#include <QImage>
+#include <QSettings>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -136,6 +138,21 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("the import source couldn't be written for ") + spec.importFolder;
         return out;
     }
+    // What must end as it began: the files' bytes (none when missing) and the settings.
+    const QString settingsPath = home.home.filePath(QStringLiteral("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+    const auto fileBytes = [&home](const QString &name) -> std::optional<QByteArray> {
+        QFile file(home.dataFile(name));
+        return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    };
+    const auto settingValue = [&settingsPath](const QString &key) {
+        return QSettings(settingsPath, QSettings::IniFormat).value(key);
+    };
+    QList<std::optional<QByteArray>> filesBefore;
+    for (const QString &name : spec.sameFiles)
+        filesBefore << fileBytes(name);
+    QList<QVariant> settingsBefore;
+    for (const QString &key : spec.sameSettings)
+        settingsBefore << settingValue(key);
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;
@@ -250,6 +267,26 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("a flow ran while none was asked for");
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
+    for (qsizetype i = 0; i < spec.sameFiles.size(); ++i)
+        if (fileBytes(spec.sameFiles[i]) != filesBefore[i])
+            out.failures << QStringLiteral("%1 changed").arg(spec.sameFiles[i]);
+    for (qsizetype i = 0; i < spec.sameSettings.size(); ++i)
+        if (settingValue(spec.sameSettings[i]) != settingsBefore[i])
+            out.failures << QStringLiteral("the setting %1 changed").arg(spec.sameSettings[i]);
+    for (const auto &[name, size] : spec.pictures) {
+        const QImage picture(home.dataFile(name));
+        if (picture.size() != size) {
+            out.failures << QStringLiteral("%1 is not a %2 × %3 picture").arg(name).arg(size.width()).arg(size.height());
+            continue;
+        }
+        const QImage small = picture.scaled(32, 32);
+        bool varied = false;
+        for (int y = 0; y < small.height() && !varied; ++y)
+            for (int x = 0; x < small.width() && !varied; ++x)
+                varied = small.pixel(x, y) != small.pixel(0, 0);
+        if (!varied)
+            out.failures << QStringLiteral("%1 is blank").arg(name);
+    }
     out.passed = out.failures.isEmpty();
     if (out.passed && !spec.templateOut.isEmpty()) {
         QDir(spec.templateOut).removeRecursively();

@@ -2,9 +2,12 @@
 // One self-check entry: the self-check executable started on a fixture library in a fresh
 // home, under `timeout`, judged by the verdicts its notes file holds.
 #include <QByteArray>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace vellory::selftest {
 
@@ -48,6 +51,11 @@ struct LaunchSpec
     // A folder the home imports from (its source named as the folder), with new memos kept
     // tidy so what arrives from it is filed into songs; empty: none.
     QString importFolder;
+    // Data-folder files that must be PNG pictures of these sizes, not of one colour.
+    QList<std::pair<QString, QSize>> pictures;
+    // Data-folder files and settings that must end as they began (missing stays missing).
+    QStringList sameFiles;
+    QStringList sameSettings;
 };
 
 struct LaunchOutcome

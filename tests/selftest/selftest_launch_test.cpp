@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,46 @@ TEST_F(FakeApp, UnwritableNotesFailTheEntry)
 }
 
 // A later entry starts from the template's heard home, without the template's verdicts.
+// Files and settings an entry asks to end as they began, and the pictures it asks for.
+TEST_F(FakeApp, WhatMustEndAsItBeganAndThePicturesMade)
+{
+    const QString varied = dir.filePath("varied.png"), blank = dir.filePath("blank.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(blank));
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            picture.setPixelColor(x, y, Qt::black);
+    ASSERT_TRUE(picture.save(varied));
+    const QString ok = "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n";
+    const QString data = "\"$XDG_DATA_HOME/Vellory-selftest/";
+    const struct
+    {
+        const char *name;
+        QString body;
+        const char *failure; // none: passes
+    } cases[] = {
+        {"leaves all as it was", "cp " + varied + " " + data + "shot.png\"\n" + ok, nullptr},
+        {"changes a file", "cp " + varied + " " + data + "shot.png\"\necho x > " + data + "parts.json\"\n" + ok,
+         "parts.json changed"},
+        {"leaves a file behind", "cp " + varied + " " + data + "shot.png\"\necho x > " + data + "kit.json\"\n" + ok,
+         "kit.json changed"},
+        {"writes a blank picture", "cp " + blank + " " + data + "shot.png\"\n" + ok, "shot.png is blank"},
+        {"writes no picture", ok, "shot.png is not a 40 × 20 picture"},
+    };
+    for (const auto &c : cases) {
+        LaunchSpec s = spec(c.body);
+        s.pictures = {{"shot.png", QSize(40, 20)}};
+        s.sameFiles = {"parts.json", "kit.json"};
+        s.sameSettings = {"appearance"};
+        const LaunchOutcome out = selftest_launch(s);
+        EXPECT_EQ(out.passed, !c.failure) << c.name << ": " << out.failures.join('\n').toStdString();
+        if (c.failure)
+            EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure)))
+                << c.name << ": " << out.failures.join('\n').toStdString();
+    }
+}
+
 TEST_F(FakeApp, ALaterEntryStartsFromACopyOfTheTemplate)
 {
     const QString kept = dir.filePath("template");

@@ -6,7 +6,7 @@
 //                [--xvfb] [--gate-waits] [--done LINE] [--min-verdicts N] [--min-skips N]
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
 //                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--note-has TEXT]...
-//                [--build-only]
+//                [--picture NAME=WxH]... [--same-file NAME]... [--same-setting KEY]... [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
 #include "platform/app_identity.h"
@@ -67,6 +67,15 @@ int main(int argc, char *argv[])
             spec.endWhen << value();
         else if (flag == "--note-has")
             spec.noteHas << value();
+        else if (flag == "--picture") {
+            // NAME=WxH: a data-folder file that must be a picture of that size.
+            const QStringList parts = value().split(QLatin1Char('='));
+            const QStringList size = parts.value(1).split(QLatin1Char('x'));
+            spec.pictures.append({parts.value(0), QSize(size.value(0).toInt(), size.value(1).toInt())});
+        } else if (flag == "--same-file")
+            spec.sameFiles << value();
+        else if (flag == "--same-setting")
+            spec.sameSettings << value();
         else if (flag == "--build-only")
             buildOnly = true;
         else {
