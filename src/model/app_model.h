@@ -200,8 +200,6 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
 public:
-    // Writes parts.json from partOverrides (a put-back of staged parts keeps the file true).
-    void savePartOverrides() const;
     // Has no equality: every store notifies and raises connectionsRevision.
     const ConnectionsFile &connectionsFile() const;
     void setConnectionsFile(const ConnectionsFile &file);
@@ -502,6 +500,7 @@ public:
 private:
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
     void readStateFiles();
+    void savePartOverrides() const;
     void writeNotesNow() const;
     std::optional<std::pair<QString, SongNotes>> adoptedSongNotes(const QUuid &songID) const;
     void changeSongNotes(const QUuid &songID, const std::function<void(SongNotes &)> &change);

@@ -4,6 +4,7 @@
 // tear-down that leaves the user's undo step alone.
 #include "analysis/connections/connection.h"
 #include "model/connections/connections_model.h"
+#include "model/parts_file.h"
 #include "model/relations/relations_model.h"
 #include "platform/app_identity.h"
 #include "selfcheck/presskit/kit_clips.h"
@@ -68,7 +69,7 @@ TEST_F(PressKitRun, MakesThePartsInOrderOverTheStagedLookAndPutsEverythingBack)
     defaults.setValue("connectionsNudged", false);
     defaults.remove("soundsIntroSeen");
     app->setPartOverrides({{"memo-1", "Chorus"}});
-    app->savePartOverrides();
+    savePartsFile(app->partOverrides());
     window.setGeometry(100, 120, 900, 700);
 
     drive("kiosk,stills,wide", fakes());
@@ -125,7 +126,7 @@ TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
     for (const QString &key : kitHintKeys())
         defaults.setValue(key, true);
     app->setPartOverrides({{"memo-2", "Verse"}, {"loose-1", "Bridge"}});
-    app->savePartOverrides();
+    savePartsFile(app->partOverrides());
 
     start(*app);
     EXPECT_TRUE(QFileInfo::exists(putBackFilePath())) << "outside the self-check build nothing is read";

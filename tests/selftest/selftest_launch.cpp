@@ -4,6 +4,9 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QElapsedTimer>
 #include <QFile>
@@ -116,6 +119,40 @@ QStringList readClaimsFile(const QString &path)
     }
     return claims;
 }
+
+namespace {
+
+// A state file that holds nothing: empty lists and maps, its version at most.
+bool holdsNothing(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return true;
+    if (value.isArray())
+        return value.toArray().isEmpty();
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        if (!(it.key() == QLatin1String("version") && it.value().isDouble()) && !holdsNothing(it.value()))
+            return false;
+    return true;
+}
+
+// The same bytes, or, where one side is missing, a file that holds nothing (the app reads
+// a missing state file as an empty one).
+bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after)
+{
+    if (before == after)
+        return true;
+    const std::optional<QByteArray> present = before ? before : after;
+    if (before && after)
+        return QJsonDocument::fromJson(*before) == QJsonDocument::fromJson(*after) &&
+               !QJsonDocument::fromJson(*before).isNull();
+    const QJsonDocument document = QJsonDocument::fromJson(*present);
+    return !document.isNull() && holdsNothing(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+}
+
+} // namespace
 
 LaunchOutcome selftest_launch(const LaunchSpec &spec)
 {
@@ -268,7 +305,7 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
     for (qsizetype i = 0; i < spec.sameFiles.size(); ++i)
-        if (fileBytes(spec.sameFiles[i]) != filesBefore[i])
+        if (!sameStateFile(filesBefore[i], fileBytes(spec.sameFiles[i])))
             out.failures << QStringLiteral("%1 changed").arg(spec.sameFiles[i]);
     for (qsizetype i = 0; i < spec.sameSettings.size(); ++i)
         if (settingValue(spec.sameSettings[i]) != settingsBefore[i])

@@ -5,6 +5,7 @@
 #include "devtools/film/film_run.h"
 #include "devtools/presskit/kit_model.h"
 #include "model/finish/finish_model.h"
+#include "model/parts_file.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -112,7 +113,7 @@ void putBack(AppModel &app, const KeptState &kept)
         restoreKey(defaults, key, kept.hints.contains(key) ? std::optional<QVariant>(kept.hints.value(key)) : std::nullopt);
     app.setPartOverrides(kept.partOverrides);
     // The staged parts were saved to parts.json along the way: the file follows the put-back.
-    app.savePartOverrides();
+    savePartsFile(kept.partOverrides);
     app.setNamingRevision(app.namingRevision() + 1);
     app.finish().dropHelpFinishCache();
     if (kept.appearance) {
