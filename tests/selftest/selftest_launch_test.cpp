@@ -340,7 +340,7 @@ TEST(SelftestLibrary, TheTwoPlacesTakeIsImportedFromItsOwnFolder)
     const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
     ASSERT_TRUE(read.ok());
     for (const Memo &memo : read.value().memos)
-        EXPECT_NE(memo.title, "Porch Light 7") << "the imported take is not a Voice Memos recording";
+        EXPECT_NE(memo.title, "Porch Light at rehearsal") << "the imported take is not a Voice Memos recording";
 
     testing::SelftestHome home;
     ASSERT_TRUE(home.importFrom(library.importFolder));
@@ -355,7 +355,7 @@ TEST(SelftestLibrary, TheTwoPlacesTakeIsImportedFromItsOwnFolder)
     EXPECT_EQ(source.folder(), std::optional<QString>(library.importFolder));
     const std::optional<QList<Memo>> listed = scanImportFolder(library.importFolder, source);
     ASSERT_TRUE(listed && listed->size() == 1);
-    EXPECT_EQ(listed->first().title, "Porch Light 7");
+    EXPECT_EQ(listed->first().title, "Porch Light at rehearsal");
     EXPECT_EQ(listed->first().sourceName, QString::fromLatin1(kImportedTakeFolder));
     EXPECT_GT(listed->first().duration.value_or(0), 0);
     Defaults settings(home.home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));

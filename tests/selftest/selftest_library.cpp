@@ -16,7 +16,7 @@ namespace {
 using namespace fixtures;
 
 // Raised whenever what a variant holds changes.
-constexpr int kFixtureRevision = 3;
+constexpr int kFixtureRevision = 5;
 
 struct SongPlan
 {
@@ -276,16 +276,19 @@ bool buildSpoken(VoiceMemosFolder &folder, const QString &scratch, QString &erro
 }
 
 // One more take of Porch Light, kept outside Recordings: it reaches the song only when its
-// folder is imported and the arrival is filed.
+// folder is imported and the arrival is filed by its name (one the song's numbered takes
+// don't share). Tried in another key, tempo and sound, so the import doesn't take it for a
+// copy of a take the library has.
 bool addImportedTake(const QString &folder, QString &error)
 {
     ProgressionSpec spec;
-    spec.key = *KeySpec::fromName(QStringLiteral("G major"));
-    spec.bpm = 96;
+    spec.key = *KeySpec::fromName(QStringLiteral("C major"));
+    spec.bpm = 72;
     spec.repeats = 1;
-    spec.timbre = Timbre::Guitar;
+    spec.numerals = {"vi", "IV", "I", "V"};
+    spec.timbre = Timbre::Piano;
     spec.seed = 707;
-    if (!QDir().mkpath(folder) || !writeProgression(folder + QStringLiteral("/Porch Light 7.wav"), spec)) {
+    if (!QDir().mkpath(folder) || !writeProgression(folder + QStringLiteral("/Porch Light at rehearsal.wav"), spec)) {
         error = QStringLiteral("the imported take couldn't be made in ") + folder;
         return false;
     }

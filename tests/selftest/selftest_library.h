@@ -44,7 +44,7 @@ struct SelftestLibraryOptions
     bool twoYears = false;
     // Instead of base: 12 memos of plain talking and 6 musical ones titled "music test …".
     bool spoken = false;
-    // "Porch Light 7", a take of the song, in a folder of its own beside Recordings.
+    // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
 };
 
