@@ -53,7 +53,7 @@ TEST(PressKitSwitches, PartNamesAndTheClipFilter)
         {QStringLiteral("01,04"), "04_help_me_finish", true},
         {QStringLiteral("01,04"), "02_inside_a_song", false},
         {QStringLiteral(""), "01_first_sort", false},
-        {QStringLiteral("0"), "0", false},
+        {QStringLiteral("0"), "01_first_sort", false},
     };
     for (const auto &c : filters)
         EXPECT_EQ(clipPasses(clipFilter(c.stored), QString::fromUtf8(c.file)), c.passes)

@@ -99,8 +99,11 @@ double widestCaptionLine(const QString &caption, double size)
         QTextLayout layout(line, font);
         layout.beginLayout();
         double width = 0;
-        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine())
+        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+            // Unbounded: the line is measured whole, never wrapped.
+            piece.setLineWidth(1e7);
             width = std::max(width, piece.naturalTextWidth());
+        }
         layout.endLayout();
         widest = std::max(widest, width);
     }
