@@ -13,6 +13,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -50,9 +51,12 @@ protected:
     void drive(const QString &text, KitRunParts parts)
     {
         auto task = run(*app, text, std::move(parts));
-        for (int i = 0; i < 2000 && !quit; ++i) {
+        // The connections check runs on the pool: real time passes too.
+        QElapsedTimer waited;
+        waited.start();
+        while (!quit && waited.elapsed() < 30000) {
             clock.advance(50);
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         ASSERT_TRUE(quit) << "the run ends in the quit";
     }
@@ -120,6 +124,12 @@ TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
     kept.hints.insert("connectionsNudged", false);
     kept.partOverrides = {{"memo-2", "Verse"}};
     ASSERT_TRUE(writePutBackFile(kept));
+    start(*app);
+    EXPECT_TRUE(QFileInfo::exists(putBackFilePath())) << "outside the self-check build nothing is read";
+    QFile::remove(putBackFilePath());
+
+    const ActAsSelfCheckBuild selfCheck;
+    ASSERT_TRUE(writePutBackFile(kept));
     // What the run had staged when the process was killed.
     Defaults &defaults = Defaults::shared();
     defaults.setValue("appearance", "light");
@@ -129,16 +139,14 @@ TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
     savePartsFile(app->partOverrides());
 
     start(*app);
-    EXPECT_TRUE(QFileInfo::exists(putBackFilePath())) << "outside the self-check build nothing is read";
-
-    const ActAsSelfCheckBuild selfCheck;
-    start(*app);
     EXPECT_FALSE(QFileInfo::exists(putBackFilePath()));
     EXPECT_EQ(defaults.stringValue("appearance"), "dark");
     EXPECT_FALSE(defaults.boolValue("connectionsNudged"));
     EXPECT_FALSE(defaults.contains("soundsIntroSeen"));
     EXPECT_EQ(app->partOverrides(), (PartOverrides{{"memo-2", "Verse"}}));
     EXPECT_EQ(readData("parts.json"), *encodeStateJson(PartOverrides{{"memo-2", "Verse"}}));
+    // The self-check build's data folder is its own: leave nothing there.
+    QDir(dataFolder()).removeRecursively();
 
     const std::optional<KeptState> back = keptStateFrom(keptStateJson(kept));
     ASSERT_TRUE(back);
@@ -203,7 +211,8 @@ TEST_F(PressKitRun, TheNewMemoClipsTearDownLeavesTheUsersUndoStep)
     const QList<Clip> list = clips(*app);
     const auto clip = std::find_if(list.cbegin(), list.cend(), [](const Clip &c) { return c.file == "05_new_memo"; });
     ASSERT_NE(clip, list.cend());
-    EXPECT_TRUE(log.contains("; new memo Idea offered Porch Light")) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.contains("Kit clips: help Porch Light with no idea; new memo Idea offered Porch Light"))
+        << log.lines().join('\n').toStdString();
     clip->scene.setUp(*app);
     for (const FilmScene::Step &step : clip->scene.steps)
         step.run(*app, FilmDirector::shared());
