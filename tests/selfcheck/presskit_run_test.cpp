@@ -9,6 +9,8 @@
 #include "platform/app_identity.h"
 #include "selfcheck/presskit/kit_clips.h"
 #include "selfcheck/presskit/kit_run.h"
+#include "selfcheck/presskit/kit_screens.h"
+#include "selfcheck/presskit/kit_staging.h"
 #include "selfcheck/self_check_launch_fixture.h"
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
@@ -222,6 +224,95 @@ TEST_F(PressKitRun, TheNewMemoClipsTearDownLeavesTheUsersUndoStep)
     EXPECT_EQ(app->songs().undoStack().size(), userStack.size());
     app->songs().undo();
     EXPECT_EQ(app->songs().memosOfSong(songID("Porch Light")).size(), 2) << "the user's step is still there to undo";
+}
+
+TEST(PressKitScreens, NamesSnippetsAndTheConnectionsCut)
+{
+    const struct
+    {
+        const char *asked, *given;
+        double settle;
+    } screens[] = {
+        {"song", "song", 2.2}, {"helpfinish", "helpfinish", 2.6}, {"sounds", "sounds", 2.2},
+        {"memo", "bigPlayer", -1}, {"no such shot", "home", -1},
+    };
+    for (const auto &c : screens) {
+        const Session27Kit::Screen screen = screenNamed(QString::fromUtf8(c.asked));
+        EXPECT_EQ(screen.name, QString::fromUtf8(c.given)) << c.asked;
+        EXPECT_GE(screen.settle, 2.2) << c.asked;
+        if (c.settle > 0) {
+            EXPECT_EQ(screen.settle, c.settle) << c.asked;
+        }
+        EXPECT_TRUE(screen.line.isEmpty());
+    }
+    using Stretches = QList<std::pair<double, double>>;
+    const Stretches sixty = memoScreenSnippets(60.0);
+    ASSERT_EQ(sixty.size(), 2);
+    EXPECT_NEAR(sixty[0].first, 4.8, 1e-9);
+    EXPECT_NEAR(sixty[0].second, 18, 1e-9);
+    EXPECT_NEAR(sixty[1].first, 33, 1e-9);
+    EXPECT_NEAR(sixty[1].second, 48, 1e-9);
+    const Stretches unknown = memoScreenSnippets(std::nullopt);
+    EXPECT_NEAR(unknown[0].first, 1.6, 1e-9);
+    EXPECT_NEAR(unknown[1].second, 16, 1e-9);
+
+    FilmScene connections;
+    for (double at : {7.0, 7.9, 8.0, 9.0})
+        connections.steps.append(FilmScene::Step{at, {}});
+    const Clip clip = connectionsClipFrom(connections);
+    QList<double> kept;
+    for (const FilmScene::Step &step : clip.scene.steps)
+        kept << step.at;
+    EXPECT_EQ(kept, (QList<double>{7.0, 7.9, 8.2}));
+    EXPECT_EQ(clip.file, "03_connections");
+    EXPECT_EQ(clip.scene.seconds, 10);
+}
+
+// The help-finish staging on small libraries: the song it picks and the loose memos it names.
+TEST_F(PressKitRun, TheStagingPicksASongThatNeedsAPartAndFreeLooseMemos)
+{
+    const QList<Memo> memos{test::memo("p1", "Porch Light 1", 0), test::memo("p2", "Porch Light 2", 5),
+                            test::memo("solo", "Solo", 10),         test::memo("r1", "River 1", 15),
+                            test::memo("r2", "River 2", 20),        test::memo("chorus", "Chorus", 30),
+                            test::memo("other", "Hum", 40),         test::memo("free", "Idea", 50)};
+    app.reset();
+    make(memos, sortOf({song("Porch Light", {"p1", "p2"}), song("Solo Song", {"solo"}), song("River", {"r1", "r2"})},
+                       {"chorus", "other", "free"}));
+    app->setPartOverrides({{"other", "Other takes"}});
+    const std::optional<HelpFinishStaging> plan = planHelpFinishStaging(*app);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->song, songID("River")) << "Porch Light and the one-memo song are never picked";
+    EXPECT_EQ(plan->part, "Verse");
+    EXPECT_EQ(plan->memoIDs, (QStringList{"other", "free"})) << "\"Other takes\" is no part; a memo titled Chorus has one";
+
+    prepareHelpFinishSong(*app);
+    EXPECT_EQ(app->partOverrides().value("free"), "Verse");
+    EXPECT_EQ(app->partOverrides().value("other"), "Verse");
+
+    // Porch Light alone needs parts: nothing to stage, nothing changed.
+    app.reset();
+    make(memos, sortOf({song("Porch Light", {"p1", "p2", "r1"}), song("Solo Song", {"solo"})}, {"free"}));
+    EXPECT_FALSE(planHelpFinishStaging(*app));
+    prepareHelpFinishSong(*app);
+    EXPECT_TRUE(log.contains("Kit: no song that still needs a part"));
+    EXPECT_TRUE(app->partOverrides().isEmpty());
+}
+
+// Every loose memo has a part of its own: no new memo, nothing offered.
+TEST_F(PressKitRun, WithoutAFreeLooseMemoTheNewMemoClipOffersNothing)
+{
+    app.reset();
+    make({test::memo("p1", "Porch Light 1", 0), test::memo("p2", "Porch Light 2", 5), test::memo("loose", "Idea", 30)},
+         sortOf({song("Porch Light", {"p1", "p2"})}, {"loose"}));
+    app->setPartOverrides({{"loose", "Bridge"}});
+    const QList<Clip> list = clips(*app);
+    EXPECT_TRUE(std::any_of(log.lines().cbegin(), log.lines().cend(), [](const QString &line) {
+        return line.startsWith("Kit clips: help ") && line.endsWith("; new memo none offered nothing");
+    })) << log.lines().join('\n').toStdString();
+    QStringList files;
+    for (const Clip &clip : list)
+        files << clip.file;
+    EXPECT_TRUE(files.contains("05_new_memo")) << "the clip is still filmed, with nothing to offer";
 }
 
 } // namespace

@@ -135,7 +135,9 @@ Clip songClip(const std::optional<QUuid> &song, const std::optional<Memo> &memo)
     return {QStringLiteral("02_inside_a_song"), scene, std::nullopt};
 }
 
-Clip connectionsClip(const FilmScene &connections)
+} // namespace
+
+Clip connectionsClipFrom(const FilmScene &connections)
 {
     Clip clip{QStringLiteral("03_connections"), connections, std::nullopt};
     clip.scene.name = QStringLiteral("connections");
@@ -151,6 +153,8 @@ Clip connectionsClip(const FilmScene &connections)
     clip.scene.steps = kept;
     return clip;
 }
+
+namespace {
 
 Clip helpClip(const std::optional<QUuid> &song, const std::optional<HelpFinish::Idea> &idea)
 {
@@ -396,7 +400,7 @@ QList<Clip> clips(AppModel &app)
         list.append(firstSortClip(*sort));
     list.append(songClip(song, memo));
     if (const std::optional<FilmScene> connections = filmSceneNamed(scenes, QStringLiteral("connections")))
-        list.append(connectionsClip(*connections));
+        list.append(connectionsClipFrom(*connections));
     const std::optional<QUuid> helpSong = helpFinishSongID(app);
     const std::optional<HelpFinish::Idea> idea = helpSong ? firstPartIdea(app, *helpSong) : std::nullopt;
     list.append(helpClip(helpSong, idea));

@@ -38,6 +38,10 @@ std::optional<Connection> newMemoConnection(AppModel &app, const std::optional<M
 // since (their dates and unseen marks), all but the one the clip made for `kitMemo`.
 NewMemosFile newMemosPutBack(const NewMemosFile &kept, const NewMemosFile &now, const std::optional<QString> &kitMemo);
 
+// Clip 3 from the film recorder's "connections" scene: its steps before 8 s, one glide at
+// 8.2 s added, 10 s long.
+Clip connectionsClipFrom(const FilmScene &connections);
+
 // The clips in table order; a clip whose source is missing is left out. Writes the note
 // "Kit clips: help … with …; new memo … offered …".
 QList<Clip> clips(AppModel &app);
