@@ -306,9 +306,10 @@ TEST_F(PressKitRun, WithoutAFreeLooseMemoTheNewMemoClipOffersNothing)
          sortOf({song("Porch Light", {"p1", "p2"})}, {"loose"}));
     app->setPartOverrides({{"loose", "Bridge"}});
     const QList<Clip> list = clips(*app);
-    EXPECT_TRUE(std::any_of(log.lines().cbegin(), log.lines().cend(), [](const QString &line) {
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
         return line.startsWith("Kit clips: help ") && line.endsWith("; new memo none offered nothing");
-    })) << log.lines().join('\n').toStdString();
+    })) << lines.join('\n').toStdString();
     QStringList files;
     for (const Clip &clip : list)
         files << clip.file;
