@@ -20,7 +20,7 @@ extern "C" {
 namespace vellory::testing {
 namespace {
 
-using namespace Session27Kit;
+namespace presskit = Session27Kit;
 
 TEST(PressKitSwitches, PartNamesAndTheClipFilter)
 {
@@ -37,7 +37,7 @@ TEST(PressKitSwitches, PartNamesAndTheClipFilter)
         {"clips,,nonsense", false, false, true, false},
     };
     for (const auto &c : parts) {
-        const KitParts p = kitParts(QString::fromUtf8(c.text));
+        const presskit::KitParts p = presskit::kitParts(QString::fromUtf8(c.text));
         EXPECT_EQ(std::tuple(p.stills, p.kiosk, p.clips, p.wide), std::tuple(c.stills, c.kiosk, c.clips, c.wide)) << c.text;
     }
 
@@ -56,24 +56,24 @@ TEST(PressKitSwitches, PartNamesAndTheClipFilter)
         {QStringLiteral("0"), "01_first_sort", false},
     };
     for (const auto &c : filters)
-        EXPECT_EQ(clipPasses(clipFilter(c.stored), QString::fromUtf8(c.file)), c.passes)
+        EXPECT_EQ(presskit::clipPasses(presskit::clipFilter(c.stored), QString::fromUtf8(c.file)), c.passes)
             << c.stored.value_or("(absent)").toStdString() << " " << c.file;
 }
 
 TEST(PressKitSwitches, PaletteIsMadeOnceAndFoldersUnderSnapshots)
 {
-    EXPECT_EQ(&ink(), &ink());
-    EXPECT_EQ(ink(), QColor(14, 20, 48));
-    EXPECT_EQ(paper(), QColor(245, 238, 221));
-    EXPECT_EQ(blue(), QColor(35, 64, 255));
-    EXPECT_TRUE(stillsFolder().endsWith("Snapshots/kit/Stills")) << stillsFolder().toStdString();
-    EXPECT_EQ(QFileInfo(kioskFolder()).dir().path(), kitRoot());
-    EXPECT_EQ(QFileInfo(clipsFolder()).fileName(), "Clips");
+    EXPECT_EQ(&presskit::ink(), &presskit::ink());
+    EXPECT_EQ(presskit::ink(), QColor(14, 20, 48));
+    EXPECT_EQ(presskit::paper(), QColor(245, 238, 221));
+    EXPECT_EQ(presskit::blue(), QColor(35, 64, 255));
+    EXPECT_TRUE(presskit::stillsFolder().endsWith("Snapshots/kit/Stills")) << presskit::stillsFolder().toStdString();
+    EXPECT_EQ(QFileInfo(presskit::kioskFolder()).dir().path(), presskit::kitRoot());
+    EXPECT_EQ(QFileInfo(presskit::clipsFolder()).fileName(), "Clips");
 }
 
 TEST(PressKitPictures, CaptionFitStepsDownByTwoAndStopsAt22)
 {
-    const CaptionBox box = stillLayout().caption;
+    const presskit::CaptionBox box = presskit::stillLayout().caption;
     const struct
     {
         const char *name;
@@ -85,62 +85,62 @@ TEST(PressKitPictures, CaptionFitStepsDownByTwoAndStopsAt22)
         {"never fits", 0, 22},
     };
     for (const auto &c : cases) {
-        const CaptionFit fit = fitCaptionBy(
+        const presskit::CaptionFit fit = presskit::fitCaptionBy(
             box, [&](double size) { return size <= c.fitsFrom ? 900.0 : 2000.0; }, [](double size) { return size; });
         EXPECT_EQ(fit.size, c.chosen) << c.name;
     }
     // The height band alone decides too: lines narrow enough, the laid-out caption too tall.
-    const CaptionFit tall = fitCaptionBy(box, [](double) { return 10.0; }, [](double size) { return size * 3; });
+    const presskit::CaptionFit tall = presskit::fitCaptionBy(box, [](double) { return 10.0; }, [](double size) { return size * 3; });
     EXPECT_EQ(tall.size, 66) << "66 × 3 = 198 is the first height within 200";
 
     // Real measures: the still's caption fits its box, one line of it is what decides.
     const QString caption = QStringLiteral("Pick up where\nyou left off.");
-    const CaptionFit real = fitCaption(caption, box);
+    const presskit::CaptionFit real = presskit::fitCaption(caption, box);
     EXPECT_GE(real.size, 22);
-    EXPECT_LE(widestCaptionLine(caption, real.size), box.widestLine);
+    EXPECT_LE(presskit::widestCaptionLine(caption, real.size), box.widestLine);
     EXPECT_LE(real.height, box.bandHeight);
-    EXPECT_GT(captionHeight(caption, real.size, box.width), captionHeight("Pick up", real.size, box.width))
+    EXPECT_GT(presskit::captionHeight(caption, real.size, box.width), presskit::captionHeight("Pick up", real.size, box.width))
         << "two lines stand taller than one";
-    EXPECT_LT(widestCaptionLine(caption, 40), widestCaptionLine(caption, 80));
+    EXPECT_LT(presskit::widestCaptionLine(caption, 40), presskit::widestCaptionLine(caption, 80));
 }
 
 TEST(PressKitPictures, ShotsCardsAndBackdropLandWhereTheLayoutsSay)
 {
-    const QRectF shot = shotRect(stillLayout(), QSize(1960, 2040));
+    const QRectF shot = presskit::shotRect(presskit::stillLayout(), QSize(1960, 2040));
     EXPECT_EQ(shot.topLeft(), QPointF(48, 268));
     EXPECT_EQ(shot.width(), 972);
     EXPECT_NEAR(shot.height(), 1011.7, 0.05);
-    EXPECT_EQ(shotRect(wrappedStillLayout(), QSize(1080, 1330)).left(), 137);
-    EXPECT_EQ(shotRect(storePageLayout(), QSize(2560, 1600)), QRectF(180, 190, 1240, 775));
+    EXPECT_EQ(presskit::shotRect(presskit::wrappedStillLayout(), QSize(1080, 1330)).left(), 137);
+    EXPECT_EQ(presskit::shotRect(presskit::storePageLayout(), QSize(2560, 1600)), QRectF(180, 190, 1240, 775));
 
     for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(trioCardRect(k, QSize(100, 200)), QRectF(86 + 490 * k, 190, 448, 896)) << k;
+        EXPECT_EQ(presskit::trioCardRect(k, QSize(100, 200)), QRectF(86 + 490 * k, 190, 448, 896)) << k;
 
-    const QList<QPointF> dots = backdropDots(1600, 1000, 40);
+    const QList<QPointF> dots = presskit::backdropDots(1600, 1000, 40);
     EXPECT_EQ(dots.size(), 40 * 25);
     EXPECT_EQ(dots.first(), QPointF(20, 20));
     EXPECT_EQ(dots.last(), QPointF(1580, 980));
-    EXPECT_TRUE(backdropDots(20, 1000, 40).isEmpty()) << "no column within half a spacing";
+    EXPECT_TRUE(presskit::backdropDots(20, 1000, 40).isEmpty()) << "no column within half a spacing";
 
-    QImage backdrop = kitCanvas(QSize(200, 120));
+    QImage backdrop = presskit::kitCanvas(QSize(200, 120));
     QPainter painter(&backdrop);
-    EXPECT_EQ(paintBackdrop(painter, 200, 120, 40), 40);
+    EXPECT_EQ(presskit::paintBackdrop(painter, 200, 120, 40), 40);
     painter.end();
-    EXPECT_EQ(backdrop.pixelColor(40, 40), paper()) << "between dots";
-    EXPECT_LT(backdrop.pixelColor(20, 20).red(), paper().red()) << "a dot's centre";
+    EXPECT_EQ(backdrop.pixelColor(40, 40), presskit::paper()) << "between dots";
+    EXPECT_LT(backdrop.pixelColor(20, 20).red(), presskit::paper().red()) << "a dot's centre";
 }
 
 TEST(PressKitPictures, AFramedPictureHasItsShadowShotAndCaption)
 {
     QImage shot(1960, 2040, QImage::Format_ARGB32_Premultiplied);
     shot.fill(QColor(200, 30, 30));
-    const std::optional<QImage> picture = composeFramedPicture(shot, QStringLiteral("Keep the\ngood bits."), stillLayout());
+    const std::optional<QImage> picture = presskit::composeFramedPicture(shot, QStringLiteral("Keep the\ngood bits."), presskit::stillLayout());
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), QSize(1080, 1350));
     EXPECT_EQ(picture->devicePixelRatio(), 1);
     EXPECT_EQ(picture->pixelColor(540, 800), QColor(200, 30, 30)) << "the shot";
-    EXPECT_EQ(picture->pixelColor(48 + 972 + 6, 800), ink()) << "the hard shadow right of it";
-    EXPECT_EQ(picture->pixelColor(48 + 1, 800), ink()) << "the border";
+    EXPECT_EQ(picture->pixelColor(48 + 972 + 6, 800), presskit::ink()) << "the hard shadow right of it";
+    EXPECT_EQ(picture->pixelColor(48 + 1, 800), presskit::ink()) << "the border";
     int inked = 0;
     for (int x = 30; x < 1050; ++x)
         for (int y = 44; y < 244; y += 4)
@@ -148,8 +148,8 @@ TEST(PressKitPictures, AFramedPictureHasItsShadowShotAndCaption)
     EXPECT_GT(inked, 500) << "the caption is drawn in its band";
 
     const QImage card(1080, 1920, QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(cropCard(card)->size(), QSize(1080, 1330));
-    EXPECT_FALSE(cropCard(QImage(1080, 1500, QImage::Format_ARGB32_Premultiplied)));
+    EXPECT_EQ(presskit::cropCard(card)->size(), QSize(1080, 1330));
+    EXPECT_FALSE(presskit::cropCard(QImage(1080, 1500, QImage::Format_ARGB32_Premultiplied)));
 }
 
 TEST(PressKitPictures, AFailedWriteLeavesTheEarlierPictureWhole)
@@ -158,14 +158,14 @@ TEST(PressKitPictures, AFailedWriteLeavesTheEarlierPictureWhole)
     const QString path = dir.filePath("01_home.png");
     QImage one(10, 10, QImage::Format_ARGB32_Premultiplied);
     one.fill(Qt::red);
-    ASSERT_TRUE(writePicture(one, path));
+    ASSERT_TRUE(presskit::writePicture(one, path));
     const QByteArray before = [&] {
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
-    EXPECT_FALSE(writePicture(QImage(), path));
-    EXPECT_FALSE(writePicture(one, dir.filePath("missing/01_home.png")));
+    EXPECT_FALSE(presskit::writePicture(QImage(), path));
+    EXPECT_FALSE(presskit::writePicture(one, dir.filePath("missing/01_home.png")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -174,15 +174,15 @@ TEST(PressKitPictures, AFailedWriteLeavesTheEarlierPictureWhole)
 
 TEST(PressKitFilm, FrameNumbersPacingAndReport)
 {
-    const KitFilmPlan plan = kitFilmPlan(2, 1.0, 0);
+    const presskit::KitFilmPlan plan = presskit::kitFilmPlan(2, 1.0, 0);
     EXPECT_EQ(plan.sceneFrames, 60);
     EXPECT_EQ(plan.total(), 90);
     EXPECT_EQ(plan.posterFrame(), 30);
     const std::pair<int, double> fades[] = {{44, 0}, {45, 1.0 / 15}, {58, 14.0 / 15}, {59, 1}, {89, 1}};
     for (const auto &[frame, opacity] : fades)
         EXPECT_NEAR(plan.tailOpacity(frame), opacity, 1e-9) << frame;
-    EXPECT_EQ(kitFilmPlan(2, std::nullopt, 0).tailOpacity(59), 0);
-    EXPECT_EQ(kitFilmPlan(9.4, 2.6, 0).total(), 282 + 78);
+    EXPECT_EQ(presskit::kitFilmPlan(2, std::nullopt, 0).tailOpacity(59), 0);
+    EXPECT_EQ(presskit::kitFilmPlan(9.4, 2.6, 0).total(), 282 + 78);
 
     const struct
     {
@@ -196,22 +196,22 @@ TEST(PressKitFilm, FrameNumbersPacingAndReport)
         {QVariant(QStringLiteral("fast")), 0, 0.05, 0.1},
     };
     for (const auto &c : slows) {
-        const double slow = kitSlowFor(c.stored);
+        const double slow = presskit::kitSlowFor(c.stored);
         EXPECT_EQ(slow, c.slow) << c.stored.toString().toStdString();
-        EXPECT_NEAR(kitFilmPlan(1, std::nullopt, slow).settleSeconds, c.settle, 1e-9);
-        EXPECT_NEAR(kitFilmPlan(1, std::nullopt, slow).budgetSeconds, c.budget, 1e-9);
+        EXPECT_NEAR(presskit::kitFilmPlan(1, std::nullopt, slow).settleSeconds, c.settle, 1e-9);
+        EXPECT_NEAR(presskit::kitFilmPlan(1, std::nullopt, slow).budgetSeconds, c.budget, 1e-9);
     }
 
-    EXPECT_EQ(kitFilmReport(90, 90, 2500, 3, uprightFilm(), true), "90 of 90 frames, 3.0 s, 2 KB, 3 late, 1080 by 1920");
-    EXPECT_EQ(kitFilmReport(88, 90, 2500, 0, uprightFilm(), true), "FAILED: 88 of 90 frames, no error given");
-    EXPECT_EQ(kitFilmReport(90, 90, 2500, 0, wideFilm(), false, "disk full"), "FAILED: 90 of 90 frames, disk full");
+    EXPECT_EQ(presskit::kitFilmReport(90, 90, 2500, 3, presskit::uprightFilm(), true), "90 of 90 frames, 3.0 s, 2 KB, 3 late, 1080 by 1920");
+    EXPECT_EQ(presskit::kitFilmReport(88, 90, 2500, 0, presskit::uprightFilm(), true), "FAILED: 88 of 90 frames, no error given");
+    EXPECT_EQ(presskit::kitFilmReport(90, 90, 2500, 0, presskit::wideFilm(), false, "disk full"), "FAILED: 90 of 90 frames, disk full");
 
-    EXPECT_EQ(filmPictureRect(uprightFilm(), QSize(1960, 2400)), QRectF(30, 300, 1010, 1010.0 * 2400 / 1960));
-    const FilmPointerPlace place = kitPointerPlace(wideFilm());
+    EXPECT_EQ(presskit::filmPictureRect(presskit::uprightFilm(), QSize(1960, 2400)), QRectF(30, 300, 1010, 1010.0 * 2400 / 1960));
+    const FilmPointerPlace place = presskit::kitPointerPlace(presskit::wideFilm());
     EXPECT_EQ(place.origin, QPointF(180, 96));
     EXPECT_EQ(place.scale, 1560.0 / 1280);
     EXPECT_EQ(place.unit, 1.25 * 1560 / 1280);
-    const FilmSettings s = kitFilmSettings(uprightFilm());
+    const FilmSettings s = presskit::kitFilmSettings(presskit::uprightFilm());
     EXPECT_EQ(std::tuple(s.width, s.height, s.fps, s.bitRate, s.keyFrameInterval(), s.bt709),
               std::tuple(1080, 1920, 30, qint64(9'000'000), 60, true));
 }
@@ -261,9 +261,9 @@ protected:
         return result.value_or(T{});
     }
     // A two-second clip with a step at 0.5 s, its set-up and tear-down noted.
-    Clip twoSeconds(QStringList &ran, std::optional<Tail> tail = std::nullopt)
+    presskit::Clip twoSeconds(QStringList &ran, std::optional<presskit::Tail> tail = std::nullopt)
     {
-        Clip clip;
+        presskit::Clip clip;
         clip.file = QStringLiteral("02_test");
         clip.scene.seconds = 2;
         clip.scene.setUp = [&ran](AppModel &) { ran << "set up"; };
@@ -289,7 +289,7 @@ TEST_F(PressKitFilmTest, StepsRunBeforeTheirFramesCaptureAndThePosterIsTheMiddle
     AppModel &m = make();
     QStringList ran;
     QList<qint64> indexes;
-    KitFilmParts parts;
+    presskit::KitFilmParts parts;
     parts.slow = QVariant();
     parts.makeEncoder = [&indexes] { return std::make_unique<KeptFramesEncoder>(&indexes, 1000); };
     parts.capture = [&] {
@@ -299,7 +299,7 @@ TEST_F(PressKitFilmTest, StepsRunBeforeTheirFramesCaptureAndThePosterIsTheMiddle
     QImage tailPicture(1080, 1920, QImage::Format_ARGB32_Premultiplied);
     tailPicture.fill(Qt::black);
     const QString path = dir.filePath("02_test.mp4");
-    const QString report = drive(recordClip(twoSeconds(ran, Tail{tailPicture, 1}), uprightFilm(), m, path, parts));
+    const QString report = drive(presskit::recordClip(twoSeconds(ran, presskit::Tail{tailPicture, 1}), presskit::uprightFilm(), m, path, parts));
     EXPECT_TRUE(report.startsWith("90 of 90 frames, 3.0 s, 0 KB, ")) << report.toStdString();
     EXPECT_TRUE(report.endsWith(" late, 1080 by 1920")) << report.toStdString();
     EXPECT_EQ(indexes.size(), 90);
@@ -330,11 +330,11 @@ TEST_F(PressKitFilmTest, AFailingFilmLeavesTheEarlierOneAndTheTearDownRuns)
     }
     QStringList ran;
     QList<qint64> indexes;
-    KitFilmParts parts;
+    presskit::KitFilmParts parts;
     parts.slow = QVariant();
     parts.makeEncoder = [&indexes] { return std::make_unique<KeptFramesEncoder>(&indexes, 40); };
     parts.capture = [&] { return window(Qt::white); };
-    EXPECT_EQ(drive(recordClip(twoSeconds(ran), uprightFilm(), m, path, parts)), "FAILED: 40 of 60 frames, no error given");
+    EXPECT_EQ(drive(presskit::recordClip(twoSeconds(ran), presskit::uprightFilm(), m, path, parts)), "FAILED: 40 of 60 frames, no error given");
     EXPECT_EQ(ran.last(), "torn down");
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -344,7 +344,7 @@ TEST_F(PressKitFilmTest, AFailingFilmLeavesTheEarlierOneAndTheTearDownRuns)
     // An encoder that can't open its file: nothing of the scene runs.
     ran.clear();
     parts.makeEncoder = makeH264FilmEncoder;
-    EXPECT_EQ(drive(recordClip(twoSeconds(ran), uprightFilm(), m, dir.filePath("no/such/02_test.mp4"), parts)), "no writer");
+    EXPECT_EQ(drive(presskit::recordClip(twoSeconds(ran), presskit::uprightFilm(), m, dir.filePath("no/such/02_test.mp4"), parts)), "no writer");
     EXPECT_TRUE(ran.isEmpty());
 }
 
@@ -352,11 +352,11 @@ TEST_F(PressKitFilmTest, ARealFilmReadsBackAsHighProfileBt709WithTheIndexFirst)
 {
     AppModel &m = make();
     QStringList ran;
-    KitFilmParts parts;
+    presskit::KitFilmParts parts;
     parts.slow = QVariant();
     parts.capture = [&] { return window(QColor(40, 60, 220)); };
     const QString path = dir.filePath("02_test.mp4");
-    const QString report = drive(recordClip(twoSeconds(ran), uprightFilm(), m, path, parts));
+    const QString report = drive(presskit::recordClip(twoSeconds(ran), presskit::uprightFilm(), m, path, parts));
     ASSERT_TRUE(report.startsWith("60 of 60 frames, 2.0 s, ")) << report.toStdString();
 
     QFile file(path);

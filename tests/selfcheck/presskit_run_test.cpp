@@ -23,21 +23,21 @@
 namespace vellory::testing {
 namespace {
 
-using namespace Session27Kit;
+namespace presskit = Session27Kit;
 
 class PressKitRun : public SelfCheckLaunchTest
 {
 protected:
-    KitRunParts fakes(bool listened = true, bool withWindow = true)
+    presskit::KitRunParts fakes(bool listened = true, bool withWindow = true)
     {
-        KitRunParts p;
+        presskit::KitRunParts p;
         p.waitForListen = [listened](AppModel &) -> QCoro::Task<bool> { co_return listened; };
         p.window = [this, withWindow]() -> QWidget * { return withWindow ? &window : nullptr; };
         const auto step = [this](const QString &name) {
             return [this, name](AppModel &, QWidget *) -> QCoro::Task<> {
                 steps << name;
                 stagedLook << Defaults::shared().stringValue("appearance");
-                putBackFileDuring << QFileInfo::exists(putBackFilePath());
+                putBackFileDuring << QFileInfo::exists(presskit::putBackFilePath());
                 co_return;
             };
         };
@@ -50,9 +50,9 @@ protected:
         p.quit = [this] { quit = true; };
         return p;
     }
-    void drive(const QString &text, KitRunParts parts)
+    void drive(const QString &text, presskit::KitRunParts parts)
     {
-        auto task = run(*app, text, std::move(parts));
+        auto task = presskit::run(*app, text, std::move(parts));
         // The connections check runs on the pool: real time passes too.
         QElapsedTimer waited;
         waited.start();
@@ -91,7 +91,7 @@ TEST_F(PressKitRun, MakesThePartsInOrderOverTheStagedLookAndPutsEverythingBack)
     EXPECT_EQ(app->partOverrides(), (PartOverrides{{"memo-1", "Chorus"}}));
     EXPECT_EQ(readData("parts.json"), *encodeStateJson(PartOverrides{{"memo-1", "Chorus"}}))
         << "parts.json follows the put-back";
-    EXPECT_FALSE(QFileInfo::exists(putBackFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(presskit::putBackFilePath()));
     EXPECT_EQ(window.geometry(), QRect(100, 120, 900, 700));
     EXPECT_FALSE(hoverHolds().harnessHoverHold);
     EXPECT_TRUE(log.contains("Kit done: kiosk,stills,wide"));
@@ -114,34 +114,34 @@ TEST_F(PressKitRun, EmptyTextStagesAndRestoresOnlyAndEarlyEndsChangeNothing)
         drive("all", fakes(c.listened, c.window));
         EXPECT_TRUE(log.contains(c.note)) << c.note;
         EXPECT_TRUE(steps.isEmpty()) << c.note;
-        EXPECT_FALSE(QFileInfo::exists(putBackFilePath())) << c.note;
+        EXPECT_FALSE(QFileInfo::exists(presskit::putBackFilePath())) << c.note;
         EXPECT_FALSE(Defaults::shared().contains("soundsIntroSeen")) << c.note;
     }
 }
 
 TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
 {
-    KeptState kept;
+    presskit::KeptState kept;
     kept.appearance = QStringLiteral("dark");
     kept.hints.insert("connectionsNudged", false);
     kept.partOverrides = {{"memo-2", "Verse"}};
-    ASSERT_TRUE(writePutBackFile(kept));
-    start(*app);
-    EXPECT_TRUE(QFileInfo::exists(putBackFilePath())) << "outside the self-check build nothing is read";
-    QFile::remove(putBackFilePath());
+    ASSERT_TRUE(presskit::writePutBackFile(kept));
+    presskit::start(*app);
+    EXPECT_TRUE(QFileInfo::exists(presskit::putBackFilePath())) << "outside the self-check build nothing is read";
+    QFile::remove(presskit::putBackFilePath());
 
     const ActAsSelfCheckBuild selfCheck;
-    ASSERT_TRUE(writePutBackFile(kept));
+    ASSERT_TRUE(presskit::writePutBackFile(kept));
     // What the run had staged when the process was killed.
     Defaults &defaults = Defaults::shared();
     defaults.setValue("appearance", "light");
-    for (const QString &key : kitHintKeys())
+    for (const QString &key : presskit::kitHintKeys())
         defaults.setValue(key, true);
     app->setPartOverrides({{"memo-2", "Verse"}, {"loose-1", "Bridge"}});
     savePartsFile(app->partOverrides());
 
-    start(*app);
-    EXPECT_FALSE(QFileInfo::exists(putBackFilePath()));
+    presskit::start(*app);
+    EXPECT_FALSE(QFileInfo::exists(presskit::putBackFilePath()));
     EXPECT_EQ(defaults.stringValue("appearance"), "dark");
     EXPECT_FALSE(defaults.boolValue("connectionsNudged"));
     EXPECT_FALSE(defaults.contains("soundsIntroSeen"));
@@ -150,12 +150,12 @@ TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
     // The self-check build's data folder is its own: leave nothing there.
     QDir(dataFolder()).removeRecursively();
 
-    const std::optional<KeptState> back = keptStateFrom(keptStateJson(kept));
+    const std::optional<presskit::KeptState> back = presskit::keptStateFrom(presskit::keptStateJson(kept));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->appearance, kept.appearance);
     EXPECT_EQ(back->hints, kept.hints);
     EXPECT_EQ(back->partOverrides, kept.partOverrides);
-    EXPECT_FALSE(keptStateFrom(QJsonObject{{"hints", 3}}));
+    EXPECT_FALSE(presskit::keptStateFrom(QJsonObject{{"hints", 3}}));
 }
 
 TEST(PressKitClips, NewMarksPutBackKeepLaterArrivalsButTheKits)
@@ -172,11 +172,11 @@ TEST(PressKitClips, NewMarksPutBackKeepLaterArrivalsButTheKits)
     now.unseen << "arrived-meanwhile";
     now.unseen.removeAll("old"); // the clip played it: seen
 
-    const NewMemosFile back = newMemosPutBack(kept, now, QStringLiteral("kit-memo"));
+    const NewMemosFile back = presskit::newMemosPutBack(kept, now, QStringLiteral("kit-memo"));
     EXPECT_EQ(back.arrived.keys(), (QStringList{"arrived-meanwhile", "old"}));
     EXPECT_EQ(back.unseen, (QStringList{"old", "arrived-meanwhile"}));
     // A memo that had arrived before the clip keeps its own marks: nothing is the kit's.
-    EXPECT_EQ(newMemosPutBack(kept, kept, std::nullopt), kept);
+    EXPECT_EQ(presskit::newMemosPutBack(kept, kept, std::nullopt), kept);
 }
 
 TEST_F(PressKitRun, TheMadeUpConnectionIsNeverSaved)
@@ -198,7 +198,7 @@ TEST_F(PressKitRun, TheMadeUpConnectionIsNeverSaved)
     EXPECT_TRUE(app->connectionsFile().connections.size() >= 1) << "in memory it stays until the clip puts back";
 }
 
-// Clip 5 moves the new memo into the offered song and takes only that move back.
+// presskit::Clip 5 moves the new memo into the offered song and takes only that move back.
 TEST_F(PressKitRun, TheNewMemoClipsTearDownLeavesTheUsersUndoStep)
 {
     const QList<Memo> memos{test::memo("p1", "Porch Light 1", 0), test::memo("p2", "Porch Light 2", 10),
@@ -210,8 +210,8 @@ TEST_F(PressKitRun, TheNewMemoClipsTearDownLeavesTheUsersUndoStep)
     const QList<UndoStep> userStack = app->songs().undoStack();
     ASSERT_FALSE(userStack.isEmpty());
 
-    const QList<Clip> list = clips(*app);
-    const auto clip = std::find_if(list.cbegin(), list.cend(), [](const Clip &c) { return c.file == "05_new_memo"; });
+    const QList<presskit::Clip> list = presskit::clips(*app);
+    const auto clip = std::find_if(list.cbegin(), list.cend(), [](const presskit::Clip &c) { return c.file == "05_new_memo"; });
     ASSERT_NE(clip, list.cend());
     EXPECT_TRUE(log.contains("Kit clips: help Porch Light with no idea; new memo Idea offered Porch Light"))
         << log.lines().join('\n').toStdString();
@@ -237,7 +237,7 @@ TEST(PressKitScreens, NamesSnippetsAndTheConnectionsCut)
         {"memo", "bigPlayer", -1}, {"no such shot", "home", -1},
     };
     for (const auto &c : screens) {
-        const Session27Kit::Screen screen = screenNamed(QString::fromUtf8(c.asked));
+        const presskit::Screen screen = presskit::screenNamed(QString::fromUtf8(c.asked));
         EXPECT_EQ(screen.name, QString::fromUtf8(c.given)) << c.asked;
         EXPECT_GE(screen.settle, 2.2) << c.asked;
         if (c.settle > 0) {
@@ -246,20 +246,20 @@ TEST(PressKitScreens, NamesSnippetsAndTheConnectionsCut)
         EXPECT_TRUE(screen.line.isEmpty());
     }
     using Stretches = QList<std::pair<double, double>>;
-    const Stretches sixty = memoScreenSnippets(60.0);
+    const Stretches sixty = presskit::memoScreenSnippets(60.0);
     ASSERT_EQ(sixty.size(), 2);
     EXPECT_NEAR(sixty[0].first, 4.8, 1e-9);
     EXPECT_NEAR(sixty[0].second, 18, 1e-9);
     EXPECT_NEAR(sixty[1].first, 33, 1e-9);
     EXPECT_NEAR(sixty[1].second, 48, 1e-9);
-    const Stretches unknown = memoScreenSnippets(std::nullopt);
+    const Stretches unknown = presskit::memoScreenSnippets(std::nullopt);
     EXPECT_NEAR(unknown[0].first, 1.6, 1e-9);
     EXPECT_NEAR(unknown[1].second, 16, 1e-9);
 
     FilmScene connections;
     for (double at : {7.0, 7.9, 8.0, 9.0})
         connections.steps.append(FilmScene::Step{at, {}});
-    const Clip clip = connectionsClipFrom(connections);
+    const presskit::Clip clip = presskit::connectionsClipFrom(connections);
     QList<double> kept;
     for (const FilmScene::Step &step : clip.scene.steps)
         kept << step.at;
@@ -279,21 +279,21 @@ TEST_F(PressKitRun, TheStagingPicksASongThatNeedsAPartAndFreeLooseMemos)
     make(memos, sortOf({song("Porch Light", {"p1", "p2"}), song("Solo Song", {"solo"}), song("River", {"r1", "r2"})},
                        {"chorus", "other", "free"}));
     app->setPartOverrides({{"other", "Other takes"}});
-    const std::optional<HelpFinishStaging> plan = planHelpFinishStaging(*app);
+    const std::optional<presskit::HelpFinishStaging> plan = presskit::planHelpFinishStaging(*app);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->song, songID("River")) << "Porch Light and the one-memo song are never picked";
     EXPECT_EQ(plan->part, "Verse");
     EXPECT_EQ(plan->memoIDs, (QStringList{"other", "free"})) << "\"Other takes\" is no part; a memo titled Chorus has one";
 
-    prepareHelpFinishSong(*app);
+    presskit::prepareHelpFinishSong(*app);
     EXPECT_EQ(app->partOverrides().value("free"), "Verse");
     EXPECT_EQ(app->partOverrides().value("other"), "Verse");
 
     // Porch Light alone needs parts: nothing to stage, nothing changed.
     app.reset();
     make(memos, sortOf({song("Porch Light", {"p1", "p2", "r1"}), song("Solo Song", {"solo"})}, {"free"}));
-    EXPECT_FALSE(planHelpFinishStaging(*app));
-    prepareHelpFinishSong(*app);
+    EXPECT_FALSE(presskit::planHelpFinishStaging(*app));
+    presskit::prepareHelpFinishSong(*app);
     EXPECT_TRUE(log.contains("Kit: no song that still needs a part"));
     EXPECT_TRUE(app->partOverrides().isEmpty());
 }
@@ -305,13 +305,13 @@ TEST_F(PressKitRun, WithoutAFreeLooseMemoTheNewMemoClipOffersNothing)
     make({test::memo("p1", "Porch Light 1", 0), test::memo("p2", "Porch Light 2", 5), test::memo("loose", "Idea", 30)},
          sortOf({song("Porch Light", {"p1", "p2"})}, {"loose"}));
     app->setPartOverrides({{"loose", "Bridge"}});
-    const QList<Clip> list = clips(*app);
+    const QList<presskit::Clip> list = presskit::clips(*app);
     const QStringList lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
         return line.startsWith("Kit clips: help ") && line.endsWith("; new memo none offered nothing");
     })) << lines.join('\n').toStdString();
     QStringList files;
-    for (const Clip &clip : list)
+    for (const presskit::Clip &clip : list)
         files << clip.file;
     EXPECT_TRUE(files.contains("05_new_memo")) << "the clip is still filmed, with nothing to offer";
 }
