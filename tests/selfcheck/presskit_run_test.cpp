@@ -226,6 +226,34 @@ TEST_F(PressKitRun, TheNewMemoClipsTearDownLeavesTheUsersUndoStep)
     EXPECT_EQ(app->songs().memosOfSong(songID("Porch Light")).size(), 2) << "the user's step is still there to undo";
 }
 
+// Clip 4 files the help song's first idea and takes back only that.
+TEST_F(PressKitRun, TheHelpClipsTearDownLeavesTheUsersUndoStep)
+{
+    const QList<Memo> memos{test::memo("r1", "River 1", 0), test::memo("r2", "River 2", 10),
+                            test::memo("chorus", "Chorus", 30), test::memo("other", "Other", 40)};
+    app.reset();
+    make(memos, sortOf({song("River", {"r1", "r2"}), song("Other Song", {"other"})}, {"chorus"}));
+    app->songs().moveMemos({"other"}, songID("River"));
+    const qsizetype userSteps = app->songs().undoStack().size();
+
+    const QList<presskit::Clip> list = presskit::clips(*app);
+    const auto clip = std::find_if(list.cbegin(), list.cend(), [](const presskit::Clip &c) { return c.file == "04_help_me_finish"; });
+    ASSERT_NE(clip, list.cend());
+    const QStringList lines = log.lines();
+    ASSERT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith("Kit clips: help River with an idea"); }))
+        << lines.join('\n').toStdString();
+    clip->scene.setUp(*app);
+    for (const FilmScene::Step &step : clip->scene.steps)
+        if (step.at < 5)
+            step.run(*app, FilmDirector::shared());
+    EXPECT_TRUE(app->songs().memosOfSong(songID("River")).size() == 4) << "the idea went into the song";
+    clip->scene.tearDown(*app);
+    EXPECT_EQ(app->songs().state().looseIDs, QStringList{"chorus"});
+    EXPECT_EQ(app->songs().undoStack().size(), userSteps);
+    app->songs().undo();
+    EXPECT_EQ(app->songs().memosOfSong(songID("River")).size(), 2) << "the user's step is still there to undo";
+}
+
 TEST(PressKitScreens, NamesSnippetsAndTheConnectionsCut)
 {
     const struct
