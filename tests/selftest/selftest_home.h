@@ -3,10 +3,14 @@
 // folders, offscreen. The launcher of the self-check entries (selftest_launch.h) starts its
 // runs in one.
 #include "fixtures/voice_memos_folder.h"
+#include "model/import/import_source.h"
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -38,6 +42,29 @@ struct SelftestHome
     {
         Defaults settings(home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
         settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder)->data());
+    }
+    // The folder as an import source the user added (named as the folder, not watched), and
+    // new memos kept tidy, so a memo arriving from it is filed into its song. False when the
+    // sources file couldn't be written.
+    bool importFrom(const QString &folder)
+    {
+        const Result<Bookmark> mark = Bookmark::create(folder);
+        if (!mark)
+            return false;
+        ImportSource source;
+        source.id = QUuid::createUuid();
+        source.kind = ImportSource::Kind::folder;
+        source.name = QFileInfo(folder).fileName();
+        source.bookmark = mark->data();
+        source.added = QDateTime::currentDateTimeUtc();
+        const Result<QByteArray> bytes = encodeStateJson(ImportSources{source});
+        QDir().mkpath(QFileInfo(dataFile(QStringLiteral("sources.json"))).absolutePath());
+        QSaveFile file(dataFile(QStringLiteral("sources.json")));
+        if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+            return false;
+        Defaults settings(home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+        settings.setValue(QStringLiteral("keepNewMemosTidy"), true);
+        return true;
     }
     QByteArray out, err; // what the last run printed
     // Runs the app to its end; the exit code, or -1 when it had to be stopped.

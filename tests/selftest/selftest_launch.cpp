@@ -5,6 +5,11 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -154,6 +159,40 @@ QStringList readClaimsFile(const QString &path)
     return claims;
 }
 
+namespace {
+
+// A state file that holds nothing: empty lists and maps, its version at most.
+bool holdsNothing(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return true;
+    if (value.isArray())
+        return value.toArray().isEmpty();
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        if (!(it.key() == QLatin1String("version") && it.value().isDouble()) && !holdsNothing(it.value()))
+            return false;
+    return true;
+}
+
+// The same bytes, or, where one side is missing, a file that holds nothing (the app reads
+// a missing state file as an empty one).
+bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after)
+{
+    if (before == after)
+        return true;
+    const std::optional<QByteArray> present = before ? before : after;
+    if (before && after)
+        return QJsonDocument::fromJson(*before) == QJsonDocument::fromJson(*after) &&
+               !QJsonDocument::fromJson(*before).isNull();
+    const QJsonDocument document = QJsonDocument::fromJson(*present);
+    return !document.isNull() && holdsNothing(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
+}
+
+} // namespace
+
 LaunchOutcome selftest_launch(const LaunchSpec &spec)
 {
     LaunchOutcome out;
@@ -205,6 +244,25 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
             }
         home.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
+    if (!spec.importFolder.isEmpty() && !home.importFrom(spec.importFolder)) {
+        out.failures << QStringLiteral("the import source couldn't be written for ") + spec.importFolder;
+        return out;
+    }
+    // What must end as it began: the files' bytes (none when missing) and the settings.
+    const QString settingsPath = home.home.filePath(QStringLiteral("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+    const auto fileBytes = [&home](const QString &name) -> std::optional<QByteArray> {
+        QFile file(home.dataFile(name));
+        return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    };
+    const auto settingValue = [&settingsPath](const QString &key) {
+        return QSettings(settingsPath, QSettings::IniFormat).value(key);
+    };
+    QList<std::optional<QByteArray>> filesBefore;
+    for (const QString &name : spec.sameFiles)
+        filesBefore << fileBytes(name);
+    QList<QVariant> settingsBefore;
+    for (const QString &key : spec.sameSettings)
+        settingsBefore << settingValue(key);
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;
@@ -305,6 +363,9 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
                 out.reported << note;
     if (!spec.doneLine.isEmpty() && !read.notes.contains(spec.doneLine))
         out.failures << QStringLiteral("no done line \"%1\"").arg(spec.doneLine);
+    for (const QString &text : spec.noteHas)
+        if (std::none_of(read.notes.cbegin(), read.notes.cend(), [&text](const QString &note) { return note.contains(text); }))
+            out.failures << QStringLiteral("no note has \"%1\"").arg(text);
     if (read.passed + read.failed + read.skipped < spec.minVerdicts)
         out.failures << QStringLiteral("%1 verdicts, fewer than %2").arg(read.passed + read.failed + read.skipped).arg(spec.minVerdicts);
     if (read.skipped < spec.minSkips)
@@ -325,6 +386,26 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
                                 .arg(after ? after->size() : -1);
     if (spec.keepsRecordings && folderDigest(spec.library) != recordingsBefore)
         out.failures << QStringLiteral("the Recordings folder is not as it was before the run");
+    for (qsizetype i = 0; i < spec.sameFiles.size(); ++i)
+        if (!sameStateFile(filesBefore[i], fileBytes(spec.sameFiles[i])))
+            out.failures << QStringLiteral("%1 changed").arg(spec.sameFiles[i]);
+    for (qsizetype i = 0; i < spec.sameSettings.size(); ++i)
+        if (settingValue(spec.sameSettings[i]) != settingsBefore[i])
+            out.failures << QStringLiteral("the setting %1 changed").arg(spec.sameSettings[i]);
+    for (const auto &[name, size] : spec.pictures) {
+        const QImage picture(home.dataFile(name));
+        if (picture.size() != size) {
+            out.failures << QStringLiteral("%1 is not a %2 × %3 picture").arg(name).arg(size.width()).arg(size.height());
+            continue;
+        }
+        const QImage small = picture.scaled(32, 32);
+        bool varied = false;
+        for (int y = 0; y < small.height() && !varied; ++y)
+            for (int x = 0; x < small.width() && !varied; ++x)
+                varied = small.pixel(x, y) != small.pixel(0, 0);
+        if (!varied)
+            out.failures << QStringLiteral("%1 is blank").arg(name);
+    }
     out.passed = out.failures.isEmpty();
     if (out.passed && !spec.templateOut.isEmpty()) {
         QDir(spec.templateOut).removeRecursively();

@@ -3,9 +3,12 @@
 // home, under `timeout`, judged by the verdicts its notes file holds.
 #include <QByteArray>
 #include <QMap>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace vellory::selftest {
 
@@ -52,6 +55,15 @@ struct LaunchSpec
     // Files copied, under their own names, into the app's private temporary folder, which then
     // lies in the run's own home (its runtime folder) rather than the user's.
     QStringList privateFiles;
+    QStringList noteHas;         // texts each of which some note must hold
+    // A folder the home imports from (its source named as the folder), with new memos kept
+    // tidy so what arrives from it is filed into songs; empty: none.
+    QString importFolder;
+    // Data-folder files that must be PNG pictures of these sizes, not of one colour.
+    QList<std::pair<QString, QSize>> pictures;
+    // Data-folder files and settings that must end as they began (missing stays missing).
+    QStringList sameFiles;
+    QStringList sameSettings;
 };
 
 // The JSON is an empty list or table, or a table whose members are numbers or empty.

@@ -2,16 +2,20 @@
 // as the self-check executable does), the notes reader, and the fixture library's variants
 // read back as the app reads them.
 #include "library/memo_library.h"
+#include "model/import/import_scan.h"
 #include "selfcheck/core/fixture_library.h"
 #include "songs/wild_names.h"
+#include "selftest/selftest_home.h"
 #include "selftest/selftest_launch.h"
 #include "selftest/selftest_library.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -79,7 +83,10 @@ protected:
 
 TEST_F(FakeApp, AGoodRunPasses)
 {
-    const LaunchOutcome out = selftest_launch(spec("note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n"));
+    LaunchSpec s = spec("note 'Info: in [\"Voice Memos (4)\", \"Rehearsal Room (1)\"]'\n"
+                        "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n");
+    s.noteHas << "\"Voice Memos (" << "\"Rehearsal Room (";
+    const LaunchOutcome out = selftest_launch(s);
     EXPECT_TRUE(out.passed) << out.failures.join('\n').toStdString();
 }
 
@@ -90,6 +97,7 @@ TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
         const char *name;
         const char *body;
         const char *failure;
+        const char *noteHas = nullptr;
     } cases[] = {
         {"hangs", "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\nsleep 60\n", "still running"},
         {"crashes", "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\nkill -SEGV $$\n", "crashed"},
@@ -100,9 +108,15 @@ TEST_F(FakeApp, EachWayOfGoingWrongFailsTheEntry)
                        "note 'Session 90 flows done'\n",
          "the listen didn't finish"},
         {"writes no notes", "exit 0\n", "no notes were written"},
+        {"lacks an asked text", "note 'Info: in [\"Voice Memos (4)\"]'\nnote 'Self test. a claim hold: true'\n"
+                                "note 'Session 90 flows done'\n",
+         "no note has \"\"Rehearsal Room (\"", "\"Rehearsal Room ("},
     };
     for (const auto &c : cases) {
-        const LaunchOutcome out = selftest_launch(spec(c.body));
+        LaunchSpec s = spec(c.body);
+        if (c.noteHas)
+            s.noteHas << QString::fromUtf8(c.noteHas);
+        const LaunchOutcome out = selftest_launch(s);
         EXPECT_FALSE(out.passed) << c.name;
         EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure)))
             << c.name << ": " << out.failures.join('\n').toStdString();
@@ -201,6 +215,49 @@ TEST_F(FakeApp, UnwritableNotesFailTheEntry)
 }
 
 // A later entry starts from the template's heard home, without the template's verdicts.
+// Files and settings an entry asks to end as they began, and the pictures it asks for.
+TEST_F(FakeApp, WhatMustEndAsItBeganAndThePicturesMade)
+{
+    const QString varied = dir.filePath("varied.png"), blank = dir.filePath("blank.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(blank));
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y)
+            picture.setPixelColor(x, y, Qt::black);
+    ASSERT_TRUE(picture.save(varied));
+    const QString ok = "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n";
+    const QString data = "\"$XDG_DATA_HOME/Vellory-selftest/";
+    const struct
+    {
+        const char *name;
+        QString body;
+        const char *failure; // none: passes
+    } cases[] = {
+        {"leaves all as it was", "cp " + varied + " " + data + "shot.png\"\n" + ok, nullptr},
+        {"changes a file", "cp " + varied + " " + data + "shot.png\"\necho x > " + data + "parts.json\"\n" + ok,
+         "parts.json changed"},
+        {"writes a file that holds nothing",
+         "cp " + varied + " " + data + "shot.png\"\necho '{\"version\": 1, \"unseen\": []}' > " + data + "kit.json\"\n" + ok,
+         nullptr},
+        {"leaves a file behind", "cp " + varied + " " + data + "shot.png\"\necho x > " + data + "kit.json\"\n" + ok,
+         "kit.json changed"},
+        {"writes a blank picture", "cp " + blank + " " + data + "shot.png\"\n" + ok, "shot.png is blank"},
+        {"writes no picture", ok, "shot.png is not a 40 × 20 picture"},
+    };
+    for (const auto &c : cases) {
+        LaunchSpec s = spec(c.body);
+        s.pictures = {{"shot.png", QSize(40, 20)}};
+        s.sameFiles = {"parts.json", "kit.json"};
+        s.sameSettings = {"appearance"};
+        const LaunchOutcome out = selftest_launch(s);
+        EXPECT_EQ(out.passed, !c.failure) << c.name << ": " << out.failures.join('\n').toStdString();
+        if (c.failure)
+            EXPECT_TRUE(out.failures.join('\n').contains(QString::fromUtf8(c.failure)))
+                << c.name << ": " << out.failures.join('\n').toStdString();
+    }
+}
+
 TEST_F(FakeApp, ALaterEntryStartsFromACopyOfTheTemplate)
 {
     const QString kept = dir.filePath("template");
@@ -248,6 +305,7 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         const char *variant;
         bool messyNames, recentlyDeleted5, unheard6, spoken;
         bool twoYears = false;
+        bool importedTake = false;
     } cases[] = {
         {"base", false, false, false, false},
         {"template", true, true, false, false},
@@ -255,13 +313,14 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         {"spoken", false, false, false, true},
         {"messyNames", true, false, false, false},
         {"template-twoYears", true, true, false, false, true},
+        {"template-twoPlaces", true, true, false, false, false, true},
     };
     for (const auto &c : cases) {
         const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));
         ASSERT_TRUE(o) << c.variant;
         EXPECT_EQ(o->variant, QString::fromLatin1(c.variant));
-        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears),
-                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears))
+        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears, o->importedTake),
+                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears, c.importedTake))
             << c.variant;
     }
     EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));
@@ -344,6 +403,42 @@ TEST(SelftestLibrary, TheTemplatePartsReadAsTheChecksNeedThem)
     const QDateTime built = QFileInfo(library.recordings + "/CloudRecordings.db").lastModified();
     EXPECT_EQ(make_selftest_library(dir.path(), {QStringLiteral("template-unheard6")}).memos, memos.size());
     EXPECT_EQ(QFileInfo(library.recordings + "/CloudRecordings.db").lastModified(), built);
+}
+
+// The take kept outside Recordings, and the home's import source as the app reads it: the
+// sources file decodes to one folder source named as the folder, its bookmark finds the
+// folder, and a scan lists the take under that name, so the song's memos have two places.
+TEST(SelftestLibrary, TheTwoPlacesTakeIsImportedFromItsOwnFolder)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-twoPlaces")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    ASSERT_FALSE(library.importFolder.isEmpty());
+    EXPECT_EQ(QFileInfo(library.importFolder).absolutePath(), QFileInfo(library.recordings).absolutePath())
+        << "beside Recordings, inside the marked library";
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    for (const Memo &memo : read.value().memos)
+        EXPECT_NE(memo.title, "Porch Light at rehearsal") << "the imported take is not a Voice Memos recording";
+
+    testing::SelftestHome home;
+    ASSERT_TRUE(home.importFrom(library.importFolder));
+    QFile file(home.dataFile(QStringLiteral("sources.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Result<ImportSources> sources = decodeStateJson<ImportSources>(file.readAll());
+    ASSERT_TRUE(sources.ok());
+    ASSERT_EQ(sources.value().size(), 1);
+    const ImportSource &source = sources.value().first();
+    EXPECT_EQ(source.kind, ImportSource::Kind::folder);
+    EXPECT_EQ(source.name, QString::fromLatin1(kImportedTakeFolder));
+    EXPECT_EQ(source.folder(), std::optional<QString>(library.importFolder));
+    const std::optional<QList<Memo>> listed = scanImportFolder(library.importFolder, source);
+    ASSERT_TRUE(listed && listed->size() == 1);
+    EXPECT_EQ(listed->first().title, "Porch Light at rehearsal");
+    EXPECT_EQ(listed->first().sourceName, QString::fromLatin1(kImportedTakeFolder));
+    EXPECT_GT(listed->first().duration.value_or(0), 0);
+    Defaults settings(home.home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+    EXPECT_TRUE(settings.boolValue(QStringLiteral("keepNewMemosTidy"))) << "arrivals are filed into songs";
 }
 
 } // namespace

@@ -21,7 +21,7 @@ namespace {
 using namespace fixtures;
 
 // Raised whenever what a variant holds changes.
-constexpr int kFixtureRevision = 3;
+constexpr int kFixtureRevision = 5;
 
 struct SongPlan
 {
@@ -323,6 +323,26 @@ bool addArrivals(VoiceMemosFolder &folder, const QString &scratch, QString &erro
     return true;
 }
 
+// One more take of Porch Light, kept outside Recordings: it reaches the song only when its
+// folder is imported and the arrival is filed by its name (one the song's numbered takes
+// don't share). Tried in another key, tempo and sound, so the import doesn't take it for a
+// copy of a take the library has.
+bool addImportedTake(const QString &folder, QString &error)
+{
+    ProgressionSpec spec;
+    spec.key = *KeySpec::fromName(QStringLiteral("C major"));
+    spec.bpm = 72;
+    spec.repeats = 1;
+    spec.numerals = {"vi", "IV", "I", "V"};
+    spec.timbre = Timbre::Piano;
+    spec.seed = 707;
+    if (!QDir().mkpath(folder) || !writeProgression(folder + QStringLiteral("/Porch Light at rehearsal.wav"), spec)) {
+        error = QStringLiteral("the imported take couldn't be made in ") + folder;
+        return false;
+    }
+    return true;
+}
+
 // The truth of the arrivals library: each song's takes by their titles, Porch Light's under
 // the name the new melodies were written for ("Keep Falling"), the rest loose.
 bool writeArrivalsKey(const VoiceMemosFolder &folder, const QString &path)
@@ -366,7 +386,7 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
-                                   std::pair{o.arrivals, "arrivals"}})
+                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -401,7 +421,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("spoken"),
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
-                                   QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals")};
+                                   QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
+                                   QStringLiteral("template-twoPlaces")};
     return names;
 }
 
@@ -420,6 +441,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.brokenNames = variant == QLatin1String("brokenNames");
     o.twoYears = variant == QLatin1String("template-twoYears");
     o.arrivals = variant == QLatin1String("template-arrivals");
+    o.importedTake = variant == QLatin1String("template-twoPlaces");
     return o;
 }
 
@@ -436,12 +458,14 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     const QString root = QDir(QDir(folder).absolutePath()).filePath(QLatin1String(kFixtureLibraryFolder));
     const QString recordings = root + QStringLiteral("/Recordings");
     const QString marker = root + QLatin1Char('/') + QLatin1String(kFixtureLibraryMarker);
+    const QString importFolder = options.importedTake ? root + QLatin1Char('/') + QLatin1String(kImportedTakeFolder) : QString();
     // The marker names the variant and its revision: a library made by an older kit is made again.
     const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision) + optionsStamp(options);
     QFile kept(marker);
     if (kept.open(QIODevice::ReadOnly) && kept.readAll().trimmed() == stamp) {
         out.recordings = recordings;
         out.memos = int(QDir(recordings).entryList({"*.m4a", "*.wav"}, QDir::Files).size());
+        out.importFolder = importFolder;
         return out;
     }
     QDir(root).removeRecursively();
@@ -465,6 +489,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addArrivals(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
+    if (made && options.importedTake)
+        made = addImportedTake(importFolder, out.error);
     if (!made)
         return out;
     if (!library.build()) {
@@ -484,6 +510,7 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     mark.close();
     out.recordings = recordings;
     out.memos = int(library.recordings().size());
+    out.importFolder = importFolder;
     return out;
 }
 

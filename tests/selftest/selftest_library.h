@@ -24,7 +24,10 @@ namespace vellory::selftest {
 // - "template-arrivals": the template's library with arrivals, and its answer key beside the
 //   Recordings folder (kArrivalsKeyName), for the arrival evaluation from the heard template;
 // - "slowListen": base and 31 takes of 4 to 6 minutes in eight songs more, a first
-//   listen of minutes.
+//   listen of minutes;
+// - "template-twoPlaces": the template's library and one more take of Porch Light in a
+//   folder beside Recordings, for a song whose memos come from two places once the folder
+//   is imported (see SelftestLibrary::importFolder).
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -46,11 +49,17 @@ struct SelftestLibraryOptions
     // Four recordings made after every other, ids "new-…": two unrelated tunes, then two
     // more takes of Porch Light; with an answer key of the library.
     bool arrivals = false;
+    // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
+    bool importedTake = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the
 // run's data folder as "eval/answer_key.json".
 inline constexpr char kArrivalsKeyName[] = "answer_key.json";
+
+// The folder the imported take lies in (beside Recordings) and the source name it is
+// imported under.
+inline constexpr char kImportedTakeFolder[] = "Rehearsal Room";
 
 // The options of a named variant; none for a name it doesn't know.
 std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &variant);
@@ -60,6 +69,7 @@ struct SelftestLibrary
     QString recordings; // "<folder>/EvalLibrary/Recordings", empty on failure
     QString error;      // why it failed; names an unknown variant
     int memos = 0;
+    QString importFolder; // the folder of the imported take; empty when the variant has none
 };
 
 // Builds the library the options describe in `folder` (made when missing), marked with the

@@ -50,6 +50,12 @@ public:
         // Frames go in and come out in order: every frame stands at its own time and the
         // file needs no edit list.
         m_codec->max_b_frames = 0;
+        if (s.bt709) {
+            m_codec->color_primaries = AVCOL_PRI_BT709;
+            m_codec->color_trc = AVCOL_TRC_BT709;
+            m_codec->colorspace = AVCOL_SPC_BT709;
+            m_codec->color_range = AVCOL_RANGE_MPEG;
+        }
         if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
             m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(m_codec->priv_data, "profile", "high", 0);
@@ -66,6 +72,11 @@ public:
                                  nullptr, nullptr, nullptr);
         if (!m_frame || !m_packet || !m_scale)
             return QStringLiteral("no input");
+        if (s.bt709) {
+            // The YUV the tags promise: BT.709 coefficients, video range.
+            const int *coefficients = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(m_scale, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+        }
         m_frame->format = AV_PIX_FMT_YUV420P;
         m_frame->width = s.width;
         m_frame->height = s.height;

@@ -53,12 +53,12 @@ QString filmSummary(int written, int frames, double seconds, qint64 bytes, const
 
 QString filmFolder() { return QDir(dataFolder()).filePath(QStringLiteral("Film")); }
 
-void drawFilmPointer(QPainter &painter, const FilmDirector &director, const FilmSettings &settings)
+void drawFilmPointer(QPainter &painter, const FilmDirector &director, const FilmPointerPlace &place)
 {
     if (!director.pointerShows)
         return;
-    const double k = settings.pointerFactor();
-    const QPointF at = director.pointerPoint() * settings.scale();
+    const double k = place.unit;
+    const QPointF at = place.origin + director.pointerPoint() * place.scale;
     double radius = 13 * k;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -116,7 +116,7 @@ QImage composeFilmFrame(const QImage &window, const QImage &first, double fade, 
     };
     drawPicture(window);
     if (!scene.crop)
-        drawFilmPointer(painter, director, s);
+        drawFilmPointer(painter, director, {QPointF(0, 0), s.scale(), s.pointerFactor()});
     if (fade > 0 && !first.isNull()) {
         painter.setOpacity(fade);
         drawPicture(first);

@@ -7,6 +7,7 @@
 #include "devtools/film/film_scene.h"
 
 #include <QImage>
+#include <QPointF>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
@@ -32,8 +33,16 @@ struct FilmRecorderParts
 // or "write failed" when the encoder or the file failed part way (the tear-down has run).
 QCoro::Task<QString> recordFilmScene(FilmScene scene, AppModel &app, FilmRecorderParts parts = {});
 
-// The scripted pointer, in film pixels (origin top left); nothing while it is hidden.
-void drawFilmPointer(QPainter &painter, const FilmDirector &director, const FilmSettings &settings);
+// Where the scripted pointer is drawn and how big: the window's top-left corner in the
+// frame, frame pixels per window point, and the pointer's size unit in frame pixels.
+struct FilmPointerPlace
+{
+    QPointF origin;
+    double scale = 1;
+    double unit = 1;
+};
+// The scripted pointer, in frame pixels (origin top left); nothing while it is hidden.
+void drawFilmPointer(QPainter &painter, const FilmDirector &director, const FilmPointerPlace &place);
 
 // One film frame: the background, the window picture (whole or cropped), the pointer
 // unless cropped, and the first picture laid over at `fade` (0 to 1).

@@ -238,14 +238,14 @@ FilmScene wrappedScene()
     return scene;
 }
 
+} // namespace
+
 void applyStoredAppearance(const QString &text)
 {
     Defaults::shared().setValue(QStringLiteral("appearance"), text);
     if (qApp)
         applyAppAppearance();
 }
-
-} // namespace
 
 QSet<QString> filmSceneNames(const QString &text)
 {

@@ -26,6 +26,9 @@ QList<FilmScene> filmScenes(AppModel &app);
 QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds);
 
 
+// Stores "appearance" and gives the app that look at once.
+void applyStoredAppearance(const QString &text);
+
 // The first-build screen at `fraction` of its memos heard; nothing is listened to.
 void showListenPreview(AppModel &app, double fraction);
 

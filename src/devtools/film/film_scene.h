@@ -52,6 +52,9 @@ struct FilmSettings
     double pointerFactor() const { return width / 1600.0; } // pointer size
     double frameBudgetSeconds() const { return slow / fps; }
     double settleSeconds = 0.02;
+    // The stream's colour tagged (and converted) as BT.709: primaries, transfer and matrix.
+    // Off for the developer film, whose files keep the encoder's untagged default.
+    bool bt709 = false;
     int fadeFrames = 20;
     int keyFrameInterval() const { return 2 * fps; }
     int frameCount(double seconds) const;

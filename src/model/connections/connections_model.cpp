@@ -268,7 +268,13 @@ std::optional<QUuid> ConnectionsModel::suggestedSongForMemo(const QString &memoI
     return std::nullopt;
 }
 
-void ConnectionsModel::save() { saveStateFile(m_hooks.file(), QStringLiteral("connections.json")); }
+void ConnectionsModel::save()
+{
+    // Connections made up for a picture ("kit|" ids) live in memory only.
+    ConnectionsFile stored = m_hooks.file();
+    stored.connections.removeIf([](const Connection &c) { return c.id.startsWith(QLatin1String("kit|")); });
+    saveStateFile(stored, QStringLiteral("connections.json"));
+}
 
 void ConnectionsModel::notTheSame(const Connection &connection)
 {

@@ -5,6 +5,7 @@
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "selfcheck/core/switch_on.h"
+#include "selfcheck/presskit/kit_run.h"
 #include "selfcheck/session27/flow_list.h"
 
 namespace vellory {
@@ -29,7 +30,8 @@ QList<Session27Starter> session27Starters()
          },
          {}},
         {QStringLiteral("Render mode"), [] { return textSwitchSet("devRender", true); }, {}},
-        {QStringLiteral("The press kit"), [] { return textSwitchSet("devKit", true); }, {}},
+        {QStringLiteral("The press kit"), [] { return textSwitchSet("devKit", true); },
+         [](AppModel &app) { Session27Kit::start(app); }},
     };
 }
 

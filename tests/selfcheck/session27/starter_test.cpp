@@ -180,16 +180,16 @@ TEST_F(Session27Starter, OutsideTheSelfCheckBuildNothingActsAndNothingIsWritten)
     EXPECT_FALSE(launchStarterWakes("session27", false, Defaults::shared()));
 }
 
-// The press kit, render mode, the split probe and the skip relaunch check come with later
-// work: asked for, each says so in one log line and nothing starts.
+// Render mode, the split probe and the skip relaunch check come with later work: asked
+// for, each says so in one log line and nothing starts.
 TEST_F(Session27Starter, AStarterNotInThisBuildSaysSoWhenAskedFor)
 {
     const ActAsSelfCheckBuild selfCheck;
-    Defaults::shared().setLaunchArguments({"vellory-selftest", "-devKit", "video,stills"});
+    Defaults::shared().setLaunchArguments({"vellory-selftest", "-devRender", "soft"});
     Session27Parts p = parts();
     p.starters = session27Starters();
     installSession27(*app, p);
-    EXPECT_TRUE(log.contains("The press kit is not built in this build"));
+    EXPECT_TRUE(log.contains("Render mode is not built in this build"));
     EXPECT_EQ(log.lines().filter("not built in this build").size(), 1);
     EXPECT_EQ(flowRuns, 0);
 }

@@ -6,7 +6,8 @@
 //                [--xvfb] [--gate-waits] [--done LINE] [--min-verdicts N] [--min-skips N]
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
 //                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--private-file FILE]...
-//                [--build-only]
+//                [--note-has TEXT]... [--picture NAME=WxH]... [--same-file NAME]... [--same-setting KEY]...
+//                [--keeps-data NAME]... [--keeps-recordings] [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
 #include "platform/app_identity.h"
@@ -71,6 +72,17 @@ int main(int argc, char *argv[])
             spec.keepsRecordings = true;
         else if (flag == "--private-file")
             spec.privateFiles << value();
+        else if (flag == "--note-has")
+            spec.noteHas << value();
+        else if (flag == "--picture") {
+            // NAME=WxH: a data-folder file that must be a picture of that size.
+            const QStringList parts = value().split(QLatin1Char('='));
+            const QStringList size = parts.value(1).split(QLatin1Char('x'));
+            spec.pictures.append({parts.value(0), QSize(size.value(0).toInt(), size.value(1).toInt())});
+        } else if (flag == "--same-file")
+            spec.sameFiles << value();
+        else if (flag == "--same-setting")
+            spec.sameSettings << value();
         else if (flag == "--build-only")
             buildOnly = true;
         else {
@@ -87,6 +99,7 @@ int main(int argc, char *argv[])
         }
         std::printf("fixture library %s: %d memos\n", qPrintable(library.recordings), library.memos);
         spec.library = library.recordings;
+        spec.importFolder = library.importFolder;
     }
     if (buildOnly)
         return 0;
