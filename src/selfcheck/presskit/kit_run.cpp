@@ -5,6 +5,7 @@
 #include "devtools/film/film_run.h"
 #include "devtools/presskit/kit_model.h"
 #include "model/finish/finish_model.h"
+#include "model/listening/listening_model.h"
 #include "model/parts_file.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
@@ -187,7 +188,7 @@ QCoro::Task<> run(AppModel &app, QString text, KitRunParts parts)
         defaults.setValue(key, true);
     defaults.setValue(QStringLiteral("messyBannerHiddenUntil"), double(QDateTime::currentSecsSinceEpoch() + 1'209'600));
     makeKitFolders();
-    co_await app.checkConnectionsStep();
+    co_await app.listening().checkConnectionsStep();
     co_await pause(600);
     const bool keptReady = app.connectionsReady();
     app.setConnectionsReady(true);

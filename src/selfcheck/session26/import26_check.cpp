@@ -165,7 +165,7 @@ QCoro::Task<bool> session26ImportTest(AppModel &app)
     app.navigation().showTab(AppTab::home);
     co_await pause(300, &app);
 
-    app.setShowingImport(true);
+    app.importModel().setShowingImport(true);
     QCoro::Task<bool> sheetUp = waitUntil(3, [window] { return attachedSheet(window) != nullptr; }, &app);
     co_await std::move(sheetUp);
     QCoro::Task<bool> tilesWait = waitUntil(3, [] { return importTileMarksShown(0, 3); }, &app);
@@ -264,11 +264,11 @@ QCoro::Task<bool> session26ImportTest(AppModel &app)
                                 importTF(noPicker) + QStringLiteral(", buttons opened ") +
                                 textListLiteral(hostNames(newLinks)));
         ImportSheet::setStartMissing(std::nullopt);
-        app.setShowingImport(false);
+        app.importModel().setShowingImport(false);
         QCoro::Task<bool> downWait = waitUntil(3, [window] { return attachedSheet(window) == nullptr; }, &app);
         co_await std::move(downWait);
         co_await pause(500, &app);
-        app.setShowingImport(true);
+        app.importModel().setShowingImport(true);
         QCoro::Task<bool> upWait = waitUntil(3, [window] { return attachedSheet(window) != nullptr; }, &app);
         co_await std::move(upWait);
         co_await pause(600, &app);
@@ -278,7 +278,7 @@ QCoro::Task<bool> session26ImportTest(AppModel &app)
                                "desktop app as a link last), and no picker: ") +
                     textListLiteral(cardLines),
                 std::all_of(cardLines.cbegin(), cardLines.cend(), [](const QString &line) { return line.endsWith(QLatin1String(": ok")); }));
-    app.setShowingImport(false);
+    app.importModel().setShowingImport(false);
     QCoro::Task<bool> closedWait = waitUntil(3, [window] { return attachedSheet(window) == nullptr; }, &app);
     co_await std::move(closedWait);
     co_await pause(500, &app);
