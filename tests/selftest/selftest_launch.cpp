@@ -114,20 +114,6 @@ std::optional<NotesReading> readNotesFile(const QString &path)
     return readNotes(file.read(qint64(kMaxNotes) * 256));
 }
 
-bool jsonHoldsNothing(const QByteArray &bytes)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (document.isArray())
-        return document.array().isEmpty();
-    if (!document.isObject())
-        return false;
-    const QJsonObject object = document.object();
-    return std::all_of(object.begin(), object.end(), [](const QJsonValue &value) {
-        return value.isDouble() || (value.isArray() && value.toArray().isEmpty()) ||
-               (value.isObject() && value.toObject().isEmpty());
-    });
-}
-
 QMap<QString, QByteArray> folderDigest(const QString &folder)
 {
     QMap<QString, QByteArray> digest;
@@ -177,6 +163,8 @@ bool holdsNothing(const QJsonValue &value)
     return true;
 }
 
+} // namespace
+
 // The same bytes, or, where one side is missing, a file that holds nothing (the app reads
 // a missing state file as an empty one).
 bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after)
@@ -190,8 +178,6 @@ bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<
     const QJsonDocument document = QJsonDocument::fromJson(*present);
     return !document.isNull() && holdsNothing(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
 }
-
-} // namespace
 
 LaunchOutcome selftest_launch(const LaunchSpec &spec)
 {
@@ -219,16 +205,6 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
             QFile::copy(key, evalFolder + QStringLiteral("/answer_key.json"));
         }
     }
-    const QString dataFolder = home.home.filePath(QStringLiteral("xdg_data_home/Vellory-selftest"));
-    const auto dataFile = [&dataFolder](const QString &name) -> std::optional<QByteArray> {
-        QFile file(QDir(dataFolder).filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return file.readAll();
-    };
-    QMap<QString, std::optional<QByteArray>> keptBefore;
-    for (const QString &name : spec.keptDataFiles)
-        keptBefore.insert(name, dataFile(name));
     const QMap<QString, QByteArray> recordingsBefore =
         spec.keepsRecordings ? folderDigest(spec.library) : QMap<QString, QByteArray>();
 
@@ -377,13 +353,6 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("a flow ran while none was asked for");
     if (read.capped)
         out.failures << QStringLiteral("the notes were too long to read whole");
-    for (auto it = keptBefore.cbegin(); it != keptBefore.cend(); ++it)
-        if (const std::optional<QByteArray> after = dataFile(it.key());
-            after != it.value() && !(!it.value() && after && jsonHoldsNothing(*after)))
-            out.failures << QStringLiteral("%1 is not as it was before the run (%2 bytes before, %3 after)")
-                                .arg(it.key())
-                                .arg(it.value() ? it.value()->size() : -1)
-                                .arg(after ? after->size() : -1);
     if (spec.keepsRecordings && folderDigest(spec.library) != recordingsBefore)
         out.failures << QStringLiteral("the Recordings folder is not as it was before the run");
     for (qsizetype i = 0; i < spec.sameFiles.size(); ++i)

@@ -48,9 +48,6 @@ struct LaunchSpec
     QString templateIn;          // a home to start from (a heard library), copied in
     QString templateOut;         // where to keep the home afterwards, when the entry passed
     QStringList endWhen;         // claims whose verdicts, once all are in, end the app (not quitting itself)
-    // Data-folder files that must hold after the run what they held before (one that was
-    // missing may be left holding nothing: an empty list or table, or only empty members).
-    QStringList keptDataFiles;
     bool keepsRecordings = false; // the library's Recordings folder the same, byte for byte, afterwards
     // Files copied, under their own names, into the app's private temporary folder, which then
     // lies in the run's own home (its runtime folder) rather than the user's.
@@ -67,7 +64,9 @@ struct LaunchSpec
 };
 
 // The JSON is an empty list or table, or a table whose members are numbers or empty.
-bool jsonHoldsNothing(const QByteArray &bytes);
+// The same state file before and after a run: the same bytes, or, where one side is missing,
+// a file that holds nothing (empty lists and maps, its version at most).
+bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after);
 // Every file under `folder` (relative path -> its bytes' digest); empty for no folder.
 QMap<QString, QByteArray> folderDigest(const QString &folder);
 

@@ -140,7 +140,7 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
     } cases[] = {
         {"leaves both alone", good, nullptr},
         {"writes a kept file", "echo x > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
-         "plays.json is not as it was before the run"},
+         "plays.json changed"},
         {"leaves an empty table where there was no file",
          "echo '{\"arrived\": {}, \"unseen\": [], \"version\": 1}' > \"$XDG_DATA_HOME/Vellory-selftest/plays.json\"\n" + good,
          nullptr},
@@ -149,7 +149,7 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
     };
     for (const auto &c : cases) {
         LaunchSpec s = spec(c.body);
-        s.keptDataFiles = {QStringLiteral("plays.json")};
+        s.sameFiles = {QStringLiteral("plays.json")};
         s.keepsRecordings = true;
         s.library = recordings.path();
         const LaunchOutcome out = selftest_launch(s);
@@ -162,9 +162,9 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
     }
     EXPECT_EQ(folderDigest(recordings.path()).keys(), QStringList({"2019/take.m4a"}));
     for (const char *empty : {"{}", "[]", "{\"a\": [], \"b\": {}, \"version\": 1}"})
-        EXPECT_TRUE(jsonHoldsNothing(empty)) << empty;
+        EXPECT_TRUE(sameStateFile(std::nullopt, QByteArray(empty))) << empty;
     for (const char *full : {"{\"a\": [1]}", "[{}]", "{\"a\": \"x\"}", "not json"})
-        EXPECT_FALSE(jsonHoldsNothing(full)) << full;
+        EXPECT_FALSE(sameStateFile(std::nullopt, QByteArray(full))) << full;
     EXPECT_TRUE(folderDigest(QString()).isEmpty());
 }
 

@@ -41,7 +41,8 @@ QSet<QUuid> demoIDs(const QList<Demo> &demos)
 // Waits while a demo job runs for the song, at most `limit` seconds.
 QCoro::Task<> waitWhileBusy(QPointer<AppModel> app, QUuid songID, double limit)
 {
-    co_await waitUntil(limit, [app, songID] { return !app || !app->demoActions().builds().isBusy(songID); });
+    const auto idle = [&app, &songID] { return !app || !app->demoActions().builds().isBusy(songID); };
+    co_await waitUntil(limit, idle);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
 //                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--private-file FILE]...
 //                [--note-has TEXT]... [--picture NAME=WxH]... [--same-file NAME]... [--same-setting KEY]...
-//                [--keeps-data NAME]... [--keeps-recordings] [--build-only]
+//                [--keeps-recordings] [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
 #include "platform/app_identity.h"
@@ -66,8 +66,6 @@ int main(int argc, char *argv[])
             spec.templateOut = value();
         else if (flag == "--end-when")
             spec.endWhen << value();
-        else if (flag == "--keeps-data")
-            spec.keptDataFiles << value();
         else if (flag == "--keeps-recordings")
             spec.keepsRecordings = true;
         else if (flag == "--private-file")
