@@ -81,6 +81,22 @@ TEST_F(ChapterScoresStoreTest, ShortRowsAndAMissingVoiceDecode)
     EXPECT_FALSE(store.memos()["m"].voice.has_value());
 }
 
+TEST_F(ChapterScoresStoreTest, RemovingOneMemoLeavesTheOthersAndWritesNothingUntilTheNextSave)
+{
+    ChapterScoresStore store(clock);
+    store.set(scores(0), "a");
+    store.set(scores(1), "b");
+    store.save();
+    store.remove("a");
+    store.remove("never kept");
+    EXPECT_EQ(store.memos().keys(), QStringList{"b"});
+    EXPECT_FALSE(store.savePending());
+    clock.advance(10000);
+    EXPECT_EQ(ChapterScoresStore(clock).memos().keys(), (QStringList{"a", "b"})) << "the file is as last saved";
+    store.save();
+    EXPECT_EQ(ChapterScoresStore(clock).memos().keys(), QStringList{"b"});
+}
+
 TEST_F(ChapterScoresStoreTest, AnUndecodableFileIsSetAside)
 {
     write("{ not json");

@@ -34,6 +34,12 @@ void ChapterScoresStore::set(const ChapterScores::Memo &scores, const QString &m
         this);
 }
 
+void ChapterScoresStore::remove(const QString &memoID)
+{
+    assertMainThread();
+    m_memos.remove(memoID);
+}
+
 void ChapterScoresStore::save()
 {
     assertMainThread();

@@ -25,6 +25,8 @@ public:
 
     // Keeps (or replaces) one memo's scores and postpones the write to 3 seconds from now.
     void set(const ChapterScores::Memo &scores, const QString &memoID);
+    // Forgets one memo's scores; nothing is written for it (the next save leaves it out).
+    void remove(const QString &memoID);
     // Cancels a pending write and writes at once.
     void save();
     // Cancels a pending write and empties the store without writing.

@@ -6,6 +6,7 @@
 #include "selfcheck/session24/naming_check.h"
 #include "selfcheck/session24/old_computer_check.h"
 #include "selfcheck/session24/picker_probe.h"
+#include "selfcheck/session24/quiet_check.h"
 #include "selfcheck/session24/section_check.h"
 #include "selfcheck/session24/song_link_check.h"
 #include "selfcheck/session24/sound_check.h"
@@ -50,8 +51,10 @@ QList<SessionRow> session24FlowList()
                  "the song name under a memo's title is a link: a click opens the song and doesn't select or play the "
                  "row",
                  [](AppModel &app) { return session24SongLinkTest(app); }),
-        checkRow("devQuietTest", "a long memo's silence reads Quiet and its loud stretches don't; chapters saved the "
-                                 "old way are made again"),
+        checkRow("devQuietTest",
+                 "a long memo's silence reads Quiet and its loud stretches don't; chapters saved the old way are made "
+                 "again",
+                 [](AppModel &app) { return session24QuietTest(app); }),
         checkRow("devSoundTest", "speed, pitch and varispeed each do their own job, together, with loops and "
                                  "scrubbing, and a loop's join never clicks",
                  [](AppModel &app) { return session24SoundTest(app); }),
