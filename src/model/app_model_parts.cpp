@@ -2,7 +2,6 @@
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
 #include "model/app_model_private.h"
-#include "model/parts_file.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -67,9 +66,8 @@ QList<MemoSection> AppModel::memosByPart(const QList<Memo> &memos, const QSet<QS
     return sections;
 }
 
-void savePartsFile(const QMap<QString, QString> &overrides) { saveStateFile(overrides, QStringLiteral("parts.json")); }
 
-void AppModel::savePartOverrides() const { savePartsFile(m_partOverrides); }
+void AppModel::savePartOverrides() const { saveStateFile(m_partOverrides, QStringLiteral("parts.json")); }
 
 void AppModel::setPart(const QString &typed, const QSet<QString> &memoIDs)
 {

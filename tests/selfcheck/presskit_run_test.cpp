@@ -4,7 +4,6 @@
 // tear-down that leaves the user's undo step alone.
 #include "analysis/connections/connection.h"
 #include "model/connections/connections_model.h"
-#include "model/parts_file.h"
 #include "model/relations/relations_model.h"
 #include "platform/app_identity.h"
 #include "selfcheck/presskit/kit_clips.h"
@@ -75,7 +74,7 @@ TEST_F(PressKitRun, MakesThePartsInOrderOverTheStagedLookAndPutsEverythingBack)
     defaults.setValue("connectionsNudged", false);
     defaults.remove("soundsIntroSeen");
     app->setPartOverrides({{"memo-1", "Chorus"}});
-    savePartsFile(app->partOverrides());
+    app->savePartOverrides();
     window.setGeometry(100, 120, 900, 700);
 
     drive("kiosk,stills,wide", fakes());
@@ -138,7 +137,7 @@ TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
     for (const QString &key : presskit::kitHintKeys())
         defaults.setValue(key, true);
     app->setPartOverrides({{"memo-2", "Verse"}, {"loose-1", "Bridge"}});
-    savePartsFile(app->partOverrides());
+    app->savePartOverrides();
 
     presskit::start(*app);
     EXPECT_FALSE(QFileInfo::exists(presskit::putBackFilePath()));

@@ -6,7 +6,6 @@
 #include "devtools/presskit/kit_model.h"
 #include "model/finish/finish_model.h"
 #include "model/listening/listening_model.h"
-#include "model/parts_file.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -114,7 +113,7 @@ void putBack(AppModel &app, const KeptState &kept)
         restoreKey(defaults, key, kept.hints.contains(key) ? std::optional<QVariant>(kept.hints.value(key)) : std::nullopt);
     app.setPartOverrides(kept.partOverrides);
     // The staged parts were saved to parts.json along the way: the file follows the put-back.
-    savePartsFile(kept.partOverrides);
+    app.savePartOverrides();
     app.setNamingRevision(app.namingRevision() + 1);
     app.finish().dropHelpFinishCache();
     if (kept.appearance) {
