@@ -2,48 +2,17 @@
 // store.
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/listener.h"
+#include "analysis/listening/listener_chapter_keeper.h"
 #include "analysis/listening/styles.h"
 #include "model/app_services.h"
 #include "model/listening/listening_model.h"
 #include "songs/songs_model.h"
 
-#include <QPointer>
-
 namespace vellory {
-
-namespace {
-
-// The Listener's chapters as the remakes read and replace them; nothing once it is gone (a
-// memo heard again in the background may come back after the model went).
-class FinishChapterKeeper : public ChapterKeeper
-{
-public:
-    explicit FinishChapterKeeper(Listener &listener) : m_listener(&listener) {}
-
-    std::optional<QList<Chapter>> keptChapters(const QString &memoID) const override
-    {
-        if (!m_listener)
-            return std::nullopt;
-        const auto found = m_listener->keptChapters().constFind(memoID);
-        if (found == m_listener->keptChapters().cend())
-            return std::nullopt;
-        return *found;
-    }
-    void keepChapters(const QString &memoID, const QList<Chapter> &chapters) override
-    {
-        if (m_listener)
-            m_listener->setChapters(memoID, chapters);
-    }
-
-private:
-    QPointer<Listener> m_listener;
-};
-
-} // namespace
 
 void ListeningModel::useRealListener(Listener &real)
 {
-    m_chapterKeeper = std::make_unique<FinishChapterKeeper>(real);
+    m_chapterKeeper = std::make_unique<ListenerChapterKeeper>(real);
     // Style profiles live in the one store; the lookups read them through the seam.
     m_styles = std::make_unique<Styles>(m_clock);
     m_links.listener().styles = m_styles->kept;

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/listener.h"
+#include "analysis/listening/listener_chapter_keeper.h"
 #include "analysis/listening/silence_flags.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
@@ -31,36 +32,12 @@ QString quietPercent(double share) { return QString::number(qint64(std::trunc(sh
 
 bool quietIsQuiet(const std::optional<Chapter> &chapter) { return chapter && chapter->label == QLatin1String("Quiet"); }
 
-// The Listener's chapters as the remakes read and replace them. One for the process: a remake
-// that outlives the check (its wait ran out) still reports to it, and finds the Listener gone
-// when the app went first.
-class QuietCheckKeeper : public ChapterKeeper
+
+// One keeper for the process: a remake that outlives the check (its wait ran out) still
+// reports to it, and finds the Listener gone when the app went first.
+ListenerChapterKeeper &quietKeeper()
 {
-public:
-    void use(Listener &listener) { m_listener = &listener; }
-
-    std::optional<QList<Chapter>> keptChapters(const QString &memoID) const override
-    {
-        if (!m_listener)
-            return std::nullopt;
-        const auto found = m_listener->keptChapters().constFind(memoID);
-        if (found == m_listener->keptChapters().cend())
-            return std::nullopt;
-        return *found;
-    }
-    void keepChapters(const QString &memoID, const QList<Chapter> &chapters) override
-    {
-        if (m_listener)
-            m_listener->setChapters(memoID, chapters);
-    }
-
-private:
-    QPointer<Listener> m_listener;
-};
-
-QuietCheckKeeper &quietKeeper()
-{
-    static QuietCheckKeeper keeper;
+    static ListenerChapterKeeper keeper;
     return keeper;
 }
 
