@@ -1,6 +1,7 @@
 // Measures how far the player's time-pitch and varispeed stages hold sound back, by playing a
-// tone that starts at exactly 1 s offline and finding where it starts in the output. The
-// player's latency tables come from these figures (milliseconds of source time by rate).
+// tone that starts at exactly 1 s offline and finding where it starts in the output
+// (milliseconds of source time by rate). The player's varispeed table comes from these
+// figures; the time-pitch stage reports what it holds as it renders.
 #include "bench_support.h"
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"

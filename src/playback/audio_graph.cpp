@@ -18,6 +18,7 @@ namespace vellory {
 namespace {
 constexpr int kChunk = 1024;   // frames per step inside one render call
 constexpr int kSupply = 256;   // frames a resampler asks for at a time
+constexpr int kStretchHop = 256; // the stretcher's analysis hop, found in what it gives out
 using RubberBand::RubberBandStretcher;
 } // namespace
 
@@ -457,6 +458,7 @@ long PlaybackEngine::supplyStretched(void *context, float **data)
         }
         const float *in[2] = {self->m_tpL.data(), self->m_tpR.data()};
         rb->process(in, size_t(k), false);
+        self->m_stageBuffered += k;
     }
     float *out[2] = {self->m_stretchedL.data(), self->m_stretchedR.data()};
     rb->retrieve(out, size_t(kSupply));
@@ -480,6 +482,8 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
     if (speed == 1.0f && pitch == 0.0f) {
         m_stretching = nullptr;
         m_stretchingAt = nullptr;
+        m_stageBuffered = 0;
+        m_timePitchHeld.store(0, std::memory_order_release);
         mix(left, right, frames, audio::kOutputRate);
         return;
     }
@@ -507,6 +511,7 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
         // linger in the stage.
         static_cast<RubberBandStretcher *>(stretcher.unit)->reset();
         resampler.reset();
+        m_stageBuffered = 0;
         m_stretching = &stretcher;
     }
     if (speed != stretcher.speed || pitch != stretcher.pitch)
@@ -514,6 +519,15 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
     float *inter = m_pitchOut.data();
     const double ratio = double(audio::kOutputRate) / stretcher.rate / stretcher.pitchFactor;
     const long got = std::max<long>(resampler.read(ratio, frames, inter), 0);
+    // Each frame given out carries the source on by rate × speed ÷ output rate frames.
+    m_stageBuffered -= double(got) * stretcher.rate * double(speed) / audio::kOutputRate;
+    // The stretcher sets its output later than its input by its start delay and one analysis
+    // hop: as output frames they stand for that many ÷ its time ratio frames of source, and
+    // as input frames they are in the buffered figure already.
+    auto *unit = static_cast<RubberBandStretcher *>(stretcher.unit);
+    const double window = double(unit->getStartDelay() + kStretchHop);
+    const double delay = window * (double(speed) / stretcher.pitchFactor - 1.0);
+    m_timePitchHeld.store((m_stageBuffered + delay) / stretcher.rate, std::memory_order_release);
     if (stretcher.channels == 1) {
         std::copy(inter, inter + got, left);
     } else {

@@ -159,6 +159,10 @@ public:
     bool stretchesTwoChannels() const { return m_twoChannelStretch.load(std::memory_order_acquire); }
     // The rate the stretch in use (or last used) runs at.
     int stretchRate() const { return m_stretchRate.load(std::memory_order_acquire); }
+    // Seconds of source the time-pitch stage has taken from the nodes but not yet given out,
+    // as of the last block rendered: what it holds waiting plus the stretcher's own delay.
+    // 0 while the stage is bypassed.
+    double timePitchHeld() const { return m_timePitchHeld.load(std::memory_order_acquire); }
 
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
@@ -236,6 +240,10 @@ private:
     quint64 m_chosenFor = 0;           // render thread: the node list the stretcher was chosen for
     std::atomic<bool> m_twoChannelStretch{false};
     std::atomic<int> m_stretchRate{audio::kOutputRate};
+    // Render thread: source frames (at the stretch rate) taken into the stage less those its
+    // output has carried on, since the stretch began.
+    double m_stageBuffered = 0;
+    std::atomic<double> m_timePitchHeld{0};
     bool m_varying = false;            // render thread
     void *m_varispeedState = nullptr;
     qint64 m_base = 0;

@@ -45,25 +45,6 @@ double interpolate(const std::vector<std::pair<double, double>> &table, double x
     return table.back().second;
 }
 
-const std::vector<std::pair<double, double>> &timePitchLatencyTable(bool twoChannels, int stretchRate)
-{
-    // Milliseconds of source time the time-pitch stage holds back, by speed (measured offline
-    // with an impulse; see bench/playback_latency_bench.cpp). Two channels have a stretcher
-    // of their own. A stretch at the files' own rate (measured at 44.1 kHz) holds the same
-    // frames, a little longer.
-    static const std::vector<std::pair<double, double>> one{
-        {0.5, -16}, {0.75, -10}, {1.0, 0}, {1.5, -2}, {2.0, 5}};
-    static const std::vector<std::pair<double, double>> two{
-        {0.5, -18}, {0.75, -9}, {1.0, 0}, {1.5, 6}, {2.0, 16}};
-    static const std::vector<std::pair<double, double>> oneAtFileRate{
-        {0.5, -18}, {0.75, -10}, {1.0, 0}, {1.5, 3}, {2.0, 13}};
-    static const std::vector<std::pair<double, double>> twoAtFileRate{
-        {0.5, -19}, {0.75, -9}, {1.0, 0}, {1.5, 9}, {2.0, 16}};
-    if (stretchRate == audio::kOutputRate)
-        return twoChannels ? two : one;
-    return twoChannels ? twoAtFileRate : oneAtFileRate;
-}
-
 const std::vector<std::pair<double, double>> &varispeedLatencyTable()
 {
     // The varispeed resampler measured under 0.05 ms at every rate.
@@ -398,10 +379,7 @@ double Player::liveTime() const
 {
     if (!m_isPlaying || m_cutting || !m_source || !m_source->node->isPlaying())
         return m_currentTime;
-    const double e = m_engine->timePitchBypassed()
-                         ? 0
-                         : interpolate(timePitchLatencyTable(m_engine->stretchesTwoChannels(), m_engine->stretchRate()),
-                                       m_sound.speed);
+    const double e = m_engine->timePitchHeld() * 1000.0;
     const double g = m_engine->varispeedBypassed() ? 0 : interpolate(varispeedLatencyTable(), m_sound.varispeed);
     const double out = m_engine->output().outputLatency() * 1000.0 * m_sound.speed * m_sound.varispeed;
     const qint64 compensation = qint64(std::round((e + m_sound.speed * g + out) / 1000.0 * m_source->rate()));
@@ -920,10 +898,7 @@ QString Player::latencyReport() const
 {
     const bool tpOff = m_engine->timePitchBypassed();
     const bool vsOff = m_engine->varispeedBypassed();
-    const double e =
-        tpOff ? 0
-              : interpolate(timePitchLatencyTable(m_engine->stretchesTwoChannels(), m_engine->stretchRate()),
-                            m_sound.speed);
+    const double e = tpOff ? 0 : m_engine->timePitchHeld() * 1000.0;
     const double g = vsOff ? 0 : interpolate(varispeedLatencyTable(), m_sound.varispeed);
     return QStringLiteral("time and pitch %1 ms%2, tape %3 ms%4, output %5 ms")
         .arg(qRound64(e))

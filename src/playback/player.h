@@ -24,9 +24,8 @@ enum class StemMode { normal, voice, music };
 
 // Rate → milliseconds; end values held outside the table, linear between points.
 double interpolate(const std::vector<std::pair<double, double>> &table, double x);
-// Delays of our time-pitch and varispeed stages, measured by bench/playback_latency_bench.
-// The time-pitch stage has one stretcher for one channel and another for two.
-const std::vector<std::pair<double, double>> &timePitchLatencyTable(bool twoChannels, int stretchRate);
+// Delay of our varispeed stage, measured by bench/playback_latency_bench. The time-pitch
+// stage's delay changes with what it holds, so the engine reports it as it renders.
 const std::vector<std::pair<double, double>> &varispeedLatencyTable();
 
 class Player : public QObject

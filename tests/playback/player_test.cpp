@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <numbers>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace vellory;
@@ -452,6 +454,110 @@ TEST_F(PlayerTest, MovingThePitchAcrossZeroWhileSlowedMakesNoClick)
         EXPECT_GT(rms(heard), 0.25);
         player->unload();
         render(0.05);
+    }
+}
+
+TEST_F(PlayerTest, ThePlayheadIsWhereTheSoundIsHeardThroughEveryStage)
+{
+    // A tone that begins at 1.5 s after silence: the playhead must read 1.5 s when its onset
+    // comes out, and the time-pitch figure of the latency text must be what the stage holds.
+    struct Case
+    {
+        const char *name;
+        double speed, pitch, varispeed;
+        int channels, rate;
+        // The sound the stage was already stretching when this one came (none: it starts anew).
+        double fromSpeed = 1, fromPitch = 0;
+    };
+    const Case cases[] = {
+        {"as recorded", 1, 0, 1, 1, kRate},
+        {"five up", 1, 5, 1, 1, kRate},
+        {"three down", 1, -3, 1, 1, kRate},
+        {"half speed", 0.5, 0, 1, 1, kRate},
+        {"three quarter speed", 0.75, 0, 1, 1, kRate},
+        {"one and a half", 1.5, 0, 1, 1, kRate},
+        {"double speed", 2, 0, 1, 1, kRate},
+        {"half speed, three down, tape slower", 0.5, -3, 0.8, 1, kRate},
+        {"tape alone", 1, 0, 0.8, 1, kRate},
+        {"two unlike sides at half speed", 0.5, 0, 1, 2, kRate},
+        {"two unlike sides, two up", 1, 2, 1, 2, kRate},
+        {"a 44.1 kHz file at half speed", 0.5, 0, 1, 1, 44100},
+        {"a 44.1 kHz file four up", 1, 4, 1, 1, 44100},
+        {"half speed after three down", 0.5, 0, 1, 1, kRate, 1, -3},
+        {"three down after half speed", 1, -3, 1, 1, kRate, 0.5, 0},
+        {"double speed after half speed, two channels", 2, 0, 1, 2, kRate, 0.5, 0},
+    };
+    constexpr double kOnset = 1.5;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Memo memo;
+        memo.id = QString("onset-%1-%2").arg(c.channels).arg(c.rate);
+        memo.url = folder + "/" + memo.id + ".wav";
+        memo.duration = 4;
+        if (!QFileInfo::exists(memo.url)) {
+            std::vector<float> samples(size_t(4 * c.rate) * size_t(c.channels), 0.0f);
+            for (size_t i = size_t(kOnset * c.rate); i < size_t(4 * c.rate); ++i) {
+                for (int ch = 0; ch < c.channels; ++ch)
+                    samples[i * size_t(c.channels) + size_t(ch)] = float(
+                        0.5 * std::sin(2 * std::numbers::pi * (440 + 220 * ch) * double(i) / c.rate));
+            }
+            ASSERT_TRUE(fixtures::writeWav(memo.url, samples, c.rate, c.channels, fixtures::WavSamples::Float32));
+        }
+        ASSERT_TRUE(load(memo));
+        if (c.fromSpeed != 1 || c.fromPitch != 0) {
+            player->setSound(c.fromSpeed, c.fromPitch, 1);
+            startPlaying();
+            renderSides(0.5);
+        }
+        player->setSound(c.speed, c.pitch, c.varispeed);
+        startPlaying();
+        // Output frame at each block's end, with the playhead read then.
+        std::vector<std::pair<qint64, double>> readings;
+        qint64 heardAt = -1;
+        qint64 frame = 0;
+        double heldAtOnset = NAN;
+        QString report;
+        const double realOnset = kOnset / (c.speed * c.varispeed);
+        while (frame < qint64((realOnset + 0.5) * kRate)) {
+            const Sides block = renderSides(double(kBlock) / kRate);
+            for (size_t i = 0; i < block.left.size() && heardAt < 0; ++i) {
+                if (std::fabs(block.left[i]) > 0.25f)
+                    heardAt = frame + qint64(i);
+            }
+            frame += qint64(block.left.size());
+            readings.emplace_back(frame, player->liveTime());
+            if (heardAt >= 0 && std::isnan(heldAtOnset)) {
+                // Milliseconds of source taken but not yet heard.
+                const double taken = double(player->source()->node->playedFrames()) / c.rate;
+                const double heard = kOnset + double(frame - heardAt) / kRate * c.speed * c.varispeed;
+                heldAtOnset = (taken - heard) * 1000;
+                report = player->latencyReport();
+            }
+        }
+        ASSERT_GE(heardAt, 0) << "the onset was heard";
+        // The output frame at which the playhead passes the onset.
+        std::optional<double> playheadAt;
+        for (size_t i = 1; i < readings.size() && !playheadAt; ++i) {
+            const auto &[f0, t0] = readings[i - 1];
+            const auto &[f1, t1] = readings[i];
+            if (t0 < kOnset && t1 >= kOnset)
+                playheadAt = double(f0) + double(f1 - f0) * (kOnset - t0) / (t1 - t0);
+        }
+        ASSERT_TRUE(playheadAt.has_value());
+        EXPECT_NEAR((*playheadAt - double(heardAt)) / kRate * 1000, 0, 6) << "ms of real time";
+        const QRegularExpressionMatch figure =
+            QRegularExpression("^time and pitch (-?\\d+) ms").match(report);
+        ASSERT_TRUE(figure.hasMatch()) << report.toStdString();
+        const double tape = interpolate(varispeedLatencyTable(), c.varispeed) * c.speed;
+        if (c.speed == 1 && c.pitch == 0)
+            EXPECT_TRUE(report.startsWith("time and pitch 0 ms (out of the way)")) << report.toStdString();
+        else
+            EXPECT_NEAR(figure.captured(1).toDouble(), heldAtOnset - tape, 5) << report.toStdString();
+        // Out of every stage again, so the next case starts with nothing held.
+        player->setSound(1, 0, 1);
+        renderSides(0.05);
+        player->unload();
+        renderSides(0.05);
     }
 }
 
