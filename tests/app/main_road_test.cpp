@@ -1824,18 +1824,20 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
     std::optional<Memo> fresh;
     QUuid played;
     for (const Memo &memo : app->songs().allMemos()) {
-        if (memo.title == QStringLiteral("New Recording"))
+        if (memo.title == QStringLiteral("Night drive 2"))
             fresh = memo;
         if (memo.title == QStringLiteral("Summer 2"))
-            played = app->songs().songByMemo().value(memo.id);
+            played = app->songs().songByMemo().value(memo.id).first;
     }
     ASSERT_TRUE(fresh);
     ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
-    if (app->songs().songByMemo().contains(fresh->id))
-        app->moveMemo(fresh->id, SongsModel::looseIdeasID());
-    // Two hours after the last take of any song, so only the play says where it goes.
+    // Taken out of its song it is loose, and no song keeps two takes within an hour of it, so
+    // the play says where it goes.
+    app->moveMemo(fresh->id, SongsModel::looseIdeasID());
     app->newMemos().markArrived({fresh->id}, app->clock().now());
     app->arrivals().playLog().add(played, fresh->date.addSecs(-600));
+    ASSERT_FALSE(app->connectionsReady() && app->relations().connections().suggestedSongForMemo(fresh->id))
+        << "no connection speaks for it first";
 
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
@@ -1844,15 +1846,23 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
     QuietTile *loose = grid->tiles().first();
     QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
     ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
-    auto *list = qobject_cast<MemoList *>(songPage()->memoList());
-    ASSERT_TRUE(list);
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }))
+        << "Loose ideas lists its memos";
     MemoCard *row = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         for (MemoCard *card : list->builtCards())
             if (card->memo().id == fresh->id)
                 row = card;
         return row != nullptr;
-    })) << "the new recording has a row";
+    })) << "the new recording has a row; rows: " << [&] {
+        std::string out;
+        for (MemoCard *card : list->builtCards())
+            out += card->memo().title.toStdString() + ", ";
+        for (const Memo &m : app->songs().memosOfSong(SongsModel::looseIdeasID()))
+            out += "[" + m.title.toStdString() + "] ";
+        return out;
+    }();
     const QString offer = QStringLiteral("This could be ") + app->songs().songName(played);
     ChipButton *chip = nullptr;
     for (ChipButton *c : row->findChildren<ChipButton *>())
@@ -1866,7 +1876,7 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
             add = b;
     ASSERT_TRUE(add);
     QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
-    EXPECT_TRUE(test::eventually([&] { return app->songs().songByMemo().value(fresh->id) == played; }))
+    EXPECT_TRUE(test::eventually([&] { return app->songs().songByMemo().value(fresh->id).first == played; }))
         << "Add files it into that song";
 }
 
