@@ -6,7 +6,9 @@
 #include "analysis/stems/stem_model.h"
 #include "model/app_model.h"
 #include "model/app_model_private.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
@@ -216,12 +218,23 @@ QHash<QString, QUuid> AppModel::connectedMemos() const
 
 std::optional<std::pair<QUuid, QString>> AppModel::looksLikeSong(const QString &memoID) const
 {
-    // The play-log and name matches of new memos come with the new-memo bookkeeping.
-    const QHash<QString, QUuid> connected = connectedMemos();
-    const auto found = connected.constFind(memoID);
-    if (found == connected.constEnd())
+    // The connections' pick first; until they are ready, or when they give none, what the
+    // new-memo bookkeeping knows: a song playing here or recorded near it, then its name.
+    std::optional<QUuid> song;
+    if (m_connectionsReady)
+        song = m_relations->connections().suggestedSongForMemo(memoID);
+    if (!song) {
+        const QHash<QString, Memo> &memos = m_songs->memos();
+        if (const auto memo = memos.constFind(memoID); memo != memos.constEnd()) {
+            if (const auto byLog = m_arrivals->matchByPlayLog(*memo))
+                song = byLog->first;
+            else
+                song = m_arrivals->nameHintSong(*memo);
+        }
+    }
+    if (!song)
         return std::nullopt;
-    return std::pair{*found, m_songs->songName(*found)};
+    return std::pair{*song, m_songs->songName(*song)};
 }
 
 void AppModel::moveMemo(const QString &memoID, const QUuid &songID) { m_songs->moveMemos({memoID}, songID); }

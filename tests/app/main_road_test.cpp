@@ -26,6 +26,7 @@
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/play_log.h"
 #include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
 #include "model/home/greeting.h"
@@ -1811,6 +1812,72 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
         const QString shown = headings().join(QStringLiteral(" | "));
         return !shown.contains(QStringLiteral("Not sorted yet")) && !shown.contains(QStringLiteral("Loose ideas, "));
     })) << headings().join(" | ").toStdString();
+}
+
+// A loose new recording made while a song was playing here: its row on the Loose ideas page
+// offers that song ("This could be " and its name, with Add), and Add files it there.
+TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    std::optional<Memo> fresh;
+    QUuid played;
+    for (const Memo &memo : app->songs().allMemos()) {
+        if (memo.title == QStringLiteral("Night drive 2"))
+            fresh = memo;
+        if (memo.title == QStringLiteral("Summer 2"))
+            played = app->songs().songByMemo().value(memo.id).first;
+    }
+    ASSERT_TRUE(fresh);
+    ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
+    // Taken out of its song it is loose, and no song keeps two takes within an hour of it, so
+    // the play says where it goes.
+    app->moveMemo(fresh->id, SongsModel::looseIdeasID());
+    app->newMemos().markArrived({fresh->id}, app->clock().now());
+    app->arrivals().playLog().add(played, fresh->date.addSecs(-600));
+    ASSERT_FALSE(app->connectionsReady() && app->relations().connections().suggestedSongForMemo(fresh->id))
+        << "no connection speaks for it first";
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+    QuietTile *loose = grid->tiles().first();
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }))
+        << "Loose ideas lists its memos";
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *card : list->builtCards())
+            if (card->memo().id == fresh->id)
+                row = card;
+        return row != nullptr;
+    })) << "the new recording has a row; rows: " << [&] {
+        std::string out;
+        for (MemoCard *card : list->builtCards())
+            out += card->memo().title.toStdString() + ", ";
+        for (const Memo &m : app->songs().memosOfSong(SongsModel::looseIdeasID()))
+            out += "[" + m.title.toStdString() + "] ";
+        return out;
+    }();
+    const QString offer = QStringLiteral("This could be ") + app->songs().songName(played);
+    ChipButton *chip = nullptr;
+    for (ChipButton *c : row->findChildren<ChipButton *>())
+        if (c->accessibleName() == offer)
+            chip = c;
+    ASSERT_TRUE(chip) << "the row offers the song that was playing";
+    EXPECT_TRUE(chip->isVisible());
+    QAbstractButton *add = nullptr;
+    for (QAbstractButton *b : row->findChildren<QAbstractButton *>())
+        if (b->text() == QStringLiteral("Add") && b->isVisible())
+            add = b;
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    EXPECT_TRUE(test::eventually([&] { return app->songs().songByMemo().value(fresh->id).first == played; }))
+        << "Add files it into that song";
 }
 
 // ---- the Connections and Sounds pages -------------------------------------------------------

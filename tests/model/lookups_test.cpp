@@ -1,6 +1,8 @@
 // Key and tempo at their judged confidence, labels with the guitar rule, tallies, chapters,
 // stems and the connections' answers.
 #include "analysis/stems/stem_model.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/play_log.h"
 #include "model_fixture.h"
 
 #include <QDir>
@@ -246,6 +248,70 @@ TEST_F(LookupsTest, ConnectedMemosWaitForTheConnections)
     m.setConnectionsReady(true);
     const QHash<QString, QUuid> expected{{"a", songID("Two")}};
     EXPECT_EQ(m.connectedMemos(), expected);
+}
+
+TEST_F(LookupsTest, TheSongAMemoLooksLikeFromEachSourceInTurn)
+{
+    constexpr int kDay = 60 * 24;
+    constexpr int kLater = 40 * kDay;
+    struct Case
+    {
+        const char *name;
+        QString title;
+        int minutes;                     // when the new memo was recorded
+        bool arrived;                    // it has an arrival record
+        std::optional<QString> bySound;  // the song a shown connection ties it to
+        bool ready;                      // the connections are ready
+        std::optional<QString> playing;  // the song played here ten minutes before it
+        std::optional<QString> offered;
+    } cases[] = {
+        {"the connections' pick first", "Idea 4", kLater, true, "Harbour", true, "Maple", "Harbour"},
+        {"before they are ready: the play log", "Idea 4", kLater, true, "Harbour", false, "Maple", "Maple"},
+        {"ready without a pick: the play log", "Idea 4", kLater, true, std::nullopt, true, "Maple", "Maple"},
+        {"recorded beside a song's takes", "Hum", 10 * kDay + 20, true, std::nullopt, true, std::nullopt, "Maple"},
+        {"the play log before the name", "Idea 4", kLater, true, std::nullopt, false, "Maple", "Maple"},
+        {"last, a title common in the song", "Idea 4", kLater, true, std::nullopt, true, std::nullopt, "Idea"},
+        {"a name that would file it is no hint", "Harbour bridge", kLater, true, std::nullopt, true, std::nullopt,
+         std::nullopt},
+        {"no arrival record: neither log nor name", "Idea 4", kLater, false, std::nullopt, true, "Maple",
+         std::nullopt},
+        {"no arrival record, but a connection", "Hum", kLater, false, "Harbour", true, std::nullopt, "Harbour"},
+        {"nothing points anywhere", "Hum", kLater, true, std::nullopt, true, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = make({memo("new", c.title, c.minutes), memo("h1", "Tide", 0), memo("h2", "Tide 2", 5 * kDay),
+                            memo("m1", "Leaf", 10 * kDay), memo("m2", "Leaf 2", 15 * kDay),
+                            memo("i1", "Idea 1", 20 * kDay), memo("i2", "Idea 2", 25 * kDay),
+                            memo("i3", "Idea 3", 30 * kDay)},
+                           sortOf({song("Harbour", {"h1", "h2"}), song("Maple", {"m1", "m2"}),
+                                   song("Idea", {"i1", "i2", "i3"})},
+                                  {"new"}));
+        if (c.arrived)
+            m.newMemos().markArrived({"new"}, clock.now());
+        ConnectionsFile file;
+        if (c.bySound) {
+            Connection tie = memoToSong("new", songID(*c.bySound));
+            tie.memoB = "h1";
+            tie.score = 0.8;
+            file.connections = {tie};
+        }
+        m.setConnectionsFile(file);
+        m.setConnectionsReady(c.ready);
+        if (c.playing)
+            m.arrivals().playLog().add(songID(*c.playing), minute(c.minutes).addSecs(-600));
+        const std::optional<std::pair<QUuid, QString>> offer = m.looksLikeSong("new");
+        if (c.offered) {
+            ASSERT_TRUE(offer.has_value());
+            EXPECT_EQ(offer->first, songID(*c.offered));
+            EXPECT_EQ(offer->second, *c.offered);
+        } else {
+            EXPECT_EQ(offer, std::nullopt);
+        }
+        EXPECT_EQ(m.looksLikeSong("not-in-the-library"), std::nullopt);
+        app.reset();
+        QDir(dataFolder()).removeRecursively();
+    }
 }
 
 TEST_F(LookupsTest, NotTheSameAnswersFollowTheSongsToTheirNewIDs)
