@@ -70,9 +70,10 @@ protected:
     }
     void library(int extraLoose = 0)
     {
+        // The new memos come hours after the songs' takes: none is "recorded with" a song.
         QList<Memo> memos{memo("a1", "Ashes", 0),  memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
-                          memo("c1", "Coda", 30),  memo("d1", "Drift", 40),   memo("n1", "New idea", 50),
-                          memo("n2", "Hum", 60)};
+                          memo("c1", "Coda", 30),  memo("d1", "Drift", 40),   memo("n1", "New idea", 500),
+                          memo("n2", "Hum", 510)};
         QStringList loose{"n1", "n2"};
         for (int i = 0; i < extraLoose; ++i) {
             memos.append(memo(QStringLiteral("x%1").arg(i), QStringLiteral("Extra %1").arg(i), 70 + i));
@@ -388,6 +389,7 @@ TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
     sounds.id = QStringLiteral("c1");
     sounds.kind = Connection::memoToSong;
     sounds.memoA = QStringLiteral("n1");
+    sounds.memoB = QStringLiteral("c1"); // the song's take it sounds like, as the finder names it
     sounds.songB = songID("Coda");
     ConnectionsFile file;
     file.connections = {sounds};
