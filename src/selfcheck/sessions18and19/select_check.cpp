@@ -143,8 +143,7 @@ QCoro::Task<bool> selectTest(AppModel &model)
             co_return false;
         window->raise();
         window->activateWindow();
-        app->memoListArea().clearTicks();
-        app->setDetail(std::nullopt);
+        clearTicksAndPanel(*app);
         place.open(*app);
         co_await pause(1000);
         if (!app || !window)
@@ -240,11 +239,8 @@ QCoro::Task<bool> selectTest(AppModel &model)
                     QStringLiteral(". Holds: ") + (holds ? QStringLiteral("true") : QStringLiteral("false")));
         overall = overall && holds;
     }
-    if (app) {
-        app->memoListArea().clearTicks();
-        app->setDetail(std::nullopt);
-        app->navigation().showTab(AppTab::home);
-    }
+    if (app)
+        putTicksPanelAndTabBack(*app);
     TickSlot::tickBoxesAlwaysShown() = false;
     co_return overall;
 }

@@ -104,8 +104,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
             for (const bool newSong : {false, true}) {
                 if (!app || !window)
                     co_return false;
-                app->memoListArea().clearTicks();
-                app->setDetail(std::nullopt);
+                clearTicksAndPanel(*app);
                 list.open(*app);
                 co_await pause(900);
                 if (!app || !window)
@@ -228,11 +227,8 @@ QCoro::Task<bool> shelfTest(AppModel &model)
             }
         }
     }
-    if (app) {
-        app->memoListArea().clearTicks();
-        app->setDetail(std::nullopt);
-        app->navigation().showTab(AppTab::home);
-    }
+    if (app)
+        putTicksPanelAndTabBack(*app);
     co_return overall;
 }
 

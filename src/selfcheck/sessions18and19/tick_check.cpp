@@ -129,8 +129,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
     for (const TickList &list : tickLists(model)) {
         if (!app || !window)
             co_return false;
-        app->memoListArea().clearTicks();
-        app->setDetail(std::nullopt);
+        clearTicksAndPanel(*app);
         list.open(*app);
         co_await pause(900);
         if (!app || !window)
@@ -197,11 +196,8 @@ QCoro::Task<bool> tickTest(AppModel &model)
                     QStringLiteral(". Click again unticks: ") + yesNo(unticks) + QStringLiteral(". Holds: ") + yesNo(holds));
         overall = overall && holds;
     }
-    if (app) {
-        app->memoListArea().clearTicks();
-        app->setDetail(std::nullopt);
-        app->navigation().showTab(AppTab::home);
-    }
+    if (app)
+        putTicksPanelAndTabBack(*app);
     co_return overall;
 }
 

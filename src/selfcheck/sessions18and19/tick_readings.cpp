@@ -1,6 +1,7 @@
 #include "selfcheck/sessions18and19/tick_readings.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
@@ -13,6 +14,18 @@
 #include <algorithm>
 
 namespace vellory {
+
+void clearTicksAndPanel(AppModel &app)
+{
+    app.memoListArea().clearTicks();
+    app.setDetail(std::nullopt);
+}
+
+void putTicksPanelAndTabBack(AppModel &app)
+{
+    clearTicksAndPanel(app);
+    app.navigation().showTab(AppTab::home);
+}
 
 QSet<int> tickedRows(AppModel &app, const QStringList &list)
 {

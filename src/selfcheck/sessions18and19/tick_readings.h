@@ -22,6 +22,11 @@ QString tickLine(const QString &label, const QSet<int> &rows);
 void noteTicks(const QString &label, const QSet<int> &expected, AppModel &app, const QStringList &list,
                QStringList &lines, bool &holds);
 
+// No ticks and no side panel: where each list of a tick check starts.
+void clearTicksAndPanel(AppModel &app);
+// What a tick check puts back at its end: no ticks, no panel, Home in front.
+void putTicksPanelAndTabBack(AppModel &app);
+
 // The centre of the memo's tick circle as a point of the window (origin top left), brought
 // into view first when its row is built but lies outside the shown part of its lists (as a
 // user scrolls to a row before clicking it); none when no circle is known for the memo.
