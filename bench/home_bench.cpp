@@ -12,6 +12,7 @@
 #include "support/bench_library.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/home/home_view.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,7 +98,7 @@ void BM_HomeScrollFrame(benchmark::State &state)
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
-    l.model->play(l.model->songs().allMemos().first());
+    l.model->playing().play(l.model->songs().allMemos().first());
     QCoreApplication::processEvents();
     bench::scrollFrames(state, page.scrollArea()->verticalScrollBar(), page, 60);
 }

@@ -5,6 +5,7 @@
 #include "songs/songs_model.h"
 #include "ui/tour/tour_state.h"
 #include "ui/updates/update_check.h"
+#include "model/playing/playing_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ constexpr Row kRows[] = {
     {"Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, AppModel &) { textEdit(true); }},
     {nullptr, nullptr, false, nullptr, nullptr},
     {"Export…", "Ctrl+E", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
-     [](MainCommands &, AppModel &m) { m.askExport(std::nullopt); }},
+     [](MainCommands &, AppModel &m) { m.playing().askExport(std::nullopt); }},
     {"Settings…", "Ctrl+,", false, [](const Values &) { return true; },
      [](MainCommands &c, AppModel &m) {
          if (m.showingBigPlayer())

@@ -193,7 +193,7 @@ std::optional<Memo> playbackOwnLoadedMemo(AppModel &model)
 {
     if (model.playing().isHearing())
         return std::nullopt;
-    return model.playingMemo();
+    return model.playing().playingMemo();
 }
 
 std::optional<Memo> playbackFirstSelectedMemo(AppModel &model)
@@ -298,13 +298,13 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
     case A::spaceOnMemoScreen: model.study().spaceOnMemoScreen(true); return true;
     case A::playSelected:
         if (const auto memo = playbackFirstSelectedMemo(model))
-            model.play(*memo);
+            model.playing().play(*memo);
         return true;
-    case A::playLoaded: model.play(*loaded); return true;
+    case A::playLoaded: model.playing().play(*loaded); return true;
     case A::skipBack: playbackSkip(model, *loaded, -5); return true;
     case A::skipForward: playbackSkip(model, *loaded, 5); return true;
-    case A::chapterBack: return model.jumpChapter(false);
-    case A::chapterForward: return model.jumpChapter(true);
+    case A::chapterBack: return model.playing().jumpChapter(false);
+    case A::chapterForward: return model.playing().jumpChapter(true);
     case A::makeSnippet:
         model.study().makeSnippet(*loaded, study.selection()->lower, study.selection()->upper, std::nullopt);
         return true;

@@ -78,7 +78,6 @@ bool AppModel::libraryLoaded() const { return d->m_libraryLoaded; }
 const QStringList &AppModel::lastUnsettled() const { return d->m_lastUnsettled; }
 const QSet<QString> &AppModel::stemsSeen() const { return d->m_stemsSeen; }
 int AppModel::libraryReads() const { return d->m_libraryReads; }
-const QString &AppModel::lastShareFolder() const { return d->m_shareFolder; }
 const std::optional<AppTab> &AppModel::newSongCameFrom() const { return d->m_newSongCameFrom; }
 
 AppModel &AppModel::shared()

@@ -139,7 +139,7 @@ public:
     NavigationModel &navigation() const { return *m_navigation; }
     // Arrivals, settling them, new memos and automatic sorting (model/arrivals/).
     ArrivalsModel &arrivals() const { return *m_arrivals; }
-    // Hearing a song as one run.
+    // Playing, sharing and hearing a song as one run (model/playing/).
     PlayingModel &playing() const { return *m_playing; }
     // The Songs page: song colours, the grid's orders and the song actions (model/songspage/).
     SongsPageModel &songsPage() const { return *m_songsPage; }
@@ -325,21 +325,11 @@ public:
     // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
     FinishModel &finish();
 
-    // ---- playing, sharing --------------------------------------------------------------------
-    std::optional<Memo> playingMemo() const;
-    void play(const Memo &memo);
-    void play(const Memo &memo, double from);
-    void togglePlay();
-    bool jumpChapter(bool forward);
-    void seekPlaying(double fraction);
-    void askExport(const std::optional<QUuid> &song);
+    // ---- sharing ------------------------------------------------------------------------------
     // The export sheet is open or working: the exporter's phase is anything but idle.
     bool exportOpen() const;
-    QCoro::Task<QStringList> shareCopies(QList<Memo> memos);
     // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
     QList<WhatFitsEntry> whatFits(const QString &memoID);
-    // The share folder of the last shareCopies call.
-    const QString &lastShareFolder() const;
 
     // ---- what the windows read and ask (app_model_window.cpp) ----------------------------------
     // Any observed field of the model, its songs model and selection, the connections page

@@ -235,8 +235,8 @@ public:
         return m_app.relations().connections().connectionsOfMemo(memoID);
     }
     void touchSong(const QUuid &songID) override { m_app.m_services.touchSong(songID); }
-    bool isNewArrival(const QString &memoID) const override { return m_app.m_newMemos.hasArrival(memoID); }
-    QSet<QString> unseenNewMemoIDs() const override { return m_app.m_newMemos.unseenIDs(); }
+    bool isNewArrival(const QString &memoID) const override { return m_app.newMemos().hasArrival(memoID); }
+    QSet<QString> unseenNewMemoIDs() const override { return m_app.newMemos().unseenIDs(); }
     void startBuilding() override { m_app.firstRun().startBuilding(); }
     void backFromSongPage() override { m_app.backFromSongPage(); }
     bool songsScreenIdle() const override { return m_app.screen() == Screen::songs && !m_app.isLoadingSongs(); }
@@ -251,7 +251,7 @@ public:
     void setLastChecked(const QDateTime &when) override { m_app.setLastChecked(when); }
     void markArrived(const QStringList &memoIDs, const QDateTime &when) override
     {
-        m_app.m_newMemos.markArrived(memoIDs, when);
+        m_app.newMemos().markArrived(memoIDs, when);
     }
     void holdImportForFirstRun(const QStringList &memoIDs) override { m_app.firstRun().holdImport(memoIDs); }
     void addPendingAutoNames(const QSet<QString> &memoIDs) override
@@ -294,6 +294,25 @@ public:
         m_app.study().closeMemoStudy();
     }
     void touchPickUp(const QUuid &songID) override { PickUpStore::shared().touch(songID, QDateTime::currentDateTime()); }
+    void logSongPlay(const Memo &memo) override { m_app.arrivals().logSongPlay(memo); }
+    void markPlayedSeen(const QString &memoID) override
+    {
+        if (m_app.newMemos().isUnseen(memoID)) {
+            m_app.newMemos().markSeen({memoID});
+            m_app.setNewlyPlayed(memoID);
+        } else if (m_app.newlyPlayed() && *m_app.newlyPlayed() != memoID) {
+            m_app.setNewlyPlayed(std::nullopt);
+        }
+    }
+    bool exportPossible() const override
+    {
+        return m_app.screen() == Screen::songs && !m_app.songs().memos().isEmpty();
+    }
+    bool closePanelIfNarrow(std::function<void()> then) override
+    {
+        return m_app.navigation().closePanelIfNarrow(std::move(then));
+    }
+    Exporter &exporter() override { return m_app.songExporter(); }
 
 private:
     AppModel &m_app;
@@ -618,7 +637,7 @@ void AppModel::makeAreas()
     m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, m_services.folderSignature,
                                                  *m_arrivalsLinks);
     m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
-    m_playing = std::make_unique<PlayingModel>(*m_songs, *m_playingLinks);
+    m_playing = std::make_unique<PlayingModel>(m_defaults, *m_songs, m_services.convertToM4A, *m_playingLinks);
     m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
     m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, SongNaming::shared(),
                                                    *m_songsPageLinks);

@@ -36,7 +36,6 @@ public:
     quint64 m_notesSaveTask = 0;
     bool m_notesSaveHeld = false;
     bool m_notesFlushWatched = false;
-    QString m_shareFolder;
     int m_libraryReads = 0;
     std::optional<AppTab> m_newSongCameFrom;
 };

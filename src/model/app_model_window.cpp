@@ -129,7 +129,7 @@ bool AppModel::hasDoneMoment() const
     return m_songs->allMemos().size() >= 20 && !m_songs->state().songs.isEmpty();
 }
 
-bool AppModel::recentlyFinishedFirstListen() const { return firstListenWasRecent(); }
+bool AppModel::recentlyFinishedFirstListen() const { return firstListenWasRecent(m_clock, m_defaults); }
 
 qint64 AppModel::shownConnections() const { return connectionsReady() ? d->m_connectionsFile.connections.size() : 0; }
 
@@ -137,7 +137,7 @@ bool AppModel::selectionShowing() const { return screen() == Screen::songs && !m
 
 std::optional<QString> AppModel::playingMemoID() const
 {
-    if (const std::optional<Memo> memo = playingMemo())
+    if (const std::optional<Memo> memo = playing().playingMemo())
         return memo->id;
     return std::nullopt;
 }

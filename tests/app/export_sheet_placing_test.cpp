@@ -9,6 +9,7 @@
 #include "songs/songs_model.h"
 #include "support/eventually.h"
 #include "ui/export/export_sheet.h"
+#include "model/playing/playing_model.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -65,7 +66,7 @@ protected:
 TEST_F(ExportSheetPlacingTest, TheExportCommandBringsTheSheetUpAndCancelPutsItAway)
 {
     EXPECT_EQ(placing->sheet(), nullptr);
-    model->askExport(std::nullopt);
+    model->playing().askExport(std::nullopt);
     ASSERT_NE(placing->sheet(), nullptr);
     EXPECT_NE(placing->sheet()->findChild<ExportSheet *>(), nullptr);
     EXPECT_TRUE(model->exportOpen());
@@ -82,7 +83,7 @@ TEST_F(ExportSheetPlacingTest, ConfirmStartsTheExportWhichAsksForAPlace)
         asked << startIn;
         return std::nullopt; // the user cancels the folder panel
     };
-    model->askExport(std::nullopt);
+    model->playing().askExport(std::nullopt);
     ASSERT_NE(placing->sheet(), nullptr);
     QTest::mouseClick(button("primary"), Qt::LeftButton);
     EXPECT_EQ(asked.size(), 1) << "the confirm asked for a place";
@@ -92,7 +93,7 @@ TEST_F(ExportSheetPlacingTest, ConfirmStartsTheExportWhichAsksForAPlace)
 
 TEST_F(ExportSheetPlacingTest, TheSheetStaysDownUnderTheRecentlyDeletedWarning)
 {
-    model->askExport(std::nullopt);
+    model->playing().askExport(std::nullopt);
     ASSERT_NE(placing->sheet(), nullptr);
     model->recentlyDeleted().setShowingDeletedWarning(true);
     EXPECT_TRUE(sheetDown());
@@ -103,7 +104,7 @@ TEST_F(ExportSheetPlacingTest, TheSheetStaysDownUnderTheRecentlyDeletedWarning)
 
 TEST_F(ExportSheetPlacingTest, EscapeDismissesAChooser)
 {
-    model->askExport(std::nullopt);
+    model->playing().askExport(std::nullopt);
     ASSERT_NE(placing->sheet(), nullptr);
     QTest::keyClick(placing->sheet(), Qt::Key_Escape);
     EXPECT_TRUE(sheetDown());

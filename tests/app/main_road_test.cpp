@@ -1250,10 +1250,10 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
     auto *card = qobject_cast<SongCard *>(QApplication::focusWidget());
     ASSERT_TRUE(card) << "Tab reaches a song card";
     press(Qt::Key_Space);
-    ASSERT_TRUE(test::eventually([&] { return app->playingMemo().has_value() && bar->isVisible(); }));
+    ASSERT_TRUE(test::eventually([&] { return app->playing().playingMemo().has_value() && bar->isVisible(); }));
     EXPECT_TRUE(player().isPlaying());
     auto *playback = static_cast<PlaybackBar *>(bar);
-    EXPECT_EQ(playback->playButton()->accessibleName(), QStringLiteral("Pause ") + app->playingMemo()->title);
+    EXPECT_EQ(playback->playButton()->accessibleName(), QStringLiteral("Pause ") + app->playing().playingMemo()->title);
 
     // Space pauses and resumes.
     press(Qt::Key_Space);
@@ -1306,8 +1306,8 @@ TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
     ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
     press(Qt::Key_Space);
     QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
-    ASSERT_TRUE(test::eventually([&] { return app->playingMemo().has_value() && bar->isVisible(); }));
-    const QString playing = app->playingMemo()->id;
+    ASSERT_TRUE(test::eventually([&] { return app->playing().playingMemo().has_value() && bar->isVisible(); }));
+    const QString playing = app->playing().playingMemo()->id;
 
     MemoTitle *title = bar->findChild<MemoTitle *>();
     ASSERT_TRUE(title && title->hasAction());
@@ -1343,10 +1343,10 @@ protected:
         for (SongCard *card : page->grid()->cardsInOrder()) {
             card->setFocus(Qt::TabFocusReason);
             QTest::keyClick(card, Qt::Key_Space);
-            if (app->playingMemo())
+            if (app->playing().playingMemo())
                 break;
         }
-        ASSERT_TRUE(app->playingMemo()) << "a card's Space loads its best take";
+        ASSERT_TRUE(app->playing().playingMemo()) << "a card's Space loads its best take";
     }
     BigPlayerView *openMemoScreenAsUser()
     {
@@ -1354,7 +1354,7 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return nullptr;
         // On the All page, Return on the playing memo's card opens it full-window.
-        const QString playing = app->playingMemo()->id;
+        const QString playing = app->playing().playingMemo()->id;
         QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
         QCoreApplication::processEvents();
         auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
@@ -1449,7 +1449,7 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
 {
     playABestTakeAsUser();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    const QString playing = app->playingMemo()->id;
+    const QString playing = app->playing().playingMemo()->id;
     QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
     QCoreApplication::processEvents();
     auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
@@ -1637,7 +1637,7 @@ TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
     EXPECT_EQ(line->accessibleName(), QStringLiteral("Heard: hold on to the night"));
     EXPECT_EQ(line->accessibleDescription(), QStringLiteral("Plays from to"));
     QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 30, line->height() / 2));
-    ASSERT_TRUE(test::eventually([&] { return app->playingMemo() && app->playingMemo()->id == take->id && player().isPlaying(); }));
+    ASSERT_TRUE(test::eventually([&] { return app->playing().playingMemo() && app->playing().playingMemo()->id == take->id && player().isPlaying(); }));
     EXPECT_NEAR(player().currentTime(), 3.8 - 0.15, 0.25) << "from just before \"to\"";
 
     // Blanks: no line.
@@ -1954,7 +1954,7 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     ASSERT_TRUE(pages);
     const auto readOut = [&] { return !QAccessible::queryAccessibleInterface(pages)->state().invisible; };
     EXPECT_FALSE(readOut()) << "the pages under the memo screen are not read out";
-    const Memo memo = *app->playingMemo();
+    const Memo memo = *app->playing().playingMemo();
     window()->activateWindow();
     QApplication::setActiveWindow(window());
     screen->setFocus(Qt::OtherFocusReason);
@@ -2408,7 +2408,7 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
 {
     BigPlayerView *screen = openMemoScreenAsUser();
     ASSERT_TRUE(screen);
-    const Memo studied = *app->playingMemo();
+    const Memo studied = *app->playing().playingMemo();
     const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
     ASSERT_TRUE(holder) << "the best take belongs to its song";
 

@@ -21,6 +21,7 @@
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/tour/tour_card.h"
+#include "model/playing/playing_model.h"
 
 #include <QAction>
 #include <QScrollArea>
@@ -163,7 +164,7 @@ TEST_F(BuiltMarks, EveryScreenPublishesItsMarks)
         {"the All page", [&] { m.navigation().showTab(AppTab::all); }, {"sort:all", "list:rows", "play:a", "info:a"}},
         {"the Connections page", [&] { m.navigation().showTab(AppTab::connections); }, {"connections:cards"}},
         {"the Sounds page", [&] { m.navigation().showTab(AppTab::heard); }, {"heard:content"}},
-        {"the playback bar", [&] { m.play(memos[1]); }, {"bar:root", "memotitle:bar", "songlink:bar:b"}},
+        {"the playback bar", [&] { m.playing().play(memos[1]); }, {"bar:root", "memotitle:bar", "songlink:bar:b"}},
         {"the memo screen", [&] { m.setShowingBigPlayer(true); },
          {"memoscreen", "memoscreen:box", "memoscreen:right", "memoscreen:back", "memoscreen:close", "memoscreen:play",
           "memotitle:screen",

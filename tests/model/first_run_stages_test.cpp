@@ -549,7 +549,7 @@ TEST_F(FirstRunTest, AFirstListenIsRecentFor72Hours)
         Defaults::shared().remove(kFinishedAt);
         if (c.secondsAgo)
             Defaults::shared().setValue(kFinishedAt, now - *c.secondsAgo);
-        EXPECT_EQ(firstListenWasRecent(), c.recent);
+        EXPECT_EQ(firstListenWasRecent(clock, Defaults::shared()), c.recent);
     }
     EXPECT_TRUE(recentFirstListenExamplesHold());
 }

@@ -9,6 +9,7 @@
 #include "model_fixture.h"
 #include "platform/audio/audio_output.h"
 #include "playback/player.h"
+#include "model/playing/playing_model.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,9 +54,9 @@ TEST_F(OwnedPlayerTest, TheModelPlaysPausesAndSeeksThroughTheRealPlayer)
     m.setFolder(recordings.path());
     OwnedPlayer &player = useRealPlayer(m);
 
-    m.play(m.songs().memos().value("tone"));
+    m.playing().play(m.songs().memos().value("tone"));
     ASSERT_TRUE(m.player().loaded);
-    EXPECT_EQ(m.playingMemo()->id, "tone");
+    EXPECT_EQ(m.playing().playingMemo()->id, "tone");
     EXPECT_TRUE(m.player().playing);
     EXPECT_TRUE(player.real().isPlaying());
 
@@ -63,17 +64,17 @@ TEST_F(OwnedPlayerTest, TheModelPlaysPausesAndSeeksThroughTheRealPlayer)
     player.real().source()->audio()->waitUntilComplete();
     EXPECT_GT(loudness(4800), 0.05) << "the memo sounds";
 
-    m.togglePlay();
+    m.playing().togglePlay();
     EXPECT_FALSE(m.player().playing);
     EXPECT_FALSE(player.real().isPlaying());
 
-    m.seekPlaying(0.5);
+    m.playing().seekPlaying(0.5);
     EXPECT_DOUBLE_EQ(player.real().currentTime(), 1.0);
     EXPECT_DOUBLE_EQ(m.player().currentTime, 1.0);
 
     player.unload();
     EXPECT_FALSE(m.player().loaded);
-    EXPECT_EQ(m.playingMemo(), std::nullopt);
+    EXPECT_EQ(m.playing().playingMemo(), std::nullopt);
 }
 
 TEST_F(OwnedPlayerTest, ARecordingThePlayerCannotOpenIsToldAndChangesNothing)
@@ -98,11 +99,11 @@ TEST_F(OwnedPlayerTest, ARecordingThePlayerCannotOpenIsToldAndChangesNothing)
         m.setFolder(recordings.path());
         useRealPlayer(m);
 
-        m.play(m.songs().memos().value(c.name));
+        m.playing().play(m.songs().memos().value(c.name));
         EXPECT_EQ(m.cornerCards().toast(), "I couldn't play this memo.");
         EXPECT_FALSE(m.player().loaded);
         EXPECT_FALSE(m.player().playing);
-        EXPECT_EQ(m.playingMemo(), std::nullopt);
+        EXPECT_EQ(m.playing().playingMemo(), std::nullopt);
         clock.advance(3000);
         EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
         app.reset();
@@ -117,7 +118,7 @@ TEST_F(OwnedPlayerTest, TheMemoScreensSoundResetReachesTheRealPlayerAndUndoes)
     AppModel &m = make({tone});
     m.setFolder(recordings.path());
     OwnedPlayer &player = useRealPlayer(m);
-    m.play(m.songs().memos().value("tone"));
+    m.playing().play(m.songs().memos().value("tone"));
     player.real().setSound(0.75, 0, 1);
     m.study().resetSound(m.songs().memos().value("tone"));
     EXPECT_TRUE(player.real().sound().isNeutral());
@@ -159,7 +160,7 @@ TEST_F(OwnedPlayerTest, TheVoiceStemIsHeardExactlyWhenTheModelSaysTheMemoHasStem
         }
         ASSERT_EQ(m.hasStems("quiet"), c.stemsHeard);
         OwnedPlayer &player = useRealPlayer(m);
-        m.play(m.songs().memos().value("quiet"));
+        m.playing().play(m.songs().memos().value("quiet"));
         player.real().settleStart();
         player.real().setMode(StemMode::voice);
         player.real().source()->audio()->waitUntilComplete();

@@ -5,6 +5,7 @@
 #include "export/exporter.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/temp_folder.h"
+#include "model/playing/playing_model.h"
 
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -38,21 +39,21 @@ TEST_F(PlayingTest, PlayingTogglesAndKeepsTheNewMarkOfTheMemoJustPlayed)
     const Memo a = m.songs().memos().value("a");
     const Memo b = m.songs().memos().value("b");
 
-    m.play(a);
-    EXPECT_EQ(m.playingMemo()->id, "a");
+    m.playing().play(a);
+    EXPECT_EQ(m.playing().playingMemo()->id, "a");
     EXPECT_TRUE(m.player().playing);
     EXPECT_EQ(m.newlyPlayed(), "a");
     EXPECT_FALSE(m.newMemos().isUnseen("a"));
 
-    m.play(a); // the memo playing pauses, and its new mark stays
+    m.playing().play(a); // the memo playing pauses, and its new mark stays
     EXPECT_FALSE(m.player().playing);
     EXPECT_EQ(m.newlyPlayed(), "a");
-    m.play(a);
+    m.playing().play(a);
     EXPECT_TRUE(m.player().playing);
 
-    m.play(b); // a memo seen before clears it
+    m.playing().play(b); // a memo seen before clears it
     EXPECT_EQ(m.newlyPlayed(), std::nullopt);
-    EXPECT_EQ(m.playingMemo()->id, "b");
+    EXPECT_EQ(m.playing().playingMemo()->id, "b");
 }
 
 TEST_F(PlayingTest, AGoodBitPlaysFromItsStartAndPlayingIsPausedWhenItsMemoIsTakenOut)
@@ -78,7 +79,7 @@ TEST_F(PlayingTest, AMemoThatCannotBeOpenedSaysSoForThreeSeconds)
     QCoro::waitFor(m.launch());
     Memo gone = memo("gone", "Gone");
     gone.url = recordings.filePath("gone.m4a");
-    m.play(gone);
+    m.playing().play(gone);
     EXPECT_EQ(m.cornerCards().toast(), "I couldn't play this memo.");
     clock.advance(2999);
     EXPECT_TRUE(m.cornerCards().toast().has_value());
@@ -91,7 +92,7 @@ TEST_F(PlayingTest, ChapterJumpsAndSeeking)
     Memo long1 = memo("a", "Long", 0, 90);
     AppModel &m = withFiles({long1, memo("short", "Short", 1, 0.3), memo("ten", "Ten", 2, 10)});
     m.listener().keptChapters.insert("a", {Chapter{0}, Chapter{30}, Chapter{60}});
-    m.play(m.songs().memos().value("a"));
+    m.playing().play(m.songs().memos().value("a"));
 
     struct Jump
     {
@@ -104,19 +105,19 @@ TEST_F(PlayingTest, ChapterJumpsAndSeeking)
     for (const Jump &j : jumps) {
         SCOPED_TRACE(j.at);
         m.player().currentTime = j.at;
-        EXPECT_EQ(m.jumpChapter(j.forward), j.moves);
+        EXPECT_EQ(m.playing().jumpChapter(j.forward), j.moves);
         EXPECT_DOUBLE_EQ(m.player().currentTime, j.to);
     }
     Defaults::shared().setValue("chaptersOnLongMemos", false);
-    EXPECT_FALSE(m.jumpChapter(true));
+    EXPECT_FALSE(m.playing().jumpChapter(true));
 
-    m.play(m.songs().memos().value("ten"));
-    m.seekPlaying(1);
+    m.playing().play(m.songs().memos().value("ten"));
+    m.playing().seekPlaying(1);
     EXPECT_DOUBLE_EQ(m.player().currentTime, 9.5);
-    m.seekPlaying(-3);
+    m.playing().seekPlaying(-3);
     EXPECT_DOUBLE_EQ(m.player().currentTime, 0);
-    m.play(m.songs().memos().value("short"));
-    m.seekPlaying(1);
+    m.playing().play(m.songs().memos().value("short"));
+    m.playing().seekPlaying(1);
     EXPECT_DOUBLE_EQ(m.player().currentTime, 0);
 }
 
@@ -143,7 +144,7 @@ TEST_F(PlayingTest, ShareCopiesGoToAPrivateFolderUnderFreeNames)
 
     const QList<Memo> memos{m.songs().memos().value("a"), m.songs().memos().value("b"),
                             m.songs().memos().value("c"), m.songs().memos().value("d")};
-    const QStringList copies = QCoro::waitFor(m.shareCopies(memos));
+    const QStringList copies = QCoro::waitFor(m.playing().shareCopies(memos));
     QStringList names;
     for (const QString &path : copies)
         names.append(QFileInfo(path).fileName());
@@ -156,32 +157,32 @@ TEST_F(PlayingTest, ShareCopiesGoToAPrivateFolderUnderFreeNames)
 
     // The next share gets a folder of its own and leaves the earlier copies for whoever was
     // handed them.
-    const QStringList again = QCoro::waitFor(m.shareCopies({memos.first()}));
+    const QStringList again = QCoro::waitFor(m.playing().shareCopies({memos.first()}));
     ASSERT_EQ(again.size(), 1);
     EXPECT_NE(QFileInfo(again.first()).path(), folder);
-    EXPECT_EQ(m.lastShareFolder(), QFileInfo(again.first()).path());
+    EXPECT_EQ(m.playing().lastShareFolder(), QFileInfo(again.first()).path());
     for (const QString &path : copies)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 
     m.setFolder(std::nullopt);
-    EXPECT_TRUE(QCoro::waitFor(m.shareCopies(memos)).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(m.playing().shareCopies(memos)).isEmpty());
 }
 
 TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
 {
     AppModel &m = withFiles({memo("a", "A")});
-    m.askExport(std::nullopt); // not on the songs screen
+    m.playing().askExport(std::nullopt); // not on the songs screen
     EXPECT_FALSE(m.exportOpen());
     m.setScreen(Screen::songs);
     m.navigation().setNarrowWindow(true);
     m.setDetail(Detail::memo("a"));
-    m.askExport(songID("S"));
+    m.playing().askExport(songID("S"));
     EXPECT_FALSE(m.exportOpen());
     EXPECT_EQ(m.detail(), std::nullopt);
     clock.advance(350);
     EXPECT_TRUE(m.exportOpen());
     EXPECT_EQ(m.songExporter().phase().songID, songID("S"));
-    m.askExport(std::nullopt); // already choosing
+    m.playing().askExport(std::nullopt); // already choosing
     EXPECT_EQ(m.songExporter().phase().songID, songID("S"));
 }
 

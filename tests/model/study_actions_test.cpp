@@ -10,6 +10,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "export/stretch_render.h"
 #include "platform/audio/audio_file.h"
+#include "model/playing/playing_model.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -61,7 +62,7 @@ TEST_F(StudyTest, OpeningLoadsColdAndClosingUnloadsOnlyWhatWasNotPlaying)
     EXPECT_FALSE(m.player().currentID) << "a memo opened only to look at goes again";
     EXPECT_FALSE(s.hints().current());
 
-    m.play(memoOf("b"));
+    m.playing().play(memoOf("b"));
     s.openMemoStudy(memoOf("b"));
     EXPECT_FALSE(s.study().loadedCold);
     m.navigation().closeMemoScreen();
@@ -367,7 +368,7 @@ TEST_F(StudyTest, ChaptersAreSplitNamedAndMerged)
 TEST_F(StudyTest, TheInstrumentHeardIsNamedOnlyWhenItIsTheOnlyOne)
 {
     AppModel &m = withFiles({memo("a", "A")});
-    m.play(memoOf("a"));
+    m.playing().play(memoOf("a"));
     const struct
     {
         QStringList labels;
@@ -383,7 +384,7 @@ TEST_F(StudyTest, ResettingTheSoundIsOneUndoStepThatFindsTheMemoLater)
 {
     AppModel &m = withFiles({memo("a", "A"), memo("b", "B", 1)});
     StudyActions &s = m.study();
-    m.play(memoOf("a"));
+    m.playing().play(memoOf("a"));
     s.resetSound(memoOf("a"));
     EXPECT_FALSE(m.songs().canUndo()) << "a neutral sound pushes no step";
 
@@ -394,10 +395,10 @@ TEST_F(StudyTest, ResettingTheSoundIsOneUndoStepThatFindsTheMemoLater)
     EXPECT_TRUE(m.player().sound.isNeutral());
     ASSERT_TRUE(m.songs().canUndo());
 
-    m.play(memoOf("b"));
+    m.playing().play(memoOf("b"));
     m.songs().undo();
     EXPECT_TRUE(m.player().sound.isNeutral()) << "b keeps its own sound";
-    m.play(memoOf("a"));
+    m.playing().play(memoOf("a"));
     EXPECT_EQ(m.player().sound, (StudySound{0.75f, 0, 1})) << "a gets its sound back when loaded";
 }
 

@@ -36,6 +36,7 @@
 #include "ui/settings/settings_pages.h"
 #include "ui/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -351,7 +352,7 @@ QList<Shot> firstPageShots()
              app.navigation().showTab(AppTab::songs);
              app.openSong(*id, true);
              closeDetail(app);
-             app.askExport(*id);
+             app.playing().askExport(*id);
          },
          [](AppModel &app) { app.songExporter().dismiss(); }}, // choosing or finished: idle
         {QStringLiteral("songDetail"), 1.5,

@@ -3,6 +3,7 @@
 #include "devtools/eval/label_session.h"
 #include "model/app_model.h"
 #include "songs/songs_model.h"
+#include "model/playing/playing_model.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void playFromSpot(const QString &memoID, std::optional<double> moment, AppModel 
         model.player().togglePlay();
         return;
     }
-    model.play(*memo, labelSpot(moment));
+    model.playing().play(*memo, labelSpot(moment));
 }
 
 bool labelKeyDown(const LabelKeyPress &press, LabelSession &session, AppModel &model)

@@ -15,6 +15,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "model/listening/listening_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QAccessible>
 #include <cmath>
@@ -344,7 +345,7 @@ public:
             fromStart->setFont(f);
             connect(fromStart, &QPushButton::clicked, this, [this, memo = *found] {
                 if (m_model->folder())
-                    m_model->play(memo, 0);
+                    m_model->playing().play(memo, 0);
             });
             keys->addWidget(fromStart);
         }
@@ -360,7 +361,7 @@ public:
                 const auto memo = m_model->songs().memos().constFind(m_id);
                 const std::optional<double> at = labelBarTime(x, width, m_duration);
                 if (memo != m_model->songs().memos().cend() && at && m_model->folder())
-                    m_model->play(*memo, *at);
+                    m_model->playing().play(*memo, *at);
             },
             this);
         column->addWidget(m_bar);
@@ -726,7 +727,7 @@ QWidget *LabelPairsRoot::lyricPage()
                     return;
                 const auto memo = model->songs().memos().constFind(id);
                 if (memo != model->songs().memos().cend() && model->folder())
-                    model->play(*memo, std::max(start - 0.2, 0.0));
+                    model->playing().play(*memo, std::max(start - 0.2, 0.0));
             });
             heard->addWidget(button);
         }

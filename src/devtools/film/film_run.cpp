@@ -25,6 +25,7 @@
 #include "store/state_file.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/appearance.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,7 +132,7 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
          [memo](AppModel &app, FilmDirector &d) {
              d.click();
              if (memo)
-                 app.play(*memo);
+                 app.playing().play(*memo);
          }},
         {7.2, [](AppModel &, FilmDirector &d) { d.moveTo(QPointF(900, 470), 1.2); }},
     };
@@ -161,7 +162,7 @@ FilmScene connectionsScene(AppModel &app)
     const auto playMemo = [](AppModel &app, bool second) {
         if (const std::optional<Connection> c = filmFirstConnection(app))
             if (const std::optional<Memo> memo = filmMemoByID(app, second ? c->memoB : c->memoA))
-                app.play(*memo);
+                app.playing().play(*memo);
     };
     const auto moveToMini = [](AppModel &app, FilmDirector &d, bool second, double seconds) {
         if (const std::optional<Connection> c = filmFirstConnection(app))

@@ -13,6 +13,7 @@
 #include "platform/temp_folder.h"
 #include "songs/songs_model.h"
 #include "ui/songpage/songs_screen.h"
+#include "model/playing/playing_model.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -84,7 +85,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
     }
     const AppTab startPage = app.tab();
     if (app.player().currentID != memo->id)
-        app.play(*memo);
+        app.playing().play(*memo);
     co_await flowPause(app, 400);
     if (app.player().playing)
         app.player().togglePlay();

@@ -67,10 +67,10 @@ QString allInLine(int count)
     return QStringLiteral("All %1 memos are in.").arg(count);
 }
 
-bool firstListenWasRecent()
+bool firstListenWasRecent(const Clock &clock, const Defaults &defaults)
 {
-    const double now = double(Clock::shared().now().toMSecsSinceEpoch()) / 1000.0;
-    return finishedWithin72Hours(Defaults::shared().doubleValue(kWordsFinishedAt), now);
+    const double now = double(clock.now().toMSecsSinceEpoch()) / 1000.0;
+    return finishedWithin72Hours(defaults.doubleValue(kWordsFinishedAt), now);
 }
 
 void seedDoneMomentShown(int memoCount, int songCount, Defaults &defaults)

@@ -6,6 +6,7 @@
 
 namespace vellory {
 
+class Clock;
 class Defaults;
 
 // The defaults keys the first run's stages and the building screen share.
@@ -21,9 +22,9 @@ QString timeLeftWords(double seconds);
 // "Your memo is in." for one memo, else "All <count> memos are in.".
 QString allInLine(int count);
 
-// Whether the first full listen ended within the last 72 hours (the shared clock and
-// defaults); a time in the future or none counts as not recent.
-bool firstListenWasRecent();
+// Whether the first full listen ended within the last 72 hours; a time in the future or none
+// counts as not recent.
+bool firstListenWasRecent(const Clock &clock, const Defaults &defaults);
 
 // Gives `doneMomentShown` its first value when the key is absent: true for a finished
 // first listen over more than 19 memos and at least one song, else false.

@@ -6,6 +6,7 @@
 #include "platform/defaults.h"
 #include "platform/dev_gates.h"
 #include "songs/songs_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -56,7 +57,7 @@ std::optional<QUuid> OutsideDrop::cardSong(const QPointF &global, const AppModel
 void OutsideDrop::update(AppModel &model, const QPointF &point)
 {
     assertMainThread();
-    const bool memoScreen = model.showingBigPlayer() && model.playingMemo().has_value();
+    const bool memoScreen = model.showingBigPlayer() && model.playing().playingMemo().has_value();
     std::optional<QUuid> pageSong;
     if (model.tab() == AppTab::songs && model.showingSongPage() && !memoScreen)
         pageSong = model.songs().selectedSongID();

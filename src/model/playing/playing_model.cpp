@@ -4,8 +4,9 @@
 
 namespace vellory {
 
-PlayingModel::PlayingModel(SongsModel &songs, PlayingLinks &links, QObject *parent)
-    : QObject(parent), m_songs(songs), m_links(links)
+PlayingModel::PlayingModel(Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
+                           QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_songs(songs), m_convertToM4A(std::move(convertToM4A)), m_links(links)
 {
 }
 

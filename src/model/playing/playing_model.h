@@ -1,11 +1,13 @@
 #pragma once
-// Playing a song's memos as one run of its parts: the one hearing session over the real memo
-// player, the takes each part could be heard by and the steps chosen from them. Main thread
-// only; changed() tells every change of the session.
+// Playing and sharing: memos played and jumped through, the export asked for, the copies made
+// for sharing, and a song's memos played as one run of its parts (the one hearing session over
+// the real memo player, the takes each part could be heard by and the steps chosen from them).
+// Main thread only; changed() tells every change of the session.
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "playback/hear_as_song.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -13,12 +15,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorofwd.h>
 #include <vector>
 
 namespace vellory {
 
+class Defaults;
+class Exporter;
 class HearSession;
 class Player;
 class PlayerSeam;
@@ -47,6 +53,15 @@ public:
     virtual void closeMemoScreen() = 0;
     // The song was worked on now (the pick-up card's record).
     virtual void touchPickUp(const QUuid &songID) = 0;
+    // A memo started playing: the play log's entry.
+    virtual void logSongPlay(const Memo &memo) = 0;
+    // A memo is played: a new one is seen now and shows as just played; any other clears that.
+    virtual void markPlayedSeen(const QString &memoID) = 0;
+    // Whether the songs screen is up with memos on it (the export sheet opens only there).
+    virtual bool exportPossible() const = 0;
+    // Closes the narrow window's panel first, then calls `then`; false when there was none.
+    virtual bool closePanelIfNarrow(std::function<void()> then) = 0;
+    virtual Exporter &exporter() = 0;
 };
 
 class PlayingModel : public QObject
@@ -55,11 +70,25 @@ class PlayingModel : public QObject
 
 public:
     // Every argument must outlive the model.
-    PlayingModel(SongsModel &songs, PlayingLinks &links, QObject *parent = nullptr);
+    using ConvertToM4A = std::function<bool(const QString &from, const QString &to, const QDateTime &date)>;
+    PlayingModel(Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
+                 QObject *parent = nullptr);
     ~PlayingModel() override;
 
     // The hearing session changed.
     Q_SIGNAL void changed();
+
+    // ---- playing and sharing (playing_model_play.cpp) ----
+    std::optional<Memo> playingMemo() const;
+    void play(const Memo &memo);
+    void play(const Memo &memo, double from);
+    void togglePlay();
+    bool jumpChapter(bool forward);
+    void seekPlaying(double fraction);
+    void askExport(const std::optional<QUuid> &song);
+    QCoro::Task<QStringList> shareCopies(QList<Memo> memos);
+    // The share folder of the last shareCopies call.
+    const QString &lastShareFolder() const { return m_shareFolder; }
 
     // ---- hearing a song as one run (playing_model_hear.cpp) ----
     // The one hearing session, over the real memo player; none while the player is in memory.
@@ -73,8 +102,11 @@ public:
     HearAsSong::TakesByPart hearAsSongTakes(const QUuid &songID);
 
 private:
+    Defaults &m_defaults;
     SongsModel &m_songs;
+    ConvertToM4A m_convertToM4A;
     PlayingLinks &m_links;
+    QString m_shareFolder;
     std::shared_ptr<HearSession> m_hear;
     Player *m_hearPlayer = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/assert_main_thread.h"
 #include "songs/songs_model.h"
 #include "study/marks_rules.h"
+#include "model/playing/playing_model.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ bool StudyActions::showMemoDetails()
     assertMainThread();
     const auto canShow = [&] { return m_app.screen() == Screen::songs && !blocked(); };
     if (m_app.showingBigPlayer()) {
-        if (const std::optional<Memo> playing = m_app.playingMemo()) {
+        if (const std::optional<Memo> playing = m_app.playing().playingMemo()) {
             m_app.setShowingBigPlayer(false);
             closeMemoStudy();
             if (canShow())

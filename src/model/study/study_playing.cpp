@@ -16,6 +16,7 @@
 #include "songs/songs_model.h"
 #include "study/loop_rule.h"
 #include "study/marks_rules.h"
+#include "model/playing/playing_model.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -33,7 +34,7 @@ constexpr double kChapterMatch = 0.01;
 void StudyActions::spaceOnMemoScreen(bool detectDouble)
 {
     assertMainThread();
-    const std::optional<Memo> memo = m_app.playingMemo();
+    const std::optional<Memo> memo = m_app.playing().playingMemo();
     if (!memo)
         return;
     PlayerSeam &player = m_app.player();
@@ -63,7 +64,7 @@ void StudyActions::spaceOnMemoScreen(bool detectDouble)
 void StudyActions::toggleLoop()
 {
     assertMainThread();
-    const std::optional<Memo> memo = m_app.playingMemo();
+    const std::optional<Memo> memo = m_app.playing().playingMemo();
     if (!memo)
         return;
     m_hints.noteLooped();
@@ -164,7 +165,7 @@ QString StudyActions::chapterLabel(const Memo &memo) const
 
 std::optional<QString> StudyActions::currentMemoInstrument() const
 {
-    const std::optional<Memo> memo = m_app.playingMemo();
+    const std::optional<Memo> memo = m_app.playing().playingMemo();
     if (!memo)
         return std::nullopt;
     return m_app.relations().instrumentWord(*memo);

@@ -121,7 +121,7 @@ Clip songClip(const std::optional<QUuid> &song, const std::optional<Memo> &memo)
          [memo](AppModel &app, FilmDirector &d) {
              d.click();
              if (memo)
-                 app.play(*memo);
+                 app.playing().play(*memo);
          }},
         {6.6, [](AppModel &, FilmDirector &d) { d.moveTo(QPointF(760, 700), 1.2); }},
     };

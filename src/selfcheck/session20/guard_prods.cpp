@@ -13,6 +13,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/import/import_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -227,7 +228,7 @@ QList<GuardSurface> guardSurfaces()
         {QStringLiteral("the Recently Deleted warning"), raiseFlag([deleted](AppModel &m) { deleted(m).setShowingDeletedWarning(true); }),
          [deleted](AppModel &m) { return deleted(m).showingDeletedWarning(); },
          [deleted](AppModel &m) { deleted(m).setShowingDeletedWarning(false); }},
-        {QStringLiteral("Export"), raiseFlag([](AppModel &m) { m.askExport(std::nullopt); }),
+        {QStringLiteral("Export"), raiseFlag([](AppModel &m) { m.playing().askExport(std::nullopt); }),
          [](AppModel &m) { return m.songExporter().phase().kind != Exporter::Phase::Kind::idle; },
          [](AppModel &m) {
              const Exporter::Phase::Kind kind = m.songExporter().phase().kind;

@@ -17,6 +17,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -62,7 +63,7 @@ QCoro::Task<> measureEmptyLine(QString name, bool &holds, AppModel &model)
         holds = false;
         co_return;
     }
-    const ListEndReading reading = emptyLineReading(name, *line, *area, model.playingMemo().has_value());
+    const ListEndReading reading = emptyLineReading(name, *line, *area, model.playing().playingMemo().has_value());
     holds = holds && reading.holds;
     harnessNote(reading.line);
 }
@@ -150,10 +151,10 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
     co_await pause(900);
     const QList<Memo> all = songs.allMemos();
     if (!all.isEmpty()) {
-        model.play(all.first());
+        model.playing().play(all.first());
         co_await pause(250);
         if (model.player().playing)
-            model.togglePlay();
+            model.playing().togglePlay();
         model.setTab(AppTab::all);
         co_await measureListEnd(QStringLiteral("All, with the player bar showing"), rowsMark, window, holds,
                                 24 * listScale());

@@ -19,6 +19,7 @@
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/appearance_choice.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -288,14 +289,14 @@ QCoro::Task<bool> session22DragAskTest(AppModel &model)
             break;
         }
     if (longer) {
-        app->play(*longer);
+        app->playing().play(*longer);
         co_await pause(700);
         if (app && app->player().playing)
             app->player().togglePlay();
         co_await pause(500);
         if (!app || !window)
             co_return false;
-        const bool showing = app->playingMemo().has_value() && !app->showingBigPlayer();
+        const bool showing = app->playing().playingMemo().has_value() && !app->showingBigPlayer();
         const QString label = QStringLiteral("with the player bar showing (showing: ") + askTrueOrFalse(showing) +
                               QLatin1Char(')');
         const bool held = co_await measureDragRegion(window, label, 13, true);

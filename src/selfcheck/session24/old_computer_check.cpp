@@ -30,6 +30,7 @@
 #include "songs/songs_model.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/design/environment/film_director.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -304,7 +305,7 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
         checks.note(QStringLiteral("a memo with its voice and music on disk, to play"), false);
     } else {
         const QString playedID = played->id;
-        app.play(*played);
+        app.playing().play(*played);
         co_await waitUntil(3, [&app, &playedID] { return app.player().currentID == playedID; });
         co_await pause(500);
         postKeyPress(kOldComputerV, QStringLiteral("v"), window);

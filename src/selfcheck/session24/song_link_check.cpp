@@ -16,6 +16,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/songs/song_link.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -199,7 +200,7 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
     co_await pause(700);
     if (!inSong.isEmpty()) {
         const Memo first = inSong.first();
-        app.play(first);
+        app.playing().play(first);
         co_await waitUntil(2, [&app, &first] { return app.player().currentID == first.id; });
         if (app.player().playing)
             app.player().togglePlay();

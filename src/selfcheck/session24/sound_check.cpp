@@ -10,6 +10,7 @@
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/kit/fixtures.h"
 #include "songs/songs_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -250,7 +251,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
     SoundPutBack putBack(tap, player);
     putBack.install();
 
-    app.play(tone);
+    app.playing().play(tone);
     const bool started = co_await waitUntil(4, [&player] { return player.isPlaying() && player.liveTime() > 0.05; });
     const std::optional<qint64> startMs = player.lastStartMs();
     checks.note(QStringLiteral("the tone plays (the audio hardware took ") +
@@ -347,7 +348,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
     } else {
         const QString pickID = pick->id;
         if (!soundPlays(player, pickID))
-            app.play(*pick);
+            app.playing().play(*pick);
         co_await waitUntil(3, [&player, &pickID] { return soundPlaysLive(player, pickID); });
         if (pickID == tone.id)
             player.seek(8.0);
@@ -365,7 +366,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
         checks.note(voice.text, voice.holds);
         const QString toneID = tone.id;
         if (!soundPlays(player, toneID))
-            app.play(tone);
+            app.playing().play(tone);
         co_await waitUntil(3, [&player, &toneID] { return soundPlays(player, toneID); });
     }
 
@@ -386,7 +387,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
                 stopped && player.currentID() == tone.id && player.currentTime() == 0);
 
     player.staysLoaded = false;
-    app.play(tone);
+    app.playing().play(tone);
     co_await waitUntil(3, [&player] { return player.isPlaying(); });
     player.seek(player.length() - 0.7);
     const bool putAway = co_await waitUntil(4, [&player] { return !player.currentID(); });

@@ -15,6 +15,7 @@
 #include "songs/songs_model.h"
 #include "ui/songs/song_card.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -112,7 +113,7 @@ QCoro::Task<Typed> typeWhilePlaying(const QString &text, AppModel &app, bool thr
 QCoro::Task<> playAndWait(const Memo &memo, AppModel &app)
 {
     app.player().unload();
-    app.play(memo);
+    app.playing().play(memo);
     co_await waitUntil(3, [&app] { return app.player().playing; });
 }
 
@@ -123,7 +124,7 @@ QCoro::Task<RowRenameResult> renameRowWhilePlaying(const Memo &memo, const QStri
     PlayerSeam &player = app.player();
     player.unload();
     songs.setSelectedMemoIDs({memo.id});
-    app.play(memo);
+    app.playing().play(memo);
     co_await waitUntil(3, [&] { return player.playing && player.currentID == memo.id; });
     songs.setRenamingMemoID(memo.id);
     co_await waitUntil(3, [] { return focusedTextBox() != nullptr; });
@@ -355,7 +356,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
         const auto loadOther = [&]() -> QCoro::Task<> {
             player.unload();
             if (otherMemo)
-                app.play(*otherMemo);
+                app.playing().play(*otherMemo);
             if (player.playing)
                 player.togglePlay();
             co_await pause(300);

@@ -12,6 +12,7 @@
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/fixtures.h"
 #include "selfcheck/session25-part1/probes.h"
+#include "model/playing/playing_model.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -81,7 +82,7 @@ struct LoopJoin
 QCoro::Task<LoopJoin> measureLoopJoin(bool blend, Player &player, AppModel &app, Memo tone, SoundTap &tap)
 {
     player.fadesLoops = blend;
-    app.play(tone, kLoopFrom);
+    app.playing().play(tone, kLoopFrom);
     co_await waitForPlaying(player);
     player.setLoop(TimeRange{kLoopFrom, kLoopTo});
     co_await pause(400);
@@ -242,7 +243,7 @@ QCoro::Task<bool> session25PlayheadTest(AppModel &model)
     SoundTap tap;
     tap.install(player); // mutes the player for the check
 
-    app->play(*bursts, 1.0);
+    app->playing().play(*bursts, 1.0);
     co_await waitForPlaying(player);
     const QList<PlayheadSetting> settings = playheadSettings(selfCheckSwitchOn(QStringLiteral("devPlayheadSweep")));
     QList<PlayheadHeard> heard;

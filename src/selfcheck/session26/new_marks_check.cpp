@@ -19,6 +19,7 @@
 #include "store/state_file.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_item.h"
+#include "model/playing/playing_model.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -120,7 +121,7 @@ QCoro::Task<bool> session26NewMarksTest(AppModel &app)
                     fileRight);
     }
 
-    app.play(first);
+    app.playing().play(first);
     co_await pause(500, &app);
     if (app.player().playing)
         app.player().togglePlay();

@@ -10,6 +10,7 @@
 #include "selfcheck/sessions15to17/session16_routines.h"
 #include "songs/songs_model.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "model/playing/playing_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -92,7 +93,7 @@ QCoro::Task<bool> moveToMenuTest(AppModel &app)
         if (!longest || memo.duration.value_or(0) > longest->duration.value_or(0))
             longest = memo;
     if (longest && !app.player().playing)
-        app.play(*longest);
+        app.playing().play(*longest);
     co_await pause(600, &app);
     if (!alive || !window)
         co_return false;
@@ -220,7 +221,7 @@ QCoro::Task<bool> moveToMenuTest(AppModel &app)
     app.songs().setSelectedMemoIDs({});
     app.navigation().showTab(AppTab::songs);
     if (app.player().playing)
-        app.togglePlay();
+        app.playing().togglePlay();
     summary();
     co_return holds;
 }

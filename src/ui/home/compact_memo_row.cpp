@@ -25,6 +25,7 @@
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/songs/song_link.h"
 #include "ui/takes/take_star.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -86,7 +87,7 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     m_tick->setFixedSize(m_tick->sizeHint());
     row->addWidget(m_tick);
     row->addSpacing(-rowScaled(4));
-    m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.play(m_memo); }, this);
+    m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.playing().play(m_memo); }, this);
     row->addWidget(m_play);
     m_star = new TakeStar(this);
     m_star->setPicked(true);

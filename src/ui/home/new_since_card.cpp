@@ -22,6 +22,7 @@
 #include "ui/home/home_text.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/newmemos/new_memo_marks.h"
+#include "model/playing/playing_model.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,7 +62,7 @@ NewSinceRow::NewSinceRow(AppModel &model, const Memo &memo, HomeHooks hooks, QWi
     column->setSpacing(sinceScaled(6));
     auto *first = new QHBoxLayout;
     first->setSpacing(sinceScaled(10));
-    m_play = new PlayButton(false, memo.title, 28 * s, [this] { m_model.play(m_memo); }, this);
+    m_play = new PlayButton(false, memo.title, 28 * s, [this] { m_model.playing().play(m_memo); }, this);
     first->addWidget(m_play);
     m_title = new HomeText(memo.title, appFont(Face::instrumentSansSemiBold, 14 * s), [this](const QWidget *w) {
         return m_model.player().currentID == m_memo.id ? Tint::shared().accentColour().in(w) : Theme::ink.in(w);

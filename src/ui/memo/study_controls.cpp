@@ -21,6 +21,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/memo/study_slider.h"
 #include "ui/panels/flow_layout.h"
+#include "model/playing/playing_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -383,7 +384,7 @@ void StudyControls::chooseMode(int index)
     if (!m_model.hasStems(m_memo.id))
         return;
     if (!holdsMemo())
-        m_model.play(m_memo);
+        m_model.playing().play(m_memo);
     if (Player *player = studyRealPlayer(m_model))
         player->setMode(kStudyModes[std::clamp(index, 0, 2)]);
     refresh();

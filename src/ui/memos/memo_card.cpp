@@ -33,6 +33,7 @@
 #include "ui/takes/take_star.h"
 #include "ui/tour/tour_spots.h"
 #include "model/listening/listening_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QAccessibleWidget>
 #include <QContextMenuEvent>
@@ -256,7 +257,7 @@ void MemoCard::build()
     m_row->addWidget(m_tick);
     m_row->addSpacing(-memoCardPx(4));
 
-    m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.play(m_fields.memo); }, this);
+    m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.playing().play(m_fields.memo); }, this);
     filmMark(m_play, ("play:" + memo.id.toStdString()).c_str());
     m_row->addWidget(m_play);
 

@@ -30,6 +30,7 @@
 #include "ui/memos/memo_list_accessible.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/panels/heard_in_memo_section.h"
+#include "model/playing/playing_model.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -872,7 +873,7 @@ void MemoList::pickChapter(int index, const Memo &memo)
     if (index < 0 || index >= chapters.size())
         return;
     m_model.arrivals().logSongPlay(memo);
-    m_model.play(memo, chapters[index].start);
+    m_model.playing().play(memo, chapters[index].start);
 }
 
 std::optional<Memo> MemoList::keyTarget() const
@@ -899,7 +900,7 @@ bool MemoList::pressSpace()
     const std::optional<Memo> target = keyTarget();
     if (!target)
         return false;
-    m_model.play(*target);
+    m_model.playing().play(*target);
     return true;
 }
 
@@ -915,7 +916,7 @@ bool MemoList::pressReturn()
                     return false;
                 if (m_model.folder()) {
                     m_model.arrivals().logSongPlay(memo);
-                    m_model.play(memo, chapters[m_selectedChapter->index].start);
+                    m_model.playing().play(memo, chapters[m_selectedChapter->index].start);
                 }
                 return true;
             }

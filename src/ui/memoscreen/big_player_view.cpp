@@ -29,6 +29,7 @@
 #include "ui/songs/song_link.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/timeline/memo_timeline.h"
+#include "model/playing/playing_model.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -388,7 +389,7 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     filmMark(this, "memoscreen");
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
-    m_memo = m_model.playingMemo();
+    m_memo = m_model.playing().playingMemo();
     build();
     connect(&m_model, &AppModel::changed, this, &BigPlayerView::refresh);
     connect(&m_model, &AppModel::loadedMemoChanged, this, &BigPlayerView::refresh);
@@ -592,7 +593,7 @@ void BigPlayerView::refresh()
 
 void BigPlayerView::follow()
 {
-    const std::optional<Memo> memo = m_model.playingMemo();
+    const std::optional<Memo> memo = m_model.playing().playingMemo();
     if (!memo) {
         m_memo.reset();
         return;
@@ -666,7 +667,7 @@ void BigPlayerView::refreshLive()
 
 void BigPlayerView::skip(double seconds)
 {
-    const std::optional<Memo> memo = m_model.playingMemo();
+    const std::optional<Memo> memo = m_model.playing().playingMemo();
     const std::optional<double> limit = memo ? memo->duration : std::nullopt;
     if (Player *real = studyRealPlayer(m_model)) {
         real->skip(seconds, limit);
@@ -704,7 +705,7 @@ void BigPlayerView::appear()
         return;
     m_shown = true;
     m_model.bigPlayerOnScreen = true;
-    m_memo = m_model.playingMemo();
+    m_memo = m_model.playing().playingMemo();
     if (Player *real = studyRealPlayer(m_model))
         real->staysLoaded = true;
     if (m_memo) {

@@ -32,6 +32,7 @@
 #include "ui/playback/waveform_track.h"
 #include "ui/songs/song_colour_picker.h"
 #include "ui/songs/song_link.h"
+#include "model/playing/playing_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -193,15 +194,15 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
 
     m_wave = new WaveformTrack(64);
     m_wave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_wave, &WaveformTrack::togglePlay, this, [this] { m_model.togglePlay(); });
-    connect(m_wave, &WaveformTrack::seekToFraction, this, [this](double f) { m_model.seekPlaying(f); });
+    connect(m_wave, &WaveformTrack::togglePlay, this, [this] { m_model.playing().togglePlay(); });
+    connect(m_wave, &WaveformTrack::seekToFraction, this, [this](double f) { m_model.playing().seekPlaying(f); });
     connect(m_wave, &WaveformTrack::playMemoFrom, this, [this](double seconds) {
         if (const auto it = m_model.songs().memos().constFind(m_memoID); it != m_model.songs().memos().constEnd())
-            m_model.play(*it, seconds);
+            m_model.playing().play(*it, seconds);
     });
     connect(m_wave, &WaveformTrack::skipBy, this, [this](double by) {
         PlayerSeam &player = m_model.player();
-        const auto memo = m_model.playingMemo();
+        const auto memo = m_model.playing().playingMemo();
         const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
         player.seek(std::clamp(player.currentTime + by, 0.0, limit));
     });
@@ -376,7 +377,7 @@ void MemoDetail::refresh()
                 setUpPlainControl(row, {.help = QStringLiteral("Play from here"), .ringRadius = 6, .action = [this, start] {
                                             const auto it = m_model.songs().memos().constFind(m_memoID);
                                             if (it != m_model.songs().memos().constEnd())
-                                                m_model.play(*it, start);
+                                                m_model.playing().play(*it, start);
                                         }});
                 list->addWidget(row);
             }
@@ -489,7 +490,7 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
     buttonRow->setSpacing(int(std::lround(detailScaled(10))));
     auto *exportButton = new BrandButton(QStringLiteral("Export"), BrandButton::Style::secondary, true);
     exportButton->setToolTip(QStringLiteral("Copy this song into a folder"));
-    connect(exportButton, &QAbstractButton::clicked, this, [this] { m_model.askExport(m_songID); });
+    connect(exportButton, &QAbstractButton::clicked, this, [this] { m_model.playing().askExport(m_songID); });
     m_export = exportButton;
     m_share = new ShareButton(model, {});
     buttonRow->addWidget(exportButton, 0, Qt::AlignVCenter);

@@ -13,6 +13,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/newmemos/new_memo_marks.h"
+#include "model/playing/playing_model.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -159,11 +160,11 @@ void MiniMemoRow::pressPlay()
     const std::optional<double> start = playFrom(m_from);
     // The plain toggle, and resuming the loaded memo where it was.
     if (!start || playingNow || player.currentID == found->id) {
-        m_model.play(*found);
+        m_model.playing().play(*found);
         return;
     }
     // From the match: the song's play is logged; the memo is not marked seen.
-    m_model.play(*found, *start);
+    m_model.playing().play(*found, *start);
 }
 
 void MiniMemoRow::placeGlow()

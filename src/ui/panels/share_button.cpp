@@ -5,6 +5,7 @@
 #include "platform/reveal_in_files.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/menus/menu_entry.h"
+#include "model/playing/playing_model.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ void ShareButton::press()
         [](QPointer<ShareButton> self, QPointer<AppModel> model, QList<Memo> memos) -> QCoro::Task<> {
             if (!model)
                 co_return;
-            const QStringList copies = co_await model->shareCopies(memos);
+            const QStringList copies = co_await model->playing().shareCopies(memos);
             // The button left the screen meanwhile: no menu.
             if (!self)
                 co_return;

@@ -4,6 +4,7 @@
 #include "model/finish/finish_model.h"
 #include "songs/songs_model.h"
 #include "ui/finish/help_finish_views.h"
+#include "model/playing/playing_model.h"
 
 #include <QPointer>
 
@@ -58,7 +59,7 @@ HelpFinishPanel *helpFinishPanelFor(AppModel &model, const QUuid &songID,
     source.songName = [m](const QUuid &id) { return m->songs().songName(id); };
     source.loaded = [m](const QString &memoID) { return m->player().currentID == memoID; };
     source.playing = [m](const QString &memoID) { return m->player().currentID == memoID && m->player().playing; };
-    source.play = [m](const Memo &memo) { m->play(memo); };
+    source.play = [m](const Memo &memo) { m->playing().play(memo); };
     source.take = [m, songID](const HelpFinish::Idea &idea) { m->finish().applyHelpFinishIdea(idea, songID); };
     source.notThisOne = [m, songID](const HelpFinish::Idea &idea) { m->finish().refuseIdea(idea, songID); };
     source.close = [m] { m->setDetail(std::nullopt); };

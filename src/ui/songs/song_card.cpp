@@ -33,6 +33,7 @@
 #include "ui/songs/song_menu.h"
 #include "ui/songs/sound_mix_bar.h"
 #include "ui/tour/tour_spots.h"
+#include "model/playing/playing_model.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -621,7 +622,7 @@ void SongCard::openSong() { m_model.openSong(m_songID, true); }
 void SongCard::playBestTake()
 {
     if (m_bestTake)
-        m_model.play(*m_bestTake);
+        m_model.playing().play(*m_bestTake);
     refresh();
 }
 

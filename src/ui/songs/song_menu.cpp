@@ -5,6 +5,7 @@
 #include "model/finish/finish_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/tokens/song_colours.h"
+#include "model/playing/playing_model.h"
 
 namespace vellory {
 
@@ -67,7 +68,7 @@ BrandMenuItems songMenuItems(AppModel &model, const QUuid &songID)
         items.append(divider());
     if (hasMemos)
         items.append(action(QStringLiteral("Export song"), BrandIcon::symbol(QStringLiteral("square.and.arrow.up"), IconMove::lift),
-                            [m, songID] { m->askExport(songID); }));
+                            [m, songID] { m->playing().askExport(songID); }));
     if (finished)
         items.append(action(QStringLiteral("Mark not finished"), BrandIcon::symbol(QStringLiteral("flag.slash"), IconMove::wiggle),
                             [m, songID] { m->finish().markNotFinished(songID); }));

@@ -17,6 +17,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/menu_text.h"
 #include "ui/songs/song_colour_picker.h"
+#include "model/playing/playing_model.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -330,7 +331,7 @@ SongSettingsPanel::SongSettingsPanel(AppModel &model, const QUuid &songID, QWidg
     // Closing the panel takes this panel away: the actions hold copies of what they need.
     connect(m_export, &QAbstractButton::clicked, this, [m = &m_model, id = m_songID] {
         SongNaming::shared().setPanelSong(std::nullopt);
-        m->askExport(id);
+        m->playing().askExport(id);
     });
     connect(m_breakUp, &QAbstractButton::clicked, this, [m = &m_model, id = m_songID] {
         SongNaming::shared().setPanelSong(std::nullopt);

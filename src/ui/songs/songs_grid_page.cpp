@@ -20,6 +20,7 @@
 #include "ui/menus/menu_entry.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
+#include "model/playing/playing_model.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -395,7 +396,7 @@ void SongsGridPage::rebuildFinishCards()
         if (day) {
             const Memo memo = day->memo;
             const bool playing = m_model.player().currentID == memo.id && m_model.player().playing;
-            m_dayCard = makeOnThisDayCard(day->line, memo.title, playing, [this, memo] { m_model.play(memo); },
+            m_dayCard = makeOnThisDayCard(day->line, memo.title, playing, [this, memo] { m_model.playing().play(memo); },
                                           [this] { m_model.finish().closeOnThisDay(); });
             m_dayCard->setContentsMargins(0, int(8 * interfaceScale()), 0, 0);
             m_cardsColumn->addWidget(m_dayCard);

@@ -31,6 +31,7 @@
 #include "ui/menus/menu_entry.h"
 #include "ui/timeline/why_panel.h"
 #include "ui/tour/tour_spots.h"
+#include "model/playing/playing_model.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -1170,7 +1171,7 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
         if (player.currentID == m_memo->id)
             player.seek(t);
         else
-            m_model.play(*m_memo, t);
+            m_model.playing().play(*m_memo, t);
         break;
     }
     case Press::grab: {
@@ -1183,7 +1184,7 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
             else if (player.currentID == m_memo->id)
                 player.seek(t);
             else
-                m_model.play(*m_memo, t);
+                m_model.playing().play(*m_memo, t);
             return;
         }
         const Sliding sliding = *m_sliding;
@@ -1340,7 +1341,7 @@ void MemoTimeline::playChapter(int index)
     if (!m_memo || index < 0 || index >= m_chapters.size() || !m_model.folder())
         return;
     m_model.arrivals().logSongPlay(*m_memo);
-    m_model.play(*m_memo, m_chapters[index].start);
+    m_model.playing().play(*m_memo, m_chapters[index].start);
 }
 
 void MemoTimeline::leaveEvent(QEvent *event)

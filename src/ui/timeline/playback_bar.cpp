@@ -22,6 +22,7 @@
 #include "ui/playback/waveform_track.h"
 #include "ui/songs/song_link.h"
 #include "ui/timeline/bar_controls.h"
+#include "model/playing/playing_model.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -157,7 +158,7 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
     setObjectName(QStringLiteral("PlaybackBar"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_row = new QHBoxLayout(this);
-    m_play = new BarPlayButton(false, QString(), [this] { m_model.togglePlay(); }, this);
+    m_play = new BarPlayButton(false, QString(), [this] { m_model.playing().togglePlay(); }, this);
     m_row->addWidget(m_play);
 
     m_titleColumn = new QWidget(this);
@@ -182,11 +183,11 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
 
     m_track = new WaveformTrack(48, this);
     m_track->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_track, &WaveformTrack::togglePlay, this, [this] { m_model.togglePlay(); });
-    connect(m_track, &WaveformTrack::seekToFraction, this, [this](double f) { m_model.seekPlaying(f); });
+    connect(m_track, &WaveformTrack::togglePlay, this, [this] { m_model.playing().togglePlay(); });
+    connect(m_track, &WaveformTrack::seekToFraction, this, [this](double f) { m_model.playing().seekPlaying(f); });
     connect(m_track, &WaveformTrack::skipBy, this, [this](double by) {
         PlayerSeam &player = m_model.player();
-        const auto memo = m_model.playingMemo();
+        const auto memo = m_model.playing().playingMemo();
         const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
         player.seek(std::clamp(player.currentTime + by, 0.0, limit));
     });
@@ -234,7 +235,7 @@ void PlaybackBar::follow()
     m_row->setContentsMargins(barPixels(20), 0, barPixels(20), 0);
     m_row->setSpacing(barPixels(18));
     setFixedHeight(barPixels(84));
-    const std::optional<Memo> memo = m_model.playingMemo();
+    const std::optional<Memo> memo = m_model.playing().playingMemo();
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setVisible(memo.has_value());
     if (!memo) {
@@ -309,7 +310,7 @@ void PlaybackBar::follow()
                 const Memo held = *memo;
                 auto *marker = new GoodBitMarker(
                     QStringLiteral("Good bit %1 at %2").arg(i + 1).arg(barClock(bit.start)),
-                    [this, held, bit] { m_model.play(held, bit.start); },
+                    [this, held, bit] { m_model.playing().play(held, bit.start); },
                     [this, held, bit] { m_model.relations().removeMoment(bit, held); }, m_track);
                 marker->show();
                 m_markers.push_back(marker);
@@ -337,7 +338,7 @@ void PlaybackBar::follow()
 
 void PlaybackBar::placeMarkers()
 {
-    const auto memo = m_model.playingMemo();
+    const auto memo = m_model.playing().playingMemo();
     if (!memo || m_markers.empty())
         return;
     const double s = interfaceScale();

@@ -14,6 +14,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/playback/playback_symbols.h"
+#include "model/playing/playing_model.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -138,7 +139,7 @@ WhyPanel::WhyPanel(AppModel &model, const Memo &memo, const GoodBit &bit, QWidge
         if (!m_model.folder())
             return;
         m_model.arrivals().logSongPlay(m_memo);
-        m_model.play(m_memo, m_bit.start);
+        m_model.playing().play(m_memo, m_bit.start);
     });
     row->addWidget(play);
     row->addStretch(1);

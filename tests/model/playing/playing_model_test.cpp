@@ -36,9 +36,13 @@ struct FakePlayingLinks final : PlayingLinks
     QHash<QString, QStringList> titleParts;
     QList<Snippet> snippets;
 
+    bool songsScreenWithMemos = true;
+
     QStringList overviewsAsked;
     int memoScreenCloses = 0;
     QList<QUuid> touched;
+    QStringList playsLogged;
+    QStringList seen;
 
     PlayerSeam &player() override { return *current; }
     std::optional<QString> folder() const override { return recordings; }
@@ -54,6 +58,12 @@ struct FakePlayingLinks final : PlayingLinks
     QList<Snippet> snippetsForSong(const QUuid &) override { return snippets; }
     void closeMemoScreen() override { ++memoScreenCloses; }
     void touchPickUp(const QUuid &songID) override { touched << songID; }
+    void logSongPlay(const Memo &memo) override { playsLogged << memo.id; }
+    void markPlayedSeen(const QString &memoID) override { seen << memoID; }
+    bool exportPossible() const override { return songsScreenWithMemos; }
+    bool closePanelIfNarrow(std::function<void()>) override { return false; }
+    Exporter &exporter() override { return *exporterForTest; }
+    Exporter *exporterForTest = nullptr;
 };
 
 Snippet partSnippet(const QString &memoID, double start, double end, const QString &part, bool byBuilder = false)
@@ -99,7 +109,7 @@ protected:
     // The players outlive the area: its session plays on them.
     std::unique_ptr<OwnedPlayer> first = realPlayer();
     std::unique_ptr<OwnedPlayer> second = realPlayer();
-    PlayingModel area{songs, links};
+    PlayingModel area{defaults, songs, {}, links};
 };
 
 TEST_F(PlayingAlone, TakesComeFromChaptersTitlesAndSnippetsTheLinksGive)
@@ -164,6 +174,45 @@ TEST_F(PlayingAlone, ARunStartsOnTheLinksPlayerAndOrdersTheRootOnce)
     HearSession *next = area.hearSession();
     ASSERT_TRUE(next);
     EXPECT_NE(next, session);
+}
+
+// A play from the start logs the play and tells the new-memo marks; a play from a time only
+// logs it; neither plays without the Recordings folder.
+TEST_F(PlayingAlone, PlaysLogAndMarkSeenAndNeedTheFolder)
+{
+    const Memo verse = songs.memos().value(QStringLiteral("v"));
+    area.play(verse);
+    EXPECT_EQ(links.playsLogged, QStringList{QStringLiteral("v")});
+    EXPECT_EQ(links.seen, QStringList{QStringLiteral("v")});
+    EXPECT_EQ(links.inMemory.currentID, std::optional<QString>(QStringLiteral("v")));
+
+    area.play(verse, 1.5);
+    EXPECT_EQ(links.playsLogged.size(), 2);
+    EXPECT_EQ(links.seen.size(), 1);
+
+    links.recordings.reset();
+    area.play(songs.memos().value(QStringLiteral("c")));
+    area.play(songs.memos().value(QStringLiteral("c")), 0.5);
+    EXPECT_EQ(links.playsLogged.size(), 2);
+    EXPECT_EQ(links.inMemory.currentID, std::optional<QString>(QStringLiteral("v")));
+}
+
+// Chapter jumps follow the setting and the margins: forward past half a second ahead, back to
+// the chapter more than two seconds behind, else to the start.
+TEST_F(PlayingAlone, ChapterJumpsNeedTheSettingAndKeepTheirMargins)
+{
+    links.marks["v"] = {Chapter{0, QStringLiteral("Verse"), std::nullopt}, Chapter{1.0, QStringLiteral("Verse"), std::nullopt},
+                        Chapter{2.0, QStringLiteral("Verse"), std::nullopt}};
+    area.play(songs.memos().value(QStringLiteral("v")), 0);
+    defaults.setValue(QStringLiteral("chaptersOnLongMemos"), false);
+    EXPECT_FALSE(area.jumpChapter(true));
+    defaults.setValue(QStringLiteral("chaptersOnLongMemos"), true);
+    links.inMemory.currentTime = 0.6;
+    ASSERT_TRUE(area.jumpChapter(true));
+    EXPECT_DOUBLE_EQ(links.inMemory.currentTime, 2.0);
+    links.inMemory.currentTime = 2.5;
+    ASSERT_TRUE(area.jumpChapter(false));
+    EXPECT_DOUBLE_EQ(links.inMemory.currentTime, 0.0);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/panels/what_fits_section.h"
 #include "ui/playback/waveform_track.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -321,7 +322,7 @@ TEST_F(SidePanelsTest, ShareCopiesOnceThenItsMenuListsTheCopies)
     const QStringList copies = share->lastCopies();
     ASSERT_EQ(copies.size(), 2);
     EXPECT_TRUE(copies[1].endsWith(QStringLiteral("hook 2.m4a"))) << copies[1].toStdString();
-    EXPECT_EQ(QDir(app->lastShareFolder()).entryList(QDir::Files).size(), 2) << "one set of copies for two presses";
+    EXPECT_EQ(QDir(app->playing().lastShareFolder()).entryList(QDir::Files).size(), 2) << "one set of copies for two presses";
 
     BrandMenuController *menu = BrandMenuController::current();
     ASSERT_TRUE(menu);

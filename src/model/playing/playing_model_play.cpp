@@ -1,10 +1,8 @@
 // Playing memos, jumping between chapters, the export request and the copies made for
 // sharing.
 #include "export/exporter.h"
-#include "model/app_model.h"
-#include "model/app_model_private.h"
-#include "model/navigation/navigation_model.h"
-#include "model/arrivals/arrivals_model.h"
+#include "model/app_services.h"
+#include "model/playing/playing_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -33,55 +31,54 @@ QString playFileName(QString name)
 }
 } // namespace
 
-std::optional<Memo> AppModel::playingMemo() const
+std::optional<Memo> PlayingModel::playingMemo() const
 {
-    if (!m_player->currentID)
+    if (!m_links.player().currentID)
         return std::nullopt;
-    const auto found = m_songs->memos().constFind(*m_player->currentID);
-    if (found == m_songs->memos().constEnd())
+    const auto found = m_songs.memos().constFind(*m_links.player().currentID);
+    if (found == m_songs.memos().constEnd())
         return std::nullopt;
     return *found;
 }
 
-void AppModel::play(const Memo &memo)
+void PlayingModel::play(const Memo &memo)
 {
-    if (!m_folder)
+    const std::optional<QString> folder = m_links.folder();
+    if (!folder)
         return;
-    m_arrivals->logSongPlay(memo);
-    if (m_newMemos.isUnseen(memo.id)) {
-        m_newMemos.markSeen({memo.id});
-        setNewlyPlayed(memo.id);
-    } else if (m_newlyPlayed && *m_newlyPlayed != memo.id) {
-        setNewlyPlayed(std::nullopt);
-    }
-    if (m_player->currentID == memo.id && m_player->loaded) {
-        m_player->togglePlay();
+    m_links.logSongPlay(memo);
+    m_links.markPlayedSeen(memo.id);
+    PlayerSeam &player = m_links.player();
+    if (player.currentID == memo.id && player.loaded) {
+        player.togglePlay();
         return;
     }
-    if (m_player->load(memo, *m_folder))
-        m_player->play(0);
+    if (player.load(memo, *folder))
+        player.play(0);
 }
 
-void AppModel::play(const Memo &memo, double from)
+void PlayingModel::play(const Memo &memo, double from)
 {
-    if (!m_folder)
+    const std::optional<QString> folder = m_links.folder();
+    if (!folder)
         return;
-    m_arrivals->logSongPlay(memo);
-    if ((m_player->currentID == memo.id && m_player->loaded) || m_player->load(memo, *m_folder))
-        m_player->play(from);
+    m_links.logSongPlay(memo);
+    PlayerSeam &player = m_links.player();
+    if ((player.currentID == memo.id && player.loaded) || player.load(memo, *folder))
+        player.play(from);
 }
 
-void AppModel::togglePlay() { m_player->togglePlay(); }
+void PlayingModel::togglePlay() { m_links.player().togglePlay(); }
 
-bool AppModel::jumpChapter(bool forward)
+bool PlayingModel::jumpChapter(bool forward)
 {
     const std::optional<Memo> memo = playingMemo();
     if (!memo || !m_defaults.boolValue(QStringLiteral("chaptersOnLongMemos")))
         return false;
-    const QList<Chapter> list = chapters(*memo);
+    const QList<Chapter> list = m_links.chapters(*memo);
     if (list.isEmpty())
         return false;
-    const double t = m_player->currentTime;
+    const double t = m_links.player().currentTime;
     std::optional<double> target;
     if (forward) {
         for (const Chapter &chapter : list)
@@ -99,36 +96,36 @@ bool AppModel::jumpChapter(bool forward)
                 break;
             }
     }
-    m_player->seek(*target);
+    m_links.player().seek(*target);
     return true;
 }
 
-void AppModel::seekPlaying(double fraction)
+void PlayingModel::seekPlaying(double fraction)
 {
     const std::optional<Memo> memo = playingMemo();
     if (!memo || !memo->duration || *memo->duration <= 0)
         return;
     const double d = *memo->duration;
-    m_player->seek(std::min(d * std::clamp(fraction, 0.0, 1.0), std::max(d - kEndMargin, 0.0)));
+    m_links.player().seek(std::min(d * std::clamp(fraction, 0.0, 1.0), std::max(d - kEndMargin, 0.0)));
 }
 
-void AppModel::askExport(const std::optional<QUuid> &song)
+void PlayingModel::askExport(const std::optional<QUuid> &song)
 {
-    if (m_screen != Screen::songs || m_songs->memos().isEmpty())
+    if (!m_links.exportPossible())
         return;
-    if (m_navigation->closePanelIfNarrow([model = QPointer<AppModel>(this), song] {
+    if (m_links.closePanelIfNarrow([model = QPointer<PlayingModel>(this), song] {
             if (model)
                 model->askExport(song);
         }))
         return;
-    Exporter &exporter = songExporter();
+    Exporter &exporter = m_links.exporter();
     if (exporter.phase().kind == Exporter::Phase::Kind::idle)
         exporter.setPhase(Exporter::Phase::choosing(song));
 }
 
-QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)
+QCoro::Task<QStringList> PlayingModel::shareCopies(QList<Memo> memos)
 {
-    if (!m_folder)
+    if (!m_links.folder())
         co_return QStringList{};
     // A fresh folder each time, in the user's private temporary folder. Earlier ones stay: a
     // copy handed to the clipboard or a mail is read later, so only the day-old clean-up at
@@ -137,9 +134,9 @@ QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)
     if (!made)
         co_return QStringList{};
     const QString folder = *made;
-    d->m_shareFolder = folder;
+    m_shareFolder = folder;
 
-    QPointer<AppModel> self(this);
+    QPointer<PlayingModel> self(this);
     QSet<QString> taken;
     QStringList copies;
     for (const Memo &memo : memos) {
@@ -153,7 +150,7 @@ QCoro::Task<QStringList> AppModel::shareCopies(QList<Memo> memos)
         const QString extension = QFileInfo(memo.url).suffix().toLower();
         if (extension == QLatin1String("qta")) {
             const QString target = folder + QLatin1Char('/') + name + QStringLiteral(".m4a");
-            auto convert = m_services.convertToM4A;
+            auto convert = m_convertToM4A;
             const QString from = memo.url;
             const QDateTime date = memo.date;
             auto job = poolJob([convert, from, target, date] { return convert(from, target, date); });
