@@ -619,6 +619,7 @@ public:
     void watchSources() override { m_app.arrivals().watchSources(); }
     bool hasLibraryFolder() const override { return m_app.folder().has_value(); }
     QCoro::Task<void> openImportedOnly() override { return m_app.openImportedOnly(false); }
+    bool onSongsScreen() const override { return m_app.screen() == Screen::songs; }
 
 private:
     AppModel &m_app;

@@ -233,13 +233,7 @@ bool AppModel::onProbablyNothingPage() const
 
 bool AppModel::canTakeDrop() const { return vellory::canTakeDrop(screen()); }
 
-void AppModel::takeDrop(const QStringList &paths, const std::optional<QUuid> &onto)
-{
-    if (screen() == Screen::songs)
-        importModel().takeDrop(paths, onto);
-    else
-        importModel().importDroppedFiles(paths);
-}
+void AppModel::takeDrop(const QStringList &paths, const std::optional<QUuid> &onto) { importModel().takeDrop(paths, onto); }
 
 void AppModel::outsideDragEntered(int fileCount)
 {

@@ -205,6 +205,12 @@ QCoro::Task<void> ImportModel::takeDrop(QStringList paths, std::optional<QUuid> 
     QPointer<ImportModel> self(this);
     while (self && !m_dropQueue.isEmpty()) {
         const auto [next, aimedAt] = m_dropQueue.takeFirst();
+        if (!m_links.onSongsScreen()) {
+            co_await importDroppedFiles(next);
+            if (!self)
+                co_return;
+            continue;
+        }
         m_dropTarget = aimedAt;
         co_await takeInDrop(next);
         if (!self)

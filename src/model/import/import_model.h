@@ -69,6 +69,8 @@ public:
     // Without a Voice Memos folder the imported recordings open as the library.
     virtual bool hasLibraryFolder() const = 0;
     virtual QCoro::Task<void> openImportedOnly() = 0;
+    // The songs screen is up: a drop's turn files it there, on any other screen it is imported.
+    virtual bool onSongsScreen() const = 0;
 };
 
 class ImportModel : public QObject
@@ -115,7 +117,9 @@ public:
     // Import sources as watching and the safety net see them (a test's `sources` when set).
     QList<WatchedSource> watchedSources();
 
-    // Drops are taken one after another; `target` is the song (or Loose ideas) aimed at.
+    // Drops are taken one after another in the order they were let go; `target` is the song
+    // (or Loose ideas) aimed at. When its turn comes, a drop on the songs screen goes through
+    // the intake, on any other screen through importDroppedFiles.
     QCoro::Task<void> takeDrop(QStringList paths, std::optional<QUuid> target);
     // The whole road of one drop; ends once the refresh is done. The wait for listening
     // and the closing lines run on as their own task.

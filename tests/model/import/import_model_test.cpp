@@ -2,13 +2,16 @@
 // from memory. No app model is made.
 #include "model/import/import_model.h"
 
+#include "fixtures/audio_fixtures.h"
 #include "model/app_services.h"
 #include "model/area_alone_fixture.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/memos.h"
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -29,6 +32,7 @@ struct FakeImportLinks final : ImportLinks
     std::optional<QList<Memo>> importRun;
     std::optional<QList<WatchedSource>> sources;
     bool libraryFolder = true;
+    bool songsScreen = true;
     ImportSkips skips;
 
     QList<RefreshOrder> refreshes;
@@ -68,6 +72,7 @@ struct FakeImportLinks final : ImportLinks
         ++openedImportedOnly;
         co_return;
     }
+    bool onSongsScreen() const override { return songsScreen; }
 };
 
 QUuid importSongID(const QString &name)
@@ -214,6 +219,43 @@ TEST_F(ImportAlone, DroppedMemosAreFiledAsOneUndoStep)
         songs.undo();
         EXPECT_EQ(songs.state().songs.first().memoIDs, QStringList{"h1"});
         EXPECT_EQ(links.forgotten, c.forgottenOnUndo);
+    }
+}
+
+// Drops wait their turn, and the screen is looked at when the turn comes: the songs screen
+// takes a drop in as dropped files, any other screen imports it.
+TEST_F(ImportAlone, EachDropLooksAtTheScreenWhenItsTurnComes)
+{
+    QTemporaryDir from;
+    ASSERT_TRUE(from.isValid());
+    ASSERT_TRUE(fixtures::writeTone(from.filePath(QStringLiteral("riff.wav")), 440, 1));
+    ASSERT_TRUE(fixtures::writeTone(from.filePath(QStringLiteral("hook.wav")), 660, 1));
+    const RefreshOrder asDropped{true, true, false};
+    const RefreshOrder asImported{true, false, true};
+    struct Case
+    {
+        const char *name;
+        bool screenAtFirst;
+        bool screenBeforeSecondTurn;
+        QList<RefreshOrder> refreshes;
+    };
+    const Case cases[] = {
+        {"welcome, then songs", false, true, {asImported, asDropped}},
+        {"songs, left before the second's turn", true, false, {asDropped, asImported}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        links = {};
+        ImportModel &m = make();
+        links.songsScreen = c.screenAtFirst;
+        QCoro::Task<void> first = m.takeDrop({from.filePath(QStringLiteral("riff.wav"))}, std::nullopt);
+        QCoro::Task<void> second = m.takeDrop({from.filePath(QStringLiteral("hook.wav"))}, std::nullopt);
+        links.songsScreen = c.screenBeforeSecondTurn;
+        QCoro::waitFor(std::move(first));
+        QCoro::waitFor(std::move(second));
+        EXPECT_EQ(links.refreshes, c.refreshes);
+        EXPECT_FALSE(m.dropRunning());
     }
 }
 
