@@ -9,6 +9,7 @@
 #include "model/arrivals/arrival_match.h"
 #include "model/arrivals/arrival_tracker.h"
 #include "model/arrivals/auto_sorted.h"
+#include "model/arrivals/new_since_list.h"
 #include "platform/observable.h"
 
 #include <QDateTime>
@@ -109,6 +110,9 @@ public:
     // Any observed field below changed.
     Q_SIGNAL void changed();
 
+    // What Home's "New since last time" card has shown as new in this run.
+    NewSinceList &newSinceList() { return m_newSinceList; }
+
     // The new-memos sheet: its memos, the songs their names match, and whether it shows.
     VELLORY_OBSERVED(QStringList, newMemoIDs, setNewMemoIDs)
     VELLORY_OBSERVED(NewMemoMatches, newMemoMatches, setNewMemoMatches)
@@ -207,6 +211,7 @@ private:
     QString m_lastSignature;
     ArrivalTracker m_arrivalTracker;
     int m_arrivalLooks = 0;
+    NewSinceList m_newSinceList;
 };
 
 } // namespace vellory

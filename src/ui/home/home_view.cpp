@@ -9,7 +9,7 @@
 #include "model/home/greeting.h"
 #include "model/home/home_texts.h"
 #include "model/home/pick_up.h"
-#include "model/home/new_since_list.h"
+#include "model/arrivals/new_since_list.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"

@@ -3,7 +3,7 @@
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/home/home_texts.h"
-#include "model/home/new_since_list.h"
+#include "model/arrivals/new_since_list.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -192,7 +192,7 @@ NewSinceCard::NewSinceCard(AppModel &model, HomeHooks hooks, QWidget *parent)
     m_rowsBox->setSpacing(0);
     m_column->addLayout(m_rowsBox);
     m_column->addStretch(1);
-    connect(&NewSinceList::shared(), &NewSinceList::idsChanged, this, [this] { refresh(); });
+    connect(&m_model.arrivals().newSinceList(), &NewSinceList::idsChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -205,7 +205,7 @@ void NewSinceCard::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // Coming on screen, the card keeps what it shows as new for the rest of the run.
     m_lastUnseen = m_model.newMemos().unseenIDs();
-    NewSinceList::shared().remember(*m_lastUnseen);
+    m_model.arrivals().newSinceList().remember(*m_lastUnseen);
 }
 
 void NewSinceCard::refresh() { refresh(m_model.songs().allMemos()); }
@@ -216,9 +216,9 @@ void NewSinceCard::refresh(const QList<Memo> &allMemos)
     const QSet<QString> unseen = m_model.newMemos().unseenIDs();
     if (isVisible() && m_lastUnseen && unseen != *m_lastUnseen) {
         m_lastUnseen = unseen;
-        NewSinceList::shared().remember(unseen);
+        m_model.arrivals().newSinceList().remember(unseen);
     }
-    const QList<Memo> memos = newSinceMemos(allMemos, NewSinceList::shared().ids(), unseen);
+    const QList<Memo> memos = newSinceMemos(allMemos, m_model.arrivals().newSinceList().ids(), unseen);
     const auto &songs = m_model.songs().songByMemo();
     const qint64 inSongs = std::count_if(memos.cbegin(), memos.cend(), [&](const Memo &m) { return songs.contains(m.id); });
     m_summary->setText(newSinceSummary(memos.size(), inSongs));

@@ -9,7 +9,7 @@
 #include "model/arrivals/arrivals_model.h"
 #include "support/eventually.h"
 #include "model/home/greeting.h"
-#include "model/home/new_since_list.h"
+#include "model/arrivals/new_since_list.h"
 #include "model/model_fixture.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/controls/brand_button.h"
@@ -51,7 +51,6 @@ protected:
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
         PickUpStore::shared().reset();
-        NewSinceList::shared().setIds({});
         resetHomeGreetingForTests();
         CompactMemoRow::anchorID().reset();
     }
@@ -61,7 +60,6 @@ protected:
         app.reset();
         SongsPageModel::waitForColourSaves();
         PickUpStore::shared().reset();
-        NewSinceList::shared().setIds({});
         resetHomeGreetingForTests();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();

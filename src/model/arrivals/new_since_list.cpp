@@ -1,12 +1,6 @@
-#include "model/home/new_since_list.h"
+#include "model/arrivals/new_since_list.h"
 
 namespace vellory {
-
-NewSinceList &NewSinceList::shared()
-{
-    static NewSinceList *list = new NewSinceList;
-    return *list;
-}
 
 void NewSinceList::setIds(const QSet<QString> &ids)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The memos Home's "New since last time" card has shown as new in this run: a memo stays
-// listed after it is played, until the app is next opened. Never saved. Main thread.
+// listed after it is played, until the app is next opened. Never saved; the arrivals area
+// keeps the one list. Main thread.
 #include "library/memo.h"
 
 #include <QList>
@@ -14,8 +15,6 @@ class NewSinceList : public QObject
 {
     Q_OBJECT
 public:
-    static NewSinceList &shared();
-
     const QSet<QString> &ids() const { return m_ids; }
     void setIds(const QSet<QString> &ids);
     // Adds these ids; told only when one of them is new.
