@@ -1,4 +1,5 @@
 #include "app/root_view.h"
+#include "model/finish/finish_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -219,7 +220,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     probe->raise();
 
     connect(model, &AppModel::changed, this, &RootView::follow);
-    connect(&PickToFinishState::shared(), &PickToFinishState::showingChanged, this, &RootView::follow);
+    connect(&model->finish().pickToFinish(), &PickToFinishState::showingChanged, this, &RootView::follow);
     m_seen = look();
     follow();
 }

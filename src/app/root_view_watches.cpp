@@ -36,8 +36,9 @@ QList<PickRow> pickToFinishRows(AppModel &model)
 RootViewWatches::RootViewWatches(AppModel *model, QWidget *host)
     : QObject(host), m_model(model), m_clock(model ? model->clock() : Clock::shared()), m_host(host)
 {
-    // The pick-to-finish card's flag is shared state of its own.
-    connect(&PickToFinishState::shared(), &PickToFinishState::showingChanged, this, &RootViewWatches::syncSheet);
+    // The pick-to-finish card's flag is the finish area's.
+    if (model)
+        connect(&model->finish().pickToFinish(), &PickToFinishState::showingChanged, this, &RootViewWatches::syncSheet);
 }
 
 RootViewWatches::~RootViewWatches()
@@ -100,7 +101,7 @@ void RootViewWatches::syncSheet()
 {
     if (!m_model)
         return;
-    const bool wanted = PickToFinishState::shared().showing();
+    const bool wanted = m_model->finish().pickToFinish().showing();
     if (wanted && !m_sheet && m_host->isVisible()) {
         QPointer<AppModel> model = m_model;
         auto *card = new PickToFinishCard(
@@ -109,12 +110,16 @@ void RootViewWatches::syncSheet()
                 if (model)
                     model->finish().pickSongToFinish(songID);
             },
-            [] { PickToFinishState::shared().setShowing(false); });
+            [model] {
+                if (model)
+                    model->finish().pickToFinish().setShowing(false);
+            });
         m_sheet = new SheetWindow(QStringLiteral("PickToFinishCard"), card, true, m_host->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         // Closing the sheet by any means clears the flag.
         connect(m_sheet.data(), &QDialog::finished, this, [this] {
-            PickToFinishState::shared().setShowing(false);
+            if (m_model)
+                m_model->finish().pickToFinish().setShowing(false);
         });
         m_sheet->open();
     } else if (!wanted) {

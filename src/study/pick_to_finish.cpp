@@ -129,10 +129,4 @@ void PickUpStore::saveTouched()
     Defaults::shared().setValue(QLatin1String(kSongsTouchedKey), out);
 }
 
-PickToFinishState &PickToFinishState::shared()
-{
-    static PickToFinishState *state = new PickToFinishState;
-    return *state;
-}
-
 } // namespace vellory

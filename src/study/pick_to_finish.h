@@ -87,7 +87,6 @@ class PickToFinishState : public QObject
 {
     Q_OBJECT
 public:
-    static PickToFinishState &shared();
     explicit PickToFinishState(QObject *parent = nullptr) : QObject(parent) {}
 
     VELLORY_OBSERVED(bool, showing, setShowing, false)

@@ -78,9 +78,6 @@ protected:
         Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
         InterfaceScale::shared().settle();
         WelcomeView::setFolderChooser(nullptr);
-        // The pick card's state lives for the process: a card asked for as one test ends
-        // must not come up over the next test's welcome.
-        PickToFinishState::shared().setShowing(false);
         ModelTest::TearDown();
     }
 

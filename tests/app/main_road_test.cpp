@@ -2147,7 +2147,6 @@ protected:
 TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinishFirst)
 {
     PickUpStore::shared().reset();
-    PickToFinishState::shared().setStripSong(std::nullopt);
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
     launchHeld();
     giveAccess(memos.folder.path());
@@ -2204,11 +2203,10 @@ TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinish
     EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
     EXPECT_EQ(app->songs().selectedSongID(), closest.first());
     EXPECT_EQ(PickUpStore::shared().picked(), closest.first()) << "Home offers it to pick up";
-    EXPECT_EQ(PickToFinishState::shared().stripSong(), closest.first());
+    EXPECT_EQ(app->finish().pickToFinish().stripSong(), closest.first());
     EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey))) << "asked once only";
 
     PickUpStore::shared().reset();
-    PickToFinishState::shared().setStripSong(std::nullopt);
 }
 
 // ---- bringing memos in from inside, taking the import back, removing a source ------------------
@@ -2535,7 +2533,6 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
 TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
 {
     PickUpStore::shared().reset();
-    PickToFinishState::shared().setStripSong(std::nullopt);
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
     launchHeld();
     giveAccess(memos.folder.path());
@@ -2567,7 +2564,7 @@ TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
     EXPECT_EQ(app->detail(), Detail::helpFinish(picked));
     click(strip, QStringLiteral("Close"));
     EXPECT_TRUE(test::eventually([&] { return !strip->isVisible(); }));
-    EXPECT_EQ(PickToFinishState::shared().stripSong(), std::nullopt);
+    EXPECT_EQ(app->finish().pickToFinish().stripSong(), std::nullopt);
     PickUpStore::shared().reset();
 }
 

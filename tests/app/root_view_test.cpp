@@ -53,7 +53,6 @@ protected:
     {
         EXPECT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
         finishDropClosingLines();
-        PickToFinishState::shared().setShowing(false);
         AppUnderTest::TearDown();
     }
     RootView &showRoot()
@@ -310,9 +309,9 @@ TEST_F(RootViewTest, PickToFinishIsAskedForAfterItsWaitAlsoWhenDueAtFirstLook)
     root.show();
     onPage(AppTab::home);
     clock.advance(699);
-    EXPECT_FALSE(PickToFinishState::shared().showing());
+    EXPECT_FALSE(app->finish().pickToFinish().showing());
     clock.advance(1);
-    EXPECT_TRUE(PickToFinishState::shared().showing());
+    EXPECT_TRUE(app->finish().pickToFinish().showing());
 
     // The card is a sheet while its flag is set; closing it clears the flag, and it is settled.
     QDialog *sheet = root.watches()->pickToFinishSheet();
@@ -322,7 +321,7 @@ TEST_F(RootViewTest, PickToFinishIsAskedForAfterItsWaitAlsoWhenDueAtFirstLook)
     ASSERT_TRUE(card) << "the card itself, not a stand-in";
     EXPECT_EQ(card->rowButtons().size(), 2);
     sheet->reject();
-    EXPECT_FALSE(PickToFinishState::shared().showing());
+    EXPECT_FALSE(app->finish().pickToFinish().showing());
     EXPECT_FALSE(app->finish().pickToFinishDue());
 }
 
@@ -335,7 +334,7 @@ TEST_F(RootViewTest, ThePickToFinishCardOffersTheThreeClosestAndPicksOrSaysNotNo
         SCOPED_TRACE(pick ? "a row picked" : "Not now");
         Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
         Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDueKey), true);
-        PickToFinishState::shared().setStripSong(std::nullopt);
+        app->finish().pickToFinish().setStripSong(std::nullopt);
         RootView &root = showRoot();
         clock.advance(700);
         QDialog *sheet = root.watches()->pickToFinishSheet();
@@ -353,22 +352,22 @@ TEST_F(RootViewTest, ThePickToFinishCardOffersTheThreeClosestAndPicksOrSaysNotNo
             QTest::mouseClick(card->rowButtons()[1], Qt::LeftButton);
         else
             QTest::mouseClick(card->notNowButton(), Qt::LeftButton);
-        EXPECT_FALSE(PickToFinishState::shared().showing());
+        EXPECT_FALSE(app->finish().pickToFinish().showing());
         EXPECT_TRUE(test::eventually([&] { return !root.watches()->pickToFinishSheet(); }));
         if (pick) {
-            EXPECT_EQ(PickToFinishState::shared().stripSong(), closest[1]);
+            EXPECT_EQ(app->finish().pickToFinish().stripSong(), closest[1]);
             EXPECT_TRUE(app->showingSongPage());
             EXPECT_EQ(app->songs().selectedSongID(), closest[1]);
         } else {
-            EXPECT_FALSE(PickToFinishState::shared().stripSong());
+            EXPECT_FALSE(app->finish().pickToFinish().stripSong());
         }
         EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey)));
         clock.advance(2000);
-        EXPECT_FALSE(PickToFinishState::shared().showing()) << "it asks once";
+        EXPECT_FALSE(app->finish().pickToFinish().showing()) << "it asks once";
         views.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    PickToFinishState::shared().setStripSong(std::nullopt);
+    app->finish().pickToFinish().setStripSong(std::nullopt);
 }
 
 TEST_F(RootViewTest, AWaitCutShortByACoverAsksAtOnceAndTheModelSaysNotNow)
@@ -379,14 +378,14 @@ TEST_F(RootViewTest, AWaitCutShortByACoverAsksAtOnceAndTheModelSaysNotNow)
     showRoot();
     clock.advance(300);
     app->navigation().setShowingWrapped(true);
-    EXPECT_FALSE(PickToFinishState::shared().showing()) << "asked while covered: not now";
+    EXPECT_FALSE(app->finish().pickToFinish().showing()) << "asked while covered: not now";
     clock.advance(1000);
-    EXPECT_FALSE(PickToFinishState::shared().showing());
+    EXPECT_FALSE(app->finish().pickToFinish().showing());
     app->navigation().setShowingWrapped(false);
     clock.advance(699);
-    EXPECT_FALSE(PickToFinishState::shared().showing()) << "due again: a whole wait again";
+    EXPECT_FALSE(app->finish().pickToFinish().showing()) << "due again: a whole wait again";
     clock.advance(1);
-    EXPECT_TRUE(PickToFinishState::shared().showing());
+    EXPECT_TRUE(app->finish().pickToFinish().showing());
 }
 
 } // namespace

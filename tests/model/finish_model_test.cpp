@@ -17,8 +17,6 @@ class FinishModelTest : public ModelTest
 protected:
     void TearDown() override
     {
-        PickToFinishState::shared().setShowing(false);
-        PickToFinishState::shared().setStripSong(std::nullopt);
         PickUpStore::shared().reset();
         ModelTest::TearDown();
     }
@@ -217,12 +215,12 @@ TEST_F(FinishModelTest, PickToFinishIsOwedOnceAndSettled)
     m.navigation().setShowingWrapped(false);
     EXPECT_TRUE(f.pickToFinishDue());
     f.showPickToFinishIfDue();
-    EXPECT_TRUE(PickToFinishState::shared().showing());
+    EXPECT_TRUE(f.pickToFinish().showing());
     EXPECT_TRUE(d.boolValue(QString::fromLatin1(kPickToFinishDoneKey)));
     EXPECT_FALSE(f.pickToFinishDue());
     f.pickSongToFinish(nth(2));
-    EXPECT_FALSE(PickToFinishState::shared().showing());
-    EXPECT_EQ(PickToFinishState::shared().stripSong(), nth(2));
+    EXPECT_FALSE(f.pickToFinish().showing());
+    EXPECT_EQ(f.pickToFinish().stripSong(), nth(2));
     EXPECT_EQ(m.songs().selectedSongID(), nth(2));
     EXPECT_EQ(PickUpStore::shared().picked(), nth(2));
 }

@@ -545,7 +545,7 @@ bool FinishModel::pickToFinishDue()
 void FinishModel::showPickToFinishIfDue()
 {
     assertMainThread();
-    PickToFinishState &state = PickToFinishState::shared();
+    PickToFinishState &state = m_pickToFinish;
     if (!pickToFinishDue() || state.showing())
         return;
     m_app.defaults().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
@@ -555,7 +555,7 @@ void FinishModel::showPickToFinishIfDue()
 void FinishModel::pickSongToFinish(const QUuid &songID)
 {
     assertMainThread();
-    PickToFinishState &state = PickToFinishState::shared();
+    PickToFinishState &state = m_pickToFinish;
     state.setShowing(false);
     PickUpStore::shared().pick(songID);
     state.setStripSong(songID);

@@ -7,6 +7,7 @@
 #include "study/finish_calendar.h"
 #include "study/finish_line.h"
 #include "study/help_finish.h"
+#include "study/pick_to_finish.h"
 #include "study/progress_file.h"
 
 #include <QObject>
@@ -34,6 +35,8 @@ public:
 
     explicit FinishModel(AppModel &app, QObject *parent = nullptr);
     Hooks &hooks() { return m_hooks; }
+    // The pick-to-finish card's flag and the song page strip it leads to, for the model's life.
+    PickToFinishState &pickToFinish() { return m_pickToFinish; }
 
     // Songs that count as finished without a record (developer set-ups, self-checks).
     QSet<QUuid> previewFinished;
@@ -106,6 +109,7 @@ private:
 
     AppModel &m_app;
     Hooks m_hooks;
+    PickToFinishState m_pickToFinish;
     StampedCache<FinishLine::Progress> m_progress;
     StampedCache<HelpFinishIdeas> m_ideas;
     StampedCache<int> m_counts;

@@ -112,7 +112,7 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHoo
     m_builtFor = shownSongID();
     rebuild();
     connect(&model, &AppModel::changed, this, &SongDetail::refresh);
-    connect(&PickToFinishState::shared(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
+    connect(&m_model.finish().pickToFinish(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
 }
 
 std::optional<QUuid> SongDetail::shownSongID() const { return m_pinned ? m_pinned : m_model.songs().selectedSongID(); }
@@ -267,7 +267,7 @@ void SongDetail::refreshStrip()
     if (!m_strip)
         return;
     const QUuid song = *m_builtFor;
-    const bool shows = PickToFinishState::shared().stripSong() == song && !m_model.isFinished(song);
+    const bool shows = m_model.finish().pickToFinish().stripSong() == song && !m_model.isFinished(song);
     if (shows)
         m_strip->setLine(finishStripLine(m_model.songs().songName(song),
                                          m_model.finish().finishProgress(song).needsText()));
@@ -417,7 +417,7 @@ void SongDetail::rebuild()
             FinishStrip::Actions actions;
             actions.helpMeFinish = [m = &m_model, song] { m->finish().openHelpFinish(song); };
             actions.findBestTakes = [m = &m_model, song] { m->finish().findDemoTakes(song); };
-            actions.close = [] { PickToFinishState::shared().setStripSong(std::nullopt); };
+            actions.close = [model = &m_model] { model->finish().pickToFinish().setStripSong(std::nullopt); };
             m_strip = new FinishStrip(QString(), std::move(actions));
             m_column->addWidget(m_strip);
             refreshStrip();

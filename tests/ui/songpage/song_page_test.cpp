@@ -711,16 +711,10 @@ TEST_F(SongPageTest, TheSummaryLineByTheTable)
 class SongPageFinishTest : public SongPageTest
 {
 protected:
-    void SetUp() override
-    {
-        SongPageTest::SetUp();
-        PickToFinishState::shared().setStripSong(std::nullopt);
-    }
     void TearDown() override
     {
         if (BrandMenuController *menu = BrandMenuController::current())
             menu->close(false, QStringLiteral("test"));
-        PickToFinishState::shared().setStripSong(std::nullopt);
         SongPageTest::TearDown();
     }
     static QStringList titles(const BrandMenuItems &items)
@@ -793,7 +787,7 @@ TEST_F(SongPageFinishTest, TheFinishStripStandsOnlyOnThePickedUnfinishedSongsPag
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        PickToFinishState::shared().setStripSong(c.strip);
+        app->finish().pickToFinish().setStripSong(c.strip);
         if (c.finished)
             app->finish().markFinished(ashes);
         else if (app->isFinished(ashes))
@@ -814,7 +808,7 @@ TEST_F(SongPageFinishTest, TheStripFollowsTheMarkItsLineAndItsButtons)
 {
     const QUuid ashes = songID("Ashes");
     app->setScreen(Screen::songs);
-    PickToFinishState::shared().setStripSong(ashes);
+    app->finish().pickToFinish().setStripSong(ashes);
     auto p = page("Ashes");
     p->show();
     QCoreApplication::processEvents();
@@ -837,7 +831,7 @@ TEST_F(SongPageFinishTest, TheStripFollowsTheMarkItsLineAndItsButtons)
     EXPECT_EQ(app->detail(), Detail::helpFinish(ashes)) << "Help me finish opens the side panel";
     QTest::mouseClick(p->finishStrip()->closeButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(PickToFinishState::shared().stripSong(), std::nullopt);
+    EXPECT_EQ(app->finish().pickToFinish().stripSong(), std::nullopt);
     EXPECT_FALSE(p->finishStrip()->isVisible()) << "closed until the app quits";
 }
 
@@ -1087,7 +1081,7 @@ TEST_F(SongPageFinishTest, TheFinishingViewsDrawn)
             app->finish().markNotFinished(ashes);
 
             // The picked song's page: the strip on the accent wash with its ink rule.
-            PickToFinishState::shared().setStripSong(blue);
+            app->finish().pickToFinish().setStripSong(blue);
             auto picked = page("Blue Sky");
             picked->show();
             QCoreApplication::processEvents();
@@ -1099,7 +1093,7 @@ TEST_F(SongPageFinishTest, TheFinishingViewsDrawn)
                       stripRect.width() * stripRect.height() / 2);
             EXPECT_TRUE(test::near(picture.pixelColor(stripRect.center().x(), stripRect.bottom()),
                                    Theme::ink.in(picked.get())));
-            PickToFinishState::shared().setStripSong(std::nullopt);
+            app->finish().pickToFinish().setStripSong(std::nullopt);
 
             // The help-finish panel: its heading in ink.
             std::unique_ptr<HelpFinishPanel> panel(
