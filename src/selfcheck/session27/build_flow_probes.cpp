@@ -16,7 +16,6 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QPointer>
-#include <QTimeZone>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -27,7 +26,7 @@ namespace {
 constexpr qint64 kMarkLookMs = 70;
 constexpr double kMarkStillPoints = 0.5;
 
-std::optional<QPointF> lookAtMark(const QString &name, const QWidget *window)
+std::optional<QPointF> restingMarkLook(const QString &name, const QWidget *window)
 {
     if (!window)
         return std::nullopt;
@@ -50,7 +49,7 @@ QCoro::Task<std::optional<QPointF>> waitForMarkPoint(QString name, QWidget *wind
     while (true) {
         if (clock.elapsedMs() >= deadline)
             co_return std::nullopt;
-        const std::optional<QPointF> now = lookAtMark(name, target.data());
+        const std::optional<QPointF> now = restingMarkLook(name, target.data());
         if (now && before && std::abs(now->x() - before->x()) < kMarkStillPoints &&
             std::abs(now->y() - before->y()) < kMarkStillPoints)
             co_return now;
@@ -80,7 +79,7 @@ QStringList folderListing(const std::optional<QString> &folder)
         // Folders, links and anything that is not a plain file are passed over.
         if (info.isSymLink() || !info.isFile())
             continue;
-        const QDateTime modified = info.lastModified(QTimeZone::UTC);
+        const QDateTime modified = info.lastModified();
         const double seconds = modified.isValid() ? double(modified.toMSecsSinceEpoch()) / 1000.0 : 0.0;
         lines << info.absoluteFilePath().mid(root.size()) + QLatin1Char(' ') + QString::number(info.size()) +
                      QLatin1Char(' ') + listingSeconds(seconds);

@@ -13,7 +13,7 @@
 namespace vellory {
 namespace {
 
-std::optional<QString> flowText(const char *key)
+std::optional<QString> buildFlowText(const char *key)
 {
     const QVariant value = Defaults::shared().switchValue(QString::fromLatin1(key));
     if (!value.isValid() || value.toString().isEmpty())
@@ -86,8 +86,8 @@ QString cancelRelaunchFlowClaim() { return QStringLiteral("after a cancelled bui
 
 bool runSession27BuildFlows(AppModel &app, BuildFlowChecks checks)
 {
-    const std::optional<QString> stage = flowText("devCancelStage");
-    const std::optional<QString> after = flowText("devCancelAfter");
+    const std::optional<QString> stage = buildFlowText("devCancelStage");
+    const std::optional<QString> after = buildFlowText("devCancelAfter");
     if (!selfCheckSwitchOn(QStringLiteral("devSkipTest")) && !stage && !after)
         return false;
     runBuildFlows(app, std::move(checks), stage, after);

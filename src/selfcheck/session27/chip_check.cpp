@@ -23,9 +23,9 @@ constexpr double kFractionStep = 0.000001;
 constexpr int kSkipTries = 40;
 constexpr qint64 kSkipTryMs = 100;
 
-QString oneDecimal(double value) { return QString::asprintf("%.1f", value); }
+QString chipSeconds(double value) { return QString::asprintf("%.1f", value); }
 
-QString countList(const QList<int> &counts)
+QString chipCountList(const QList<int> &counts)
 {
     QStringList items;
     for (int count : counts)
@@ -33,7 +33,7 @@ QString countList(const QList<int> &counts)
     return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-double uptimeSeconds() { return double(Clock::shared().elapsedMs()) / 1000.0; }
+double chipUptime() { return double(Clock::shared().elapsedMs()) / 1000.0; }
 
 } // namespace
 
@@ -71,7 +71,7 @@ bool ChipCountWatch::poll(const ListenProgress &shown, const ListenProgress &raw
 
 FlowNote chipShowedNote(const ChipCountWatch &watch, bool showed, double secondsToShow)
 {
-    return {QStringLiteral("an import of %1: the chip showed %2 s after it began").arg(watch.lastTotal).arg(oneDecimal(secondsToShow)),
+    return {QStringLiteral("an import of %1: the chip showed %2 s after it began").arg(watch.lastTotal).arg(chipSeconds(secondsToShow)),
             watch.lastTotal > 0 && showed};
 }
 
@@ -79,7 +79,7 @@ FlowNote chipCountNote(const ChipCountWatch &watch)
 {
     const bool holds = !watch.wentBackwards && !watch.wentPast && watch.counts.size() >= 3 &&
                        watch.counts.last() >= watch.lastTotal - 1;
-    return {QStringLiteral("its count went ") + countList(watch.counts) + QStringLiteral(" of ") +
+    return {QStringLiteral("its count went ") + chipCountList(watch.counts) + QStringLiteral(" of ") +
                 QString::number(watch.lastTotal) +
                 QStringLiteral(": never backwards, never past the total, and never stuck at 0"),
             holds};
@@ -94,14 +94,14 @@ FlowNote chipMovesNote(const ChipCountWatch &watch)
 
 FlowNote chipGoneNote(bool gone, double secondsAfterWork)
 {
-    return {QStringLiteral("the chip was gone %1 s after the work finished").arg(oneDecimal(secondsAfterWork)),
+    return {QStringLiteral("the chip was gone %1 s after the work finished").arg(chipSeconds(secondsAfterWork)),
             gone && secondsAfterWork <= 2};
 }
 
 FlowNote chipBusyNote(bool began, bool held, bool goneAfterPause, double secondsAfterPause, const QString &nowLine)
 {
     return {QStringLiteral("a second import began (") + (began ? QStringLiteral("yes") : QStringLiteral("no")) +
-                QStringLiteral("); held up by a busy computer it was gone ") + oneDecimal(secondsAfterPause) +
+                QStringLiteral("); held up by a busy computer it was gone ") + chipSeconds(secondsAfterPause) +
                 QStringLiteral(" s after the pause (the now line: \"") + nowLine + QStringLiteral("\")"),
             began && held && goneAfterPause};
 }
@@ -117,7 +117,7 @@ FlowNote chipSkipNote(bool letGo, int before, int after, int total, bool chipSho
 
 FlowNote chipCancelNote(bool gone, double secondsSinceCancel)
 {
-    return {QStringLiteral("cancelled: the chip was gone %1 s later").arg(oneDecimal(secondsSinceCancel)),
+    return {QStringLiteral("cancelled: the chip was gone %1 s later").arg(chipSeconds(secondsSinceCancel)),
             gone && secondsSinceCancel <= 2};
 }
 
@@ -145,10 +145,10 @@ QCoro::Task<bool> chipCheck(AppModel &app)
 
     const QVariant longFolder = Defaults::shared().switchValue(QStringLiteral("devChipLong"));
     const QString first = longFolder.isValid() ? longFolder.toString() : *folder;
-    const double importStart = uptimeSeconds();
+    const double importStart = chipUptime();
     app.importModel().addImportFolder(first, QStringLiteral("Chip test"), false);
     const bool showed = co_await waitUntil(10, shows);
-    const double showedAt = uptimeSeconds();
+    const double showedAt = chipUptime();
     if (!alive)
         co_return false;
 
@@ -159,25 +159,25 @@ QCoro::Task<bool> chipCheck(AppModel &app)
         if (!alive)
             co_return false;
     }
-    const double workEnd = uptimeSeconds();
+    const double workEnd = chipUptime();
     const bool gone = co_await waitUntil(4, [&shows] { return !shows(); });
     note(chipShowedNote(watch, showed, showedAt - importStart));
     note(chipCountNote(watch));
     note(chipMovesNote(watch));
-    note(chipGoneNote(gone, uptimeSeconds() - workEnd));
+    note(chipGoneNote(gone, chipUptime() - workEnd));
 
     // The busy gate holds the heavy pass of a second import.
     DeepPassGate::shared().forcedBusy = [] { return true; };
     app.importModel().addImportFolder(*folder, QStringLiteral("Chip test 2"), false);
     const bool began = co_await waitUntil(15, [&] { return shows() || listener.paused(); });
     const bool held = co_await waitUntil(60, [&listener] { return listener.paused(); });
-    const double pausedAt = uptimeSeconds();
+    const double pausedAt = chipUptime();
     const bool goneAfterPause = co_await waitUntil(2, [&shows] { return !shows(); });
     if (!alive) {
         DeepPassGate::shared().forcedBusy = nullptr;
         co_return false;
     }
-    note(chipBusyNote(began, held, goneAfterPause, held ? uptimeSeconds() - pausedAt : -1.0, listener.activity().line()));
+    note(chipBusyNote(began, held, goneAfterPause, held ? chipUptime() - pausedAt : -1.0, listener.activity().line()));
     DeepPassGate::shared().forcedBusy = nullptr;
 
     const bool back = co_await waitUntil(25, [&] { return !listener.paused() && shows(); });
@@ -223,10 +223,10 @@ QCoro::Task<bool> chipCheck(AppModel &app)
         checks.note(QStringLiteral("the second import was still being listened to when it came to cancel it"), false);
         co_await pause(2200);
     } else {
-        const double cancelStart = uptimeSeconds();
+        const double cancelStart = chipUptime();
         app.firstRun().stopBuild();
         const bool cancelGone = co_await waitUntil(4, [&shows] { return !shows(); });
-        note(chipCancelNote(cancelGone, uptimeSeconds() - cancelStart));
+        note(chipCancelNote(cancelGone, chipUptime() - cancelStart));
         co_await waitUntil(15, [&] { return !app.firstRun().stoppingBuild() && !busy(); });
         co_await pause(2200);
     }

@@ -22,10 +22,10 @@ namespace {
 const QString kMemosBeforeKey = QStringLiteral("s27MemosBeforeImport");
 const QString kStateBeforeKey = QStringLiteral("s27StateBeforeImport");
 
-QString truthText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString importTruth(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-bool listenerIdle(const AppModel &app) { return app.listener().isIdle(); }
-bool memosInHand(const AppModel &app) { return !app.listener().wall().hearing.isEmpty(); }
+bool importListenerIdle(const AppModel &app) { return app.listener().isIdle(); }
+bool importMemosInHand(const AppModel &app) { return !app.listener().wall().hearing.isEmpty(); }
 
 } // namespace
 
@@ -59,7 +59,7 @@ FlowNote importBuildingScreenNote(bool onBuildingScreen, bool canStop)
 
 FlowNote importClicksNote(bool clicked, bool handsEmpty, qint64 msSinceStop)
 {
-    return {QStringLiteral("real clicks on Cancel and Stop building (") + truthText(clicked) +
+    return {QStringLiteral("real clicks on Cancel and Stop building (") + importTruth(clicked) +
                 QStringLiteral("); work on the import had stopped ") + QString::number(msSinceStop) + QStringLiteral(" ms on"),
             clicked && handsEmpty};
 }
@@ -123,7 +123,7 @@ QCoro::Task<bool> importCancelCheck(AppModel &app)
     co_await app.importModel().addImportFolder(*folder, QStringLiteral("Cancelled import"), false);
     if (!alive)
         co_return false;
-    const bool listening = co_await waitUntil(30, [&app] { return !listenerIdle(app); });
+    const bool listening = co_await waitUntil(30, [&app] { return !importListenerIdle(app); });
     if (!alive)
         co_return false;
     note(importTakenUpNote(before.memoIDs.size(), app.songs().memos().size(), listening,
@@ -131,7 +131,7 @@ QCoro::Task<bool> importCancelCheck(AppModel &app)
 
     app.firstRun().watchItBuild();
     co_await waitUntil(3, [&app] { return app.screen() == Screen::sorting; });
-    co_await waitUntil(20, [&app] { return memosInHand(app); });
+    co_await waitUntil(20, [&app] { return importMemosInHand(app); });
     if (!alive)
         co_return false;
     note(importBuildingScreenNote(app.screen() == Screen::sorting, app.firstRun().canStopBuild()));
@@ -160,13 +160,13 @@ QCoro::Task<bool> importCancelCheck(AppModel &app)
     if (!stamped)
         app.firstRun().answerStopBuild(true);
     const QDateTime stopMoment = app.firstRun().stoppedBuildAt().value_or(app.clock().now());
-    const bool handsEmpty = co_await waitUntil(1, [&app] { return !memosInHand(app); });
+    const bool handsEmpty = co_await waitUntil(1, [&app] { return !importMemosInHand(app); });
     if (!alive)
         co_return false;
     note(importClicksNote(clicked, handsEmpty, stopMoment.msecsTo(app.clock().now())));
 
     const bool back = co_await waitUntil(15, [&app] {
-        return app.screen() == Screen::songs && !app.firstRun().stoppingBuild() && listenerIdle(app);
+        return app.screen() == Screen::songs && !app.firstRun().stoppingBuild() && importListenerIdle(app);
     });
     co_await pause(2100);
     if (!alive)
@@ -194,7 +194,7 @@ QCoro::Task<bool> importCancelRelaunchCheck(AppModel &app)
         storedSort = app.defaults().dataValue(kStateBeforeKey);
     const FlowNote first = importRelaunchNote(stored, storedSort, app.songs().memos().size(), sortSnapshot(app));
     checks.note(first.text, first.holds);
-    checks.note(QStringLiteral("and nothing is listening"), listenerIdle(app));
+    checks.note(QStringLiteral("and nothing is listening"), importListenerIdle(app));
     co_return checks.report(QStringLiteral("Import cancel relaunch test"));
 }
 

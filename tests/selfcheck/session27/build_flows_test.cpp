@@ -1,6 +1,7 @@
 // The build-flow probes, the build flows runner, and the skip relaunch and import cancel
 // checks' lines: a mark counted only once it rests, folder listings, the runner's order and
 // switches, and lines that must fail when the library or the handoff is off.
+#include "model/firstrun/first_run_model.h"
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
 #include "selfcheck/examples/verdict_lines.h"
@@ -38,19 +39,22 @@ protected:
         FrameMarks::shared().clear();
         ModelTest::TearDown();
     }
-    // Runs the wait, calling `each` before every 10 ms step of the clock; gives the answer
+    // Runs the wait in 10 ms steps of the clock; `each` sets the marks as they are at a
+    // moment (0, then each step's end, before the looks of that moment). Gives the answer
     // and the milliseconds it took.
     std::pair<std::optional<QPointF>, qint64> run(double timeout, const std::function<void(qint64 ms)> &each = {})
     {
         std::optional<std::optional<QPointF>> answer;
         const qint64 start = clock.elapsedMs();
+        if (each)
+            each(0);
         [](std::optional<std::optional<QPointF>> &out, QWidget *w, double t) -> QCoro::Task<> {
             out = co_await waitForMarkPoint(QStringLiteral("build:cancel"), w, t);
         }(answer, &window, timeout);
         qint64 took = 0;
         for (int i = 0; i < 1000 && !answer; ++i) {
             if (each)
-                each(clock.elapsedMs() - start);
+                each(clock.elapsedMs() - start + 10);
             clock.advance(10);
             QCoreApplication::processEvents();
             took = clock.elapsedMs() - start;
@@ -121,23 +125,24 @@ TEST_F(MarkPointWait, NoTimeNoWindowOrNoMarkGivesNothing)
 
 // ---- folder listings -------------------------------------------------------------------------
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeListedFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-    file.close();
-    ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(1700000000250, QTimeZone::UTC),
+    file.flush();
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(1700000000250, Qt::UTC),
                                  QFileDevice::FileModificationTime));
+    file.close();
 }
 
 TEST(FolderListing, EveryPlainFileBelowTheFolderSortedWithSizeAndTime)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("b.m4a"), "12345");
-    writeFile(dir.filePath("Demos/a take.wav"), "abc");
-    writeFile(dir.filePath(".hidden"), "");
+    writeListedFile(dir.filePath("b.m4a"), "12345");
+    writeListedFile(dir.filePath("Demos/a take.wav"), "abc");
+    writeListedFile(dir.filePath(".hidden"), "");
     QFile::link(dir.filePath("b.m4a"), dir.filePath("link.m4a"));
     QDir().mkpath(dir.filePath("Empty"));
     EXPECT_EQ(folderListing(dir.path()), QStringList({"/.hidden 0 1700000000.25", "/Demos/a take.wav 3 1700000000.25",
@@ -167,7 +172,7 @@ TEST_F(ModelTest, TheSortSnapshotIsCompactJSONWithSortedKeys)
 {
     make({memo("a", "Porch Light"), memo("b", "Loose")}, sortOf({song("Porch Light", {"a"})}, {"b"}));
     const QByteArray bytes = sortSnapshot(*app);
-    EXPECT_TRUE(bytes.startsWith("{\"looseIDs\":[\"b\"],\"notThis\":")) << bytes.constData();
+    EXPECT_TRUE(bytes.startsWith("{\"looseIDs\":[\"b\"],\"rulesVersion\":")) << bytes.constData();
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_EQ(sortSnapshot(*app), bytes);
 }
@@ -370,7 +375,7 @@ TEST_F(ModelTest, TheSkipRelaunchCheckWithNoHandoffFailsItsFirstLineAndReports)
 
 // ---- the import cancel check ---------------------------------------------------------------------------
 
-ImportCancelRecord cancelRecord()
+ImportCancelRecord importCancelFixture()
 {
     ImportCancelRecord r;
     r.memoIDs = {"a", "b", "c"};
@@ -411,7 +416,7 @@ TEST(ImportCancelLines, TheClicksLineNeedsBothClicksAndTheMemosLetGo)
 
 TEST(ImportCancelLines, AfterTheStopEachLineComparesItsOwnPart)
 {
-    const ImportCancelRecord before = cancelRecord();
+    const ImportCancelRecord before = importCancelFixture();
     EXPECT_EQ(importMemosNote(before, before).text, "only the import's memos went: 3 memos, as before (3)");
     EXPECT_EQ(importFilesNote(before, before).text,
               "the imported folder and the library's recordings are untouched (2 and 1 files)");

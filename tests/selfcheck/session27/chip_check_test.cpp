@@ -14,7 +14,7 @@ namespace {
 
 using Phase = ListenProgress::Phase;
 
-ListenProgress shownAt(Phase phase, int done, int total)
+ListenProgress chipShownAt(Phase phase, int done, int total)
 {
     ListenProgress p;
     p.phase = phase;
@@ -23,7 +23,7 @@ ListenProgress shownAt(Phase phase, int done, int total)
     return p;
 }
 
-ListenProgress heavyAt(int heavyDone, double fraction)
+ListenProgress chipHeavyAt(int heavyDone, double fraction)
 {
     ListenProgress p;
     p.phase = Phase::Heavy;
@@ -43,12 +43,12 @@ TEST(ChipShows, ByThePillsRule)
         {Phase::Heavy, true, false}, {Phase::Done, true, true},   {Phase::Done, false, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(chipShows(shownAt(c.phase, 0, 3), c.paused), c.shows) << int(c.phase) << c.paused;
+        EXPECT_EQ(chipShows(chipShownAt(c.phase, 0, 3), c.paused), c.shows) << int(c.phase) << c.paused;
 }
 
 // Feeds published readings (phase, done, total), one a poll, with no heavy work, then the
 // work ends.
-ChipCountWatch watchOf(const QList<ListenProgress> &readings)
+ChipCountWatch chipWatchOf(const QList<ListenProgress> &readings)
 {
     ChipCountWatch watch;
     for (const ListenProgress &reading : readings)
@@ -68,34 +68,34 @@ TEST(ChipCountWatch, BackwardsPastAndTheCountsKept)
         int lastTotal;
         bool countLineHolds;
     } cases[] = {
-        {"0, 1, 2 of 3", {shownAt(Phase::Quick, 0, 3), shownAt(Phase::Quick, 0, 3), shownAt(Phase::Heavy, 1, 3),
-                          shownAt(Phase::Heavy, 2, 3)},
+        {"0, 1, 2 of 3", {chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Heavy, 1, 3),
+                          chipShownAt(Phase::Heavy, 2, 3)},
          {0, 1, 2}, false, false, 3, true},
-        {"0, 3 of 3: too few", {shownAt(Phase::Quick, 0, 3), shownAt(Phase::Done, 3, 3)}, {0, 3}, false, false, 3, false},
-        {"0, 2, 1 in the heavy pass", {shownAt(Phase::Heavy, 0, 3), shownAt(Phase::Heavy, 2, 3), shownAt(Phase::Heavy, 1, 3)},
+        {"0, 3 of 3: too few", {chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Done, 3, 3)}, {0, 3}, false, false, 3, false},
+        {"0, 2, 1 in the heavy pass", {chipShownAt(Phase::Heavy, 0, 3), chipShownAt(Phase::Heavy, 2, 3), chipShownAt(Phase::Heavy, 1, 3)},
          {0, 2, 1}, true, false, 3, false},
-        {"0, 2, 1 once done", {shownAt(Phase::Heavy, 0, 3), shownAt(Phase::Heavy, 2, 3), shownAt(Phase::Done, 1, 3)},
+        {"0, 2, 1 once done", {chipShownAt(Phase::Heavy, 0, 3), chipShownAt(Phase::Heavy, 2, 3), chipShownAt(Phase::Done, 1, 3)},
          {0, 2, 1}, false, false, 3, false},
-        {"5 of 4 along the way", {shownAt(Phase::Heavy, 0, 4), shownAt(Phase::Heavy, 5, 4), shownAt(Phase::Heavy, 3, 4)},
+        {"5 of 4 along the way", {chipShownAt(Phase::Heavy, 0, 4), chipShownAt(Phase::Heavy, 5, 4), chipShownAt(Phase::Heavy, 3, 4)},
          {0, 5, 3}, true, true, 4, false},
-        {"5 of 4 at the last poll", {shownAt(Phase::Heavy, 0, 4), shownAt(Phase::Heavy, 2, 4), shownAt(Phase::Heavy, 5, 4)},
+        {"5 of 4 at the last poll", {chipShownAt(Phase::Heavy, 0, 4), chipShownAt(Phase::Heavy, 2, 4), chipShownAt(Phase::Heavy, 5, 4)},
          {0, 2, 5}, false, true, 4, false},
-        {"stuck at 0", {shownAt(Phase::Quick, 0, 3), shownAt(Phase::Heavy, 0, 3), shownAt(Phase::Heavy, 1, 3)}, {0, 1},
+        {"stuck at 0", {chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Heavy, 0, 3), chipShownAt(Phase::Heavy, 1, 3)}, {0, 1},
          false, false, 3, false},
-        {"idle readings are not counts", {shownAt(Phase::Idle, 0, 0), shownAt(Phase::Quick, 0, 2), shownAt(Phase::Heavy, 1, 2),
-                                          shownAt(Phase::Done, 2, 2)},
+        {"idle readings are not counts", {chipShownAt(Phase::Idle, 0, 0), chipShownAt(Phase::Quick, 0, 2), chipShownAt(Phase::Heavy, 1, 2),
+                                          chipShownAt(Phase::Done, 2, 2)},
          {0, 1, 2}, false, false, 2, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const ChipCountWatch watch = watchOf(c.readings);
+        const ChipCountWatch watch = chipWatchOf(c.readings);
         EXPECT_EQ(watch.counts, c.counts);
         EXPECT_EQ(watch.wentBackwards, c.backwards);
         EXPECT_EQ(watch.wentPast, c.past);
         EXPECT_EQ(watch.lastTotal, c.lastTotal);
         EXPECT_EQ(chipCountNote(watch).holds, c.countLineHolds);
     }
-    EXPECT_EQ(chipCountNote(watchOf(cases[0].readings)).text,
+    EXPECT_EQ(chipCountNote(chipWatchOf(cases[0].readings)).text,
               "its count went [0, 1, 2] of 3: never backwards, never past the total, and never stuck at 0");
 }
 
@@ -104,29 +104,29 @@ TEST(ChipCountWatch, MovesAreFractionRisesWhileNoMemoFinishes)
     const auto movesOf = [](const QList<ListenProgress> &raw) {
         ChipCountWatch watch;
         for (const ListenProgress &reading : raw)
-            watch.poll(shownAt(Phase::Heavy, 0, 6), reading, true);
+            watch.poll(chipShownAt(Phase::Heavy, 0, 6), reading, true);
         return watch;
     };
     // Four rises after the first reading; a memo finishing (heavy done 1) starts a new run.
-    const QList<ListenProgress> four{heavyAt(0, 0.10), heavyAt(0, 0.12), heavyAt(0, 0.14), heavyAt(0, 0.14),
-                                     heavyAt(0, 0.16), heavyAt(1, 0.30), heavyAt(1, 0.3000005), heavyAt(1, 0.32)};
+    const QList<ListenProgress> four{chipHeavyAt(0, 0.10), chipHeavyAt(0, 0.12), chipHeavyAt(0, 0.14), chipHeavyAt(0, 0.14),
+                                     chipHeavyAt(0, 0.16), chipHeavyAt(1, 0.30), chipHeavyAt(1, 0.3000005), chipHeavyAt(1, 0.32)};
     EXPECT_EQ(movesOf(four).moves, 4);
     EXPECT_FALSE(chipMovesNote(movesOf(four)).holds);
     QList<ListenProgress> five = four;
-    five << heavyAt(1, 0.34);
+    five << chipHeavyAt(1, 0.34);
     EXPECT_EQ(movesOf(five).moves, 5);
     EXPECT_TRUE(chipMovesNote(movesOf(five)).holds);
     EXPECT_EQ(chipMovesNote(movesOf(five)).text,
               "it moved 5 times between one memo finishing and the next (the split counts as it goes)");
     // The quick pass moves nothing, and the first heavy reading only sets the mark.
-    ListenProgress quick = heavyAt(0, 0.5);
+    ListenProgress quick = chipHeavyAt(0, 0.5);
     quick.phase = Phase::Quick;
-    EXPECT_EQ(movesOf({quick, heavyAt(0, 0.0), heavyAt(0, 0.01)}).moves, 1);
+    EXPECT_EQ(movesOf({quick, chipHeavyAt(0, 0.0), chipHeavyAt(0, 0.01)}).moves, 1);
 }
 
 TEST(ChipLines, TheirTextsAndWhatEachNeeds)
 {
-    ChipCountWatch watch = watchOf({shownAt(Phase::Quick, 0, 4), shownAt(Phase::Heavy, 1, 4)});
+    ChipCountWatch watch = chipWatchOf({chipShownAt(Phase::Quick, 0, 4), chipShownAt(Phase::Heavy, 1, 4)});
     EXPECT_EQ(chipShowedNote(watch, true, 0.44).text, "an import of 4: the chip showed 0.4 s after it began");
     EXPECT_TRUE(chipShowedNote(watch, true, 0.44).holds);
     EXPECT_FALSE(chipShowedNote(watch, false, 10).holds);
