@@ -12,9 +12,9 @@
 namespace vellory::testing {
 namespace {
 
-using Phase = ListenProgress::Phase;
+using ChipPhase = ListenProgress::Phase;
 
-ListenProgress chipShownAt(Phase phase, int done, int total)
+ListenProgress chipShownAt(ChipPhase phase, int done, int total)
 {
     ListenProgress p;
     p.phase = phase;
@@ -26,7 +26,7 @@ ListenProgress chipShownAt(Phase phase, int done, int total)
 ListenProgress chipHeavyAt(int heavyDone, double fraction)
 {
     ListenProgress p;
-    p.phase = Phase::Heavy;
+    p.phase = ChipPhase::Heavy;
     p.heavyDone = heavyDone;
     p.fraction = fraction;
     return p;
@@ -36,11 +36,11 @@ TEST(ChipShows, ByThePillsRule)
 {
     const struct
     {
-        Phase phase;
+        ChipPhase phase;
         bool paused, shows;
     } cases[] = {
-        {Phase::Idle, false, false}, {Phase::Quick, false, true}, {Phase::Heavy, false, true},
-        {Phase::Heavy, true, false}, {Phase::Done, true, true},   {Phase::Done, false, true},
+        {ChipPhase::Idle, false, false}, {ChipPhase::Quick, false, true}, {ChipPhase::Heavy, false, true},
+        {ChipPhase::Heavy, true, false}, {ChipPhase::Done, true, true},   {ChipPhase::Done, false, true},
     };
     for (const auto &c : cases)
         EXPECT_EQ(chipShows(chipShownAt(c.phase, 0, 3), c.paused), c.shows) << int(c.phase) << c.paused;
@@ -68,22 +68,22 @@ TEST(ChipCountWatch, BackwardsPastAndTheCountsKept)
         int lastTotal;
         bool countLineHolds;
     } cases[] = {
-        {"0, 1, 2 of 3", {chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Heavy, 1, 3),
-                          chipShownAt(Phase::Heavy, 2, 3)},
+        {"0, 1, 2 of 3", {chipShownAt(ChipPhase::Quick, 0, 3), chipShownAt(ChipPhase::Quick, 0, 3), chipShownAt(ChipPhase::Heavy, 1, 3),
+                          chipShownAt(ChipPhase::Heavy, 2, 3)},
          {0, 1, 2}, false, false, 3, true},
-        {"0, 3 of 3: too few", {chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Done, 3, 3)}, {0, 3}, false, false, 3, false},
-        {"0, 2, 1 in the heavy pass", {chipShownAt(Phase::Heavy, 0, 3), chipShownAt(Phase::Heavy, 2, 3), chipShownAt(Phase::Heavy, 1, 3)},
+        {"0, 3 of 3: too few", {chipShownAt(ChipPhase::Quick, 0, 3), chipShownAt(ChipPhase::Done, 3, 3)}, {0, 3}, false, false, 3, false},
+        {"0, 2, 1 in the heavy pass", {chipShownAt(ChipPhase::Heavy, 0, 3), chipShownAt(ChipPhase::Heavy, 2, 3), chipShownAt(ChipPhase::Heavy, 1, 3)},
          {0, 2, 1}, true, false, 3, false},
-        {"0, 2, 1 once done", {chipShownAt(Phase::Heavy, 0, 3), chipShownAt(Phase::Heavy, 2, 3), chipShownAt(Phase::Done, 1, 3)},
+        {"0, 2, 1 once done", {chipShownAt(ChipPhase::Heavy, 0, 3), chipShownAt(ChipPhase::Heavy, 2, 3), chipShownAt(ChipPhase::Done, 1, 3)},
          {0, 2, 1}, false, false, 3, false},
-        {"5 of 4 along the way", {chipShownAt(Phase::Heavy, 0, 4), chipShownAt(Phase::Heavy, 5, 4), chipShownAt(Phase::Heavy, 3, 4)},
+        {"5 of 4 along the way", {chipShownAt(ChipPhase::Heavy, 0, 4), chipShownAt(ChipPhase::Heavy, 5, 4), chipShownAt(ChipPhase::Heavy, 3, 4)},
          {0, 5, 3}, true, true, 4, false},
-        {"5 of 4 at the last poll", {chipShownAt(Phase::Heavy, 0, 4), chipShownAt(Phase::Heavy, 2, 4), chipShownAt(Phase::Heavy, 5, 4)},
+        {"5 of 4 at the last poll", {chipShownAt(ChipPhase::Heavy, 0, 4), chipShownAt(ChipPhase::Heavy, 2, 4), chipShownAt(ChipPhase::Heavy, 5, 4)},
          {0, 2, 5}, false, true, 4, false},
-        {"stuck at 0", {chipShownAt(Phase::Quick, 0, 3), chipShownAt(Phase::Heavy, 0, 3), chipShownAt(Phase::Heavy, 1, 3)}, {0, 1},
+        {"stuck at 0", {chipShownAt(ChipPhase::Quick, 0, 3), chipShownAt(ChipPhase::Heavy, 0, 3), chipShownAt(ChipPhase::Heavy, 1, 3)}, {0, 1},
          false, false, 3, false},
-        {"idle readings are not counts", {chipShownAt(Phase::Idle, 0, 0), chipShownAt(Phase::Quick, 0, 2), chipShownAt(Phase::Heavy, 1, 2),
-                                          chipShownAt(Phase::Done, 2, 2)},
+        {"idle readings are not counts", {chipShownAt(ChipPhase::Idle, 0, 0), chipShownAt(ChipPhase::Quick, 0, 2), chipShownAt(ChipPhase::Heavy, 1, 2),
+                                          chipShownAt(ChipPhase::Done, 2, 2)},
          {0, 1, 2}, false, false, 2, true},
     };
     for (const auto &c : cases) {
@@ -104,7 +104,7 @@ TEST(ChipCountWatch, MovesAreFractionRisesWhileNoMemoFinishes)
     const auto movesOf = [](const QList<ListenProgress> &raw) {
         ChipCountWatch watch;
         for (const ListenProgress &reading : raw)
-            watch.poll(chipShownAt(Phase::Heavy, 0, 6), reading, true);
+            watch.poll(chipShownAt(ChipPhase::Heavy, 0, 6), reading, true);
         return watch;
     };
     // Four rises after the first reading; a memo finishing (heavy done 1) starts a new run.
@@ -120,13 +120,13 @@ TEST(ChipCountWatch, MovesAreFractionRisesWhileNoMemoFinishes)
               "it moved 5 times between one memo finishing and the next (the split counts as it goes)");
     // The quick pass moves nothing, and the first heavy reading only sets the mark.
     ListenProgress quick = chipHeavyAt(0, 0.5);
-    quick.phase = Phase::Quick;
+    quick.phase = ChipPhase::Quick;
     EXPECT_EQ(movesOf({quick, chipHeavyAt(0, 0.0), chipHeavyAt(0, 0.01)}).moves, 1);
 }
 
 TEST(ChipLines, TheirTextsAndWhatEachNeeds)
 {
-    ChipCountWatch watch = chipWatchOf({chipShownAt(Phase::Quick, 0, 4), chipShownAt(Phase::Heavy, 1, 4)});
+    ChipCountWatch watch = chipWatchOf({chipShownAt(ChipPhase::Quick, 0, 4), chipShownAt(ChipPhase::Heavy, 1, 4)});
     EXPECT_EQ(chipShowedNote(watch, true, 0.44).text, "an import of 4: the chip showed 0.4 s after it began");
     EXPECT_TRUE(chipShowedNote(watch, true, 0.44).holds);
     EXPECT_FALSE(chipShowedNote(watch, false, 10).holds);
