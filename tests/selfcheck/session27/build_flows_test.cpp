@@ -9,6 +9,8 @@
 #include "selfcheck/session27/build_flow_probes.h"
 #include "selfcheck/session27/build_flows_runner.h"
 #include "selfcheck/session27/import_cancel_check.h"
+#include "selfcheck/session27/flow_list.h"
+#include "selfcheck/session27/session27_starter.h"
 #include "selfcheck/session27/skip_relaunch_check.h"
 #include "ui/design/environment/film_director.h"
 
@@ -301,6 +303,34 @@ TEST_F(BuildFlowsRunner, ChecksNotInThisBuildAreSkippedAndTheSkipReportComesBefo
     EXPECT_EQ(ran, QStringList({"cancel labels after 1 lines"}));
     EXPECT_EQ(lines(), QStringList({skippedLine(skipFlowClaim(), "not built in this build"),
                                     selfTestLine(cancelFlowClaim("labels"), true), "Session 27 build flows done"}));
+}
+
+TEST(BuildFlowRegistry, FourBuiltEntriesInOrder)
+{
+    const QList<SessionRow> rows = session27BuildFlows();
+    ASSERT_EQ(rows.size(), 4);
+    const QStringList claims{"after a relaunch nothing skipped is tried again",
+                             "Cancel takes an import out again and leaves the rest as it was",
+                             "after a relaunch the cancelled import is still out", "the Listening chip tells the truth"};
+    const QStringList switches{"devSkipAfter", "devImportCancelTest", "devImportCancelAfter", "devChipTest"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i].claim, claims[i]);
+        EXPECT_EQ(rows[i].switches, QStringList({switches[i]}));
+        EXPECT_TRUE(rows[i].entry) << i;
+    }
+}
+
+// Session 27's starter runs the build flows: here their checks are not built, so each asked
+// claim is a skip line, and the closing line follows.
+TEST_F(BuildFlowsRunner, TheSessionStarterRunsTheBuildFlows)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    launch({"-devCancelAfter", "build", "-devCancelStage", "heavy"});
+    installSession27(*app);
+    EXPECT_EQ(lines(), QStringList({skippedLine(cancelFlowClaim("heavy"), "not built in this build"),
+                                    skippedLine(cancelRelaunchFlowClaim(), "not built in this build"),
+                                    "Session 27 build flows done"}));
+    EXPECT_FALSE(log.contains("The build flows is not built in this build"));
 }
 
 // ---- the skip relaunch check ------------------------------------------------------------------------
