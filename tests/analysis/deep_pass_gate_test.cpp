@@ -333,3 +333,26 @@ TEST_F(DeepPassGateTest, TheTestHookHoldsWithoutSampling)
     EXPECT_EQ(proceeded, 1);
     EXPECT_EQ(gate->forcedWaits(), 2);
 }
+
+// Where the machine is never measured, the hook still holds; once it lets go, a machine
+// that would hold the work (power saving here) is not asked.
+TEST_F(DeepPassGateTest, TheTestHookHoldsEvenWhereTheGateNeverWaits)
+{
+    defaults->setValue(QStringLiteral("deepPassNeverWaits"), true);
+    machine.powerSaver = true;
+    bool forced = true;
+    gate->forcedBusy = [&] { return forced; };
+    int proceeded = 0;
+    gate->waitIfNeeded([&] { ++proceeded; });
+    EXPECT_TRUE(gate->waiting());
+    EXPECT_EQ(told.at(0), QStringLiteral("busy (test)"));
+    pass(10000);
+    EXPECT_EQ(proceeded, 0);
+    forced = false;
+    pass(10000);
+    EXPECT_EQ(proceeded, 1);
+    EXPECT_FALSE(gate->waiting());
+    gate->forcedBusy = nullptr;
+    gate->waitIfNeeded([&] { ++proceeded; });
+    EXPECT_EQ(proceeded, 2) << "no hook: work goes on at once";
+}

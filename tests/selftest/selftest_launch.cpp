@@ -207,6 +207,9 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     }
     const QMap<QString, QByteArray> recordingsBefore =
         spec.keepsRecordings ? folderDigest(spec.library) : QMap<QString, QByteArray>();
+    QList<QMap<QString, QByteArray>> foldersBefore;
+    for (const QString &folder : spec.sameFolders)
+        foldersBefore << folderDigest(folder);
 
     if (!spec.privateFiles.isEmpty()) {
         const QString runtime = home.home.filePath(QStringLiteral("runtime"));
@@ -355,6 +358,9 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("the notes were too long to read whole");
     if (spec.keepsRecordings && folderDigest(spec.library) != recordingsBefore)
         out.failures << QStringLiteral("the Recordings folder is not as it was before the run");
+    for (qsizetype i = 0; i < spec.sameFolders.size(); ++i)
+        if (folderDigest(spec.sameFolders[i]) != foldersBefore[i])
+            out.failures << QStringLiteral("%1 is not as it was before the run").arg(spec.sameFolders[i]);
     for (qsizetype i = 0; i < spec.sameFiles.size(); ++i)
         if (!sameStateFile(filesBefore[i], fileBytes(spec.sameFiles[i])))
             out.failures << QStringLiteral("%1 changed").arg(spec.sameFiles[i]);

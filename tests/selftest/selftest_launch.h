@@ -49,6 +49,7 @@ struct LaunchSpec
     QString templateOut;         // where to keep the home afterwards, when the entry passed
     QStringList endWhen;         // claims whose verdicts, once all are in, end the app (not quitting itself)
     bool keepsRecordings = false; // the library's Recordings folder the same, byte for byte, afterwards
+    QStringList sameFolders;      // further folders (an import's) the same, byte for byte, afterwards
     // Files copied, under their own names, into the app's private temporary folder, which then
     // lies in the run's own home (its runtime folder) rather than the user's.
     QStringList privateFiles;

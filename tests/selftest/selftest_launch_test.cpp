@@ -131,6 +131,7 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
     ASSERT_TRUE(take.open(QIODevice::WriteOnly));
     take.write("take");
     take.close();
+    QTemporaryDir imported;
     const QString good = "note 'Self test. a claim hold: true'\nnote 'Session 90 flows done'\n";
     const struct
     {
@@ -146,12 +147,15 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
          nullptr},
         {"changes a recording", "echo y >> \"" + recordings.filePath("2019/take.m4a") + "\"\n" + good,
          "the Recordings folder is not as it was before the run"},
+        {"adds a file to a folder kept the same", "echo z > \"" + imported.filePath("new.m4a") + "\"\n" + good,
+         "is not as it was before the run"},
     };
     for (const auto &c : cases) {
         LaunchSpec s = spec(c.body);
         s.sameFiles = {QStringLiteral("plays.json")};
         s.keepsRecordings = true;
         s.library = recordings.path();
+        s.sameFolders = {imported.path()};
         const LaunchOutcome out = selftest_launch(s);
         if (!c.failure) {
             EXPECT_TRUE(out.passed) << c.name << ": " << out.failures.join('\n').toStdString();
@@ -439,6 +443,35 @@ TEST(SelftestLibrary, TheTwoPlacesTakeIsImportedFromItsOwnFolder)
     EXPECT_GT(listed->first().duration.value_or(0), 0);
     Defaults settings(home.home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
     EXPECT_TRUE(settings.boolValue(QStringLiteral("keepNewMemosTidy"))) << "arrivals are filed into songs";
+}
+
+// Two folders beside Recordings that the home does not import: their recordings are no
+// Voice Memos ones, and a scan of each lists takes long enough to be watched while heard.
+TEST(SelftestLibrary, TheSecondImportFoldersLieBesideRecordingsUnimported)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-secondImport")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    EXPECT_TRUE(library.importFolder.isEmpty()) << "no launch imports them by itself";
+    const QString root = QFileInfo(library.recordings).absolutePath();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    for (const auto &[folder, count, shortest, longest] :
+         {std::tuple{kLongTakesFolder, 3, 30.0, 45.0}, std::tuple{kSecondImportFolder, 4, 40.0, 60.0}}) {
+        SCOPED_TRACE(folder);
+        ImportSource source;
+        source.id = QUuid::createUuid();
+        source.name = QString::fromLatin1(folder);
+        const std::optional<QList<Memo>> listed = scanImportFolder(root + "/" + folder, source);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->size(), count);
+        for (const Memo &memo : *listed) {
+            EXPECT_GE(memo.duration.value_or(0), shortest) << memo.title.toStdString();
+            EXPECT_LE(memo.duration.value_or(0), longest) << memo.title.toStdString();
+            for (const Memo &kept : read.value().memos)
+                EXPECT_NE(kept.title, memo.title);
+        }
+    }
 }
 
 } // namespace

@@ -343,6 +343,45 @@ bool addImportedTake(const QString &folder, QString &error)
     return true;
 }
 
+// Recordings outside the library for checks that import them while they watch: in keys,
+// tempos and sounds no take of the library has, so the import takes none for a copy.
+bool addImportFolders(const QString &root, QString &error)
+{
+    const struct
+    {
+        const char *folder;
+        const char *file;
+        const char *key;
+        double bpm;
+        int repeats;
+        Timbre timbre;
+    } takes[] = {
+        {kLongTakesFolder, "Slow Tide 1.wav", "F major", 100, 4, Timbre::Piano},
+        {kLongTakesFolder, "Slow Tide 2.wav", "F major", 100, 4, Timbre::Guitar},
+        {kLongTakesFolder, "Hollow Pines.wav", "B minor", 76, 3, Timbre::Piano},
+        {kSecondImportFolder, "Glass Harbour 1.wav", "Bb major", 92, 5, Timbre::Guitar},
+        {kSecondImportFolder, "Glass Harbour 2.wav", "Bb major", 92, 5, Timbre::Piano},
+        {kSecondImportFolder, "Copper Wire.wav", "G minor", 110, 6, Timbre::Guitar},
+        {kSecondImportFolder, "Late Bus.wav", "E major", 104, 5, Timbre::Piano},
+    };
+    std::uint32_t seed = 811;
+    for (const auto &take : takes) {
+        const QString folder = root + QLatin1Char('/') + QLatin1String(take.folder);
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QString::fromLatin1(take.key));
+        spec.bpm = take.bpm;
+        spec.repeats = take.repeats;
+        spec.numerals = {"I", "iii", "IV", "V"};
+        spec.timbre = take.timbre;
+        spec.seed = seed++;
+        if (!QDir().mkpath(folder) || !writeProgression(folder + QLatin1Char('/') + QLatin1String(take.file), spec)) {
+            error = QStringLiteral("the recording %1 couldn't be made in %2").arg(QLatin1String(take.file), folder);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The truth of the arrivals library: each song's takes by their titles, Porch Light's under
 // the name the new melodies were written for ("Keep Falling"), the rest loose.
 bool writeArrivalsKey(const VoiceMemosFolder &folder, const QString &path)
@@ -386,7 +425,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
-                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"}})
+                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
+                                   std::pair{o.secondImport, "secondImport"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -422,7 +462,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
-                                   QStringLiteral("template-twoPlaces")};
+                                   QStringLiteral("template-twoPlaces"),
+                                   QStringLiteral("template-secondImport")};
     return names;
 }
 
@@ -442,6 +483,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.twoYears = variant == QLatin1String("template-twoYears");
     o.arrivals = variant == QLatin1String("template-arrivals");
     o.importedTake = variant == QLatin1String("template-twoPlaces");
+    o.secondImport = variant == QLatin1String("template-secondImport");
     return o;
 }
 
@@ -491,6 +533,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addLongTakes(library, scratch.path(), out.error);
     if (made && options.importedTake)
         made = addImportedTake(importFolder, out.error);
+    if (made && options.secondImport)
+        made = addImportFolders(root, out.error);
     if (!made)
         return out;
     if (!library.build()) {

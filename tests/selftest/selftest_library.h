@@ -28,6 +28,9 @@ namespace vellory::selftest {
 // - "template-twoPlaces": the template's library and one more take of Porch Light in a
 //   folder beside Recordings, for a song whose memos come from two places once the folder
 //   is imported (see SelftestLibrary::importFolder).
+// - "template-secondImport": the template's library and two folders beside Recordings that
+//   no launch imports by itself, for checks that import a folder while they watch
+//   (kLongTakesFolder: three takes of about 40 s; kSecondImportFolder: four of about 50 s).
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -51,6 +54,8 @@ struct SelftestLibraryOptions
     bool arrivals = false;
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
+    // The two folders of "template-secondImport", beside Recordings and not imported.
+    bool secondImport = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the
@@ -60,6 +65,9 @@ inline constexpr char kArrivalsKeyName[] = "answer_key.json";
 // The folder the imported take lies in (beside Recordings) and the source name it is
 // imported under.
 inline constexpr char kImportedTakeFolder[] = "Rehearsal Room";
+// The folders of "template-secondImport", beside Recordings.
+inline constexpr char kLongTakesFolder[] = "LongTakes";
+inline constexpr char kSecondImportFolder[] = "SecondImport";
 
 // The options of a named variant; none for a name it doesn't know.
 std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &variant);

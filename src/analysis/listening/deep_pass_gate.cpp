@@ -67,7 +67,8 @@ void DeepPassGate::setWaiting(bool waiting)
 DeepPassGate::WaitId DeepPassGate::waitIfNeeded(std::function<void()> proceed)
 {
     assertMainThread();
-    const bool neverWaits = defaults().boolValue(QStringLiteral("deepPassNeverWaits"));
+    // The self-checks' forced hold counts even where the machine is never measured.
+    const bool neverWaits = defaults().boolValue(QStringLiteral("deepPassNeverWaits")) && !(forcedBusy && forcedBusy());
     if (neverWaits || !shouldWait()) {
         if (!neverWaits)
             setWaiting(false);
@@ -94,7 +95,8 @@ void DeepPassGate::afterPause(WaitId id)
         return;
     m_waitedSeconds += 10;
     emit waitedSecondsChanged(m_waitedSeconds);
-    if (shouldWait()) {
+    const bool neverWaits = defaults().boolValue(QStringLiteral("deepPassNeverWaits")) && !(forcedBusy && forcedBusy());
+    if (!neverWaits && shouldWait()) {
         setWaiting(true);
         pause(id);
         return;

@@ -1,5 +1,6 @@
 #include "selfcheck/examples/session27_examples.h"
 
+#include "analysis/listening/listen_progress.h"
 #include "analysis/stems/give_way.h"
 #include "app/top_bar/top_bar.h"
 #include "app/window_frame.h"
@@ -26,6 +27,25 @@ constexpr double kExampleSlack = 1e-9;
 Session27Example unbuiltExample(const char *claim) { return {QString::fromUtf8(claim), {}}; }
 
 } // namespace
+
+bool chipCountExample()
+{
+    ListenProgress progress;
+    progress.phase = ListenProgress::Phase::Heavy;
+    progress.total = 6;
+    progress.soundsDone = progress.soundsTotal = 6;
+    progress.keysDone = progress.keysTotal = 6;
+    progress.heavyTotal = 6;
+    progress.update();
+    const int first = progress.done;
+    progress.heavyPartial = 1.5;
+    progress.update();
+    const int split = progress.done;
+    progress.heavyPartial = 0;
+    progress.heavyDone = 6;
+    progress.update();
+    return first == 0 && split > 0 && progress.done == 6;
+}
 
 bool giveWayWaitExamplesHold(const std::function<double(double)> &waitBudget)
 {
@@ -95,7 +115,8 @@ QList<Session27Example> session27Examples()
         {QStringLiteral("splitting gives way: the wait between windows is 3 windows long, 1.5 s at least and 10 s at most "
                         "(examples)"),
          [] { return giveWayWaitExamplesHold(); }},
-        unbuiltExample("the chip shows only while there is work, and the count moves with a split"),
+        {QStringLiteral("the chip shows only while there is work, and the count moves with a split"),
+         [] { return chipCountExample(); }},
         {QStringLiteral("Auto's scale: 1.0 to 1600 points, a straight line to 1.3 at 2560, steps of 0.05, never more"),
          [] { return InterfaceScale::autoRuleHolds(); }},
         {QStringLiteral("the first window: 80% of the usable screen, centred, 1280 by 820 at least where it fits"),

@@ -25,6 +25,9 @@ void runSession27Examples();
 // The samples of the three rules this list states itself, each judged by the rule given
 // (the app's own when none): a split's give-way wait for a window's seconds; a page's side
 // margin for its width and the scale; the smallest window for a scale and usable area.
+// The chip's count on a heavy pass of six memos whose quick pass is done: 0 before any
+// split moves, more than 0 with a split and a half done, 6 once all six are heard.
+bool chipCountExample();
 bool giveWayWaitExamplesHold(const std::function<double(double windowSeconds)> &waitBudget = {});
 bool pageColumnExamplesHold(const std::function<double(double pageWidth, double scale)> &sideMargin = {});
 bool smallestWindowExamplesHold(

@@ -1,5 +1,8 @@
 #include "selfcheck/session27/flow_list.h"
 
+#include "selfcheck/session27/chip_check.h"
+#include "selfcheck/session27/import_cancel_check.h"
+#include "selfcheck/session27/skip_relaunch_check.h"
 #include "selfcheck/session27/song_info_check.h"
 
 namespace vellory {
@@ -37,10 +40,13 @@ QList<SessionRow> session27SplitFlows()
 QList<SessionRow> session27BuildFlows()
 {
     return {
-        unbuiltFlow("devSkipAfter", "after a relaunch nothing skipped is tried again"),
-        unbuiltFlow("devImportCancelTest", "Cancel takes an import out again and leaves the rest as it was"),
-        unbuiltFlow("devImportCancelAfter", "after a relaunch the cancelled import is still out"),
-        unbuiltFlow("devChipTest", "the Listening chip tells the truth"),
+        flowOf("devSkipAfter", "after a relaunch nothing skipped is tried again",
+               [](AppModel &app) { return skipRelaunchCheck(app); }),
+        flowOf("devImportCancelTest", "Cancel takes an import out again and leaves the rest as it was",
+               [](AppModel &app) { return importCancelCheck(app); }),
+        flowOf("devImportCancelAfter", "after a relaunch the cancelled import is still out",
+               [](AppModel &app) { return importCancelRelaunchCheck(app); }),
+        flowOf("devChipTest", "the Listening chip tells the truth", [](AppModel &app) { return chipCheck(app); }),
     };
 }
 

@@ -6,6 +6,7 @@
 #include "platform/logger.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/presskit/kit_run.h"
+#include "selfcheck/session27/build_flows_runner.h"
 #include "selfcheck/session27/flow_list.h"
 
 namespace vellory {
@@ -23,12 +24,12 @@ QList<Session27Starter> session27Starters()
 {
     return {
         {QStringLiteral("The split probe"), [] { return textSwitchSet("devSplitDuring", false); }, {}},
-        {QStringLiteral("The skip relaunch check"),
+        {QStringLiteral("The build flows"),
          [] {
              return selfCheckSwitchOn(QStringLiteral("devSkipTest")) || textSwitchSet("devCancelStage", false) ||
                     textSwitchSet("devCancelAfter", false);
          },
-         {}},
+         [](AppModel &app) { runSession27BuildFlows(app); }},
         {QStringLiteral("Render mode"), [] { return textSwitchSet("devRender", true); }, {}},
         {QStringLiteral("The press kit"), [] { return textSwitchSet("devKit", true); },
          [](AppModel &app) { Session27Kit::start(app); }},

@@ -1,6 +1,6 @@
 #pragma once
 // Session 27's starter: in the self-check build it calls the session's other starters (the
-// split probe, the skip relaunch check, render mode and the press kit, each acting only on
+// split probe, the build flows, render mode and the press kit, each acting only on
 // its own switches) and then runs the flows whose switches are set, once the first listen
 // is over. In any other build it does nothing. Main thread.
 #include "selfcheck/core/session_runner.h"
@@ -19,7 +19,7 @@ struct Session27Starter
     std::function<bool()> asked;
     std::function<void(AppModel &app)> start;
 };
-// The split probe, the skip relaunch check, render mode, the press kit: in calling order.
+// The split probe, the build flows, render mode, the press kit: in calling order.
 QList<Session27Starter> session27Starters();
 
 // The flows' run: 1500 s for the first listen, 800 ms to settle, the done line and, with

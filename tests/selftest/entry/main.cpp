@@ -7,7 +7,7 @@
 //                [--expect-false CLAIM]... [--timing-claims FILE] [--stay-open S]
 //                [--template-in DIR] [--template-out DIR] [--end-when CLAIM]... [--private-file FILE]...
 //                [--note-has TEXT]... [--picture NAME=WxH]... [--same-file NAME]... [--same-setting KEY]...
-//                [--keeps-recordings] [--build-only]
+//                [--keeps-recordings] [--same-folder DIR]... [--build-only]
 //                [-- SWITCHES...]
 #include "selftest/selftest_launch.h"
 #include "platform/app_identity.h"
@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
             spec.endWhen << value();
         else if (flag == "--keeps-recordings")
             spec.keepsRecordings = true;
+        else if (flag == "--same-folder")
+            spec.sameFolders << value();
         else if (flag == "--private-file")
             spec.privateFiles << value();
         else if (flag == "--note-has")

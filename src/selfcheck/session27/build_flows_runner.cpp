@@ -1,0 +1,97 @@
+#include "selfcheck/session27/build_flows_runner.h"
+
+#include "model/app_model.h"
+#include "platform/defaults.h"
+#include "platform/harness_note.h"
+#include "selfcheck/core/quit_routines.h"
+#include "selfcheck/core/switch_on.h"
+#include "selfcheck/examples/verdict_lines.h"
+
+#include <QPointer>
+#include <optional>
+
+namespace vellory {
+namespace {
+
+std::optional<QString> buildFlowText(const char *key)
+{
+    const QVariant value = Defaults::shared().switchValue(QString::fromLatin1(key));
+    if (!value.isValid() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+QCoro::Task<> runBuildFlows(AppModel &app, BuildFlowChecks checks, std::optional<QString> stage,
+                            std::optional<QString> after)
+{
+    const QPointer<AppModel> alive(&app);
+    if (selfCheckSwitchOn(QStringLiteral("devSkipTest"))) {
+        if (checks.skip) {
+            const bool holds = co_await checks.skip(app);
+            if (!alive)
+                co_return;
+            reportSelfTest(skipFlowClaim(), holds);
+        } else {
+            reportSkipped(skipFlowClaim(), QString::fromLatin1(kNotBuiltHere));
+        }
+    }
+    if (stage) {
+        if (checks.cancel) {
+            const bool holds = co_await checks.cancel(app, *stage);
+            if (!alive)
+                co_return;
+            reportSelfTest(cancelFlowClaim(*stage), holds);
+        } else {
+            reportSkipped(cancelFlowClaim(*stage), QString::fromLatin1(kNotBuiltHere));
+        }
+    }
+    if (after) {
+        if (checks.cancelRelaunch) {
+            const bool holds = co_await checks.cancelRelaunch(app, *after == QLatin1String("build"));
+            if (!alive)
+                co_return;
+            reportSelfTest(cancelRelaunchFlowClaim(), holds);
+        } else {
+            reportSkipped(cancelRelaunchFlowClaim(), QString::fromLatin1(kNotBuiltHere));
+        }
+    }
+    harnessNote(QStringLiteral("Session 27 build flows done"));
+    if (selfCheckSwitchOn(QStringLiteral("devFlowQuit"))) {
+        if (checks.quit)
+            checks.quit(app);
+        else
+            quitAfterFlow(app);
+    }
+}
+
+} // namespace
+
+BuildFlowChecks session27BuildFlowChecks()
+{
+    // The skip, cancel and cancel relaunch checks come with the build drivers.
+    return {};
+}
+
+QString skipFlowClaim()
+{
+    return QStringLiteral("Skip this memo stops that memo within a second, three in a row, and the build goes on");
+}
+
+QString cancelFlowClaim(const QString &stage)
+{
+    return QStringLiteral("Cancel at the ") + stage + QStringLiteral(" stage stops everything and goes back to the start");
+}
+
+QString cancelRelaunchFlowClaim() { return QStringLiteral("after a cancelled build the next launch starts at the greeting"); }
+
+bool runSession27BuildFlows(AppModel &app, BuildFlowChecks checks)
+{
+    const std::optional<QString> stage = buildFlowText("devCancelStage");
+    const std::optional<QString> after = buildFlowText("devCancelAfter");
+    if (!selfCheckSwitchOn(QStringLiteral("devSkipTest")) && !stage && !after)
+        return false;
+    runBuildFlows(app, std::move(checks), stage, after);
+    return true;
+}
+
+} // namespace vellory
