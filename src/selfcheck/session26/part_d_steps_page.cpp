@@ -7,6 +7,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/song_memo_sorts.h"
 #include "model/study/study_actions.h"
+#include "platform/defaults.h"
 #include "playback/player.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -16,6 +17,7 @@
 #include "selfcheck/session26/part_d_routines.h"
 #include "selfcheck/session26/part_d_waits.h"
 #include "songs/songs_model.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_controller.h"
 
 #include <QPointer>
@@ -86,6 +88,7 @@ QCoro::Task<> partDClearInSong(PartDRun &run)
     co_await pause(800);
 
     const SongMemoSort found = sorts.sort(songID);
+    const bool sortsStored = Defaults::shared().contains(QStringLiteral("songMemoSorts"));
     sorts.setSort(SongMemoSort::myOrder, songID);
     co_await pause(300);
     const bool noClear = !markFrame(QStringLiteral("sort:song:clear")).has_value();
@@ -122,6 +125,9 @@ QCoro::Task<> partDClearInSong(PartDRun &run)
                     noClear && clearShows && !titles.isEmpty() && !titles.contains(QStringLiteral("Clear")) &&
                         clickable && titles.contains(QStringLiteral("My order")) && backToMine && clearGoes);
     sorts.setSort(found, songID);
+    // No orders were stored before: none are stored after.
+    if (!sortsStored && sorts.sorts().isEmpty())
+        Defaults::shared().remove(QStringLiteral("songMemoSorts"));
 }
 
 QCoro::Task<> partDInfoAboveRemove(PartDRun &run)

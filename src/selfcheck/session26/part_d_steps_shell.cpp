@@ -103,7 +103,9 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
     AppModel &app = run.app;
     Defaults &defaults = Defaults::shared();
     BigChangeCards &cards = app.tidyModel().bigChangeCards();
-    const bool offAsFound = defaults.boolValue(kCardsOff);
+    // Kept as found, an absent key included, and put back so.
+    const std::optional<QVariant> offAsFound =
+        defaults.contains(kCardsOff) ? std::optional<QVariant>(defaults.value(kCardsOff)) : std::nullopt;
     defaults.setValue(kCardsOff, false);
     app.navigation().showTab(AppTab::all);
     co_await pause(400);
@@ -161,7 +163,10 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
     reading.cardWithoutBar = shellFrame("bigchange:card");
     reading.insetWithoutBar = cornerBottomInset(false, false, scale);
     cards.close();
-    defaults.setValue(kCardsOff, offAsFound);
+    if (offAsFound)
+        defaults.setValue(kCardsOff, *offAsFound);
+    else
+        defaults.remove(kCardsOff);
 
     const double height = reading.windowHeight;
     run.checks.note(
