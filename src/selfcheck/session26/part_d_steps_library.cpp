@@ -56,14 +56,38 @@ QCoro::Task<bool> libraryAsksPlaceFor(AppModel &app, QUuid song, double seconds)
     co_return co_await std::move(waiting);
 }
 
+// The catcher's whole region lies in the band the catchers count in (a row half under the
+// page's header would take the click on the header), and a click at its point reaches it.
+bool libraryWhollyInBand(const CatcherEntry &entry, QWidget *window)
+{
+    if (!entry.view || !window)
+        return false;
+    const QPointF topLeft = entry.view->mapTo(window, QPointF(0, 0));
+    const QRectF inWindow(topLeft.x(), window->height() - topLeft.y() - entry.view->height(), entry.view->width(),
+                          entry.view->height());
+    if (!catcherBand(QSizeF(window->size())).contains(inWindow))
+        return false;
+    // And it is what a click at its point meets, not a row of a page under the one shown.
+    const QWidget *hit = window->childAt(widgetPointFromWindowPoint(window, entry.point).toPoint());
+    return hit && (hit == entry.view || entry.view->isAncestorOf(hit));
+}
+
 std::optional<CatcherEntry> libraryCatcher(QWidget *window, bool memoRow)
 {
     QList<CatcherEntry> found;
     if (window)
         collectMenuCatchers(window, window, found, QSizeF(60, 24));
-    if (memoRow)
-        return firstCatcher(found, menuHasRowAndInfo, kRemoveTitle);
-    return firstCatcher(found, menuHasRowWithoutInfo, kRemoveTitle);
+    QList<CatcherEntry> whole;
+    for (const CatcherEntry &entry : found)
+        if (libraryWhollyInBand(entry, window))
+            whole << entry;
+    const auto pick = [memoRow](const QList<CatcherEntry> &entries) {
+        return memoRow ? firstCatcher(entries, menuHasRowAndInfo, kRemoveTitle)
+                       : firstCatcher(entries, menuHasRowWithoutInfo, kRemoveTitle);
+    };
+    if (const std::optional<CatcherEntry> entry = pick(whole))
+        return entry;
+    return pick(found);
 }
 
 } // namespace
@@ -187,6 +211,13 @@ QCoro::Task<> partDRemoveAndUndo(PartDRun &run)
     const int asked0 = removeCallsOnSongs();
     const int raised0 = removeRequestsRaised();
 
+    // The window the right clicks go to is the active one, as a click there makes it for the
+    // user (no window manager does so offscreen, and Settings and the sheets have come and gone).
+    if (run.window) {
+        run.window->raise();
+        run.window->activateWindow();
+        co_await pause(200);
+    }
     int memosWent = 0, songsWent = 0, undoable = 0;
     QString firstPart;
     bool firstHolds = false;

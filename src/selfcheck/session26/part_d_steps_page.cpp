@@ -16,9 +16,11 @@
 #include "selfcheck/session26/menu_readers.h"
 #include "selfcheck/session26/part_d_routines.h"
 #include "selfcheck/session26/part_d_waits.h"
+#include "selfcheck/session26/simulated_pointer.h"
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/menu_entry.h"
 
 #include <QPointer>
 #include <QSet>
@@ -63,6 +65,33 @@ QCoro::Task<bool> waitForAppMenu(double seconds)
     const auto open = [] { return BrandMenuController::current() != nullptr; };
     QCoro::Task<bool> waiting = waitUntil(seconds, open);
     co_return co_await std::move(waiting);
+}
+
+// The catcher over the note's flag, its rows read at the flag's centre, when they are the
+// note's menu.
+std::optional<CatcherEntry> pageFlagPlace(QWidget *window, const QUuid &noteID)
+{
+    const std::optional<QRectF> flag =
+        markFrame(QStringLiteral("timeline:note:") + noteID.toString(QUuid::WithoutBraces).toUpper());
+    if (!window || !flag)
+        return std::nullopt;
+    const QPointF centre = flag->center();
+    const QPointF point = windowPointFromWidgetPoint(window, centre);
+    for (BrandMenuCatcher *catcher : window->findChildren<BrandMenuCatcher *>()) {
+        auto *region = qobject_cast<QWidget *>(catcher->parent());
+        if (!region || !region->isVisible())
+            continue;
+        const QRectF inWindow(region->mapTo(window, QPointF(0, 0)), QSizeF(region->size()));
+        if (!inWindow.contains(centre))
+            continue;
+        const std::optional<BrandMenuItems> items = catcher->itemsAt(screenPointOf(window, point));
+        if (!items)
+            continue;
+        const CatcherEntry entry{region, *items, point};
+        if (menuIsEditColourDelete(entry))
+            return entry;
+    }
+    return std::nullopt;
 }
 
 QCoro::Task<> pageCheckStop(const char *label, PartDRun &run, int &count, QStringList &misses)
@@ -163,9 +192,14 @@ QCoro::Task<> partDNoteFlagMenu(PartDRun &run)
     QList<CatcherEntry> found;
     if (run.window)
         collectMenuCatchers(run.window, run.window, found, QSizeF(3, 3));
-    const QList<CatcherEntry> places = editColourDeleteMenus(found);
+    QList<CatcherEntry> places = editColourDeleteMenus(found);
+    // The flag is painted on the timeline, a place of the timeline's own menu: found by its
+    // mark and asked for the rows there, it is the one right-clicked.
+    const std::optional<CatcherEntry> flagHere = noteID ? pageFlagPlace(run.window, *noteID) : std::nullopt;
+    if (flagHere)
+        places.prepend(*flagHere);
     QStringList flagMenu;
-    if (const std::optional<CatcherEntry> flag = narrowestCatcher(places)) {
+    if (const std::optional<CatcherEntry> flag = flagHere ? flagHere : narrowestCatcher(places)) {
         const QPointF point = flag->point;
         flagMenu = co_await rightClickMenuTitles(point, run.window);
         co_await pickMenuRow(QStringLiteral("Delete"));
