@@ -211,13 +211,6 @@ QCoro::Task<> partDRemoveAndUndo(PartDRun &run)
     const int asked0 = removeCallsOnSongs();
     const int raised0 = removeRequestsRaised();
 
-    // The window the right clicks go to is the active one, as a click there makes it for the
-    // user (no window manager does so offscreen, and Settings and the sheets have come and gone).
-    if (run.window) {
-        run.window->raise();
-        run.window->activateWindow();
-        co_await pause(200);
-    }
     int memosWent = 0, songsWent = 0, undoable = 0;
     QString firstPart;
     bool firstHolds = false;
