@@ -261,6 +261,29 @@ TEST_F(ListenerTest, EachProgressPublishIsStampedAndOnlyTheLast200AreKept)
     EXPECT_LE(times.last(), clock.elapsedMs());
 }
 
+// The self-checks' made-up pass shows at once in both copies; the same pass again, or the
+// one before put back twice, tells no one.
+TEST_F(ListenerTest, AMadeUpPassIsPublishedOnceAndPutBackOnce)
+{
+    auto listener = make();
+    const ListenProgress found = listener->shownProgress();
+    int told = 0;
+    QObject::connect(listener.get(), &Listener::progressChanged, [&told] { ++told; });
+    ListenProgress heavy;
+    heavy.phase = ListenProgress::Phase::Heavy;
+    heavy.total = heavy.heavyTotal = 245;
+    listener->setProgressForChecks(heavy);
+    listener->setProgressForChecks(heavy);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(listener->shownProgress().phase, ListenProgress::Phase::Heavy);
+    EXPECT_EQ(listener->progress().heavyTotal, 245);
+    listener->setProgressForChecks(found);
+    listener->setProgressForChecks(found);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(listener->shownProgress().phase, found.phase);
+    EXPECT_EQ(listener->shownProgress().total, found.total);
+}
+
 TEST_F(ListenerTest, StartsDuringARunAreMergedAndRunWhenItEnds)
 {
     blocked = true;

@@ -952,6 +952,12 @@ void Listener::publishProgressSoon()
     }, this);
 }
 
+void Listener::setProgressForChecks(const ListenProgress &progress)
+{
+    m_raw = progress;
+    publishProgressNow();
+}
+
 void Listener::publishProgressNow()
 {
     if (m_publishTimer) {

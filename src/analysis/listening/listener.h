@@ -185,6 +185,9 @@ public:
     // The working progress, and the one last published (at most twice a second).
     const ListenProgress &progress() const { return m_raw; }
     const ListenProgress &shownProgress() const { return m_progress; }
+    // The self-checks' made-up pass: the working and the published progress both take it;
+    // observers hear of it only when it differs from what was published.
+    void setProgressForChecks(const ListenProgress &progress);
     // The clock's milliseconds at the last 200 publishes of the progress, oldest first.
     const QList<qint64> &publishTimes() const { return m_publishTimes; }
     const ListenerActivity &activity() const { return m_activity; }

@@ -12,6 +12,7 @@
 #include "selfcheck/session26/arrival_eval_check.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/new_marks_check.h"
+#include "selfcheck/session26/part_d_check.h"
 #include "selfcheck/session26/header_check.h"
 #include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
@@ -87,7 +88,8 @@ QList<SessionRow> session26FlowList()
         flowRow("devPartDTest",
                 QStringLiteral("Part D: Clear in a song, Info above Remove, the note flag's menu, the card after a big "
                                "change, real buttons while it builds, sliders that stay, the Loop heading, Reset, the cog, "
-                               "the mini player's name, exporting one song, and removing")),
+                               "the mini player's name, exporting one song, and removing"),
+                [](AppModel &app) { return session26PartDTest(app); }),
         flowRow("devYourPartsTest",
                 QStringLiteral("your own parts: a group of their own under the built in ones in every song's Parts menu, "
                                "with a trash icon that takes one out of every menu and Ctrl+Z to bring it back"),
