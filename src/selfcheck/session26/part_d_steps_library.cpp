@@ -22,6 +22,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "model/playing/playing_model.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -142,7 +143,7 @@ QCoro::Task<> partDExportOneSong(PartDRun &run)
     app.navigation().showTab(AppTab::songs);
     co_await pause(400);
 
-    app.askExport(songID);
+    app.playing().askExport(songID);
     const bool chooserUp = co_await libraryAsksPlaceFor(app, songID, 2);
     const bool goShown = co_await markShows("export:go", 2);
     const bool cancelShown = co_await markShows("export:cancel", 2);
@@ -182,7 +183,7 @@ QCoro::Task<> partDExportOneSong(PartDRun &run)
                     chooserUp && lineShown && cancelShown && goShown && pressed && written == songCount &&
                         files.folders.size() == 1 && files.files == written && written < allItems);
 
-    app.askExport(std::nullopt);
+    app.playing().askExport(std::nullopt);
     const bool allUp = co_await waitForExportChoice(app, 2);
     co_await pause(500);
     app.songExporter().dismiss();

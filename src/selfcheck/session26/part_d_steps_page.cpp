@@ -21,6 +21,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/menu_entry.h"
+#include "model/playing/playing_model.h"
 
 #include <QPointer>
 #include <QSet>
@@ -232,7 +233,7 @@ QCoro::Task<> partDNoteFlagMenu(PartDRun &run)
                     places.size() >= 2 && noteID.has_value() &&
                         flagMenu == QStringList({QStringLiteral("Edit"), QStringLiteral("Colour"), QStringLiteral("Delete")}) &&
                         !stillThere && back);
-    app.play(memo);
+    app.playing().play(memo);
     co_await pause(400);
 }
 
@@ -280,9 +281,9 @@ QCoro::Task<> partDSlidersStay(PartDRun &run)
     app.openSong(run.song.id, true);
     co_await pause(500);
     co_await pageCheckStop("a song's page", run, count, misses);
-    app.togglePlay();
+    app.playing().togglePlay();
     co_await pause(300);
-    app.togglePlay();
+    app.playing().togglePlay();
     co_await pause(300);
     co_await pageCheckStop("after a pause and play in the mini player", run, count, misses);
     app.backFromSongPage();
@@ -290,10 +291,10 @@ QCoro::Task<> partDSlidersStay(PartDRun &run)
     co_await waitForMemoScreen(app, 3);
     co_await pause(500);
     co_await pageCheckStop("the memo screen again", run, count, misses);
-    app.play(other);
+    app.playing().play(other);
     co_await pause(500);
     const bool otherNormal = player && player->sound().isNeutral() && player->unitSound().isNeutral();
-    app.play(memo);
+    app.playing().play(memo);
     co_await pause(500);
     co_await pageCheckStop("back on the memo after another one played", run, count, misses);
     QStringList quoted;
@@ -326,14 +327,14 @@ QCoro::Task<> partDSlidersStay(PartDRun &run)
         player->setSound(1.25, 2, 0.9);
     co_await pause(200);
     app.study().resetSound(memo);
-    app.play(other);
+    app.playing().play(other);
     co_await pause(400);
     app.songs().undo();
     co_await pause(200);
     const std::optional<StudySound> kept = player ? player->rememberedSound(memo.id) : std::nullopt;
     const bool keptForItsMemo =
         kept && pageSoundIs(*kept, 1.25f, 2.0f, 0.9f) && player && player->sound().isNeutral();
-    app.play(memo);
+    app.playing().play(memo);
     co_await pause(400);
     const bool playsWithThem = pageSoundPlays(player, 1.25f, 2.0f, 0.9f);
     run.checks.note(QStringLiteral("step 20I, with another memo loaded when Ctrl+Z is pressed: the sliders are put "
@@ -351,7 +352,7 @@ QCoro::Task<> partDSlidersStay(PartDRun &run)
     if (player) {
         player->setSound(1, 0, 1);
         if (player->isPlaying())
-            app.togglePlay();
+            app.playing().togglePlay();
     }
     navigation.closeMemoScreen();
     co_await pause(450);

@@ -22,6 +22,7 @@
 #include "songs/big_change_cards.h"
 #include "songs/songs_model.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "model/playing/playing_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -90,10 +91,10 @@ std::optional<QString> shellTitleNow(const SongsModel &songs, const QString &mem
 // Loads the memo paused, the bar showing it, on the Home tab.
 QCoro::Task<> shellLoadPaused(AppModel &app, Memo memo)
 {
-    app.play(memo);
+    app.playing().play(memo);
     co_await pause(400);
     if (app.player().playing)
-        app.togglePlay();
+        app.playing().togglePlay();
 }
 
 } // namespace
@@ -109,10 +110,10 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
     defaults.setValue(kCardsOff, false);
     app.navigation().showTab(AppTab::all);
     co_await pause(400);
-    app.play(run.memo);
+    app.playing().play(run.memo);
     co_await pause(400);
     if (app.player().playing)
-        app.togglePlay();
+        app.playing().togglePlay();
     const bool barCame = co_await markShows("bar:root", 3);
     if (!barCame && run.window) {
         run.window->update();
@@ -122,7 +123,7 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
     co_await pause(400);
 
     BigChangeCardReading reading;
-    reading.barShows = app.playingMemo().has_value() && !app.showingBigPlayer() && markExists(QStringLiteral("bar:root"));
+    reading.barShows = app.playing().playingMemo().has_value() && !app.showingBigPlayer() && markExists(QStringLiteral("bar:root"));
     if (run.window) {
         reading.windowWidth = run.window->width();
         reading.windowHeight = run.window->height();
@@ -142,7 +143,7 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
                           QStringLiteral(" with ") + shellWhole(cornerStackLastInset()) +
                           QStringLiteral(" left under it, the mini player is at ") + shellWhole(bar.top()) +
                           QStringLiteral(" to ") + shellWhole(bar.bottom()) + QStringLiteral(", memo loaded ") +
-                          partDTF(app.playingMemo().has_value()) + QStringLiteral(", memo screen ") +
+                          partDTF(app.playing().playingMemo().has_value()) + QStringLiteral(", memo screen ") +
                           partDTF(app.showingBigPlayer()) + QStringLiteral(", on screen ") +
                           partDTF(app.bigPlayerOnScreen) + QStringLiteral(", ticking ") +
                           partDTF(app.selectionShowing()) + QStringLiteral(", page ") + storedText(app.tab());
