@@ -267,7 +267,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         Host host;
         host.timer = &timer;
         DeepPassGate gate(std::make_unique<QuietMachine>());
-        ChapterScoresStore scores;
+        ChapterScoresStore scores(Clock::shared());
         NoSleepHold sleep;
         // The app's own stages, as the app model supplies them.
         Listener *kept = nullptr;

@@ -367,7 +367,7 @@ void Listener::runStage(Stage stage)
 {
     if (!m_running)
         return;
-    m_stageBegan = Clock::shared().now();
+    m_stageBegan = clock().now();
     const bool heavyFollows = !m_plan.heavy.isEmpty();
     switch (stage) {
     case Stage::labels:

@@ -7,7 +7,7 @@ namespace vellory {
 
 ChapterScoresStore &ChapterScoresStore::shared()
 {
-    static ChapterScoresStore *store = new ChapterScoresStore();
+    static ChapterScoresStore *store = new ChapterScoresStore(Clock::shared());
     return *store;
 }
 

@@ -18,7 +18,7 @@ public:
 
     // Reads chapterscores.json: a file of another version gives an empty store and stays
     // until the next save replaces it; an undecodable one is set aside.
-    explicit ChapterScoresStore(Clock &clock = Clock::shared(), QObject *parent = nullptr);
+    explicit ChapterScoresStore(Clock &clock, QObject *parent = nullptr);
     ~ChapterScoresStore() override;
 
     const QMap<QString, ChapterScores::Memo> &memos() const { return m_memos; }
