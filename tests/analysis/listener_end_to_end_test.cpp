@@ -98,7 +98,7 @@ struct RealListening
 
     Host host;
     DeepPassGate gate{std::make_unique<QuietMachine>()};
-    ChapterScoresStore scores;
+    ChapterScoresStore scores{Clock::shared()};
     NoSleepHold sleep;
     TakeStages takes;
     Listener listener{[this] {
@@ -241,7 +241,7 @@ TEST(ListenerEndToEnd, WithoutAStemModelEachMemoGetsFeaturesFromItsOwnRecording)
 
     Host host;
     DeepPassGate gate{std::make_unique<QuietMachine>()};
-    ChapterScoresStore scores;
+    ChapterScoresStore scores{Clock::shared()};
     NoSleepHold sleep;
     Listener *keeper = nullptr;
     Listener::Services s;
