@@ -10,7 +10,7 @@
 
 namespace vellory {
 
-int &fieldEditingEndedCount()
+int &clicksEndedTyping()
 {
     static int count = 0;
     return count;
@@ -44,7 +44,7 @@ void endFieldEditingOnOutsideClick(QObject *watched, QEvent *event)
         const bool inside = target->window() == window && field->rect().contains(field->mapFromGlobal(global).toPoint());
         if (inside)
             continue;
-        ++fieldEditingEndedCount();
+        ++clicksEndedTyping();
         focused->clearFocus();
     }
 }

@@ -341,10 +341,10 @@ TEST_F(SnippetShelfTest, ClicksPickDoubleClicksRenameEscapeKeepsAndAClickOutside
     EXPECT_EQ(opening->nameField()->text().size(), 60) << "cut at 60 while typing";
     opening->nameField()->selectAll();
     QTest::keyClicks(opening->nameField(), QStringLiteral("Front porch"));
-    const int ended = fieldEditingEndedCount();
+    const int ended = clicksEndedTyping();
     QTest::mouseClick(s.snippetArea(), Qt::LeftButton, {}, QPoint(s.snippetArea()->width() - 3, 3));
     settle();
-    EXPECT_EQ(fieldEditingEndedCount(), ended + 1);
+    EXPECT_EQ(clicksEndedTyping(), ended + 1);
     EXPECT_EQ(shelfNames().first(), QStringLiteral("Front porch")) << "a click outside commits";
     qApp->removeEventFilter(&rule);
 }
