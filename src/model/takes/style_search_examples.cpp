@@ -7,7 +7,7 @@
 #include "platform/logger.h"
 #include "songs/songs_model.h"
 
-#include <QTimeZone>
+#include <QDateTime>
 #include <algorithm>
 
 namespace vellory {
@@ -50,7 +50,7 @@ bool styleSearchExamplesHold()
         {"s-roads", "Country roads idea", 9, 0, {}, {}, ""},
         {"s-beat", "hip-hop beat", 10, 0, {}, {}, ""},
     };
-    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::UTC);
+    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     QList<Memo> memos;
     QHash<QString, StyleSound> sounds;
     QHash<QString, AnalysisResult> analyses;

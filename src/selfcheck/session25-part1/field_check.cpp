@@ -170,14 +170,14 @@ QCoro::Task<QPointer<BrandMenuController>> openCustomSectionMenu(SavedTexts save
     co_await pause(60);
     QPointer<BrandMenuController> menu = BrandMenuController::open(customSectionRows(saved), window, std::nullopt, at);
     if (!menu)
-        co_return nullptr;
+        co_return QPointer<BrandMenuController>();
     menu->setSimulatedPointer(true);
     co_await pause(120);
     if (!menu)
-        co_return nullptr;
+        co_return QPointer<BrandMenuController>();
     menu->pick(1, false);
     if (!menu || !menu->typingIndex())
-        co_return nullptr;
+        co_return QPointer<BrandMenuController>();
     co_return menu;
 }
 

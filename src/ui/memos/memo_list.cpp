@@ -710,6 +710,12 @@ void MemoList::follow()
     for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
             chapters->update();
+    // A memo to be renamed shows its field: a row scrolled out of view is brought in first.
+    if (const std::optional<QString> renaming = m_model.songs().renamingMemoID(); renaming != m_renameAsked) {
+        m_renameAsked = renaming;
+        if (renaming && m_onScreen && m_positions.contains(*renaming))
+            scrollToMemo(*renaming, false); // moves only a row not wholly in view
+    }
     if (m_model.memoToReveal() != m_revealAsked) {
         m_revealAsked = m_model.memoToReveal();
         revealIfHere(m_revealAsked);

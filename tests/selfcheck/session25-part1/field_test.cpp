@@ -1,6 +1,7 @@
 // The field check's pieces: the song it picks, its list form, and the custom section row's
 // key script on a real app menu, its copy and paste kept off the system clipboard.
 #include "model/model_fixture.h"
+#include "platform/clock.h"
 #include "selfcheck/session25-part1/field_check.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/menus/brand_menu_controller.h"
@@ -43,6 +44,7 @@ class Session25FieldMenu : public ::testing::Test
 protected:
     void SetUp() override
     {
+        Clock::setShared(&clock);
         BrandMenuController::visibleAreaForTest = QRectF(0, 0, 1600, 1000);
         BrandMenuController::pointerSource = [] { return QPointF(-100, -100); };
     }
@@ -54,6 +56,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         BrandMenuController::visibleAreaForTest.reset();
         brandMenuPasteboard() = MenuPasteboard::general();
+        Clock::setShared(nullptr);
     }
     // The custom section rows open and typing in "Custom…".
     QPointer<BrandMenuController> openTyping()
@@ -68,6 +71,7 @@ protected:
             menu->pick(1, false);
         return menu;
     }
+    ManualClock clock;
     QStringList saved;
 };
 

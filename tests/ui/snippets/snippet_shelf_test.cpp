@@ -337,6 +337,17 @@ TEST_F(SnippetShelfTest, ClicksPickDoubleClicksRenameEscapeKeepsAndAClickOutside
     settle();
     ASSERT_TRUE(opening->nameField());
     opening->nameField()->selectAll();
+    QTest::keyClicks(opening->nameField(), QStringLiteral("Porch"));
+    QTest::keyClick(opening->nameField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shelfNames().first(), QStringLiteral("Porch")) << "Return saves";
+    EXPECT_FALSE(study.renamingSnippet()) << "the card does not take the same Return as a rename";
+    EXPECT_FALSE(opening->nameField());
+
+    doubleClick();
+    settle();
+    ASSERT_TRUE(opening->nameField());
+    opening->nameField()->selectAll();
     QTest::keyClicks(opening->nameField(), QString(70, u'x'));
     EXPECT_EQ(opening->nameField()->text().size(), 60) << "cut at 60 while typing";
     opening->nameField()->selectAll();
