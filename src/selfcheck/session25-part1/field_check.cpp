@@ -181,7 +181,7 @@ QCoro::Task<QPointer<BrandMenuController>> openCustomSectionMenu(SavedTexts save
     co_return menu;
 }
 
-QPointF screenPointOf(QWidget *window, QPointF windowPoint)
+QPointF fieldScreenPoint(QWidget *window, QPointF windowPoint)
 {
     return window->mapToGlobal(widgetPointFromWindowPoint(window, windowPoint));
 }
@@ -334,7 +334,7 @@ QCoro::Task<bool> session25FieldTest(AppModel &app)
     auto saved = std::make_shared<QStringList>();
     if (!window)
         co_return false;
-    const QPointF menuAt = screenPointOf(window, QPointF(window->width() * 0.4, window->height() * 0.7));
+    const QPointF menuAt = fieldScreenPoint(window, QPointF(window->width() * 0.4, window->height() * 0.7));
 
     if (QPointer<BrandMenuController> menu = co_await openCustomSectionMenu(saved, window, menuAt)) {
         const CustomSectionScript script = runCustomSectionScript(*menu);
@@ -352,7 +352,7 @@ QCoro::Task<bool> session25FieldTest(AppModel &app)
     if (QPointer<BrandMenuController> menu = co_await openCustomSectionMenu(saved, window, menuAt)) {
         typeIntoMenu(*menu, QStringLiteral("Tag"));
         if (menu && !menu->closed())
-            menu->handle(MenuPointerEvent{MenuPointerEvent::Type::leftDown, screenPointOf(window, QPointF(5, 5)), 0, false});
+            menu->handle(MenuPointerEvent{MenuPointerEvent::Type::leftDown, fieldScreenPoint(window, QPointF(5, 5)), 0, false});
         const bool closed = !menu || menu->closed();
         checks.note(QStringLiteral("a click outside the menu saved what was typed: ") + fieldListText(*saved) +
                         QStringLiteral(", the menu closed (") + fieldFlag(closed) + QStringLiteral(")"),

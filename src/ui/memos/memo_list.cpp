@@ -292,6 +292,10 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
 
 MemoList::~MemoList()
 {
+    // A rename field still open commits as its focus leaves while the list is taken apart:
+    // nothing of that may reach this list any more.
+    disconnect(&m_model, nullptr, this, nullptr);
+    disconnect(&m_model.songs(), nullptr, this, nullptr);
     MemoTicks &ticks = MemoTicks::of(m_model);
     for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *card = qobject_cast<MemoCard *>(w.data()))
