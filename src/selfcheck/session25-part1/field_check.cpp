@@ -329,8 +329,13 @@ QCoro::Task<bool> session25FieldTest(AppModel &app)
                     QString::number(clicksEndedTyping()) + QStringLiteral(" clicks ended typing)"),
                 clicksEndedTyping() > 2);
 
-    // The check's copy and paste never reach the user's clipboard.
+    // The check's copy and paste never reach the user's clipboard; the system's comes back
+    // when the check ends, however it ends.
     brandMenuPasteboard() = MenuPasteboard::ownText();
+    struct PasteboardPutBack
+    {
+        ~PasteboardPutBack() { brandMenuPasteboard() = MenuPasteboard::general(); }
+    } putBack;
     auto saved = std::make_shared<QStringList>();
     if (!window)
         co_return false;
@@ -377,9 +382,7 @@ QCoro::Task<bool> session25FieldTest(AppModel &app)
         co_return false;
 
     app.navigation().showTab(AppTab::home);
-    const bool holds = checks.report(QStringLiteral("Field test"));
-    brandMenuPasteboard() = MenuPasteboard::general();
-    co_return holds;
+    co_return checks.report(QStringLiteral("Field test"));
 }
 
 } // namespace vellory
