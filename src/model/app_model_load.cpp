@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace vellory {
 
@@ -44,6 +45,13 @@ QSet<QString> memoIDsOfSort(const SortState &sort)
     return ids;
 }
 
+// The self-check switch of the old way: the load or refresh that brings in a first run an
+// import or a drop began onto an empty Home neither wires the Listener nor watches.
+bool leavesImportedFirstRunUnwired(const Defaults &defaults)
+{
+    return defaults.switchOn(QStringLiteral("devOldFinishUnwired"));
+}
+
 QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> &present)
 {
     QSet<QString> ids;
@@ -56,9 +64,12 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
 
 QCoro::Task<> AppModel::loadLibraryAndSongs()
 {
+    const bool begunByImport = std::exchange(d->m_loadBegunByImport, false);
     if (!m_folder || m_isLoadingSongs)
         co_return;
     const bool sortExisted = sortFileExists();
+    // The self-check's old way: a first run an import began is left with nobody to hear its end.
+    const bool leaveUnwired = begunByImport && !sortExisted && leavesImportedFirstRunUnwired(m_defaults);
     // A first build left on its building screen comes back after the read, not inside.
     if (sortExisted && !m_firstRun->shouldResumeBuilding())
         setScreen(Screen::songs);
@@ -175,7 +186,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     if (sortExisted && !newIDs.isEmpty())
         m_arrivals->takeInNewMemos(newIDs, false);
-    if (!d->m_libraryWatched) {
+    if (!d->m_libraryWatched && !leaveUnwired) {
         d->m_libraryWatched = true;
         m_arrivals->watchLibrary(folder);
     }
@@ -211,7 +222,10 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
                     qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
-    m_listening->wireListener();
+    if (leaveUnwired)
+        d->m_firstRunLeftUnwired = true;
+    else
+        m_listening->wireListener();
     m_listener->start(memos, folder, std::nullopt);
     if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
         launchExamples()(*this);
@@ -255,12 +269,18 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     // Until the library was read once, merging would take every memo as new against an
     // empty sort: read it the launch's way instead.
     if (!d->m_libraryLoaded) {
+        d->m_loadBegunByImport = dropped || imported;
         co_await loadLibraryAndSongs();
         co_return QStringList{};
     }
     d->m_refreshing = true;
-    m_listening->wireListener();
-    if (!d->m_libraryWatched) {
+    // Once left unwired, the rest of that run's reads leave it so, or the end would be heard.
+    const bool leaveUnwired = d->m_firstRunLeftUnwired ||
+                              ((dropped || imported) && m_songs->allMemos().isEmpty() && leavesImportedFirstRunUnwired(m_defaults));
+    d->m_firstRunLeftUnwired = leaveUnwired;
+    if (!leaveUnwired)
+        m_listening->wireListener();
+    if (!d->m_libraryWatched && !leaveUnwired) {
         d->m_libraryWatched = true;
         m_arrivals->watchLibrary(*m_folder);
         m_recentlyDeleted->startDeletedWarningTimer();

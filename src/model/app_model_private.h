@@ -28,6 +28,8 @@ public:
     bool m_refreshing = false;
     bool m_libraryWatched = false;
     bool m_libraryLoaded = false;
+    bool m_loadBegunByImport = false; // the next load brings in a first run an import or a drop began
+    bool m_firstRunLeftUnwired = false; // the self-check's old way: that first run's end reaches nobody
     QStringList m_lastUnsettled;
     std::optional<qint64> m_lastRefreshFailureLogMs;
     std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;

@@ -1,11 +1,15 @@
 #include "model/takes/goodbits_model.h"
+#include "model/takes/style_search_examples.h"
 
 #include "platform/logger.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/memos.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -375,6 +379,35 @@ TEST(GoodBitsModelSearch, AMemoNeverHeardScoresNothing)
     Fixture f({memo("m", "m", 1, std::nullopt)}, {}, {"m"});
     for (double v : styleMatches(f.model->styleFacts(f.songs.memos().value("m"))))
         EXPECT_EQ(v, 0);
+}
+
+// The examples run in the user's app at every load with the examples switch on: their songs
+// model is made up in memory and must leave the data folder exactly as it was.
+TEST(StyleSearchExamples, HoldWithoutTouchingTheDataFolder)
+{
+    const QString folder = QFileInfo(stateFileLocation(QStringLiteral("sort.json"))).path();
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QByteArray sort = R"({"songs":[],"looseIDs":["user-memo"]})";
+    const QByteArray names = R"({"user-memo":"Porch song"})";
+    for (const auto &[name, bytes] : {std::pair{"sort.json", sort}, std::pair{"names.json", names}}) {
+        QFile f(stateFileLocation(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto listing = [&folder] {
+        QStringList files;
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            files << it.filePath() + (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
+        }
+        files.sort();
+        return files;
+    };
+    const QStringList before = listing();
+    EXPECT_TRUE(styleSearchExamplesHold());
+    EXPECT_EQ(listing(), before);
+    QDir(folder).removeRecursively();
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "library/recordings_folder.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/import/import_model.h"
+#include "model/listening/listening_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "platform/app_identity.h"
 #include "platform/bookmark.h"
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
@@ -293,6 +295,51 @@ TEST_F(RefreshTest, BeforeTheFirstReadARefreshLoadsInstead)
     EXPECT_TRUE(m.libraryLoaded());
     ASSERT_EQ(m.songs().state().songs.size(), 1);
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"a", "b"}));
+}
+
+TEST_F(RefreshTest, OnlyTheOldWaySwitchLeavesAFirstRunAnImportBeganUnwired)
+{
+    enum class How { importRefresh, dropRefresh, plainRefresh, launchLoad };
+    struct Case
+    {
+        const char *name;
+        bool oldWay;
+        bool sortSaved;
+        How how;
+        bool wired;
+    };
+    const Case cases[] = {
+        {"an import onto an empty Home, the old way", true, false, How::importRefresh, false},
+        {"a drop onto an empty Home, the old way", true, false, How::dropRefresh, false},
+        {"an import onto an empty Home", false, false, How::importRefresh, true},
+        {"the launch's own load, the old way", true, false, How::launchLoad, true},
+        {"a plain refresh, the old way", true, false, How::plainRefresh, true},
+        {"an import into a library already sorted, the old way", true, true, How::importRefresh, true},
+    };
+    ActAsSelfCheckBuild selfCheck; // the switch is read only in that build
+    library.memos = {memo("a", "Summer"), memo("b", "Summer 2")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        Defaults::shared().resetForTests();
+        if (c.oldWay)
+            Defaults::shared().setLaunchArguments({"vellory", "-devOldFinishUnwired", "YES"});
+        AppModel &m = make({}, c.sortSaved ? std::optional<SortState>(sortOf({song("Summer", {"a", "b"})})) : std::nullopt);
+        m.setFolder(recordings.path());
+        m.setScreen(Screen::songs);
+        if (c.how == How::launchLoad)
+            QCoro::waitFor(m.loadLibraryAndSongs());
+        else
+            QCoro::waitFor(m.refreshLibrary(true, c.how == How::dropRefresh, c.how == How::importRefresh));
+        ASSERT_TRUE(m.libraryLoaded());
+        ASSERT_EQ(m.listener().starts.size(), 1) << "the listen starts either way";
+        EXPECT_EQ(m.listening().listenerWired(), c.wired);
+        // A later read of the same run (a drop after the import) must not wire it after all.
+        QCoro::waitFor(m.refreshLibrary(true, true, false));
+        EXPECT_EQ(m.listening().listenerWired(), c.wired);
+        app.reset();
+    }
+    QDir(dataFolder()).removeRecursively();
 }
 
 TEST_F(RefreshTest, WithoutWaitingARefreshGivesWayToALoad)

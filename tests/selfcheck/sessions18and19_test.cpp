@@ -817,7 +817,7 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
                                "Self test. connections in one song examples hold: true",
                                "Self test. new recording examples hold: true",
                                "Self test. wrapped years examples hold: true",
-                               "Self test skipped. search by style examples" + notBuilt,
+                               "Self test. search by style examples hold: true",
                                "Self test skipped. help menu examples" + notBuilt,
                                "Self test. breathing dots examples hold: true",
                                "Self test. building screen only way in examples hold: true",

@@ -1,9 +1,11 @@
 #include "selfcheck/examples/session18_examples.h"
 
 #include "analysis/goodbits/style_query.h"
+#include "analysis/goodbits/style_scoring.h"
 #include "model/app_model_wrapped.h"
 #include "model/arrivals/arrival_texts.h"
 #include "model/connections/connections_model.h"
+#include "model/takes/style_search_examples.h"
 #include "model/arrivals/arrival_tracker.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "selfcheck/examples/verdict_lines.h"
@@ -47,7 +49,10 @@ QList<ExampleEntry> session18ExampleEntries(AppModel &app)
          [] { return connectionsInOneSongExamplesHold(InterfaceScale::shared().value()); }},
         {QStringLiteral("new recording examples"), [] { return newRecordingExamplesHold(); }},
         {QStringLiteral("wrapped years examples"), [model] { return wrappedYearsExamplesHold(*model); }},
-        {QStringLiteral("search by style examples"), {}},
+        {QStringLiteral("search by style examples"),
+         [] {
+             return StyleQuery::examplesHold() && styleMatchExamplesHold() && styleSearchExamplesHold();
+         }},
         {QStringLiteral("help menu examples"), {}},
         {QStringLiteral("breathing dots examples"), [] { return BreathingDotsView::breathingThirdHolds(); }},
     };

@@ -5,6 +5,7 @@
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/session25-part1/demo_timing.h"
+#include "selfcheck/session25-part1/field_check.h"
 #include "selfcheck/session25-part1/playhead_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
 
@@ -48,7 +49,8 @@ QList<SessionRow> session25FlowList()
         s25FlowRow("devCutTest", "from the memo screen a tab or Home shows its page in one clean cut, and the memo plays "
                               "on in the mini player"),
         s25FlowRow("devFieldTest", "every text field: Return saves, a click outside saves, Escape cancels, Space types a "
-                                "space; the custom section field edits like any other"),
+                                "space; the custom section field edits like any other",
+                   [](AppModel &app) { return session25FieldTest(app); }),
         s25FlowRow("devMenuBarTest", "every item in every menu works when it's on and is off only when it can't apply; "
                                   "Song > New song (Ctrl+N) is always on"),
         s25FlowRow("devPlayheadTest", "with the sliders moved the playhead sits within 20 ms of what is heard",

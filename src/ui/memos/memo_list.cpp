@@ -293,6 +293,10 @@ MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::op
 
 MemoList::~MemoList()
 {
+    // A rename field still open commits as its focus leaves while the list is taken apart:
+    // nothing of that may reach this list any more.
+    disconnect(&m_model, nullptr, this, nullptr);
+    disconnect(&m_model.songs(), nullptr, this, nullptr);
     MemoTicks &ticks = MemoTicks::of(m_model);
     for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *card = qobject_cast<MemoCard *>(w.data()))
@@ -711,6 +715,12 @@ void MemoList::follow()
     for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
             chapters->update();
+    // A memo to be renamed shows its field: a row scrolled out of view is brought in first.
+    if (const std::optional<QString> renaming = m_model.songs().renamingMemoID(); renaming != m_renameAsked) {
+        m_renameAsked = renaming;
+        if (renaming && m_onScreen && m_positions.contains(*renaming))
+            scrollToMemo(*renaming, false); // moves only a row not wholly in view
+    }
     if (m_model.memoToReveal() != m_revealAsked) {
         m_revealAsked = m_model.memoToReveal();
         revealIfHere(m_revealAsked);

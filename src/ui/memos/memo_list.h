@@ -185,6 +185,7 @@ private:
     class FlashMark;
     FlashMark *m_flash = nullptr;
     std::optional<QString> m_revealAsked;
+    std::optional<QString> m_renameAsked;
     bool m_onScreen = false;
     bool m_following = false;
     int m_laidBottom = 0;

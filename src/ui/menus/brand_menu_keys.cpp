@@ -3,9 +3,9 @@
 
 #include "platform/assert_main_thread.h"
 #include "ui/menus/brand_menu_panel.h"
+#include "ui/menus/menu_pasteboard.h"
 #include "ui/menus/menu_text.h"
 
-#include <QClipboard>
 #include <algorithm>
 #include <QGuiApplication>
 
@@ -203,7 +203,7 @@ bool BrandMenuController::handleTypingKey(const MenuKey &key)
             set(m_typedAnchor, std::optional<int>(0));
             set(m_typedCaret, count);
         } else if (letter == 'v') {
-            const QString text = QGuiApplication::clipboard()->text();
+            const QString text = brandMenuPasteboard().text();
             if (!text.isNull())
                 insertTyped(pastedMenuText(text));
         } else if (letter == 'c') {
@@ -228,7 +228,7 @@ void BrandMenuController::copySelection()
     const std::optional<std::pair<int, int>> sel = selection();
     if (!sel)
         return;
-    QGuiApplication::clipboard()->setText(m_typed.mid(sel->first, sel->second - sel->first).join(QString()));
+    brandMenuPasteboard().setText(m_typed.mid(sel->first, sel->second - sel->first).join(QString()));
 }
 
 std::optional<std::pair<int, int>> BrandMenuController::selection() const

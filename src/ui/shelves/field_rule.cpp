@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -10,7 +11,7 @@
 
 namespace vellory {
 
-int &fieldEditingEndedCount()
+int &clicksEndedTyping()
 {
     static int count = 0;
     return count;
@@ -18,6 +19,13 @@ int &fieldEditingEndedCount()
 
 void endFieldEditingOnOutsideClick(QObject *watched, QEvent *event)
 {
+    // A press on a widget that takes focus by clicking moves the focus before the press is
+    // filtered: the field's typing ends then, and that click counts here.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason &&
+        (qobject_cast<QLineEdit *>(watched) || qobject_cast<QTextEdit *>(watched) || qobject_cast<QPlainTextEdit *>(watched))) {
+        ++clicksEndedTyping();
+        return;
+    }
     if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
         return;
     // One press reaches the filter once per widget it passes through; the first one counts.
@@ -44,7 +52,7 @@ void endFieldEditingOnOutsideClick(QObject *watched, QEvent *event)
         const bool inside = target->window() == window && field->rect().contains(field->mapFromGlobal(global).toPoint());
         if (inside)
             continue;
-        ++fieldEditingEndedCount();
+        ++clicksEndedTyping();
         focused->clearFocus();
     }
 }

@@ -9,8 +9,8 @@ class QObject;
 
 namespace vellory {
 
-// How many edits the rule has ended in this process (for the self-checks).
-int &fieldEditingEndedCount();
+// How many clicks outside a field have ended its typing in this process (for the self-checks).
+int &clicksEndedTyping();
 
 // The press watch's handler: call it for every event; it acts on mouse presses only.
 void endFieldEditingOnOutsideClick(QObject *watched, QEvent *event);

@@ -110,6 +110,12 @@ SnippetNameField::SnippetNameField(AppModel &model, const Snippet &snippet, QWid
 
 void SnippetNameField::keyPressEvent(QKeyEvent *event)
 {
+    // Return ends here: passed on, the card would take it as its own Return and ask for the
+    // rename again, leaving this finished field up.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        commit();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         cancel();
         return;

@@ -499,6 +499,28 @@ TEST_F(MemoLists, ADoubleClickOnTheTitleRenamesUnlessTickWorkBlocksIt)
     EXPECT_EQ(app->songs().renamingMemoID(), QStringLiteral("a"));
 }
 
+TEST_F(MemoLists, AMemoToRenameOutOfViewIsScrolledToWithItsField)
+{
+    MemoList &shown = showList();
+    QList<Memo> many;
+    for (int i = 0; i < 20; ++i)
+        many.append(memo(QStringLiteral("x%1").arg(i), QStringLiteral("Take %1").arg(i), 100 - i));
+    shown.setSections({MemoListSection{QStringLiteral("all"), std::nullopt, many}});
+    shown.resize(1000, 200);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shown.cardFor("x19")) << "the last row starts out of view";
+    app->songs().setRenamingMemoID(QStringLiteral("x19")); // as the menu's Rename does
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    MemoCard *card = shown.cardFor("x19");
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->renameField());
+    // Taken apart with the field open: the field commits as its focus leaves, and that must
+    // not reach the list being destroyed.
+    list.reset();
+    EXPECT_FALSE(app->songs().renamingMemoID());
+}
+
 // ---- chapters -----------------------------------------------------------------------------------
 
 TEST_F(MemoLists, TheChapterHeardIsLitThreeTenthsEarly)

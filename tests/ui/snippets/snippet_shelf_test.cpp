@@ -337,14 +337,25 @@ TEST_F(SnippetShelfTest, ClicksPickDoubleClicksRenameEscapeKeepsAndAClickOutside
     settle();
     ASSERT_TRUE(opening->nameField());
     opening->nameField()->selectAll();
+    QTest::keyClicks(opening->nameField(), QStringLiteral("Porch"));
+    QTest::keyClick(opening->nameField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shelfNames().first(), QStringLiteral("Porch")) << "Return saves";
+    EXPECT_FALSE(study.renamingSnippet()) << "the card does not take the same Return as a rename";
+    EXPECT_FALSE(opening->nameField());
+
+    doubleClick();
+    settle();
+    ASSERT_TRUE(opening->nameField());
+    opening->nameField()->selectAll();
     QTest::keyClicks(opening->nameField(), QString(70, u'x'));
     EXPECT_EQ(opening->nameField()->text().size(), 60) << "cut at 60 while typing";
     opening->nameField()->selectAll();
     QTest::keyClicks(opening->nameField(), QStringLiteral("Front porch"));
-    const int ended = fieldEditingEndedCount();
+    const int ended = clicksEndedTyping();
     QTest::mouseClick(s.snippetArea(), Qt::LeftButton, {}, QPoint(s.snippetArea()->width() - 3, 3));
     settle();
-    EXPECT_EQ(fieldEditingEndedCount(), ended + 1);
+    EXPECT_EQ(clicksEndedTyping(), ended + 1);
     EXPECT_EQ(shelfNames().first(), QStringLiteral("Front porch")) << "a click outside commits";
     qApp->removeEventFilter(&rule);
 }
