@@ -15,7 +15,7 @@ namespace vellory::testing {
 namespace {
 
 // An opening tune, then one phrase played three times louder each time, 8 s apart.
-bool writeThreeTakesFile(const QString &path)
+bool writeReworkTakes(const QString &path)
 {
     const int rate = 22050;
     std::vector<float> samples = toneSequence({293.66, 349.23, 440.0, 277.18}, 80, 0.5, rate);
@@ -28,7 +28,7 @@ bool writeThreeTakesFile(const QString &path)
     return fixtures::writeWav(path, samples, rate);
 }
 
-std::vector<GoodBit> bare(const std::vector<GoodBit> &bits)
+std::vector<GoodBit> reworkBare(const std::vector<GoodBit> &bits)
 {
     std::vector<GoodBit> out;
     for (const GoodBit &bit : bits)
@@ -61,7 +61,7 @@ protected:
 TEST_F(ReasonReworkTest, BitsKeptWithoutReasonsGetThemOnceAndDoNotMove)
 {
     const QString path = folder.filePath(QStringLiteral("takes.wav"));
-    ASSERT_TRUE(writeThreeTakesFile(path));
+    ASSERT_TRUE(writeReworkTakes(path));
     const QStringList labels{QStringLiteral("Vocals"), QStringLiteral("Keys")};
     ChromaGoodBitFinder finder;
     const auto load = [](const QString &file) { return SecondFeatureMeter::load(file); };
@@ -73,19 +73,19 @@ TEST_F(ReasonReworkTest, BitsKeptWithoutReasonsGetThemOnceAndDoNotMove)
     takes.url = path;
     AppModel &m = make({takes});
     m.listener().keptLabels.insert(takes.id, labels);
-    keep(m, takes.id, bare(found.value()));
+    keep(m, takes.id, reworkBare(found.value()));
 
     QCoro::waitFor(fillMissingReasons(m, takes));
     const std::vector<GoodBit> filled = m.listener().goodBits.value(takes.id).bits;
     EXPECT_TRUE(reasonsReworked().contains(takes.id));
-    EXPECT_EQ(bare(filled), bare(found.value())) << "the marks themselves stay";
+    EXPECT_EQ(reworkBare(filled), reworkBare(found.value())) << "the marks themselves stay";
     for (const GoodBit &bit : filled)
         EXPECT_TRUE(bit.why.has_value()) << bit.start;
 
     // Once a run: stripped again, the memo is not looked at again.
-    keep(m, takes.id, bare(found.value()));
+    keep(m, takes.id, reworkBare(found.value()));
     QCoro::waitFor(fillMissingReasons(m, takes));
-    EXPECT_EQ(m.listener().goodBits.value(takes.id).bits, bare(found.value()));
+    EXPECT_EQ(m.listener().goodBits.value(takes.id).bits, reworkBare(found.value()));
 }
 
 TEST_F(ReasonReworkTest, NothingRunsWithEveryReasonKeptOrNoRecordAndAnUnreadableFileChangesNothing)

@@ -9,7 +9,7 @@ namespace {
 
 GoodBitWhy lastTakeWhy() { return GoodBitWhy{{{10, 40}, {60, 90}}, 1.0, 0.95, 1.0, 1.0}; }
 
-GoodBit mark(double start, double score, std::optional<GoodBitWhy> why = std::nullopt,
+GoodBit whyMark(double start, double score, std::optional<GoodBitWhy> why = std::nullopt,
              std::optional<QString> line = std::nullopt)
 {
     return GoodBit{start, start + 25, score, std::move(why), std::move(line)};
@@ -36,9 +36,9 @@ TEST(WhyNotes, TheBestMarkIsTheFirstOfTheHighestScore)
         std::optional<qsizetype> best;
     } cases[] = {
         {"none", {}, std::nullopt},
-        {"one", {mark(10, 0.4)}, 0},
-        {"a tie keeps the earliest", {mark(10, 0.4), mark(50, 0.9), mark(90, 0.9)}, 1},
-        {"a strictly higher later one", {mark(10, 0.4), mark(50, 0.9), mark(90, 0.91)}, 2},
+        {"one", {whyMark(10, 0.4)}, 0},
+        {"a tie keeps the earliest", {whyMark(10, 0.4), whyMark(50, 0.9), whyMark(90, 0.9)}, 1},
+        {"a strictly higher later one", {whyMark(10, 0.4), whyMark(50, 0.9), whyMark(90, 0.91)}, 2},
     };
     for (const auto &c : cases)
         EXPECT_EQ(bestMarkIndex(c.marks), c.best) << c.name;
@@ -46,7 +46,7 @@ TEST(WhyNotes, TheBestMarkIsTheFirstOfTheHighestScore)
 
 TEST(WhyNotes, WithoutReasonsKeepsOnlyTimesAndScores)
 {
-    const std::vector<GoodBit> marks{mark(10, 0.4, lastTakeWhy(), QStringLiteral("Own line")), mark(50, 0.9)};
+    const std::vector<GoodBit> marks{whyMark(10, 0.4, lastTakeWhy(), QStringLiteral("Own line")), whyMark(50, 0.9)};
     const std::vector<GoodBit> bare = withoutReasons(marks);
     ASSERT_EQ(bare.size(), 2u);
     EXPECT_FALSE(bare[0].why.has_value());
@@ -54,32 +54,32 @@ TEST(WhyNotes, WithoutReasonsKeepsOnlyTimesAndScores)
     EXPECT_EQ(bare[0].start, 10);
     EXPECT_EQ(bare[1].score, 0.9);
     EXPECT_TRUE(sameMarksIgnoringReasons(marks, bare));
-    EXPECT_FALSE(sameMarksIgnoringReasons(marks, {mark(10, 0.4), mark(50.1, 0.9)}));
-    EXPECT_FALSE(sameMarksIgnoringReasons(marks, {mark(10, 0.4)}));
+    EXPECT_FALSE(sameMarksIgnoringReasons(marks, {whyMark(10, 0.4), whyMark(50.1, 0.9)}));
+    EXPECT_FALSE(sameMarksIgnoringReasons(marks, {whyMark(10, 0.4)}));
 }
 
 TEST(WhyNotes, TheStandoutLineIsWhatMarksWithoutReasonsSay)
 {
     EXPECT_TRUE(allSayStandout({}, std::nullopt)) << "no marks";
-    EXPECT_TRUE(allSayStandout({mark(10, 0.4), mark(50, 0.9)}, std::nullopt));
-    EXPECT_FALSE(allSayStandout({mark(10, 0.4), mark(50, 0.9, lastTakeWhy())}, std::nullopt));
-    EXPECT_TRUE(allSayStandout({mark(10, 0.4, std::nullopt, QStringLiteral("Marked as a standout moment."))},
+    EXPECT_TRUE(allSayStandout({whyMark(10, 0.4), whyMark(50, 0.9)}, std::nullopt));
+    EXPECT_FALSE(allSayStandout({whyMark(10, 0.4), whyMark(50, 0.9, lastTakeWhy())}, std::nullopt));
+    EXPECT_TRUE(allSayStandout({whyMark(10, 0.4, std::nullopt, QStringLiteral("Marked as a standout moment."))},
                                std::nullopt));
-    EXPECT_FALSE(allSayStandout({mark(10, 0.4, std::nullopt, QStringLiteral("Bass comes in."))}, std::nullopt));
+    EXPECT_FALSE(allSayStandout({whyMark(10, 0.4, std::nullopt, QStringLiteral("Bass comes in."))}, std::nullopt));
 }
 
 TEST(WhyNotes, TheFinderClaimWantsEveryReasonAndTheLastTakeComingBack)
 {
-    const GoodBit best = mark(160, 0.93, lastTakeWhy());
-    EXPECT_TRUE(whyFinderNote({mark(40, 0.5, lastTakeWhy()), best}, best).holds);
-    EXPECT_FALSE(whyFinderNote({mark(40, 0.5), best}, best).holds) << "a mark without its reason";
+    const GoodBit best = whyMark(160, 0.93, lastTakeWhy());
+    EXPECT_TRUE(whyFinderNote({whyMark(40, 0.5, lastTakeWhy()), best}, best).holds);
+    EXPECT_FALSE(whyFinderNote({whyMark(40, 0.5), best}, best).holds) << "a mark without its reason";
     GoodBitWhy early = lastTakeWhy();
     early.lateness = 0.5;
-    const GoodBit notLast = mark(160, 0.93, early);
+    const GoodBit notLast = whyMark(160, 0.93, early);
     EXPECT_FALSE(whyFinderNote({notLast}, notLast).holds) << "not the last take";
     GoodBitWhy alone = lastTakeWhy();
     alone.others.clear();
-    const GoodBit once = mark(160, 0.93, alone);
+    const GoodBit once = whyMark(160, 0.93, alone);
     EXPECT_FALSE(whyFinderNote({once}, once).holds) << "played once";
     EXPECT_EQ(whyFinderNote({best}, best).text,
               "the finder marks 1 stretch(es) and keeps each one's reason: the best (2:40, score 0.93) repeats 2 more "
@@ -89,7 +89,7 @@ TEST(WhyNotes, TheFinderClaimWantsEveryReasonAndTheLastTakeComingBack)
 
 TEST(WhyNotes, ThePanelAndPlayClaims)
 {
-    const GoodBit best = mark(160, 0.93, lastTakeWhy());
+    const GoodBit best = whyMark(160, 0.93, lastTakeWhy());
     const WhyPanelSeen good{true, 160.0, {"Comes back 2 times. This is the last time.", "Biggest moment in this memo."},
                             true, false, false};
     EXPECT_TRUE(whyPanelNote(best, good).holds);
@@ -106,7 +106,7 @@ TEST(WhyNotes, ThePanelAndPlayClaims)
     other.lines = {"Comes back 2 times. This is the last time."};
     EXPECT_FALSE(whyPanelNote(best, other).holds) << "fewer lines than the reason gives";
     // A mark with its own line shows that line alone, so its reason must give one line too.
-    const GoodBit ownLine = mark(160, 0.93, lastTakeWhy(), QStringLiteral("The last take."));
+    const GoodBit ownLine = whyMark(160, 0.93, lastTakeWhy(), QStringLiteral("The last take."));
     EXPECT_FALSE(whyPanelNote(ownLine, {true, 160.0, {"The last take."}, true, false, false}).holds);
 
     const struct
@@ -131,24 +131,24 @@ TEST(WhyNotes, ThePanelAndPlayClaims)
 
 TEST(WhyNotes, TheReworkAndNothingMadeUp)
 {
-    const std::vector<GoodBit> fresh{mark(40, 0.5, lastTakeWhy()), mark(160, 0.93, lastTakeWhy())};
+    const std::vector<GoodBit> fresh{whyMark(40, 0.5, lastTakeWhy()), whyMark(160, 0.93, lastTakeWhy())};
     const WhyRework good{{"Keys"}, true, 1.2, fresh, fresh};
     EXPECT_TRUE(whyReworkNote(good).holds);
     WhyRework slow = good;
     slow.seconds = 5.0;
     EXPECT_FALSE(whyReworkNote(slow).holds);
     WhyRework moved = good;
-    moved.kept = {mark(40, 0.5, lastTakeWhy()), mark(161, 0.93, lastTakeWhy())};
+    moved.kept = {whyMark(40, 0.5, lastTakeWhy()), whyMark(161, 0.93, lastTakeWhy())};
     EXPECT_FALSE(whyReworkNote(moved).holds);
     WhyRework missing = good;
-    missing.kept = {mark(40, 0.5, lastTakeWhy()), mark(160, 0.93)};
+    missing.kept = {whyMark(40, 0.5, lastTakeWhy()), whyMark(160, 0.93)};
     EXPECT_FALSE(whyReworkNote(missing).holds);
     EXPECT_TRUE(whyReworkNote(missing).text.contains(" s; then 1 of 2 have their reason"));
     WhyRework spoke = good;
     spoke.standout = false;
     EXPECT_FALSE(whyReworkNote(spoke).holds);
 
-    const std::vector<GoodBit> first{mark(40, 0.5, lastTakeWhy())};
+    const std::vector<GoodBit> first{whyMark(40, 0.5, lastTakeWhy())};
     EXPECT_TRUE(whyNothingMadeUpNote(first, withoutReasons(first)).holds);
     EXPECT_FALSE(whyNothingMadeUpNote(first, first).holds) << "a reason made up";
     EXPECT_TRUE(whyNothingMadeUpNote({}, {}).holds) << "no marks";

@@ -37,7 +37,7 @@ namespace vellory {
 namespace {
 
 QString screenTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-QString wholeText(double value) { return QString::number(qint64(std::trunc(value))); }
+QString screenWhole(double value) { return QString::number(qint64(std::trunc(value))); }
 
 // A clicked row: its memo and the checks' window point it was clicked at.
 struct ClickedRow
@@ -107,7 +107,7 @@ QString rowDiagnostic(AppModel &app, const QRectF &listFrame, double column, con
         return markExists(QStringLiteral("info:") + memo.id);
     });
     return QStringLiteral("two rows of the All tab could be clicked (the list is at ") + rectDebugText(listFrame) +
-           QStringLiteral(", the click ") + wholeText(column) + QStringLiteral(" across, ") +
+           QStringLiteral(", the click ") + screenWhole(column) + QStringLiteral(" across, ") +
            QString::number(app.songs().selectedMemoIDs().size()) + QStringLiteral(" selected, ticking ") +
            screenTrueFalse(app.memoListArea().ticking()) + QStringLiteral(", dimmed ") +
            screenTrueFalse(app.pageCovered()) + QStringLiteral(", sheet asked ") + screenTrueFalse(app.sheetUp()) +
@@ -118,19 +118,19 @@ QString rowDiagnostic(AppModel &app, const QRectF &listFrame, double column, con
            QStringLiteral(", info marks ") + QString::number(infoMarks) + QLatin1Char(')');
 }
 
-void clearTicksAndPanel(AppModel &app)
+void memoScreenClearTicks(AppModel &app)
 {
     app.memoListArea().clearTicks();
     app.setDetail(std::nullopt);
 }
 
 // Up to four clicks down the list from `fraction` of its height until one selects a row.
-QCoro::Task<std::optional<ClickedRow>> findRow(AppModel &app, QWidget *window, QRectF listFrame, double column,
+QCoro::Task<std::optional<ClickedRow>> memoScreenFindRow(AppModel &app, QWidget *window, QRectF listFrame, double column,
                                                double fraction)
 {
     QPointer<QWidget> w = window;
     for (int attempt = 0; attempt < kMemoScreenRowTries; ++attempt) {
-        clearTicksAndPanel(app);
+        memoScreenClearTicks(app);
         co_await pause(150);
         if (!w)
             co_return std::nullopt;
@@ -163,8 +163,8 @@ QStringList marksOutside(const QStringList &ids, const QRectF &frame, const Mark
 
 QString rectText(const QRectF &rect)
 {
-    return wholeText(rect.x()) + QStringLiteral(", ") + wholeText(rect.y()) + QStringLiteral(", ") +
-           wholeText(rect.width()) + QStringLiteral(" by ") + wholeText(rect.height());
+    return screenWhole(rect.x()) + QStringLiteral(", ") + screenWhole(rect.y()) + QStringLiteral(", ") +
+           screenWhole(rect.width()) + QStringLiteral(" by ") + screenWhole(rect.height());
 }
 
 QString rectDebugText(const QRectF &rect)
@@ -198,12 +198,12 @@ double memoScreenRowY(const QRectF &listFrame, double fraction, int attempt)
 MemoScreenNote memoScreenLayoutNote(const QRectF &screen, const QRectF &right, const QRectF &timeline, double wave,
                                     double scale)
 {
-    const QString text = QStringLiteral("at 1100 by 700 the screen is ") + wholeText(screen.width()) +
-                         QStringLiteral(" by ") + wholeText(screen.height()) + QStringLiteral(": the waveform is ") +
-                         wholeText(wave) +
+    const QString text = QStringLiteral("at 1100 by 700 the screen is ") + screenWhole(screen.width()) +
+                         QStringLiteral(" by ") + screenWhole(screen.height()) + QStringLiteral(": the waveform is ") +
+                         screenWhole(wave) +
                          QStringLiteral(" high, and the right column (Loop to Heard) ends at ") +
-                         wholeText(right.bottom()) + QStringLiteral(", inside the window's ") +
-                         wholeText(screen.bottom());
+                         screenWhole(right.bottom()) + QStringLiteral(", inside the window's ") +
+                         screenWhole(screen.bottom());
     const bool holds = right.bottom() <= screen.bottom() + 0.5 && right.height() <= 300 * scale + 0.5 &&
                        timeline.top() > screen.top() && wave >= 100;
     return {text, holds};
@@ -246,7 +246,7 @@ bool memoScreenOffsetKept(double now, double before) { return std::abs(now - bef
 MemoScreenNote memoScreenEscapeNote(const MemoScreenBack &back)
 {
     return {QStringLiteral("Escape goes back to the same place: the All tab, the list where it was (") +
-                wholeText(back.offsetNow) + QStringLiteral(" for ") + wholeText(back.offsetBefore) +
+                screenWhole(back.offsetNow) + QStringLiteral(" for ") + screenWhole(back.offsetBefore) +
                 QStringLiteral("), the row still selected, and the memo put away (no player bar)"),
             back.went && back.onAll && memoScreenOffsetKept(back.offsetNow, back.offsetBefore) && back.rowSelected &&
                 back.unloaded};
@@ -302,10 +302,10 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
             break;
     const double column = memoScreenClickColumn(firstInfo, listFrame);
 
-    const std::optional<ClickedRow> rowA = co_await findRow(app, window, listFrame, column, 0.62);
+    const std::optional<ClickedRow> rowA = co_await memoScreenFindRow(app, window, listFrame, column, 0.62);
     std::optional<ClickedRow> rowB;
     if (rowA)
-        rowB = co_await findRow(app, window, listFrame, column, 0.36);
+        rowB = co_await memoScreenFindRow(app, window, listFrame, column, 0.36);
     if (!rowA || !rowB || rowB->memo.id == rowA->memo.id || !window || !list) {
         checks.note(rowDiagnostic(app, listFrame, column, memos), false);
         putBack.putBack();
@@ -401,7 +401,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     co_await pause(300);
 
     // The row's "i".
-    clearTicksAndPanel(app);
+    memoScreenClearTicks(app);
     co_await pause(150);
     co_await click(rowB->point, window);
     co_await pause(250);
@@ -447,7 +447,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
 
     if (BrandMenuController *open = BrandMenuController::current())
         open->close(false, QString());
-    clearTicksAndPanel(app);
+    memoScreenClearTicks(app);
     if (list)
         list->verticalScrollBar()->setValue(0);
     const bool holds = checks.report(title);

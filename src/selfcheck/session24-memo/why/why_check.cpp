@@ -58,7 +58,7 @@ double whyLiveTime(AppModel &app)
 
 // The finder's marks of one recording, worked out off the main thread; none when it cannot
 // be read.
-QCoro::Task<std::vector<GoodBit>> findMarksOf(QString path, QList<Chapter> chapters, QStringList labels)
+QCoro::Task<std::vector<GoodBit>> whyFindMarks(QString path, QList<Chapter> chapters, QStringList labels)
 {
     QFuture<std::vector<GoodBit>> finding = QtConcurrent::run([path, chapters, labels] {
         ChromaGoodBitFinder finder;
@@ -70,7 +70,7 @@ QCoro::Task<std::vector<GoodBit>> findMarksOf(QString path, QList<Chapter> chapt
 }
 
 // The memo's kept record: these bits, version 1, nothing dismissed, a change of good bits noted.
-void keepMarks(AppModel &app, const QString &memoID, const std::vector<GoodBit> &bits)
+void whyKeepMarks(AppModel &app, const QString &memoID, const std::vector<GoodBit> &bits)
 {
     if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener()))
         owned->real().setGoodBitsForCheck(memoID, bits);
@@ -79,7 +79,7 @@ void keepMarks(AppModel &app, const QString &memoID, const std::vector<GoodBit> 
     app.listener().goodBits.insert(memoID, record);
 }
 
-std::vector<GoodBit> keptMarks(AppModel &app, const QString &memoID)
+std::vector<GoodBit> whyKeptMarks(AppModel &app, const QString &memoID)
 {
     return app.listener().goodBits.value(memoID).bits;
 }
@@ -99,7 +99,7 @@ void cleanUpAfterWhyTest(AppModel &app, const Memo &memo, bool trashRecording)
     }
 }
 
-QCoro::Task<> clickMark(const QRectF &frame, QWidget *window)
+QCoro::Task<> whyClickMark(const QRectF &frame, QWidget *window)
 {
     if (window)
         co_await click(framePoint(frame, 0.5, 0.5, window), window);
@@ -155,7 +155,7 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
 
     // Named arguments: a braced list inside a co_await expression is miscompiled here.
     const QStringList firstLabels{QStringLiteral("Vocals"), QStringLiteral("Keys")};
-    const std::vector<GoodBit> first = co_await findMarksOf(memo.url, QList<Chapter>(), firstLabels);
+    const std::vector<GoodBit> first = co_await whyFindMarks(memo.url, QList<Chapter>(), firstLabels);
     const std::optional<qsizetype> bestAt = bestMarkIndex(first);
     if (!bestAt || !first[size_t(*bestAt)].why) {
         checks.note(QStringLiteral("the finder marks the last take of the phrase and keeps its reason (") +
@@ -167,7 +167,7 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
     const WhyNote finderNote = whyFinderNote(first, best);
     checks.note(finderNote.text, finderNote.holds);
 
-    keepMarks(app, memo.id, first);
+    whyKeepMarks(app, memo.id, first);
     app.study().openMemoStudy(memo);
     const auto screenUp = [&app] { return app.bigPlayerOnScreen; };
     co_await waitUntil(3, screenUp);
@@ -187,7 +187,7 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
         checks.note(QStringLiteral("the mark's diamond is on the waveform"), false);
         co_return reportAndCleanUp();
     }
-    co_await clickMark(*diamond, window);
+    co_await whyClickMark(*diamond, window);
     const auto panelUp = [] { return markExists(QStringLiteral("why:panel")); };
     const bool panelShown = co_await waitUntil(2, panelUp);
     saveSnapshot(QStringLiteral("s24-why-panel"), false);
@@ -208,14 +208,14 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
     checks.note(QStringLiteral("Escape closes the panel and leaves the memo screen open"),
                 !study.whyOpen().has_value() && app.showingBigPlayer());
 
-    co_await clickMark(*diamond, window);
+    co_await whyClickMark(*diamond, window);
     const auto panelAgain = [&study, &best] {
         return study.whyOpen() == best.start && markExists(QStringLiteral("why:play"));
     };
     co_await waitUntil(2, panelAgain);
     co_await pause(450);
     if (const std::optional<QRectF> play = markFrame(QStringLiteral("why:play")))
-        co_await clickMark(*play, window);
+        co_await whyClickMark(*play, window);
     const auto playsFromMark = [&app, &best] { return app.player().playing && whyLiveTime(app) >= best.start; };
     const bool playing = co_await waitUntil(3, playsFromMark);
     const WhyNote playNote = whyPlayNote(playing, whyLiveTime(app), best.start, !study.whyOpen().has_value());
@@ -226,9 +226,9 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
     co_await waitUntil(90, labelled);
     const QStringList labels = app.listener().keptLabels.value(memo.id);
     const QList<Chapter> chapters = app.listener().keptChapters.value(memo.id);
-    const std::vector<GoodBit> fresh = co_await findMarksOf(memo.url, chapters, labels);
+    const std::vector<GoodBit> fresh = co_await whyFindMarks(memo.url, chapters, labels);
     if (!fresh.empty()) {
-        keepMarks(app, memo.id, withoutReasons(fresh));
+        whyKeepMarks(app, memo.id, withoutReasons(fresh));
         WhyRework rework;
         rework.labels = labels;
         rework.standout = allSayStandout(app.goodBitsModel().goodBits(memo), app.study().currentMemoInstrument());
@@ -238,17 +238,17 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
         reasonsReworked().remove(memo.id);
         co_await fillMissingReasons(app, memo);
         rework.seconds = double(timer.nsecsElapsed()) / 1e9;
-        rework.kept = keptMarks(app, memo.id);
+        rework.kept = whyKeptMarks(app, memo.id);
         const WhyNote reworkNote = whyReworkNote(rework);
         checks.note(reworkNote.text, reworkNote.holds);
     } else {
         checks.add(QStringLiteral("heard as ") + whyQuotedList(labels) +
                    QStringLiteral(", this recording gets no marks from the app itself, so the working out again was "
                                   "shown on the finder's own marks instead"));
-        keepMarks(app, memo.id, withoutReasons(first));
+        whyKeepMarks(app, memo.id, withoutReasons(first));
         reasonsReworked().remove(memo.id);
         co_await fillMissingReasons(app, memo);
-        const WhyNote madeUp = whyNothingMadeUpNote(first, keptMarks(app, memo.id));
+        const WhyNote madeUp = whyNothingMadeUpNote(first, whyKeptMarks(app, memo.id));
         checks.note(madeUp.text, madeUp.holds);
     }
     checks.note(QStringLiteral("the lines' own sums hold"), goodBitExamplesHold());
