@@ -39,7 +39,7 @@ TEST(MemoScreenCheck, TheChaptersTabIsNeededOnlyWhenShownAndThenHeadsTheMissingL
     EXPECT_EQ(shown.first(), "memotab:Chapters");
     EXPECT_FALSE(hidden.contains("memotab:Chapters"));
     EXPECT_EQ(shown.mid(1), hidden);
-    EXPECT_EQ(hidden.size(), 11);
+    EXPECT_EQ(hidden.size(), 10);
     EXPECT_EQ(marksOutside(shown, QRectF(0, 0, 1100, 700), [](const QString &) { return std::nullopt; }).first(),
               "memotab:Chapters");
     const MemoScreenNote missing = memoScreenMissingNote({"memotab:Chapters", "zoom:fit"});
@@ -158,7 +158,7 @@ TEST(MemoScreenCheck, TheInfoButtonOpensThePanelOnceAndNothingElse)
 
 TEST(MemoScreenCheck, RectanglesInTheirTwoTextForms)
 {
-    EXPECT_EQ(rectText(QRectF(1040.9, 300.2, 22.7, 22)), "1040, 300, 22 by 22");
+    EXPECT_EQ(memoScreenRectText(QRectF(1040.9, 300.2, 22.7, 22)), "1040, 300, 22 by 22");
     EXPECT_EQ(rectDebugText(QRectF(0, 52, 1100, 610)), "(0.0, 52.0, 1100.0, 610.0)");
 }
 

@@ -161,7 +161,7 @@ QStringList marksOutside(const QStringList &ids, const QRectF &frame, const Mark
     return out;
 }
 
-QString rectText(const QRectF &rect)
+QString memoScreenRectText(const QRectF &rect)
 {
     return screenWhole(rect.x()) + QStringLiteral(", ") + screenWhole(rect.y()) + QStringLiteral(", ") +
            screenWhole(rect.width()) + QStringLiteral(" by ") + screenWhole(rect.height());
@@ -274,6 +274,12 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
 
     app.navigation().showTab(AppTab::all);
     co_await pause(1200);
+    // The page shown before may have held the window wider than asked: the frame again, now
+    // that the All page sets the least size.
+    if (window) {
+        window->setGeometry(memoScreenCheckFrame(area).toRect());
+        window->update();
+    }
 
     QList<Memo> memos;
     for (const QString &id : MemoTicks::of(app).listOnScreen())
@@ -410,7 +416,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     if (info && window)
         co_await click(framePoint(*info, 0.5, 0.5, window), window);
     co_await pause(350);
-    checks.add(QStringLiteral("the selected row's \"i\" is at ") + (info ? rectText(*info) : QStringLiteral("nowhere")));
+    checks.add(QStringLiteral("the selected row's \"i\" is at ") + (info ? memoScreenRectText(*info) : QStringLiteral("nowhere")));
     const MemoScreenNote infoNote =
         memoScreenInfoNote(infoPanelOf(app, memoB.id), app.showingBigPlayer(), pressesBefore, InfoButton::presses());
     checks.note(infoNote.text, infoNote.holds);

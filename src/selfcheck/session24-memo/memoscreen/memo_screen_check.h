@@ -30,7 +30,7 @@ using MarkLookup = std::function<std::optional<QRectF>(const QString &id)>;
 // a point at its top, bottom or right (the left edge is not compared).
 QStringList marksOutside(const QStringList &ids, const QRectF &frame, const MarkLookup &look = {});
 // "x, y, w by h", each cut toward zero.
-QString rectText(const QRectF &rect);
+QString memoScreenRectText(const QRectF &rect);
 // A rectangle as "(0.0, 52.0, 1100.0, 610.0)".
 QString rectDebugText(const QRectF &rect);
 // The check's window: 1100 by 700 centred on `area` (the screen's free area, or the window's
