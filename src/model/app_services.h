@@ -164,6 +164,12 @@ public:
         if (const auto record = goodBits.find(memoID); record != goodBits.end())
             record->dismissed = times;
     }
+    // Reasons from a fresh look for kept bits stored without them; nothing without a record.
+    virtual void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh)
+    {
+        if (const auto record = goodBits.find(memoID); record != goodBits.end())
+            record->bits = withReasons(record->bits, fresh);
+    }
 };
 
 // The memo player, as far as the model drives it. In memory: it keeps the loaded memo, the

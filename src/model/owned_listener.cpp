@@ -74,6 +74,12 @@ void OwnedListener::setDismissedGoodBits(const QString &memoID, const std::vecto
     goodBits = m_listener->keptGoodBits();
 }
 
+void OwnedListener::fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh)
+{
+    m_listener->fillGoodBitReasons(memoID, fresh);
+    goodBits = m_listener->keptGoodBits();
+}
+
 ListenProgress OwnedListener::progress() const { return m_listener->shownProgress(); }
 ListenProgress OwnedListener::raw() const { return m_listener->progress(); }
 bool OwnedListener::quickFinished() const { return m_listener->quickFinished(); }

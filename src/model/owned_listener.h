@@ -31,6 +31,7 @@ public:
     void rejectHook(const QString &hook, const QString &songName) override;
     void dismissGoodBit(double start, const QString &memoID) override;
     void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;
+    void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh) override;
     ListenProgress progress() const override;
     ListenProgress raw() const override;
     bool quickFinished() const override;

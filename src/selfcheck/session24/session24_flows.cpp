@@ -11,6 +11,8 @@
 #include "selfcheck/session24/song_link_check.h"
 #include "selfcheck/session24/sound_check.h"
 #include "selfcheck/session24/space_check.h"
+#include "selfcheck/session24-memo/memoscreen/memo_screen_check.h"
+#include "selfcheck/session24-memo/why/why_check.h"
 
 namespace vellory {
 namespace {
@@ -59,14 +61,16 @@ QList<SessionRow> session24FlowList()
                                  "scrubbing, and a loop's join never clicks",
                  [](AppModel &app) { return session24SoundTest(app); }),
         checkRow("devMemoScreenTest", "a double click opens the memo screen and Escape goes back to the same place; "
-                                      "the info panel has its own button; everything fits 1100 by 700"),
+                                      "the info panel has its own button; everything fits 1100 by 700",
+                 [](AppModel &app) { return session24MemoScreenTest(app); }),
         checkRow({QStringLiteral("devTimelineTest"), QStringLiteral("devZoomTest"), QStringLiteral("devStretchTest")},
                  "the waveform zooms about the pointer to 5 seconds, scrolls, pages, names its chapters, picks out "
                  "stretches, takes notes and drags a stretch out as a WAV"),
         checkRow("devSnippetTest", "a snippet is made, named, shelved on its song, played, reordered, exported, copied "
                                    "to another song and removed with its memo; the recording is never changed"),
         checkRow("devWhyTest", "a click on a diamond says why it is marked, from the reason the finder really had; "
-                               "marks from before get theirs without a full listen"),
+                               "marks from before get theirs without a full listen",
+                 [](AppModel &app) { return session24WhyTest(app); }),
         checkRow("devNamingTest",
                  "a song's settings panel opens from its gear and its menu; changing its naming style renames its "
                  "memos at once, with undo; the three styles hold their rules",

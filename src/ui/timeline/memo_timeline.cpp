@@ -5,6 +5,7 @@
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/owned_player.h"
+#include "model/study/reason_rework.h"
 #include "model/study/study_actions.h"
 #include "platform/assert_main_thread.h"
 #include "platform/dev_gates.h"
@@ -205,6 +206,8 @@ void MemoTimeline::setMemo(const Memo &memo)
         m_sliding.reset();
         m_noteDrag.reset();
         load();
+        // Bits kept before reasons were kept get theirs from a look at this memo alone.
+        fillMissingReasons(m_model, memo);
     }
     follow();
 }
