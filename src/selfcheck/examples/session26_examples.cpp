@@ -13,6 +13,7 @@
 #include "ui/design/tokens/accent_choice.h"
 #include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
+#include "selfcheck/examples/menu_divider_example.h"
 #include "selfcheck/examples/part_d_examples.h"
 #include "selfcheck/examples/verdict_lines.h"
 
@@ -22,7 +23,7 @@ QList<ExampleEntry> session26Examples()
 {
     // Entries without a check are examples whose rules another part of the harness brings.
     return {
-        {QStringLiteral("menu dividers each have their own id"), {}},
+        {QStringLiteral("menu dividers each have their own id"), [] { return menuDividersHaveOwnIDs(); }},
         {QStringLiteral("click finder examples"), [] { return ClickFinder::examples(); }},
         {QStringLiteral("the snippets section's words"), {}},
         {QStringLiteral("the tour's words, as written"), {}},

@@ -10,6 +10,7 @@
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/session26/arrival_eval_check.h"
+#include "selfcheck/session26/group1_flows.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/new_marks_check.h"
 #include "selfcheck/session26/header_check.h"
@@ -61,20 +62,8 @@ bool flowsMainWindowHasSheet()
 
 QList<SessionRow> session26FlowList()
 {
-    QList<SessionRow> rows = {
-        flowRow("devMenuRealTest", realMenuClaim(), [](AppModel &app) { return session26RealMenuTest(app); }),
-        flowRow("devClickSoundTest",
-                QStringLiteral("50 starts and 200 seeks on 5 memos, with pauses, loop jumps and stops, and a demo: no step "
-                               "in what comes out is bigger than the sound's own around it")),
-        flowRow("devDemoPressTest", QStringLiteral("Build a demo pressed 20 times in 2 s: one build at a time, one card at "
-                                                   "most, a song that can't says so at once")),
-        flowRow("devNewSongEscTest", QStringLiteral("Escape on a new song never used removes it without a trace; one with a "
-                                                    "memo or a name stays")),
-        flowRow("devRemoveSplitTest", QStringLiteral("a split is taken back by Ctrl+Z and by Remove split, the user's and "
-                                                     "the listen's, from a block or the line between two")),
-        flowRow("devDeadBehindTest",
-                QStringLiteral("nothing behind a sheet, Settings, the update window, a picker, a popover or the Connections "
-                               "and Sounds popups reacts to moves, clicks, scrolls, right clicks, drags or shortcuts")),
+    QList<SessionRow> rows = session26Group1Flows();
+    rows += {
         flowRow("devSnippetsSectionTest",
                 QStringLiteral("one Snippets section: the cards reorder, Play all and Build a demo follow the order shown, "
                                "the demo is saved below with 30 ms crossfades and no gap, and demos made before still show "

@@ -104,16 +104,16 @@ TEST_F(Session26Flows, AListenTimeoutWritesItsOneLineAndNeitherRunsAFlowNorQuits
 
 TEST_F(Session26Flows, AClaimIsWrittenAsItStandsAndAFlowNotBuiltIsSkipped)
 {
-    arguments({"devClickSoundTest", "devHeaderTest"});
+    arguments({"devDeadBehindTest", "devHeaderTest"});
     SessionTable table = tableWithFakes({"devHeaderTest"}, false);
     for (SessionRow &row : table.rows)
         if (row.switches.first() == "devHeaderTest")
             row.claim = "a claim, with \"quotes\", and commas";
     runFor(table, parts(1), 5000);
     EXPECT_TRUE(log.contains("Self test. a claim, with \"quotes\", and commas hold: false"));
-    EXPECT_TRUE(log.contains("Self test skipped. 50 starts and 200 seeks on 5 memos, with pauses, loop jumps and stops, "
-                             "and a demo: no step in what comes out is bigger than the sound's own around it: not built "
-                             "in this build"));
+    EXPECT_TRUE(log.contains("Self test skipped. nothing behind a sheet, Settings, the update window, a picker, a "
+                             "popover or the Connections and Sounds popups reacts to moves, clicks, scrolls, right "
+                             "clicks, drags or shortcuts: not built in this build"));
 }
 
 TEST_F(Session26Flows, TheRealMenuCheckIsTheFirstFlowAndEverySwitchIsListedOnce)

@@ -1,0 +1,279 @@
+// The pieces the first group's checks judge and put back with: the song finder, the export
+// sheet's closing, the level reader, the event recorder, the snippet remover, the split
+// points, and the bounded undo that never goes below the step that was newest at the start.
+#include "export/exporter.h"
+#include "model/model_fixture.h"
+#include "devtools/eval/label_choice.h"
+#include "selfcheck/core/undo_floor.h"
+#include "selfcheck/examples/menu_divider_example.h"
+#include "selfcheck/session26/click_sound_check.h"
+#include "selfcheck/session26/demo_press_check.h"
+#include "selfcheck/session26/group1_pieces.h"
+#include "selfcheck/session26/new_song_escape_check.h"
+#include "selfcheck/session26/remove_split_check.h"
+#include "study/marks_file.h"
+
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+class Group1Pieces : public ModelTest
+{
+};
+
+TEST_F(Group1Pieces, TheFirstSongWithTwoMemosSkipsOneMemoAndRemovedOnlySongs)
+{
+    AppModel &model = make({memo("a", "A", 1), memo("r1", "R1", 2), memo("r2", "R2", 3), memo("b", "B", 4),
+                            memo("c", "C", 5), memo("d", "D", 6), memo("e", "E", 7)},
+                           sortOf({song("One", {"a"}), song("Gone", {"r1", "r2"}), song("Two", {"b", "c"}),
+                                   song("Later", {"d", "e"})}));
+    model.removeFromApp({QStringLiteral("r1"), QStringLiteral("r2")});
+    const std::optional<Song> found = firstSongWithTwoMemos(model.songs().state().songs, model);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->name, "Two");
+    EXPECT_FALSE(firstSongWithTwoMemos({}, model).has_value());
+}
+
+TEST_F(Group1Pieces, ClosingTheExportSheetLeavesARunningExportAlone)
+{
+    AppModel &model = make();
+    using Phase = Exporter::Phase;
+    const struct
+    {
+        const char *what;
+        Phase phase, after;
+    } cases[] = {
+        {"choosing a folder", Phase::choosing(std::nullopt), Phase::idle()},
+        {"choosing for a song", Phase::choosing(songID("One")), Phase::idle()},
+        {"finished", Phase::finished({}), Phase::idle()},
+        {"running", Phase::running(3, 9), Phase::running(3, 9)},
+        {"idle", Phase::idle(), Phase::idle()},
+    };
+    for (const auto &c : cases) {
+        model.songExporter().setPhase(c.phase);
+        closeExportSheet(model);
+        EXPECT_EQ(model.songExporter().phase(), c.after) << c.what;
+        EXPECT_EQ(exportSheetShowing(model), c.after.kind != Phase::Kind::idle) << c.what;
+    }
+}
+
+TEST(Group1Levels, ThePeakReadsTheClampedRangeAndAnEmptyOneIsSilence)
+{
+    const std::vector<float> eight{0.1f, -0.4f, 0.2f, 0.3f, -0.9f, 0.5f, -0.6f, 0.7f};
+    const struct
+    {
+        qsizetype from, through;
+        float peak;
+    } cases[] = {
+        {-5, 3, 0.4f},  // samples 0 to 3
+        {6, 20, 0.7f},  // samples 6 and 7
+        {4, 4, 0.9f},   // one sample, negative
+        {5, 2, 0.0f},   // empty
+        {9, 20, 0.0f},  // past the end: empty after clamping
+        {-9, -1, 0.0f}, // before the start
+    };
+    for (const auto &c : cases)
+        EXPECT_FLOAT_EQ(peakLevel(c.from, c.through, eight), c.peak) << c.from << " through " << c.through;
+    EXPECT_FLOAT_EQ(peakLevel(0, 10, {}), 0.0f);
+}
+
+TEST(Group1Events, TheTimesAndLabelsStayTheSameLengthAndTheTimesNeverGoDown)
+{
+    QList<double> times;
+    QStringList labels;
+    for (int i = 0; i < 300; ++i)
+        recordEvent(i % 2 ? QStringLiteral("seek") : QStringLiteral("start"), times, labels);
+    ASSERT_EQ(times.size(), labels.size());
+    EXPECT_EQ(labels.at(1), "seek");
+    EXPECT_TRUE(std::is_sorted(times.cbegin(), times.cend()));
+}
+
+TEST_F(Group1Pieces, RemovingASongsSnippetsKeepsTheOtherSongsOnesInOrder)
+{
+    AppModel &model = make({memo("a", "A", 1), memo("b", "B", 2), memo("x", "X", 3)},
+                           sortOf({song("One", {"a", "b"}), song("Other", {"x"})}));
+    const auto snippet = [](const char *name, const char *memoID, std::optional<QString> shelf = std::nullopt) {
+        Snippet s;
+        s.id = QUuid::createUuid();
+        s.memoID = QString::fromLatin1(memoID);
+        s.name = QString::fromLatin1(name);
+        s.shelf = shelf;
+        return s;
+    };
+    const QString oneShelf = songID("One").toString(QUuid::WithoutBraces).toUpper();
+    const QString otherShelf = songID("Other").toString(QUuid::WithoutBraces).toUpper();
+    MarksFile file;
+    file.snippets = {snippet("of a", "a"), snippet("other song's memo", "x"), snippet("of b", "b"),
+                     snippet("on this shelf", "x", oneShelf), snippet("on the other shelf", "a", otherShelf)};
+    removeSongSnippets(file, songID("One"), model);
+    QStringList left;
+    for (const Snippet &s : file.snippets)
+        left << s.name;
+    // A snippet of one of the song's memos goes even when it sits on another song's shelf.
+    EXPECT_EQ(left, QStringList({"other song's memo"}));
+
+    file.snippets = {snippet("other song's memo", "x"), snippet("on the other shelf", "x", otherShelf)};
+    removeSongSnippets(file, songID("One"), model);
+    EXPECT_EQ(file.snippets.size(), 2);
+}
+
+TEST_F(Group1Pieces, TheRenameTestIsTrueOnlyWithNoNameFieldOpen)
+{
+    AppModel &model = make({memo("a", "A", 1)}, sortOf({song("One", {"a"})}));
+    EXPECT_TRUE(noSongBeingRenamed(model.songs()));
+    model.songs().setRenamingSongID(songID("One"));
+    EXPECT_FALSE(noSongBeingRenamed(model.songs()));
+}
+
+TEST(Group1Splits, TheSplitTimeAndTheChaptersLeftAfterRemovingTheSecond)
+{
+    EXPECT_DOUBLE_EQ(removeSplitTime(100.0), 42.0);
+    EXPECT_DOUBLE_EQ(removeSplitTime(33.333), 14.0);
+    EXPECT_DOUBLE_EQ(removeSplitTime(20.0), 8.4);
+
+    const Chapter a{0, QStringLiteral("Verse"), std::nullopt}, b{10, QStringLiteral("Chorus"), std::nullopt},
+        c{20, QStringLiteral("Bridge"), true};
+    EXPECT_EQ(chaptersWithoutSecond({a, b, c}), QList<Chapter>({a, c})) << "the first keeps its label over both";
+    EXPECT_TRUE(chaptersWithoutSecond({a, b}).isEmpty()) << "two chapters become none";
+    EXPECT_TRUE(chaptersWithoutSecond({}).isEmpty());
+}
+
+TEST(Group1Examples, MenuDividersEachHaveTheirOwnID) { EXPECT_TRUE(menuDividersHaveOwnIDs()); }
+
+// Each check's put-back over a history that holds one step of the user's: it takes back the
+// check's own steps and stops there, even when a step of the check pushed nothing and the
+// state it waits for is never reached.
+TEST_F(Group1Pieces, APutBackNeverUndoesBelowTheStepThatWasNewestAtTheStart)
+{
+    SongsModel &songs = make({memo("a", "A", 1)}, sortOf({song("One", {"a"})})).songs();
+    const struct
+    {
+        const char *check;
+        int most, ownSteps;
+    } cases[] = {
+        {"new song Escape, its own step pushed nothing", kNewSongEscapeMostUndos, 0},
+        {"new song Escape, two steps of its own", kNewSongEscapeMostUndos, 2},
+        {"demo press, its own step pushed nothing", kDemoPressMostUndos, 0},
+        {"demo press, one step of its own", kDemoPressMostUndos, 1},
+        {"remove split, the split changed nothing", 1, 0},
+        {"remove split, the split made its step", 1, 1},
+    };
+    for (const auto &c : cases) {
+        QStringList undone;
+        songs.pushUndoAction([&undone] { undone << QStringLiteral("user"); });
+        const UndoFloor floor(songs);
+        for (int i = 0; i < c.ownSteps; ++i)
+            songs.pushUndoAction([&undone] { undone << QStringLiteral("own"); });
+        EXPECT_EQ(undoOwnSteps(songs, floor, c.most, [] { return false; }), c.ownSteps) << c.check;
+        EXPECT_EQ(undone, QStringList(c.ownSteps, QStringLiteral("own"))) << c.check;
+        EXPECT_TRUE(floor.reached(songs)) << c.check;
+        ASSERT_FALSE(songs.undoStack().isEmpty()) << c.check;
+        songs.undo();
+        EXPECT_EQ(undone.last(), "user") << c.check << ": the user's step was still there";
+    }
+}
+
+TEST_F(Group1Pieces, APutBackStopsOnceTheStateItWaitsForHolds)
+{
+    SongsModel &songs = make({memo("a", "A", 1)}, sortOf({song("One", {"a"})})).songs();
+    const UndoFloor floor(songs);
+    int undone = 0;
+    for (int i = 0; i < 5; ++i)
+        songs.pushUndoAction([&undone] { ++undone; });
+    EXPECT_EQ(undoOwnSteps(songs, floor, kDemoPressMostUndos, [&undone] { return undone == 2; }), 2);
+    EXPECT_EQ(undoOwnSteps(songs, floor, 1, [] { return false; }), 1) << "at most the count it was given";
+    EXPECT_EQ(undone, 3);
+}
+
+// The click script: the events of one run, the times it draws inside their ranges, and the
+// same seed drawing the same times again.
+TEST(Group1ClickScript, OneRunRecordsSixtyFourEventsInTheirKinds)
+{
+    SeededGenerator generator(26);
+    QMap<QString, int> kinds;
+    int events = 0;
+    for (int run = 0; run < 5; ++run) {
+        const double latest = clickLatestTime(12.0 + run * 10);
+        const QList<ClickStep> script = clickEventScript(generator, latest);
+        ASSERT_EQ(script.size(), 64);
+        events += int(script.size());
+        for (const ClickStep &step : script) {
+            ++kinds[step.label];
+            if (step.action == ClickStep::Action::seek)
+                EXPECT_TRUE(step.time >= 0.5 && step.time <= latest) << step.time;
+        }
+        EXPECT_EQ(script[20].label, "start");
+        EXPECT_DOUBLE_EQ(script[20].time, 1.0);
+        EXPECT_EQ(script[24].label, "seek") << "the fourth seek is a plain one";
+        EXPECT_EQ(script[24].waitMs, 24) << "it comes hard before the next";
+        EXPECT_EQ(script[25].label, "seek 24 ms after another");
+        EXPECT_EQ(script.last().action, ClickStep::Action::stop);
+    }
+    EXPECT_EQ(events, 320);
+    const QMap<QString, int> expected{{"start", 55}, {"pause", 50}, {"seek", 155}, {"seek 24 ms after another", 45},
+                                      {"loop set", 5}, {"loop cleared", 5}, {"stop", 5}};
+    EXPECT_EQ(kinds, expected);
+
+    SeededGenerator first(26), second(26), other(27);
+    const QList<ClickStep> a = clickEventScript(first, 9), b = clickEventScript(second, 9), c = clickEventScript(other, 9);
+    QList<double> ta, tb, tc;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        ta << a[i].time;
+        tb << b[i].time;
+        tc << c[i].time;
+    }
+    EXPECT_EQ(ta, tb);
+    EXPECT_NE(ta, tc);
+}
+
+TEST(Group1ClickScript, TheLatestTimesAndTheDrawsEnds)
+{
+    const struct
+    {
+        std::optional<double> duration;
+        double latest, latestJoin;
+    } cases[] = {
+        {std::nullopt, 9, 9}, {12.0, 9, 9}, {7.0, 4, 4}, {6.5, 4, 3.5}, {3.5, 4, 1}, {60.0, 57, 57},
+    };
+    for (const auto &c : cases) {
+        EXPECT_DOUBLE_EQ(clickLatestTime(c.duration), c.latest) << c.duration.value_or(-1);
+        EXPECT_DOUBLE_EQ(joinLatestTime(c.duration), c.latestJoin) << c.duration.value_or(-1);
+    }
+    SeededGenerator generator(26);
+    for (int i = 0; i < 1000; ++i) {
+        const double t = drawClickTime(generator, 0.5, 4.0);
+        ASSERT_TRUE(t >= 0.5 && t <= 4.0) << t;
+    }
+    EXPECT_DOUBLE_EQ(drawClickTime(generator, 2.0, 2.0), 2.0);
+}
+
+TEST(Group1ClickScript, AJoinDifferenceIsWrittenAsTheShortestFloatText)
+{
+    EXPECT_EQ(shortestFloatText(0.0f), "0.0");
+    EXPECT_EQ(shortestFloatText(0.0001f), "0.0001");
+    EXPECT_EQ(shortestFloatText(1.0f), "1.0");
+    EXPECT_EQ(shortestFloatText(0.1f), "0.1");
+}
+
+TEST_F(Group1Pieces, FourMemosOfTwelveSecondsGiveTheOneLineAndChangeNothing)
+{
+    AppModel &model =
+        make({memo("a", "A", 1, 12.0), memo("b", "B", 2, 30.0), memo("c", "C", 3, 11.9), memo("d", "D", 4, std::nullopt),
+              memo("e", "E", 5, 14.0), memo("f", "F", 6, 20.0)},
+             sortOf({song("One", {"a", "b", "c", "d", "e", "f"})}));
+    model.setFolder(QStringLiteral("/recordings"));
+    std::optional<bool> result;
+    [](std::optional<bool> &out, AppModel &m) -> QCoro::Task<> { out = co_await session26ClickSoundTest(m); }(result,
+                                                                                                               model);
+    ASSERT_TRUE(result.has_value()) << "it stopped before any wait";
+    EXPECT_FALSE(*result);
+    const QStringList lines = log.lines().filter("Click sound test");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().endsWith("Click sound test: needs 5 memos of 12 s or more (4). Holds: false"))
+        << lines.first().toStdString();
+    EXPECT_FALSE(model.songs().canUndo());
+}
+
+} // namespace
+} // namespace vellory::testing
