@@ -13,7 +13,7 @@
 #include "ui/design/tokens/accent_choice.h"
 #include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
-#include "selfcheck/examples/menu_divider_example.h"
+#include "selfcheck/examples/group1_examples.h"
 #include "selfcheck/examples/part_d_examples.h"
 #include "selfcheck/examples/verdict_lines.h"
 
@@ -25,7 +25,7 @@ QList<ExampleEntry> session26Examples()
     return {
         {QStringLiteral("menu dividers each have their own id"), [] { return menuDividersHaveOwnIDs(); }},
         {QStringLiteral("click finder examples"), [] { return ClickFinder::examples(); }},
-        {QStringLiteral("the snippets section's words"), {}},
+        {QStringLiteral("the snippets section's words"), [] { return snippetsSectionWordsExample(); }},
         {QStringLiteral("the tour's words, as written"), {}},
         {QStringLiteral("the tour card's sizes and fades"), {}},
         {QStringLiteral("the header's double click follows its setting: fill and back, minimise, nothing (examples)"),

@@ -16,6 +16,7 @@
 #include "selfcheck/session26/header_check.h"
 #include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
+#include "selfcheck/session26/snippets_section_check.h"
 #include "selfcheck/session26/your_parts_check.h"
 #include "songs/songs_model.h"
 
@@ -67,7 +68,8 @@ QList<SessionRow> session26FlowList()
         flowRow("devSnippetsSectionTest",
                 QStringLiteral("one Snippets section: the cards reorder, Play all and Build a demo follow the order shown, "
                                "the demo is saved below with 30 ms crossfades and no gap, and demos made before still show "
-                               "and play")),
+                               "and play"),
+                [](AppModel &app) { return session26SnippetsSectionTest(app); }),
         flowRow("devTour26Test",
                 QStringLiteral("the tour: a heading and a line on a 360 wide card, the window dimmed 30% but for the ringed "
                                "area, the ring and card on their thing as the page scrolls and hidden while it is out of "

@@ -5,14 +5,20 @@
 #include "model/model_fixture.h"
 #include "devtools/eval/label_choice.h"
 #include "selfcheck/core/undo_floor.h"
-#include "selfcheck/examples/menu_divider_example.h"
+#include "selfcheck/examples/group1_examples.h"
 #include "selfcheck/session26/click_sound_check.h"
 #include "selfcheck/session26/demo_press_check.h"
 #include "selfcheck/session26/group1_pieces.h"
 #include "selfcheck/session26/new_song_escape_check.h"
 #include "selfcheck/session26/remove_split_check.h"
+#include "selfcheck/session26/snippets_section_check.h"
+#include "platform/temp_folder.h"
 #include "study/marks_file.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -273,6 +279,137 @@ TEST_F(Group1Pieces, FourMemosOfTwelveSecondsGiveTheOneLineAndChangeNothing)
     EXPECT_TRUE(lines.first().endsWith("Click sound test: needs 5 memos of 12 s or more (4). Holds: false"))
         << lines.first().toStdString();
     EXPECT_FALSE(model.songs().canUndo());
+}
+
+TEST(Group1Snippets, TheStretchEndsByTheMemosLength)
+{
+    const struct
+    {
+        std::optional<double> duration;
+        double end;
+    } cases[] = {{std::nullopt, 3.0}, {3.0, 2.5}, {3.4, 2.5}, {3.5, 2.5}, {4.5, 3.5}, {10.0, 4.0}, {60.0, 4.0}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(snippetStretchEnd(c.duration), c.end) << c.duration.value_or(-1);
+}
+
+DemoBlock blockOf(double start, double end, std::optional<QUuid> snippet = QUuid::createUuid())
+{
+    return {QUuid::createUuid(), QStringLiteral("m"), start, end, QStringLiteral("Verse"), snippet};
+}
+
+// Three blocks of 2 s, 1.5 s and 2 s: 264000 samples less two crossfades of 1440.
+TEST(Group1Snippets, ADemosSoundIsMeasuredAgainstItsBlocks)
+{
+    const QList<DemoBlock> blocks{blockOf(1, 3), blockOf(1, 2.5), blockOf(1, 3)};
+    const qint64 expected = 96000 + 72000 + 96000 - 2 * 1440;
+    const auto render = [&](qint64 offBy, double firstJoinMs, double secondJoinMs) {
+        DemoAudio::Rendered r;
+        r.left.assign(size_t(expected + offBy), 0.0f);
+        const double second = 2.0 + firstJoinMs / 1000.0;
+        r.starts = {0.0, second, second + 1.5 + secondJoinMs / 1000.0};
+        return r;
+    };
+    const struct
+    {
+        const char *what;
+        qint64 offBy;
+        double first, second;
+        bool holds;
+    } cases[] = {
+        {"crossfades of 30 ms, exact", 0, -30, -30, true},
+        {"6 samples long", 6, -30, -30, true},
+        {"6 samples short", -6, -30, -30, true},
+        {"7 samples long", 7, -30, -30, false},
+        {"joins of -31 and +5 ms", 0, -31, 5, true},
+        {"a join of -32 ms", 0, -32, -30, false},
+        {"a join of +6 ms", 0, -30, 6, false},
+    };
+    for (const auto &c : cases) {
+        const DemoSoundMeasure m = measureDemoSound(render(c.offBy, c.first, c.second), blocks);
+        EXPECT_EQ(m.difference, std::llabs(c.offBy)) << c.what;
+        ASSERT_EQ(m.spaces.size(), 2) << c.what;
+        EXPECT_NEAR(m.spaces[0], c.first / 1000.0, 1e-9) << c.what;
+        EXPECT_EQ(demoSoundHolds(m), c.holds) << c.what;
+    }
+    EXPECT_EQ(millisecondTexts(measureDemoSound(render(0, -30, 5), blocks).spaces), QStringList({"-30 ms", "5 ms"}));
+
+    const DemoSoundMeasure none = measureDemoSound(std::nullopt, blocks);
+    EXPECT_EQ(none.difference, std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(none.spaces.isEmpty());
+    EXPECT_FALSE(demoSoundHolds(none));
+
+    // One join, or three, fail even when each is in bounds.
+    DemoAudio::Rendered two;
+    two.left.assign(size_t(96000 + 96000 - 1440), 0.0f);
+    two.starts = {0.0, 1.97};
+    EXPECT_FALSE(demoSoundHolds(measureDemoSound(two, {blockOf(1, 3), blockOf(1, 3)})));
+    DemoAudio::Rendered four;
+    four.left.assign(size_t(4 * 96000 - 3 * 1440), 0.0f);
+    four.starts = {0.0, 1.97, 3.94, 5.91};
+    EXPECT_FALSE(demoSoundHolds(measureDemoSound(four, {blockOf(1, 3), blockOf(1, 3), blockOf(1, 3), blockOf(1, 3)})));
+    // A render that left a block out has fewer starts: no joins are measured.
+    DemoAudio::Rendered short1 = render(0, -30, -30);
+    short1.starts.pop_back();
+    EXPECT_TRUE(measureDemoSound(short1, blocks).spaces.isEmpty());
+}
+
+TEST(Group1Snippets, TheDemosSnippetIDsAreThoseOfItsBlocksInOrder)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    Demo demo;
+    demo.blocks = {blockOf(0, 1, b), blockOf(0, 1, std::nullopt), blockOf(0, 1, a)};
+    EXPECT_EQ(demoSnippetIDs(demo), QList<QUuid>({b, a}));
+}
+
+TEST_F(Group1Pieces, TheSongsMarksAreResetAroundTheDemoMadeBefore)
+{
+    AppModel &model = make({memo("a", "A", 1), memo("b", "B", 2), memo("x", "X", 3)},
+                           sortOf({song("One", {"a", "b"}), song("Other", {"x"})}));
+    const QString one = songID("One").toString(QUuid::WithoutBraces).toUpper();
+    MarksFile file;
+    Snippet ofA, ofX, onShelf;
+    ofA.memoID = "a";
+    ofX.memoID = "x";
+    onShelf.memoID = "x";
+    onShelf.shelf = one;
+    file.snippets = {ofA, ofX, onShelf};
+    Demo old, others, fixture;
+    old.songID = one.toLower();
+    others.songID = songID("Other").toString(QUuid::WithoutBraces).toUpper();
+    fixture.name = "Demo 1";
+    file.demos = {old, others};
+    file.order.insert(one, {QUuid::createUuid()});
+    const auto order = file.order;
+    resetSongMarks(file, model.songs().memosOfSong(songID("One")), songID("One"), fixture);
+    EXPECT_EQ(file.snippets, QList<Snippet>({ofX}));
+    EXPECT_EQ(file.demos, QList<Demo>({others, fixture}));
+    EXPECT_EQ(file.order, order) << "the song's snippet order is left as it is";
+}
+
+// The demo export's folder is a fresh private one: a link planted under the name a shared
+// temporary folder would have had is neither used nor followed by the removal.
+TEST(Group1Snippets, TheExportFolderIsPrivateAndItsRemovalFollowsNoLink)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QFile kept(outside.filePath("keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("mine");
+    kept.close();
+    const QString planted = QDir::temp().filePath(QStringLiteral("s26-demo-") +
+                                                  QString::number(QDateTime::currentSecsSinceEpoch()));
+    const bool plantedHere = QFile::link(outside.path(), planted);
+
+    const Result<QString> folder = makeTempFolder(QStringLiteral("s26-demo-"));
+    ASSERT_TRUE(bool(folder));
+    EXPECT_NE(QFileInfo(*folder).canonicalFilePath(), QFileInfo(outside.path()).canonicalFilePath());
+    EXPECT_TRUE(folder->startsWith(privateTempRoot()));
+    ASSERT_TRUE(QFile::link(outside.path(), QDir(*folder).filePath("link")));
+    EXPECT_TRUE(removeTreeNoFollow(*folder));
+    EXPECT_FALSE(QFileInfo::exists(*folder));
+    EXPECT_TRUE(QFileInfo::exists(outside.filePath("keep.txt")));
+    if (plantedHere)
+        QFile::remove(planted);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-#include "selfcheck/examples/menu_divider_example.h"
+#include "selfcheck/examples/group1_examples.h"
 
 #include "ui/menus/brand_menu_item.h"
 
 #include <QSet>
+#include <QString>
 #include <QUuid>
 
 namespace vellory {
@@ -12,5 +13,7 @@ bool menuDividersHaveOwnIDs()
     const QSet<QUuid> ids{BrandMenuItem::divider().id, BrandMenuItem::divider().id, BrandMenuItem::divider().id};
     return ids.size() == 3;
 }
+
+bool snippetsSectionWordsExample() { return QStringLiteral("Demo ") + QString::number(2) == QLatin1String("Demo 2"); }
 
 } // namespace vellory
