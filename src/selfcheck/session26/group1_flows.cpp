@@ -1,6 +1,7 @@
 #include "selfcheck/session26/group1_flows.h"
 
 #include "selfcheck/session26/click_sound_check.h"
+#include "selfcheck/session26/dead_behind_check.h"
 #include "selfcheck/session26/demo_press_check.h"
 #include "selfcheck/session26/new_song_escape_check.h"
 #include "selfcheck/session26/real_menu_test.h"
@@ -39,7 +40,8 @@ QList<SessionRow> session26Group1Flows()
         group1Row("devDeadBehindTest",
                   QStringLiteral("nothing behind a sheet, Settings, the update window, a picker, a popover or the "
                                  "Connections and Sounds popups reacts to moves, clicks, scrolls, right clicks, drags or "
-                                 "shortcuts")),
+                                 "shortcuts"),
+                  [](AppModel &app) { return session26DeadBehindTest(app); }),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/examples/group1_examples.h"
 #include "selfcheck/session26/click_sound_check.h"
+#include "selfcheck/session26/dead_behind_check.h"
 #include "selfcheck/session26/demo_press_check.h"
 #include "selfcheck/session26/group1_pieces.h"
 #include "selfcheck/session26/new_song_escape_check.h"
@@ -410,6 +411,37 @@ TEST(Group1Snippets, TheExportFolderIsPrivateAndItsRemovalFollowsNoLink)
     EXPECT_TRUE(QFileInfo::exists(outside.filePath("keep.txt")));
     if (plantedHere)
         QFile::remove(planted);
+}
+
+// Each cover's note on the events the page guard dropped, at the edge of what it needs.
+TEST(Group1DeadBehind, EachCoverNeedsItsLeastDroppedCount)
+{
+    const struct
+    {
+        const char *what;
+        qint64 dropped;
+        bool sheet, popover, popup;
+    } cases[] = {
+        {"4 dropped", 4, false, false, false},   {"5 dropped", 5, false, true, false},
+        {"6 dropped", 6, false, true, false},    {"7 dropped", 7, false, true, true},
+        {"19 dropped", 19, false, true, true},   {"20 dropped", 20, true, true, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(coveredPageHolds({true, true, true, c.dropped}), c.sheet) << c.what;
+        EXPECT_EQ(popoverHolds({true, true, true, true, true, true, c.dropped}), c.popover) << c.what;
+        EXPECT_EQ(popupHolds({true, true, true, true, true, 0, c.dropped}), c.popup) << c.what;
+    }
+}
+
+TEST(Group1DeadBehind, APageThatChangedOrACoverThatWentFails)
+{
+    EXPECT_FALSE(coveredPageHolds({false, true, true, 40})) << "a click in the moment it was asked for got through";
+    EXPECT_FALSE(coveredPageHolds({true, false, true, 40}));
+    EXPECT_FALSE(coveredPageHolds({true, true, false, 40})) << "no longer up";
+    EXPECT_FALSE(popoverHolds({true, true, true, true, false, true, 40})) << "a menu opened behind it";
+    EXPECT_FALSE(popoverHolds({true, true, true, true, true, false, 40})) << "the tab click left it up";
+    EXPECT_FALSE(popupHolds({true, true, true, true, true, 1, 40})) << "a scroll reached the page";
+    EXPECT_FALSE(popupHolds({false, true, true, true, true, 0, 40})) << "it never came up";
 }
 
 } // namespace
