@@ -1,6 +1,7 @@
 #include "selftest/selftest_library.h"
 
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/tool_runner.h"
 #include "fixtures/voice_memos_folder.h"
 #include "selfcheck/core/fixture_library.h"
 
@@ -386,7 +387,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
-                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"}})
+                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
+                                   std::pair{o.group1, "group1"}, std::pair{o.fourMemos, "fourMemos"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -413,6 +415,42 @@ bool addLongTakes(VoiceMemosFolder &folder, const QString &scratch, QString &err
     return true;
 }
 
+// Takes long enough for the sound checks: five of one song played through three times
+// (about 30 s each), dated after every other.
+bool addLongSongTakes(VoiceMemosFolder &folder, const QString &scratch, int takes, QString &error)
+{
+    return addSongTakes(folder, scratch, {QStringLiteral("Glass Harbour"), QStringLiteral("Bb major"), 92, takes, 3}, error);
+}
+
+// A memo of two parts, 24 s of piano and then 24 s of guitar in another key: two chapters
+// once heard.
+bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    ProgressionSpec piano;
+    piano.key = *KeySpec::fromName(QStringLiteral("C major"));
+    piano.bpm = 80;
+    piano.repeats = 2;
+    piano.timbre = Timbre::Piano;
+    piano.seed = 41;
+    ProgressionSpec guitar = piano;
+    guitar.key = *KeySpec::fromName(QStringLiteral("F# minor"));
+    guitar.timbre = Timbre::Guitar;
+    guitar.seed = 43;
+    const QString first = scratch + QStringLiteral("/two parts a.wav");
+    const QString second = scratch + QStringLiteral("/two parts b.wav");
+    const QString joined = scratch + QStringLiteral("/Two Rooms.wav");
+    if (!writeProgression(first, piano) || !writeProgression(second, guitar) || !runTool("sox", {first, second, joined})) {
+        error = QStringLiteral("the two-part memo couldn't be made");
+        return false;
+    }
+    VoiceMemoRecording recording;
+    recording.fileName = QStringLiteral("Two Rooms.m4a");
+    recording.title = QStringLiteral("Two Rooms");
+    recording.sourceAudio = joined;
+    folder.add(recording);
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
@@ -422,7 +460,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
-                                   QStringLiteral("template-twoPlaces")};
+                                   QStringLiteral("template-twoPlaces"), QStringLiteral("template-group1"),
+                                   QStringLiteral("fourMemos")};
     return names;
 }
 
@@ -442,6 +481,8 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.twoYears = variant == QLatin1String("template-twoYears");
     o.arrivals = variant == QLatin1String("template-arrivals");
     o.importedTake = variant == QLatin1String("template-twoPlaces");
+    o.group1 = variant == QLatin1String("template-group1");
+    o.fourMemos = variant == QLatin1String("fourMemos");
     return o;
 }
 
@@ -473,8 +514,9 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     VoiceMemosFolder library(recordings);
     // The parts in a fixed order: the dates (one hour per recording) and so the ids of the
     // memos two variants share stay the same in both.
-    bool made = options.spoken ? buildSpoken(library, scratch.path(), out.error)
-                               : buildBase(library, scratch.path(), out.error);
+    bool made = options.spoken      ? buildSpoken(library, scratch.path(), out.error)
+                : options.fourMemos ? addLongSongTakes(library, scratch.path(), 4, out.error)
+                                    : buildBase(library, scratch.path(), out.error);
     if (made && options.messyNames)
         made = addMessyNames(library, scratch.path(), out.error);
     if (made && options.recentlyDeleted5)
@@ -491,6 +533,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addLongTakes(library, scratch.path(), out.error);
     if (made && options.importedTake)
         made = addImportedTake(importFolder, out.error);
+    if (made && options.group1)
+        made = addLongSongTakes(library, scratch.path(), 5, out.error) && addTwoPartMemo(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

@@ -27,7 +27,10 @@ namespace vellory::selftest {
 //   listen of minutes;
 // - "template-twoPlaces": the template's library and one more take of Porch Light in a
 //   folder beside Recordings, for a song whose memos come from two places once the folder
-//   is imported (see SelftestLibrary::importFolder).
+//   is imported (see SelftestLibrary::importFolder);
+// - "template-group1": the template's library with group1, for the first group of session
+//   26's checks from the heard template;
+// - "fourMemos": fourMemos alone.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -51,6 +54,11 @@ struct SelftestLibraryOptions
     bool arrivals = false;
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
+    // Five takes of "Glass Harbour" of about 30 s, and "Two Rooms": 24 s of piano, then 24 s
+    // of guitar in another key.
+    bool group1 = false;
+    // Instead of base: four takes of "Glass Harbour" of about 30 s, and nothing else.
+    bool fourMemos = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the
