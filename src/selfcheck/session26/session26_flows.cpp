@@ -17,6 +17,7 @@
 #include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
 #include "selfcheck/session26/snippets_section_check.h"
+#include "selfcheck/session26/tour26_check.h"
 #include "selfcheck/session26/your_parts_check.h"
 #include "songs/songs_model.h"
 
@@ -74,7 +75,8 @@ QList<SessionRow> session26FlowList()
                 QStringLiteral("the tour: a heading and a line on a 360 wide card, the window dimmed 30% but for the ringed "
                                "area, the ring and card on their thing as the page scrolls and hidden while it is out of "
                                "view, a fade between stops, and the Connections and Sounds popups the first time each is "
-                               "opened by hand")),
+                               "opened by hand"),
+                [](AppModel &app) { return session26TourTest(app); }),
         flowRow("devPartDTest",
                 QStringLiteral("Part D: Clear in a song, Info above Remove, the note flag's menu, the card after a big "
                                "change, real buttons while it builds, sliders that stay, the Loop heading, Reset, the cog, "

@@ -13,6 +13,7 @@
 #include "selfcheck/session26/new_song_escape_check.h"
 #include "selfcheck/session26/remove_split_check.h"
 #include "selfcheck/session26/snippets_section_check.h"
+#include "selfcheck/session26/tour26_check.h"
 #include "platform/temp_folder.h"
 #include "study/marks_file.h"
 
@@ -442,6 +443,45 @@ TEST(Group1DeadBehind, APageThatChangedOrACoverThatWentFails)
     EXPECT_FALSE(popoverHolds({true, true, true, true, true, false, 40})) << "the tab click left it up";
     EXPECT_FALSE(popupHolds({true, true, true, true, true, 1, 40})) << "a scroll reached the page";
     EXPECT_FALSE(popupHolds({false, true, true, true, true, 0, 40})) << "it never came up";
+}
+
+TEST(Group1Tour, TheCardTheDimmingAndTheNextAreJudgedAtTheirEdges)
+{
+    EXPECT_TRUE(tourCardWidthHolds(360));
+    EXPECT_TRUE(tourCardWidthHolds(361));
+    EXPECT_FALSE(tourCardWidthHolds(361.5));
+    EXPECT_TRUE(tourCardWidthHolds(359));
+
+    EXPECT_TRUE(tourDimmingHolds(0.8, 0.56, 0.5, 0.51));
+    EXPECT_FALSE(tourDimmingHolds(0.2, 0.14, 0.5, 0.5)) << "a window as dark as 0.2 before";
+    EXPECT_FALSE(tourDimmingHolds(0.8, 0.8 * 0.75, 0.5, 0.5)) << "dimmed too little";
+    EXPECT_FALSE(tourDimmingHolds(0.8, 0.56, 0.5, 0.53)) << "the ring's inside dimmed too";
+    EXPECT_FALSE(tourDimmingHolds(0.8, 0.56, std::nullopt, 0.5)) << "no inside sample";
+
+    const std::pair<double, double> usual{0.12, 0.18}, cut{0.0, 0.18};
+    EXPECT_TRUE(tourNextHolds(true, true, true, 1, usual, false));
+    EXPECT_FALSE(tourNextHolds(true, true, false, 1, usual, false)) << "it never faded out";
+    EXPECT_TRUE(tourNextHolds(true, true, false, 1, cut, true)) << "Reduce Motion: a fade-out of 0, the card stays";
+    EXPECT_FALSE(tourNextHolds(true, true, true, 1, usual, true)) << "Reduce Motion asks for no fade";
+    EXPECT_FALSE(tourNextHolds(true, true, true, 0, std::nullopt, false)) << "no move recorded";
+    EXPECT_FALSE(tourNextHolds(true, true, true, 2, usual, false));
+    EXPECT_EQ(fadeTimesText(usual), "120 ms out, 180 ms in");
+}
+
+TEST(Group1Tour, TheReadListAndThePointsAreWrittenAsTheyCame)
+{
+    EXPECT_FALSE(hasWrongOrPopup({"1 Your songs", "2 Inside a song"}));
+    EXPECT_TRUE(hasWrongOrPopup({"1 Your songs", "WRONG at song"}));
+    EXPECT_TRUE(hasWrongOrPopup({"POPUP during the tour at sounds"}));
+    EXPECT_FALSE(hasWrongOrPopup({"wrong at song"})) << "case counts";
+    EXPECT_EQ(roundedPoints({0.4, 0.5, 1.5, -0.5, 2.49}), QList<int>({0, 1, 2, -1, 2}));
+}
+
+TEST(Group1Examples, TheTourWordsAndCardSizesHold)
+{
+    EXPECT_TRUE(tourWordsExamplesHold());
+    EXPECT_TRUE(tourCardSizesExamplesHold());
+    EXPECT_TRUE(snippetsSectionWordsExample());
 }
 
 } // namespace

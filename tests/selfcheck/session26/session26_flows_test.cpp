@@ -106,9 +106,13 @@ TEST_F(Session26Flows, AClaimIsWrittenAsItStandsAndAFlowNotBuiltIsSkipped)
 {
     arguments({"devTour26Test", "devHeaderTest"});
     SessionTable table = tableWithFakes({"devHeaderTest"}, false);
-    for (SessionRow &row : table.rows)
+    for (SessionRow &row : table.rows) {
         if (row.switches.first() == "devHeaderTest")
             row.claim = "a claim, with \"quotes\", and commas";
+        // A row whose check this build lacks.
+        if (row.switches.first() == "devTour26Test")
+            row.entry = {};
+    }
     runFor(table, parts(1), 5000);
     EXPECT_TRUE(log.contains("Self test. a claim, with \"quotes\", and commas hold: false"));
     EXPECT_TRUE(log.contains("Self test skipped. the tour: a heading and a line on a 360 wide card, the window dimmed "
