@@ -41,7 +41,7 @@ QString shelfPrintedList(const QStringList &texts)
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QList<QUuid> snippetIDs(const QList<Snippet> &snippets)
+QList<QUuid> shelfSnippetIDs(const QList<Snippet> &snippets)
 {
     QList<QUuid> ids;
     for (const Snippet &snippet : snippets)
@@ -49,7 +49,7 @@ QList<QUuid> snippetIDs(const QList<Snippet> &snippets)
     return ids;
 }
 
-QList<QUuid> demoIDs(const QList<Demo> &demos)
+QList<QUuid> shelfDemoIDs(const QList<Demo> &demos)
 {
     QList<QUuid> ids;
     for (const Demo &demo : demos)
@@ -210,7 +210,7 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
                     shelfTrueFalse(noShelf) + QStringLiteral("), the demo made before shows below (") +
                     shelfTrueFalse(demosShown) + QStringLiteral(", ") + QString::number(demosNow.size()) +
                     QStringLiteral(" demos)"),
-                section && noShelf && demosShown && demoIDs(demosNow) == QList<QUuid>{before.id});
+                section && noShelf && demosShown && shelfDemoIDs(demosNow) == QList<QUuid>{before.id});
 
     QList<QUuid> made;
     for (qsizetype i = 0; i < 3; ++i) {
@@ -226,7 +226,7 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
 
     const std::optional<QRectF> shelf = markFrame(shelfMark);
     const std::optional<QRectF> demosSection = markFrame(demosMark);
-    const bool inOrder = snippetIDs(study.snippetsForSong(songID)) == made;
+    const bool inOrder = shelfSnippetIDs(study.snippetsForSong(songID)) == made;
     const double shelfBottom = shelf ? shelf->bottom() : 1.0;
     const double demosTop = demosSection ? demosSection->top() : 0.0;
     checks.note(QStringLiteral("with 3 snippets: the cards show in the order made (") + shelfTrueFalse(inOrder) +
@@ -243,7 +243,7 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
     study.moveSnippet(made[2], made[0], songID);
     co_await pause(300, &app);
     checks.note(QStringLiteral("a card moved to the front: the shelf's order is the new one"),
-                snippetIDs(study.snippetsForSong(songID)) == expectedOrder);
+                shelfSnippetIDs(study.snippetsForSong(songID)) == expectedOrder);
 
     demos.buildDemo(songID);
     const std::function<bool()> built = [&demos, &songID] { return !demos.builds().isBusy(songID); };
