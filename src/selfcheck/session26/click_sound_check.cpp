@@ -196,7 +196,11 @@ QString clickGateReport(const Player &player)
 QString shortestFloatText(float value)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain decimals from 0.0001 up, as such texts are usually printed; smaller ones with an
+    // exponent ("1e-05").
+    const bool plain = value == 0 || std::fabs(value) >= 1e-4f;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      plain ? std::chars_format::fixed : std::chars_format::scientific);
     QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1Char('n')) &&
         !text.contains(QLatin1Char('i')))

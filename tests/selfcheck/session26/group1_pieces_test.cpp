@@ -262,6 +262,8 @@ TEST(Group1ClickScript, AJoinDifferenceIsWrittenAsTheShortestFloatText)
     EXPECT_EQ(shortestFloatText(0.0001f), "0.0001");
     EXPECT_EQ(shortestFloatText(1.0f), "1.0");
     EXPECT_EQ(shortestFloatText(0.1f), "0.1");
+    EXPECT_EQ(shortestFloatText(0.00031f), "0.00031");
+    EXPECT_EQ(shortestFloatText(0.00001f), "1e-05");
 }
 
 TEST_F(Group1Pieces, FourMemosOfTwelveSecondsGiveTheOneLineAndChangeNothing)
