@@ -357,7 +357,7 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
         EXPECT_GE(memos, c.leastMemos) << c.variant;
         EXPECT_EQ(twoParts.has_value(), c.twoParts) << c.variant;
         if (twoParts)
-            EXPECT_GE(*twoParts, 40.0) << "two parts of 20 s or more each";
+            EXPECT_GE(*twoParts, 300.0) << "long enough to be given chapters";
         if (!c.twoParts)
             EXPECT_EQ(memos, 4);
     }

@@ -422,14 +422,14 @@ bool addLongSongTakes(VoiceMemosFolder &folder, const QString &scratch, int take
     return addSongTakes(folder, scratch, {QStringLiteral("Glass Harbour"), QStringLiteral("Bb major"), 92, takes, 3}, error);
 }
 
-// A memo of two parts, 24 s of piano and then 24 s of guitar in another key: two chapters
-// once heard.
+// A memo of two parts, about 160 s of piano and then as long of guitar in another key: long
+// enough for the listen to give it chapters, and two of them.
 bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     ProgressionSpec piano;
     piano.key = *KeySpec::fromName(QStringLiteral("C major"));
     piano.bpm = 80;
-    piano.repeats = 2;
+    piano.repeats = 13;
     piano.timbre = Timbre::Piano;
     piano.seed = 41;
     ProgressionSpec guitar = piano;

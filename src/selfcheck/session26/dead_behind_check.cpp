@@ -344,17 +344,24 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
         co_return false;
     Defaults &defaults = Defaults::shared();
     resizeMainWindow(1280, 820);
+    // Every tick box shows and keeps its frame, so the rows' ticks can be found.
+    TickSlot::tickBoxesAlwaysShown() = true;
+    for (TickSlot *slot : window->findChildren<TickSlot *>())
+        slot->refresh();
     defaults.setValue(QStringLiteral("connectionsBannerHidden"), true);
     defaults.setValue(QStringLiteral("soundsIntroSeen"), true);
     co_await resetToAllPage(app, window);
     co_await pause(600, &app);
-    if (!window)
+    if (!window) {
+        TickSlot::tickBoxesAlwaysShown() = false;
         co_return false;
+    }
     const QStringList onScreen = MemoTicks::of(app).listOnScreen();
     const std::optional<GuardPlaces> found = deadBehindPlaces(onScreen, window);
     if (!found) {
         harnessNote(QStringLiteral("Dead behind test: places not found (") + QString::number(onScreen.size()) +
                     QStringLiteral(" rows). Holds: false"));
+        TickSlot::tickBoxesAlwaysShown() = false;
         co_return false;
     }
     const GuardPlaces places = *found;
@@ -378,8 +385,10 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
             frontBase = guardFrontCount();
         co_await resetToAllPage(app, window);
     }
-    if (!window)
+    if (!window) {
+        TickSlot::tickBoxesAlwaysShown() = false;
         co_return checks.report(QStringLiteral("Dead behind test"));
+    }
 
     // The Settings window.
     {
@@ -456,8 +465,10 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
                     QLatin1Char(')'),
                 !app.pageCovered());
     co_await resetToAllPage(app, window);
-    if (!window)
+    if (!window) {
+        TickSlot::tickBoxesAlwaysShown() = false;
         co_return checks.report(QStringLiteral("Dead behind test"));
+    }
 
     // The update window.
     {
@@ -518,7 +529,9 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
                     app.tab() != before);
     }
     app.navigation().showTab(AppTab::home);
-    co_return checks.report(QStringLiteral("Dead behind test"));
+    const bool holds = checks.report(QStringLiteral("Dead behind test"));
+    TickSlot::tickBoxesAlwaysShown() = false;
+    co_return holds;
 }
 
 } // namespace vellory

@@ -72,6 +72,13 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
     StudyActions &study = app.study();
     ChapterSetting &setting = study.chapterSetting();
     const bool settingBefore = setting.on();
+    // A setting the user never set is left unset again.
+    const bool settingStored = app.defaults().contains(QStringLiteral("chaptersOnLongMemos"));
+    const auto putSettingBack = [&setting, &app, settingBefore, settingStored] {
+        setting.setOn(settingBefore);
+        if (!settingStored)
+            app.defaults().remove(QStringLiteral("chaptersOnLongMemos"));
+    };
     setting.setOn(true);
 
     const QMap<QString, QList<Chapter>> ownBefore = study.marks().file().chapters;
@@ -86,7 +93,7 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
     }
     if (!longMemo) {
         harnessNote(QStringLiteral("Remove split test: no memo of 20 s or more. Holds: false"));
-        setting.setOn(settingBefore);
+        putSettingBack();
         co_return false;
     }
 
@@ -220,7 +227,7 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
 
     checks.note(QStringLiteral("the memos are as they were found"), app.chapters(*longMemo) == before);
     const bool holds = checks.report(QStringLiteral("Remove split test"));
-    setting.setOn(settingBefore);
+    putSettingBack();
     co_return holds;
 }
 

@@ -129,6 +129,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
         defaults.setValue(key, false);
     }
     const bool tidyAtStart = defaults.boolValue(QStringLiteral("keepNewMemosTidy"));
+    const bool tidyStored = defaults.contains(QStringLiteral("keepNewMemosTidy"));
     resizeMainWindow(1280, 820);
     app.backFromSongPage();
     app.navigation().showTab(AppTab::songs);
@@ -345,7 +346,11 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
         else
             defaults.remove(popupKeys[i]);
     }
-    defaults.setValue(QStringLiteral("keepNewMemosTidy"), tidyAtStart);
+    // Written back as found: a switch the user never set is left unset.
+    if (tidyStored)
+        defaults.setValue(QStringLiteral("keepNewMemosTidy"), tidyAtStart);
+    else
+        defaults.remove(QStringLiteral("keepNewMemosTidy"));
     app.navigation().showTab(AppTab::home);
     co_return checks.report(QStringLiteral("Tour 26 test"));
 }
