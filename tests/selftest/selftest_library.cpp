@@ -422,24 +422,35 @@ bool addLongSongTakes(VoiceMemosFolder &folder, const QString &scratch, int take
     return addSongTakes(folder, scratch, {QStringLiteral("Glass Harbour"), QStringLiteral("Bb major"), 92, takes, 3}, error);
 }
 
-// A memo of two parts, about 160 s of piano and then as long of guitar in another key: long
-// enough for the listen to give it chapters, and two of them.
+// A memo of two parts, about 280 s of piano and then half a minute of talking: long enough
+// for the listen to give it chapters, and two of them.
 bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     ProgressionSpec piano;
     piano.key = *KeySpec::fromName(QStringLiteral("C major"));
     piano.bpm = 80;
-    piano.repeats = 13;
+    piano.repeats = 23;
     piano.timbre = Timbre::Piano;
     piano.seed = 41;
-    ProgressionSpec guitar = piano;
-    guitar.key = *KeySpec::fromName(QStringLiteral("F# minor"));
-    guitar.timbre = Timbre::Guitar;
-    guitar.seed = 43;
+    SpeechSpec talk;
+    talk.text = QStringLiteral(
+        "Right, that was the whole verse and chorus played through, so now some notes for later. The second verse "
+        "needs a new line at the end, the chorus should come in a bar earlier, and the bridge could drop to the "
+        "relative minor before it lifts again. Try it slower next time, with the capo on the second fret, and record "
+        "the piano part again with a softer touch so the words have room. Then send it to the others and ask them "
+        "what they think about the ending before the weekend.");
+    talk.wordsPerMinute = 150;
     const QString first = scratch + QStringLiteral("/two parts a.wav");
     const QString second = scratch + QStringLiteral("/two parts b.wav");
+    const QString firstEven = scratch + QStringLiteral("/two parts a even.wav");
+    const QString secondEven = scratch + QStringLiteral("/two parts b even.wav");
     const QString joined = scratch + QStringLiteral("/Two Rooms.wav");
-    if (!writeProgression(first, piano) || !writeProgression(second, guitar) || !runTool("sox", {first, second, joined})) {
+    const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
+                           QStringLiteral("-b"), QStringLiteral("16")};
+    if (!writeProgression(first, piano) || !writeSpeech(second, talk) ||
+        !runTool("sox", QStringList{first} + even + QStringList{firstEven}) ||
+        !runTool("sox", QStringList{second} + even + QStringList{secondEven}) ||
+        !runTool("sox", {firstEven, secondEven, joined})) {
         error = QStringLiteral("the two-part memo couldn't be made");
         return false;
     }

@@ -54,8 +54,8 @@ struct SelftestLibraryOptions
     bool arrivals = false;
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
-    // Five takes of "Glass Harbour" of about 30 s, and "Two Rooms": about 160 s of piano,
-    // then as long of guitar in another key (past the 5 minutes that chapters begin at).
+    // Five takes of "Glass Harbour" of about 30 s, and "Two Rooms": about 280 s of piano, then
+    // half a minute of talking (past the 5 minutes that chapters begin at).
     bool group1 = false;
     // Instead of base: four takes of "Glass Harbour" of about 30 s, and nothing else.
     bool fourMemos = false;
