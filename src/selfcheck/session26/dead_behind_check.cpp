@@ -312,6 +312,9 @@ QCoro::Task<> popupsStep(AppModel &app, QPointer<QWidget> window, const GuardPla
                         QStringLiteral(" and ") + PageState::changes(s0, s2) + QStringLiteral("; ") +
                         QString::number(reading.dropped) + QStringLiteral(" events dropped"),
                     popupHolds(reading));
+        // A popup the tab click left up is closed, so it covers none of the later steps.
+        if (IntroState::shared().kindUp && IntroState::shared().close)
+            IntroState::shared().close();
         defaults.setValue(QString::fromLatin1(row.key), true);
         co_await pause(400, &app);
     }
@@ -529,6 +532,13 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
                     app.tab() != before);
     }
     app.navigation().showTab(AppTab::home);
+    // Nothing the check raised stays up for the checks after it.
+    SongNaming::shared().setPanelSong(std::nullopt);
+    if (updateWindow())
+        updateWindow()->close();
+    updateWindow() = nullptr;
+    setHeldModalWindow(nullptr);
+    syncGuardFlags();
     const bool holds = checks.report(QStringLiteral("Dead behind test"));
     TickSlot::tickBoxesAlwaysShown() = false;
     co_return holds;

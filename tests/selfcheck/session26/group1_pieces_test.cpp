@@ -164,6 +164,8 @@ TEST_F(Group1Pieces, APutBackNeverUndoesBelowTheStepThatWasNewestAtTheStart)
         {"new song Escape, two steps of its own", kNewSongEscapeMostUndos, 2},
         {"demo press, its own step pushed nothing", kDemoPressMostUndos, 0},
         {"demo press, one step of its own", kDemoPressMostUndos, 1},
+        {"snippets section, its own step pushed nothing", kSnippetsSectionMostUndos, 0},
+        {"snippets section, three steps of its own", kSnippetsSectionMostUndos, 3},
         {"remove split, the split changed nothing", 1, 0},
         {"remove split, the split made its step", 1, 1},
     };
