@@ -116,12 +116,16 @@ QCoro::Task<> resetToAllPage(AppModel &app, QWidget *window)
     co_await std::move(reset);
 }
 
+// What a stray click or shortcut that got past a cover began is ended before the next step:
+// a rename, a new song's naming, an export sheet asked for.
 void endStrayRename(AppModel &app)
 {
     if (app.songs().renamingSongID()) {
         app.songs().setRenamingSongID(std::nullopt);
         app.setNewSongToName(std::nullopt);
     }
+    if (exportSheetShowing(app))
+        closeExportSheet(app);
 }
 
 // The clicks and the scroll posted in the same moment a cover is asked for.
