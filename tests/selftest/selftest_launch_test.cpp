@@ -330,6 +330,43 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
     EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));
 }
 
+// The first group's sound checks need five memos of 12 s or more, the listen's split a memo
+// of two parts, and the four-memo library exactly four long ones.
+TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
+{
+    const struct
+    {
+        const char *variant;
+        int longMemos, leastMemos;
+        bool twoParts;
+    } cases[] = {{"template-group1", 5, 20, true}, {"fourMemos", 4, 4, false}};
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const SelftestLibrary library = make_selftest_library(dir.path(), {QString::fromLatin1(c.variant)});
+        ASSERT_FALSE(library.recordings.isEmpty()) << c.variant << ": " << library.error.toStdString();
+        const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+        ASSERT_TRUE(read.ok()) << c.variant;
+        int memos = 0, longOnes = 0;
+        std::optional<double> twoParts;
+        for (const Memo &memo : read.value().memos) {
+            if (memo.deletedAt)
+                continue;
+            ++memos;
+            if (memo.title.startsWith(QLatin1String("Glass Harbour")) && memo.duration && *memo.duration >= 12.0)
+                ++longOnes;
+            if (memo.title == QLatin1String("Two Rooms"))
+                twoParts = memo.duration;
+        }
+        EXPECT_EQ(longOnes, c.longMemos) << c.variant;
+        EXPECT_GE(memos, c.leastMemos) << c.variant;
+        EXPECT_EQ(twoParts.has_value(), c.twoParts) << c.variant;
+        if (twoParts)
+            EXPECT_GE(*twoParts, 300.0) << "long enough to be given chapters";
+        if (!c.twoParts)
+            EXPECT_EQ(memos, 4);
+    }
+}
+
 // The year review needs two years, the earlier with at least 20 memos.
 TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlier)
 {

@@ -1,6 +1,7 @@
 #include "selftest/selftest_library.h"
 
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/tool_runner.h"
 #include "fixtures/voice_memos_folder.h"
 #include "selfcheck/core/fixture_library.h"
 
@@ -426,7 +427,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
                                    std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
-                                   std::pair{o.secondImport, "secondImport"}})
+                                   std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
+                                   std::pair{o.fourMemos, "fourMemos"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -453,6 +455,53 @@ bool addLongTakes(VoiceMemosFolder &folder, const QString &scratch, QString &err
     return true;
 }
 
+// Takes long enough for the sound checks: five of one song played through three times
+// (about 30 s each), dated after every other.
+bool addLongSongTakes(VoiceMemosFolder &folder, const QString &scratch, int takes, QString &error)
+{
+    return addSongTakes(folder, scratch, {QStringLiteral("Glass Harbour"), QStringLiteral("Bb major"), 92, takes, 3}, error);
+}
+
+// A memo of two parts, about 280 s of piano and then half a minute of talking: long enough
+// for the listen to give it chapters, and two of them.
+bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    ProgressionSpec piano;
+    piano.key = *KeySpec::fromName(QStringLiteral("C major"));
+    piano.bpm = 80;
+    piano.repeats = 23;
+    piano.timbre = Timbre::Piano;
+    piano.seed = 41;
+    SpeechSpec talk;
+    talk.text = QStringLiteral(
+        "Right, that was the whole verse and chorus played through, so now some notes for later. The second verse "
+        "needs a new line at the end, the chorus should come in a bar earlier, and the bridge could drop to the "
+        "relative minor before it lifts again. Try it slower next time, with the capo on the second fret, and record "
+        "the piano part again with a softer touch so the words have room. Then send it to the others and ask them "
+        "what they think about the ending before the weekend.");
+    talk.wordsPerMinute = 150;
+    const QString first = scratch + QStringLiteral("/two parts a.wav");
+    const QString second = scratch + QStringLiteral("/two parts b.wav");
+    const QString firstEven = scratch + QStringLiteral("/two parts a even.wav");
+    const QString secondEven = scratch + QStringLiteral("/two parts b even.wav");
+    const QString joined = scratch + QStringLiteral("/Two Rooms.wav");
+    const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
+                           QStringLiteral("-b"), QStringLiteral("16")};
+    if (!writeProgression(first, piano) || !writeSpeech(second, talk) ||
+        !runTool("sox", QStringList{first} + even + QStringList{firstEven}) ||
+        !runTool("sox", QStringList{second} + even + QStringList{secondEven}) ||
+        !runTool("sox", {firstEven, secondEven, joined})) {
+        error = QStringLiteral("the two-part memo couldn't be made");
+        return false;
+    }
+    VoiceMemoRecording recording;
+    recording.fileName = QStringLiteral("Two Rooms.m4a");
+    recording.title = QStringLiteral("Two Rooms");
+    recording.sourceAudio = joined;
+    folder.add(recording);
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
@@ -462,8 +511,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
-                                   QStringLiteral("template-twoPlaces"),
-                                   QStringLiteral("template-secondImport")};
+                                   QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
+                                   QStringLiteral("template-group1"), QStringLiteral("fourMemos")};
     return names;
 }
 
@@ -484,6 +533,8 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.arrivals = variant == QLatin1String("template-arrivals");
     o.importedTake = variant == QLatin1String("template-twoPlaces");
     o.secondImport = variant == QLatin1String("template-secondImport");
+    o.group1 = variant == QLatin1String("template-group1");
+    o.fourMemos = variant == QLatin1String("fourMemos");
     return o;
 }
 
@@ -515,8 +566,9 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     VoiceMemosFolder library(recordings);
     // The parts in a fixed order: the dates (one hour per recording) and so the ids of the
     // memos two variants share stay the same in both.
-    bool made = options.spoken ? buildSpoken(library, scratch.path(), out.error)
-                               : buildBase(library, scratch.path(), out.error);
+    bool made = options.spoken      ? buildSpoken(library, scratch.path(), out.error)
+                : options.fourMemos ? addLongSongTakes(library, scratch.path(), 4, out.error)
+                                    : buildBase(library, scratch.path(), out.error);
     if (made && options.messyNames)
         made = addMessyNames(library, scratch.path(), out.error);
     if (made && options.recentlyDeleted5)
@@ -535,6 +587,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addImportedTake(importFolder, out.error);
     if (made && options.secondImport)
         made = addImportFolders(root, out.error);
+    if (made && options.group1)
+        made = addLongSongTakes(library, scratch.path(), 5, out.error) && addTwoPartMemo(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

@@ -27,10 +27,13 @@ namespace vellory::selftest {
 //   listen of minutes;
 // - "template-twoPlaces": the template's library and one more take of Porch Light in a
 //   folder beside Recordings, for a song whose memos come from two places once the folder
-//   is imported (see SelftestLibrary::importFolder).
+//   is imported (see SelftestLibrary::importFolder);
 // - "template-secondImport": the template's library and two folders beside Recordings that
 //   no launch imports by itself, for checks that import a folder while they watch
-//   (kLongTakesFolder: three takes of about 40 s; kSecondImportFolder: four of about 50 s).
+//   (kLongTakesFolder: three takes of about 40 s; kSecondImportFolder: four of about 50 s);
+// - "template-group1": the template's library with group1, for the first group of session
+//   26's checks from the heard template;
+// - "fourMemos": fourMemos alone.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -56,6 +59,11 @@ struct SelftestLibraryOptions
     bool importedTake = false;
     // The two folders of "template-secondImport", beside Recordings and not imported.
     bool secondImport = false;
+    // Five takes of "Glass Harbour" of about 30 s, and "Two Rooms": about 280 s of piano, then
+    // half a minute of talking (past the 5 minutes that chapters begin at).
+    bool group1 = false;
+    // Instead of base: four takes of "Glass Harbour" of about 30 s, and nothing else.
+    bool fourMemos = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

@@ -13,6 +13,7 @@
 #include "ui/design/tokens/accent_choice.h"
 #include "ui/tidy/song_rename_card.h"
 #include "selfcheck/examples/machine_text.h"
+#include "selfcheck/examples/group1_examples.h"
 #include "selfcheck/examples/part_d_examples.h"
 #include "selfcheck/examples/verdict_lines.h"
 
@@ -22,11 +23,11 @@ QList<ExampleEntry> session26Examples()
 {
     // Entries without a check are examples whose rules another part of the harness brings.
     return {
-        {QStringLiteral("menu dividers each have their own id"), {}},
+        {QStringLiteral("menu dividers each have their own id"), [] { return menuDividersHaveOwnIDs(); }},
         {QStringLiteral("click finder examples"), [] { return ClickFinder::examples(); }},
-        {QStringLiteral("the snippets section's words"), {}},
-        {QStringLiteral("the tour's words, as written"), {}},
-        {QStringLiteral("the tour card's sizes and fades"), {}},
+        {QStringLiteral("the snippets section's words"), [] { return snippetsSectionWordsExample(); }},
+        {QStringLiteral("the tour's words, as written"), [] { return tourWordsExamplesHold(); }},
+        {QStringLiteral("the tour card's sizes and fades"), [] { return tourCardSizesExamplesHold(); }},
         {QStringLiteral("the header's double click follows its setting: fill and back, minimise, nothing (examples)"),
          [] { return headerDoubleClickExamplesHold(); }},
         {QStringLiteral("the theme is offered as Light, Dark, Auto"), [] { return themeWordsExamplesHold(); }},

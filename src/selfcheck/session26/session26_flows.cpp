@@ -10,12 +10,15 @@
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/session26/arrival_eval_check.h"
+#include "selfcheck/session26/group1_flows.h"
 #include "selfcheck/session26/group4_flows.h"
 #include "selfcheck/session26/new_marks_check.h"
 #include "selfcheck/session26/part_d_check.h"
 #include "selfcheck/session26/header_check.h"
 #include "selfcheck/session26/live_update_check.h"
 #include "selfcheck/session26/real_menu_test.h"
+#include "selfcheck/session26/snippets_section_check.h"
+#include "selfcheck/session26/tour26_check.h"
 #include "selfcheck/session26/your_parts_check.h"
 #include "songs/songs_model.h"
 
@@ -62,29 +65,19 @@ bool flowsMainWindowHasSheet()
 
 QList<SessionRow> session26FlowList()
 {
-    QList<SessionRow> rows = {
-        flowRow("devMenuRealTest", realMenuClaim(), [](AppModel &app) { return session26RealMenuTest(app); }),
-        flowRow("devClickSoundTest",
-                QStringLiteral("50 starts and 200 seeks on 5 memos, with pauses, loop jumps and stops, and a demo: no step "
-                               "in what comes out is bigger than the sound's own around it")),
-        flowRow("devDemoPressTest", QStringLiteral("Build a demo pressed 20 times in 2 s: one build at a time, one card at "
-                                                   "most, a song that can't says so at once")),
-        flowRow("devNewSongEscTest", QStringLiteral("Escape on a new song never used removes it without a trace; one with a "
-                                                    "memo or a name stays")),
-        flowRow("devRemoveSplitTest", QStringLiteral("a split is taken back by Ctrl+Z and by Remove split, the user's and "
-                                                     "the listen's, from a block or the line between two")),
-        flowRow("devDeadBehindTest",
-                QStringLiteral("nothing behind a sheet, Settings, the update window, a picker, a popover or the Connections "
-                               "and Sounds popups reacts to moves, clicks, scrolls, right clicks, drags or shortcuts")),
+    QList<SessionRow> rows = session26Group1Flows();
+    rows += {
         flowRow("devSnippetsSectionTest",
                 QStringLiteral("one Snippets section: the cards reorder, Play all and Build a demo follow the order shown, "
                                "the demo is saved below with 30 ms crossfades and no gap, and demos made before still show "
-                               "and play")),
+                               "and play"),
+                [](AppModel &app) { return session26SnippetsSectionTest(app); }),
         flowRow("devTour26Test",
                 QStringLiteral("the tour: a heading and a line on a 360 wide card, the window dimmed 30% but for the ringed "
                                "area, the ring and card on their thing as the page scrolls and hidden while it is out of "
                                "view, a fade between stops, and the Connections and Sounds popups the first time each is "
-                               "opened by hand")),
+                               "opened by hand"),
+                [](AppModel &app) { return session26TourTest(app); }),
         flowRow("devPartDTest",
                 QStringLiteral("Part D: Clear in a song, Info above Remove, the note flag's menu, the card after a big "
                                "change, real buttons while it builds, sliders that stay, the Loop heading, Reset, the cog, "

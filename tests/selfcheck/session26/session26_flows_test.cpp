@@ -104,16 +104,21 @@ TEST_F(Session26Flows, AListenTimeoutWritesItsOneLineAndNeitherRunsAFlowNorQuits
 
 TEST_F(Session26Flows, AClaimIsWrittenAsItStandsAndAFlowNotBuiltIsSkipped)
 {
-    arguments({"devClickSoundTest", "devHeaderTest"});
+    arguments({"devTour26Test", "devHeaderTest"});
     SessionTable table = tableWithFakes({"devHeaderTest"}, false);
-    for (SessionRow &row : table.rows)
+    for (SessionRow &row : table.rows) {
         if (row.switches.first() == "devHeaderTest")
             row.claim = "a claim, with \"quotes\", and commas";
+        // A row whose check this build lacks.
+        if (row.switches.first() == "devTour26Test")
+            row.entry = {};
+    }
     runFor(table, parts(1), 5000);
     EXPECT_TRUE(log.contains("Self test. a claim, with \"quotes\", and commas hold: false"));
-    EXPECT_TRUE(log.contains("Self test skipped. 50 starts and 200 seeks on 5 memos, with pauses, loop jumps and stops, "
-                             "and a demo: no step in what comes out is bigger than the sound's own around it: not built "
-                             "in this build"));
+    EXPECT_TRUE(log.contains("Self test skipped. the tour: a heading and a line on a 360 wide card, the window dimmed "
+                             "30% but for the ringed area, the ring and card on their thing as the page scrolls and "
+                             "hidden while it is out of view, a fade between stops, and the Connections and Sounds "
+                             "popups the first time each is opened by hand: not built in this build"));
 }
 
 TEST_F(Session26Flows, TheRealMenuCheckIsTheFirstFlowAndEverySwitchIsListedOnce)
