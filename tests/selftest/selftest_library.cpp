@@ -386,7 +386,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
     for (const auto &[on, name] : {std::pair{o.messyNames, "messyNames"}, std::pair{o.recentlyDeleted5, "recentlyDeleted5"},
                                    std::pair{o.unheard6, "unheard6"}, std::pair{o.spoken, "spoken"},
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
-                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"}})
+                                   std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
+                                   std::pair{o.long180, "long180"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -422,7 +423,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("slowListen"),
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
-                                   QStringLiteral("template-twoPlaces")};
+                                   QStringLiteral("template-twoPlaces"),
+                                   QStringLiteral("template-long180")};
     return names;
 }
 
@@ -442,6 +444,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.twoYears = variant == QLatin1String("template-twoYears");
     o.arrivals = variant == QLatin1String("template-arrivals");
     o.importedTake = variant == QLatin1String("template-twoPlaces");
+    o.long180 = variant == QLatin1String("template-long180");
     return o;
 }
 
@@ -491,6 +494,10 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addLongTakes(library, scratch.path(), out.error);
     if (made && options.importedTake)
         made = addImportedTake(importFolder, out.error);
+    // 19 times through four bars at 96: about 190 s.
+    if (made && options.long180)
+        made = addSongTakes(library, scratch.path(), {QStringLiteral("Long Run"), QStringLiteral("C major"), 96, 1, 19},
+                            out.error);
     if (!made)
         return out;
     if (!library.build()) {

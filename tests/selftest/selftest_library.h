@@ -51,6 +51,8 @@ struct SelftestLibraryOptions
     bool arrivals = false;
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
+    // "Long Run 1", a run-through of a little over three minutes.
+    bool long180 = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

@@ -7,6 +7,7 @@
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/presskit/kit_run.h"
 #include "selfcheck/session27/flow_list.h"
+#include "selfcheck/session27/split_probe.h"
 
 namespace vellory {
 namespace {
@@ -22,7 +23,8 @@ bool textSwitchSet(const char *key, bool emptyCounts)
 QList<Session27Starter> session27Starters()
 {
     return {
-        {QStringLiteral("The split probe"), [] { return textSwitchSet("devSplitDuring", false); }, {}},
+        {QStringLiteral("The split probe"), [] { return textSwitchSet("devSplitDuring", false); },
+         [](AppModel &) { startSplitProbeIfAsked(); }},
         {QStringLiteral("The skip relaunch check"),
          [] {
              return selfCheckSwitchOn(QStringLiteral("devSkipTest")) || textSwitchSet("devCancelStage", false) ||
