@@ -4,6 +4,7 @@
 #include "analysis/stems/stem_places.h"
 #include "platform/app_identity.h"
 #include "platform/uptime.h"
+#include "selfcheck/core/waits.h"
 #include "selfcheck/self_check_launch_fixture.h"
 #include "selfcheck/session27/split_probe.h"
 
@@ -40,7 +41,7 @@ protected:
             files << file;
             ids << id;
             const int call = calls++;
-            co_await pause(roundMs);
+            co_await vellory::pause(roundMs);
             if (cancel->isCancelled())
                 co_return Failure::cancellation();
             if (failing.contains(call))
