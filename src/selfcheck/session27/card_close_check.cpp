@@ -22,7 +22,7 @@
 namespace vellory {
 namespace {
 
-QString wholeNumber(double value) { return QString::number(qint64(std::trunc(value))); }
+QString closeWholeNumber(double value) { return QString::number(qint64(std::trunc(value))); }
 
 std::optional<QVariant> storedValue(Defaults &defaults, const QString &key)
 {
@@ -104,7 +104,7 @@ double cardCloseHeight(double width)
 
 QString cardCloseLabel(double width, bool dark, bool playing, bool listening)
 {
-    return wholeNumber(width) + QStringLiteral(" wide, ") + (dark ? QStringLiteral("dark") : QStringLiteral("light")) +
+    return closeWholeNumber(width) + QStringLiteral(" wide, ") + (dark ? QStringLiteral("dark") : QStringLiteral("light")) +
            (playing ? QStringLiteral(", playing") : QString()) + (listening ? QStringLiteral(", listening") : QString());
 }
 
@@ -120,7 +120,7 @@ std::optional<Memo> cardCloseMemo(const QList<Memo> &memos)
 QString cardCloseNote(const CloseTallies &tallies)
 {
     QString text = QString::number(tallies.count) + QStringLiteral(" closes by real clicks and keys, the slowest acted on in ") +
-                   wholeNumber(tallies.slowest) + QStringLiteral(" ms; not within 100 ms: ") +
+                   closeWholeNumber(tallies.slowest) + QStringLiteral(" ms; not within 100 ms: ") +
                    textListLiteral(tallies.late.mid(0, 40));
     if (tallies.late.size() > 40)
         text += QStringLiteral(" and ") + QString::number(tallies.late.size() - 40) + QStringLiteral(" more");
@@ -171,7 +171,7 @@ QCoro::Task<bool> cardCloseCheck(AppModel &app)
             window->setGeometry(QRect(savedFrame.topLeft(), QSize(int(w), int(cardCloseHeight(w)))));
         co_await pause(700);
         if (window)
-            sizes << wholeNumber(window->width()) + QStringLiteral(" by ") + wholeNumber(window->height());
+            sizes << closeWholeNumber(window->width()) + QStringLiteral(" by ") + closeWholeNumber(window->height());
         for (const bool dark : grid.dark) {
             defaults.setValue(appearanceKey, dark ? QStringLiteral("dark") : QStringLiteral("light"));
             co_await pause(400);

@@ -25,8 +25,8 @@
 namespace vellory {
 namespace {
 
-QString cut(double value) { return QString::number(qint64(std::trunc(value))); }
-QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString cutWhole(double value) { return QString::number(qint64(std::trunc(value))); }
+QString trueOrFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
@@ -56,9 +56,9 @@ QString playbackMinuteLine(const PlaybackMinute &m)
            QString::number(m.wholeSplits) + QStringLiteral(" whole splits): ") + QString::number(m.buffers) +
            QStringLiteral(" buffers, ") + QString::asprintf("%.1f", m.seconds) + QStringLiteral(" s of sound, ") +
            QString::number(m.dropped) + QStringLiteral(" dropped, ") + QString::number(m.late) +
-           QStringLiteral(" late (the worst ") + cut(m.worstLateMs) +
+           QStringLiteral(" late (the worst ") + cutWhole(m.worstLateMs) +
            QStringLiteral(" ms after it was due), the output ran out of time ") + QString::number(m.overloads) +
-           QStringLiteral(" times (asked: ") + yesNo(m.asked) + QStringLiteral("), not playing at ") +
+           QStringLiteral(" times (asked: ") + trueOrFalse(m.asked) + QStringLiteral("), not playing at ") +
            QString::number(m.notPlaying) + QStringLiteral(" of 60 looks");
 }
 
@@ -109,7 +109,7 @@ QCoro::Task<bool> splitPlaybackCheck(AppModel &app)
     startSplitProbe(memo->url);
     std::function<bool()> underWay = [&giveWay] { return giveWay.counters().windows >= 2; };
     const bool started = co_await waitUntil(90, underWay);
-    checks.note(QStringLiteral("a split of ") + memo->title + QStringLiteral(" (") + cut(memo->duration.value_or(0)) +
+    checks.note(QStringLiteral("a split of ") + memo->title + QStringLiteral(" (") + cutWhole(memo->duration.value_or(0)) +
                     QStringLiteral(" s) is under way"),
                 started);
 
@@ -165,7 +165,7 @@ QCoro::Task<bool> splitPlaybackCheck(AppModel &app)
     minute.worstLateMs = counts.worstLate * 1000;
     minute.overloads = overloads.value();
     checks.note(playbackMinuteLine(minute), playbackMinuteHolds(minute));
-    checks.note(QStringLiteral("the main thread's longest silence meanwhile: ") + cut(stalled.longestMs) +
+    checks.note(QStringLiteral("the main thread's longest silence meanwhile: ") + cutWhole(stalled.longestMs) +
                     QStringLiteral(" ms (") + QString::number(stalled.over100) + QStringLiteral(" over 100 ms)"),
                 stalled.over100 == 0);
 
