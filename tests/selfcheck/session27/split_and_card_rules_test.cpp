@@ -3,6 +3,7 @@
 // click and cancel bounds, and the sameness sums.
 #include "library/memo.h"
 #include "selfcheck/session27/card_close_check.h"
+#include "selfcheck/session27/flow_list.h"
 #include "selfcheck/session27/split_playback_check.h"
 #include "selfcheck/session27/split_same_check.h"
 
@@ -21,6 +22,25 @@ Memo memoOf(const QString &id, std::optional<double> duration)
     memo.title = id;
     memo.duration = duration;
     return memo;
+}
+
+TEST(Session27SplitFlows, TheThreeChecksAreBuiltUnderTheirClaims)
+{
+    const QList<SessionRow> flows = session27SplitFlows();
+    ASSERT_EQ(flows.size(), 3);
+    const QStringList claims{
+        "every tour card and both popups close within 100 ms of a real click, Return or Esc, at 3 window widths, light "
+        "and dark, with and without a memo playing and listening running",
+        "while a 3 minute recording is split: no thread above the default priority does the work, 60 s of playback has "
+        "no dropped or late buffer, the main thread answers, clicks hold the next window back and a cancel is answered "
+        "within a second",
+        "what a split makes is the same as before the change, to within the model's own run to run difference"};
+    const QStringList switches{"devCardCloseTest", "devSplitPlaybackTest", "devSplitSameTest"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(flows[i].switches, QStringList{switches[i]});
+        EXPECT_EQ(flows[i].claim, claims[i]);
+        EXPECT_TRUE(flows[i].entry) << switches[i].toStdString();
+    }
 }
 
 TEST(CardCloseGrid, TheSwitchesChooseTheWidthsAppearancesAndFloor)
