@@ -50,6 +50,15 @@ bool &keysWithoutKeyWindow()
     return on;
 }
 
+QWidget *keyWindowFor(QWidget *active, QWidget *main, bool mainHasSheet)
+{
+    if (active)
+        return active;
+    if (!keysWithoutKeyWindow() || mainHasSheet)
+        return nullptr;
+    return main;
+}
+
 // The memo screen's sliders keep the one set as they gain and lose the keyboard focus.
 QSet<QUuid> &focusedStudySliders() { return focusedSliderIDs(); }
 
@@ -164,16 +173,16 @@ bool playbackKeyAlwaysTakes(PlaybackKeyAction action)
 
 namespace {
 
-QWidget *playbackKeyWindow()
+QWidget *playbackKeyWindow(AppModel &model)
 {
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    if (!keysWithoutKeyWindow())
-        return nullptr;
+    QWidget *main = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName().contains(QLatin1String("main")))
-            return top;
-    return nullptr;
+        if (top->objectName().contains(QLatin1String("main"))) {
+            main = top;
+            break;
+        }
+    const bool sheet = model.navigation().sheetAttached() || model.sheetUp();
+    return keyWindowFor(QApplication::activeWindow(), main, sheet);
 }
 
 bool playbackFocusIsText()
@@ -252,7 +261,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.tourRunning = tourRunning();
     f.onSongs = model.screen() == Screen::songs;
     f.inputBlocked = inputBlocked(model);
-    QWidget *window = playbackKeyWindow();
+    QWidget *window = playbackKeyWindow(model);
     f.mainWindowKey = window && window->objectName().contains(QLatin1String("main"));
     f.sheetAttached = model.navigation().sheetAttached() || model.sheetUp();
     f.ticking = model.memoListArea().ticking();

@@ -8,6 +8,7 @@
 #include <Qt>
 
 class QKeyEvent;
+class QWidget;
 
 namespace vellory {
 
@@ -17,6 +18,9 @@ class AppModel;
 bool &typingCheckOn();
 bool &spaceOwnerCheckOn();
 bool &keysWithoutKeyWindow();
+// The window a key is read against: the key window; with none, and keysWithoutKeyWindow on,
+// the main window, unless a sheet is attached to it (the key is then left alone).
+QWidget *keyWindowFor(QWidget *active, QWidget *main, bool mainHasSheet);
 // Ids of the memo screen's speed, pitch and varispeed sliders while they hold the focus.
 QSet<QUuid> &focusedStudySliders();
 

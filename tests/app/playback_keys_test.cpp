@@ -4,6 +4,7 @@
 #include "app/playback_keys.h"
 #include "ui/tour/tour_state.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -121,6 +122,30 @@ TEST(PlaybackKeys, OnlyTheKeysThatTakeForSureOverrideShortcuts)
     EXPECT_FALSE(playbackKeyAlwaysTakes(A::pass));
     EXPECT_FALSE(playbackKeyAlwaysTakes(A::pasteSnippet));
     EXPECT_FALSE(playbackKeyAlwaysTakes(A::chapterForward));
+}
+
+// With no key window the harness may have keys read against the main window, but never
+// while a sheet is attached to it.
+TEST(PlaybackKeys, WithoutAKeyWindowTheMainWindowTakesKeysUnlessItHasASheet)
+{
+    QWidget active, main;
+    const struct
+    {
+        const char *name;
+        QWidget *active;
+        bool switchOn, sheet;
+        QWidget *want;
+    } cases[] = {
+        {"the key window first", &active, true, true, &active},
+        {"no key window, switch off", nullptr, false, false, nullptr},
+        {"no key window, switch on", nullptr, true, false, &main},
+        {"no key window, a sheet on the main window", nullptr, true, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        keysWithoutKeyWindow() = c.switchOn;
+        EXPECT_EQ(keyWindowFor(c.active, &main, c.sheet), c.want) << c.name;
+    }
+    keysWithoutKeyWindow() = false;
 }
 
 // The facts the keys are routed by see the tour running, so its Escape is never taken for

@@ -249,6 +249,16 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     if (spec.droppable)
         arguments << QStringLiteral("-deepPassNeverWaits") << QStringLiteral("YES");
     arguments << spec.switches;
+    if (spec.stemCopies) {
+        const QString stems = home.dataFile(QStringLiteral("stems"));
+        const QString first = home.home.filePath(QStringLiteral("stems-before"));
+        const QString second = home.home.filePath(QStringLiteral("stems-before-2"));
+        if (!QFileInfo(stems).isDir() || !copyTree(stems, first) || !copyTree(stems, second)) {
+            out.failures << QStringLiteral("the stems folder couldn't be copied from ") + stems;
+            return out;
+        }
+        arguments << QStringLiteral("-devSplitBefore") << first << QStringLiteral("-devSplitBefore2") << second;
+    }
 
     const bool stayOpen = spec.stayOpenSeconds > 0;
     const int seconds = stayOpen ? spec.stayOpenSeconds : spec.timeoutSeconds;

@@ -62,6 +62,9 @@ struct LaunchSpec
     // Data-folder files and settings that must end as they began (missing stays missing).
     QStringList sameFiles;
     QStringList sameSettings;
+    // The home's stems folder copied twice beside the home, handed over as -devSplitBefore and
+    // -devSplitBefore2 (stems "from before" for the split sameness check).
+    bool stemCopies = false;
 };
 
 // The JSON is an empty list or table, or a table whose members are numbers or empty.

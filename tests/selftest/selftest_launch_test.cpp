@@ -367,6 +367,22 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
     }
 }
 
+// The split playback check needs a recording of at least 170 s, and only one such.
+TEST(SelftestLibrary, TheLong180LibraryHoldsOneRunThroughOfOverThreeMinutes)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-long180")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QStringList long170;
+    for (const Memo &memo : read.value().memos)
+        if (memo.duration.value_or(0) >= 170)
+            long170 << memo.title + QString(" %1").arg(*memo.duration);
+    ASSERT_EQ(long170.size(), 1) << long170.join(", ").toStdString();
+    EXPECT_TRUE(long170.first().startsWith("Long Run 1 ")) << long170.first().toStdString();
+}
+
 // The year review needs two years, the earlier with at least 20 memos.
 TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlier)
 {

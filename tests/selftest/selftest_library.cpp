@@ -428,7 +428,7 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
                                    std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
                                    std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
-                                   std::pair{o.fourMemos, "fourMemos"}})
+                                   std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -512,7 +512,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("messyNames"), QStringLiteral("brokenNames"),
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
                                    QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
-                                   QStringLiteral("template-group1"), QStringLiteral("fourMemos")};
+                                   QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
+                                   QStringLiteral("template-long180")};
     return names;
 }
 
@@ -535,6 +536,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.secondImport = variant == QLatin1String("template-secondImport");
     o.group1 = variant == QLatin1String("template-group1");
     o.fourMemos = variant == QLatin1String("fourMemos");
+    o.long180 = variant == QLatin1String("template-long180");
     return o;
 }
 
@@ -589,6 +591,10 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addImportFolders(root, out.error);
     if (made && options.group1)
         made = addLongSongTakes(library, scratch.path(), 5, out.error) && addTwoPartMemo(library, scratch.path(), out.error);
+    // 19 times through four bars at 96: about 190 s.
+    if (made && options.long180)
+        made = addSongTakes(library, scratch.path(), {QStringLiteral("Long Run"), QStringLiteral("C major"), 96, 1, 19},
+                            out.error);
     if (!made)
         return out;
     if (!library.build()) {

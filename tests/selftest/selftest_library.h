@@ -64,6 +64,8 @@ struct SelftestLibraryOptions
     bool group1 = false;
     // Instead of base: four takes of "Glass Harbour" of about 30 s, and nothing else.
     bool fourMemos = false;
+    // "Long Run 1", a run-through of a little over three minutes.
+    bool long180 = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

@@ -115,7 +115,7 @@ QList<Busy> busiest(const Snapshot &before, const Snapshot &after, int top, doub
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const double busy = it->seconds - (before.contains(it.key()) ? before.value(it.key()).seconds : 0.0);
         if (busy > threshold && seconds > 0)
-            out.append({it->name.isEmpty() ? QStringLiteral("unnamed") : it->name, it->priority, busy / seconds});
+            out.append({it->name.isEmpty() ? QStringLiteral("unnamed") : it->name, it->priority, busy / seconds, it.key()});
     }
     std::stable_sort(out.begin(), out.end(), [](const Busy &a, const Busy &b) { return a.share > b.share; });
     if (top >= 0 && out.size() > top)

@@ -78,6 +78,7 @@ struct Busy
     QString name;
     int priority = 0;
     double share = 0;
+    quint64 id = 0; // the thread's id (the process id for the main thread)
 };
 // The threads busy more than 2 % of `seconds` between the snapshots, busiest first (stable),
 // at most `top`; a thread born in between counts all its time; no name reads "unnamed".

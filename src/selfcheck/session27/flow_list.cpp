@@ -3,7 +3,10 @@
 #include "selfcheck/session27/chip_check.h"
 #include "selfcheck/session27/import_cancel_check.h"
 #include "selfcheck/session27/skip_relaunch_check.h"
+#include "selfcheck/session27/card_close_check.h"
 #include "selfcheck/session27/song_info_check.h"
+#include "selfcheck/session27/split_playback_check.h"
+#include "selfcheck/session27/split_same_check.h"
 
 namespace vellory {
 namespace {
@@ -24,16 +27,19 @@ SessionRow flowOf(const char *launchSwitch, const char *claim, std::function<QCo
 QList<SessionRow> session27SplitFlows()
 {
     return {
-        unbuiltFlow("devCardCloseTest",
-                    "every tour card and both popups close within 100 ms of a real click, Return or Esc, at 3 window "
-                    "widths, light and dark, with and without a memo playing and listening running"),
-        unbuiltFlow("devSplitPlaybackTest",
-                    "while a 3 minute recording is split: no thread above the default priority does the work, 60 s of "
-                    "playback has no dropped or late buffer, the main thread answers, clicks hold the next window back "
-                    "and a cancel is answered within a second"),
-        unbuiltFlow("devSplitSameTest",
-                    "what a split makes is the same as before the change, to within the model's own run to run "
-                    "difference"),
+        flowOf("devCardCloseTest",
+               "every tour card and both popups close within 100 ms of a real click, Return or Esc, at 3 window "
+               "widths, light and dark, with and without a memo playing and listening running",
+               [](AppModel &app) { return cardCloseCheck(app); }),
+        flowOf("devSplitPlaybackTest",
+               "while a 3 minute recording is split: no thread above the default priority does the work, 60 s of "
+               "playback has no dropped or late buffer, the main thread answers, clicks hold the next window back "
+               "and a cancel is answered within a second",
+               [](AppModel &app) { return splitPlaybackCheck(app); }),
+        flowOf("devSplitSameTest",
+               "what a split makes is the same as before the change, to within the model's own run to run "
+               "difference",
+               [](AppModel &app) { return splitSameCheck(app); }),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "selfcheck/presskit/kit_run.h"
 #include "selfcheck/session27/build_flows_runner.h"
 #include "selfcheck/session27/flow_list.h"
+#include "selfcheck/session27/split_probe.h"
 
 namespace vellory {
 namespace {
@@ -23,7 +24,8 @@ bool textSwitchSet(const char *key, bool emptyCounts)
 QList<Session27Starter> session27Starters()
 {
     return {
-        {QStringLiteral("The split probe"), [] { return textSwitchSet("devSplitDuring", false); }, {}},
+        {QStringLiteral("The split probe"), [] { return textSwitchSet("devSplitDuring", false); },
+         [](AppModel &) { startSplitProbeIfAsked(); }},
         {QStringLiteral("The build flows"),
          [] {
              return selfCheckSwitchOn(QStringLiteral("devSkipTest")) || textSwitchSet("devCancelStage", false) ||

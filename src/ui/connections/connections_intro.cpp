@@ -5,6 +5,7 @@
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/uptime.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/decoration_overlay.h"
@@ -277,6 +278,7 @@ void ConnectionsIntro::showIfNew()
     m_model.defaults().setValue(seenKey(m_kind), true);
     m_present = true;
     m_closing = false;
+    IntroState::shared().drawn.insert(m_kind);
     place();
     show();
     raise();
@@ -305,6 +307,7 @@ void ConnectionsIntro::close()
     if (!m_present || m_closing)
         return;
     m_closing = true;
+    IntroState::shared().introClosedAt = systemUptime();
     if (IntroState::shared().kindUp == m_kind)
         publish(false);
     Clock::shared().schedule(kIntroFollowUpMs, [] { emit IntroState::shared().followUpDue(); });
@@ -312,6 +315,7 @@ void ConnectionsIntro::close()
     const auto gone = [this] {
         m_present = false;
         m_closing = false;
+        IntroState::shared().drawn.erase(m_kind);
         hide();
     };
     if (reduceMotion()) {
@@ -333,6 +337,7 @@ void ConnectionsIntro::leave()
         return;
     m_present = false;
     m_closing = false;
+    IntroState::shared().drawn.erase(m_kind);
     m_showAnim.stop();
     m_togetherAnim.stop();
     hide();
@@ -354,6 +359,7 @@ void ConnectionsIntro::finishMotion()
         if (m_closing) {
             m_present = false;
             m_closing = false;
+            IntroState::shared().drawn.erase(m_kind);
             hide();
         }
     }

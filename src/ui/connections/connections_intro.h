@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <set>
 
 class QGraphicsOpacityEffect;
 
@@ -28,6 +29,11 @@ public:
     static IntroState &shared();
 
     std::optional<Kind> kindUp;
+    // The intros on screen: from showing until the fade out of their close has ended (at
+    // once without motion) or the page left; kindUp goes as soon as a close is handled.
+    std::set<Kind> drawn;
+    // systemUptime() seconds when a close was last handled.
+    double introClosedAt = 0;
     std::function<void()> close;
     QRectF cardFrame;
     // Whether the guided tour runs now; no intro opens meanwhile.

@@ -6,6 +6,7 @@
 #include "platform/announce.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
+#include "platform/uptime.h"
 #include "songs/songs_model.h"
 #include "ui/design/motion/motion.h"
 
@@ -94,15 +95,7 @@ TourState &TourState::shared()
     return *state;
 }
 
-double TourState::uptime()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.nsecsElapsed() / 1e9;
-}
+double TourState::uptime() { return systemUptime(); }
 
 AppModel *TourState::model() const { return m_model; }
 

@@ -106,7 +106,7 @@ public:
     // True swallows the event.
     bool handleKey(QObject *watched, QEvent *event);
 
-    // Seconds since the process's monotonic clock started (the time of `actedAt`).
+    // systemUptime(): the time of `actedAt`, on the clock every close stamp of the app shares.
     static double uptime();
 
 private:

@@ -180,7 +180,7 @@ TEST_F(Session27Starter, OutsideTheSelfCheckBuildNothingActsAndNothingIsWritten)
     EXPECT_FALSE(launchStarterWakes("session27", false, Defaults::shared()));
 }
 
-// Render mode, the split probe and the skip relaunch check come with later work: asked
+// Render mode and the skip relaunch check come with later work: asked
 // for, each says so in one log line and nothing starts.
 TEST_F(Session27Starter, AStarterNotInThisBuildSaysSoWhenAskedFor)
 {

@@ -83,6 +83,8 @@ int main(int argc, char *argv[])
             spec.sameFiles << value();
         else if (flag == "--same-setting")
             spec.sameSettings << value();
+        else if (flag == "--stem-copies")
+            spec.stemCopies = true;
         else if (flag == "--build-only")
             buildOnly = true;
         else {
