@@ -27,7 +27,9 @@ namespace vellory::selftest {
 //   listen of minutes;
 // - "template-twoPlaces": the template's library and one more take of Porch Light in a
 //   folder beside Recordings, for a song whose memos come from two places once the folder
-//   is imported (see SelftestLibrary::importFolder).
+//   is imported (see SelftestLibrary::importFolder);
+// - "template-longMusic": the template's library with longMusic, for the markers check over
+//   memos long and varied enough to carry markers of many kinds.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -51,6 +53,10 @@ struct SelftestLibraryOptions
     bool arrivals = false;
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
+    // Three loose memos of about three minutes, each a song built up as a band plays it: soft
+    // chords, drums coming in, a sung line over louder chords, a drop back to soft chords and
+    // everything again; recorded after every other.
+    bool longMusic = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

@@ -73,6 +73,8 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
     DropOverlayState::shared().setBig(next.kind == Effect::Kind::big);
 }
 
+qint64 OutsideDrop::clockMs() { return uptimeMs(); }
+
 void OutsideDrop::noteTagShown()
 {
     assertMainThread();

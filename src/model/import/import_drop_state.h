@@ -46,6 +46,8 @@ public:
     QHash<QUuid, Card> cards;       // drop-taking song cards by card id; writes notify nobody
     std::optional<qint64> songSinceMs;
     std::optional<qint64> tagShownAtMs;
+    // The monotonic clock of those two stamps, in milliseconds.
+    static qint64 clockMs();
 
     // The newest drag operations, for the self-check harness: kept only while the frame-marks
     // switch is on, at most 60 lines; never logged.

@@ -240,6 +240,7 @@ void HomeView::buildFull()
     tiles->setSpacing(homeScaled(20));
     m_looseTile = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
                                 [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
+    filmMark(m_looseTile, "tile:loose");
     if (m_songHooks.takeDrops)
         m_songHooks.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
     m_nothingTile = new QuietTile(QStringLiteral("Probably nothing"), 0,

@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
             spec.endWhen << value();
         else if (flag == "--keeps-recordings")
             spec.keepsRecordings = true;
+        else if (flag == "--same-plays")
+            spec.samePlays = true;
         else if (flag == "--private-file")
             spec.privateFiles << value();
         else if (flag == "--note-has")
