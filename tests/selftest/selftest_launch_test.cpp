@@ -387,8 +387,8 @@ TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlie
     EXPECT_EQ(byYear.value(2023), 20);
 }
 
-// The markers check's long memos: three of just over three minutes, after every other memo.
-TEST(SelftestLibrary, TheLongMusicLibraryEndsWithThreeMemosOfThreeMinutes)
+// The markers check's long memos: four of just over three minutes, after every other memo.
+TEST(SelftestLibrary, TheLongMusicLibraryEndsWithFourMemosOfThreeMinutes)
 {
     QTemporaryDir dir;
     const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-longMusic")});
@@ -397,10 +397,10 @@ TEST(SelftestLibrary, TheLongMusicLibraryEndsWithThreeMemosOfThreeMinutes)
     ASSERT_TRUE(read.ok());
     QList<Memo> memos = read.value().memos;
     std::sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
-    ASSERT_GE(memos.size(), 3);
-    const QStringList titles{"Full Band Sketch", "Garage Run", "Slow Build"};
-    for (int i = 0; i < 3; ++i) {
-        const Memo &memo = memos.at(memos.size() - 3 + i);
+    ASSERT_GE(memos.size(), 4);
+    const QStringList titles{"Full Band Sketch", "Garage Run", "Slow Build", "Late Night Jam"};
+    for (int i = 0; i < 4; ++i) {
+        const Memo &memo = memos.at(memos.size() - 4 + i);
         EXPECT_EQ(memo.title, titles.at(i));
         EXPECT_NEAR(memo.duration.value_or(0), 185, 1) << memo.title.toStdString();
     }

@@ -506,6 +506,7 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
         {"Full Band Sketch", "C major", 100, Timbre::Piano, 901},
         {"Garage Run", "E minor", 124, Timbre::Guitar, 902},
         {"Slow Build", "Bb major", 80, Timbre::Piano, 903},
+        {"Late Night Jam", "A minor", 112, Timbre::Guitar, 904},
     };
     for (const LongMusicPlan &plan : plans)
         if (!addLongMusicMemo(folder, scratch, plan, error))

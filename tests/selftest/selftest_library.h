@@ -53,7 +53,7 @@ struct SelftestLibraryOptions
     bool arrivals = false;
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
-    // Three loose memos of about three minutes, each a song built up as a band plays it: soft
+    // Four loose memos of about three minutes, each a song built up as a band plays it: soft
     // chords, drums coming in, a sung line over louder chords, a drop back to soft chords and
     // everything again; recorded after every other.
     bool longMusic = false;

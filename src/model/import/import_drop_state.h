@@ -55,8 +55,12 @@ public:
     void note(const QString &line);
     static void keepTraceLine(QStringList &trace, const QString &line);
 
-    // Works out the effect at `point` (root view coordinates) and stores it.
+    // Works out the effect at `point` (root view coordinates) and stores it; the cards are
+    // asked for their frames first.
     void update(AppModel &model, const QPointF &point);
+    // Every drop-taking card reports its frame again now: a page that scrolled moved its
+    // cards in the window without moving them in their own parents.
+    Q_SIGNAL void cardFramesWanted();
     void leave();
     // The song tag came on screen: its first showing since the effect changed is noted.
     void noteTagShown();

@@ -8,6 +8,7 @@
 #include "model/import/import_drop_state.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/harness_note.h"
+#include "platform/temp_folder.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/fixtures.h"
@@ -21,7 +22,9 @@
 #include "ui/songs/song_card.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -43,6 +46,36 @@ std::optional<QString> dropHintTakenBy(const OutsideDragRun &drag)
         return std::nullopt;
     return QString::fromLatin1(drag.target()->metaObject()->className());
 }
+
+// The recordings' folder: outside the app's private folder, whose files a drop leaves out as
+// the app's own, yet made fresh with a name no one else can have taken (mode 0700), and
+// removed without following links.
+class DropHintFolder
+{
+public:
+    DropHintFolder()
+    {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/s24-drophint-") +
+                          QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral("-XXXXXX"));
+        if (!dir.isValid())
+            return;
+        dir.setAutoRemove(false);
+        m_path = dir.path();
+    }
+    ~DropHintFolder()
+    {
+        if (!m_path.isEmpty())
+            removeTreeNoFollow(m_path);
+    }
+    DropHintFolder(const DropHintFolder &) = delete;
+    DropHintFolder &operator=(const DropHintFolder &) = delete;
+
+    bool ok() const { return !m_path.isEmpty(); }
+    QString filePath(const QString &name) const { return m_path.isEmpty() ? QString() : QDir(m_path).filePath(name); }
+
+private:
+    QString m_path;
+};
 
 struct DropHintRun
 {
@@ -288,7 +321,7 @@ QCoro::Task<bool> session24DropHintTest(AppModel &app)
     if (!run.window)
         co_return false;
 
-    FixtureFolder folder(QStringLiteral("s24-drophint-"));
+    DropHintFolder folder;
     const int seed = dropHintSeed(QDateTime::currentSecsSinceEpoch());
     for (const DropHintRecording &recording : dropHintRecordings(seed)) {
         const QString file = folder.filePath(recording.name + QStringLiteral(".m4a"));
