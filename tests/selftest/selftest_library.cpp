@@ -438,11 +438,13 @@ struct LongMusicPlan
     double bpm;
     Timbre timbre;
     std::uint32_t seed;
+    bool comesBack; // the full band drops out and comes back, or only builds
 };
 
-// One memo of about three minutes: soft chords (0 to 40 s), drums come in (40 to 80 s), a
-// sung line over louder chords (80 to 130 s), soft chords alone (130 to 150 s), then
-// everything again to the end (150 to 185 s).
+// One memo of about three minutes. Coming back: soft chords (0 to 40 s), drums come in (40 to
+// 80 s), a sung line over louder chords (80 to 130 s), soft chords alone (130 to 150 s), then
+// everything again to the end (150 to 185 s). Only building: soft chords (0 to 50 s), drums
+// (from 50 s), then the sung line over louder chords (110 to 185 s).
 bool addLongMusicMemo(VoiceMemosFolder &folder, const QString &scratch, const LongMusicPlan &plan, QString &error)
 {
     const QString stem = QStringLiteral("%1/%2").arg(scratch, QString::fromLatin1(plan.title));
@@ -471,20 +473,29 @@ bool addLongMusicMemo(VoiceMemosFolder &folder, const QString &scratch, const Lo
         error = QStringLiteral("the parts of %1 couldn't be made").arg(QString::fromLatin1(plan.title));
         return false;
     }
-    const struct
+    struct Part
     {
         const char *name;
         const std::vector<float> &audio;
         double from, to, gainDb;
-    } parts[] = {
-        {"chords soft", *chordAudio, 0, 40, -10},   {"chords", *chordAudio, 40, 80, -4},
-        {"drums", *drumAudio, 40, 130, -3},         {"chords loud", *chordAudio, 80, 130, 0},
-        {"voice", *voiceAudio, 80, 130, 0},         {"chords drop", *chordAudio, 130, 150, -10},
-        {"chords again", *chordAudio, 150, 185, 0}, {"drums again", *drumAudio, 150, 185, -3},
-        {"voice again", *voiceAudio, 150, 185, 0},
     };
+    const std::vector<Part> parts =
+        plan.comesBack ? std::vector<Part>{{"chords soft", *chordAudio, 0, 40, -10},
+                                           {"chords", *chordAudio, 40, 80, -4},
+                                           {"drums", *drumAudio, 40, 130, -3},
+                                           {"chords loud", *chordAudio, 80, 130, 0},
+                                           {"voice", *voiceAudio, 80, 130, 0},
+                                           {"chords drop", *chordAudio, 130, 150, -10},
+                                           {"chords again", *chordAudio, 150, 185, 0},
+                                           {"drums again", *drumAudio, 150, 185, -3},
+                                           {"voice again", *voiceAudio, 150, 185, 0}}
+                       : std::vector<Part>{{"chords soft", *chordAudio, 0, 50, -10},
+                                           {"chords", *chordAudio, 50, 110, -4},
+                                           {"drums", *drumAudio, 50, 185, -3},
+                                           {"chords loud", *chordAudio, 110, 185, 0},
+                                           {"voice", *voiceAudio, 110, 185, 0}};
     std::vector<MixPart> mix;
-    for (const auto &part : parts)
+    for (const Part &part : parts)
         mix.push_back({QString::fromLatin1(part.name), QString(), longMusicStretch(part.audio, part.from, part.to - part.from),
                        part.gainDb, part.from});
     const auto mixed = mixToFile(stem + QStringLiteral(" mix.wav"), mix);
@@ -503,10 +514,10 @@ bool addLongMusicMemo(VoiceMemosFolder &folder, const QString &scratch, const Lo
 bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     const LongMusicPlan plans[] = {
-        {"Full Band Sketch", "C major", 100, Timbre::Piano, 901},
-        {"Garage Run", "E minor", 124, Timbre::Guitar, 902},
-        {"Slow Build", "Bb major", 80, Timbre::Piano, 903},
-        {"Late Night Jam", "A minor", 112, Timbre::Guitar, 904},
+        {"Full Band Sketch", "C major", 100, Timbre::Piano, 901, true},
+        {"Garage Run", "E minor", 124, Timbre::Guitar, 902, true},
+        {"Slow Build", "Bb major", 80, Timbre::Piano, 903, false},
+        {"Late Night Jam", "A minor", 112, Timbre::Guitar, 904, false},
     };
     for (const LongMusicPlan &plan : plans)
         if (!addLongMusicMemo(folder, scratch, plan, error))

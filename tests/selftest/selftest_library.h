@@ -54,8 +54,8 @@ struct SelftestLibraryOptions
     // "Porch Light at rehearsal", a take of the song, in a folder of its own beside Recordings.
     bool importedTake = false;
     // Four loose memos of about three minutes, each a song built up as a band plays it: soft
-    // chords, drums coming in, a sung line over louder chords, a drop back to soft chords and
-    // everything again; recorded after every other.
+    // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
+    // soft chords and everything again. Recorded after every other.
     bool longMusic = false;
 };
 
