@@ -36,6 +36,7 @@ OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double 
     OutsideDropCard *target = OutsideDropCard::attach(card, radius, std::move(hooks));
     const auto follow = [target, songID] { target->setTarget(OutsideDrop::shared().targetSong() == songID); };
     QObject::connect(&OutsideDrop::shared(), &OutsideDrop::effectChanged, target, follow);
+    QObject::connect(&OutsideDrop::shared(), &OutsideDrop::cardFramesWanted, target, &OutsideDropCard::report);
     follow();
     return target;
 }

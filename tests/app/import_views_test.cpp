@@ -7,6 +7,8 @@
 #include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -66,6 +68,26 @@ TEST_F(ImportViewsTest, ASongCardIsInTheDropRegistryWhileShownAndLightsForItsSon
     const QUuid id = target->cardID();
     delete card;
     EXPECT_FALSE(OutsideDrop::shared().cards.contains(id));
+}
+
+// A page that scrolls moves its cards in the window without a move of their own: the next
+// step of a drag finds each card where it shows now.
+TEST_F(ImportViewsTest, ACardOnAScrolledPageIsFoundWhereItShowsNow)
+{
+    const QUuid song = QUuid::createUuid();
+    QScrollArea page;
+    page.resize(300, 200);
+    auto *content = new QWidget;
+    content->resize(280, 800);
+    auto *card = new QWidget(content);
+    card->setGeometry(10, 500, 100, 60);
+    page.setWidget(content);
+    OutsideDropCard *target = makeOutsideDropCard(card, song, 12, PageKey::home());
+    page.show();
+    const double before = OutsideDrop::shared().cards.value(target->cardID()).frame.top();
+    page.verticalScrollBar()->setValue(400);
+    OutsideDrop::shared().update(*model, QPointF(20, 110));
+    EXPECT_EQ(OutsideDrop::shared().cards.value(target->cardID()).frame.top(), before - 400);
 }
 
 } // namespace

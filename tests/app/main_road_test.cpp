@@ -2,6 +2,7 @@
 // Memos folder, driven only by what a user does (clicks and keys on what the screen shows),
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
+#include "model/import/import_drop_state.h"
 #include "model/playing/playing_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -117,6 +118,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -972,6 +975,20 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
     EXPECT_TRUE(test::eventually([&] { return home->pickUpCard()->shownName() == other; }))
         << home->pickUpCard()->shownName().toStdString();
+
+    // A file dragged in from another app over the card now aims at the song it shows.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/idea.wav"))});
+    PickUpCard *moved = home->pickUpCard();
+    const QPoint over = moved->mapTo(root(), moved->rect().center());
+    QDragEnterEvent enter(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(root(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(root(), &move);
+    EXPECT_EQ(OutsideDrop::shared().effect(), OutsideDrop::Effect::onSong(moved->songID()));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(root(), &leave);
 
     // A Ctrl-click ticks a latest memo; the other rows' circles show then, and a click on one
     // ticks it too; clicked again, both circles untick.

@@ -4,6 +4,7 @@
 #include "selftest/selftest_library.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
@@ -179,6 +180,36 @@ bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<
     return !document.isNull() && holdsNothing(document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array()));
 }
 
+bool samePlaysApartFromRun(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after,
+                           double runStart)
+{
+    const auto plays = [](const std::optional<QByteArray> &bytes) -> std::optional<QJsonArray> {
+        if (!bytes)
+            return QJsonArray();
+        const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+        return document.isArray() ? std::optional<QJsonArray>(document.array()) : std::nullopt;
+    };
+    const std::optional<QJsonArray> was = plays(before);
+    const std::optional<QJsonArray> now = plays(after);
+    if (!was || !now)
+        return false;
+    QJsonArray older;
+    qsizetype own = 0;
+    for (const QJsonValue &play : *now) {
+        if (play.toObject().value(QStringLiteral("at")).toDouble() >= runStart)
+            ++own;
+        else
+            older.append(play);
+    }
+    const qsizetype kept = std::min<qsizetype>(was->size(), std::max<qsizetype>(0, 60 - own));
+    if (older.size() != kept)
+        return false;
+    for (qsizetype i = 0; i < kept; ++i)
+        if (older.at(i) != was->at(was->size() - kept + i))
+            return false;
+    return true;
+}
+
 LaunchOutcome selftest_launch(const LaunchSpec &spec)
 {
     LaunchOutcome out;
@@ -242,6 +273,9 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     QList<QVariant> settingsBefore;
     for (const QString &key : spec.sameSettings)
         settingsBefore << settingValue(key);
+    const std::optional<QByteArray> playsBefore = fileBytes(QStringLiteral("plays.json"));
+    // The log's dates count from 2001; a second's slack for the clock's rounding.
+    const double runStart = double(QDateTime::currentSecsSinceEpoch() - 978307200 - 1);
     QStringList arguments;
     if (!spec.library.isEmpty())
         arguments << QStringLiteral("-devLibrary") << spec.library;
@@ -377,6 +411,8 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
     for (qsizetype i = 0; i < spec.sameSettings.size(); ++i)
         if (settingValue(spec.sameSettings[i]) != settingsBefore[i])
             out.failures << QStringLiteral("the setting %1 changed").arg(spec.sameSettings[i]);
+    if (spec.samePlays && !samePlaysApartFromRun(playsBefore, fileBytes(QStringLiteral("plays.json")), runStart))
+        out.failures << QStringLiteral("plays.json changed beyond the plays the run logged");
     for (const auto &[name, size] : spec.pictures) {
         const QImage picture(home.dataFile(name));
         if (picture.size() != size) {

@@ -65,12 +65,19 @@ struct LaunchSpec
     // The home's stems folder copied twice beside the home, handed over as -devSplitBefore and
     // -devSplitBefore2 (stems "from before" for the split sameness check).
     bool stemCopies = false;
+    // plays.json as it began but for the plays the run logged itself (see samePlaysApartFromRun).
+    bool samePlays = false;
 };
 
 // The JSON is an empty list or table, or a table whose members are numbers or empty.
 // The same state file before and after a run: the same bytes, or, where one side is missing,
 // a file that holds nothing (empty lists and maps, its version at most).
 bool sameStateFile(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after);
+// The play log before and after a run that started at `runStart` (seconds since 2001, as the
+// log keeps its dates): the plays dated before the start are the newest of those it held,
+// as many as the log's 60 leave room for beside the run's own; a missing file holds none.
+bool samePlaysApartFromRun(const std::optional<QByteArray> &before, const std::optional<QByteArray> &after,
+                           double runStart);
 // Every file under `folder` (relative path -> its bytes' digest); empty for no folder.
 QMap<QString, QByteArray> folderDigest(const QString &folder);
 

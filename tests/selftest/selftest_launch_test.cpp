@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vellory::selftest {
@@ -172,6 +173,46 @@ TEST_F(FakeApp, ARunThatChangesAKeptFileOrTheRecordingsFailsTheEntry)
     EXPECT_TRUE(folderDigest(QString()).isEmpty());
 }
 
+// The play log after a run: the run's own plays (dated from its start) left out, what is
+// left must be the newest of what was there, as many as the 60 kept leave room for.
+TEST(SelftestPlays, OnlyTheRunsOwnPlaysMayComeAndOnlyTheOldestMayMakeRoomForThem)
+{
+    const auto play = [](double at, const char *song) {
+        return QJsonObject{{QStringLiteral("at"), at}, {QStringLiteral("song"), QString::fromLatin1(song)}};
+    };
+    const auto file = [](const QList<QJsonObject> &plays) {
+        QJsonArray array;
+        for (const QJsonObject &p : plays)
+            array.append(p);
+        return std::optional<QByteArray>(QJsonDocument(array).toJson());
+    };
+    const double start = 1000;
+    QList<QJsonObject> sixty, lastFiftyNineAndOwn;
+    for (int i = 0; i < 60; ++i)
+        sixty << play(i, "A");
+    lastFiftyNineAndOwn = sixty.mid(1);
+    lastFiftyNineAndOwn << play(start + 5, "B");
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> before, after;
+        bool same;
+    } cases[] = {
+        {"no file either side", std::nullopt, std::nullopt, true},
+        {"untouched", file({play(10, "A")}), file({play(10, "A")}), true},
+        {"one play of the run's own", file({play(10, "A")}), file({play(10, "A"), play(start, "B")}), true},
+        {"a missing file gets the run's play", std::nullopt, file({play(start + 1, "B")}), true},
+        {"the oldest makes room at 60", file(sixty), file(lastFiftyNineAndOwn), true},
+        {"a play dated before the run came", file({play(10, "A")}), file({play(10, "A"), play(20, "B")}), false},
+        {"a play of the user's went", file({play(10, "A"), play(20, "B")}), file({play(20, "B"), play(start, "C")}),
+         false},
+        {"a play changed its song", file({play(10, "A")}), file({play(10, "C")}), false},
+        {"not a list", file({play(10, "A")}), std::optional<QByteArray>("not json"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(samePlaysApartFromRun(c.before, c.after, start), c.same) << c.name;
+}
+
 TEST_F(FakeApp, ExpectedAndTimingFalsesAreOnlyReported)
 {
     LaunchSpec s = spec("note 'Self test. meant to fail here hold: false'\n"
@@ -310,6 +351,7 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         bool messyNames, recentlyDeleted5, unheard6, spoken;
         bool twoYears = false;
         bool importedTake = false;
+        bool longMusic = false;
     } cases[] = {
         {"base", false, false, false, false},
         {"template", true, true, false, false},
@@ -318,13 +360,16 @@ TEST(SelftestLibrary, EachVariantNamesItsParts)
         {"messyNames", true, false, false, false},
         {"template-twoYears", true, true, false, false, true},
         {"template-twoPlaces", true, true, false, false, false, true},
+        {"template-longMusic", true, true, false, false, false, false, true},
     };
     for (const auto &c : cases) {
         const std::optional<SelftestLibraryOptions> o = selftestVariantOptions(QString::fromLatin1(c.variant));
         ASSERT_TRUE(o) << c.variant;
         EXPECT_EQ(o->variant, QString::fromLatin1(c.variant));
-        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears, o->importedTake),
-                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears, c.importedTake))
+        EXPECT_EQ(std::tuple(o->messyNames, o->recentlyDeleted5, o->unheard6, o->spoken, o->twoYears, o->importedTake,
+                             o->longMusic),
+                  std::tuple(c.messyNames, c.recentlyDeleted5, c.unheard6, c.spoken, c.twoYears, c.importedTake,
+                             c.longMusic))
             << c.variant;
     }
     EXPECT_FALSE(selftestVariantOptions(QStringLiteral("upside-down")));
@@ -397,6 +442,25 @@ TEST(SelftestLibrary, TheTwoYearsLibraryCoversTwoYearsWithTwentyMemosInTheEarlie
             ++byYear[memo.date.toLocalTime().date().year()];
     EXPECT_EQ(byYear.keys(), (QList<int>{2023, 2024}));
     EXPECT_EQ(byYear.value(2023), 20);
+}
+
+// The markers check's long memos: four of just over three minutes, after every other memo.
+TEST(SelftestLibrary, TheLongMusicLibraryEndsWithFourMemosOfThreeMinutes)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-longMusic")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QList<Memo> memos = read.value().memos;
+    std::sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
+    ASSERT_GE(memos.size(), 4);
+    const QStringList titles{"Full Band Sketch", "Garage Run", "Slow Build", "Late Night Jam"};
+    for (int i = 0; i < 4; ++i) {
+        const Memo &memo = memos.at(memos.size() - 4 + i);
+        EXPECT_EQ(memo.title, titles.at(i));
+        EXPECT_NEAR(memo.duration.value_or(0), 185, 1) << memo.title.toStdString();
+    }
 }
 
 // The arrivals come last, in one evening, with ids that begin "new-"; the key beside the

@@ -428,7 +428,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.brokenNames, "brokenNames"}, std::pair{o.twoYears, "twoYears"},
                                    std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
                                    std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
-                                   std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"}})
+                                   std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"},
+                                   std::pair{o.longMusic, "longMusic"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -498,7 +499,114 @@ bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &e
     recording.fileName = QStringLiteral("Two Rooms.m4a");
     recording.title = QStringLiteral("Two Rooms");
     recording.sourceAudio = joined;
+// Whole seconds of mono samples at the fixtures' rate: a stretch of `from` (repeated when
+// it is shorter) from `start` seconds on.
+std::vector<float> longMusicStretch(const std::vector<float> &from, double start, double seconds)
+{
+    std::vector<float> out;
+    if (from.empty())
+        return out;
+    const auto length = size_t(seconds * kMusicRate);
+    out.reserve(length);
+    size_t at = size_t(start * kMusicRate) % from.size();
+    while (out.size() < length) {
+        out.push_back(from[at]);
+        at = (at + 1) % from.size();
+    }
+    return out;
+}
+
+struct LongMusicPlan
+{
+    const char *title;
+    const char *key;
+    double bpm;
+    Timbre timbre;
+    std::uint32_t seed;
+    bool comesBack; // the full band drops out and comes back, or only builds
+};
+
+// One memo of about three minutes. Coming back: soft chords (0 to 40 s), drums come in (40 to
+// 80 s), a sung line over louder chords (80 to 130 s), soft chords alone (130 to 150 s), then
+// everything again to the end (150 to 185 s). Only building: soft chords (0 to 50 s), drums
+// (from 50 s), then the sung line over louder chords (110 to 185 s).
+bool addLongMusicMemo(VoiceMemosFolder &folder, const QString &scratch, const LongMusicPlan &plan, QString &error)
+{
+    const QString stem = QStringLiteral("%1/%2").arg(scratch, QString::fromLatin1(plan.title));
+    ProgressionSpec chords;
+    chords.key = *KeySpec::fromName(QString::fromLatin1(plan.key));
+    chords.bpm = plan.bpm;
+    chords.repeats = 4;
+    chords.endOnTonic = false;
+    chords.timbre = plan.timbre;
+    chords.seed = plan.seed;
+    DrumSpec drums;
+    drums.bpm = plan.bpm;
+    drums.bars = 16;
+    drums.seed = plan.seed;
+    MelodySpec melody;
+    melody.key = chords.key;
+    melody.bpm = plan.bpm;
+    melody.seed = plan.seed;
+    const auto chordFile = writeProgression(stem + QStringLiteral(" chords.wav"), chords);
+    const auto drumFile = writeDrumPattern(stem + QStringLiteral(" drums.wav"), drums);
+    const auto voiceFile = writeVoiceMelody(stem + QStringLiteral(" voice.wav"), melody, VoiceStyle::Sung);
+    const auto chordAudio = chordFile ? readFixtureAudio(chordFile->path) : std::nullopt;
+    const auto drumAudio = drumFile ? readFixtureAudio(drumFile->path) : std::nullopt;
+    const auto voiceAudio = voiceFile ? readFixtureAudio(voiceFile->path) : std::nullopt;
+    if (!chordAudio || !drumAudio || !voiceAudio) {
+        error = QStringLiteral("the parts of %1 couldn't be made").arg(QString::fromLatin1(plan.title));
+        return false;
+    }
+    struct Part
+    {
+        const char *name;
+        const std::vector<float> &audio;
+        double from, to, gainDb;
+    };
+    const std::vector<Part> parts =
+        plan.comesBack ? std::vector<Part>{{"chords soft", *chordAudio, 0, 40, -10},
+                                           {"chords", *chordAudio, 40, 80, -4},
+                                           {"drums", *drumAudio, 40, 130, -3},
+                                           {"chords loud", *chordAudio, 80, 130, 0},
+                                           {"voice", *voiceAudio, 80, 130, 0},
+                                           {"chords drop", *chordAudio, 130, 150, -10},
+                                           {"chords again", *chordAudio, 150, 185, 0},
+                                           {"drums again", *drumAudio, 150, 185, -3},
+                                           {"voice again", *voiceAudio, 150, 185, 0}}
+                       : std::vector<Part>{{"chords soft", *chordAudio, 0, 50, -10},
+                                           {"chords", *chordAudio, 50, 110, -4},
+                                           {"drums", *drumAudio, 50, 185, -3},
+                                           {"chords loud", *chordAudio, 110, 185, 0},
+                                           {"voice", *voiceAudio, 110, 185, 0}};
+    std::vector<MixPart> mix;
+    for (const Part &part : parts)
+        mix.push_back({QString::fromLatin1(part.name), QString(), longMusicStretch(part.audio, part.from, part.to - part.from),
+                       part.gainDb, part.from});
+    const auto mixed = mixToFile(stem + QStringLiteral(" mix.wav"), mix);
+    if (!mixed) {
+        error = QStringLiteral("%1 couldn't be mixed").arg(QString::fromLatin1(plan.title));
+        return false;
+    }
+    VoiceMemoRecording recording;
+    recording.fileName = QString::fromLatin1(plan.title) + QStringLiteral(".m4a");
+    recording.title = QString::fromLatin1(plan.title);
+    recording.sourceAudio = mixed->mixPath;
     folder.add(recording);
+    return true;
+}
+
+bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const LongMusicPlan plans[] = {
+        {"Full Band Sketch", "C major", 100, Timbre::Piano, 901, true},
+        {"Garage Run", "E minor", 124, Timbre::Guitar, 902, true},
+        {"Slow Build", "Bb major", 80, Timbre::Piano, 903, false},
+        {"Late Night Jam", "A minor", 112, Timbre::Guitar, 904, false},
+    };
+    for (const LongMusicPlan &plan : plans)
+        if (!addLongMusicMemo(folder, scratch, plan, error))
+            return false;
     return true;
 }
 
@@ -513,7 +621,7 @@ const QStringList &selftestVariants()
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
                                    QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
                                    QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
-                                   QStringLiteral("template-long180")};
+                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic")};
     return names;
 }
 
@@ -537,6 +645,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.group1 = variant == QLatin1String("template-group1");
     o.fourMemos = variant == QLatin1String("fourMemos");
     o.long180 = variant == QLatin1String("template-long180");
+    o.longMusic = variant == QLatin1String("template-longMusic");
     return o;
 }
 
@@ -585,6 +694,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addArrivals(library, scratch.path(), out.error);
     if (made && options.variant == QLatin1String("slowListen"))
         made = addLongTakes(library, scratch.path(), out.error);
+    if (made && options.longMusic)
+        made = addLongMusic(library, scratch.path(), out.error);
     if (made && options.importedTake)
         made = addImportedTake(importFolder, out.error);
     if (made && options.secondImport)

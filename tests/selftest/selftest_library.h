@@ -33,7 +33,10 @@ namespace vellory::selftest {
 //   (kLongTakesFolder: three takes of about 40 s; kSecondImportFolder: four of about 50 s);
 // - "template-group1": the template's library with group1, for the first group of session
 //   26's checks from the heard template;
-// - "fourMemos": fourMemos alone.
+// - "fourMemos": fourMemos alone;
+// - "template-long180": the template's library with long180, for the split playback check;
+// - "template-longMusic": the template's library with longMusic, for the markers check over
+//   memos long and varied enough to carry markers of many kinds.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -66,6 +69,10 @@ struct SelftestLibraryOptions
     bool fourMemos = false;
     // "Long Run 1", a run-through of a little over three minutes.
     bool long180 = false;
+    // Four loose memos of about three minutes, each a song built up as a band plays it: soft
+    // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
+    // soft chords and everything again. Recorded after every other.
+    bool longMusic = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

@@ -62,6 +62,7 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
     if (model.tab() == AppTab::songs && model.showingSongPage() && !memoScreen)
         pageSong = model.songs().selectedSongID();
     const QPointF global = point + origin;
+    emit cardFramesWanted();
     const std::optional<QUuid> onCard = memoScreen ? std::nullopt : cardSong(global, model.currentPage());
     const Effect next = effectFor(model.tab(), model.screen(), pageSong, onCard);
     if (m_effect != next) {
@@ -73,6 +74,8 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
     setPointer(global);
     DropOverlayState::shared().setBig(next.kind == Effect::Kind::big);
 }
+
+qint64 OutsideDrop::clockMs() { return uptimeMs(); }
 
 void OutsideDrop::noteTagShown()
 {

@@ -46,6 +46,8 @@ public:
     QHash<QUuid, Card> cards;       // drop-taking song cards by card id; writes notify nobody
     std::optional<qint64> songSinceMs;
     std::optional<qint64> tagShownAtMs;
+    // The monotonic clock of those two stamps, in milliseconds.
+    static qint64 clockMs();
 
     // The newest drag operations, for the self-check harness: kept only while the frame-marks
     // switch is on, at most 60 lines; never logged.
@@ -53,8 +55,12 @@ public:
     void note(const QString &line);
     static void keepTraceLine(QStringList &trace, const QString &line);
 
-    // Works out the effect at `point` (root view coordinates) and stores it.
+    // Works out the effect at `point` (root view coordinates) and stores it; the cards are
+    // asked for their frames first.
     void update(AppModel &model, const QPointF &point);
+    // Every drop-taking card reports its frame again now: a page that scrolled moved its
+    // cards in the window without moving them in their own parents.
+    Q_SIGNAL void cardFramesWanted();
     void leave();
     // The song tag came on screen: its first showing since the effect changed is noted.
     void noteTagShown();

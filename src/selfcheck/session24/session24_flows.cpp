@@ -1,6 +1,7 @@
 #include "selfcheck/session24/session24_flows.h"
 
 #include "app/launch_starters.h"
+#include "selfcheck/session24/drop_hint_check.h"
 #include "selfcheck/session24/finish_check.h"
 #include "selfcheck/session24/menu_timing_check.h"
 #include "selfcheck/session24/naming_check.h"
@@ -42,7 +43,8 @@ QList<SessionRow> session24FlowList()
         checkRow("devSnapTest",
                  "a double click on the top bar takes a snapped or filling window back to its own size, centred"),
         checkRow("devDropHintTest", "a memo dragged in over a song goes into that song; elsewhere a small pill, and "
-                                    "only the All tab dims"),
+                                    "only the All tab dims",
+                 [](AppModel &app) { return session24DropHintTest(app); }),
         checkRow("devMenuTimingTest",
                  "a side menu closes within 100 ms of another row being highlighted, and every menu fade out is halved",
                  [](AppModel &app) { return session24MenuTimingTest(app); }),

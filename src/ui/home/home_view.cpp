@@ -191,7 +191,9 @@ void HomeView::buildFull()
     auto *grid = new QWidget;
     filmMark(grid, "home:closest");
     m_closestGrid = new QGridLayout(grid);
-    m_closestGrid->setContentsMargins(0, 0, homeScaled(6), 0);
+    // Room above the cards for the 2 point lift of a card a drag from outside is over: its
+    // accent edge would be cut off at the top otherwise.
+    m_closestGrid->setContentsMargins(0, homeScaled(2), homeScaled(6), 0);
     m_closestGrid->setHorizontalSpacing(homeScaled(20));
     m_closestGrid->setVerticalSpacing(homeScaled(20));
     for (int c = 0; c < 3; ++c) {
@@ -240,6 +242,7 @@ void HomeView::buildFull()
     tiles->setSpacing(homeScaled(20));
     m_looseTile = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
                                 [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
+    filmMark(m_looseTile, "tile:loose");
     if (m_songHooks.takeDrops)
         m_songHooks.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
     m_nothingTile = new QuietTile(QStringLiteral("Probably nothing"), 0,

@@ -155,8 +155,7 @@ PickUpCard::PickUpCard(AppModel &model, const QUuid &songID, HomeHooks hooks, QW
 
     // A right click anywhere on the card opens the song's own menu.
     BrandMenuCatcher::attach(this, [this](QPointF) { return songMenuItems(m_model, m_songID); });
-    if (m_hooks.takeDrops)
-        m_hooks.takeDrops(this, m_songID, 14);
+    takeDrops();
     connect(&m_model.waveforms(), &WaveformOverviews::waveformsChanged, this, [this](const QString &memoID) {
         if (m_askedWaveformFor == memoID)
             refresh();
@@ -169,7 +168,22 @@ void PickUpCard::setSong(const QUuid &songID)
     if (songID == m_songID)
         return;
     m_songID = songID;
+    takeDrops();
     refresh();
+}
+
+void PickUpCard::takeDrops()
+{
+    if (!m_hooks.takeDrops)
+        return;
+    for (const QPointer<QObject> &part : std::as_const(m_dropParts))
+        delete part.data();
+    m_dropParts.clear();
+    const QObjectList before = children();
+    m_hooks.takeDrops(this, m_songID, 14);
+    for (QObject *child : children())
+        if (!before.contains(child))
+            m_dropParts.append(child);
 }
 
 QString PickUpCard::shownName() const { return m_name->text(); }

@@ -5,6 +5,7 @@
 // every refresh; keeps nothing of its own.
 #include "ui/home/home_hooks.h"
 
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -55,6 +56,9 @@ protected:
 private:
     void openMoreMenu();
     void placeCover();
+    // Makes the card take files dropped from other apps into its song; what an earlier call
+    // hung on it for another song goes first.
+    void takeDrops();
 
     AppModel &m_model;
     QUuid m_songID;
@@ -71,6 +75,7 @@ private:
     CoverWaveform *m_wave;
     QColor m_cover;
     std::optional<QString> m_askedWaveformFor;
+    QList<QPointer<QObject>> m_dropParts; // what the drop hook hung on the card
 };
 
 } // namespace vellory

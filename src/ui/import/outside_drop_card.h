@@ -30,6 +30,8 @@ public:
     bool isTarget() const { return m_target; }
     // How far the card is raised now, in pixels.
     int lift() const { return m_lift; }
+    // Tells the registry the card's frame in the window when it changed since it last did.
+    void report();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,7 +39,6 @@ protected:
 
 private:
     OutsideDropCard(QWidget *card, double radius, Hooks hooks);
-    void report();
     void setLift(int lift);
 
     QWidget *m_card;

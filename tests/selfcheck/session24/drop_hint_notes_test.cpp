@@ -3,6 +3,8 @@
 // and the effect each place must give.
 #include "selfcheck/session24/drop_hint_notes.h"
 
+#include "selfcheck/session24/drop_hint_check.h"
+
 #include "songs/songs_model.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +188,24 @@ TEST(DropHintNotes, TheDropsFileWhereTheyLandWithOneToast)
     EXPECT_FALSE(dropHintListenedNote(false, true).holds);
     EXPECT_FALSE(dropHintSongPageNote("Porch Light", QUuid::createUuid(), OutsideDrop::Effect::page(), false, true)
                      .holds);
+}
+
+// The song the drops aim at: Home's first card, else the sort's first song.
+TEST(DropHintNotes, TheSongIsHomesFirstCardElseTheSortsFirstSong)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    const struct
+    {
+        const char *name;
+        QList<QUuid> cards, sorted;
+        std::optional<QUuid> song;
+    } cases[] = {
+        {"Home's first card", {b, c}, {a, b, c}, b},
+        {"no card on Home", {}, {a, b}, a},
+        {"no song at all", {}, {}, std::nullopt},
+    };
+    for (const auto &t : cases)
+        EXPECT_EQ(dropHintSong(t.cards, t.sorted), t.song) << t.name;
 }
 
 } // namespace

@@ -70,6 +70,8 @@ int main(int argc, char *argv[])
             spec.keepsRecordings = true;
         else if (flag == "--same-folder")
             spec.sameFolders << value();
+        else if (flag == "--same-plays")
+            spec.samePlays = true;
         else if (flag == "--private-file")
             spec.privateFiles << value();
         else if (flag == "--note-has")

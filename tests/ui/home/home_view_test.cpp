@@ -239,6 +239,27 @@ TEST_F(HomeViews, ThePickUpCardReadsItsSongAndOpensIt)
     EXPECT_FALSE(alone.actionsStacked());
 }
 
+// Files dropped on the pick-up card go to the song it shows now, not the one it showed first.
+TEST_F(HomeViews, ThePickUpCardTakesDropsForTheSongItShowsNow)
+{
+    library();
+    HomeHooks hooks;
+    hooks.takeDrops = [](QWidget *card, const QUuid &song, double) {
+        (new QObject(card))->setObjectName(QStringLiteral("drops:") + song.toString());
+    };
+    PickUpCard card(*app, songID("Blue Sky"), hooks);
+    const auto dropTargets = [&card] {
+        QStringList names;
+        for (const QObject *child : card.children())
+            if (child->objectName().startsWith(QLatin1String("drops:")))
+                names << child->objectName();
+        return names;
+    };
+    EXPECT_EQ(dropTargets(), QStringList{"drops:" + songID("Blue Sky").toString()});
+    card.setSong(songID("Ashes"));
+    EXPECT_EQ(dropTargets(), QStringList{"drops:" + songID("Ashes").toString()});
+}
+
 TEST_F(HomeViews, NewSinceListsNewMemosKeepsThemAfterPlayingAndAddsToTheSong)
 {
     library();
