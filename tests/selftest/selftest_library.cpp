@@ -499,6 +499,10 @@ bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &e
     recording.fileName = QStringLiteral("Two Rooms.m4a");
     recording.title = QStringLiteral("Two Rooms");
     recording.sourceAudio = joined;
+    folder.add(recording);
+    return true;
+}
+
 // Whole seconds of mono samples at the fixtures' rate: a stretch of `from` (repeated when
 // it is shorter) from `start` seconds on.
 std::vector<float> longMusicStretch(const std::vector<float> &from, double start, double seconds)
