@@ -246,6 +246,7 @@ TEST_F(ImportRunTest, BringingASkippedRecordingIn)
 TEST(ImportSources, PickerPlacesAndFilesThatAreNotAudio)
 {
     EXPECT_TRUE(pickerPlaceExamplesHold());
+    EXPECT_TRUE(fourWaysInExamplesHold());
     const QString dir = fixtures::freshFolder();
     for (const char *name : {"a.WAV", "b.txt", ".c.txt", "d.zip", "sub/e.m4a", "sub/f.pdf"}) {
         const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);

@@ -188,5 +188,10 @@ QString importPickerStart(const std::optional<QString> &saved);
 QString guessPickerFolder(const QString &home,
                           const std::function<std::optional<QStringList>(const QString &)> &list = {});
 bool pickerPlaceExamplesHold();
+// The import screen's ways in, in the order its tiles show them.
+const QStringList &importWaysIn();
+// The ways in and their order, where A folder's picker opens, and the web addresses and app
+// line of the card for a cloud service that is not on this computer.
+bool fourWaysInExamplesHold();
 
 } // namespace vellory

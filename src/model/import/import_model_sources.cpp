@@ -2,6 +2,7 @@
 // set-aside recording brought in after all; where the file picker opens.
 #include "model/import/import_model.h"
 
+#include "model/import/cloud_service.h"
 #include "model/import/import_duplicates.h"
 #include "model/import/import_scan.h"
 #include "model/import/import_texts.h"
@@ -185,6 +186,46 @@ bool pickerPlaceExamplesHold()
                QLatin1String("/home/someone/Downloads") &&
            guessPickerFolder(home, [](const QString &) { return QStringList{QStringLiteral("song.m4a")}; }) ==
                QLatin1String("/home/someone/Downloads");
+}
+
+const QStringList &importWaysIn()
+{
+    static const QStringList ways{QStringLiteral("Voice Memos"), QStringLiteral("A folder"), QStringLiteral("Google Drive"),
+                                  QStringLiteral("Dropbox")};
+    return ways;
+}
+
+bool fourWaysInExamplesHold()
+{
+    if (importWaysIn() != QStringList{"Voice Memos", "A folder", "Google Drive", "Dropbox"})
+        return false;
+    const QString home = QStringLiteral("/home/someone");
+    const auto lastPart = [&](std::optional<QStringList> listing) {
+        return QFileInfo(guessPickerFolder(home, [&](const QString &) { return listing; })).fileName();
+    };
+    if (lastPart(QStringList{QStringLiteral("a.m4a")}) != QLatin1String("Downloads") ||
+        lastPart(QStringList{QStringLiteral(".DS_Store")}) != QLatin1String("Desktop") ||
+        lastPart(std::nullopt) != QLatin1String("Downloads"))
+        return false;
+    const struct
+    {
+        CloudService service;
+        const char *host;
+        const char *appLine;
+    } services[] = {
+        {{CloudService::googleDrive}, "drive.google.com",
+         "Or get the Google Drive desktop app and Vellory can read the folder itself."},
+        {{CloudService::dropbox}, "www.dropbox.com", "Or get the Dropbox desktop app and Vellory can read the folder itself."},
+    };
+    for (const auto &s : services) {
+        const QUrl web = s.service.webURL();
+        if (!web.isValid() || web.host() != QLatin1String(s.host))
+            return false;
+    }
+    for (const auto &s : services)
+        if (s.service.appLine() != QLatin1String(s.appLine))
+            return false;
+    return true;
 }
 
 } // namespace vellory

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "devtools/diagnostics/click_finder.h"
 #include "model/arrivals/arrival_match.h"
+#include "model/import/import_model.h"
 #include "model/import/import_texts.h"
 #include "model/takes/take_numbers.h"
 #include "model/updates/update_rules.h"
@@ -54,7 +55,7 @@ QList<ExampleEntry> session26Examples()
         {QStringLiteral("the import words: a broken file is said to be one that couldn't be read"),
          [] { return importTextExamplesHold(); }},
         {QStringLiteral("the four ways in, where A folder opens, and the card for a service that isn't on this computer"),
-         {}},
+         [] { return fourWaysInExamplesHold(); }},
         {QStringLiteral("a memo's moments: the voice coming in, the notes changing, the biggest moment; one for every 45 "
                         "seconds of music, none closer than 8 seconds, none in talk (examples)"),
          [] { return momentExamplesHold(); }},

@@ -338,15 +338,15 @@ void ImportSheet::rebuild()
                     if (m_connect)
                         m_connect();
                 };
-            auto *memos = new ImportTile(ImportBrand::voiceMemos, QStringLiteral("Voice Memos"),
+            auto *memos = new ImportTile(ImportBrand::voiceMemos, importWaysIn()[0],
                                          connected ? QStringLiteral("Connected: %1 memos.").arg(m_model.voiceMemoCount())
                                                    : QStringLiteral("Not connected. Click to add."),
                                          connectAction);
-            auto *folder = new ImportTile(ImportBrand::folder, QStringLiteral("A folder"),
+            auto *folder = new ImportTile(ImportBrand::folder, importWaysIn()[1],
                                           QStringLiteral("Any folder on this computer"), [this] { pickFolder(); });
-            auto *drive = new ImportTile(ImportBrand::googleDrive, QStringLiteral("Google Drive"), QString(),
+            auto *drive = new ImportTile(ImportBrand::googleDrive, importWaysIn()[2], QString(),
                                          [this] { pickCloudFolder({CloudService::googleDrive}); });
-            auto *dropbox = new ImportTile(ImportBrand::dropbox, QStringLiteral("Dropbox"), QString(),
+            auto *dropbox = new ImportTile(ImportBrand::dropbox, importWaysIn()[3], QString(),
                                            [this] { pickCloudFolder({CloudService::dropbox}); });
             const char *marks[] = {"import:tile:0", "import:tile:1", "import:tile:2", "import:tile:3"};
             int i = 0;
