@@ -123,7 +123,7 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     m_model.finish().hooks().tourRunning = [] { return tourRunning(); };
     m_model.study().hints().setTourRunning([] { return tourRunning(); });
     // Songs the tour opens or plays are not the user's work: the pick-up choice ignores them.
-    PickUpStore::shared().setTourRunning([] { return tourRunning(); });
+    m_model.finish().pickUpStore().setTourRunning([] { return tourRunning(); });
     TourState::shared().setWindow(this);
     // Return, Shift+Return and Esc step and end the tour in the main window.
     EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
@@ -195,7 +195,7 @@ AppWiring::~AppWiring()
     m_model.finish().hooks().inputBlocked = nullptr;
     m_model.finish().hooks().tourRunning = nullptr;
     m_model.study().hints().setTourRunning(nullptr);
-    PickUpStore::shared().setTourRunning(nullptr);
+    m_model.finish().pickUpStore().setTourRunning(nullptr);
     TourState::shared().setWindow(nullptr);
     m_model.firstRun().firstRunHooks() = {};
     m_model.recentlyDeleted().deletedWarningHooks() = {};

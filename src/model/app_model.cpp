@@ -54,6 +54,12 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     songExporter();
     study();
     makeAreas();
+    // An opened song is the user's work: kept in the model's own pick-up store unless a test
+    // listens instead.
+    if (!m_services.touchSong)
+        m_services.touchSong = [this](const QUuid &songID) {
+            finish().pickUpStore().touch(songID, QDateTime::currentDateTimeUtc());
+        };
     // The loaded memo is the player's; views learn of it through the model.
     m_player->onLoadedChanged = [this] { Q_EMIT loadedMemoChanged(); };
     relayChanges();

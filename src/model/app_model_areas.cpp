@@ -293,7 +293,7 @@ public:
         m_app.setShowingBigPlayer(false);
         m_app.study().closeMemoStudy();
     }
-    void touchPickUp(const QUuid &songID) override { PickUpStore::shared().touch(songID, QDateTime::currentDateTime()); }
+    void touchPickUp(const QUuid &songID) override { m_app.finish().pickUpStore().touch(songID, QDateTime::currentDateTime()); }
     void logSongPlay(const Memo &memo) override { m_app.arrivals().logSongPlay(memo); }
     void markPlayedSeen(const QString &memoID) override
     {

@@ -110,7 +110,7 @@ AppServices AppServices::standard()
     };
     s.stemsAvailable = [] { return StemAvailability::isAvailable(); };
     s.closeMemoStudy = [] {};
-    s.touchSong = [](const QUuid &songID) { PickUpStore::shared().touch(songID, QDateTime::currentDateTimeUtc()); };
+    // touchSong stays unset: the model's own pick-up store records the song.
     // demoSongID stays unset: the saved demos are looked up.
     // styleResults and matchesSearch stay unset: the good-bits component's own search.
     // sources stays unset: the app model's own import sources are watched.

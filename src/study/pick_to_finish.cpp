@@ -68,18 +68,12 @@ constexpr char kPickUpSongKey[] = "pickUpSong";
 constexpr char kSongsTouchedKey[] = "songsTouched";
 } // namespace
 
-PickUpStore &PickUpStore::shared()
+PickUpStore::PickUpStore(Defaults &defaults) : m_defaults(defaults)
 {
-    static PickUpStore store;
-    return store;
-}
-
-PickUpStore::PickUpStore()
-{
-    const QUuid picked(Defaults::shared().value(QLatin1String(kPickUpSongKey)).toString());
+    const QUuid picked(m_defaults.value(QLatin1String(kPickUpSongKey)).toString());
     if (!picked.isNull())
         m_picked = picked;
-    const QVariantMap touched = Defaults::shared().value(QLatin1String(kSongsTouchedKey)).toMap();
+    const QVariantMap touched = m_defaults.value(QLatin1String(kSongsTouchedKey)).toMap();
     for (auto it = touched.begin(); it != touched.end(); ++it) {
         const QUuid song(it.key());
         bool number = false;
@@ -100,9 +94,9 @@ void PickUpStore::pick(const std::optional<QUuid> &songID)
         Q_EMIT changed();
     }
     if (songID)
-        Defaults::shared().setValue(QLatin1String(kPickUpSongKey), songID->toString(QUuid::WithoutBraces).toUpper());
+        m_defaults.setValue(QLatin1String(kPickUpSongKey), songID->toString(QUuid::WithoutBraces).toUpper());
     else
-        Defaults::shared().setValue(QLatin1String(kPickUpSongKey), QVariant());
+        m_defaults.setValue(QLatin1String(kPickUpSongKey), QVariant());
 }
 
 void PickUpStore::touch(const QUuid &songID, const QDateTime &at)
@@ -126,7 +120,7 @@ void PickUpStore::saveTouched()
     QVariantMap out;
     for (auto it = m_touched.cbegin(); it != m_touched.cend(); ++it)
         out.insert(it.key().toString(QUuid::WithoutBraces).toUpper(), double(it.value().toMSecsSinceEpoch()) / 1000.0);
-    Defaults::shared().setValue(QLatin1String(kSongsTouchedKey), out);
+    m_defaults.setValue(QLatin1String(kSongsTouchedKey), out);
 }
 
 } // namespace vellory

@@ -13,6 +13,8 @@
 
 namespace vellory {
 
+class Defaults;
+
 inline constexpr char kPickToFinishDueKey[] = "pickToFinishDue";
 inline constexpr char kPickToFinishDoneKey[] = "pickToFinishDone";
 
@@ -53,8 +55,8 @@ public:
     static constexpr qint64 kRepeatSeconds = 60;        // a touch this soon after the last is ignored
     static constexpr qint64 kKeepSeconds = 1'209'600;   // touches count for 14 days
 
-    static PickUpStore &shared();
-    PickUpStore(); // reads both keys; prunes and writes nothing
+    // Reads both keys; prunes and writes nothing. `defaults` must outlive the store.
+    explicit PickUpStore(Defaults &defaults);
     // Sets the pick and writes "pickUpSong" (removed for none).
     void pick(const std::optional<QUuid> &songID);
     const std::optional<QUuid> &picked() const { return m_picked; }
@@ -77,6 +79,7 @@ public:
     Q_SIGNAL void changed();
 
 private:
+    Defaults &m_defaults;
     std::function<bool()> m_tourRunning;
     std::optional<QUuid> m_picked;
     QHash<QUuid, QDateTime> m_touched;

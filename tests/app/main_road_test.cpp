@@ -929,7 +929,6 @@ TEST_F(MainRoad, SongSettingsFromACardsMenuRenameWithReturnAndKeepWithEsc)
 TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
 {
     resetHomeGreetingForTests();
-    PickUpStore::shared().reset();
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
@@ -1002,7 +1001,6 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     QTest::mouseClick(latestRows[1]->tickSlot()->box(), Qt::LeftButton);
     QTest::mouseClick(latestRows[0]->tickSlot()->box(), Qt::LeftButton);
     EXPECT_TRUE(app->songs().selectedMemoIDs().isEmpty());
-    PickUpStore::shared().reset();
 }
 
 // ---- Settings, the guide and the tour ---------------------------------------------------------
@@ -2163,7 +2161,6 @@ protected:
 
 TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinishFirst)
 {
-    PickUpStore::shared().reset();
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
     launchHeld();
     giveAccess(memos.folder.path());
@@ -2219,11 +2216,10 @@ TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinish
     ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")); }));
     EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
     EXPECT_EQ(app->songs().selectedSongID(), closest.first());
-    EXPECT_EQ(PickUpStore::shared().picked(), closest.first()) << "Home offers it to pick up";
+    EXPECT_EQ(app->finish().pickUpStore().picked(), closest.first()) << "Home offers it to pick up";
     EXPECT_EQ(app->finish().pickToFinish().stripSong(), closest.first());
     EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey))) << "asked once only";
 
-    PickUpStore::shared().reset();
 }
 
 // ---- bringing memos in from inside, taking the import back, removing a source ------------------
@@ -2549,7 +2545,6 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
 // button puts the strip away.
 TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
 {
-    PickUpStore::shared().reset();
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
     launchHeld();
     giveAccess(memos.folder.path());
@@ -2582,7 +2577,6 @@ TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
     click(strip, QStringLiteral("Close"));
     EXPECT_TRUE(test::eventually([&] { return !strip->isVisible(); }));
     EXPECT_EQ(app->finish().pickToFinish().stripSong(), std::nullopt);
-    PickUpStore::shared().reset();
 }
 
 // ---- a memo's panel on a song page, and sharing it --------------------------------------------
@@ -2682,7 +2676,6 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
 
 TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
 {
-    PickUpStore::shared().reset();
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
     launchHeld();
     giveAccess(memos.folder.path());
@@ -2770,7 +2763,6 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 2000));
     edge->running = false;
-    PickUpStore::shared().reset();
 }
 
 // ---- the building screen coming up, its fading controls, and the import sheet's drop zone ---
@@ -2841,7 +2833,7 @@ TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    PickUpStore &store = PickUpStore::shared();
+    PickUpStore &store = app->finish().pickUpStore();
     store.reset();
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));

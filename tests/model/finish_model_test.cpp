@@ -17,7 +17,6 @@ class FinishModelTest : public ModelTest
 protected:
     void TearDown() override
     {
-        PickUpStore::shared().reset();
         ModelTest::TearDown();
     }
 
@@ -222,7 +221,7 @@ TEST_F(FinishModelTest, PickToFinishIsOwedOnceAndSettled)
     EXPECT_FALSE(f.pickToFinish().showing());
     EXPECT_EQ(f.pickToFinish().stripSong(), nth(2));
     EXPECT_EQ(m.songs().selectedSongID(), nth(2));
-    EXPECT_EQ(PickUpStore::shared().picked(), nth(2));
+    EXPECT_EQ(f.pickUpStore().picked(), nth(2));
 }
 
 TEST_F(FinishModelTest, PickToFinishGivenUpWithOneSong)

@@ -250,7 +250,7 @@ TEST_F(GreetingTest, TheSelfCheckHoldsAndCatchesARepeatingDraw)
 TEST(PickUpStoreTour, TouchesWhileTheTourRunsAreNotRecordedAndAPickTellsTheHomePage)
 {
     Defaults::shared().resetForTests();
-    PickUpStore store;
+    PickUpStore store(Defaults::shared());
     QSignalSpy told(&store, &PickUpStore::changed);
     bool touring = true;
     store.setTourRunning([&touring] { return touring; });
@@ -275,7 +275,7 @@ TEST(PickUpStoreTour, BadStoredValuesAreSkipped)
     Defaults::shared().setValue("pickUpSong", "not a song");
     Defaults::shared().setValue("songsTouched",
                                 QVariantMap{{"nope", 1.0}, {good, QStringLiteral("yesterday")}, {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), 1'700'000'000.0}});
-    PickUpStore store;
+    PickUpStore store(Defaults::shared());
     EXPECT_EQ(store.picked(), std::nullopt);
     EXPECT_EQ(store.touched().size(), 1) << "only the entry with a UUID and a number";
     Defaults::shared().resetForTests();

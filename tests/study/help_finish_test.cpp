@@ -209,7 +209,7 @@ TEST(PickToFinish, DueBlockedAndGivenUp)
 TEST(PickUpStoreTest, TouchesAreKeptFourteenDaysRepeatsWithinAMinuteIgnoredAndSaved)
 {
     Defaults::shared().setValue(QStringLiteral("songsTouched"), QVariant());
-    PickUpStore store;
+    PickUpStore store(Defaults::shared());
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
     const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     const struct
@@ -244,13 +244,13 @@ TEST(PickUpStoreTest, TouchesAreKeptFourteenDaysRepeatsWithinAMinuteIgnoredAndSa
     saved.insert(QStringLiteral("not an id"), 5.0);
     saved.insert(a.toString(QUuid::WithoutBraces), QStringLiteral("soon"));
     Defaults::shared().setValue(QStringLiteral("songsTouched"), saved);
-    PickUpStore reread;
+    PickUpStore reread(Defaults::shared());
     EXPECT_EQ(reread.touched().size(), 1);
     EXPECT_EQ(reread.touched().value(b), t0.addSecs(90 + PickUpStore::kKeepSeconds));
 
     reread.pick(a);
     EXPECT_EQ(Defaults::shared().value(QStringLiteral("pickUpSong")).toString(), a.toString(QUuid::WithoutBraces).toUpper());
-    EXPECT_EQ(PickUpStore().picked(), a);
+    EXPECT_EQ(PickUpStore(Defaults::shared()).picked(), a);
     reread.pick(std::nullopt);
     EXPECT_FALSE(Defaults::shared().value(QStringLiteral("pickUpSong")).isValid());
     Defaults::shared().setValue(QStringLiteral("songsTouched"), QVariant());

@@ -53,7 +53,7 @@ bool finishStemsOn(const AppModel &app)
 
 } // namespace
 
-FinishModel::FinishModel(AppModel &app, QObject *parent) : QObject(parent), m_app(app) {}
+FinishModel::FinishModel(AppModel &app, QObject *parent) : QObject(parent), m_app(app), m_pickUp(app.defaults()) {}
 
 // ---- finished songs and milestones ---------------------------------------------------------
 
@@ -557,7 +557,7 @@ void FinishModel::pickSongToFinish(const QUuid &songID)
     assertMainThread();
     PickToFinishState &state = m_pickToFinish;
     state.setShowing(false);
-    PickUpStore::shared().pick(songID);
+    m_pickUp.pick(songID);
     state.setStripSong(songID);
     m_app.openSong(songID, true);
 }

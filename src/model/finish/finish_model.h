@@ -37,6 +37,8 @@ public:
     Hooks &hooks() { return m_hooks; }
     // The pick-to-finish card's flag and the song page strip it leads to, for the model's life.
     PickToFinishState &pickToFinish() { return m_pickToFinish; }
+    // The song Home offers to pick up: the pick and the songs worked on lately.
+    PickUpStore &pickUpStore() { return m_pickUp; }
 
     // Songs that count as finished without a record (developer set-ups, self-checks).
     QSet<QUuid> previewFinished;
@@ -110,6 +112,7 @@ private:
     AppModel &m_app;
     Hooks m_hooks;
     PickToFinishState m_pickToFinish;
+    PickUpStore m_pickUp;
     StampedCache<FinishLine::Progress> m_progress;
     StampedCache<HelpFinishIdeas> m_ideas;
     StampedCache<int> m_counts;

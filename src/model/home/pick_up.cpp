@@ -1,5 +1,7 @@
 #include "model/home/pick_up.h"
 
+#include "model/finish/finish_model.h"
+
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "platform/clock.h"
@@ -40,7 +42,7 @@ QList<QUuid> unfinishedSongsByCloseness(AppModel &model)
 
 std::optional<QUuid> pickUpSong(AppModel &model)
 {
-    const PickUpStore &store = PickUpStore::shared();
+    const PickUpStore &store = model.finish().pickUpStore();
     return pickUpChoice(store.picked(), store.touched(), unfinishedSongsByCloseness(model), model.clock().now());
 }
 

@@ -1,5 +1,7 @@
 #include "ui/home/home_view.h"
 
+#include "model/finish/finish_model.h"
+
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
@@ -114,7 +116,7 @@ HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QW
     connect(&model, &AppModel::changed, this, &HomeView::refreshSoon);
     connect(&model.newMemos(), &NewMemos::fileChanged, this, &HomeView::refreshSoon);
     connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
-    connect(&PickUpStore::shared(), &PickUpStore::changed, this, &HomeView::refreshSoon);
+    connect(&model.finish().pickUpStore(), &PickUpStore::changed, this, &HomeView::refreshSoon);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::refreshSoon);
 }
 
@@ -334,7 +336,7 @@ void HomeView::refreshFull()
 
     const QList<Memo> all = m_model.songs().allMemos();
     const QList<QUuid> candidates = unfinishedSongsByCloseness(m_model);
-    const PickUpStore &store = PickUpStore::shared();
+    const PickUpStore &store = m_model.finish().pickUpStore();
     const std::optional<QUuid> pickUp = pickUpChoice(store.picked(), store.touched(), candidates, m_model.clock().now());
     m_pickUpRoom->setVisible(pickUp.has_value());
     if (pickUp) {

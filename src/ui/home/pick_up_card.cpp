@@ -68,7 +68,7 @@ BrandMenuItems pickAnotherSongMenu(AppModel &model, const std::optional<QUuid> &
     for (const QUuid &song : closestSongs(model, current)) {
         const QString name = song == SongsModel::looseIdeasID() ? QStringLiteral("Loose ideas") : model.songs().songName(song);
         items.append(BrandMenuItem::action(name, BrandIcon::symbol(QStringLiteral("music.note"), IconMove::pop),
-                                           [song] { PickUpStore::shared().pick(song); }));
+                                           [store = &model.finish().pickUpStore(), song] { store->pick(song); }));
     }
     items.append(BrandMenuItem::divider());
     items.append(BrandMenuItem::action(QStringLiteral("See all songs"),

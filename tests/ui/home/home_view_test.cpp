@@ -10,6 +10,7 @@
 #include "support/eventually.h"
 #include "model/home/greeting.h"
 #include "model/arrivals/new_since_list.h"
+#include "model/finish/finish_model.h"
 #include "model/model_fixture.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/controls/brand_button.h"
@@ -50,7 +51,6 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
-        PickUpStore::shared().reset();
         resetHomeGreetingForTests();
         CompactMemoRow::anchorID().reset();
     }
@@ -59,7 +59,6 @@ protected:
         views.clear();
         app.reset();
         SongsPageModel::waitForColourSaves();
-        PickUpStore::shared().reset();
         resetHomeGreetingForTests();
         SongNaming::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
@@ -521,7 +520,7 @@ TEST_F(HomeViews, AClosestCardThatComesOrGoesFadesWhileTheOthersStay)
     // Picking one of the closest songs to pick up takes it out of the grid and brings in the next.
     const QUuid wasPickUp = page.pickUpCard()->songID();
     const QUuid leaving = before.first()->songID();
-    PickUpStore::shared().pick(leaving);
+    app->finish().pickUpStore().pick(leaving);
     QCoreApplication::processEvents();
     const QList<SongCard *> after = page.closestCards();
     QList<QUuid> ids;
