@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/sort_press_timeline.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -83,6 +84,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         }
     }
 
+    noteSortPressMoment(QStringLiteral("screen up"));
     QSet<QString> known;
     if (const std::optional<SortState> saved = loadStateFile<SortState>(QStringLiteral("sort.json")))
         known = memoIDsOfSort(*saved);
@@ -115,6 +117,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     }
 
+    noteSortPressMoment(QStringLiteral("library read"));
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
@@ -124,6 +127,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QList<Memo> imported = co_await importModel().scanImportSources(memos, known);
     if (!self)
         co_return;
+    noteSortPressMoment(QStringLiteral("imports read"));
     if (d->m_buildGeneration != generation) {
         finish();
         co_return;
@@ -142,6 +146,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         if (!self)
             co_return;
     }
+    noteSortPressMoment(QStringLiteral("sorted"));
     if (d->m_buildGeneration != generation) {
         finish();
         co_return;
@@ -149,8 +154,11 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     d->m_libraryLoaded = true;
+    noteSortPressMoment(QStringLiteral("loaded"));
+    noteSortPressMoment(QStringLiteral("screen set"));
     m_cornerCards->startWatchingUse();
     m_recentlyDeleted->startDeletedWarningTimer();
+    noteSortPressMoment(QStringLiteral("watchers"));
     m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
@@ -177,6 +185,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_arrivals->takeInNewMemos(newIDs, false);
     if (!d->m_libraryWatched) {
         d->m_libraryWatched = true;
+        noteSortPressMoment(QStringLiteral("watching"));
         m_arrivals->watchLibrary(folder);
     }
 
@@ -211,8 +220,10 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
                     qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
+    noteSortPressMoment(QStringLiteral("logged"));
     m_listening->wireListener();
     m_listener->start(memos, folder, std::nullopt);
+    noteSortPressMoment(QStringLiteral("listener started"));
     if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
         launchExamples()(*this);
     if (resumed)

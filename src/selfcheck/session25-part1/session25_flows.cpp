@@ -7,6 +7,10 @@
 #include "selfcheck/session25-part1/demo_timing.h"
 #include "selfcheck/session25-part1/playhead_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
+#include "selfcheck/session25-part2/menu_bar_check.h"
+#include "selfcheck/session25-part2/sort_button_check.h"
+#include "selfcheck/session25-part2/update_check_test.h"
+#include "selfcheck/session25-part2/waveform_check.h"
 
 namespace vellory {
 namespace {
@@ -40,17 +44,20 @@ QList<SessionRow> session25FlowList()
         s25FlowRow("devHoverProbe", "song cards, memo rows and buttons light from where the real pointer is, also when "
                                  "they appear under a still pointer"),
         s25FlowRow("devWaveTest", "played and unplayed bars are the same shapes at every playhead, zoom and theme; only "
-                               "the colour differs"),
+                               "the colour differs",
+                   [](AppModel &app) { return session25WaveTest(app); }),
         s25FlowRow("devMenuLightTest", "in the song and memo menus the lit row is always the row under the pointer, at "
                                     "every speed, side menus and the red row included"),
         s25FlowRow("devSortButtonTest",
-                "the sort on All and the order on Songs open the app's own menu under the button, ticked, and pick"),
+                "the sort on All and the order on Songs open the app's own menu under the button, ticked, and pick",
+                [](AppModel &app) { return session25SortButtonTest(app); }),
         s25FlowRow("devCutTest", "from the memo screen a tab or Home shows its page in one clean cut, and the memo plays "
                               "on in the mini player"),
         s25FlowRow("devFieldTest", "every text field: Return saves, a click outside saves, Escape cancels, Space types a "
                                 "space; the custom section field edits like any other"),
         s25FlowRow("devMenuBarTest", "every item in every menu works when it's on and is off only when it can't apply; "
-                                  "Song > New song (Ctrl+N) is always on"),
+                                  "Song > New song (Ctrl+N) is always on",
+                   [](AppModel &app) { return session25MenuBarTest(app); }),
         s25FlowRow("devPlayheadTest", "with the sliders moved the playhead sits within 20 ms of what is heard",
                    [](AppModel &app) { return session25PlayheadTest(app); }),
         s25FlowRow("devMemoScreen25Test", "the memo screen: back pill, rename from the title, notes, sliding a stretch, "
@@ -67,7 +74,8 @@ QList<SessionRow> session25FlowList()
                                "Escape; the popups wait; Wrapped after the last stop"),
         s25FlowRow("devUpdateTest", "the update check: once a day at launch with the switch on, a newer version opens its "
                                  "window, Skip this version keeps it quiet, a manual check says You're up to date, "
-                                 "failures say nothing, and no test reaches the network"),
+                                 "failures say nothing, and no test reaches the network",
+                   [](AppModel &) { return session25UpdateTest(); }),
         s25FlowRow("devStemDump", "stem dump", [](AppModel &app) { return session25StemDump(app); }),
     };
 }
