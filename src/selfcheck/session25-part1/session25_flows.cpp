@@ -7,6 +7,8 @@
 #include "selfcheck/session25-part1/demo_timing.h"
 #include "selfcheck/session25-part1/playhead_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
+#include "selfcheck/session25-part2/cut_check.h"
+#include "selfcheck/session25-part2/hover_probe.h"
 #include "selfcheck/session25-part2/menu_bar_check.h"
 #include "selfcheck/session25-part2/sort_button_check.h"
 #include "selfcheck/session25-part2/update_check_test.h"
@@ -42,7 +44,8 @@ QList<SessionRow> session25FlowList()
 {
     return {
         s25FlowRow("devHoverProbe", "song cards, memo rows and buttons light from where the real pointer is, also when "
-                                 "they appear under a still pointer"),
+                                 "they appear under a still pointer",
+                   [](AppModel &app) { return session25HoverProbe(app); }),
         s25FlowRow("devWaveTest", "played and unplayed bars are the same shapes at every playhead, zoom and theme; only "
                                "the colour differs",
                    [](AppModel &app) { return session25WaveTest(app); }),
@@ -52,7 +55,8 @@ QList<SessionRow> session25FlowList()
                 "the sort on All and the order on Songs open the app's own menu under the button, ticked, and pick",
                 [](AppModel &app) { return session25SortButtonTest(app); }),
         s25FlowRow("devCutTest", "from the memo screen a tab or Home shows its page in one clean cut, and the memo plays "
-                              "on in the mini player"),
+                              "on in the mini player",
+                   [](AppModel &app) { return session25CutTest(app); }),
         s25FlowRow("devFieldTest", "every text field: Return saves, a click outside saves, Escape cancels, Space types a "
                                 "space; the custom section field edits like any other"),
         s25FlowRow("devMenuBarTest", "every item in every menu works when it's on and is off only when it can't apply; "
