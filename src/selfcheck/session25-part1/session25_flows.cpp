@@ -11,6 +11,7 @@
 #include "selfcheck/session25-part2/hover_probe.h"
 #include "selfcheck/session25-part2/menu_bar_check.h"
 #include "selfcheck/session25-part2/sort_button_check.h"
+#include "selfcheck/session25-part2/tour_check.h"
 #include "selfcheck/session25-part2/update_check_test.h"
 #include "selfcheck/session25-part2/waveform_check.h"
 
@@ -75,7 +76,8 @@ QList<SessionRow> session25FlowList()
                                   "Sounds popup, the big change card and the Auto theme"),
         s25FlowRow("devTourTest", "the tour: Show me around starts it; each stop moves the app, rings its thing and names "
                                "the user's own song and memo in 18 words or fewer; nothing is made; Back, Return and "
-                               "Escape; the popups wait; Wrapped after the last stop"),
+                               "Escape; the popups wait; Wrapped after the last stop",
+                   [](AppModel &app) { return session25TourTest(app); }),
         s25FlowRow("devUpdateTest", "the update check: once a day at launch with the switch on, a newer version opens its "
                                  "window, Skip this version keeps it quiet, a manual check says You're up to date, "
                                  "failures say nothing, and no test reaches the network",
