@@ -6,6 +6,7 @@
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/session25-part1/demo_timing.h"
 #include "selfcheck/session25-part1/playhead_check.h"
+#include "selfcheck/session25-part1/sort_press_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
 #include "selfcheck/session25-part2/cut_check.h"
 #include "selfcheck/session25-part2/hover_probe.h"
@@ -111,9 +112,9 @@ SessionTable session25SortPressTable()
 {
     SessionTable table;
     table.name = QStringLiteral("Session 25 sort press");
-    // Its check reads the launch's sort-press timeline, which this build does not record yet.
     table.rows = {s25FlowRow("devSortPressTest", "a first run's Sort button puts the sorting screen up within 100 ms, "
-                                              "and the main thread stays free while the library is read and sorted")};
+                                              "and the main thread stays free while the library is read and sorted",
+                             [](AppModel &app) { return session25SortPressTest(app); })};
     table.quit = QuitKind::afterFlow;
     return table;
 }
