@@ -11,6 +11,7 @@
 #include "selfcheck/session25-part2/cut_check.h"
 #include "selfcheck/session25-part2/hover_probe.h"
 #include "selfcheck/session25-part2/menu_bar_check.h"
+#include "selfcheck/session25-part2/menu_light_check.h"
 #include "selfcheck/session25-part2/sort_button_check.h"
 #include "selfcheck/session25-part2/tour_check.h"
 #include "selfcheck/session25-part2/update_check_test.h"
@@ -52,7 +53,8 @@ QList<SessionRow> session25FlowList()
                                "the colour differs",
                    [](AppModel &app) { return session25WaveTest(app); }),
         s25FlowRow("devMenuLightTest", "in the song and memo menus the lit row is always the row under the pointer, at "
-                                    "every speed, side menus and the red row included"),
+                                    "every speed, side menus and the red row included",
+                   [](AppModel &app) { return session25MenuLightTest(app); }),
         s25FlowRow("devSortButtonTest",
                 "the sort on All and the order on Songs open the app's own menu under the button, ticked, and pick",
                 [](AppModel &app) { return session25SortButtonTest(app); }),

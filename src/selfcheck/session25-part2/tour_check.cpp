@@ -293,7 +293,8 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
         if (*stop != Stop::sortSwitch && window) {
             const int index = tour.index();
             postKeyPress(kReturnKey, QStringLiteral("\r"), window);
-            const bool moved = co_await waitUntil(1, [&tour, index] { return tour.index() != index; });
+            const auto movedOn = [&tour, index] { return tour.index() != index; };
+            const bool moved = co_await waitUntil(1, movedOn);
             noteCheck(QStringLiteral("Return goes on from stop ") + QString::number(n), moved, notes, holds);
             if (!moved)
                 tour.next();

@@ -42,7 +42,8 @@ QCoro::Task<> askAndWait(bool manual)
     auto done = std::make_shared<bool>(false);
     checkForUpdates(manual, [done] { *done = true; });
     // The check's own limit is 5 s: it always ends before this.
-    co_await waitUntil(double(kUpdateCheckLimitMs) / 1000 + 1, [done] { return *done; });
+    const auto ended = [done] { return *done; };
+    co_await waitUntil(double(kUpdateCheckLimitMs) / 1000 + 1, ended);
 }
 
 void pictureUpdateWindow()

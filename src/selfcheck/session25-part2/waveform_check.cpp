@@ -42,10 +42,12 @@ QCoro::Task<> loadPeaksAndWaveform(AppModel &app, const Memo &memo)
 {
     auto peaksDone = std::make_shared<bool>(false);
     PeakStore::shared().load(memo, [peaksDone] { *peaksDone = true; });
-    co_await waitUntil(120, [peaksDone] { return *peaksDone; });
+    const auto peaksReady = [peaksDone] { return *peaksDone; };
+    co_await waitUntil(120, peaksReady);
     auto waveDone = std::make_shared<bool>(false);
     app.waveforms().loadWaveform(memo, false, {}, [waveDone] { *waveDone = true; });
-    co_await waitUntil(120, [waveDone] { return *waveDone; });
+    const auto waveReady = [waveDone] { return *waveDone; };
+    co_await waitUntil(120, waveReady);
 }
 
 } // namespace
