@@ -29,14 +29,14 @@ QString menuBarList(const QStringList &items, bool quoted = true)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString tf(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+QString barTf(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString valuesText(const MenuBarState::Values &v)
 {
     return QStringLiteral("Values(onSongs: %1, blocked: %2, hasMemos: %3, canUndo: %4, onSongPage: %5, "
                           "hasDoneMoment: %6, helpTiles: %7, typing: %8, canRename: %9)")
-        .arg(tf(v.onSongs), tf(v.blocked), tf(v.hasMemos), tf(v.canUndo), tf(v.onSongPage), tf(v.hasDoneMoment),
-             tf(v.helpTiles), tf(v.typing), tf(v.canRename));
+        .arg(barTf(v.onSongs), barTf(v.blocked), barTf(v.hasMemos), barTf(v.canUndo), barTf(v.onSongPage), barTf(v.hasDoneMoment),
+             barTf(v.helpTiles), barTf(v.typing), barTf(v.canRename));
 }
 
 int visibleWindowCount()
@@ -47,18 +47,18 @@ int visibleWindowCount()
     return count;
 }
 
-bool fire(const char *path, const char *title)
+bool fireBar(const char *path, const char *title)
 {
     return fireMenuItem(menuBarItem(QString::fromUtf8(path), QString::fromUtf8(title)));
 }
 
-bool itemOn(const char *path, const char *title)
+bool barItemOn(const char *path, const char *title)
 {
     const QAction *item = menuBarItem(QString::fromUtf8(path), QString::fromUtf8(title));
     return item && item->isEnabled();
 }
 
-QSet<QString> memoIDsOf(const SongsModel &songs, const QUuid &song)
+QSet<QString> menuBarMemoIDs(const SongsModel &songs, const QUuid &song)
 {
     QSet<QString> ids;
     for (const Memo &memo : songs.memosOfSong(song))
@@ -145,7 +145,7 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
 
     const int windowsBefore = visibleWindowCount();
     const qsizetype songsBefore = songs.state().songs.size();
-    const bool firedNew = fire("Song", "New song");
+    const bool firedNew = fireBar("Song", "New song");
     co_await pause(500);
     if (gone())
         co_return false;
@@ -153,16 +153,16 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
                              songs.renamingSongID() && app.newSongToName() == songs.renamingSongID();
     clearNaming(app);
     co_await pause(200);
-    const bool undoOn = itemOn("Edit", "Undo");
-    const bool firedUndo = fire("Edit", "Undo");
+    const bool undoOn = barItemOn("Edit", "Undo");
+    const bool firedUndo = fireBar("Edit", "Undo");
     co_await pause(400);
     if (gone())
         co_return false;
     const bool takenBack = songs.state().songs.size() == songsBefore;
-    checks.note(QStringLiteral("Song > New song with nothing selected: on (") + tf(firedNew) +
-                    QStringLiteral("), an empty song with its name ready to type (") + tf(readyToType) +
-                    QStringLiteral("); Edit > Undo then on (") + tf(undoOn) + QStringLiteral(") and takes it back (") +
-                    tf(takenBack) + QStringLiteral(")"),
+    checks.note(QStringLiteral("Song > New song with nothing selected: on (") + barTf(firedNew) +
+                    QStringLiteral("), an empty song with its name ready to type (") + barTf(readyToType) +
+                    QStringLiteral("); Edit > Undo then on (") + barTf(undoOn) + QStringLiteral(") and takes it back (") +
+                    barTf(takenBack) + QStringLiteral(")"),
                 firedNew && readyToType && undoOn && takenBack && firedUndo);
 
     const QList<Memo> ofChosen = songs.memosOfSong(chosen->id);
@@ -172,22 +172,22 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
     if (gone())
         co_return false;
     songs.setSelectedMemoIDs(two);
-    const bool firedTwo = fire("Song", "New song");
+    const bool firedTwo = fireBar("Song", "New song");
     co_await pause(500);
     if (gone())
         co_return false;
     const std::optional<QUuid> made = songs.selectedSongID();
-    const bool ofThoseTwo = made && *made != chosen->id && memoIDsOf(songs, *made) == two;
+    const bool ofThoseTwo = made && *made != chosen->id && menuBarMemoIDs(songs, *made) == two;
     clearNaming(app);
     co_await pause(200);
-    fire("Edit", "Undo");
+    fireBar("Edit", "Undo");
     co_await pause(400);
     if (gone())
         co_return false;
-    const bool back = memoIDsOf(songs, chosen->id).contains(two);
-    checks.note(QStringLiteral("Song > New song with two memos selected: on (") + tf(firedTwo) +
-                    QStringLiteral("), a song of those two (") + tf(ofThoseTwo) +
-                    QStringLiteral("); undone, they are back in ") + chosen->name + QStringLiteral(" (") + tf(back) +
+    const bool back = menuBarMemoIDs(songs, chosen->id).contains(two);
+    checks.note(QStringLiteral("Song > New song with two memos selected: on (") + barTf(firedTwo) +
+                    QStringLiteral("), a song of those two (") + barTf(ofThoseTwo) +
+                    QStringLiteral("); undone, they are back in ") + chosen->name + QStringLiteral(" (") + barTf(back) +
                     QStringLiteral(")"),
                 firedTwo && ofThoseTwo && back);
 
@@ -208,7 +208,7 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
     QStringList goRows;
     bool goHolds = true;
     for (const auto &page : goPages) {
-        const bool fired = fire("Go", page.title);
+        const bool fired = fireBar("Go", page.title);
         co_await pause(350);
         if (gone())
             co_return false;
@@ -226,28 +226,28 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
     const bool offOnHome = backItem && !backItem->isEnabled();
     app.openSong(chosen->id, true);
     co_await pause(500);
-    const bool firedBack = fire("Go", "Back to Songs");
+    const bool firedBack = fireBar("Go", "Back to Songs");
     co_await pause(400);
     if (gone())
         co_return false;
     const bool wentBack = firedBack && !app.showingSongPage();
-    checks.note(QStringLiteral("Go > Back to Songs: off on Home (") + tf(offOnHome) +
-                    QStringLiteral("); on a song's page it is on and goes back (") + tf(wentBack) + QStringLiteral(")"),
+    checks.note(QStringLiteral("Go > Back to Songs: off on Home (") + barTf(offOnHome) +
+                    QStringLiteral("); on a song's page it is on and goes back (") + barTf(wentBack) + QStringLiteral(")"),
                 offOnHome && wentBack);
 
-    const bool firedExport = fire("File", "Export…");
+    const bool firedExport = fireBar("File", "Export…");
     co_await pause(500);
     if (gone())
         co_return false;
     const bool sheetOpened = app.songExporter().phase().kind == Exporter::Phase::Kind::choosing;
     app.songExporter().setPhase(Exporter::Phase::idle());
     co_await pause(400);
-    checks.note(QStringLiteral("File > Export…: on, and the export sheet opens (") + tf(firedExport && sheetOpened) +
+    checks.note(QStringLiteral("File > Export…: on, and the export sheet opens (") + barTf(firedExport && sheetOpened) +
                     QStringLiteral(")"),
                 firedExport && sheetOpened);
 
     NavigationModel &navigation = app.navigation();
-    const bool firedFeedback = fire("Help", "Send feedback…");
+    const bool firedFeedback = fireBar("Help", "Send feedback…");
     co_await pause(500);
     if (gone())
         co_return false;
@@ -255,7 +255,7 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
     navigation.setShowingFeedback(false);
     co_await pause(500);
     checks.note(QStringLiteral("Help > Send feedback…: on, and its sheet opens (") +
-                    tf(firedFeedback && feedbackShown) + QStringLiteral(")"),
+                    barTf(firedFeedback && feedbackShown) + QStringLiteral(")"),
                 firedFeedback && feedbackShown);
 
     navigation.setShowingFeedback(true);
@@ -273,7 +273,7 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
                 break;
             }
         allBlocked = allBlocked && off;
-        blockedFlags << tf(off);
+        blockedFlags << barTf(off);
     }
     navigation.setShowingFeedback(false);
     co_await pause(500);
@@ -284,8 +284,8 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
                 allBlocked);
 
     const bool doneMoment = app.firstRun().enoughForWhatHappened();
-    if (itemOn("Song", "Your songwriting, wrapped")) {
-        fire("Song", "Your songwriting, wrapped");
+    if (barItemOn("Song", "Your songwriting, wrapped")) {
+        fireBar("Song", "Your songwriting, wrapped");
         co_await pause(600);
         if (gone())
             co_return false;
@@ -294,16 +294,16 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
             navigation.setShowingWrapped(false);
             co_await pause(500);
         }
-        checks.note(QStringLiteral("Song > Your songwriting, wrapped: on (") + tf(doneMoment) +
-                        QStringLiteral(" done moment) and it opens (") + tf(opened) + QStringLiteral(")"),
+        checks.note(QStringLiteral("Song > Your songwriting, wrapped: on (") + barTf(doneMoment) +
+                        QStringLiteral(" done moment) and it opens (") + barTf(opened) + QStringLiteral(")"),
                     opened);
     } else {
         checks.note(QStringLiteral("Song > Your songwriting, wrapped: off only without a done moment (") +
-                        tf(doneMoment) + QStringLiteral(")"),
+                        barTf(doneMoment) + QStringLiteral(")"),
                     !doneMoment);
     }
 
-    const bool firedSettings = fire("Vellory", "Settings…");
+    const bool firedSettings = fireBar("Vellory", "Settings…");
     co_await pause(800);
     if (gone())
         co_return false;
@@ -313,7 +313,7 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
         settings->close();
     co_await pause(400);
     checks.note(QStringLiteral("Vellory > Settings…: on and the Settings window opens (") +
-                    tf(firedSettings && settingsShown) + QStringLiteral(")"),
+                    barTf(firedSettings && settingsShown) + QStringLiteral(")"),
                 firedSettings && settingsShown);
 
     app.navigation().showTab(AppTab::home);

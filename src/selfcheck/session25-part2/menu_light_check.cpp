@@ -33,8 +33,8 @@ QString lightList(const QStringList &items)
     return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-bool isDivider(const BrandMenuItem &item) { return std::holds_alternative<BrandMenuItem::Divider>(item.kind); }
-bool isSubmenu(const BrandMenuItem &item) { return std::holds_alternative<BrandMenuItem::Submenu>(item.kind); }
+bool lightIsDivider(const BrandMenuItem &item) { return std::holds_alternative<BrandMenuItem::Divider>(item.kind); }
+bool lightIsSubmenu(const BrandMenuItem &item) { return std::holds_alternative<BrandMenuItem::Submenu>(item.kind); }
 
 // An index below n, and a real in [a, b], drawn as the check's one generator draws them.
 int drawIndex(SeededGenerator &generator, qsizetype n) { return int(generator.random(quint64(n))); }
@@ -64,7 +64,7 @@ QList<int> pickableSideRows(const BrandMenuController &menu)
     QList<int> rows;
     const BrandMenuItems sub = menu.subItems();
     for (int i = 0; i < sub.size(); ++i)
-        if (sub[i].enabled && !isDivider(sub[i]))
+        if (sub[i].enabled && !lightIsDivider(sub[i]))
             rows << i;
     return rows;
 }
@@ -211,9 +211,9 @@ MenuLightRows menuLightRows(const BrandMenuItems &items)
 {
     MenuLightRows rows;
     for (int i = 0; i < items.size(); ++i) {
-        if (items[i].enabled && !isDivider(items[i]))
+        if (items[i].enabled && !lightIsDivider(items[i]))
             rows.pickable << i;
-        if (items[i].enabled && isSubmenu(items[i]))
+        if (items[i].enabled && lightIsSubmenu(items[i]))
             rows.side << i;
         if (items[i].destructive && !rows.red)
             rows.red = i;

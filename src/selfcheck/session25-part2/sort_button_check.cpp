@@ -47,13 +47,13 @@ QStringList tickedTitles(const BrandMenuController &menu)
     return titles;
 }
 
-void closeOpenMenu()
+void closeSortButtonMenu()
 {
     if (BrandMenuController *open = BrandMenuController::current(); open && !open->closed())
         open->close(false, QString());
 }
 
-QString trueFalse(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
+QString sortTrueFalse(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
 } // namespace
 
@@ -96,7 +96,7 @@ QCoro::Task<bool> clickMark(QString markID, QWidget *window)
 
 QCoro::Task<QPointer<BrandMenuController>> openMenuAtMark(QString markID, QWidget *window)
 {
-    closeOpenMenu();
+    closeSortButtonMenu();
     co_await pause(100);
     if (!co_await clickMark(markID, window))
         co_return QPointer<BrandMenuController>();
@@ -139,7 +139,7 @@ QCoro::Task<bool> session25SortButtonTest(AppModel &app)
         if (!alive)
             co_return false;
         const MemoSort now = memoList.memoSort();
-        checks.note(QStringLiteral("All's sort opens the app's own menu under the button (") + trueFalse(under) +
+        checks.note(QStringLiteral("All's sort opens the app's own menu under the button (") + sortTrueFalse(under) +
                         QStringLiteral(") with ") + sortButtonList(titles) + QStringLiteral(", ") +
                         sortButtonList(ticked) + QStringLiteral(" ticked; Name picked sorts by name (") +
                         storedText(now) + QStringLiteral(")"),
@@ -163,14 +163,14 @@ QCoro::Task<bool> session25SortButtonTest(AppModel &app)
         co_await pause(200);
         if (!alive)
             co_return false;
-        checks.note(QStringLiteral("Songs' order button opens the app's own menu under it (") + trueFalse(under) +
+        checks.note(QStringLiteral("Songs' order button opens the app's own menu under it (") + sortTrueFalse(under) +
                         QStringLiteral(") with ") + sortButtonList(titles) + QStringLiteral("; picking ") +
                         storedText(target) + QStringLiteral(" orders by it (") + storedText(songsPage.songSort()) +
                         QStringLiteral(")"),
                     titles == songOrderTitles() && under && songsPage.songSort() == target);
     }
 
-    closeOpenMenu();
+    closeSortButtonMenu();
     app.navigation().showTab(AppTab::home);
     const bool holds = checks.report(QStringLiteral("Sort button test"));
     // The user's orders come back, memo sort first, through the setters that store them.

@@ -31,9 +31,9 @@ namespace {
 using Stop = TourState::Stop;
 
 const QStringList kTourPopupKeys{QStringLiteral("connectionsBannerHidden"), QStringLiteral("soundsIntroSeen")};
-const QString kKeepTidy = QStringLiteral("keepNewMemosTidy");
-constexpr quint16 kReturnKey = 36;
-constexpr quint16 kEscapeKey = 53;
+const QString kTourKeepTidy = QStringLiteral("keepNewMemosTidy");
+constexpr quint16 kTourReturnKey = 36;
+constexpr quint16 kTourEscapeKey = 53;
 
 QString tourTf(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }
 
@@ -45,7 +45,7 @@ QString rawList(const QList<Stop> &stops)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString numberList(const QList<int> &numbers)
+QString tourNumberList(const QList<int> &numbers)
 {
     QStringList parts;
     for (int n : numbers)
@@ -53,7 +53,7 @@ QString numberList(const QList<int> &numbers)
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QWidget *attachedSheet(const QWidget *main)
+QWidget *tourAttachedSheet(const QWidget *main)
 {
     if (!main)
         return nullptr;
@@ -64,7 +64,7 @@ QWidget *attachedSheet(const QWidget *main)
     return nullptr;
 }
 
-bool markOverSheet(const QString &mark) { return markExists(mark) && attachedSheet(mainWindowForTests()); }
+bool markOverSheet(const QString &mark) { return markExists(mark) && tourAttachedSheet(mainWindowForTests()); }
 
 // Clicks the mark's centre in `window`, whose coordinates the mark is given in.
 QCoro::Task<bool> pressMark(QString mark, QWidget *window)
@@ -112,7 +112,7 @@ bool tourThere(Stop stop, AppModel &app, const TourState &tour, const std::optio
     case Stop::connections: return app.tab() == AppTab::connections && !app.navigation().introUp();
     case Stop::sounds: return app.tab() == AppTab::heard && !app.navigation().introUp();
     case Stop::all: return app.tab() == AppTab::all;
-    case Stop::sortSwitch: return markExists(QStringLiteral("tour:keeptidy")) && !Defaults::shared().boolValue(kKeepTidy);
+    case Stop::sortSwitch: return markExists(QStringLiteral("tour:keeptidy")) && !Defaults::shared().boolValue(kTourKeepTidy);
     }
     return false;
 }
@@ -133,7 +133,7 @@ void putTourBack(const TourPutBack &saved)
         else
             defaults.remove(key);
     }
-    defaults.setValue(kKeepTidy, saved.keepTidy);
+    defaults.setValue(kTourKeepTidy, saved.keepTidy);
 }
 
 } // namespace
@@ -172,7 +172,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
         saved.popupKeys.append({key, defaults.value(key)});
         defaults.setValue(key, false);
     }
-    saved.keepTidy = defaults.boolValue(kKeepTidy);
+    saved.keepTidy = defaults.boolValue(kTourKeepTidy);
     QPointer<AppModel> alive(&app);
 
     const TourRuleNote rule = tourStopRuleNote();
@@ -181,7 +181,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     QList<int> counts;
     for (Stop stop : TourState::allStops())
         counts << tourWordCount(TourState::words(stop, QStringLiteral("A B C D"), QStringLiteral("Keys")).line);
-    noteCheck(QStringLiteral("every line is 18 words or fewer with a four word name (") + numberList(counts) +
+    noteCheck(QStringLiteral("every line is 18 words or fewer with a four word name (") + tourNumberList(counts) +
                   QStringLiteral(")"),
               std::all_of(counts.begin(), counts.end(), [](int n) { return n <= 18; }), notes, holds);
 
@@ -205,13 +205,13 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
         putTourBack(saved);
         co_return false;
     }
-    QPointer<QWidget> sheet = attachedSheet(mainWindowForTests());
+    QPointer<QWidget> sheet = tourAttachedSheet(mainWindowForTests());
     noteCheck(QStringLiteral("the first page shows Skip and Show me around"),
               sheet && markExists(QStringLiteral("what:skip")), notes, holds);
     saveSnapshot(QStringLiteral("s25-tour-offer"), false);
     co_await pressMark(QStringLiteral("what:tour"), sheet);
     if (co_await waitUntil(1.5, [] { return markOverSheet(QStringLiteral("names:notnow")); }))
-        co_await pressMark(QStringLiteral("names:notnow"), attachedSheet(mainWindowForTests()));
+        co_await pressMark(QStringLiteral("names:notnow"), tourAttachedSheet(mainWindowForTests()));
     if (!alive) {
         putTourBack(saved);
         co_return false;
@@ -292,7 +292,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
         QWidget *window = mainWindowForTests();
         if (*stop != Stop::sortSwitch && window) {
             const int index = tour.index();
-            postKeyPress(kReturnKey, QStringLiteral("\r"), window);
+            postKeyPress(kTourReturnKey, QStringLiteral("\r"), window);
             const auto movedOn = [&tour, index] { return tour.index() != index; };
             const bool moved = co_await waitUntil(1, movedOn);
             noteCheck(QStringLiteral("Return goes on from stop ") + QString::number(n), moved, notes, holds);
@@ -344,7 +344,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     if (alive) {
         onSongPage = tour.currentStop() == Stop::song && app.showingSongPage();
         if (QWidget *window = mainWindowForTests())
-            postKeyPress(kEscapeKey, QStringLiteral("\x1b"), window);
+            postKeyPress(kTourEscapeKey, QStringLiteral("\x1b"), window);
         stopped = co_await waitUntil(1.5, [&tour] { return !tour.running(); });
     }
     const bool pageStays = alive && onSongPage && app.showingSongPage();

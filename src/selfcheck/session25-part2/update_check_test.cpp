@@ -28,9 +28,9 @@ LatestRelease nineRelease(const QString &minimumOS, QStringList notes)
 
 bool updateWindowUp() { return updateWindow() && updateWindow()->isVisible(); }
 
-QString updateWindowText() { return updateWindowUp() ? updateWindowTexts().join(QStringLiteral(" | ")) : QString(); }
+QString updateTestWindowText() { return updateWindowUp() ? updateWindowTexts().join(QStringLiteral(" | ")) : QString(); }
 
-void closeUpdateWindow()
+void closeUpdateTestWindow()
 {
     if (QWidget *window = updateWindow())
         window->close();
@@ -105,7 +105,7 @@ QCoro::Task<bool> session25UpdateTest()
     checkForUpdatesIfDue();
     co_await waitUntil(3, &updateWindowUp);
     co_await pause(500);
-    const QString text = updateWindowText();
+    const QString text = updateTestWindowText();
     const bool shows = updateWindowUp() && text.contains(QStringLiteral("A new Vellory is ready.")) &&
                        text.contains(QStringLiteral("9.0")) && text.contains(QStringLiteral("A third.")) &&
                        text.contains(QStringLiteral("Get it")) && text.contains(QStringLiteral("Later")) &&
@@ -118,7 +118,7 @@ QCoro::Task<bool> session25UpdateTest()
                     QStringLiteral(", with no body, no cookies and a plain User-Agent"),
                 last && isPlainReleaseRequest(*last));
     pictureUpdateWindow();
-    closeUpdateWindow();
+    closeUpdateTestWindow();
 
     before = cells->requests.size();
     checkForUpdatesIfDue();
@@ -152,18 +152,18 @@ QCoro::Task<bool> session25UpdateTest()
 
     co_await askAndWait(true);
     checks.note(QStringLiteral("asked for, it shows anyway"),
-                updateWindowUp() && updateWindowText().contains(QStringLiteral("A new Vellory is ready.")));
-    closeUpdateWindow();
+                updateWindowUp() && updateTestWindowText().contains(QStringLiteral("A new Vellory is ready.")));
+    closeUpdateTestWindow();
 
     cells->release = {appShortVersion(), appBuildNumber(), QStringLiteral("14.0"), QString(), {}};
     co_await askAndWait(false);
     checks.note(QStringLiteral("nothing newer at launch: nothing shows"), !updateWindowUp());
 
     co_await askAndWait(true);
-    const QString upToDate = updateWindowText();
+    const QString upToDate = updateTestWindowText();
     checks.note(QStringLiteral("nothing newer, asked: ") + upToDate,
                 updateWindowUp() && upToDate.contains(QStringLiteral("You're up to date.")));
-    closeUpdateWindow();
+    closeUpdateTestWindow();
 
     // Releases name the lowest version of another system: Linux runs every release, so the
     // one that asks for "99.0" is offered like any other.
@@ -171,7 +171,7 @@ QCoro::Task<bool> session25UpdateTest()
     co_await askAndWait(false);
     checks.skip(QStringLiteral("a newer version this computer can't run doesn't come up"),
                 QStringLiteral("Linux counts every release's minimum system as met, so it is offered"));
-    closeUpdateWindow();
+    closeUpdateTestWindow();
 
     cells->failing = true;
     co_await askAndWait(true);
@@ -189,7 +189,7 @@ QCoro::Task<bool> session25UpdateTest()
     checks.note(QStringLiteral("Help has Check for updates…"), helpHasCheckForUpdates());
 
     updateFetchOverride() = {};
-    closeUpdateWindow();
+    closeUpdateTestWindow();
     for (const auto &[key, value] : saved) {
         if (value.isValid())
             defaults.setValue(key, value);

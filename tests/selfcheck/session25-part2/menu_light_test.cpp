@@ -7,7 +7,7 @@
 namespace vellory::testing {
 namespace {
 
-BrandMenuItem row(const char *title, bool enabled = true, bool destructive = false)
+BrandMenuItem lightItem(const char *title, bool enabled = true, bool destructive = false)
 {
     BrandMenuItem item;
     item.title = QString::fromUtf8(title);
@@ -16,14 +16,14 @@ BrandMenuItem row(const char *title, bool enabled = true, bool destructive = fal
     return item;
 }
 
-BrandMenuItem sideRow(const char *title)
+BrandMenuItem lightSideItem(const char *title)
 {
-    BrandMenuItem item = row(title);
+    BrandMenuItem item = lightItem(title);
     item.kind = BrandMenuItem::Submenu{};
     return item;
 }
 
-BrandMenuItem divider()
+BrandMenuItem lightDividerItem()
 {
     BrandMenuItem item;
     item.kind = BrandMenuItem::Divider{};
@@ -50,8 +50,8 @@ TEST(Session25MenuLight, AGlideTakesOneStepPerSixtiethOfItsSpeed)
 
 TEST(Session25MenuLight, TheRowsAimedAtAndTheMenuNote)
 {
-    const BrandMenuItems items{row("Play"), divider(), sideRow("Colour"), row("Rename", false),
-                               row("Remove", false, true), row("Delete", true, true)};
+    const BrandMenuItems items{lightItem("Play"), lightDividerItem(), lightSideItem("Colour"), lightItem("Rename", false),
+                               lightItem("Remove", false, true), lightItem("Delete", true, true)};
     const MenuLightRows rows = menuLightRows(items);
     EXPECT_EQ(rows.pickable, QList<int>({0, 2, 5}));
     EXPECT_EQ(rows.side, QList<int>({2}));
@@ -63,11 +63,11 @@ TEST(Session25MenuLight, TheRowsAimedAtAndTheMenuNote)
     EXPECT_TRUE(all.holds);
     EXPECT_FALSE(menuLightMenuNote("song", items, {"Play", "Delete"}).holds);
 
-    const BrandMenuItems noRed{row("Play"), sideRow("Colour")};
+    const BrandMenuItems noRed{lightItem("Play"), lightSideItem("Colour")};
     const MenuLightNote red = menuLightMenuNote("memo", noRed, {"Play", "Colour"});
     EXPECT_TRUE(red.text.contains("the red row none;"));
     EXPECT_FALSE(red.holds);
-    EXPECT_FALSE(menuLightMenuNote("memo", {row("Play"), row("Delete", true, true)}, {"Play", "Delete"}).holds)
+    EXPECT_FALSE(menuLightMenuNote("memo", {lightItem("Play"), lightItem("Delete", true, true)}, {"Play", "Delete"}).holds)
         << "no side menu";
 }
 
