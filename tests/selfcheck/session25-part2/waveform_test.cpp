@@ -12,7 +12,7 @@
 namespace vellory::testing {
 namespace {
 
-Memo lengthMemo(const char *id, std::optional<double> seconds)
+Memo waveLengthMemo(const char *id, std::optional<double> seconds)
 {
     Memo memo;
     memo.id = QString::fromLatin1(id);
@@ -27,11 +27,11 @@ TEST(Session25Waveform, TheLongestMemoOverTwentySecondsTheNewestAmongEquals)
         QList<Memo> memos; // newest first
         const char *taken; // nullptr: none
     } cases[] = {
-        {{lengthMemo("a", 20.0)}, nullptr},
-        {{lengthMemo("a", 20.1)}, "a"},
-        {{lengthMemo("a", std::nullopt), lengthMemo("b", 12)}, nullptr},
-        {{lengthMemo("new", 40), lengthMemo("old", 40), lengthMemo("short", 30)}, "new"},
-        {{lengthMemo("a", 25), lengthMemo("b", 90)}, "b"},
+        {{waveLengthMemo("a", 20.0)}, nullptr},
+        {{waveLengthMemo("a", 20.1)}, "a"},
+        {{waveLengthMemo("a", std::nullopt), waveLengthMemo("b", 12)}, nullptr},
+        {{waveLengthMemo("new", 40), waveLengthMemo("old", 40), waveLengthMemo("short", 30)}, "new"},
+        {{waveLengthMemo("a", 25), waveLengthMemo("b", 90)}, "b"},
     };
     for (const auto &c : cases) {
         const std::optional<Memo> taken = longestMemoOver20Seconds(c.memos);
