@@ -10,6 +10,7 @@
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
+#include "selfcheck/session26/simulated_pointer.h"
 #include "songs/songs_model.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/songs/song_menu.h"
@@ -200,12 +201,6 @@ QCoro::Task<> lightPass(int k, QPointer<BrandMenuController> menu, QString name,
 }
 
 } // namespace
-
-int glideSteps(QPointF from, QPointF to, double speed)
-{
-    const double distance = std::hypot(to.x() - from.x(), to.y() - from.y());
-    return std::max(1, int(std::ceil(distance / (speed / 60))));
-}
 
 MenuLightRows menuLightRows(const BrandMenuItems &items)
 {

@@ -19,9 +19,6 @@ class AppModel;
 
 inline constexpr int kMenuLightSpeeds[] = {100, 200, 400, 800, 1600, 3200, 4000}; // points a second
 
-// The steps of a glide at `speed`: speed / 60 points a step, one at the least.
-int glideSteps(QPointF from, QPointF to, double speed);
-
 // The rows of a menu the check aims at.
 struct MenuLightRows
 {

@@ -85,7 +85,7 @@ bool menuSitsUnderMark(const BrandMenuController *menu, const QString &markID, c
     return menuSitsUnder(*card, QRectF(window->mapToGlobal(mark->topLeft()), mark->size()));
 }
 
-QCoro::Task<bool> clickMark(QString markID, QWidget *window)
+QCoro::Task<bool> clickMarkCentre(QString markID, QWidget *window)
 {
     const std::optional<QRectF> mark = markFrame(markID);
     if (!mark || !window)
@@ -98,7 +98,7 @@ QCoro::Task<QPointer<BrandMenuController>> openMenuAtMark(QString markID, QWidge
 {
     closeSortButtonMenu();
     co_await pause(100);
-    if (!co_await clickMark(markID, window))
+    if (!co_await clickMarkCentre(markID, window))
         co_return QPointer<BrandMenuController>();
     const auto opened = [] {
         BrandMenuController *menu = BrandMenuController::current();

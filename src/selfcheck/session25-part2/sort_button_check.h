@@ -27,7 +27,7 @@ bool menuSitsUnder(const QRectF &card, const QRectF &button);
 bool menuSitsUnderMark(const BrandMenuController *menu, const QString &markID, const QWidget *window);
 
 // Clicks the mark's centre with posted input (down, 25 ms, up, 140 ms); false without it.
-QCoro::Task<bool> clickMark(QString markID, QWidget *window);
+QCoro::Task<bool> clickMarkCentre(QString markID, QWidget *window);
 // Closes any open app menu, clicks the mark and gives the menu that opened within 1 s.
 QCoro::Task<QPointer<BrandMenuController>> openMenuAtMark(QString markID, QWidget *window);
 

@@ -1,5 +1,5 @@
-// The menu light check's pieces: glide steps tied to travel, the rows it aims at, and its
-// notes (a menu without a red row or a side menu fails; the totals want exactly 500 passes).
+// The menu light check's pieces: the rows it aims at, and its notes (a menu without a red row
+// or a side menu fails; the totals want exactly 500 passes).
 #include "selfcheck/session25-part2/menu_light_check.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +28,6 @@ BrandMenuItem lightDividerItem()
     BrandMenuItem item;
     item.kind = BrandMenuItem::Divider{};
     return item;
-}
-
-TEST(Session25MenuLight, AGlideTakesOneStepPerSixtiethOfItsSpeed)
-{
-    const struct
-    {
-        QPointF from, to;
-        double speed;
-        int steps;
-    } cases[] = {
-        {{0, 0}, {0, 0}, 100, 1},      // no travel still samples once
-        {{0, 0}, {0, 1}, 4000, 1},
-        {{0, 0}, {0, 100}, 100, 60},
-        {{0, 0}, {30, 40}, 200, 15},   // 50 points at 3.33 a step
-        {{0, 0}, {0, 100}, 4000, 2},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(glideSteps(c.from, c.to, c.speed), c.steps) << c.speed;
 }
 
 TEST(Session25MenuLight, TheRowsAimedAtAndTheMenuNote)
