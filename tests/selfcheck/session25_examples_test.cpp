@@ -39,7 +39,7 @@ class Session25ExamplesRun : public ModelTest
 {
 };
 
-TEST_F(Session25ExamplesRun, NineLinesEightHeldAndTheUnmeasuredOneSkipped)
+TEST_F(Session25ExamplesRun, NineLinesSevenHeldAndTheUnmeasuredOneSkipped)
 {
     runSession25Examples();
     const QStringList lines = log.lines().filter(QRegularExpression("^(Session 25: |Self test)"));
@@ -50,7 +50,7 @@ TEST_F(Session25ExamplesRun, NineLinesEightHeldAndTheUnmeasuredOneSkipped)
     int held = 0;
     for (const QString &line : lines.mid(1))
         held += line.endsWith(" hold: true");
-    EXPECT_EQ(held, 8) << lines.join('\n').toStdString();
+    EXPECT_EQ(held, 7) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[7], "Self test. chapter smoothing and own sounds examples hold: true");
 }
 

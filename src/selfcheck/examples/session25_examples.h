@@ -1,5 +1,5 @@
 #pragma once
-// Session 25's examples: eight lists of rules of other parts of the app and one claim that
+// Session 25's examples: seven lists of rules of other parts of the app and one claim that
 // nothing measures, each one line after a heading that names the machine. Run in every
 // build under exportSelfTest, after session 24's. Main thread.
 #include "selfcheck/examples/session_examples.h"
@@ -9,7 +9,7 @@
 
 namespace vellory {
 
-// The eight lists and the unmeasured claim, in their fixed order.
+// The seven lists and the unmeasured claim, in their fixed order.
 QList<ExampleEntry> session25Examples();
 
 // "Session 25: these self tests are running as " + what code runs on what system.

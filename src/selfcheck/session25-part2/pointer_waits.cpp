@@ -30,7 +30,9 @@ QCoro::Task<std::optional<int>> waitForHoverLight(int budgetMs, std::function<qi
     const int passes = std::max(0, budgetMs) / 4;
     for (int pass = 0; pass < passes; ++pass) {
         if (lit() > 0)
-            co_return int(std::trunc((systemUptime() - start) * 1000));
+            // Whole milliseconds, once taken to the microsecond: an uptime's rounding never cuts
+            // 12 ms down to 11.
+            co_return int(std::trunc(std::round((systemUptime() - start) * 1e6) / 1000));
         co_await pause(4);
     }
     co_return std::nullopt;

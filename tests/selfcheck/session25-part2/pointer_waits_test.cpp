@@ -48,7 +48,8 @@ TEST_F(Session25Waits, AHoverWaitLooksEveryFourMillisecondsWithinItsBudget)
         {100, 1, 0, 1},              // already lit when the wait begins
         {100, 0, std::nullopt, 25},  // 25 looks, the last at 96 ms, then one more pause and none
         {100, 4, 12, 4},             // the fourth look is 12 ms in
-        {7, 2, 4, 2},
+        {7, 1, 0, 1},                // one pass: a light at the first look
+        {8, 2, 4, 2},
     };
     for (const auto &c : cases) {
         looks = 0;
@@ -75,6 +76,10 @@ TEST_F(Session25Waits, AWaitThatFindsNothingEndsAfterItsLastPause)
 
 TEST_F(Session25Waits, TheGapMeterKeepsTheStrictlyLongestGapAndItsStart)
 {
+    // Uptime in 1/1024 s a clock millisecond, so equal gaps are equal to the bit.
+    int heldMs = 0;
+    setUptimeReaderForTests([&] { return (1024 + heldMs + clock.elapsedMs()) / 1024.0; });
+    const auto at = [](int ms) { return (1024 + ms) / 1024.0; };
     auto cells = std::make_shared<MainGapCells>();
     bool ended = false;
     [](std::shared_ptr<MainGapCells> c, bool &done) -> QCoro::Task<> {
@@ -83,22 +88,26 @@ TEST_F(Session25Waits, TheGapMeterKeepsTheStrictlyLongestGapAndItsStart)
     }(cells, ended);
     clock.advance(5);
     EXPECT_EQ(cells->ticks, 1);
-    EXPECT_DOUBLE_EQ(cells->longest, 0.005);
-    EXPECT_DOUBLE_EQ(cells->longestAt, 1000);
-    // A held main thread: the next tick comes 40 ms late.
-    clock.advance(45);
+    EXPECT_EQ(cells->longest, 5 / 1024.0);
+    EXPECT_EQ(cells->longestAt, at(0));
+    // A held main thread: the next tick comes 40 late.
+    heldMs = 40;
+    clock.advance(5);
     EXPECT_EQ(cells->ticks, 2);
-    EXPECT_NEAR(cells->longest, 0.045, 1e-9);
-    EXPECT_NEAR(cells->longestAt, 1000.005, 1e-9);
+    EXPECT_EQ(cells->longest, 45 / 1024.0);
+    EXPECT_EQ(cells->longestAt, at(5));
     // An equal gap later does not move where the longest began.
-    clock.advance(45);
-    EXPECT_EQ(cells->ticks, 3);
-    EXPECT_NEAR(cells->longestAt, 1000.005, 1e-9);
+    clock.advance(5);
+    heldMs = 80;
+    clock.advance(5);
+    EXPECT_EQ(cells->ticks, 4);
+    EXPECT_EQ(cells->longest, 45 / 1024.0);
+    EXPECT_EQ(cells->longestAt, at(5));
     cells->running = false;
     EXPECT_FALSE(ended) << "the meter ends at its next tick";
     clock.advance(5);
     EXPECT_TRUE(ended);
-    EXPECT_EQ(cells->ticks, 4);
+    EXPECT_EQ(cells->ticks, 5);
 }
 
 TEST_F(Session25Waits, AMeterStoppedBeforeItStartsTouchesNothing)
