@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
+#include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -205,17 +206,36 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
                    {"Connections", AppTab::connections},
                    {"Sounds", AppTab::heard},
                    {"All", AppTab::all}};
+    // The pages' first-visit intros block the window's input here (the menu included) while
+    // they are up: seen for the walk, so each Go item reads what it does; put back after.
+    Defaults &defaults = Defaults::shared();
+    QList<std::pair<QString, QVariant>> intros;
+    for (const QString &key : {QStringLiteral("connectionsBannerHidden"), QStringLiteral("soundsIntroSeen")}) {
+        intros.append({key, defaults.contains(key) ? defaults.value(key) : QVariant()});
+        defaults.setValue(key, true);
+    }
     QStringList goRows;
     bool goHolds = true;
+    const auto introsBack = [&defaults, &intros] {
+        for (const auto &[key, value] : intros) {
+            if (value.isValid())
+                defaults.setValue(key, value);
+            else
+                defaults.remove(key);
+        }
+    };
     for (const auto &page : goPages) {
         const bool fired = fireBar("Go", page.title);
         co_await pause(350);
-        if (gone())
+        if (gone()) {
+            introsBack();
             co_return false;
+        }
         const bool ok = fired && app.tab() == page.page;
         goHolds = goHolds && ok;
         goRows << QString::fromUtf8(page.title) + (ok ? QStringLiteral(" ok") : QStringLiteral(" wrong"));
     }
+    introsBack();
     checks.note(QStringLiteral("Go: ") + menuBarList(goRows), goHolds);
     app.navigation().showTab(AppTab::home);
     co_await pause(300);

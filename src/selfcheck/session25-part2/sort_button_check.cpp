@@ -6,6 +6,7 @@
 #include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -121,6 +122,9 @@ QCoro::Task<bool> session25SortButtonTest(AppModel &app)
     SongsPageModel &songsPage = app.songsPage();
     const MemoSort memoSortBefore = memoList.memoSort();
     const SongSort songSortBefore = songsPage.songSort();
+    Defaults &defaults = Defaults::shared();
+    const bool memoSortStored = defaults.contains(QStringLiteral("memoSort"));
+    const bool songSortStored = defaults.contains(QStringLiteral("songSort"));
 
     app.navigation().showTab(AppTab::all);
     co_await pause(800);
@@ -176,6 +180,11 @@ QCoro::Task<bool> session25SortButtonTest(AppModel &app)
     // The user's orders come back, memo sort first, through the setters that store them.
     memoList.setMemoSort(memoSortBefore);
     songsPage.setSongSort(songSortBefore);
+    // A setting the user never stored stays unstored.
+    if (!memoSortStored)
+        defaults.remove(QStringLiteral("memoSort"));
+    if (!songSortStored)
+        defaults.remove(QStringLiteral("songSort"));
     co_return holds;
 }
 

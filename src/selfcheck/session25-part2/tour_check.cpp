@@ -169,7 +169,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     Defaults &defaults = Defaults::shared();
     TourPutBack saved;
     for (const QString &key : kTourPopupKeys) {
-        saved.popupKeys.append({key, defaults.value(key)});
+        saved.popupKeys.append({key, defaults.contains(key) ? defaults.value(key) : QVariant()});
         defaults.setValue(key, false);
     }
     saved.keepTidy = defaults.boolValue(kTourKeepTidy);

@@ -90,7 +90,7 @@ QCoro::Task<bool> session25UpdateTest()
     Clock &clock = Clock::shared();
     QList<std::pair<QString, QVariant>> saved;
     for (const QString &key : {kLastChecked, kSkippedVersion, kUpdatesOn})
-        saved.append({key, defaults.value(key)});
+        saved.append({key, defaults.contains(key) ? defaults.value(key) : QVariant()});
     auto cells = std::make_shared<FakeReleaseCells>();
     cells->release = nineRelease(QStringLiteral("14.0"), {QStringLiteral("One thing."), QStringLiteral("Another thing."),
                                                           QStringLiteral("A third."),
