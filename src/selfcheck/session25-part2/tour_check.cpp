@@ -14,6 +14,7 @@
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/input.h"
 #include "selfcheck/kit/marks.h"
+#include "selfcheck/kit/windows.h"
 #include "selfcheck/session25-part2/menu_bar_entries.h"
 #include "songs/songs_model.h"
 #include "study/memo_marks.h"
@@ -196,6 +197,14 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
                   firstPage.first() + QStringLiteral("\"]"),
               !pages.contains(QStringLiteral("How it works")), notes, holds);
 
+    // The keys the walk presses go to the window in front: whatever an earlier check left in
+    // front, the main window comes forward first.
+    if (QWidget *main = mainWindowForTests())
+        co_await bringToFront(main);
+    if (!alive) {
+        putTourBack(saved);
+        co_return false;
+    }
     app.navigation().showTab(AppTab::home);
     WhatHappenedSheet::startPage() = 0;
     app.setShowingWhatHappened(true);
@@ -296,10 +305,16 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
             const auto movedOn = [&tour, index] { return tour.index() != index; };
             const bool moved = co_await waitUntil(1, movedOn);
             noteCheck(QStringLiteral("Return goes on from stop ") + QString::number(n), moved, notes, holds);
-            if (!moved)
+            if (!moved) {
+                // The tour moves after its card has faded: the walk reads the stop it moved to.
                 tour.next();
+                co_await waitUntil(1, movedOn);
+            }
         } else {
+            const int index = tour.index();
             tour.next();
+            const auto movedOrEnded = [&tour, index] { return !tour.running() || tour.index() != index; };
+            co_await waitUntil(1, movedOrEnded);
         }
         if (c == 11)
             break;
