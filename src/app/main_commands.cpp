@@ -42,6 +42,7 @@ template <Tab tab> void go(MainCommands &, AppModel &m) { m.navigation().showTab
 // `visible` means always listed.
 struct Row
 {
+    const char *menu; // the menu-bar menu the command sits in: an address, shown nowhere new
     const char *text; // nullptr: a separator
     const char *key;
     bool blockedCheck;
@@ -51,50 +52,50 @@ struct Row
 };
 
 constexpr Row kRows[] = {
-    {"Undo", "Ctrl+Z", false, [](const Values &v) { return v.typing || (pagesOpen(v) && v.canUndo); },
+    {"Edit", "Undo", "Ctrl+Z", false, [](const Values &v) { return v.typing || (pagesOpen(v) && v.canUndo); },
      [](MainCommands &, AppModel &m) {
          if (isTypingInTextField())
              return textEdit(false);
          if (!inputBlocked(m))
              m.songs().undo();
      }},
-    {"Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, AppModel &) { textEdit(true); }},
-    {nullptr, nullptr, false, nullptr, nullptr},
-    {"Export…", "Ctrl+E", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
+    {"Edit", "Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, AppModel &) { textEdit(true); }},
+    {"Edit", nullptr, nullptr, false, nullptr, nullptr},
+    {"File", "Export…", "Ctrl+E", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
      [](MainCommands &, AppModel &m) { m.playing().askExport(std::nullopt); }},
-    {"Settings…", "Ctrl+,", false, [](const Values &) { return true; },
+    {"Vellory", "Settings…", "Ctrl+,", false, [](const Values &) { return true; },
      [](MainCommands &c, AppModel &m) {
          if (m.showingBigPlayer())
              m.navigation().closeMemoScreen();
          emit c.settingsAsked();
      }},
-    {nullptr, nullptr, false, nullptr, nullptr},
-    {"New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, AppModel &m) { m.newSongFromMenu(inputBlocked(m)); }},
-    {"Rename", "Ctrl+R", true, [](const Values &v) { return pagesOpen(v) && v.canRename; },
+    {"Vellory", nullptr, nullptr, false, nullptr, nullptr},
+    {"Song", "New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, AppModel &m) { m.newSongFromMenu(inputBlocked(m)); }},
+    {"Song", "Rename", "Ctrl+R", true, [](const Values &v) { return pagesOpen(v) && v.canRename; },
      [](MainCommands &, AppModel &m) { m.renameFromMenu(); }},
-    {"Your songwriting, wrapped", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
+    {"Song", "Your songwriting, wrapped", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
      [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::wrapped, true); }},
-    {nullptr, nullptr, false, nullptr, nullptr},
-    {"Home", "Ctrl+1", true, pagesOpen, go<Tab::home>},
-    {"Songs", "Ctrl+2", true, pagesOpen, go<Tab::songs>},
-    {"Connections", "Ctrl+3", true, pagesOpen, go<Tab::connections>},
-    {"Sounds", "Ctrl+4", true, pagesOpen, go<Tab::heard>},
-    {"All", "Ctrl+5", true, pagesOpen, go<Tab::all>},
-    {nullptr, nullptr, false, nullptr, nullptr},
-    {"Back to Songs", "Ctrl+[", true, [](const Values &v) { return pagesOpen(v) && v.onSongPage; },
+    {"Song", nullptr, nullptr, false, nullptr, nullptr},
+    {"Go", "Home", "Ctrl+1", true, pagesOpen, go<Tab::home>},
+    {"Go", "Songs", "Ctrl+2", true, pagesOpen, go<Tab::songs>},
+    {"Go", "Connections", "Ctrl+3", true, pagesOpen, go<Tab::connections>},
+    {"Go", "Sounds", "Ctrl+4", true, pagesOpen, go<Tab::heard>},
+    {"Go", "All", "Ctrl+5", true, pagesOpen, go<Tab::all>},
+    {"Go", nullptr, nullptr, false, nullptr, nullptr},
+    {"Go", "Back to Songs", "Ctrl+[", true, [](const Values &v) { return pagesOpen(v) && v.onSongPage; },
      [](MainCommands &, AppModel &m) { m.backFromSongPage(); }},
-    {nullptr, nullptr, false, nullptr, nullptr},
-    {"Vellory Guide", "Ctrl+?", false, [](const Values &) { return true; },
+    {"Go", nullptr, nullptr, false, nullptr, nullptr},
+    {"Help", "Vellory Guide", "Ctrl+?", false, [](const Values &) { return true; },
      [](MainCommands &c, AppModel &) {
          emit c.guideAsked();
      }},
-    {"Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
+    {"Help", "Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
      [](MainCommands &, AppModel &m) { TourState::shared().start(m); }},
-    {"Check for updates…", "", false, [](const Values &) { return true; },
+    {"Help", "Check for updates…", "", false, [](const Values &) { return true; },
      [](MainCommands &, AppModel &) { QTimer::singleShot(0, qApp, [] { checkForUpdates(true); }); }},
-    {"Send feedback…", "", true, [](const Values &v) { return !v.blocked; },
+    {"Help", "Send feedback…", "", true, [](const Values &v) { return !v.blocked; },
      [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::feedback, true); }},
-    {"So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
+    {"Help", "So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
      [](MainCommands &, AppModel &m) {
          if (m.recentlyFinishedFirstListen() && !inputBlocked(m)) {
              WhatHappenedSheet::openFromHelp() = true;
@@ -146,6 +147,14 @@ MainCommands::MainCommands(AppModel *model, MenuBarState *bar, QWidget *host)
     }
     connect(m_bar, &MenuBarState::valuesChanged, this, &MainCommands::refresh);
     refresh();
+}
+
+QString MainCommands::menuName(const QAction *action) const
+{
+    const qsizetype at = m_actions.indexOf(action);
+    if (at < 0 || m_rows.at(at) < 0)
+        return QString();
+    return QString::fromUtf8(kRows[m_rows.at(at)].menu);
 }
 
 QAction *MainCommands::action(const QString &text) const

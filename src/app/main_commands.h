@@ -29,6 +29,11 @@ public:
     const QList<QAction *> &actions() const { return m_actions; }
     // The action with this exact text, or none.
     QAction *action(const QString &text) const;
+    // The menu-bar menu of a command ("Vellory", "File", "Edit", "Song", "Go", "Help"); empty
+    // for separators and for actions this table does not hold.
+    QString menuName(const QAction *action) const;
+    // Every action's enabled state from the facts as they are now.
+    void refresh();
 
     AppModel *model() const { return m_model; }
 
@@ -38,7 +43,6 @@ signals:
     void guideAsked();
 
 private:
-    void refresh();
 
     QPointer<AppModel> m_model;
     MenuBarState *m_bar;

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/sort_press_timeline.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -94,6 +95,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         }
     }
 
+    noteSortPressMoment(QStringLiteral("screen up"));
     QSet<QString> known;
     if (const std::optional<SortState> saved = loadStateFile<SortState>(QStringLiteral("sort.json")))
         known = memoIDsOfSort(*saved);
@@ -126,6 +128,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     }
 
+    noteSortPressMoment(QStringLiteral("library read"));
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
@@ -135,6 +138,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const QList<Memo> imported = co_await importModel().scanImportSources(memos, known);
     if (!self)
         co_return;
+    noteSortPressMoment(QStringLiteral("imports read"));
     if (d->m_buildGeneration != generation) {
         finish();
         co_return;
@@ -153,6 +157,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         if (!self)
             co_return;
     }
+    noteSortPressMoment(QStringLiteral("sorted"));
     if (d->m_buildGeneration != generation) {
         finish();
         co_return;
@@ -160,8 +165,11 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
     d->m_libraryLoaded = true;
+    noteSortPressMoment(QStringLiteral("loaded"));
+    noteSortPressMoment(QStringLiteral("screen set"));
     m_cornerCards->startWatchingUse();
     m_recentlyDeleted->startDeletedWarningTimer();
+    noteSortPressMoment(QStringLiteral("watchers"));
     m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = m_songs->memos();
@@ -188,6 +196,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         m_arrivals->takeInNewMemos(newIDs, false);
     if (!d->m_libraryWatched && !leaveUnwired) {
         d->m_libraryWatched = true;
+        noteSortPressMoment(QStringLiteral("watching"));
         m_arrivals->watchLibrary(folder);
     }
 
@@ -222,11 +231,13 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
                     qint64(memos.size()), qint64(read->titlesFromDatabase), sortExisted, qint64(newIDs.size()),
                     qint64(std::max<qsizetype>(0, sidebar.size() - 1)),
                     qint64(sidebar.isEmpty() ? 0 : sidebar.last().count), biggest.join(QStringLiteral(", ")));
+    noteSortPressMoment(QStringLiteral("logged"));
     if (leaveUnwired)
         d->m_firstRunLeftUnwired = true;
     else
         m_listening->wireListener();
     m_listener->start(memos, folder, std::nullopt);
+    noteSortPressMoment(QStringLiteral("listener started"));
     if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
         launchExamples()(*this);
     if (resumed)

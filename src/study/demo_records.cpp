@@ -59,6 +59,33 @@ QList<Slot> slotsFor(const QSet<QString> &parts, bool secondVerse)
 
 } // namespace DemoOrder
 
+bool demoOrderExamplesHold()
+{
+    const struct
+    {
+        QStringList parts;
+        bool secondVerse;
+        QStringList order; // a second-take slot reads as its part + " 2"
+    } examples[] = {
+        {{"Intro", "Verse", "Pre chorus", "Chorus", "Bridge", "Outro", "Middle eight", "Hook"},
+         true,
+         {"Intro", "Verse", "Pre chorus", "Chorus", "Verse 2", "Chorus", "Bridge", "Chorus", "Hook", "Middle eight",
+          "Outro"}},
+        {{"Verse", "Chorus"}, false, {"Verse", "Chorus"}},
+        {{"Verse", "Chorus"}, true, {"Verse", "Chorus", "Verse 2", "Chorus"}},
+        {{"Chorus", "Bridge"}, true, {"Chorus", "Bridge", "Chorus"}},
+    };
+    for (const auto &example : examples) {
+        QStringList order;
+        const QSet<QString> parts(example.parts.begin(), example.parts.end());
+        for (const DemoOrder::Slot &slot : DemoOrder::slotsFor(parts, example.secondVerse))
+            order << (slot.take == 1 ? slot.part + QStringLiteral(" 2") : slot.part);
+        if (order != example.order)
+            return false;
+    }
+    return true;
+}
+
 SongColour partColour(const QString &part)
 {
     static const QList<std::pair<QString, SongColour>> kNamed = {

@@ -45,6 +45,9 @@ QList<Slot> slotsFor(const QSet<QString> &parts, bool secondVerse);
 
 } // namespace DemoOrder
 
+// The proposed orders of four fixed part sets, with and without a second verse.
+bool demoOrderExamplesHold();
+
 // The song colour a part is drawn in: the six named parts have their own, any other name one
 // of four by the sum of its code points.
 SongColour partColour(const QString &part);

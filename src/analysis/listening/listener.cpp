@@ -12,6 +12,7 @@
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"
+#include "platform/sort_press_timeline.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -303,10 +304,13 @@ void Listener::start(const QList<Memo> &memos, const QString &folder, std::optio
 
 void Listener::beginRun(const QList<Memo> &memos)
 {
+    noteSortPressMoment(QStringLiteral("listener: in"));
     const QList<Memo> runMemos = memosToListenTo(memos);
     loadKeptFiles();
+    noteSortPressMoment(QStringLiteral("listener: kept files read"));
     forgetChangedUnreadable(runMemos);
     m_plan = makeListenerPlan(runMemos, planInputs(runMemos));
+    noteSortPressMoment(QStringLiteral("listener: planned"));
     if (!m_foundHeavyWork)
         m_foundHeavyWork = !m_plan.heavy.isEmpty();
     appLogger().log("%{public}s", planLogLine(int(m_labels.size()), m_plan, quickWidth(), heavyWidth()));
@@ -353,6 +357,7 @@ void Listener::beginRun(const QList<Memo> &memos)
     }
     m_running = true;
     publishProgressSoon();
+    noteSortPressMoment(QStringLiteral("listener: moved"));
     holdFullSpeed();
 
     QPointer<Listener> self(this);

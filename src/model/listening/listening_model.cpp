@@ -29,6 +29,19 @@ const QStringList &chapterLabelNames()
 }
 } // namespace
 
+std::optional<QSet<QString>> ownSoundsSet(const QStringList &sounds)
+{
+    QSet<QString> kept;
+    for (const QString &label : sounds)
+        if (chapterLabelNames().contains(label))
+            kept.insert(label);
+    if (kept.isEmpty())
+        return std::nullopt;
+    // Talk is in every memo's own sounds: a spoken note is never folded into the music.
+    kept.insert(QStringLiteral("Talking"));
+    return kept;
+}
+
 ListeningModel::ListeningModel(Clock &clock, Defaults &defaults, SongsModel &songs, const AppServices &services,
                                ListeningLinks &links, QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_services(services), m_links(links)
@@ -187,14 +200,7 @@ std::optional<QSet<QString>> ListeningModel::chapterLabels(const QString &memoID
     const auto style = listener.styles.constFind(memoID);
     heard = applyGuitarRule(heard, style == listener.styles.constEnd() ? std::nullopt
                                                                         : std::optional<StyleSound>(*style));
-    QSet<QString> kept;
-    for (const QString &label : heard)
-        if (chapterLabelNames().contains(label))
-            kept.insert(label);
-    if (kept.isEmpty())
-        return std::nullopt;
-    kept.insert(QStringLiteral("Talking"));
-    return kept;
+    return ownSoundsSet(heard);
 }
 
 bool ListeningModel::listenerBusy() const { return !m_links.listener().isIdle(); }

@@ -70,6 +70,10 @@ public:
     virtual void goInside(const QString &why) = 0;
 };
 
+// A memo's own sounds from the sounds heard in it: those among the classifier's nine labels,
+// with "Talking" added; none (not an empty set) when no listed sound is among them.
+std::optional<QSet<QString>> ownSoundsSet(const QStringList &sounds);
+
 class ListeningModel : public QObject, public ListenerHost
 {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include "selfcheck/examples/session24_examples.h"
 #include "selfcheck/examples/session23_examples.h"
 #include "selfcheck/examples/session27_examples.h"
+#include "selfcheck/examples/session25_examples.h"
 #include "model/app_model.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {23, [](AppModel &app) { Session23Tests::runExamples(app.songs()); }},
         {27, [](AppModel &) { runSession27Examples(); }},
         {24, [](AppModel &) { runSession24Examples(); }},
+        {25, [](AppModel &) { runSession25Examples(); }},
     };
     return lists;
 }

@@ -7,7 +7,16 @@
 #include "selfcheck/session25-part1/demo_timing.h"
 #include "selfcheck/session25-part1/field_check.h"
 #include "selfcheck/session25-part1/playhead_check.h"
+#include "selfcheck/session25-part1/sort_press_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
+#include "selfcheck/session25-part2/cut_check.h"
+#include "selfcheck/session25-part2/hover_probe.h"
+#include "selfcheck/session25-part2/menu_bar_check.h"
+#include "selfcheck/session25-part2/menu_light_check.h"
+#include "selfcheck/session25-part2/sort_button_check.h"
+#include "selfcheck/session25-part2/tour_check.h"
+#include "selfcheck/session25-part2/update_check_test.h"
+#include "selfcheck/session25-part2/waveform_check.h"
 
 namespace vellory {
 namespace {
@@ -39,20 +48,26 @@ QList<SessionRow> session25FlowList()
 {
     return {
         s25FlowRow("devHoverProbe", "song cards, memo rows and buttons light from where the real pointer is, also when "
-                                 "they appear under a still pointer"),
+                                 "they appear under a still pointer",
+                   [](AppModel &app) { return session25HoverProbe(app); }),
         s25FlowRow("devWaveTest", "played and unplayed bars are the same shapes at every playhead, zoom and theme; only "
-                               "the colour differs"),
+                               "the colour differs",
+                   [](AppModel &app) { return session25WaveTest(app); }),
         s25FlowRow("devMenuLightTest", "in the song and memo menus the lit row is always the row under the pointer, at "
-                                    "every speed, side menus and the red row included"),
+                                    "every speed, side menus and the red row included",
+                   [](AppModel &app) { return session25MenuLightTest(app); }),
         s25FlowRow("devSortButtonTest",
-                "the sort on All and the order on Songs open the app's own menu under the button, ticked, and pick"),
+                "the sort on All and the order on Songs open the app's own menu under the button, ticked, and pick",
+                [](AppModel &app) { return session25SortButtonTest(app); }),
         s25FlowRow("devCutTest", "from the memo screen a tab or Home shows its page in one clean cut, and the memo plays "
-                              "on in the mini player"),
+                              "on in the mini player",
+                   [](AppModel &app) { return session25CutTest(app); }),
         s25FlowRow("devFieldTest", "every text field: Return saves, a click outside saves, Escape cancels, Space types a "
                                 "space; the custom section field edits like any other",
                    [](AppModel &app) { return session25FieldTest(app); }),
         s25FlowRow("devMenuBarTest", "every item in every menu works when it's on and is off only when it can't apply; "
-                                  "Song > New song (Ctrl+N) is always on"),
+                                  "Song > New song (Ctrl+N) is always on",
+                   [](AppModel &app) { return session25MenuBarTest(app); }),
         s25FlowRow("devPlayheadTest", "with the sliders moved the playhead sits within 20 ms of what is heard",
                    [](AppModel &app) { return session25PlayheadTest(app); }),
         s25FlowRow("devMemoScreen25Test", "the memo screen: back pill, rename from the title, notes, sliding a stretch, "
@@ -66,10 +81,12 @@ QList<SessionRow> session25FlowList()
                                   "Sounds popup, the big change card and the Auto theme"),
         s25FlowRow("devTourTest", "the tour: Show me around starts it; each stop moves the app, rings its thing and names "
                                "the user's own song and memo in 18 words or fewer; nothing is made; Back, Return and "
-                               "Escape; the popups wait; Wrapped after the last stop"),
+                               "Escape; the popups wait; Wrapped after the last stop",
+                   [](AppModel &app) { return session25TourTest(app); }),
         s25FlowRow("devUpdateTest", "the update check: once a day at launch with the switch on, a newer version opens its "
                                  "window, Skip this version keeps it quiet, a manual check says You're up to date, "
-                                 "failures say nothing, and no test reaches the network"),
+                                 "failures say nothing, and no test reaches the network",
+                   [](AppModel &) { return session25UpdateTest(); }),
         s25FlowRow("devStemDump", "stem dump", [](AppModel &app) { return session25StemDump(app); }),
     };
 }
@@ -99,9 +116,9 @@ SessionTable session25SortPressTable()
 {
     SessionTable table;
     table.name = QStringLiteral("Session 25 sort press");
-    // Its check reads the launch's sort-press timeline, which this build does not record yet.
     table.rows = {s25FlowRow("devSortPressTest", "a first run's Sort button puts the sorting screen up within 100 ms, "
-                                              "and the main thread stays free while the library is read and sorted")};
+                                              "and the main thread stays free while the library is read and sorted",
+                             [](AppModel &app) { return session25SortPressTest(app); })};
     table.quit = QuitKind::afterFlow;
     return table;
 }

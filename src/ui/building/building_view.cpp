@@ -9,6 +9,7 @@
 #include "platform/announce.h"
 #include "platform/clock.h"
 #include "platform/stem_availability.h"
+#include "platform/sort_press_timeline.h"
 #include "platform/uptime.h"
 #include "songs/songs_model.h"
 #include "ui/building/building_parts.h"
@@ -304,6 +305,7 @@ void BuildingView::showEvent(QShowEvent *event)
     if (m_model)
         m_model->firstRun().setSortingScreenShown(true);
     shownAtUptime() = systemUptime();
+    noteSortScreenShown();
     if (m_model && !m_startedAt)
         m_startedAt = overallFraction(m_model->listener().progress());
     refresh();

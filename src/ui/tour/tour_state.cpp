@@ -101,6 +101,28 @@ AppModel *TourState::model() const { return m_model; }
 
 Clock &TourState::clock() const { return m_model ? m_model->clock() : Clock::shared(); }
 
+QList<TourState::Stop> TourState::stopsFor(const StopFacts &facts)
+{
+    QList<Stop> stops;
+    for (Stop stop : allStops()) {
+        bool in = false;
+        switch (stop) {
+        case Stop::songs: in = facts.songsWithMemos >= 2; break;
+        case Stop::song: in = facts.songsWithMemos >= 1; break;
+        case Stop::memo:
+        case Stop::keep: in = facts.hasMemo; break;
+        case Stop::drag: in = facts.hasMemo && facts.songsWithMemos >= 1; break;
+        case Stop::connections: in = facts.connectionShown; break;
+        case Stop::sounds: in = facts.soundKnown; break;
+        case Stop::all: in = facts.anyMemo; break;
+        case Stop::sortSwitch: in = true; break;
+        }
+        if (in)
+            stops.append(stop);
+    }
+    return stops;
+}
+
 void TourState::start(AppModel &model)
 {
     assertMainThread();
@@ -137,26 +159,8 @@ void TourState::start(AppModel &model)
         memo = list.first().id;
     setMemoID(memo);
 
-    const bool connections = model.shownConnections() > 0;
-    const bool sounds = !model.labelTally(all).isEmpty();
-    QList<Stop> stops;
-    for (Stop stop : allStops()) {
-        bool in = false;
-        switch (stop) {
-        case Stop::songs: in = withMemos >= 2; break;
-        case Stop::song: in = withMemos >= 1; break;
-        case Stop::memo:
-        case Stop::keep: in = memo.has_value(); break;
-        case Stop::drag: in = memo.has_value() && withMemos >= 1; break;
-        case Stop::connections: in = connections; break;
-        case Stop::sounds: in = sounds; break;
-        case Stop::all: in = !all.isEmpty(); break;
-        case Stop::sortSwitch: in = true; break;
-        }
-        if (in)
-            stops.append(stop);
-    }
-    setStops(stops);
+    setStops(stopsFor({withMemos, memo.has_value(), model.shownConnections() > 0, !model.labelTally(all).isEmpty(),
+                       !all.isEmpty()}));
     setIndex(0);
     pending.reset();
     setRunning(true);

@@ -44,6 +44,19 @@ public:
     // frequent sound label of the library.
     static Words words(Stop stop, const QString &song, const std::optional<QString> &sound);
 
+    // What decides a run's stops: the songs that hold memos, whether the tour has a memo, a
+    // connection is shown, a sound label is known, and any memo exists.
+    struct StopFacts
+    {
+        int songsWithMemos = 0;
+        bool hasMemo = false;
+        bool connectionShown = false;
+        bool soundKnown = false;
+        bool anyMemo = false;
+    };
+    // The stops of a run on those facts, in enum order (the rule start applies).
+    static QList<Stop> stopsFor(const StopFacts &facts);
+
     // What the app tells the tour about the desktop: whether input is blocked (a sheet, a
     // menu, a window in front) and the main window (for announcements and key checks).
     // The app wiring answers; without a window set nothing blocks and there is no main window.

@@ -92,12 +92,13 @@ TEST_F(Session25Flows, TheSortPressTakesTheLaunchWithNoListenWaitAndNoDoneLine)
     }
 }
 
-TEST_F(Session25Flows, TheSortPressNotBuiltHereIsSkippedWithItsClaim)
+TEST_F(Session25Flows, TheSortPressWithoutAGreetingWritesItsOneLineAndItsClaimFails)
 {
     arguments({"devSortPressTest", "devFlowQuit"});
     runSession(*app, session25SortPressTable(), parts());
-    clock.advance(5000);
-    EXPECT_EQ(count("Self test skipped. " + kSortPressClaim + ": not built in this build"), 1);
+    clock.advance(61000);
+    EXPECT_EQ(count("Sort press test: the greeting never showed. Holds: false"), 1);
+    EXPECT_EQ(count("Self test. " + kSortPressClaim + " hold: false"), 1);
     EXPECT_EQ(quits, QList<QuitKind>({QuitKind::afterFlow}));
 }
 
