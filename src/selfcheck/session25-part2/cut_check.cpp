@@ -18,6 +18,7 @@
 #include "selfcheck/kit/marks.h"
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
+#include "model/playing/playing_model.h"
 
 #include <QDir>
 #include <QPointer>
@@ -187,7 +188,7 @@ QCoro::Task<bool> session25CutTest(AppModel &app)
             break;
         if (app.hasVoiceMemosFolder()) {
             app.arrivals().logSongPlay(memo);
-            app.play(memo, 2.0);
+            app.playing().play(memo, 2.0);
         }
         app.study().openMemoStudy(memo);
         co_await waitUntil(2, [&app] { return app.showingBigPlayer() && app.player().playing; });

@@ -21,6 +21,7 @@
 #include "study/memo_study.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/tour/tour_state.h"
+#include "model/playing/playing_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -104,7 +105,7 @@ bool tourThere(Stop stop, AppModel &app, const TourState &tour, const std::optio
                line.contains(song->name);
     case Stop::song: return app.showingSongPage() && sameSong;
     case Stop::memo: {
-        const std::optional<Memo> playing = app.playingMemo();
+        const std::optional<Memo> playing = app.playing().playingMemo();
         const bool samePlaying = (!playing && !memo) || (playing && memo && playing->id == memo->id);
         return app.showingBigPlayer() && !selection && samePlaying;
     }
