@@ -8,6 +8,7 @@
 #include "model/playing/playing_model.h"
 
 #include <QAction>
+#include <QHash>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -104,6 +105,26 @@ constexpr Row kRows[] = {
      [](const Values &v) { return v.helpTiles; }},
 };
 
+// The menu of each command, by its text.
+QString menuOfRow(const char *text)
+{
+    static const QHash<QString, QString> menus = [] {
+        QHash<QString, QString> byText;
+        const auto put = [&](const char *menu, std::initializer_list<const char *> texts) {
+            for (const char *text : texts)
+                byText.insert(QString::fromUtf8(text), QString::fromLatin1(menu));
+        };
+        put("Edit", {"Undo", "Redo"});
+        put("File", {"Export…", "Settings…"});
+        put("Song", {"New song", "Rename", "Your songwriting, wrapped"});
+        put("Go", {"Home", "Songs", "Connections", "Sounds", "All", "Back to Songs"});
+        put("Help", {"Vellory Guide", "Take the tour", "Check for updates…", "Send feedback…",
+                     "So what just happened?"});
+        return byText;
+    }();
+    return text ? menus.value(QString::fromUtf8(text)) : QString();
+}
+
 MainCommands::MoreRows &moreRows()
 {
     static MainCommands::MoreRows rows;
@@ -154,6 +175,14 @@ QAction *MainCommands::action(const QString &text) const
         if (!a->isSeparator() && a->text() == text)
             return a;
     return nullptr;
+}
+
+QString MainCommands::menuOf(const QAction *action) const
+{
+    const qsizetype at = m_actions.indexOf(action);
+    if (at < 0 || m_rows[at] < 0)
+        return {};
+    return menuOfRow(kRows[m_rows[at]].text);
 }
 
 void MainCommands::refresh()

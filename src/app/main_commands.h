@@ -29,6 +29,9 @@ public:
     const QList<QAction *> &actions() const { return m_actions; }
     // The action with this exact text, or none.
     QAction *action(const QString &text) const;
+    // The menu a command is listed under ("Edit", "File", "Song", "Go" or "Help"); empty for
+    // separators and for rows another part adds.
+    QString menuOf(const QAction *action) const;
 
     AppModel *model() const { return m_model; }
 
