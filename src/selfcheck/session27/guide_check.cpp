@@ -59,7 +59,10 @@ bool isA4(const QSizeF &size)
 
 QString spacedText(const GuidePDFFacts &facts)
 {
+    // The reader ends lines with a carriage return and a line feed: each line end is one space.
     QString text = facts.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }
@@ -266,9 +269,13 @@ QCoro::Task<bool> session27GuideTest()
     }
 
     // Opening.
-    if (const auto opener = windowOpener())
+    // The guide opens from Help, a command of the main window: without one the opening fails
+    // at once.
+    if (mainWindow) {
+        const auto opener = windowOpener();
         opener(QStringLiteral("guide"));
-    co_await waitUntil(5, [] { return guideWindowForTests() && markFrame(QStringLiteral("guide:window")); });
+        co_await waitUntil(5, [] { return guideWindowForTests() && markFrame(QStringLiteral("guide:window")); });
+    }
     const QPointer<QWidget> window = guideWindowForTests();
     if (!window) {
         checks.note(QStringLiteral("the guide's window opens"), false);

@@ -186,7 +186,7 @@ TEST(GuideCheckLines, ThePDFIsA4WithEveryHeading)
     GuidePDFFacts facts;
     facts.pages = 8;
     facts.sizes = QList<QSizeF>(8, QSizeF(595.28, 841.89));
-    facts.text = guideExpectedTitles().join("\n") + "\nJump to the next good bit\nStill\nstuck?";
+    facts.text = guideExpectedTitles().join("\n") + "\nJump to the next\r\ngood bit\nStill\rstuck?";
     EXPECT_TRUE(guidePDFA4Note(facts).holds);
     EXPECT_TRUE(guidePDFWordsNote(facts).holds) << "line feeds read as spaces";
 
