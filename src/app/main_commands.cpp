@@ -8,6 +8,7 @@
 #include "model/playing/playing_model.h"
 
 #include <QAction>
+#include <QHash>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>

@@ -30,7 +30,7 @@ public:
     // The action with this exact text, or none.
     QAction *action(const QString &text) const;
     // The menu-bar menu of a command ("Vellory", "File", "Edit", "Song", "Go", "Help"); empty
-    // for separators and for actions this table does not hold.
+    // for actions this table does not hold.
     QString menuName(const QAction *action) const;
     // Every action's enabled state from the facts as they are now.
     void refresh();

@@ -209,5 +209,22 @@ TEST_F(CommandsTest, UndoAndRedoActOnTheTextBeingTyped)
     EXPECT_EQ(songCount(), 1) << "the songs' own undo stays untouched";
 }
 
+TEST_F(CommandsTest, EveryCommandIsListedUnderItsMenu)
+{
+    QHash<QString, QStringList> menus;
+    for (QAction *action : commands->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString menu = commands->menuName(action);
+        EXPECT_FALSE(menu.isEmpty()) << action->text().toStdString();
+        menus[menu] << action->text();
+    }
+    EXPECT_EQ(menus.value("Edit"), QStringList({"Undo", "Redo"}));
+    EXPECT_EQ(menus.value("Song"), QStringList({"New song", "Rename", "Your songwriting, wrapped"}));
+    EXPECT_EQ(menus.value("Go"), QStringList({"Home", "Songs", "Connections", "Sounds", "All", "Back to Songs"}));
+    EXPECT_EQ(menus.value("Help").value(0), "Vellory Guide");
+    EXPECT_TRUE(commands->menuName(nullptr).isEmpty());
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -9,10 +9,48 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
+namespace {
+
+std::atomic<int> &scanPauseMs()
+{
+    static std::atomic<int> ms{-1};
+    return ms;
+}
+
+std::function<void(int)> &scanSleep()
+{
+    static std::function<void(int)> sleep;
+    return sleep;
+}
+
+void pauseAfterFound()
+{
+    const int ms = scanPauseMs().load();
+    if (ms < 0)
+        return;
+    if (scanSleep())
+        scanSleep()(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+} // namespace
+
+void setImportScanPause(std::optional<int> milliseconds) { scanPauseMs().store(milliseconds ? std::max(0, *milliseconds) : -1); }
+
+std::optional<int> importScanPause()
+{
+    const int ms = scanPauseMs().load();
+    return ms < 0 ? std::nullopt : std::optional<int>(ms);
+}
+
+void setImportScanSleep(std::function<void(int milliseconds)> sleep) { scanSleep() = std::move(sleep); }
 
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source, ScanCount *count,
                                             const std::atomic<bool> *stop)
@@ -33,6 +71,8 @@ std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportS
             const QMutexLocker locked(&count->lock);
             count->value = int(files.size());
         }
+        if (count)
+            pauseAfterFound();
     }
     QList<Memo> memos;
     memos.reserve(files.size());

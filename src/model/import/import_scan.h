@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -16,6 +17,15 @@ namespace vellory {
 // followed), each made a memo of `source`; listing order. None when the folder cannot be
 // listed at all (gone, not a folder, no permission): the caller treats it as out of reach,
 // never as empty. `count`, when given, holds the number found so far. Any thread.
+// Self-checks: while set, the counted search (the one the import sheet starts, which asks for
+// a count) sleeps this many milliseconds after each recording it finds, so that a search is
+// slow enough to watch. None at launch; set before a search starts.
+void setImportScanPause(std::optional<int> milliseconds);
+std::optional<int> importScanPause();
+// How the pause sleeps: the thread's own sleep unless a test hands in another; none puts
+// that back.
+void setImportScanSleep(std::function<void(int milliseconds)> sleep);
+
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source,
                                              ScanCount *count = nullptr, const std::atomic<bool> *stop = nullptr);
 

@@ -5,8 +5,10 @@
 #include "app/top_bar/top_bar.h"
 #include "app/window_frame.h"
 #include "model/home/home_self_check.h"
+#include "model/import/import_texts.h"
 #include "model/song_facts.h"
 #include "playback/hear_as_song.h"
+#include "platform/harness_note.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "study/help_finish.h"
 #include "study/pick_to_finish.h"
@@ -109,6 +111,27 @@ bool smallestWindowExamplesHold(const std::function<QSize(double, const std::opt
     return true;
 }
 
+bool logoBoxExamplesHold(const std::function<std::optional<LogoBoxSpread>(const QString &name)> &spread)
+{
+    const auto spreadOf = [&](const QString &name) { return spread ? spread(name) : logoBoxSpread(name); };
+    const std::optional<LogoBoxSpread> bar = spreadOf(QStringLiteral("Logo"));
+    const std::optional<LogoBoxSpread> large = spreadOf(QStringLiteral("LogoLarge"));
+    if (!bar || !large)
+        return false;
+    const auto whole = [](double pixels) { return QString::number(qint64(std::trunc(pixels))); };
+    harnessNote(QStringLiteral("Logo boxes: every accent against blue, the top bar logo's ") + QString::number(bar->copies) +
+                QStringLiteral(" copies differ by at most ") + whole(bar->largest) +
+                QStringLiteral(" px, the large logo's ") + QString::number(large->copies) + QStringLiteral(" by ") +
+                whole(large->largest) + QStringLiteral(" px"));
+    return large->copies >= 1 && bar->copies > 2 && bar->largest <= 1 && large->largest <= 1;
+}
+
+bool importWordsExamplesHold(const std::function<QString(int count)> &foundSoFar)
+{
+    const QString line = foundSoFar ? foundSoFar(7) : foundSoFarLine(7);
+    return line == QStringLiteral("Found 7 so far") && importTextExamplesHold();
+}
+
 QList<Session27Example> session27Examples()
 {
     return {
@@ -149,9 +172,11 @@ QList<Session27Example> session27Examples()
                        "inside the page) and its cards (in the window, the last in the middle) (examples)"),
         {QStringLiteral("the top bar: when the ring alone no longer fits beside the tabs, the tabs tighten (examples)"),
          [] { return topBarFitExamplesHold(); }},
-        unbuiltExample("the import sheet's words while it searches, and when nothing is found (examples)"),
-        unbuiltExample("the logo's drawn box is the same in every accent as in blue, to the pixel, in each of its copies "
-                       "(top bar and large)"),
+        {QStringLiteral("the import sheet's words while it searches, and when nothing is found (examples)"),
+         [] { return importWordsExamplesHold(); }},
+        {QStringLiteral("the logo's drawn box is the same in every accent as in blue, to the pixel, in each of its copies "
+                        "(top bar and large)"),
+         [] { return logoBoxExamplesHold(); }},
         {QStringLiteral("pick a song to finish: the strip's words, and when the card shows (examples)"),
          [] { return pickToFinishExamplesHold(); }},
         {QStringLiteral("Wrapped for stories: with Hide song names no song is named and every number stays; the safe "

@@ -2,6 +2,8 @@
 // Session 27's examples: nineteen rules of other parts of the app checked on built-in
 // samples, each written as one verdict line. Run in every build under exportSelfTest,
 // after Session 26's list. Main thread.
+#include "ui/design/art/logo_image.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -28,6 +30,13 @@ void runSession27Examples();
 // The chip's count on a heavy pass of six memos whose quick pass is done: 0 before any
 // split moves, more than 0 with a split and a half done, 6 once all six are heard.
 bool chipCountExample();
+// The import sheet's running count reads "Found 7 so far" for 7 (by the rule given, the
+// sheet's own when none), and then the sheet's other texts hold.
+// The top bar logo's and the large logo's drawn boxes in every accent against blue (by the
+// spread given, the logos' own when none): within 1 pixel, more than two copies of the top
+// bar logo and one at least of the large. Writes one harness note of the spreads.
+bool logoBoxExamplesHold(const std::function<std::optional<LogoBoxSpread>(const QString &name)> &spread = {});
+bool importWordsExamplesHold(const std::function<QString(int count)> &foundSoFar = {});
 bool giveWayWaitExamplesHold(const std::function<double(double windowSeconds)> &waitBudget = {});
 bool pageColumnExamplesHold(const std::function<double(double pageWidth, double scale)> &sideMargin = {});
 bool smallestWindowExamplesHold(

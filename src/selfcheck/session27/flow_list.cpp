@@ -1,6 +1,7 @@
 #include "selfcheck/session27/flow_list.h"
 
 #include "selfcheck/session27/chip_check.h"
+#include "selfcheck/session27/guide_check.h"
 #include "selfcheck/session27/import_cancel_check.h"
 #include "selfcheck/session27/skip_relaunch_check.h"
 #include "selfcheck/session27/card_close_check.h"
@@ -64,9 +65,10 @@ SessionRow session27ScaleFlow()
 QList<SessionRow> session27ScreenFlows()
 {
     return {
-        unbuiltFlow("devGuideTest",
-                    "The guide opens from Help with every section, its search narrows them, each picture is in the app, "
-                    "and the PDF is A4 with every section's words"),
+        flowOf("devGuideTest",
+               "The guide opens from Help with every section, its search narrows them, each picture is in the app, "
+               "and the PDF is A4 with every section's words",
+               [](AppModel &) { return session27GuideTest(); }),
         unbuiltFlow("devHearTest",
                     "Hear it as a song plays a song's parts in song order, each by its best take, through the bar, with "
                     "30 ms joins, and saves nothing"),

@@ -123,4 +123,48 @@ void LogoImage::paintEvent(QPaintEvent *)
     painter.drawImage(target, *bitmap);
 }
 
+QRect drawnBox(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::optional<LogoBoxSpread> logoBoxSpread(const QString &name)
+{
+    const std::shared_ptr<const Picture> blue = LogoImage::tinted(name, AccentChoice::blue);
+    if (!blue)
+        return std::nullopt;
+    QList<QRect> blueBoxes;
+    for (const QImage &copy : blue->representations)
+        blueBoxes.append(drawnBox(copy));
+    LogoBoxSpread spread{int(blue->representations.size()), 0};
+    for (AccentChoice accent : allAccentChoices()) {
+        const std::shared_ptr<const Picture> tinted = LogoImage::tinted(name, accent);
+        if (!tinted || tinted->representations.size() != blue->representations.size())
+            return std::nullopt;
+        for (qsizetype i = 0; i < tinted->representations.size(); ++i) {
+            const QImage &copy = tinted->representations[i];
+            if (copy.size() != blue->representations[i].size())
+                return std::nullopt;
+            const QRect box = drawnBox(copy);
+            const QRect &was = blueBoxes[i];
+            for (int difference : {box.left() - was.left(), box.top() - was.top(), box.right() - was.right(),
+                                   box.bottom() - was.bottom()})
+                spread.largest = std::max(spread.largest, double(std::abs(difference)));
+        }
+    }
+    return spread;
+}
+
 } // namespace vellory

@@ -36,4 +36,17 @@ private:
     QString m_name;
 };
 
+// How far the box around what a logo's bitmaps draw moves when it is recoloured: the number
+// of bitmap copies the picture holds, and the largest difference in pixels, over every
+// accent and copy, between an edge of the drawn box and the same edge in blue. None when the
+// picture is missing or an accent's copies differ from blue's in number or size.
+struct LogoBoxSpread
+{
+    int copies = 0;
+    double largest = 0;
+};
+std::optional<LogoBoxSpread> logoBoxSpread(const QString &name);
+// The box around a bitmap's drawn (not wholly clear) pixels; empty when nothing is drawn.
+QRect drawnBox(const QImage &image);
+
 } // namespace vellory
