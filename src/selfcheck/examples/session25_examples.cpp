@@ -83,15 +83,6 @@ QString session25ExamplesHeading()
     return QStringLiteral("Session 25: these self tests are running as ") + rosettaText();
 }
 
-void runSession25Examples(const QList<ExampleEntry> &examples)
-{
-    harnessNote(session25ExamplesHeading());
-    for (const ExampleEntry &example : examples) {
-        if (example.holds)
-            reportSelfTest(example.name, example.holds());
-        else
-            reportSkipped(example.name, QString::fromLatin1(example.measured ? kNotBuiltHere : kNothingMeasured));
-    }
-}
+void runSession25Examples(const QList<ExampleEntry> &examples) { runExampleEntries(session25ExamplesHeading(), examples); }
 
 } // namespace vellory

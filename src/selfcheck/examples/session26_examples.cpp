@@ -74,15 +74,6 @@ QString session26ExamplesHeading()
     return QStringLiteral("Session 26: these self tests are running as ") + rosettaText();
 }
 
-void runSession26Examples(const QList<ExampleEntry> &examples)
-{
-    harnessNote(session26ExamplesHeading());
-    for (const ExampleEntry &example : examples) {
-        if (example.holds)
-            reportSelfTest(example.name, example.holds());
-        else
-            reportSkipped(example.name, QString::fromLatin1(example.measured ? kNotBuiltHere : kNothingMeasured));
-    }
-}
+void runSession26Examples(const QList<ExampleEntry> &examples) { runExampleEntries(session26ExamplesHeading(), examples); }
 
 } // namespace vellory

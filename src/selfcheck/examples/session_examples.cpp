@@ -14,10 +14,23 @@
 #include "selfcheck/examples/session27_examples.h"
 #include "selfcheck/examples/session25_examples.h"
 #include "model/app_model.h"
+#include "platform/harness_note.h"
+#include "selfcheck/examples/verdict_lines.h"
 
 #include <algorithm>
 
 namespace vellory {
+
+void runExampleEntries(const QString &heading, const QList<ExampleEntry> &examples)
+{
+    harnessNote(heading);
+    for (const ExampleEntry &example : examples) {
+        if (example.holds)
+            reportSelfTest(example.name, example.holds());
+        else
+            reportSkipped(example.name, QString::fromLatin1(example.measured ? kNotBuiltHere : kNothingMeasured));
+    }
+}
 
 const QList<SessionExamplesList> &sessionExamplesLists()
 {

@@ -18,6 +18,10 @@ struct ExampleEntry
     bool measured = true;
 };
 
+// Writes the heading, then one verdict line for each entry: its check's result, or a skip
+// line saying whether the check is not built or there is nothing to measure.
+void runExampleEntries(const QString &heading, const QList<ExampleEntry> &examples);
+
 struct SessionExamplesList
 {
     int session = 0;
