@@ -14,6 +14,7 @@
 #include "selfcheck/session27/card_close_steps.h"
 #include "songs/songs_model.h"
 #include "ui/tour/tour_state.h"
+#include "model/playing/playing_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,9 +65,9 @@ void setPlaying(AppModel &app, const Memo &memo, bool playing)
 {
     PlayerSeam &player = app.player();
     if (playing) {
-        const std::optional<Memo> held = app.playingMemo();
+        const std::optional<Memo> held = app.playing().playingMemo();
         if (!(held && held->id == memo.id && player.playing))
-            app.play(memo, 0);
+            app.playing().play(memo, 0);
     } else if (player.playing) {
         player.unload();
     }

@@ -16,6 +16,7 @@
 #include "selfcheck/kit/texts.h"
 #include "selfcheck/session27/split_probe.h"
 #include "songs/songs_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QDir>
 #include <QPointer>
@@ -142,7 +143,7 @@ QCoro::Task<bool> splitPlaybackCheck(AppModel &app)
     tap.install(player); // mutes the player for the check
     const qint64 roundsBefore = splitProbeState().rounds;
     const int minuteWindowsBefore = giveWay.counters().windows;
-    app.play(*memo, 0);
+    app.playing().play(*memo, 0);
     co_await pause(1500);
     stalls.start();
     for (int look = 0; look < 60; ++look) {

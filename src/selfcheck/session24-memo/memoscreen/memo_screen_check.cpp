@@ -24,6 +24,7 @@
 #include "ui/memos/memo_card_parts.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/tour/tour_state.h"
+#include "model/playing/playing_model.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -333,7 +334,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     const auto screenUp = [&app] { return app.bigPlayerOnScreen; };
     const auto screenDown = [&app] { return !app.bigPlayerOnScreen; };
     const bool opened = co_await waitUntil(2, screenUp);
-    const std::optional<Memo> loaded = app.playingMemo();
+    const std::optional<Memo> loaded = app.playing().playingMemo();
     checks.note(QStringLiteral("a double click on a row opens the memo screen on that memo, loaded and not playing"),
                 opened && app.showingBigPlayer() && loaded && loaded->id == memoB.id && !player.playing &&
                     app.study().study().memoID() == memoB.id);
@@ -389,7 +390,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
                     memoScreenOffsetKept(listOffset(list), scrollBefore));
 
     // A playing memo plays on.
-    app.play(memoA);
+    app.playing().play(memoA);
     Player *real = realPlayerOf(app);
     const auto playingA = [&player, real] {
         return player.playing && (real ? real->liveTime() : player.currentTime) > 0.05;
