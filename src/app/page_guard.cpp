@@ -64,7 +64,8 @@ bool named(const QWidget *window, const char *part)
 
 QWidget *modalWindow()
 {
-    if (g_heldModal && g_heldModal->isVisible())
+    // A window held as the modal one stands in for a picker that is never shown.
+    if (g_heldModal)
         return g_heldModal;
     // A self-check may ask for a window to be treated as the modal one (the hover gate too).
     if (QWidget *held = hoverHolds().heldFrontWindow; held && held->isVisible())
@@ -167,7 +168,11 @@ QWidget *shownUpdateWindow()
     return nullptr;
 }
 
-void setHeldModalWindow(QWidget *window) { g_heldModal = window; }
+void setHeldModalWindow(QWidget *window)
+{
+    g_heldModal = window;
+    syncGuardFlags();
+}
 void markPopover(QWidget *popup) { popup->setProperty(kPopoverProperty, true); }
 
 IntroPopup &introPopup()
@@ -204,6 +209,21 @@ void syncGuardFlags()
     }
 }
 
+bool sheetHoldsKey(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *window = widget ? widget->window() : nullptr;
+    if (!isGuardedWindow(window) || !hasChildWindow(window, false))
+        return false;
+    // An accepted ask keeps the window's shortcuts from running the key.
+    if (type == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
+}
+
 bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -221,6 +241,14 @@ bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
             return drop();
     } else if (!window) {
         return false;
+    }
+    // 1b. A popover takes the pointer while it is up; outside it only a left press or release
+    // passes (the press closes it), the rest stays off the page under it.
+    if (window->property(kPopoverProperty).toBool()) {
+        auto *point = dynamic_cast<QSinglePointEvent *>(event);
+        if (!point || window->rect().contains(widget->mapTo(window, point->position()).toPoint()))
+            return false;
+        return isLeftPressOrRelease(event) ? false : drop();
     }
     QWidget *update = shownUpdateWindow();
     // 2. Settings under the update window.
@@ -275,7 +303,7 @@ void installPageGuard(AppModel *model)
     EventHub::shared().install(QStringLiteral("pageGuard"), [](QObject *watched, QEvent *event) {
         if (changesWindows(event->type()) && static_cast<QWidget *>(watched)->isWindow())
             syncSoon();
-        return pageGuardDrops(g_model, watched, event);
+        return pageGuardDrops(g_model, watched, event) || sheetHoldsKey(watched, event);
     });
     syncGuardFlags();
 }

@@ -20,6 +20,10 @@ class AppModel;
 void installPageGuard(AppModel *model);
 // The filter's rule for one event delivered to `watched` (true: drop it).
 bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event);
+// The keys for a guarded window with a sheet attached (presses, releases and the shortcut
+// ask before a press) stay off it: sheets hold their window without the desktop's
+// modality, which would drop its pointer events before the guard could count them.
+bool sheetHoldsKey(QObject *watched, QEvent *event);
 // Recomputes the model's window facts from the windows now.
 void syncGuardFlags();
 

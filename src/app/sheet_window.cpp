@@ -11,7 +11,9 @@ SheetWindow::SheetWindow(const QString &name, QWidget *content, bool escapeClose
     : QDialog(parent, Qt::Sheet), m_escapeCloses(escapeCloses)
 {
     setObjectName(name);
-    setWindowModality(Qt::WindowModal);
+    // Not modal to the desktop: the page guard holds the window under the sheet, and sees
+    // (and counts) every pointer event that a modal sheet would have had dropped unseen.
+    setWindowModality(Qt::NonModal);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -20,6 +22,12 @@ SheetWindow::SheetWindow(const QString &name, QWidget *content, bool escapeClose
     // An ink edge: a desktop without a window manager draws no frame, and the sheet's paper
     // would run into the page under it.
     outlineCard(this, 1.5 * interfaceScale(), 0);
+}
+
+void SheetWindow::open()
+{
+    setResult(0);
+    show();
 }
 
 void SheetWindow::reject()

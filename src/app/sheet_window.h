@@ -12,6 +12,8 @@ class SheetWindow : public QDialog
 public:
     // Holds `content` edge to edge; the sheet takes its size from it.
     SheetWindow(const QString &name, QWidget *content, bool escapeCloses, QWidget *parent);
+    // Shown over its window without the desktop's modality (the page guard holds the window).
+    void open() override;
 
 protected:
     void reject() override;

@@ -3,6 +3,7 @@
 #include "app/event_hub.h"
 #include "app/page_guard.h"
 #include "app/settings_window.h"
+#include "app/sheet_window.h"
 #include "app/window_registry.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -105,6 +107,42 @@ TEST_F(PageGuardTest, AnAttachedSheetHoldsThePageAndAStaleFlagIsClearedByTheNext
     app->navigation().setSheetAttached(true);
     EXPECT_TRUE(reaches(QEvent::MouseMove, Qt::NoButton));
     EXPECT_FALSE(app->navigation().sheetAttached());
+}
+
+// The app's own sheet holds its window through the guard: every press on the window
+// under it is seen and counted, and its keys and shortcuts stay off the page.
+TEST_F(PageGuardTest, AnAppSheetHoldsItsWindowThroughTheGuardWhichCountsWhatItDrops)
+{
+    int clicks = 0, shortcuts = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), &main);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    auto *sheet = new SheetWindow(QStringLiteral("TestSheet"), new QWidget, true, &main);
+    sheet->open();
+    syncGuardFlags();
+    ASSERT_TRUE(app->navigation().sheetAttached());
+    const qint64 before = guardSwallowCount();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(guardSwallowCount() - before, 2) << "the press and the release are the guard's to drop";
+    // The window under the sheet made active, as a click on it does on a desktop.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 0) << "Space pressed the button under the sheet";
+    EXPECT_EQ(shortcuts, 0) << "a shortcut of the window under the sheet ran";
+    EXPECT_EQ(guardSwallowCount() - before, 2) << "keys never count";
+
+    delete sheet;
+    syncGuardFlags();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shortcuts, 1);
 }
 
 TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
@@ -218,6 +256,60 @@ TEST_F(PageGuardTest, AHeldFrontWindowTakesThePointerLikeAModalOne)
     held.hide();
     EXPECT_TRUE(reaches(QEvent::MouseButtonPress)) << "a hidden held window holds nothing";
     hoverHolds().heldFrontWindow = nullptr;
+}
+
+// A popover over the page takes the pointer while it is up: inside it everything passes;
+// outside it only a left press or release passes (the press closes it).
+TEST_F(PageGuardTest, OutsideAPopoverOnlyALeftPressOrReleasePasses)
+{
+    uncover();
+    auto *popover = new QWidget(button, Qt::Popup);
+    markPopover(popover);
+    popover->setGeometry(400, 400, 120, 80);
+    popover->show();
+    syncGuardFlags();
+    EXPECT_TRUE(app->navigation().popoverUp());
+    const auto passes = [&](QEvent::Type type, Qt::MouseButton mouse, QPoint at) {
+        QMouseEvent event(type, at, popover->mapToGlobal(at), mouse, mouse, Qt::NoModifier);
+        return !pageGuardDrops(app.get(), popover, &event);
+    };
+    const struct
+    {
+        const char *name;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        QPoint at;
+        bool passes;
+    } cases[] = {
+        {"a right press inside", QEvent::MouseButtonPress, Qt::RightButton, {10, 10}, true},
+        {"a move inside", QEvent::MouseMove, Qt::NoButton, {10, 10}, true},
+        {"a left press outside", QEvent::MouseButtonPress, Qt::LeftButton, {-50, 10}, true},
+        {"a left release outside", QEvent::MouseButtonRelease, Qt::LeftButton, {-50, 10}, true},
+        {"a right press outside", QEvent::MouseButtonPress, Qt::RightButton, {-50, 10}, false},
+        {"a move outside", QEvent::MouseMove, Qt::NoButton, {200, 300}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(passes(c.type, c.button, c.at), c.passes) << c.name;
+    delete popover;
+    syncGuardFlags();
+    EXPECT_FALSE(app->navigation().popoverUp());
+}
+
+// A window held as the modal one (a picker stand-in, never shown) holds the page while it
+// is set, and the window facts follow at once.
+TEST_F(PageGuardTest, AWindowHeldAsModalHoldsThePageWithoutBeingShown)
+{
+    uncover();
+    QWidget picker(nullptr, Qt::Dialog);
+    const qint64 before = guardSwallowCount();
+    setHeldModalWindow(&picker);
+    EXPECT_TRUE(app->navigation().windowInFront());
+    EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
+    EXPECT_FALSE(reaches(QEvent::MouseMove, Qt::NoButton));
+    EXPECT_EQ(guardSwallowCount() - before, 2);
+    setHeldModalWindow(nullptr);
+    EXPECT_FALSE(app->navigation().windowInFront());
+    EXPECT_TRUE(reaches(QEvent::MouseButtonPress));
 }
 
 } // namespace

@@ -479,6 +479,12 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
 
     // The update window.
     {
+        // A desktop hands the keyboard back to the main window once Settings has closed; one
+        // without a window manager leaves no window active.
+        if (window && !QApplication::activeWindow()) {
+            window->activateWindow();
+            co_await pause(200, &app);
+        }
         const qint64 base = guardSwallowCount();
         const PageState s0 = PageState::capture(app, window);
         showUpdateWindow(std::nullopt, false);

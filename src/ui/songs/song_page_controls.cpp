@@ -60,8 +60,10 @@ QSize roundIconSize()
     return QSize(side, side);
 }
 
-// The popup the settings panel hangs in, its arrow pointing up at the gear. A press outside
-// it closes it; a press on the gear itself only closes it (the gear is not pressed again).
+// The popup the settings panel hangs in, its arrow pointing up at the gear. A left press
+// outside it only closes it: the press is not passed on to what lies under it (the gear is
+// not pressed again, a tab does not change). The page guard keeps the rest of the pointer
+// outside it off the page.
 class GearPopover : public QWidget
 {
 public:
@@ -71,14 +73,15 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setObjectName(QStringLiteral("songsettings:popover"));
+        // The page guard's mark of a popover over the window it stands on.
+        setProperty("vellory.popover", true);
     }
     static double arrow(double s) { return 8 * s; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (!rect().contains(event->position().toPoint()) && m_gear &&
-            QRect(m_gear->mapToGlobal(QPoint(0, 0)), m_gear->size()).contains(event->globalPosition().toPoint()))
+        if (!rect().contains(event->position().toPoint()))
             setAttribute(Qt::WA_NoMouseReplay);
         QWidget::mousePressEvent(event);
     }

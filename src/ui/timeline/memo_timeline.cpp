@@ -217,6 +217,7 @@ void MemoTimeline::setChapters(const QList<Chapter> &chapters)
     assertMainThread();
     m_chapters = chapters;
     follow();
+    placeChapterZones();
 }
 
 void MemoTimeline::setGoodBits(const std::vector<GoodBit> &goodBits)
@@ -430,6 +431,7 @@ void MemoTimeline::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     follow();
+    placeChapterZones();
 }
 
 void MemoTimeline::moveEvent(QMoveEvent *event)
@@ -454,6 +456,91 @@ void MemoTimeline::paintEvent(QPaintEvent *)
     paintMarkers(painter, l);
     paintReadouts(painter, l);
     publishFrameMarks(l);
+    placeChapterZones();
+}
+
+namespace {
+
+// A clear region over part of the chapter lane that opens its own menu on a right click and
+// passes every other pointer event on to the timeline under it.
+class ChapterZoneView : public QWidget
+{
+public:
+    explicit ChapterZoneView(QWidget *timeline) : QWidget(timeline)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        // Moves without a button reach the timeline only through a region that tracks them.
+        setMouseTracking(true);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override { event->ignore(); }
+    void mouseReleaseEvent(QMouseEvent *event) override { event->ignore(); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { event->ignore(); }
+    void mouseMoveEvent(QMouseEvent *event) override { event->ignore(); }
+};
+
+} // namespace
+
+QWidget *MemoTimeline::chapterZone(QList<QPointer<QWidget>> &zones, int index, bool line)
+{
+    while (zones.size() <= index)
+        zones.append(QPointer<QWidget>());
+    if (!zones[index]) {
+        auto *zone = new ChapterZoneView(this);
+        zone->setObjectName(line ? QStringLiteral("chapterline") : QStringLiteral("chapterblock"));
+        // The rows are read at the click, for the chapters the timeline shows then.
+        BrandMenuCatcher::attach(zone, [this, index, line](QPointF) {
+            if (!line)
+                return chapterBlockMenu(index);
+            QList<BrandMenuItem> rows;
+            if (!m_memo || index < 1 || index >= m_chapters.size())
+                return rows;
+            StudyActions &actions = m_model.study();
+            const Memo memo = *m_memo;
+            const double start = m_chapters[index].start;
+            rows.append(BrandMenuItem::action(QStringLiteral("Remove split"),
+                                              BrandIcon::symbol(QStringLiteral("arrow.triangle.merge"), IconMove::nudge),
+                                              [&actions, memo, start] { actions.removeChapter(start, memo); }));
+            return rows;
+        });
+        zones[index] = zone;
+    }
+    return zones[index];
+}
+
+void MemoTimeline::placeChapterZones()
+{
+    const double s = interfaceScale();
+    const double top = lanes().chapterTop;
+    const int count = m_memo ? int(m_chapters.size()) : 0;
+    const auto place = [](QWidget *zone, const QRectF &frame) {
+        const QRect at = frame.toAlignedRect();
+        if (frame.isEmpty()) {
+            zone->hide();
+            return;
+        }
+        if (zone->geometry() != at)
+            zone->setGeometry(at);
+        zone->show();
+    };
+    const qsizetype blocksBefore = m_blockZones.size();
+    for (int i = 0; i < std::max(count, int(m_blockZones.size())); ++i) {
+        QWidget *zone = chapterZone(m_blockZones, i, false);
+        place(zone, i < count ? chapterBlockRect(i) : QRectF());
+    }
+    // A line stands over the end of the block before it: new blocks go under the lines.
+    if (m_blockZones.size() != blocksBefore)
+        for (const QPointer<QWidget> &line : std::as_const(m_lineZones))
+            if (line)
+                line->raise();
+    for (int i = 0; i < std::max(count, int(m_lineZones.size())); ++i) {
+        QWidget *zone = chapterZone(m_lineZones, i, true);
+        QRectF frame;
+        if (const double x = i >= 1 && i < count ? xOf(m_chapters[i].start) : 0.0; i >= 1 && i < count && x > 4 * s && x < w() - 4 * s)
+            frame = QRectF(x - 6 * s, top, 9 * s, 28 * s);
+        place(zone, frame);
+    }
 }
 
 // The painted things' frames, as drawn, for films and the self-checks.

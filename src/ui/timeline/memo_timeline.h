@@ -149,6 +149,9 @@ private:
     void paintWave(QPainter &painter, const TimelineLanes &lanes, double time);
     void paintChapterLane(QPainter &painter, const TimelineLanes &lanes);
     void publishFrameMarks(const TimelineLanes &lanes);
+    // The right-click regions over the chapter lane: one per block, one per split line.
+    void placeChapterZones();
+    QWidget *chapterZone(QList<QPointer<QWidget>> &zones, int index, bool line);
     bool showsHoverReadout() const;
     void paintMarkers(QPainter &painter, const TimelineLanes &lanes);
     void paintSnippets(QPainter &painter, const TimelineLanes &lanes);
@@ -231,6 +234,7 @@ private:
     std::optional<KeyItem> m_keyItem;
     FocusRing *m_ring = nullptr;
     SpaceOwner *m_spaceOwner = nullptr;
+    QList<QPointer<QWidget>> m_blockZones, m_lineZones;
     quint64 m_loadGeneration = 0;
 };
 

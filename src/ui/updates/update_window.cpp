@@ -15,12 +15,15 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -187,7 +190,33 @@ class UpdateWindowFrame : public QWidget
 public:
     UpdateWindowFrame() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {}
 
+    // Shown without taking the keyboard: a desktop that activates every new window anyway
+    // (one without a window manager does) has the keyboard handed back to `inUse` the first
+    // time. A press on this window, or half a second gone, ends the hand-back.
+    void keepKeyboardWith(QWidget *inUse)
+    {
+        m_keysStayWith = inUse;
+        QTimer::singleShot(500, this, [this] { m_keysStayWith = nullptr; });
+    }
+
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_keysStayWith)
+            return;
+        QPointer<QWidget> back = m_keysStayWith;
+        m_keysStayWith = nullptr;
+        if (back->isVisible())
+            back->activateWindow();
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_keysStayWith = nullptr;
+        QWidget::mousePressEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -206,6 +235,9 @@ protected:
         }
         QWidget::keyPressEvent(event);
     }
+
+private:
+    QPointer<QWidget> m_keysStayWith;
 };
 
 } // namespace
@@ -256,6 +288,7 @@ void showUpdateResult(const std::optional<LatestRelease> &release, bool activate
 
     if (isSelfCheckBuild()) {
         window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->keepKeyboardWith(QApplication::activeWindow());
         window->show();
         window->lower();
     } else if (activate) {
@@ -264,6 +297,7 @@ void showUpdateResult(const std::optional<LatestRelease> &release, bool activate
         window->activateWindow();
     } else {
         window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->keepKeyboardWith(QApplication::activeWindow());
         window->show();
     }
 }

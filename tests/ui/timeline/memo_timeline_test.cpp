@@ -16,12 +16,14 @@
 #include "ui/memo/ink_field.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"
+#include "ui/menus/menu_entry.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/timeline_geometry.h"
 #include "ui/timeline/why_panel.h"
 
 #include <QAbstractButton>
+#include <QMap>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolTip>
@@ -510,6 +512,47 @@ TEST_F(MemoTimelineView, AChapterBlockOffersRemovingOnlyASplitBeforeIt)
     std::get<BrandMenuItem::Action>(timeline->chapterBlockMenu(1).first().kind).run();
     EXPECT_EQ(study().tab(), MemoStudy::Tab::chapters);
     EXPECT_EQ(study().renamingChapter(), 50.0);
+}
+
+// Each block and each line between two chapters is a place of its own that a right click
+// opens a menu on; the lines offer only Remove split, the first block never does.
+TEST_F(MemoTimelineView, BlocksAndTheLinesBetweenThemAreRightClickPlacesOfTheirOwn)
+{
+    ASSERT_TRUE(app->study().splitChapters({30, 60}, memo));
+    ASSERT_EQ(app->chapters(memo).size(), 3);
+    timeline->setChapters(app->chapters(memo));
+    timeline->repaint();
+    QMap<QString, QStringList> places;
+    for (BrandMenuCatcher *catcher : timeline->findChildren<BrandMenuCatcher *>()) {
+        auto *zone = qobject_cast<QWidget *>(catcher->parent());
+        if (!zone || zone == timeline.get() || !zone->isVisible())
+            continue;
+        const std::optional<BrandMenuItems> rows = catcher->itemsAt(zone->mapToGlobal(zone->rect().center()));
+        ASSERT_TRUE(rows);
+        places.insert(zone->objectName() + QString::number(zone->geometry().left()), menuTitles(*rows));
+    }
+    QStringList lines, blocks;
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+        (it.key().startsWith(QLatin1String("chapterline")) ? lines : blocks) << it.value().join(QLatin1Char('|'));
+    EXPECT_EQ(lines, (QStringList{"Remove split", "Remove split"}));
+    blocks.sort();
+    EXPECT_EQ(blocks, (QStringList{"Rename|Loop this", "Rename|Loop this||Remove split", "Rename|Loop this||Remove split"}));
+
+    // A real right click just left of the second chapter's start lands on its line and
+    // removes that split.
+    BrandMenuItems opened;
+    BrandMenuController::openHook = [&](BrandMenuItems items) {
+        opened = items;
+        return BrandMenuItems{};
+    };
+    const QPoint onLine(int(timeline->chapterBlockRect(1).left()) - 1, int(timeline->chapterBlockRect(1).center().y()));
+    // Through the window, as the desktop delivers it, so the place under the point takes it.
+    ASSERT_TRUE(timeline->windowHandle());
+    QTest::mouseClick(timeline->windowHandle(), Qt::RightButton, {}, onLine);
+    BrandMenuController::openHook = nullptr;
+    ASSERT_EQ(menuTitles(opened), (QStringList{"Remove split"}));
+    std::get<BrandMenuItem::Action>(opened.first().kind).run();
+    EXPECT_EQ(app->chapters(memo).size(), 2);
 }
 
 } // namespace

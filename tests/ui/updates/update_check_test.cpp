@@ -295,6 +295,29 @@ TEST_F(UpdateCheckTest, TheWindowShowsTheReleaseAndItsButtonsAct)
     EXPECT_FALSE(updateWindow());
 }
 
+// Shown without activating, the window leaves the keyboard with the window in use, even
+// where the desktop activates every new window; one asked to activate takes it.
+TEST_F(UpdateCheckTest, AWindowShownWithoutActivatingLeavesTheKeyboardWhereItWas)
+{
+    QWidget inUse;
+    inUse.resize(300, 200);
+    inUse.show();
+    inUse.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inUse));
+    showUpdateWindow(std::nullopt, false);
+    ASSERT_TRUE(updateWindow());
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::activeWindow(), &inUse);
+    EXPECT_TRUE(updateWindow()->isVisible());
+    putWindowAway();
+
+    showUpdateWindow(std::nullopt, true);
+    QPointer<QWidget> asked = updateWindow();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(asked));
+    EXPECT_EQ(QApplication::activeWindow(), asked.data());
+}
+
 TEST_F(UpdateCheckTest, TabReachesEveryButtonOfTheWindow)
 {
     showUpdateWindow(LatestRelease{QStringLiteral("9.0"), 1, {}, {}, {QStringLiteral("a")}}, true);
