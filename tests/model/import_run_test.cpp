@@ -257,6 +257,35 @@ TEST(ImportSources, PickerPlacesAndFilesThatAreNotAudio)
     EXPECT_EQ(countNotAudio(dir + "/missing"), 0);
 }
 
+// The harness's pause: none sleeps nothing; set, each file counted sleeps it once.
+TEST_F(ImportRunTest, TheSearchPausesAtEachFileItCountsOnlyWhileAPauseIsSet)
+{
+    ASSERT_TRUE(fixtures::writeTone(folder + "/a.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeTone(folder + "/sub/b.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeTone(folder + "/c.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeTextFile(folder + "/notes.txt"));
+    QList<int> sleeps;
+    setImportScanSleepForTests([&](int ms) {
+        sleeps << ms;
+        clock.advance(ms);
+    });
+    const ImportSource source = folderSource(folder);
+    EXPECT_FALSE(importScanPause().has_value());
+    ASSERT_TRUE(scanImportFolder(folder, source).has_value());
+    EXPECT_TRUE(sleeps.isEmpty());
+
+    setImportScanPause(5);
+    const qint64 start = clock.elapsedMs();
+    const std::optional<QList<Memo>> listed = scanImportFolder(folder, source);
+    setImportScanPause(std::nullopt);
+    setImportScanSleepForTests({});
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(listed->size(), 3);
+    EXPECT_EQ(sleeps, QList<int>({5, 5, 5}));
+    EXPECT_EQ(clock.elapsedMs() - start, 15);
+    EXPECT_FALSE(importScanPause().has_value());
+}
+
 TEST(ImportScan, MovedFileExamplesHold)
 {
     EXPECT_TRUE(movedMemoExamplesHold());

@@ -9,10 +9,43 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 #include <QTimeZone>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
+namespace {
+
+std::atomic<int> g_scanPauseMs{-1};
+std::function<void(int)> &scanSleeper()
+{
+    static std::function<void(int)> sleeper;
+    return sleeper;
+}
+
+void pauseAtCountedFile()
+{
+    const int ms = g_scanPauseMs.load();
+    if (ms < 0)
+        return;
+    if (const std::function<void(int)> &sleep = scanSleeper())
+        sleep(ms);
+    else
+        QThread::msleep(ulong(ms));
+}
+
+} // namespace
+
+std::optional<int> importScanPause()
+{
+    const int ms = g_scanPauseMs.load();
+    return ms < 0 ? std::nullopt : std::optional<int>(ms);
+}
+
+void setImportScanPause(std::optional<int> ms) { g_scanPauseMs.store(ms ? std::max(0, *ms) : -1); }
+
+void setImportScanSleepForTests(std::function<void(int ms)> sleep) { scanSleeper() = std::move(sleep); }
 
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source, ScanCount *count,
                                             const std::atomic<bool> *stop)
@@ -33,6 +66,7 @@ std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportS
             const QMutexLocker locked(&count->lock);
             count->value = int(files.size());
         }
+        pauseAtCountedFile();
     }
     QList<Memo> memos;
     memos.reserve(files.size());
