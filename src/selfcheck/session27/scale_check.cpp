@@ -24,7 +24,7 @@ namespace {
 const QString kSizeKey = QStringLiteral("interfaceSize");
 
 double scaleUptime() { return double(Clock::shared().elapsedMs()) / 1000.0; }
-QString wholeNumber(double value) { return QString::number(qint64(value)); }
+QString scaleWholeNumber(double value) { return QString::number(qint64(value)); }
 
 // The window at `width` points wide and 0.5625 of that high, its left edge where it was and
 // its top at the top of the usable screen.
@@ -69,7 +69,7 @@ bool scaleStepHolds(const ScaleStep &step)
 
 QString scaleStepItem(const ScaleStep &step)
 {
-    QString item = wholeNumber(step.width) + QStringLiteral(": ") + scaleText(step.now);
+    QString item = scaleWholeNumber(step.width) + QStringLiteral(": ") + scaleText(step.now);
     if (step.before != step.expected)
         item += QStringLiteral(" after ") + QString::number(qint64(step.settleSeconds * 1000)) + QStringLiteral(" ms");
     if (!scaleStepHolds(step))
@@ -79,7 +79,7 @@ QString scaleStepItem(const ScaleStep &step)
 
 FlowNote scaleStepNote(const ScaleStep &step)
 {
-    return {QStringLiteral("Auto at ") + wholeNumber(step.width) + QStringLiteral(" points wide settles on ") +
+    return {QStringLiteral("Auto at ") + scaleWholeNumber(step.width) + QStringLiteral(" points wide settles on ") +
                 scaleText(step.expected) + QStringLiteral(", once, 150 ms after the resize"),
             scaleStepHolds(step)};
 }
@@ -231,8 +231,8 @@ QCoro::Task<bool> session27ScaleTest(AppModel &app)
         const std::optional<QPointF> songs = markPoint(QStringLiteral("tab:Songs"), window);
         if (cog && songs)
             checks.add(QStringLiteral("at 1.3 in a ") + QString::number(window->frameGeometry().width()) +
-                       QStringLiteral(" window: the Songs tab at x ") + wholeNumber(songs->x()) +
-                       QStringLiteral(", the cog ") + wholeNumber(window->width() - cog->x()) +
+                       QStringLiteral(" window: the Songs tab at x ") + scaleWholeNumber(songs->x()) +
+                       QStringLiteral(", the cog ") + scaleWholeNumber(window->width() - cog->x()) +
                        QStringLiteral(" from the right edge"));
     }
 

@@ -27,7 +27,7 @@ constexpr double kHeavySkipSeconds = 60;
 constexpr double kBuildEndSeconds = 240;
 constexpr qint64 kSkipIdleMs = 30;
 
-QString wholeMs(double seconds) { return QString::number(qint64(seconds * 1000)); }
+QString skipWholeMs(double seconds) { return QString::number(qint64(seconds * 1000)); }
 
 double skipUptime() { return double(Clock::shared().elapsedMs()) / 1000.0; }
 
@@ -86,7 +86,7 @@ void skipAttemptLogged(SkipTally &tally, const QString &title, const QString &st
 {
     ++tally.inRow;
     tally.mostInRow = std::max(tally.mostInRow, tally.inRow);
-    tally.lines << title + QStringLiteral(" (") + step + QStringLiteral(") let go of in ") + wholeMs(seconds) +
+    tally.lines << title + QStringLiteral(" (") + step + QStringLiteral(") let go of in ") + skipWholeMs(seconds) +
                        QStringLiteral(" ms");
     tally.movedOn = tally.movedOn && !stillInHand && changed;
     tally.slowestSeconds = std::max(tally.slowestSeconds, seconds);
@@ -103,7 +103,7 @@ QString quotedList(const QStringList &items)
 FlowNote skipRowNote(const SkipTally &tally)
 {
     return {QStringLiteral("three memos skipped in a row by real clicks, each let go of within a second (the slowest ") +
-                wholeMs(tally.slowestSeconds) + QStringLiteral(" ms): ") + quotedList(tally.lines),
+                skipWholeMs(tally.slowestSeconds) + QStringLiteral(" ms): ") + quotedList(tally.lines),
             tally.mostInRow >= 3 && tally.slowestSeconds <= 1.0};
 }
 
@@ -211,7 +211,7 @@ QCoro::Task<bool> session27SkipTest(AppModel &app)
             co_return false;
         if (attempt.logged && attempt.step == QLatin1String("heavy listen")) {
             heavyMemo = attempt.id;
-            tally.lines << QStringLiteral("heavy listen: let go of in ") + wholeMs(skipUptime() - attempt.clickedAt) +
+            tally.lines << QStringLiteral("heavy listen: let go of in ") + skipWholeMs(skipUptime() - attempt.clickedAt) +
                                QStringLiteral(" ms");
             break;
         }

@@ -101,10 +101,8 @@ TEST(DataFolderNames, TheSetAsideNamesAndHiddenOnesAreNotLeftovers)
     ASSERT_TRUE(QDir().mkpath(folder + "/Stems"));
     EXPECT_EQ(dataFolderNamesIn(folder), QStringList({"Stems", "labels.json", "sort.json"}));
     EXPECT_EQ(dataFolderNamesIn(folder + "/missing"), QStringList());
-    // A folder that cannot be read counts as empty.
-    QFile::setPermissions(folder, QFileDevice::WriteOwner);
-    EXPECT_EQ(dataFolderNamesIn(folder), QStringList());
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // What cannot be listed as a folder counts as empty.
+    EXPECT_EQ(dataFolderNamesIn(folder + "/labels.json"), QStringList());
     QDir(folder).removeRecursively();
 }
 
