@@ -1,7 +1,6 @@
 #include "selfcheck/session27/build_drivers.h"
 
 #include "model/app_model.h"
-#include "platform/system_state.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/session27/build_flow_probes.h"
 #include "songs/songs_model.h"
@@ -61,11 +60,5 @@ QStringList dataFolderNamesIn(const QString &folder)
 }
 
 QStringList dataFolderNames() { return dataFolderNamesIn(QFileInfo(SongsModel::sortFileURL()).absolutePath()); }
-
-double processCPUSeconds()
-{
-    static LinuxSystemState state(LinuxSystemState::Options{QStringLiteral("/"), false, {}});
-    return state.ownTime().processSeconds;
-}
 
 } // namespace vellory

@@ -3,6 +3,8 @@
 // greeting to the building screen, list what the app's data folder holds beyond its fixed
 // names, and read the processor time the process has used. They keep nothing and write no
 // lines. Main thread.
+#include "selfcheck/sessions18and19/dots_checks.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,7 +26,6 @@ QStringList dataFolderNamesIn(const QString &folder);
 // The same for the folder that holds sort.json.
 QStringList dataFolderNames();
 
-// User plus system time of this process so far, in seconds.
-double processCPUSeconds();
+// The processor time is the one reading the dots checks take (processCPUSeconds()).
 
 } // namespace vellory

@@ -92,14 +92,6 @@ void skipAttemptLogged(SkipTally &tally, const QString &title, const QString &st
     tally.slowestSeconds = std::max(tally.slowestSeconds, seconds);
 }
 
-QString quotedList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 FlowNote skipRowNote(const SkipTally &tally)
 {
     return {QStringLiteral("three memos skipped in a row by real clicks, each let go of within a second (the slowest ") +

@@ -3,6 +3,7 @@
 // were let go of within a second each, skips one more in its heavy listen, lets the build
 // end and checks the skipped memos are kept, the heavy one without stems, and the
 // recordings untouched. It hands the skipped ids to the next launch. Main thread.
+#include "selfcheck/session26/menu_readers.h"
 #include "selfcheck/session27/build_flow_probes.h"
 
 #include <QSet>
@@ -28,9 +29,6 @@ void skipAttemptMissed(SkipTally &tally);
 // whether the memo was still in hand right after and whether the screen moved on.
 void skipAttemptLogged(SkipTally &tally, const QString &title, const QString &step, double seconds, bool stillInHand,
                        bool changed);
-
-// A list as the lines write it: ["a", "b"].
-QString quotedList(const QStringList &items);
 
 FlowNote skipRowNote(const SkipTally &tally);
 FlowNote skipMovedOnNote(const SkipTally &tally);

@@ -335,7 +335,7 @@ TEST_F(BuildFlowsRunner, TheSessionStarterRunsTheBuildFlows)
     EXPECT_EQ(lines(), QStringList({selfTestLine(cancelFlowClaim("heavy"), false),
                                     selfTestLine(cancelRelaunchFlowClaim(), false), "Session 27 build flows done"}));
     EXPECT_TRUE(log.contains("Cancel test (heavy): the building screen showed FAILED. Holds: false"));
-    EXPECT_FALSE(log.contains("not built in this build"));
+    EXPECT_TRUE(log.lines().filter("not built in this build").isEmpty());
 }
 
 // ---- the skip relaunch check ------------------------------------------------------------------------
