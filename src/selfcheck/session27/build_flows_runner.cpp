@@ -6,6 +6,9 @@
 #include "selfcheck/core/quit_routines.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/examples/verdict_lines.h"
+#include "selfcheck/session27/cancel_check.h"
+#include "selfcheck/session27/cancel_relaunch_check.h"
+#include "selfcheck/session27/skip_check.h"
 
 #include <QPointer>
 #include <optional>
@@ -68,8 +71,11 @@ QCoro::Task<> runBuildFlows(AppModel &app, BuildFlowChecks checks, std::optional
 
 BuildFlowChecks session27BuildFlowChecks()
 {
-    // The skip, cancel and cancel relaunch checks come with the build drivers.
-    return {};
+    BuildFlowChecks checks;
+    checks.skip = [](AppModel &app) { return session27SkipTest(app); };
+    checks.cancel = [](AppModel &app, QString stage) { return session27CancelTest(app, std::move(stage)); };
+    checks.cancelRelaunch = [](AppModel &app, bool alsoBuild) { return session27CancelRelaunchTest(app, alsoBuild); };
+    return checks;
 }
 
 QString skipFlowClaim()

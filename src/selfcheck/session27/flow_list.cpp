@@ -3,6 +3,7 @@
 #include "selfcheck/session27/chip_check.h"
 #include "selfcheck/session27/guide_check.h"
 #include "selfcheck/session27/import_cancel_check.h"
+#include "selfcheck/session27/scale_check.h"
 #include "selfcheck/session27/skip_relaunch_check.h"
 #include "selfcheck/session27/card_close_check.h"
 #include "selfcheck/session27/song_info_check.h"
@@ -59,7 +60,8 @@ QList<SessionRow> session27BuildFlows()
 
 SessionRow session27ScaleFlow()
 {
-    return unbuiltFlow("devScaleTest", "one scale for the whole interface: Auto, the setting, and clicks");
+    return flowOf("devScaleTest", "one scale for the whole interface: Auto, the setting, and clicks",
+                  [](AppModel &app) { return session27ScaleTest(app); });
 }
 
 QList<SessionRow> session27ScreenFlows()

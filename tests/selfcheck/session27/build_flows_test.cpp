@@ -320,17 +320,22 @@ TEST(BuildFlowRegistry, FourBuiltEntriesInOrder)
     }
 }
 
-// Session 27's starter runs the build flows: here their checks are not built, so each asked
-// claim is a skip line, and the closing line follows.
+// Session 27's starter runs the build flows with this build's checks: on a model that never
+// shows the greeting each fails its first line after its waits, and the closing line follows.
 TEST_F(BuildFlowsRunner, TheSessionStarterRunsTheBuildFlows)
 {
     const ActAsSelfCheckBuild selfCheck;
     launch({"-devCancelAfter", "build", "-devCancelStage", "heavy"});
     installSession27(*app);
-    EXPECT_EQ(lines(), QStringList({skippedLine(cancelFlowClaim("heavy"), "not built in this build"),
-                                    skippedLine(cancelRelaunchFlowClaim(), "not built in this build"),
-                                    "Session 27 build flows done"}));
-    EXPECT_FALSE(log.contains("The build flows is not built in this build"));
+    EXPECT_TRUE(lines().isEmpty());
+    for (int i = 0; i < 20000 && !lines().contains("Session 27 build flows done"); ++i) {
+        clock.advance(50);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(lines(), QStringList({selfTestLine(cancelFlowClaim("heavy"), false),
+                                    selfTestLine(cancelRelaunchFlowClaim(), false), "Session 27 build flows done"}));
+    EXPECT_TRUE(log.contains("Cancel test (heavy): the building screen showed FAILED. Holds: false"));
+    EXPECT_TRUE(log.lines().filter("not built in this build").isEmpty());
 }
 
 // ---- the skip relaunch check ------------------------------------------------------------------------
