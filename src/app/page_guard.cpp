@@ -82,19 +82,21 @@ QWidget *firstMainWindow()
 }
 
 // A visible window standing over `window` as its child: a sheet (window-modal) or a popover.
-bool hasChildWindow(const QWidget *window, bool popover)
+QWidget *childWindow(const QWidget *window, bool popover)
 {
     if (!window)
-        return false;
+        return nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w == window || !w->isVisible() || !w->parentWidget() || w->parentWidget()->window() != window)
             continue;
         if (popover ? w->property(kPopoverProperty).toBool()
                     : (w->windowType() == Qt::Sheet || w->windowModality() == Qt::WindowModal))
-            return true;
+            return w;
     }
-    return false;
+    return nullptr;
 }
+
+bool hasChildWindow(const QWidget *window, bool popover) { return childWindow(window, popover) != nullptr; }
 
 bool settingsIsCovered(const QWidget *settings, bool updateWindowUp)
 {
@@ -123,6 +125,16 @@ bool drop()
 {
     ++g_swallowed;
     return true;
+}
+
+// A press behind a sheet leaves the keyboard with the sheet, so its keys (Esc, Return) still
+// answer it; the platform's own activation of the clicked window comes first.
+bool dropUnderSheet(QWidget *window, QEvent *event)
+{
+    if (isLeftPress(event) && mayBringForward())
+        if (QWidget *sheet = childWindow(window, false))
+            QTimer::singleShot(0, sheet, [sheet] { bringForward(sheet); });
+    return drop();
 }
 
 void syncSoon()
@@ -259,7 +271,7 @@ bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
     }
     // 3. A sheet on another guarded window.
     if (isGuardedWindow(window) && !named(window, "main") && hasChildWindow(window, false))
-        return drop();
+        return dropUnderSheet(window, event);
     // 4. Only the main window is guarded further.
     if (!model || !named(window, "main"))
         return false;
@@ -268,7 +280,7 @@ bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
         model->navigation().setSheetAttached(false);
     // 6. The app's own sheets and attached ones.
     if (model->sheetUp() || model->navigation().sheetAttached())
-        return drop();
+        return dropUnderSheet(window, event);
     // 7. A covering window comes forward on a press.
     QWidget *cover = update ? update : shownSettingsWindow();
     if (cover) {

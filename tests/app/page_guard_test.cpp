@@ -145,6 +145,20 @@ TEST_F(PageGuardTest, AnAppSheetHoldsItsWindowThroughTheGuardWhichCountsWhatItDr
     EXPECT_EQ(shortcuts, 1);
 }
 
+// A click behind a sheet leaves the keyboard with the sheet: Esc still answers it.
+TEST_F(PageGuardTest, APressBehindASheetGivesTheKeyboardBackToTheSheet)
+{
+    auto *sheet = new SheetWindow(QStringLiteral("TestSheet"), new QWidget, true, &main);
+    sheet->open();
+    syncGuardFlags();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sheet)) << "the sheet is the window in use again";
+    delete sheet;
+    syncGuardFlags();
+}
+
 TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
 {
     WindowRegistry::shared().reset();
