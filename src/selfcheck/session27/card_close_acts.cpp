@@ -16,7 +16,7 @@
 namespace vellory {
 namespace {
 
-constexpr qint64 kMarkLookMs = 30;
+constexpr qint64 kCardMarkLookMs = 30;
 constexpr int kLastMarkReading = 58; // a reading after 58 others is the sixtieth of the loop
 constexpr qint64 kActLookMs = 3;
 
@@ -39,7 +39,7 @@ QCoro::Task<std::optional<QPointF>> stillMarkPoint(const CardCloseHands &hands, 
     int readings = 0;
     int unchanged = 0;
     for (;;) {
-        co_await pause(kMarkLookMs);
+        co_await pause(kCardMarkLookMs);
         const std::optional<QPointF> now = hands.markPoint(mark);
         const int n = readings;
         if (!now) {

@@ -5,7 +5,7 @@
 
 namespace vellory {
 
-QStringList millisecondTexts(const std::vector<double> &seconds)
+QStringList joinMillisecondTexts(const std::vector<double> &seconds)
 {
     QStringList texts;
     for (double s : seconds)

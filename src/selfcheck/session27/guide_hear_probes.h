@@ -18,7 +18,7 @@
 namespace vellory {
 
 // Each duration in whole milliseconds, halves away from zero, and " ms" ("32 ms").
-QStringList millisecondTexts(const std::vector<double> &seconds);
+QStringList joinMillisecondTexts(const std::vector<double> &seconds);
 // End less start of each step, in step order.
 std::vector<double> stepLengths(const std::vector<HearAsSong::Step> &steps);
 // For each pair of neighbouring blocks i, i + 1: start i + length i - start i + 1; as many

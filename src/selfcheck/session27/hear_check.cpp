@@ -44,9 +44,9 @@ HearNote hearJoinsNote(const DemoAudio::Rendered &render, const std::vector<Hear
         holds = holds && std::abs(crossfade - 0.03) < 0.002;
     if (!silences.empty())
         holds = holds && *std::max_element(silences.begin(), silences.end()) <= 0.4;
-    const QString text = QStringLiteral("the joins: ") + textListLiteral(millisecondTexts(crossfades)) +
+    const QString text = QStringLiteral("the joins: ") + textListLiteral(joinMillisecondTexts(crossfades)) +
                          QStringLiteral(" crossfades, the silence across each ") +
-                         textListLiteral(millisecondTexts(silences)) + QStringLiteral(", ") +
+                         textListLiteral(joinMillisecondTexts(silences)) + QStringLiteral(", ") +
                          QString::number(qint64(render.left.size() / 48000)) +
                          QStringLiteral(" s in all, no part missing");
     return {text, holds};

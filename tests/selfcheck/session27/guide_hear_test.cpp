@@ -24,9 +24,9 @@ Memo datedMemo(const char *id, const char *title, int day)
 
 TEST(GuideHearProbes, MillisecondTextsRoundHalvesAwayFromZero)
 {
-    EXPECT_EQ(millisecondTexts({0.0316, 0.0304, 0.0305, -0.0305, 0}),
+    EXPECT_EQ(joinMillisecondTexts({0.0316, 0.0304, 0.0305, -0.0305, 0}),
               QStringList({"32 ms", "30 ms", "31 ms", "-31 ms", "0 ms"}));
-    EXPECT_TRUE(millisecondTexts({}).isEmpty());
+    EXPECT_TRUE(joinMillisecondTexts({}).isEmpty());
 }
 
 TEST(GuideHearProbes, JoinOverlapsPairNeighbouringBlocks)
