@@ -2252,7 +2252,15 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     };
     click(root()->topBar(), QStringLiteral("Import"));
     ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
-    key(sheet(sheetName), Qt::Key_Escape);
+    // A click on a tab behind the sheet changes nothing there, and the keyboard stays with the
+    // sheet: Esc, typed wherever the keyboard now is, closes it.
+    const AppTab tabUnderSheet = app->tab();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    click(root()->topBar(), QStringLiteral("Songs"));
+    EXPECT_EQ(app->tab(), tabUnderSheet) << "the tab behind the sheet took the click";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet(sheetName))) << "the keyboard did not come back to the sheet";
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }));
     bringIn();
     ASSERT_TRUE(app->firstRun().importInHand()) << "the import can still be taken back while it is listened to";

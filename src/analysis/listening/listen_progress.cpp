@@ -57,4 +57,15 @@ bool listenProgressSelfCheck()
     return fresh.done == 5;
 }
 
+QString listenPhaseText(ListenProgress::Phase phase)
+{
+    switch (phase) {
+    case ListenProgress::Phase::Idle: return QStringLiteral("idle");
+    case ListenProgress::Phase::Quick: return QStringLiteral("quick");
+    case ListenProgress::Phase::Heavy: return QStringLiteral("heavy");
+    case ListenProgress::Phase::Done: return QStringLiteral("done");
+    }
+    return QStringLiteral("idle");
+}
+
 } // namespace vellory

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace vellory {
 
 // How far a listening run has come, before it is published.
@@ -24,6 +26,9 @@ struct ListenProgress
     // Recomputes the fractions and `done`; neither `fraction` nor `done` ever goes back.
     void update();
 };
+
+// The phase as the logs and checks write it: "idle", "quick", "heavy" or "done".
+QString listenPhaseText(ListenProgress::Phase phase);
 
 // The progress arithmetic on fixed numbers.
 bool listenProgressSelfCheck();

@@ -1,5 +1,7 @@
 #include "devtools/diagnostics/stall_watch.h"
 
+#include "analysis/listening/listen_progress.h"
+
 #include "model/app_model.h"
 #include "model/relations/relations_model.h"
 #include "model/clock_sleep.h"
@@ -14,17 +16,6 @@
 
 namespace vellory {
 namespace {
-
-QString phaseName(ListenProgress::Phase phase)
-{
-    switch (phase) {
-    case ListenProgress::Phase::Idle: return QStringLiteral("idle");
-    case ListenProgress::Phase::Quick: return QStringLiteral("quick");
-    case ListenProgress::Phase::Heavy: return QStringLiteral("heavy");
-    case ListenProgress::Phase::Done: return QStringLiteral("done");
-    }
-    return {};
-}
 
 QCoro::Task<> watchStalls(QPointer<AppModel> model, QDateTime started)
 {
@@ -83,7 +74,7 @@ StallWatchLook lookAtForStallWatch(AppModel &model)
     const ListenerSeam &listener = model.listener();
     look.listening = !listener.isIdle();
     const ListenProgress progress = listener.progress();
-    look.phase = phaseName(progress.phase);
+    look.phase = listenPhaseText(progress.phase);
     look.done = progress.done;
     look.total = progress.total;
     look.connectionsReady = model.connectionsReady();

@@ -36,21 +36,6 @@ SessionRow flowRow(const char *key, const QString &claim, std::function<QCoro::T
 
 QString trueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString phaseName(ListenProgress::Phase phase)
-{
-    switch (phase) {
-    case ListenProgress::Phase::Idle:
-        return QStringLiteral("idle");
-    case ListenProgress::Phase::Quick:
-        return QStringLiteral("quick");
-    case ListenProgress::Phase::Heavy:
-        return QStringLiteral("heavy");
-    case ListenProgress::Phase::Done:
-        return QStringLiteral("done");
-    }
-    return QString();
-}
-
 // A sheet is a dialog of the main window, shown over it.
 bool flowsMainWindowHasSheet()
 {
@@ -132,7 +117,7 @@ QString stillWaitingLine(AppModel &app)
            trueFalse(app.relations().connections().connectionChecks() > 0) + QStringLiteral(", sheet up ") +
            trueFalse(flowsMainWindowHasSheet()) + QStringLiteral(", modal ") +
            trueFalse(QApplication::activeModalWidget() != nullptr) + QStringLiteral(", progress ") +
-           phaseName(listener.progress().phase);
+           listenPhaseText(listener.progress().phase);
 }
 
 QCoro::Task<> runSession26Flows(AppModel &app, SessionTable table, SessionRunParts parts)

@@ -73,21 +73,6 @@ std::optional<double> cancelStageLimit(const QString &stage)
     return std::nullopt;
 }
 
-QString cancelPhaseName(ListenProgress::Phase phase)
-{
-    switch (phase) {
-    case ListenProgress::Phase::Idle:
-        return QStringLiteral("idle");
-    case ListenProgress::Phase::Quick:
-        return QStringLiteral("quick");
-    case ListenProgress::Phase::Heavy:
-        return QStringLiteral("heavy");
-    case ListenProgress::Phase::Done:
-        return QStringLiteral("done");
-    }
-    return QStringLiteral("idle");
-}
-
 FlowNote cancelledAtNote(const QString &stage, const CancelMoment &moment)
 {
     const QString described = QStringLiteral("reading the library in: ") + cancelTruth(moment.loading) +
@@ -196,7 +181,7 @@ QCoro::Task<bool> session27CancelTest(AppModel &app, QString stage)
     }
     CancelMoment moment;
     moment.loading = app.isLoadingSongs();
-    moment.phase = cancelPhaseName(app.listener().progress().phase);
+    moment.phase = listenPhaseText(app.listener().progress().phase);
     moment.inHand = cancelInHand(app);
     if (!app.firstRun().buildDone()) {
         const Listener *listener = cancelListener(app);

@@ -24,8 +24,6 @@ struct CancelMoment
 };
 // The stage's wait: how long, or none for a cancel at once.
 std::optional<double> cancelStageLimit(const QString &stage);
-// The phase name the lines use ("idle", "quick", "heavy", "done").
-QString cancelPhaseName(ListenProgress::Phase phase);
 
 FlowNote cancelledAtNote(const QString &stage, const CancelMoment &moment);
 FlowNote cancelAskNote(bool gotSheet, bool asking);

@@ -229,7 +229,7 @@ TEST(CancelLines, TheStageDecidesTheWaitAndTheCancelledAtLine)
     EXPECT_EQ(cancelledAtNote("quick", {false, "quick", 2, "Listening to \"A\""}).text,
               "cancelled at the quick stage (reading the library in: false, phase quick, 2 memos in hand, now line "
               "\"Listening to \"A\"\")");
-    EXPECT_EQ(cancelPhaseName(ListenProgress::Phase::Heavy), "heavy");
+    EXPECT_EQ(listenPhaseText(ListenProgress::Phase::Heavy), "heavy");
 }
 
 TEST(CancelLines, EachLineFailsOnWhatItJudges)
