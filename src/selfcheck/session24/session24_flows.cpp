@@ -13,6 +13,7 @@
 #include "selfcheck/session24/sound_check.h"
 #include "selfcheck/session24/space_check.h"
 #include "selfcheck/session24-memo/memoscreen/memo_screen_check.h"
+#include "selfcheck/session24-memo/snippets/snippet_check.h"
 #include "selfcheck/session24-memo/why/why_check.h"
 
 namespace vellory {
@@ -69,7 +70,8 @@ QList<SessionRow> session24FlowList()
                  "the waveform zooms about the pointer to 5 seconds, scrolls, pages, names its chapters, picks out "
                  "stretches, takes notes and drags a stretch out as a WAV"),
         checkRow("devSnippetTest", "a snippet is made, named, shelved on its song, played, reordered, exported, copied "
-                                   "to another song and removed with its memo; the recording is never changed"),
+                                   "to another song and removed with its memo; the recording is never changed",
+                 [](AppModel &app) { return session24SnippetTest(app); }),
         checkRow("devWhyTest", "a click on a diamond says why it is marked, from the reason the finder really had; "
                                "marks from before get theirs without a full listen",
                  [](AppModel &app) { return session24WhyTest(app); }),
