@@ -222,12 +222,16 @@ public:
         setAcceptDrops(true);
     }
     bool refuseMoves = false;
+    bool refuseEnters = false;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *e) override
     {
         m_log << m_name + QStringLiteral(":enter");
-        e->acceptProposedAction();
+        if (refuseEnters)
+            e->ignore();
+        else
+            e->acceptProposedAction();
     }
     void dragMoveEvent(QDragMoveEvent *e) override
     {
@@ -291,6 +295,42 @@ TEST(KitOutsideDrag, MessagesComeInTheOrderOfARealDrag)
     }
     OutsideDragRun one(files, &window), two(files, &window);
     EXPECT_EQ(two.sequence(), one.sequence() + 1);
+}
+
+TEST(KitOutsideDrag, AnEnterTheWidgetIgnoresGoesOnToTheParentThatTakesIt)
+{
+    QWidget window;
+    window.resize(400, 200);
+    QStringList log;
+    auto *page = new DropLog(QStringLiteral("P"), log, &window);
+    page->setGeometry(0, 0, 200, 200);
+    auto *card = new DropLog(QStringLiteral("C"), log, page);
+    card->setGeometry(20, 20, 100, 100);
+    card->refuseEnters = true;
+    auto *other = new DropLog(QStringLiteral("B"), log, &window);
+    other->setGeometry(200, 0, 200, 200);
+    window.show();
+
+    OutsideDragRun run({QStringLiteral("/tmp/kit-fixture.wav")}, &window);
+    run.move(QPointF(50, 50));
+    EXPECT_EQ(log, QStringList({"C:enter", "P:enter", "P:move"}));
+    EXPECT_EQ(run.target(), page);
+    log.clear();
+    run.move(QPointF(60, 60));
+    EXPECT_EQ(log, QStringList({"P:move"})) << "still over the card: the page keeps the drag";
+    log.clear();
+    run.move(QPointF(250, 50));
+    EXPECT_EQ(log, QStringList({"P:leave", "B:enter", "B:move"}));
+    log.clear();
+    run.move(QPointF(50, 50));
+    EXPECT_TRUE(run.drop());
+    EXPECT_EQ(log, QStringList({"B:leave", "C:enter", "P:enter", "P:move", "P:move", "P:drop"}));
+
+    page->refuseEnters = true;
+    log.clear();
+    OutsideDragRun refused({QStringLiteral("/tmp/kit-fixture.wav")}, &window);
+    refused.move(QPointF(50, 50));
+    EXPECT_EQ(refused.target(), card) << "nobody took it: the widget under the drag keeps it, as before";
 }
 
 TEST(KitTexts, NoteTextsAreWordedAsTheChecksQuoteThem)

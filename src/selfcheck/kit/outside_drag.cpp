@@ -40,18 +40,24 @@ void OutsideDragRun::move(QPointF contentPoint)
     } else {
         m_info.location = QPointF(0, 0);
     }
-    if (next && next == m_view) {
-        deliverFakeDragEvent(next, QEvent::DragMove, m_info);
+    if (next && next == m_entered && m_view) {
+        deliverFakeDragEvent(m_view, QEvent::DragMove, m_info);
         return;
     }
     if (m_view)
         deliverFakeDragEvent(m_view, QEvent::DragLeave, m_info);
+    m_entered = next;
     m_view = next;
-    if (next) {
-        deliverFakeDragEvent(next, QEvent::DragEnter, m_info);
-        if (m_view)
-            deliverFakeDragEvent(m_view, QEvent::DragMove, m_info);
+    if (next && !deliverFakeDragEvent(next, QEvent::DragEnter, m_info)) {
+        for (QWidget *up = next->isWindow() ? nullptr : next->parentWidget(); up;
+             up = up->isWindow() ? nullptr : up->parentWidget())
+            if (up->isEnabled() && up->acceptDrops() && deliverFakeDragEvent(up, QEvent::DragEnter, m_info)) {
+                m_view = up;
+                break;
+            }
     }
+    if (m_view)
+        deliverFakeDragEvent(m_view, QEvent::DragMove, m_info);
 }
 
 void OutsideDragRun::leave()
@@ -59,12 +65,14 @@ void OutsideDragRun::leave()
     if (m_view)
         deliverFakeDragEvent(m_view, QEvent::DragLeave, m_info);
     m_view = nullptr;
+    m_entered = nullptr;
 }
 
 bool OutsideDragRun::drop()
 {
     QPointer<QWidget> view = m_view;
     m_view = nullptr;
+    m_entered = nullptr;
     if (!view)
         return false;
     if (!deliverFakeDragEvent(view, QEvent::DragMove, m_info)) {

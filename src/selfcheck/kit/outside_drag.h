@@ -23,7 +23,9 @@ public:
 
     // Moves the drag to a content point (top left, as the frame marks): the deepest visible
     // widget there that takes the drag's types gets enter and a move (a move only, when it
-    // already had the drag); the one it leaves gets a leave.
+    // already had the drag); the one it leaves gets a leave. An enter that widget ignores goes
+    // on up its parents that take drops, as the toolkit passes it on, and the first that
+    // takes it gets the drag's moves, leave and drop.
     void move(QPointF contentPoint);
     // Ends the drag without a drop.
     void leave();
@@ -40,7 +42,8 @@ private:
     QPointer<QWidget> m_window;
     FakeDragInfo m_info;
     QSet<QString> m_types;
-    QPointer<QWidget> m_view;
+    QPointer<QWidget> m_entered; // the widget under the drag that was entered
+    QPointer<QWidget> m_view;    // the one that has the drag: it, or the parent that took it
 };
 
 } // namespace vellory

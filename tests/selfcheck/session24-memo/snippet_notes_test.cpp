@@ -249,6 +249,44 @@ TEST(SnippetNotes, WavLengthsExportAndTrimming)
     EXPECT_FALSE(snippetTrimHolds({other}, first, 2.5)) << "the first snippet gone";
 }
 
+TEST(SnippetNotes, ThePutBackTakesBackOnlyTheChecksOwnChanges)
+{
+    const QUuid users = QUuid::createUuid(), changed = QUuid::createUuid(), deleted = QUuid::createUuid();
+    const QUuid made = QUuid::createUuid(), arrived = QUuid::createUuid();
+    const QString song = QStringLiteral("SONG-A"), other = QStringLiteral("SONG-B"), elsewhere = QStringLiteral("SONG-C");
+    MarksFile kept;
+    kept.snippets = {Snippet{users, QStringLiteral("m1"), 0, 1, QStringLiteral("Mine")},
+                     Snippet{changed, QStringLiteral("m1"), 1, 3, QStringLiteral("Before")},
+                     Snippet{deleted, QStringLiteral("m1"), 4, 5, QStringLiteral("Gone")}};
+    kept.order.insert(song, {changed, users});
+
+    MarksFile now;
+    Snippet renamed = kept.snippets[1];
+    renamed.name = QStringLiteral("The good turn");
+    renamed.colour = SongColour::green;
+    now.snippets = {kept.snippets[0], renamed, Snippet{made, QStringLiteral("m1"), 2, 4, QStringLiteral("Copy")},
+                    Snippet{arrived, QStringLiteral("m9"), 0, 2, QStringLiteral("Arrived meanwhile")}};
+    now.order.insert(song, {made, users, changed});
+    now.order.insert(other, {made});
+    now.order.insert(elsewhere, {made, arrived});
+    now.notes.insert(QStringLiteral("m9"), {TimeNote{QUuid::createUuid(), 3, std::nullopt, QStringLiteral("new")}});
+
+    const QSet<QUuid> touched{changed, deleted, made};
+    const MarksFile out = snippetCheckPutBack(now, kept, touched, {song, other});
+    QList<QUuid> ids;
+    for (const Snippet &snippet : out.snippets)
+        ids << snippet.id;
+    EXPECT_EQ(ids, (QList<QUuid>{users, changed, arrived, deleted}));
+    EXPECT_EQ(out.snippets[1], kept.snippets[1]) << "the changed one as it was";
+    EXPECT_EQ(out.order.value(song), kept.order.value(song));
+    EXPECT_FALSE(out.order.contains(other)) << "an order the check began is gone";
+    EXPECT_EQ(out.order.value(elsewhere), QList<QUuid>{arrived}) << "what arrived meanwhile stays";
+    EXPECT_EQ(out.notes, now.notes);
+    EXPECT_EQ(snippetCheckPutBack(kept, kept, touched, {song, other}), kept) << "nothing changed: nothing to write";
+
+    EXPECT_EQ(snippetsMadeSince(now, kept, {QStringLiteral("m1")}), QSet<QUuid>{made});
+}
+
 TEST(SnippetNotes, TheWantedOrderPutsTheLastFirst)
 {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();

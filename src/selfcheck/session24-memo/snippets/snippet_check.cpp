@@ -120,10 +120,11 @@ QList<QUuid> snippetIds(const QList<Snippet> &snippets)
     return ids;
 }
 
-void cleanUpSnippetCheck(const QString &folder, AppModel &app, const MarksFile &kept)
+void cleanUpSnippetCheck(SnippetRun &run)
 {
-    if (!folder.isEmpty())
-        removeTreeNoFollow(folder);
+    AppModel &app = run.app;
+    if (!run.folder.isEmpty())
+        removeTreeNoFollow(run.folder);
     if (app.showingBigPlayer()) {
         app.navigation().closeMemoScreen();
         app.study().closeMemoStudy();
@@ -132,8 +133,12 @@ void cleanUpSnippetCheck(const QString &folder, AppModel &app, const MarksFile &
     if (Player *real = snippetRealPlayer(app))
         real->silentForTest = false;
     keysWithoutKeyWindow() = false;
-    const auto putBack = [&kept](MarksFile &file) { file = kept; };
-    app.study().marks().edit(putBack, app.songs());
+    MemoMarks &marks = app.study().marks();
+    QSet<QUuid> touched = run.touched;
+    touched.unite(snippetsMadeSince(marks.file(), run.kept, {run.memo.id, run.looseMemo.id}));
+    const MarksFile putBack = snippetCheckPutBack(marks.file(), run.kept, touched, run.songKeys);
+    const auto takeBack = [&putBack](MarksFile &file) { file = putBack; };
+    marks.edit(takeBack, app.songs());
     app.navigation().showTab(AppTab::home);
 }
 
@@ -158,6 +163,7 @@ QCoro::Task<bool> session24SnippetTest(AppModel &app)
     run.secondSong = allSongs[pick->secondSong];
     run.memo = songs.memosOfSong(run.firstSong.id)[pick->memo];
     run.looseMemo = looseMemos[pick->looseMemo];
+    run.songKeys = QStringList{snippetIdText(run.firstSong.id), snippetIdText(run.secondSong.id)};
     // A private folder of the check's own: the exports land there and go with it.
     const QString prefix = QStringLiteral("s24-snippets-%1-").arg(QDateTime::currentSecsSinceEpoch());
     if (Result<QString> made = makeTempFolder(prefix))
@@ -180,10 +186,11 @@ QCoro::Task<bool> session24SnippetTest(AppModel &app)
     if (!made) {
         run.checks.note(QStringLiteral("Ctrl+Shift+S makes a snippet of the stretch picked out"), false);
         const bool holds = run.checks.report(kSnippetTitle);
-        cleanUpSnippetCheck(run.folder, app, run.kept);
+        cleanUpSnippetCheck(run);
         co_return holds;
     }
     run.first = *made;
+    run.touched.insert(run.first.id);
     run.checks.note(QStringLiteral("Ctrl+Shift+S saves the stretch picked out as a snippet called \"") + run.first.name +
                         QStringLiteral("\" (the memo's name and where it starts), with its name ready to be typed, on "
                                        "the Snippets tab"),
@@ -225,6 +232,7 @@ QCoro::Task<bool> session24SnippetTest(AppModel &app)
     for (const Snippet &snippet : onMemo)
         if (std::abs(snippet.start - 3.2) <= 0.01) {
             run.second = snippet;
+            run.touched.insert(snippet.id);
             break;
         }
     run.checks.note(QStringLiteral("\"Make a snippet\" in the stretch's right click menu makes another (") +

@@ -278,6 +278,8 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
     // A memo in no song.
     const std::optional<QUuid> looseID = actions.makeSnippet(run.looseMemo, 0.5, 2.0, std::nullopt);
     study.setRenamingSnippet(std::nullopt);
+    if (looseID)
+        run.touched.insert(*looseID);
     bool onAShelf = false;
     if (looseID)
         for (const Song &each : songs.state().songs)
@@ -320,7 +322,7 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
                     QFileInfo::exists(run.memo.url));
 
     const bool holds = run.checks.report(kSnippetTitle);
-    cleanUpSnippetCheck(run.folder, app, run.kept);
+    cleanUpSnippetCheck(run);
     co_return holds;
 }
 

@@ -1,5 +1,7 @@
 #include "selfcheck/session24-memo/snippets/snippet_notes.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -166,6 +168,50 @@ bool snippetTrimHolds(const QList<Snippet> &trimmed, const QUuid &firstSnippet, 
             firstThere = true;
     }
     return firstThere;
+}
+
+MarksFile snippetCheckPutBack(const MarksFile &now, const MarksFile &kept, const QSet<QUuid> &touched,
+                              const QStringList &songKeys)
+{
+    QHash<QUuid, Snippet> before;
+    for (const Snippet &snippet : kept.snippets)
+        if (touched.contains(snippet.id))
+            before.insert(snippet.id, snippet);
+    MarksFile out = now;
+    out.snippets.clear();
+    for (const Snippet &snippet : now.snippets) {
+        if (!touched.contains(snippet.id))
+            out.snippets << snippet;
+        else if (before.contains(snippet.id))
+            out.snippets << before.take(snippet.id);
+    }
+    for (const Snippet &snippet : kept.snippets)
+        if (before.contains(snippet.id))
+            out.snippets << snippet;
+    QSet<QUuid> made = touched;
+    for (const Snippet &snippet : kept.snippets)
+        made.remove(snippet.id);
+    for (auto it = out.order.begin(); it != out.order.end(); ++it)
+        it->removeIf([&made](const QUuid &id) { return made.contains(id); });
+    for (const QString &key : songKeys) {
+        if (kept.order.contains(key))
+            out.order.insert(key, kept.order.value(key));
+        else
+            out.order.remove(key);
+    }
+    return out;
+}
+
+QSet<QUuid> snippetsMadeSince(const MarksFile &now, const MarksFile &kept, const QSet<QString> &memoIDs)
+{
+    QSet<QUuid> known;
+    for (const Snippet &snippet : kept.snippets)
+        known.insert(snippet.id);
+    QSet<QUuid> made;
+    for (const Snippet &snippet : now.snippets)
+        if (memoIDs.contains(snippet.memoID) && !known.contains(snippet.id))
+            made.insert(snippet.id);
+    return made;
 }
 
 QString snippetTwoPlaces(double value) { return QString::asprintf("%.2f", value); }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -103,6 +104,15 @@ bool snippetExportHolds(qsizetype wavs, qsizetype shelfCount, bool joined, const
 // Trimmed to 2.5 s: every snippet ends by 2.5 s and starts before it, and the first
 // snippet is there ending at exactly 2.5 s.
 bool snippetTrimHolds(const QList<Snippet> &trimmed, const QUuid &firstSnippet, double length);
+
+// The marks as they are now with only the check's own changes taken back: the snippets in
+// `touched` it made go (from every order too), those that were there before are as they were
+// (back when it took them away), and the orders under `songKeys` are as they were. Whatever
+// else arrived meanwhile stays.
+MarksFile snippetCheckPutBack(const MarksFile &now, const MarksFile &kept, const QSet<QUuid> &touched,
+                              const QStringList &songKeys);
+// The snippets of `memoIDs` in `now` that `kept` did not have: the ones made during the run.
+QSet<QUuid> snippetsMadeSince(const MarksFile &now, const MarksFile &kept, const QSet<QString> &memoIDs);
 
 // "%.2f".
 QString snippetTwoPlaces(double value);

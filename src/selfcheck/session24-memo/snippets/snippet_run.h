@@ -8,6 +8,8 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -34,6 +36,10 @@ struct SnippetRun
     Snippet first;
     std::optional<Snippet> second;
     std::optional<QRectF> shelfFrame;
+    // What the put-back takes back: the snippets the run made or changed, and the songs
+    // whose shelf order it moved.
+    QSet<QUuid> touched;
+    QStringList songKeys;
 };
 
 inline const QString kSnippetTitle = QStringLiteral("Snippet test");
@@ -45,8 +51,9 @@ Player *snippetRealPlayer(AppModel &app);
 QList<QUuid> snippetIds(const QList<Snippet> &snippets);
 
 // The folder goes, the memo screen closes, the player unloads and the test switches clear;
-// the kept marks are put back (written only when they differ) and Home shows.
-void cleanUpSnippetCheck(const QString &folder, AppModel &app, const MarksFile &kept);
+// the run's own changes of the marks are taken back (one undo step, none when nothing
+// differs) and Home shows.
+void cleanUpSnippetCheck(SnippetRun &run);
 
 // The song's shelf, drops on it, the empty shelf of the second song and the paste.
 QCoro::Task<> snippetShelfSteps(SnippetRun &run);

@@ -249,6 +249,7 @@ QCoro::Task<> snippetShelfSteps(SnippetRun &run)
     for (const Snippet &snippet : onOther)
         if (snippet.memoID == run.memo.id && snippet.start == 2.0 && snippet.end == 4.0) {
             pasted = snippet;
+            run.touched.insert(snippet.id);
             break;
         }
     run.checks.note(QStringLiteral("Ctrl+V on ") + run.secondSong.name +
