@@ -26,11 +26,11 @@ namespace vellory {
 namespace {
 
 // The kit's key table: 13 is W.
-constexpr quint16 kKeyW = 13;
+constexpr quint16 kLeftoversKeyW = 13;
 
 QString leftoversFlag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString shortestFloat(float value)
+QString leftoversShortestFloat(float value)
 {
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -40,12 +40,12 @@ QString shortestFloat(float value)
     return text;
 }
 
-bool snippetsSectionShows(const QUuid &songID)
+bool leftoversSectionShows(const QUuid &songID)
 {
     return markExists(QStringLiteral("snippets:section:") + songID.toString(QUuid::WithoutBraces).toUpper());
 }
 
-QList<QUuid> songIDs(const SongsModel &songs)
+QList<QUuid> leftoversSongIDs(const SongsModel &songs)
 {
     QList<QUuid> ids;
     for (const Song &song : songs.state().songs)
@@ -53,14 +53,14 @@ QList<QUuid> songIDs(const SongsModel &songs)
     return ids;
 }
 
-std::optional<StudySound> soundOnFile(const QString &memoID)
+std::optional<StudySound> leftoversSoundOnFile(const QString &memoID)
 {
     const RememberedSounds sounds = loadRememberedSounds();
     const auto found = sounds.constFind(memoID);
     return found == sounds.cend() ? std::nullopt : std::optional<StudySound>(*found);
 }
 
-bool settingsShows()
+bool leftoversSettingsShows()
 {
     const QWidget *settings = settingsWindow();
     return settings && settings->isVisible();
@@ -95,8 +95,8 @@ QString soundOnFileText(const std::optional<StudySound> &sound)
 {
     if (!sound)
         return QStringLiteral("nothing");
-    return shortestFloat(sound->speed) + QStringLiteral(", ") + shortestFloat(sound->pitch) + QStringLiteral(", ") +
-           shortestFloat(sound->varispeed);
+    return leftoversShortestFloat(sound->speed) + QStringLiteral(", ") + leftoversShortestFloat(sound->pitch) + QStringLiteral(", ") +
+           leftoversShortestFloat(sound->varispeed);
 }
 
 QCoro::Task<bool> leftoversCheck(AppModel &app)
@@ -110,7 +110,7 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
     const QUuid loose = SongsModel::looseIdeasID();
 
     // The Snippets section of a one-memo song.
-    const QList<QUuid> idsBefore = songIDs(songs);
+    const QList<QUuid> idsBefore = leftoversSongIDs(songs);
     QList<QList<Memo>> songMemos;
     for (const QUuid &id : idsBefore)
         if (id != loose)
@@ -133,7 +133,7 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
                         count == 1 && showsSnippetShelf(songID, app));
             app.openSong(songID, true);
             const QUuid shown = songID;
-            std::function<bool()> drawn = [shown] { return snippetsSectionShows(shown); };
+            std::function<bool()> drawn = [shown] { return leftoversSectionShows(shown); };
             const bool pageDraws = co_await waitUntil(3, drawn);
             if (!alive)
                 co_return false;
@@ -143,7 +143,7 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
             co_await pause(300);
             if (!alive)
                 co_return false;
-            const QList<QUuid> idsAfter = songIDs(songs);
+            const QList<QUuid> idsAfter = leftoversSongIDs(songs);
             checks.note(QStringLiteral("the song is taken back again (") + leftoversFlag(undone) + QLatin1Char(')'),
                         undone && !idsAfter.contains(songID) && idsAfter == idsBefore);
         }
@@ -156,14 +156,14 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
 
     // Ctrl+W.
     showSettingsWindow();
-    std::function<bool()> settingsUp = [] { return settingsShows(); };
+    std::function<bool()> settingsUp = [] { return leftoversSettingsShows(); };
     const bool opened = co_await waitUntil(4, settingsUp);
     co_await pause(400);
     if (!alive)
         co_return false;
     if (opened && settingsWindow()) {
-        postKeyPress(kKeyW, QStringLiteral("w"), settingsWindow(), Qt::ControlModifier);
-        std::function<bool()> settingsGone = [] { return !settingsShows(); };
+        postKeyPress(kLeftoversKeyW, QStringLiteral("w"), settingsWindow(), Qt::ControlModifier);
+        std::function<bool()> settingsGone = [] { return !leftoversSettingsShows(); };
         const bool closed = co_await waitUntil(3, settingsGone);
         checks.note(QStringLiteral("Ctrl+W in Settings closes it"), closed);
         if (!closed && settingsWindow())
@@ -172,7 +172,7 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
         checks.note(QStringLiteral("Settings opened"), false);
     }
     if (const QPointer<QWidget> main = visibleMainWindow()) {
-        postKeyPress(kKeyW, QStringLiteral("w"), main, Qt::ControlModifier);
+        postKeyPress(kLeftoversKeyW, QStringLiteral("w"), main, Qt::ControlModifier);
         co_await pause(400);
         const QWidget *still = visibleMainWindow();
         checks.note(QStringLiteral("Ctrl+W with Settings closed does nothing to the main window"),
@@ -196,11 +196,11 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
         co_return false;
     player.setSound(0.75, -2, 1.1);
     const QString memoID = slider->id;
-    std::function<bool()> onFile = [memoID] { return soundOnFile(memoID).has_value(); };
+    std::function<bool()> onFile = [memoID] { return leftoversSoundOnFile(memoID).has_value(); };
     const bool written = co_await waitUntil(3, onFile);
     if (!alive)
         co_return false;
-    const std::optional<StudySound> entry = soundOnFile(memoID);
+    const std::optional<StudySound> entry = leftoversSoundOnFile(memoID);
     const StudySound wanted = StudySound::clamped(0.75, -2, 1.1);
     checks.note(QStringLiteral("speed 0.75, pitch 2 down and varispeed 1.1 are on file for the memo (") +
                     soundOnFileText(entry) + QLatin1Char(')'),
@@ -211,7 +211,7 @@ QCoro::Task<bool> leftoversCheck(AppModel &app)
                     fresh.rememberedSound(memoID) == entry);
     }
     player.resetSound();
-    std::function<bool()> offFile = [memoID] { return !soundOnFile(memoID).has_value(); };
+    std::function<bool()> offFile = [memoID] { return !leftoversSoundOnFile(memoID).has_value(); };
     checks.note(QStringLiteral("Reset takes them off the file"), co_await waitUntil(3, offFile));
     co_return checks.report(QStringLiteral("Leftovers test"));
 }

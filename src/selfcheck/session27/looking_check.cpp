@@ -28,16 +28,16 @@
 namespace vellory {
 namespace {
 
-const QString kQuestion = QStringLiteral("Where are your memos?");
-const QString kLooking = QString::fromUtf16(kLookingForMemos);
-const QString kNothingThere = QStringLiteral("No memos in there.");
-const QString kBackupName = QStringLiteral("Phone backup");
-const QString kTileMark = QStringLiteral("import:tile:1");
-const QString kTryAnotherMark = QStringLiteral("import:tryanother");
+const QString kLookingQuestion = QStringLiteral("Where are your memos?");
+const QString kLookingHeading = QString::fromUtf16(kLookingForMemos);
+const QString kLookingNothingThere = QStringLiteral("No memos in there.");
+const QString kLookingBackupName = QStringLiteral("Phone backup");
+const QString kLookingTileMark = QStringLiteral("import:tile:1");
+const QString kLookingTryAnotherMark = QStringLiteral("import:tryanother");
 
 double lookingUptime() { return double(Clock::shared().elapsedMs()) / 1000.0; }
 
-QString lookingFoundLine() { return foundRecordingsLine(40, kBackupName, 0); }
+QString lookingFoundLine() { return foundRecordingsLine(40, kLookingBackupName, 0); }
 
 bool writeLookingFile(const QString &path, const QByteArray &bytes)
 {
@@ -46,7 +46,7 @@ bool writeLookingFile(const QString &path, const QByteArray &bytes)
 }
 
 // Clicks the middle of a mark of the main window's attached sheet; no sheet or mark, no click.
-QCoro::Task<> clickInSheet(QWidget *window, const QString &mark)
+QCoro::Task<> lookingClickInSheet(QWidget *window, const QString &mark)
 {
     const QPointer<QWidget> sheet = attachedSheet(window);
     if (!sheet)
@@ -64,7 +64,7 @@ QCoro::Task<> openSheetForLooking(AppModel &app, QWidget *window)
     ImportSheet::readings().shownHeading.clear();
     app.importModel().setShowingImport(true);
     const QPointer<QWidget> watched(window);
-    std::function<bool()> up = [watched] { return watched && attachedSheet(watched) && markExists(kTileMark); };
+    std::function<bool()> up = [watched] { return watched && attachedSheet(watched) && markExists(kLookingTileMark); };
     co_await waitUntil(3, up);
     co_await pause(500);
 }
@@ -87,10 +87,10 @@ std::optional<QString> makeLookingFixture()
         return std::nullopt;
     const QString root = *made;
     const QDir dir(root);
-    dir.mkpath(kBackupName);
+    dir.mkpath(kLookingBackupName);
     dir.mkpath(QStringLiteral("Nothing here"));
     for (int i = 1; i <= 40; ++i)
-        writeLookingFile(dir.filePath(kBackupName + QStringLiteral("/take ") + QString::number(i) + QStringLiteral(".m4a")),
+        writeLookingFile(dir.filePath(kLookingBackupName + QStringLiteral("/take ") + QString::number(i) + QStringLiteral(".m4a")),
                          QByteArray("not a recording ") + QByteArray::number(i));
     writeLookingFile(dir.filePath(QStringLiteral("Nothing here/notes.txt")), QByteArray("words"));
     return root;
@@ -125,7 +125,7 @@ FlowNote lookingSearchNote(double searchSeconds, const QSet<QString> &headings, 
     const bool linesCount = std::all_of(lines.cbegin(), lines.cend(), [](const QString &line) {
         return line.startsWith(QStringLiteral("Found ")) && line.endsWith(QStringLiteral(" so far"));
     });
-    const bool holds = headings == QSet<QString>{kLooking} && linesCount && draws.distinct >= 4 &&
+    const bool holds = headings == QSet<QString>{kLookingHeading} && linesCount && draws.distinct >= 4 &&
                        searchSeconds >= 1.5 && draws.gap <= 0.5 && draws.draws >= qsizetype(searchSeconds * 2);
     return {text, holds};
 }
@@ -134,7 +134,7 @@ FlowNote lookingFoundNote(const QString &heading, const QString &line)
 {
     return {QStringLiteral("found: the heading is \"") + heading + QStringLiteral("\" and the line \"") + line +
                 QLatin1Char('"'),
-            heading == kBackupName && line == lookingFoundLine()};
+            heading == kLookingBackupName && line == lookingFoundLine()};
 }
 
 FlowNote lookingHeardNote(const QStringList &announcements)
@@ -149,13 +149,13 @@ FlowNote lookingEmptyNote(const QString &heading, bool shown, const QStringList 
     return {QStringLiteral("nothing found: the heading is \"") + heading +
                 QStringLiteral("\" with a \"Try another folder\" button; the screen reader heard ") +
                 textListLiteral(announcements),
-            shown && !announcements.isEmpty() && announcements.last() == kNothingThere};
+            shown && !announcements.isEmpty() && announcements.last() == kLookingNothingThere};
 }
 
 FlowNote lookingAgainNote(int askedBefore, int askedNow, const QString &heading)
 {
     return {QStringLiteral("\"Try another folder\" opens the picker again, and with nothing chosen the question is back"),
-            askedNow == askedBefore + 1 && heading == kQuestion};
+            askedNow == askedBefore + 1 && heading == kLookingQuestion};
 }
 
 QCoro::Task<bool> lookingCheck(AppModel &app)
@@ -168,7 +168,7 @@ QCoro::Task<bool> lookingCheck(AppModel &app)
     const QString rootPath = root.value_or(QString());
     auto queue = std::make_shared<FolderQueue>();
     if (root)
-        queue->folders = {QDir(rootPath).filePath(kBackupName), QDir(rootPath).filePath(QStringLiteral("Nothing here"))};
+        queue->folders = {QDir(rootPath).filePath(kLookingBackupName), QDir(rootPath).filePath(QStringLiteral("Nothing here"))};
     ImportSheet::setPicker(queuedFolderChooser(queue));
     setImportScanPause(60);
     hoverHolds().forgetMarksOnDisappear = true;
@@ -177,15 +177,15 @@ QCoro::Task<bool> lookingCheck(AppModel &app)
     // A folder with recordings.
     co_await openSheetForLooking(app, window);
     checks.note(QStringLiteral("where there is a choice the heading is \"") + read.shownHeading + QLatin1Char('"'),
-                read.shownHeading == kQuestion);
+                read.shownHeading == kLookingQuestion);
     read.announcements.clear();
     read.countTicks.clear();
-    co_await clickInSheet(window, kTileMark);
+    co_await lookingClickInSheet(window, kLookingTileMark);
     QSet<QString> seenHeadings, seenLines;
     double searchSeconds = 0;
     const double t0 = lookingUptime();
     while (lookingUptime() - t0 < 12) {
-        if (read.shownHeading == kLooking) {
+        if (read.shownHeading == kLookingHeading) {
             seenHeadings.insert(read.shownHeading);
             seenLines.insert(read.shownLine);
             searchSeconds = lookingUptime() - t0;
@@ -206,9 +206,9 @@ QCoro::Task<bool> lookingCheck(AppModel &app)
     // An empty folder.
     co_await openSheetForLooking(app, window);
     read.announcements.clear();
-    co_await clickInSheet(window, kTileMark);
+    co_await lookingClickInSheet(window, kLookingTileMark);
     std::function<bool()> emptyShown = [] {
-        return ImportSheet::readings().shownHeading == kNothingThere && markExists(kTryAnotherMark);
+        return ImportSheet::readings().shownHeading == kLookingNothingThere && markExists(kLookingTryAnotherMark);
     };
     const bool shown = co_await waitUntil(6, emptyShown);
     const FlowNote empty = lookingEmptyNote(read.shownHeading, shown, read.announcements);
@@ -216,9 +216,9 @@ QCoro::Task<bool> lookingCheck(AppModel &app)
 
     // Try another folder, and choose nothing.
     const int askedBefore = queue->asked;
-    co_await clickInSheet(window, kTryAnotherMark);
+    co_await lookingClickInSheet(window, kLookingTryAnotherMark);
     std::function<bool()> back = [queue, askedBefore] {
-        return queue->asked == askedBefore + 1 && ImportSheet::readings().shownHeading == kQuestion;
+        return queue->asked == askedBefore + 1 && ImportSheet::readings().shownHeading == kLookingQuestion;
     };
     co_await waitUntil(3, back);
     const FlowNote again = lookingAgainNote(askedBefore, queue->asked, read.shownHeading);

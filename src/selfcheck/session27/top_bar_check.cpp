@@ -27,11 +27,11 @@ namespace vellory {
 namespace {
 
 const QString kBarSizeKey = QStringLiteral("interfaceSize");
-const QStringList kFixedWidth = {QStringLiteral("import"), QStringLiteral("cog"), QStringLiteral("home")};
+const QStringList kBarFixedWidth = {QStringLiteral("import"), QStringLiteral("cog"), QStringLiteral("home")};
 
 QString barWhole(double value) { return QString::number(qint64(std::trunc(value))); }
 
-const char *stageWord(int stage)
+const char *barStageWord(int stage)
 {
     static const char *words[] = {"words", "short", "ring", "ring, tight tabs", "no Import word"};
     return words[std::clamp(stage, 0, 4)];
@@ -127,7 +127,7 @@ void measureTopBar(int w, double f, const QHash<QString, QRectF> &marks, bool ta
         if (std::abs(now.height() - then.height()) > allowance)
             problems << id + QStringLiteral(" is ") + listingSeconds(now.height()) + QStringLiteral(" high, not ") +
                             listingSeconds(then.height());
-        if (kFixedWidth.contains(id) && std::abs(now.width() - then.width()) > 0.5)
+        if (kBarFixedWidth.contains(id) && std::abs(now.width() - then.width()) > 0.5)
             problems << id + QStringLiteral(" is ") + listingSeconds(now.width()) + QStringLiteral(" wide, not ") +
                             listingSeconds(then.width());
     }
@@ -139,7 +139,7 @@ void measureTopBar(int w, double f, const QHash<QString, QRectF> &marks, bool ta
         problems << QStringLiteral("it gave way out of order (step ") + QString::number(stage) + QStringLiteral(" after ") +
                         QString::number(series.lastStage) + QLatin1Char(')');
     series.lastStage = std::max(series.lastStage, stage);
-    series.summaries << QString::number(w) + QStringLiteral(": ") + QString::fromLatin1(stageWord(stage));
+    series.summaries << QString::number(w) + QStringLiteral(": ") + QString::fromLatin1(barStageWord(stage));
     if (!problems.isEmpty())
         series.failures << QString::number(w) + QStringLiteral(": ") + problems.join(QStringLiteral(", "));
 }

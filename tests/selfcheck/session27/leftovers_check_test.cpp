@@ -10,7 +10,7 @@ namespace {
 
 using vellory::test::memo;
 
-QList<Memo> memos(const QString &prefix, int count)
+QList<Memo> leftoverMemos(const QString &prefix, int count)
 {
     QList<Memo> list;
     for (int i = 0; i < count; ++i)
@@ -27,10 +27,10 @@ TEST(LeftoversChoice, TheOldestLooseMemoElseTheNewestOfTheFirstSongOfThree)
         QList<QList<Memo>> songs;
         std::optional<QString> chosen;
     } cases[] = {
-        {"loose memos", memos("loose", 2), {memos("a", 4)}, "loose0"},
-        {"songs of 2 and 4", {}, {memos("a", 2), memos("b", 4)}, "b3"},
-        {"songs of 3 and 5", {}, {memos("a", 3), memos("b", 5)}, "a2"},
-        {"no song of 3", {}, {memos("a", 2), memos("b", 1)}, std::nullopt},
+        {"loose memos", leftoverMemos("loose", 2), {leftoverMemos("a", 4)}, "loose0"},
+        {"songs of 2 and 4", {}, {leftoverMemos("a", 2), leftoverMemos("b", 4)}, "b3"},
+        {"songs of 3 and 5", {}, {leftoverMemos("a", 3), leftoverMemos("b", 5)}, "a2"},
+        {"no song of 3", {}, {leftoverMemos("a", 2), leftoverMemos("b", 1)}, std::nullopt},
         {"nothing", {}, {}, std::nullopt},
     };
     for (const auto &c : cases)

@@ -15,10 +15,10 @@
 namespace vellory::testing {
 namespace {
 
-const QString kLooking = QString::fromUtf16(kLookingForMemos);
+const QString kLookingHeadingText = QString::fromUtf16(kLookingForMemos);
 
 // Draws every `step` seconds for `seconds`, the count rising by one a draw.
-QList<std::pair<double, int>> drawsEvery(double step, double seconds)
+QList<std::pair<double, int>> lookingDrawsEvery(double step, double seconds)
 {
     QList<std::pair<double, int>> ticks;
     int count = 0;
@@ -39,19 +39,19 @@ TEST(LookingSearch, OftenEvenlyWithChangingCountsForLongEnough)
         QList<std::pair<double, int>> draws;
         bool holds;
     } cases[] = {
-        {"40 files at 60 ms, drawn four times a second", 2.4, {kLooking}, lines, drawsEvery(0.25, 2.4), true},
-        {"drawn only every 0.6 s", 2.4, {kLooking}, lines, drawsEvery(0.6, 2.4), false},
-        {"over in under 1.5 s", 1.4, {kLooking}, lines, drawsEvery(0.25, 1.4), false},
-        {"exactly 1.5 s", 1.5, {kLooking}, lines, drawsEvery(0.25, 1.5), true},
-        {"three counts only", 2.4, {kLooking}, lines, {{1, 1}, {1.4, 2}, {1.8, 3}, {2.2, 3}, {2.6, 3}}, false},
-        {"another heading seen", 2.4, {kLooking, "Phone backup"}, lines, drawsEvery(0.25, 2.4), false},
+        {"40 files at 60 ms, drawn four times a second", 2.4, {kLookingHeadingText}, lines, lookingDrawsEvery(0.25, 2.4), true},
+        {"drawn only every 0.6 s", 2.4, {kLookingHeadingText}, lines, lookingDrawsEvery(0.6, 2.4), false},
+        {"over in under 1.5 s", 1.4, {kLookingHeadingText}, lines, lookingDrawsEvery(0.25, 1.4), false},
+        {"exactly 1.5 s", 1.5, {kLookingHeadingText}, lines, lookingDrawsEvery(0.25, 1.5), true},
+        {"three counts only", 2.4, {kLookingHeadingText}, lines, {{1, 1}, {1.4, 2}, {1.8, 3}, {2.2, 3}, {2.6, 3}}, false},
+        {"another heading seen", 2.4, {kLookingHeadingText, "Phone backup"}, lines, lookingDrawsEvery(0.25, 2.4), false},
         {"never looking", 0, {}, {}, {}, false},
-        {"a line that is not a count", 2.4, {kLooking}, {"Found 3 so far", "Phone backup"}, drawsEvery(0.25, 2.4), false},
+        {"a line that is not a count", 2.4, {kLookingHeadingText}, {"Found 3 so far", "Phone backup"}, lookingDrawsEvery(0.25, 2.4), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(lookingSearchNote(c.seconds, c.headings, c.lines, countDrawsOf(c.draws)).holds, c.holds) << c.name;
-    EXPECT_EQ(lookingSearchNote(2.44, {kLooking}, lines, countDrawsOf(drawsEvery(0.25, 2.4))).text,
-              "searching (2.4 s): the heading is \"" + kLooking +
+    EXPECT_EQ(lookingSearchNote(2.44, {kLookingHeadingText}, lines, countDrawsOf(lookingDrawsEvery(0.25, 2.4))).text,
+              "searching (2.4 s): the heading is \"" + kLookingHeadingText +
                   "\", with \"Found n so far\" under it (10 different counts, up to 9; drawn 10 times, never more than "
                   "0.25 s apart)");
 }
@@ -73,7 +73,7 @@ TEST(LookingNotes, WhatTheSheetSaidAndShowed)
 {
     const QString found = foundRecordingsLine(40, "Phone backup", 0);
     EXPECT_TRUE(lookingFoundNote("Phone backup", found).holds);
-    EXPECT_FALSE(lookingFoundNote(kLooking, found).holds);
+    EXPECT_FALSE(lookingFoundNote(kLookingHeadingText, found).holds);
     EXPECT_TRUE(lookingHeardNote({"Looking for your memos", found}).holds);
     EXPECT_FALSE(lookingHeardNote({"Looking for your memos", "Found 12 so far", found}).holds)
         << "each count announced";
@@ -85,7 +85,7 @@ TEST(LookingNotes, WhatTheSheetSaidAndShowed)
     EXPECT_FALSE(lookingEmptyNote("No memos in there.", false, {"No memos in there."}).holds) << "no button";
     EXPECT_TRUE(lookingAgainNote(2, 3, "Where are your memos?").holds);
     EXPECT_FALSE(lookingAgainNote(2, 4, "Where are your memos?").holds) << "one picker call more";
-    EXPECT_FALSE(lookingAgainNote(2, 3, kLooking).holds);
+    EXPECT_FALSE(lookingAgainNote(2, 3, kLookingHeadingText).holds);
 }
 
 TEST(LookingFixture, FortyTakesAndANoteInThePrivateFolder)

@@ -25,7 +25,7 @@ TEST(TopBarSeries, TheWindowIsNeverLowerThanTheScaledMinimum)
 }
 
 // A bar laid out left to right at scale 1 with a chip `chip` points wide.
-QHash<QString, QRectF> barWith(double chip, double width = 1500)
+QHash<QString, QRectF> topBarWith(double chip, double width = 1500)
 {
     const double right = width - 20;
     QHash<QString, QRectF> marks;
@@ -41,10 +41,10 @@ QHash<QString, QRectF> barWith(double chip, double width = 1500)
 TEST(TopBarMeasure, ACleanSeriesNarrowsInOrder)
 {
     TopBarSeries series;
-    measureTopBar(1500, 1.0, barWith(180), false, true, series);
-    measureTopBar(1100, 1.0, barWith(120, 1100), false, true, series);
-    measureTopBar(1000, 1.0, barWith(32, 1000), false, true, series);
-    measureTopBar(980, 1.0, barWith(32, 980), true, true, series);
+    measureTopBar(1500, 1.0, topBarWith(180), false, true, series);
+    measureTopBar(1100, 1.0, topBarWith(120, 1100), false, true, series);
+    measureTopBar(1000, 1.0, topBarWith(32, 1000), false, true, series);
+    measureTopBar(980, 1.0, topBarWith(32, 980), true, true, series);
     EXPECT_TRUE(series.failures.isEmpty()) << series.failures.join('|').toStdString();
     EXPECT_EQ(series.summaries, QStringList({"1500: words", "1100: short", "1000: ring", "980: ring, tight tabs"}));
     EXPECT_EQ(series.lastStage, 3);
@@ -60,7 +60,7 @@ TEST(TopBarMeasure, EachBrokenRuleNamesItself)
         marks.insert(id, frame);
         return marks;
     };
-    const QHash<QString, QRectF> bar = barWith(180, 1100);
+    const QHash<QString, QRectF> bar = topBarWith(180, 1100);
     const QRectF cog = bar.value("cog");
     const struct
     {
@@ -84,7 +84,7 @@ TEST(TopBarMeasure, EachBrokenRuleNamesItself)
          {}},
         {"tight tabs before the ring", bar, true, true,
          {"1100: the tabs tightened before the chip was its ring alone"}},
-        {"Import without its word", barWith(32, 1100), false, false, {"1100: Import lost its word"}},
+        {"Import without its word", topBarWith(32, 1100), false, false, {"1100: Import lost its word"}},
         {"a missing chip", [&] {
              QHash<QString, QRectF> m = bar;
              m.remove("listening");
@@ -94,7 +94,7 @@ TEST(TopBarMeasure, EachBrokenRuleNamesItself)
     };
     for (const auto &c : cases) {
         TopBarSeries series;
-        measureTopBar(1500, 1.0, barWith(180), false, true, series);
+        measureTopBar(1500, 1.0, topBarWith(180), false, true, series);
         measureTopBar(1100, 1.0, c.marks, c.tight, c.importWord, series);
         EXPECT_EQ(series.failures, c.failures) << c.name;
     }
@@ -103,9 +103,9 @@ TEST(TopBarMeasure, EachBrokenRuleNamesItself)
 TEST(TopBarMeasure, GivingWayBackwardsFailsAndTheHighestStageStays)
 {
     TopBarSeries series;
-    measureTopBar(1500, 1.0, barWith(180), false, true, series);
-    measureTopBar(1100, 1.0, barWith(32, 1100), false, true, series);
-    measureTopBar(1000, 1.0, barWith(120, 1000), false, true, series);
+    measureTopBar(1500, 1.0, topBarWith(180), false, true, series);
+    measureTopBar(1100, 1.0, topBarWith(32, 1100), false, true, series);
+    measureTopBar(1000, 1.0, topBarWith(120, 1000), false, true, series);
     EXPECT_EQ(series.failures, QStringList({"1000: it gave way out of order (step 1 after 2)"}));
     EXPECT_EQ(series.lastStage, 2);
 }
@@ -118,7 +118,7 @@ TEST(TopBarMeasure, AMissingMarkLeavesTheReferenceForTheFirstCompleteWidth)
               QStringList({"1500: missing [\"logo\", \"home\", \"tabs\", \"listening\", \"import\", \"cog\"]"}));
     EXPECT_TRUE(series.summaries.isEmpty());
     EXPECT_FALSE(series.reference);
-    measureTopBar(1400, 1.0, barWith(32, 1400), false, true, series);
+    measureTopBar(1400, 1.0, topBarWith(32, 1400), false, true, series);
     EXPECT_EQ(series.summaries, QStringList({"1400: ring"})) << "a ring at the first complete width is stage 2";
     ASSERT_TRUE(series.reference);
     EXPECT_EQ(series.reference->value("listening").width(), 32);

@@ -15,7 +15,7 @@ namespace {
 using Stop = TourState::Stop;
 
 // A look at a stop with the card well inside a 1000 by 700 window, away from its ring.
-TourStopLook lookAt(Stop stop)
+TourStopLook tourLookAt(Stop stop)
 {
     TourStopLook look;
     look.card = QRectF(600, 300, 360, 160);
@@ -46,7 +46,7 @@ TEST(TourStopRules, TheCardKeepsItsMarginAtEveryScale)
         {"20 points in at 1.25", 1.25, QRectF(19.5, 300, 360, 160), true},
     };
     for (const auto &c : cases) {
-        TourStopLook look = lookAt(Stop::song);
+        TourStopLook look = tourLookAt(Stop::song);
         look.scale = c.scale;
         look.card = c.card;
         look.ring = QRectF(500, 560, 100, 40);
@@ -54,7 +54,7 @@ TEST(TourStopRules, TheCardKeepsItsMarginAtEveryScale)
         EXPECT_EQ(problems.filter(QStringLiteral("16 points inside")).isEmpty(), c.inside) << c.name << " "
                                                                                           << problems.join('|').toStdString();
     }
-    TourStopLook off = lookAt(Stop::song);
+    TourStopLook off = tourLookAt(Stop::song);
     off.card = QRectF(10.7, 300, 360.9, 160);
     EXPECT_EQ(tourStopProblems(off),
               QStringList({"the card (10, 300, 360 by 160) isn't 16 points inside the 1000 by 700 window"}));
@@ -78,20 +78,20 @@ TEST(TourStopRules, TheGlowStaysInsideThePageBelowTheBarExceptOnTheMemoScreen)
         {"at 1.25, 114.5 is clear", Stop::all, 1.25, 114.5, false},
     };
     for (const auto &c : cases) {
-        TourStopLook look = lookAt(c.stop);
+        TourStopLook look = tourLookAt(c.stop);
         look.scale = c.scale;
         look.ring = QRectF(40, c.ringTop, 300, 100);
         const bool cut = !tourStopProblems(look).filter(QStringLiteral("would be cut off")).isEmpty();
         EXPECT_EQ(cut, c.cut) << c.name;
     }
-    TourStopLook wide = lookAt(Stop::song);
+    TourStopLook wide = tourLookAt(Stop::song);
     wide.ring = QRectF(10, 100, 300.5, 50);
     EXPECT_EQ(tourStopProblems(wide), QStringList({"the glow (10, 100, 300 by 50) would be cut off"}));
 }
 
 TEST(TourStopRules, ARingUnderTheCardIsAProblemOnlyWhenItIsShorterThanHalfTheWindow)
 {
-    TourStopLook look = lookAt(Stop::song);
+    TourStopLook look = tourLookAt(Stop::song);
     look.ring = QRectF(620, 320, 100, 100);
     EXPECT_EQ(tourStopProblems(look), QStringList({"the card is over what it points at"}));
     look.ring = QRectF(620, 100, 300, 350); // half of 700: a whole page may lie under the card
@@ -102,7 +102,7 @@ TEST(TourStopRules, ARingUnderTheCardIsAProblemOnlyWhenItIsShorterThanHalfTheWin
 
 TEST(TourStopRules, SpotKeysWithoutARingLightNothingAndNoGlowRuleRuns)
 {
-    TourStopLook look = lookAt(Stop::song);
+    TourStopLook look = tourLookAt(Stop::song);
     look.ring.reset();
     EXPECT_EQ(tourStopProblems(look), QStringList({"nothing is lit"}));
 }
@@ -121,13 +121,13 @@ TEST(TourStopRules, ACardPointingAtNothingSitsInTheMiddle)
         {"1.5 points up", {0, -1.5}, false},
     };
     for (const auto &c : cases) {
-        TourStopLook look = lookAt(Stop::sortSwitch);
+        TourStopLook look = tourLookAt(Stop::sortSwitch);
         look.spotKeys.clear();
         look.ring.reset();
         look.card = QRectF(320, 270, 360, 160).translated(c.offset);
         EXPECT_EQ(tourStopProblems(look).isEmpty(), c.middle) << c.name;
     }
-    TourStopLook off = lookAt(Stop::songs);
+    TourStopLook off = tourLookAt(Stop::songs);
     off.spotKeys.clear();
     off.card = QRectF(321.5, 270, 360, 160);
     EXPECT_EQ(tourStopProblems(off), QStringList({"the card's middle is 501, 350, not the window's"}));
@@ -168,7 +168,7 @@ TEST(TourStopRules, DragItOutSlidesUnlessReduceMotionAndStaysOnTheSongPage)
         {"not on a song page", true, true, false, false, false, {"not on the song's page"}},
     };
     for (const auto &c : cases) {
-        TourStopLook look = lookAt(Stop::drag);
+        TourStopLook look = tourLookAt(Stop::drag);
         look.spotKeys = {QStringLiteral("memo:row")};
         look.copyRan = c.ran;
         look.copySlid = c.slid;
@@ -177,13 +177,13 @@ TEST(TourStopRules, DragItOutSlidesUnlessReduceMotionAndStaysOnTheSongPage)
         look.showingBigPlayer = c.memoScreen;
         EXPECT_EQ(tourStopProblems(look), c.problems) << c.name;
     }
-    TourStopLook other = lookAt(Stop::song);
+    TourStopLook other = tourLookAt(Stop::song);
     EXPECT_TRUE(tourStopProblems(other).isEmpty()) << "the copy is asked for at the drag stop only";
 }
 
 TEST(TourStopRules, SeveralProblemsComeInRuleOrder)
 {
-    TourStopLook look = lookAt(Stop::drag);
+    TourStopLook look = tourLookAt(Stop::drag);
     look.card = QRectF(2, 300, 360, 160);
     look.ring = QRectF(2, 80, 100, 100);
     EXPECT_EQ(tourStopProblems(look),
@@ -193,9 +193,9 @@ TEST(TourStopRules, SeveralProblemsComeInRuleOrder)
                            "not on the song's page"}));
 }
 
-QList<Stop> allNine() { return TourState::allStops(); }
+QList<Stop> tourAllNine() { return TourState::allStops(); }
 
-QStringList visitedOf(const QList<Stop> &stops)
+QStringList tourVisitedOf(const QList<Stop> &stops)
 {
     QStringList visited;
     for (qsizetype i = 0; i < stops.size(); ++i)
@@ -205,7 +205,7 @@ QStringList visitedOf(const QList<Stop> &stops)
 
 TEST(TourStopsNote, EveryStopMoreThanSevenDragRightAfterKeepAndNoFailure)
 {
-    const QList<Stop> nine = allNine();
+    const QList<Stop> nine = tourAllNine();
     QList<Stop> seven = nine.mid(0, 7);
     QList<Stop> dragFirst = nine;
     dragFirst.swapItemsAt(3, 4);
@@ -219,12 +219,12 @@ TEST(TourStopsNote, EveryStopMoreThanSevenDragRightAfterKeepAndNoFailure)
         QStringList failures;
         bool holds;
     } cases[] = {
-        {"all nine in place", nine, visitedOf(nine), {}, true},
-        {"only 7 stops", seven, visitedOf(seven), {}, false},
-        {"Drag it out before Keep the good bits", dragFirst, visitedOf(dragFirst), {}, false},
-        {"no Keep the good bits", noKeep, visitedOf(noKeep), {}, false},
-        {"a card that never showed", nine, visitedOf(nine).mid(1), {"songs: no card"}, false},
-        {"a stop with a problem", nine, visitedOf(nine), {"Songs: nothing is lit"}, false},
+        {"all nine in place", nine, tourVisitedOf(nine), {}, true},
+        {"only 7 stops", seven, tourVisitedOf(seven), {}, false},
+        {"Drag it out before Keep the good bits", dragFirst, tourVisitedOf(dragFirst), {}, false},
+        {"no Keep the good bits", noKeep, tourVisitedOf(noKeep), {}, false},
+        {"a card that never showed", nine, tourVisitedOf(nine).mid(1), {"songs: no card"}, false},
+        {"a stop with a problem", nine, tourVisitedOf(nine), {"Songs: nothing is lit"}, false},
         {"the tour never started", nine, {}, {}, false},
     };
     for (const auto &c : cases)
