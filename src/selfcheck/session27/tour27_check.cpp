@@ -124,7 +124,9 @@ QCoro::Task<bool> tour27Check(AppModel &app)
         co_return false;
     TourState &tour = TourState::shared();
     const QRect found = window->geometry();
-    const bool keepTidy = Defaults::shared().boolValue(QStringLiteral("keepNewMemosTidy"));
+    const QString tidyKey = QStringLiteral("keepNewMemosTidy");
+    const std::optional<bool> keepTidy =
+        Defaults::shared().contains(tidyKey) ? std::optional<bool>(Defaults::shared().boolValue(tidyKey)) : std::nullopt;
     hoverHolds().forgetMarksOnDisappear = true;
     const bool reduce = reduceMotion();
 

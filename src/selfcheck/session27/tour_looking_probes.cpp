@@ -18,12 +18,15 @@ bool tourCardSettled(const TourState &tour)
            (tour.spotKeys().isEmpty() || tour.ring.has_value());
 }
 
-void restoreAfterTour(TourState &tour, bool tidy, QWidget *window, const QRect &frame)
+void restoreAfterTour(TourState &tour, std::optional<bool> tidy, QWidget *window, const QRect &frame)
 {
     hoverHolds().forgetMarksOnDisappear = false;
     if (tour.running())
         tour.end(false);
-    Defaults::shared().setValue(QStringLiteral("keepNewMemosTidy"), tidy);
+    if (tidy)
+        Defaults::shared().setValue(QStringLiteral("keepNewMemosTidy"), *tidy);
+    else
+        Defaults::shared().remove(QStringLiteral("keepNewMemosTidy"));
     if (window) {
         window->setGeometry(frame);
         window->repaint();

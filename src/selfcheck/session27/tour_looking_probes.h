@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -20,8 +21,9 @@ class TourState;
 bool tourCardSettled(const TourState &tour);
 
 // Stops dropping the marks of views that go, ends a tour still running as skipped, writes
-// `tidy` under "keepNewMemosTidy" and gives the window `frame` back, drawn at once.
-void restoreAfterTour(TourState &tour, bool tidy, QWidget *window, const QRect &frame);
+// `tidy` under "keepNewMemosTidy" (removes the key when it was unset) and gives the window
+// `frame` back, drawn at once.
+void restoreAfterTour(TourState &tour, std::optional<bool> tidy, QWidget *window, const QRect &frame);
 
 // The picker's context: how often the sheet asked, and the folders still to hand out.
 struct FolderQueue

@@ -258,6 +258,7 @@ protected:
     {
         FrameMarks::shared().clear();
         tidyBefore = Defaults::shared().boolValue(QStringLiteral("keepNewMemosTidy"));
+        tidySet = Defaults::shared().contains(QStringLiteral("keepNewMemosTidy"));
     }
     void TearDown() override
     {
@@ -270,7 +271,10 @@ protected:
         t.pending.reset();
         FrameMarks::shared().clear();
         hoverHolds().forgetMarksOnDisappear = false;
-        Defaults::shared().setValue(QStringLiteral("keepNewMemosTidy"), tidyBefore);
+        if (tidySet)
+            Defaults::shared().setValue(QStringLiteral("keepNewMemosTidy"), tidyBefore);
+        else
+            Defaults::shared().remove(QStringLiteral("keepNewMemosTidy"));
     }
     // The tour shown at one stop, not through start (that walks the real pages).
     TourState &at(Stop stop)
@@ -283,6 +287,7 @@ protected:
         return t;
     }
     bool tidyBefore = false;
+    bool tidySet = false;
 };
 
 TEST_F(TourProbes, ACardSettlesOnceShownStillMarkedAndLitWhereItPoints)
@@ -320,9 +325,10 @@ TEST_F(TourProbes, PuttingBackEndsARunningTourWritesTheSwitchAndGivesTheFrameBac
     EXPECT_EQ(t.lastEnd, endBefore);
 
     at(Stop::song);
-    restoreAfterTour(t, tidyBefore, nullptr, QRect());
+    restoreAfterTour(t, std::nullopt, nullptr, QRect());
     EXPECT_FALSE(t.running());
     EXPECT_EQ(t.lastEnd, "skipped");
+    EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("keepNewMemosTidy"))) << "unset before, unset again";
 }
 
 } // namespace
