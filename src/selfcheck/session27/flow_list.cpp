@@ -3,12 +3,16 @@
 #include "selfcheck/session27/chip_check.h"
 #include "selfcheck/session27/guide_check.h"
 #include "selfcheck/session27/import_cancel_check.h"
+#include "selfcheck/session27/leftovers_check.h"
+#include "selfcheck/session27/looking_check.h"
 #include "selfcheck/session27/scale_check.h"
 #include "selfcheck/session27/skip_relaunch_check.h"
 #include "selfcheck/session27/card_close_check.h"
 #include "selfcheck/session27/song_info_check.h"
 #include "selfcheck/session27/split_playback_check.h"
 #include "selfcheck/session27/split_same_check.h"
+#include "selfcheck/session27/top_bar_check.h"
+#include "selfcheck/session27/tour27_check.h"
 
 namespace vellory {
 namespace {
@@ -88,15 +92,18 @@ QList<SessionRow> session27ScreenFlows()
                     "Hide markers hides the diamonds on the big waveform and in the mini player and is kept; a new note "
                     "is typed at its flag (Return saves, Esc cancels, empty is dropped); a double click on a flag or a "
                     "row edits it in place"),
-        unbuiltFlow("devTour27Test",
-                    "the tour: a glow on the thing's own shape, kept inside the window; every card wholly in the "
-                    "window; the last card in the middle; Drag it out with its sliding copy"),
-        unbuiltFlow("devTopBarTest",
-                    "the top bar from the smallest window to 1500 points at every scale: nothing clips, squashes or "
-                    "wraps; the Listening chip goes to its ring, then the tabs tighten"),
-        unbuiltFlow("devLookingTest",
-                    "while a chosen folder is searched the sheet says it is looking and counts, the question shows only "
-                    "where there is a choice, and an empty folder says so"),
+        flowOf("devTour27Test",
+               "the tour: a glow on the thing's own shape, kept inside the window; every card wholly in the "
+               "window; the last card in the middle; Drag it out with its sliding copy",
+               [](AppModel &app) { return tour27Check(app); }),
+        flowOf("devTopBarTest",
+               "the top bar from the smallest window to 1500 points at every scale: nothing clips, squashes or "
+               "wraps; the Listening chip goes to its ring, then the tabs tighten",
+               [](AppModel &app) { return topBarCheck(app); }),
+        flowOf("devLookingTest",
+               "while a chosen folder is searched the sheet says it is looking and counts, the question shows only "
+               "where there is a choice, and an empty folder says so",
+               [](AppModel &app) { return lookingCheck(app); }),
     };
 }
 
@@ -114,9 +121,10 @@ QList<SessionRow> session27StoryAndPickFlows()
 
 SessionRow session27LeftoversFlow()
 {
-    return unbuiltFlow("devLeftoversTest",
-                       "a song with one memo has its Snippets section; Ctrl+W closes Settings; speed, pitch and "
-                       "varispeed are kept on file for the next launch");
+    return flowOf("devLeftoversTest",
+                  "a song with one memo has its Snippets section; Ctrl+W closes Settings; speed, pitch and "
+                  "varispeed are kept on file for the next launch",
+                  [](AppModel &app) { return leftoversCheck(app); });
 }
 
 QList<SessionRow> session27Flows()
