@@ -203,6 +203,8 @@ QCoro::Task<bool> pickToFinishCheck(AppModel &app)
     }
 
     app.navigation().showTab(AppTab::home);
+    // A card the app put up by itself at launch is taken down: the run starts before any build.
+    state.setShowing(false);
     defaults.setValue(dueKey, false);
     defaults.setValue(doneKey, false);
     checks.note(QStringLiteral("before a first build finishes nothing is owed"), !finish.pickToFinishDue());
