@@ -25,6 +25,10 @@ QString wrappedStoryText(const WrappedStats &stats);
 QStringList namesInStoryText(const QString &text, const QStringList &names);
 // The titles worth looking for on a card: longer than 5 characters and not exactly a song's name.
 QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNames);
+// The titles the text shows as they stand: no letter or digit right before, none and no "%"
+// right after, so a take titled "Porch Light 1" or "Porch Light 17" is not read into the
+// song's bar "Porch Light 17%". In the titles' order.
+QStringList titlesInStoryText(const QString &text, const QStringList &titles);
 // Four pictures, each starting with the PNG signature.
 bool fourStoryPNGs(const QList<QByteArray> &pictures);
 

@@ -192,7 +192,7 @@ TEST_F(Session27Starter, AStarterNotInThisBuildSaysSoWhenAskedFor)
     EXPECT_TRUE(log.contains("Render mode is not built in this build"));
     EXPECT_EQ(log.lines().filter("not built in this build").size(), 1);
     EXPECT_EQ(flowRuns, 0);
-    for (const Session27Starter &starter : session27Starters())
+    for (const vellory::Session27Starter &starter : session27Starters())
         EXPECT_TRUE(starter.start) << starter.name.toStdString();
 }
 

@@ -59,6 +59,25 @@ TEST(StoryCheck, OnlyTitlesLongerThanFiveThatAreNoSongsNameAreLookedFor)
               (QStringList{QStringLiteral("Hooks2"), QStringLiteral("Late night idea")}));
 }
 
+// A take named after its song and numbered is not on a card that shows the song's bar.
+TEST(StoryCheck, AMemoTitleCountsOnlyAsItStands)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QStringList found;
+    } cases[] = {
+        {"a bar of the song", QStringLiteral("Your songs, Porch Light 17%, Blue Tape 12%"), {}},
+        {"a bar whose share reads like a take's number", QStringLiteral("Porch Light 1%"), {}},
+        {"the title itself", QStringLiteral("Closest: Porch Light 1."), {QStringLiteral("Porch Light 1")}},
+        {"at the very end", QStringLiteral("Porch Light 17% Porch Light 1"), {QStringLiteral("Porch Light 1")}},
+        {"inside a word", QStringLiteral("xPorch Light 1"), {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(titlesInStoryText(c.text, {QStringLiteral("Porch Light 1")}), c.found) << c.name;
+}
+
 TEST(StoryCheck, TheCardsTextHoldsEveryNameTheStatsCarryAndHidingDropsThem)
 {
     WrappedStats stats;

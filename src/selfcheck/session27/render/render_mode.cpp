@@ -207,7 +207,9 @@ QCoro::Task<> renderTask(AppModel &app, QString name, RunParts parts)
     }
 }
 
-} // namespace Session27Render
+} // namespace vellory::Session27Render
+
+namespace vellory {
 
 void startRenderMode(AppModel &app)
 {
