@@ -3,6 +3,7 @@
 // screen table, the song with the fewest memos and the searching sheet's fixture folder.
 #include "platform/temp_folder.h"
 #include "selfcheck/session27/render/render_mode.h"
+#include "selfcheck/session27/render/render_picture.h"
 #include "selfcheck/session27/render/render_screens.h"
 #include "selfcheck/session27/render/render_tour.h"
 #include "songs/song.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QApplication>
+#include <QToolTip>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -147,6 +151,39 @@ TEST(RenderMode, TheSearchingSheetsFolderIsPrivateAndNoLinkIsFollowed)
     EXPECT_TRUE(QDir(target.path()).isEmpty());
     QFile::remove(outer);
     qputenv("TMPDIR", keptTmp);
+}
+
+// A menu panel made as a tool tip window is drawn over the main window; a real tool tip, a
+// window off to the side and, for another base, a window above that is not its own are not.
+TEST(RenderPicture, OverlaysAreSheetsChildrenAndForTheMainWindowWhatStandsAbove)
+{
+    QWidget base;
+    base.setGeometry(100, 100, 600, 400);
+    base.show();
+    QWidget panel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    panel.setGeometry(150, 150, 200, 100);
+    panel.show();
+    QWidget far(nullptr, Qt::ToolTip);
+    far.setGeometry(2000, 2000, 50, 50);
+    far.show();
+    QWidget sheet(&base, Qt::Sheet);
+    sheet.setGeometry(200, 120, 300, 200);
+    sheet.show();
+    QToolTip::showText(QPoint(300, 300), QStringLiteral("a tip"), &base);
+    QWidget *tip = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (QByteArray(window->metaObject()->className()) == "QTipLabel" && window->isVisible())
+            tip = window;
+    ASSERT_NE(tip, nullptr);
+    const QList<QWidget *> overMain = Session27Render::picturedOverlays(&base, true);
+    EXPECT_FALSE(overMain.contains(tip));
+    EXPECT_TRUE(overMain.contains(&panel));
+    EXPECT_TRUE(overMain.contains(&sheet));
+    EXPECT_FALSE(overMain.contains(&far));
+    const QList<QWidget *> overOther = Session27Render::picturedOverlays(&base, false);
+    EXPECT_FALSE(overOther.contains(&panel));
+    EXPECT_TRUE(overOther.contains(&sheet));
+    QToolTip::hideText();
 }
 
 } // namespace

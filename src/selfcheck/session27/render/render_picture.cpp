@@ -30,7 +30,10 @@ QList<QWidget *> picturedOverlays(QWidget *base, bool main)
 {
     QList<QWidget *> kept;
     for (QWidget *window : windowsOver(base)) {
-        if (window->windowType() == Qt::ToolTip)
+        // Tool tips are left out by their class: the app's own menu panels take the tool tip
+        // window type too (so they never take the keyboard's focus), and they are pictured.
+        const QByteArray className = window->metaObject()->className();
+        if (className.contains("ToolTip") || className.contains("TipLabel"))
             continue;
         const QWidget *parent = window->parentWidget();
         const bool ofBase = parent && parent->window() == base;

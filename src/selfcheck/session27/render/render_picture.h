@@ -12,7 +12,7 @@ namespace vellory::Session27Render {
 // The window a picture is of: "settings", "updates", else the main window; none when it is not up.
 QWidget *pictureBase(const QString &of);
 // The windows drawn over `base`: its sheets and children, and for `main` the windows above it;
-// never tool tips.
+// never tool tips (told by their class, not their window type).
 QList<QWidget *> picturedOverlays(QWidget *base, bool main);
 // Writes the picture to `path` (replacing a file there); false when there is no such window or
 // the file cannot be written.
