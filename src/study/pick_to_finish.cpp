@@ -115,6 +115,14 @@ void PickUpStore::touch(const QUuid &songID, const QDateTime &at)
     saveTouched();
 }
 
+void PickUpStore::restoreTouched(const QHash<QUuid, QDateTime> &touched)
+{
+    if (m_touched == touched)
+        return;
+    m_touched = touched;
+    Q_EMIT changed();
+}
+
 void PickUpStore::saveTouched()
 {
     QVariantMap out;

@@ -5,6 +5,7 @@
 #include "selfcheck/session27/import_cancel_check.h"
 #include "selfcheck/session27/leftovers_check.h"
 #include "selfcheck/session27/looking_check.h"
+#include "selfcheck/session27/pick_finish_check.h"
 #include "selfcheck/session27/scale_check.h"
 #include "selfcheck/session27/skip_relaunch_check.h"
 #include "selfcheck/session27/card_close_check.h"
@@ -13,6 +14,7 @@
 #include "selfcheck/session27/split_same_check.h"
 #include "selfcheck/session27/top_bar_check.h"
 #include "selfcheck/session27/tour27_check.h"
+#include "selfcheck/session27/story_check.h"
 
 namespace vellory {
 namespace {
@@ -110,12 +112,14 @@ QList<SessionRow> session27ScreenFlows()
 QList<SessionRow> session27StoryAndPickFlows()
 {
     return {
-        unbuiltFlow("devWrapped27Test",
-                    "Wrapped's 4 cards save as 1080 by 1920 PNGs with the top 250 and bottom 340 px clear, and with "
-                    "Hide song names no song is named"),
-        unbuiltFlow("devPickTest",
-                    "after the first build a card asks which song to finish first, once: picking one opens it with its "
-                    "strip and makes it Home's song to pick up; Not now closes it for good"),
+        flowOf("devWrapped27Test",
+               "Wrapped's 4 cards save as 1080 by 1920 PNGs with the top 250 and bottom 340 px clear, and with "
+               "Hide song names no song is named",
+               [](AppModel &app) { return wrappedStoryCheck(app); }),
+        flowOf("devPickTest",
+               "after the first build a card asks which song to finish first, once: picking one opens it with its "
+               "strip and makes it Home's song to pick up; Not now closes it for good",
+               [](AppModel &app) { return pickToFinishCheck(app); }),
     };
 }
 

@@ -8,6 +8,7 @@
 #include "selfcheck/presskit/kit_run.h"
 #include "selfcheck/session27/build_flows_runner.h"
 #include "selfcheck/session27/flow_list.h"
+#include "selfcheck/session27/render/render_mode.h"
 #include "selfcheck/session27/split_probe.h"
 
 namespace vellory {
@@ -32,7 +33,8 @@ QList<Session27Starter> session27Starters()
                     textSwitchSet("devCancelAfter", false);
          },
          [](AppModel &app) { runSession27BuildFlows(app); }},
-        {QStringLiteral("Render mode"), [] { return textSwitchSet("devRender", true); }, {}},
+        {QStringLiteral("Render mode"), [] { return textSwitchSet("devRender", true); },
+         [](AppModel &app) { startRenderMode(app); }},
         {QStringLiteral("The press kit"), [] { return textSwitchSet("devKit", true); },
          [](AppModel &app) { Session27Kit::start(app); }},
     };

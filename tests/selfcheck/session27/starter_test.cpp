@@ -3,6 +3,7 @@
 // after the done line, the other starters with no flow on, and nothing outside the
 // self-check build.
 #include "app/launch_starters.h"
+#include "selfcheck/session27/render/render_mode.h"
 #include "model/model_fixture.h"
 #include "selfcheck/self_check_launch_fixture.h"
 #include "platform/app_identity.h"
@@ -180,18 +181,50 @@ TEST_F(Session27Starter, OutsideTheSelfCheckBuildNothingActsAndNothingIsWritten)
     EXPECT_FALSE(launchStarterWakes("session27", false, Defaults::shared()));
 }
 
-// Render mode and the skip relaunch check come with later work: asked
-// for, each says so in one log line and nothing starts.
+// A starter whose part is not in the build says so in one log line when asked for, and
+// nothing starts; every starter of the real list is built.
 TEST_F(Session27Starter, AStarterNotInThisBuildSaysSoWhenAskedFor)
 {
     const ActAsSelfCheckBuild selfCheck;
-    Defaults::shared().setLaunchArguments({"vellory-selftest", "-devRender", "soft"});
     Session27Parts p = parts();
-    p.starters = session27Starters();
+    p.starters = {{QStringLiteral("Render mode"), [] { return true; }, {}}};
     installSession27(*app, p);
     EXPECT_TRUE(log.contains("Render mode is not built in this build"));
     EXPECT_EQ(log.lines().filter("not built in this build").size(), 1);
     EXPECT_EQ(flowRuns, 0);
+    for (const vellory::Session27Starter &starter : session27Starters())
+        EXPECT_TRUE(starter.start) << starter.name.toStdString();
+}
+
+// Render mode's task: a listen that never finishes gives its one line and no quit; without a
+// main window nothing is pictured and no summary is written, but the done line comes and the
+// app quits.
+TEST_F(Session27Starter, RenderModeWithoutTheListenOrAMainWindow)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    int quitCalls = 0;
+    for (const bool listened : {false, true}) {
+        SCOPED_TRACE(listened ? "listened" : "not listened");
+        log.clear();
+        Session27Render::RunParts run{[listened](AppModel &) -> QCoro::Task<bool> { co_return listened; },
+                                      [&quitCalls] { ++quitCalls; }};
+        [](AppModel *model, Session27Render::RunParts parts) -> QCoro::Task<void> {
+            co_await Session27Render::renderTask(*model, QStringLiteral("../spring"), parts);
+        }(app.get(), run);
+        for (int i = 0; i < 40; ++i) {
+            clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+        if (!listened) {
+            EXPECT_EQ(log.lines().filter("Render").size(), 1);
+            EXPECT_TRUE(log.contains("Render: the listen didn't finish"));
+            EXPECT_EQ(quitCalls, 0);
+        } else {
+            EXPECT_TRUE(log.contains("Render done: ../spring"));
+            EXPECT_TRUE(log.lines().filter("pictures in").isEmpty());
+            EXPECT_EQ(quitCalls, 1);
+        }
+    }
 }
 
 } // namespace
