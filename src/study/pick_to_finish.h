@@ -64,6 +64,12 @@ public:
     // and saves; a repeat within a minute changes nothing.
     void touch(const QUuid &songID, const QDateTime &at);
     const QHash<QUuid, QDateTime> &touched() const { return m_touched; }
+    // Replaces the touches in memory; saveTouched writes them.
+    void setTouched(const QHash<QUuid, QDateTime> &touched)
+    {
+        m_touched = touched;
+        Q_EMIT changed();
+    }
     void saveTouched();
     // Touches made while the guided tour runs are not recorded; unset, the tour never runs.
     void setTourRunning(std::function<bool()> running) { m_tourRunning = std::move(running); }
