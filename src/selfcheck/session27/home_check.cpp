@@ -111,7 +111,7 @@ QCoro::Task<> checkHomeCards(Home27Run &run)
     QStringList expected;
     for (const QUuid &song : row.closest)
         expected << (song == SongsModel::looseIdeasID() ? QStringLiteral("Loose ideas") : app.songs().songName(song));
-    const LaterNote menu = homeMenuNote(menuTitles(pickAnotherSongMenu(app, run.bigCardSong)), expected,
+    const LaterNote menu = homeMenuNote(menuItemTitles(pickAnotherSongMenu(app, run.bigCardSong)), expected,
                                         markExists(QStringLiteral("home:pickup:menu")));
     run.checks.note(menu.text, menu.holds);
 

@@ -133,7 +133,7 @@ bool editingInRow(const MemoStudy &study, const QUuid &note)
 
 bool noNoteEditing(const MemoStudy &study) { return !study.editingNote().has_value(); }
 
-QStringList menuTitles(const BrandMenuItems &items)
+QStringList menuItemTitles(const BrandMenuItems &items)
 {
     QStringList titles;
     for (const BrandMenuItem &item : items)

@@ -64,7 +64,7 @@ bool noNoteEditing(const MemoStudy &study);
 // ---- texts of the notes -------------------------------------------------------------------------
 
 // The rows' titles in order (a divider's is empty).
-QStringList menuTitles(const BrandMenuItems &items);
+QStringList menuItemTitles(const BrandMenuItems &items);
 // The first row titled "Edit", or none.
 std::optional<BrandMenuItem> firstEditItem(const BrandMenuItems &items);
 // The names that begin "needs:", in the order given.

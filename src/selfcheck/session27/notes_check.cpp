@@ -267,7 +267,7 @@ QCoro::Task<bool> notes27Check(AppModel &app)
 
     // The menu's wording, the flag with markers hidden, and the note taken out again.
     if (const std::optional<TimeNote> note = ncNote(app, memo.id, firstNote)) {
-        const LaterNote menu = noteMenuNote(menuTitles(timeNoteMenuItems(*note, memo.id, false, app)));
+        const LaterNote menu = noteMenuNote(menuItemTitles(timeNoteMenuItems(*note, memo.id, false, app)));
         checks.note(menu.text, menu.holds);
         checks.note(QStringLiteral("with markers hidden the note's flag still shows"),
                     defaults.boolValue(kHideMarkers) && markExists(ncNoteMark(QStringLiteral("timeline:note:"), note->id)));

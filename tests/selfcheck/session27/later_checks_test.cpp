@@ -34,9 +34,9 @@ protected:
 
 // ---- probes --------------------------------------------------------------------------------------
 
-using LaterProbes = MarksTest;
+using LaterProbeMarks = MarksTest;
 
-TEST_F(LaterProbes, NothingLinesAreMarkedForEveryEmptySectionAndForNone)
+TEST_F(LaterProbeMarks, NothingLinesAreMarkedForEveryEmptySectionAndForNone)
 {
     const QList<HelpFinishIdeas::Section> sections{{"Bridge", {}}, {"Outro", {}}};
     EXPECT_TRUE(nothingMarksShown({})) << "a song whose parts all have ideas";
@@ -53,7 +53,7 @@ TEST_F(LaterProbes, NothingLinesAreMarkedForEveryEmptySectionAndForNone)
     EXPECT_EQ(empty[1].part, "Chorus");
 }
 
-TEST_F(LaterProbes, RowsNeedTheFirstIDAndEveryMemoOfTheRun)
+TEST_F(LaterProbeMarks, RowsNeedTheFirstIDAndEveryMemoOfTheRun)
 {
     const QList<Memo> run{memo("b", "B"), memo("c", "C")};
     show("home:new:row:a");
@@ -67,7 +67,7 @@ TEST_F(LaterProbes, RowsNeedTheFirstIDAndEveryMemoOfTheRun)
     EXPECT_TRUE(moreRowShown("z"));
 }
 
-TEST_F(LaterProbes, EditingAtTheFlagAndInTheRowAreNeverBothTrue)
+TEST_F(LaterProbeMarks, EditingAtTheFlagAndInTheRowAreNeverBothTrue)
 {
     const QUuid note = QUuid::createUuid();
     const QUuid other = QUuid::createUuid();
@@ -105,7 +105,7 @@ TEST(LaterProbeTexts, MenuRowsAndMarkNames)
     BrandMenuItems items{BrandMenuItem::action("Colour", BrandIcon::none(), [] {}),
                          BrandMenuItem::action("Edit", BrandIcon::none(), [] {}), BrandMenuItem::divider(),
                          BrandMenuItem::action("Edit", BrandIcon::none(), [] {})};
-    EXPECT_EQ(menuTitles(items), QStringList({"Colour", "Edit", "", "Edit"}));
+    EXPECT_EQ(menuItemTitles(items), QStringList({"Colour", "Edit", "", "Edit"}));
     ASSERT_TRUE(firstEditItem(items));
     EXPECT_EQ(firstEditItem(items)->id, items[1].id) << "the first Edit row";
     EXPECT_FALSE(firstEditItem({items[0]}));
