@@ -103,7 +103,7 @@ QCoro::Task<> checkHomeCards(Home27Run &run)
             row.cardFrames << *frame;
     row.big = markFrame(QStringLiteral("home:pickup")).value_or(QRectF());
     row.seeAllShown = markExists(QStringLiteral("home:seeall"));
-    row.bigSongCardShown = !run.openSongs.isEmpty() && markExists(hcCardMark(run.openSongs.first()));
+    row.bigSongCard = markFrame(hcCardMark(run.openSongs.first()));
     row.seeAllTitle = seeAllSongsText(app.songs().state().songs.size());
     const LaterNote rowNote = homeCardsRowNote(row, run.openSongs);
     run.checks.note(rowNote.text, rowNote.holds);
@@ -204,8 +204,9 @@ LaterNote homeCardsRowNote(const HomeCardsRow &row, const QList<QUuid> &openSong
     const bool firstAmong = !openSongs.isEmpty() && row.closest.contains(openSongs.first());
     const bool below = std::all_of(row.cardFrames.begin(), row.cardFrames.end(),
                                    [&](const QRectF &card) { return card.top() > row.big.bottom(); });
+    const bool ownCard = row.bigSongCard && !row.big.contains(*row.bigSongCard);
     const bool holds = row.closest.size() == 3 && !firstAmong && row.cardFrames.size() == 3 && below &&
-                       row.seeAllShown && !row.bigSongCardShown;
+                       row.seeAllShown && !ownCard;
     return {text, holds};
 }
 

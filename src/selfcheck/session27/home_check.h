@@ -31,14 +31,16 @@ LaterNote bigCardSongNote(const std::optional<QUuid> &a, const std::optional<QUu
                           const QList<QUuid> &openSongs, const QString &nameOfA);
 
 // The row under the big card: the closest songs, the frames of their cards that are marked,
-// the big card's frame, whether "home:seeall" and a card of the big card's song are marked.
+// the big card's frame, whether "home:seeall" is marked, and the frame of the card mark of
+// the big card's song. The big card itself publishes that id, so only a frame outside the big
+// card is a card of its own.
 struct HomeCardsRow
 {
     QList<QUuid> closest;
     QList<QRectF> cardFrames;
     QRectF big;
     bool seeAllShown = false;
-    bool bigSongCardShown = false;
+    std::optional<QRectF> bigSongCard;
     QString seeAllTitle;
 };
 LaterNote homeCardsRowNote(const HomeCardsRow &row, const QList<QUuid> &openSongs);

@@ -190,10 +190,13 @@ void undoHelpFinishSetup(AppModel &model, const QMap<QString, QString> &parts, c
     model.navigation().showTab(AppTab::home);
 }
 
-void restoreHideMarkers(Defaults &defaults, bool hideMarkers, AppModel &model)
+void restoreHideMarkers(Defaults &defaults, std::optional<bool> hideMarkers, AppModel &model)
 {
     hoverHolds().forgetMarksOnDisappear = false;
-    defaults.setValue(QStringLiteral("hideMarkers"), hideMarkers);
+    if (hideMarkers)
+        defaults.setValue(QStringLiteral("hideMarkers"), *hideMarkers);
+    else
+        defaults.remove(QStringLiteral("hideMarkers"));
     if (model.showingBigPlayer()) {
         model.setShowingBigPlayer(false);
         model.study().closeMemoStudy();

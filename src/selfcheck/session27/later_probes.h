@@ -80,7 +80,8 @@ void plantPairScore(const QString &a, const QString &b, AppModel &model, double 
 // Puts the part overrides (saved to "parts.json") and pair scores back, each revision
 // raised; drops the help-finish cache; marks stay again; closes the side panel; shows Home.
 void undoHelpFinishSetup(AppModel &model, const QMap<QString, QString> &parts, const PairTable &pairScores);
-// Marks stay again, "hideMarkers" back as it was, and the memo screen closed when it shows.
-void restoreHideMarkers(Defaults &defaults, bool hideMarkers, AppModel &model);
+// Marks stay again, "hideMarkers" back as it was (taken out again when it was not set), and
+// the memo screen closed when it shows.
+void restoreHideMarkers(Defaults &defaults, std::optional<bool> hideMarkers, AppModel &model);
 
 } // namespace vellory

@@ -153,7 +153,8 @@ QCoro::Task<bool> notes27Check(AppModel &app)
     const QString title = QStringLiteral("Notes 27 test");
     Defaults &defaults = app.defaults();
     MemoStudy &study = app.study().study();
-    const bool savedHideMarkers = defaults.boolValue(kHideMarkers);
+    const std::optional<bool> savedHideMarkers =
+        defaults.contains(kHideMarkers) ? std::optional<bool>(defaults.boolValue(kHideMarkers)) : std::nullopt;
     hoverHolds().forgetMarksOnDisappear = true;
 
     RelationsModel &relations = app.relations();

@@ -418,7 +418,7 @@ TEST(HomeNotes, TheRowUnderTheBigCard)
     const QRectF big(40, 100, 700, 300);
     const HomeCardsRow good{{open[1], open[2], open[3]},
                             {QRectF(40, 420, 220, 200), QRectF(280, 420, 220, 200), QRectF(520, 420, 220, 200)},
-                            big, true, false, seeAllSongsText(12)};
+                            big, true, QRectF(60, 110, 660, 280), seeAllSongsText(12)};
     EXPECT_TRUE(homeCardsRowNote(good, open).holds);
     EXPECT_EQ(homeCardsRowNote(good, open).text, "under it \"Songs closest to finished\" has 3 cards, never the big "
                                                  "card's song, and \"See all 12 songs\" at the right");
@@ -426,8 +426,11 @@ TEST(HomeNotes, TheRowUnderTheBigCard)
     overlap.cardFrames[1].moveTop(big.bottom() - 1);
     EXPECT_FALSE(homeCardsRowNote(overlap, open).holds) << "a card one point above the big card's bottom";
     HomeCardsRow ownCard = good;
-    ownCard.bigSongCardShown = true;
-    EXPECT_FALSE(homeCardsRowNote(ownCard, open).holds) << "a card for the big card's song";
+    ownCard.bigSongCard = QRectF(40, 420, 220, 200);
+    EXPECT_FALSE(homeCardsRowNote(ownCard, open).holds) << "a card for the big card's song in the row";
+    HomeCardsRow bigCardOnly = good;
+    bigCardOnly.bigSongCard = std::nullopt;
+    EXPECT_TRUE(homeCardsRowNote(bigCardOnly, open).holds);
     HomeCardsRow two = good;
     two.cardFrames.removeLast();
     EXPECT_FALSE(homeCardsRowNote(two, open).holds);
@@ -727,7 +730,7 @@ TEST_F(LaterCheckRun, TheNotesReportSkipsTheMiniPlayerClause)
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("; the diamonds in the mini player skipped: the mini player is not looked at; "))
         << lines[0].toStdString();
-    EXPECT_FALSE(Defaults::shared().boolValue("hideMarkers")) << "put back";
+    EXPECT_FALSE(Defaults::shared().contains("hideMarkers")) << "put back unset, as it was";
     EXPECT_FALSE(hoverHolds().forgetMarksOnDisappear);
 }
 
