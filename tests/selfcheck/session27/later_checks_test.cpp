@@ -1,5 +1,6 @@
 // The help finish, Home and notes checks: the probes they wait on, the fixtures they choose,
 // their notes on measured inputs, the put-backs, and runs whose library or window let them down.
+#include "app/window_frame.h"
 #include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
 #include "model/home/home_texts.h"
@@ -620,6 +621,24 @@ TEST_F(LaterCheckRun, HomeWithThreeOpenSongsReportsTheCountAndPutsThePickUpState
     EXPECT_EQ(Defaults::shared().value("songsTouched"), touchedBefore);
     EXPECT_EQ(store.picked(), std::optional<QUuid>(songID("Two")));
     EXPECT_FALSE(hoverHolds().forgetMarksOnDisappear);
+}
+
+TEST_F(LaterCheckRun, HomeWithOneLooseMemoMakesNothingNewAndPutsTheWindowBack)
+{
+    make({memo("a", "One", 1), memo("b", "Two", 2), memo("c", "Three", 3), memo("d", "Four", 4), memo("l", "Loose", 5)},
+         sortOf({song("One", {"a"}), song("Two", {"b"}), song("Three", {"c"}), song("Four", {"d"})}, {"l"}));
+    window.show();
+    const QRect frame = window.geometry();
+    const NewMemosFile marksBefore = app->newMemos().file();
+    EXPECT_EQ(run([](AppModel &m) { return home27Check(m); }), std::optional<bool>(false));
+    const QStringList lines = reports("Home 27 test");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains("; a memo in a song and two loose ones to call new FAILED; at 1400 wide"))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("with nothing new the column says so"));
+    EXPECT_EQ(app->newMemos().file(), marksBefore) << "nothing was made new";
+    EXPECT_EQ(window.geometry(), frame);
+    EXPECT_FALSE(framesUnconstrained());
 }
 
 TEST(NotesChoice, FifteenSecondsOrMoreWithMarkersFirst)
