@@ -185,7 +185,6 @@ TEST(HelpFinishFixtureChoice, TheFirstFitsOfEachKind)
 {
     const QUuid one = songID("One"), two = songID("Two"), three = songID("Three");
     const QList<Memo> loose{memo("l1", "Loose 1"), memo("l2", "Loose 2")};
-    const QStringList all{"Verse", "Chorus", "Bridge", "Outro"};
 
     // Every song has all four parts: nothing to try.
     EXPECT_FALSE(chooseHelpFinishFixtures(libraryOf(
@@ -212,7 +211,6 @@ TEST(HelpFinishFixtureChoice, TheFirstFitsOfEachKind)
     EXPECT_EQ(chosen->otherMemo.id, "f") << "the first memo free of parts or holding the part";
     EXPECT_EQ(chosen->keeper.id, "e");
     EXPECT_TRUE(chosen->otherMemoHadPart);
-    (void)all;
 }
 
 TEST(HelpFinishFixtureChoice, WithNoFreeMemoTheOtherMemoIsTheOldestAndTakesOtherTakes)
@@ -524,7 +522,7 @@ TEST(HomeNotes, OpenSong)
 
 TEST(HomePutBack, AMemoThatArrivedDuringTheRunKeepsItsMark)
 {
-    const QDateTime early = minute(1), during = minute(50), old = minute(-100);
+    const QDateTime during = minute(50), old = minute(-100);
     NewMemosFile saved;
     saved.arrived = {{"kept", old}, {"check-old", old}};
     saved.unseen = {"kept"};
@@ -536,7 +534,6 @@ TEST(HomePutBack, AMemoThatArrivedDuringTheRunKeepsItsMark)
     const NewMemosFile back = newMemosPutBack(saved, now, {"check-a", "check-b"});
     EXPECT_EQ(back.arrived, (QMap<QString, QDateTime>{{"kept", old}, {"check-old", old}, {"arrived", during}}));
     EXPECT_EQ(back.unseen, QStringList({"kept", "arrived"}));
-    (void)early;
 
     // A check memo that was unseen before the run and seen by it is unseen again.
     NewMemosFile before;
