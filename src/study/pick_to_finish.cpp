@@ -115,7 +115,7 @@ void PickUpStore::touch(const QUuid &songID, const QDateTime &at)
     saveTouched();
 }
 
-void PickUpStore::restoreTouched(const QHash<QUuid, QDateTime> &touched)
+void PickUpStore::setTouched(const QHash<QUuid, QDateTime> &touched)
 {
     if (m_touched == touched)
         return;

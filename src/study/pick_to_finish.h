@@ -64,9 +64,9 @@ public:
     // and saves; a repeat within a minute changes nothing.
     void touch(const QUuid &songID, const QDateTime &at);
     const QHash<QUuid, QDateTime> &touched() const { return m_touched; }
-    // Puts touches taken earlier back in memory as they were (a self-check's put-back);
+    // Puts touches taken earlier back in memory as they were (a self-check's set-up and put-back);
     // saveTouched writes them.
-    void restoreTouched(const QHash<QUuid, QDateTime> &touched);
+    void setTouched(const QHash<QUuid, QDateTime> &touched);
     void saveTouched();
     // Touches made while the guided tour runs are not recorded; unset, the tour never runs.
     void setTourRunning(std::function<bool()> running) { m_tourRunning = std::move(running); }

@@ -199,6 +199,35 @@ TEST_F(FinishModelTest, NotThisOneRemovesTheCandidate)
     EXPECT_TRUE(f.helpFinishIdeas(QUuid::createUuid()).isEmpty());
 }
 
+// A song of many unnamed takes in one key and tempo: its own takes fit it best, yet they are
+// never offered to it, so they must not crowd the loose memo named for the part out.
+TEST_F(FinishModelTest, ASongsOwnTakesDoNotCrowdOutTheLooseIdeaForAPart)
+{
+    QList<Memo> memos;
+    QStringList takes;
+    for (int i = 0; i < 6; ++i) {
+        const QString id = QStringLiteral("t%1").arg(i);
+        memos << memo(id, QStringLiteral("Take %1").arg(i), i);
+        takes << id;
+    }
+    memos << memo("other1", "Other 1", 10) << memo("other2", "Other 2", 11) << memo("l1", "Verse idea", 20);
+    AppModel &m = make(memos, sortOf({song("Porch", takes), song("Blue", {"other1", "other2"})}, {"l1"}));
+    for (const QString &id : takes) {
+        AnalysisResult analysis;
+        analysis.key = QStringLiteral("G major");
+        analysis.bpm = 96;
+        m.listener().keptAnalysis.insert(id, analysis);
+    }
+    ++m.listener().analysisRevision;
+    m.finish().dropHelpFinishCache();
+    QStringList verse;
+    for (const auto &section : m.finish().helpFinishIdeas(songID("Porch")).parts)
+        if (section.part == QLatin1String("Verse"))
+            for (const auto &idea : section.ideas)
+                verse << idea.memoID;
+    EXPECT_EQ(verse, QStringList{"l1"});
+}
+
 TEST_F(FinishModelTest, PickToFinishIsOwedOnceAndSettled)
 {
     AppModel &m = library();

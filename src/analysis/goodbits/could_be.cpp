@@ -140,7 +140,7 @@ QList<Memo> CouldBe::candidates(const QString &part, const Sources &src)
     };
     std::vector<Candidate> all;
     for (const Memo &m : src.songMemos)
-        if (const QStringList parts = src.parts(m); parts.isEmpty())
+        if (const QStringList parts = src.parts(m); parts.isEmpty() && !src.looseOnly)
             all.push_back(make(m, false, parts));
     for (const Memo &m : src.looseMemos)
         if (const QStringList parts = src.parts(m); parts.isEmpty() || parts.contains(part))

@@ -47,6 +47,9 @@ struct CouldBe
         std::function<std::optional<int>(const Memo &)> bpm;
         std::function<QString(const Memo &)> guessPart; // "Other takes" when it has no guess
         std::function<std::optional<Memo>(const QString &id)> memo; // any memo of the songs model
+        // Only loose memos are offered; the song's memos still set its key and tempo (for a
+        // search that never offers a song its own memos, so they cannot take the places).
+        bool looseOnly = false;
     };
 
     static const QStringList &mainParts(); // Verse, Chorus, Bridge, Outro

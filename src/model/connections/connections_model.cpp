@@ -72,6 +72,12 @@ ConnectionsModel::ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *pare
 
 ConnectionsModel::~ConnectionsModel() = default;
 
+void ConnectionsModel::setPairScores(const PairTable &table)
+{
+    m_pairScores = std::make_shared<const PairTable>(table);
+    ++m_pairScoresRevision;
+}
+
 ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const QMap<QString, MemoFeatures> &features,
                                                         const MelodyFile &melody, const ChordFile &chords,
                                                         const QMap<QString, QList<HeardLine>> &heard) const

@@ -89,6 +89,9 @@ public:
 
     const PairTable &pairScores() const { return *m_pairScores; }
     int pairScoresRevision() const { return m_pairScoresRevision; }
+    // Replaces the pair table as a run would (the revision goes up); the self-checks plant
+    // scores and put the table back with it.
+    void setPairScores(const PairTable &table);
     // The same scores as the takes read them: the last table and its revision.
     const PairScores &likeness() const { return *m_likeness; }
     const QList<Connection> &lastFullCheck() const { return m_lastFullCheck; }

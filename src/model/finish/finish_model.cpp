@@ -399,6 +399,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
     };
     guesses.guessPart = [this, songID](const Memo &m) { return m_app.relations().takesModel().guessPartFromTakes(m, songID); };
     guesses.memo = src.memo;
+    guesses.looseOnly = true; // the song's own memos are never ideas for it
     src.couldBe = [&guesses](const QString &part) { return CouldBe::candidates(part, guesses); };
     return searchHelpFinish(src);
 }

@@ -2,6 +2,9 @@
 
 #include "selfcheck/session27/chip_check.h"
 #include "selfcheck/session27/guide_check.h"
+#include "selfcheck/session27/help_finish_check.h"
+#include "selfcheck/session27/home_check.h"
+#include "selfcheck/session27/notes_check.h"
 #include "selfcheck/session27/import_cancel_check.h"
 #include "selfcheck/session27/leftovers_check.h"
 #include "selfcheck/session27/looking_check.h"
@@ -80,20 +83,23 @@ QList<SessionRow> session27ScreenFlows()
         unbuiltFlow("devHearTest",
                     "Hear it as a song plays a song's parts in song order, each by its best take, through the bar, with "
                     "30 ms joins, and saves nothing"),
-        unbuiltFlow("devHelpFinishTest",
-                    "a song's header has Help me finish with a count; its panel offers loose ideas first, then memos "
-                    "from other songs, with Add, Undo, Not this one and Show me more"),
-        unbuiltFlow("devHome27Test",
-                    "Home shows one big card for the song to pick up, the songs closest to finished without it, and "
-                    "what's new since last time beside them or under"),
+        flowOf("devHelpFinishTest",
+               "a song's header has Help me finish with a count; its panel offers loose ideas first, then memos "
+               "from other songs, with Add, Undo, Not this one and Show me more",
+               [](AppModel &app) { return helpFinishCheck(app); }),
+        flowOf("devHome27Test",
+               "Home shows one big card for the song to pick up, the songs closest to finished without it, and "
+               "what's new since last time beside them or under",
+               [](AppModel &app) { return home27Check(app); }),
         flowOf("devSongInfoTest",
                "a song page's info button sits directly left of the gear, the same size, and opens the song's Info "
                "with its facts",
                [](AppModel &app) { return songInfoCheck(app); }),
-        unbuiltFlow("devNotes27Test",
-                    "Hide markers hides the diamonds on the big waveform and in the mini player and is kept; a new note "
-                    "is typed at its flag (Return saves, Esc cancels, empty is dropped); a double click on a flag or a "
-                    "row edits it in place"),
+        flowOf("devNotes27Test",
+               "Hide markers hides the diamonds on the big waveform and in the mini player and is kept; a new note "
+               "is typed at its flag (Return saves, Esc cancels, empty is dropped); a double click on a flag or a "
+               "row edits it in place",
+               [](AppModel &app) { return notes27Check(app); }),
         flowOf("devTour27Test",
                "the tour: a glow on the thing's own shape, kept inside the window; every card wholly in the "
                "window; the last card in the middle; Drag it out with its sliding copy",

@@ -184,7 +184,7 @@ QCoro::Task<bool> pickToFinishCheck(AppModel &app)
         savedDue.putBack(defaults);
         savedDone.putBack(defaults);
         pickUp.pick(savedPick);
-        pickUp.restoreTouched(savedTouched);
+        pickUp.setTouched(savedTouched);
         pickUp.saveTouched();
         // No touches kept before: the key stays as it was found.
         if (savedTouched.isEmpty())

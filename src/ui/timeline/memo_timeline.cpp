@@ -15,6 +15,7 @@
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
 #include "ui/design/controls/focus_ring.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/space_owner.h"
 #include "ui/design/interaction/pointer_shape.h"
@@ -559,9 +560,19 @@ void MemoTimeline::publishFrameMarks(const TimelineLanes &l)
     for (const TimeNote &note : noteLayout().notes)
         if (!(m_noteField && m_noteFieldFor == note.id))
             mark(QStringLiteral("timeline:note:") + note.id.toString(QUuid::WithoutBraces).toUpper(), noteFlagRect(note.id));
+    QSet<int> diamonds;
     if (!m_model.defaults().boolValue(QStringLiteral("hideMarkers")))
         for (int i = 0; i < int(m_goodBits.size()); ++i)
-            mark(QStringLiteral("diamond:%1").arg(i), diamondRect(i));
+            if (const QRectF rect = diamondRect(i); !rect.isEmpty()) {
+                mark(QStringLiteral("diamond:%1").arg(i), rect);
+                diamonds.insert(i);
+            }
+    // A diamond no longer drawn (markers hidden, scrolled out, gone) takes its mark back
+    // while marks follow what is on screen.
+    for (const int i : std::as_const(m_markedDiamonds))
+        if (!diamonds.contains(i))
+            FrameMarks::shared().forgetMark(QStringLiteral("diamond:%1").arg(i));
+    m_markedDiamonds = diamonds;
     if (m_chapters.isEmpty())
         return;
     mark(QStringLiteral("timeline:strip"), QRectF(0, l.chapterTop, w(), 28 * s));

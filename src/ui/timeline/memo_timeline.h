@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
@@ -181,6 +182,7 @@ private:
     std::optional<Memo> m_memo;
     QList<Chapter> m_chapters;
     std::vector<GoodBit> m_goodBits;
+    QSet<int> m_markedDiamonds; // the diamonds whose marks the last paint published
     double m_waveHeight = 100;
 
     // View state.

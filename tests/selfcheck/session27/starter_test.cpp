@@ -102,8 +102,8 @@ TEST_F(Session27Starter, TheListOrderDecidesWhateverTheArgumentsOrder)
         arguments(given);
         installSession27(*app, parts());
         settle();
-        // No main window here: the song info check fails at once, and the runner goes on.
-        EXPECT_EQ(verdictLines(), QStringList({"Self test skipped. " + kHelpFinishClaim + ": not built in this build",
+        // No main window here: both checks fail at once, and the runner goes on.
+        EXPECT_EQ(verdictLines(), QStringList({"Self test. " + kHelpFinishClaim + " hold: false",
                                                "Self test. " + kSongInfoClaim + " hold: false"}));
         EXPECT_TRUE(log.contains("Session 27 flows done"));
     }

@@ -903,6 +903,42 @@ TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
     FrameMarks::shared().clear();
 }
 
+// While marks follow what is on screen, a diamond that stops being drawn takes its mark
+// back: markers hidden, or the bit gone; with marks kept, the last frame stays as before.
+TEST_F(MemoTimelineView, DiamondsThatAreNoLongerDrawnTakeTheirMarksBack)
+{
+    loaded(0);
+    timeline->setGoodBits({GoodBit{20, 25, 1, {}, {}}, GoodBit{45, 48, 1, {}, {}}});
+    Defaults::shared().setLaunchArguments(
+        {QStringLiteral("vellory"), QStringLiteral("-devTools"), QStringLiteral("YES"), QStringLiteral("-devFilm"),
+         QStringLiteral("songs")});
+    const auto paint = [&] {
+        timeline->repaint();
+        QCoreApplication::processEvents();
+    };
+    const bool forgetBefore = hoverHolds().forgetMarksOnDisappear;
+    for (const bool forget : {true, false}) {
+        SCOPED_TRACE(forget ? "marks follow the screen" : "marks kept");
+        hoverHolds().forgetMarksOnDisappear = forget;
+        FrameMarks::shared().clear();
+        Defaults::shared().setValue(QStringLiteral("hideMarkers"), false);
+        timeline->setGoodBits({GoodBit{20, 25, 1, {}, {}}, GoodBit{45, 48, 1, {}, {}}});
+        paint();
+        ASSERT_TRUE(FrameMarks::shared().contains(QStringLiteral("diamond:0")));
+        ASSERT_TRUE(FrameMarks::shared().contains(QStringLiteral("diamond:1")));
+        timeline->setGoodBits({GoodBit{20, 25, 1, {}, {}}});
+        paint();
+        EXPECT_NE(FrameMarks::shared().contains(QStringLiteral("diamond:1")), forget) << "the second bit gone";
+        Defaults::shared().setValue(QStringLiteral("hideMarkers"), true);
+        paint();
+        EXPECT_NE(FrameMarks::shared().contains(QStringLiteral("diamond:0")), forget) << "markers hidden";
+    }
+    hoverHolds().forgetMarksOnDisappear = forgetBefore;
+    Defaults::shared().remove(QStringLiteral("hideMarkers"));
+    Defaults::shared().setLaunchArguments({QStringLiteral("vellory")});
+    FrameMarks::shared().clear();
+}
+
 TEST_F(MemoTimelineView, TheKeyboardReachesFlagsDiamondsAndBlocks)
 {
     loaded(0);
