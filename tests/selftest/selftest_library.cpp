@@ -614,24 +614,24 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
     return true;
 }
 
-// A song whose takes are titled by their parts: three parts, the chorus twice, each take
-// twice through its progression (about 20 s at 96).
+// More takes of Porch Light, titled by the parts they hold: a verse, two choruses and a
+// bridge, each twice through the song's progression (about 20 s at 96).
 bool addPartTitledTakes(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
-    const char *titles[] = {"Harbour Lights verse", "Harbour Lights chorus", "Harbour Lights chorus again",
-                            "Harbour Lights bridge"};
+    const char *titles[] = {"Porch Light verse", "Porch Light chorus", "Porch Light chorus again",
+                            "Porch Light bridge"};
     int take = 0;
     for (const char *title : titles) {
         ++take;
         ProgressionSpec spec;
-        spec.key = *KeySpec::fromName(QStringLiteral("F major"));
+        spec.key = *KeySpec::fromName(QStringLiteral("G major"));
         spec.bpm = 96;
         spec.repeats = 2;
         spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
         spec.seed = std::uint32_t(300 + take);
-        const QString source = QStringLiteral("%1/harbour %2.wav").arg(scratch).arg(take);
+        const QString source = QStringLiteral("%1/porch part %2.wav").arg(scratch).arg(take);
         if (!writeProgression(source, spec)) {
-            error = QStringLiteral("the takes of Harbour Lights couldn't be made");
+            error = QStringLiteral("the part takes of Porch Light couldn't be made");
             return false;
         }
         VoiceMemoRecording recording;

@@ -17,12 +17,11 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
-using namespace vellory;
-using HearAsSong::Step;
-
+namespace vellory {
 namespace {
 
-constexpr int kRate = 48000;
+using HearAsSong::Step;
+constexpr int kHearRate = 48000;
 
 class HearSessionTest : public ::testing::Test
 {
@@ -47,13 +46,13 @@ protected:
         player->unloadMemoPlayer = [this] { ++unloads; };
         session = std::make_unique<HearSession>(*player);
         // The verse: half a second of quiet, a second of 440 Hz, half a second of quiet.
-        std::vector<float> verse(size_t(kRate / 2), 0.0f);
-        const auto tone = fixtures::sineSamples(440, 1.0, kRate);
+        std::vector<float> verse(size_t(kHearRate / 2), 0.0f);
+        const auto tone = fixtures::sineSamples(440, 1.0, kHearRate);
         verse.insert(verse.end(), tone.begin(), tone.end());
-        verse.insert(verse.end(), size_t(kRate / 2), 0.0f);
+        verse.insert(verse.end(), size_t(kHearRate / 2), 0.0f);
         addMemo("verse", verse);
-        addMemo("chorus", fixtures::sineSamples(660, 1.0, kRate));
-        addMemo("bridge", fixtures::sineSamples(550, 1.0, kRate));
+        addMemo("chorus", fixtures::sineSamples(660, 1.0, kHearRate));
+        addMemo("bridge", fixtures::sineSamples(550, 1.0, kHearRate));
     }
     void TearDown() override
     {
@@ -67,8 +66,8 @@ protected:
         Memo memo;
         memo.id = id;
         memo.url = dir.filePath(id + ".wav");
-        memo.duration = double(samples.size()) / kRate;
-        ASSERT_TRUE(fixtures::writeSamples(memo.url, samples, kRate));
+        memo.duration = double(samples.size()) / kHearRate;
+        ASSERT_TRUE(fixtures::writeSamples(memo.url, samples, kHearRate));
         memos[id] = memo;
     }
 
@@ -154,19 +153,19 @@ TEST_F(HearSessionTest, TheTrimmedPartsPlayAsOneRenderedDemoWithItsJoins)
     const double verseLength = session->steps()[0].end - session->steps()[0].start;
     const std::vector<double> expected = DemoAudio::blockStarts({verseLength, 1.0});
     ASSERT_EQ(rendered->starts.size(), 2u);
-    EXPECT_NEAR(rendered->starts[1], expected[1], 1.0 / kRate);
-    EXPECT_NEAR(verseLength - rendered->starts[1], 0.03, 1.0 / kRate);
+    EXPECT_NEAR(rendered->starts[1], expected[1], 1.0 / kHearRate);
+    EXPECT_NEAR(verseLength - rendered->starts[1], 0.03, 1.0 / kHearRate);
     EXPECT_EQ(session->starts(), player->starts());
     const std::vector<double> joins =
-        HearAsSong::silenceAtJoins(rendered->left, rendered->right, rendered->starts, kRate, 0.003f);
+        HearAsSong::silenceAtJoins(rendered->left, rendered->right, rendered->starts, kHearRate, 0.003f);
     ASSERT_EQ(joins.size(), 1u);
     EXPECT_LT(joins[0], 0.2);
     EXPECT_NEAR(session->duration(), rendered->seconds(), 1e-9);
 
     EXPECT_EQ(session->currentBlockIndex(), 0);
-    output->pull(int(1.3 * kRate));
+    output->pull(int(1.3 * kHearRate));
     EXPECT_EQ(session->currentBlockIndex(), 1) << "the chorus plays after the verse";
-    output->pull(kRate);
+    output->pull(kHearRate);
     clock.advance(100);
     player->watch();
     EXPECT_FALSE(session->isPlaying()) << "the run is over";
@@ -176,7 +175,7 @@ TEST_F(HearSessionTest, TheTrimmedPartsPlayAsOneRenderedDemoWithItsJoins)
 TEST_F(HearSessionTest, HearingTheSameSongPausesAndResumesAndAnotherReplacesIt)
 {
     hear(song, verseThenChorus);
-    output->pull(kRate * 3 / 10);
+    output->pull(kHearRate * 3 / 10);
     session->hear(song, "Porch Light", verseThenChorus, lookup());
     EXPECT_TRUE(session->isHearing()) << "a paused run is still heard";
     EXPECT_FALSE(session->isPlaying());
@@ -271,3 +270,4 @@ TEST_F(HearSessionTest, FewerThanTwoStepsHearNothing)
 }
 
 } // namespace
+} // namespace vellory
