@@ -41,12 +41,17 @@ protected:
     // The real memo player and the demo player, sounding into outputs nothing pulls.
     void sound()
     {
-        app->demoActions().makeOutput = [] { return std::make_unique<audio::OfflineOutput>(); };
+        app->demoActions().makeOutput = [this] {
+            auto made = std::make_unique<audio::OfflineOutput>();
+            demoOutput = made.get();
+            return made;
+        };
         app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
     }
     QUuid porch() const { return songID(QStringLiteral("Porch Light")); }
 
     QTemporaryDir folder;
+    audio::OfflineOutput *demoOutput = nullptr;
 };
 
 TEST_F(HearingASong, TakesComeFromTitlesAndTheStepsFollowSongOrder)
@@ -102,7 +107,15 @@ TEST_F(HearingASong, HearingStartsPausesResumesAndStops)
     EXPECT_TRUE(test::eventually([&] { return !player.isPlaying(); })) << "the same song again pauses";
     EXPECT_TRUE(app->playing().isHearing());
     app->playing().hearAsSong(porch());
-    EXPECT_TRUE(test::eventually([&] { return player.isPlaying(); })) << "and again resumes";
+    // The pause's fade-down ends as the output is pulled; then the run resumes.
+    EXPECT_TRUE(test::eventually([&] {
+        if (demoOutput && player.isFadingDown()) {
+            demoOutput->pull(96);
+            clock.advance(2);
+        }
+        player.settleStart();
+        return player.isPlaying();
+    })) << "and again resumes";
     app->playing().stopHearing();
     EXPECT_FALSE(app->playing().isHearing());
     EXPECT_FALSE(session->songID());

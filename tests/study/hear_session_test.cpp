@@ -99,11 +99,18 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return !session->isBuilding() && session->isPlaying(); }));
         settle();
     }
+    // The player's halts need the output pulled while they fade down.
+    bool eventuallySettled(const std::function<bool()> &condition)
+    {
+        return test::eventually([&] {
+            settle();
+            return condition();
+        });
+    }
     void playsFrom(double t)
     {
-        ASSERT_TRUE(test::eventually([&] { return player->isPlaying() && std::abs(player->time() - t) < 0.02; }))
+        ASSERT_TRUE(eventuallySettled([&] { return player->isPlaying() && std::abs(player->time() - t) < 0.02; }))
             << "at " << player->time() << ", not " << t;
-        settle();
     }
 
     QTemporaryDir dir;
@@ -251,8 +258,7 @@ TEST_F(HearSessionTest, AnotherDemoEndsHearingAndAMissingMemoIsLeftOutOfTheRende
     saved.name = "Porch Light demo";
     saved.blocks.append(DemoBlock{QUuid::createUuid(), "bridge", 0, 1, "Bridge", std::nullopt});
     player->play(saved, 0);
-    ASSERT_TRUE(test::eventually([&] { return player->current() == saved.id; }));
-    settle();
+    ASSERT_TRUE(eventuallySettled([&] { return player->current() == saved.id; }));
     EXPECT_FALSE(session->isHearing());
     EXPECT_EQ(session->songID(), song) << "the last run stays in the session until the next hear or stop";
     session->skip(true);

@@ -280,7 +280,9 @@ TEST_F(PlaybackViewsTest, HearBarFollowsASessionAndDrivesIt)
     FadeGate::resetPoolForTest();
     FadeGate::fillSpares();
     QObject renders;
-    DemoPlayer player(std::make_unique<audio::OfflineOutput>(), clock);
+    auto offline = std::make_unique<audio::OfflineOutput>();
+    audio::OfflineOutput *output = offline.get();
+    DemoPlayer player(std::move(offline), clock);
     const QString folder = fixtures::freshFolder();
     QMap<QString, Memo> memos;
     for (const auto &[id, frequency] : {std::pair{QStringLiteral("verse"), 440.0}, std::pair{QStringLiteral("chorus"), 660.0}}) {
@@ -321,8 +323,14 @@ TEST_F(PlaybackViewsTest, HearBarFollowsASessionAndDrivesIt)
         EXPECT_TRUE(bar.state().isPlaying);
 
         QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
-        ASSERT_TRUE(test::eventually([&] { return player.currentBlockIndex() == 1 && player.isPlaying(); }));
-        player.settleStart();
+        // The halt before the new start fades down as the output is pulled.
+        ASSERT_TRUE(test::eventually([&] {
+            QCoreApplication::processEvents();
+            if (player.isFadingDown())
+                output->pull(96);
+            player.settleStart();
+            return player.currentBlockIndex() == 1 && player.isPlaying();
+        }));
         QTest::mouseClick(bar.playButton(), Qt::LeftButton);
         EXPECT_FALSE(player.isPlaying()) << "the round button pauses the run";
         ASSERT_TRUE(test::eventually([&] { return !bar.state().isPlaying; }));
