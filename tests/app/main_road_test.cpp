@@ -1163,8 +1163,10 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
 class MainRoadPlaying : public MainRoad
 {
 protected:
-    // The app as main() builds it, with the real memo player sounding into an output that
-    // no device pulls.
+    // The demo player's output, once it is made.
+    audio::OfflineOutput *demoOutput = nullptr;
+    // The app as main() builds it, with the real memo player and the demo player sounding into
+    // outputs that no device pulls.
     void launchSounding()
     {
         wiring.reset();
@@ -1172,7 +1174,11 @@ protected:
         auto listener = std::make_unique<InstantListener>();
         InstantListener *edge = listener.get();
         app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
-        app->demoActions().makeOutput = [] { return std::make_unique<audio::OfflineOutput>(); };
+        app->demoActions().makeOutput = [this] {
+            auto made = std::make_unique<audio::OfflineOutput>();
+            demoOutput = made.get();
+            return made;
+        };
         app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
         edge->host = app.get();
         wiring = std::make_unique<AppWiring>(*app);
@@ -1251,9 +1257,16 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     EXPECT_FALSE(app->player().currentID);
     auto *bar = qobject_cast<HearBar *>(root()->layer(QStringLiteral("HearBar")));
     ASSERT_TRUE(bar);
+    ASSERT_TRUE(test::eventually([&] { return bar->nextButton()->isEnabled(); })) << "the bar has read the run";
     QTest::mouseClick(bar->nextButton(), Qt::LeftButton);
-    EXPECT_TRUE(test::eventually([&] { return demoPlayer.currentBlockIndex() == 1 && demoPlayer.isPlaying(); }))
-        << "Next part plays the chorus";
+    // The halt before the chorus fades down as the output is pulled.
+    EXPECT_TRUE(test::eventually([&] {
+        if (demoOutput && demoPlayer.isFadingDown())
+            demoOutput->pull(96);
+        demoPlayer.settleStart();
+        return demoPlayer.currentBlockIndex() == 1 && demoPlayer.isPlaying();
+    })) << "Next part plays the chorus; block " << demoPlayer.currentBlockIndex().value_or(-1) << " playing "
+        << demoPlayer.isPlaying() << " at " << demoPlayer.time();
     EXPECT_EQ(hear->accessibleName(), QStringLiteral("Pause Hear it as a song"));
     QTest::mouseClick(hear, Qt::LeftButton);
     EXPECT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses the run";
