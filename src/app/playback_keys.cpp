@@ -11,7 +11,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/assert_main_thread.h"
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
 #include "playback/player.h"
 #include "songs/songs_model.h"
 #include "study/memo_marks.h"

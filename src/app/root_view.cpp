@@ -296,10 +296,10 @@ QWidget *RootView::layer(const QString &name) const
 
 bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->playingMemoID(); }
 
-// The run plays on the memo player, so while hearing the hear bar stands in for the playback bar.
+// While a song is heard as one run, with no memo loaded, the hear bar stands in for the playback bar.
 bool RootView::hearBarShown() const
 {
-    return m_model && m_model->screen() == Screen::songs && m_model->playing().isHearing();
+    return m_model && m_model->screen() == Screen::songs && m_model->playing().isHearing() && !m_model->player().currentID;
 }
 
 bool RootView::playbackBarShown() const

@@ -25,6 +25,8 @@
 #include "analysis/listening/listener.h"
 #include "model/connections/links_model.h"
 #include "model/owned_listener.h"
+#include "model/owned_player.h"
+#include "model/study/demo_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
@@ -270,6 +272,10 @@ public:
     explicit AppPlayingLinks(AppModel &app) : m_app(app) {}
 
     PlayerSeam &player() override { return m_app.player(); }
+    DemoPlayer *demoPlayer() override
+    {
+        return dynamic_cast<OwnedPlayer *>(&m_app.player()) ? &m_app.demoActions().player() : nullptr;
+    }
     std::optional<QString> folder() const override { return m_app.folder(); }
     QSet<QString> starredMemoIDs() override { return m_app.relations().takesModel().starredMemoIDs(); }
     QMap<QString, QString> bestTakePicks(const QUuid &songID) override

@@ -84,7 +84,11 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/share_button.h"
+#include "ui/playback/hear_bar.h"
 #include "ui/playback/hear_button.h"
+#include "study/demo_player.h"
+#include "model/study/demo_actions.h"
+#include "playback/hear_as_song.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/shelves/snippet_shelf.h"
@@ -1159,8 +1163,10 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
 class MainRoadPlaying : public MainRoad
 {
 protected:
-    // The app as main() builds it, with the real memo player sounding into an output that
-    // no device pulls.
+    // The demo player's output, once it is made.
+    audio::OfflineOutput *demoOutput = nullptr;
+    // The app as main() builds it, with the real memo player and the demo player sounding into
+    // outputs that no device pulls.
     void launchSounding()
     {
         wiring.reset();
@@ -1168,6 +1174,11 @@ protected:
         auto listener = std::make_unique<InstantListener>();
         InstantListener *edge = listener.get();
         app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+        app->demoActions().makeOutput = [this] {
+            auto made = std::make_unique<audio::OfflineOutput>();
+            demoOutput = made.get();
+            return made;
+        };
         app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
         edge->host = app.get();
         wiring = std::make_unique<AppWiring>(*app);
@@ -1239,6 +1250,23 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     ASSERT_TRUE(test::eventually([&] { return app->playing().isHearing() && root()->hearBarShown(); })) << "the hear bar comes up";
     EXPECT_TRUE(root()->layer(QStringLiteral("HearBar"))->isVisible());
     ASSERT_TRUE(test::eventually([&] { return hear->hearing(); }));
+    // The run is one rendered demo on the demo player, the memo player let go of.
+    DemoPlayer &demoPlayer = app->demoActions().player();
+    EXPECT_EQ(demoPlayer.current(), HearAsSong::kDemoID);
+    EXPECT_EQ(demoPlayer.starts().size(), 2u);
+    EXPECT_FALSE(app->player().currentID);
+    auto *bar = qobject_cast<HearBar *>(root()->layer(QStringLiteral("HearBar")));
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(test::eventually([&] { return bar->nextButton()->isEnabled(); })) << "the bar has read the run";
+    QTest::mouseClick(bar->nextButton(), Qt::LeftButton);
+    // The halt before the chorus fades down as the output is pulled.
+    EXPECT_TRUE(test::eventually([&] {
+        if (demoOutput && demoPlayer.isFadingDown())
+            demoOutput->pull(96);
+        demoPlayer.settleStart();
+        return demoPlayer.currentBlockIndex() == 1 && demoPlayer.isPlaying();
+    })) << "Next part plays the chorus; block " << demoPlayer.currentBlockIndex().value_or(-1) << " playing "
+        << demoPlayer.isPlaying() << " at " << demoPlayer.time();
     EXPECT_EQ(hear->accessibleName(), QStringLiteral("Pause Hear it as a song"));
     QTest::mouseClick(hear, Qt::LeftButton);
     EXPECT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses the run";

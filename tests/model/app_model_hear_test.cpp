@@ -1,13 +1,15 @@
 // Hearing a song as one run through the app model: the takes gathered from titles, chapters
-// and snippets, the steps chosen, and the one session over the real memo player that starts,
+// and snippets, the steps chosen, and the one session over the demo player that starts,
 // pauses, resumes and stops.
 #include "model/playing/playing_model.h"
 #include "model/model_fixture.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/owned_player.h"
+#include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
+#include "study/demo_player.h"
 #include "platform/audio/audio_output.h"
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
 #include "playback/player.h"
 #include "support/eventually.h"
 
@@ -36,11 +38,20 @@ protected:
              sortOf({song(QStringLiteral("Porch Light"), {"v", "c"}), song(QStringLiteral("One part"), {"l"})}));
         app->setFolder(folder.path());
     }
-    // The real memo player, sounding into an output nothing pulls.
-    void sound() { app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>()); }
+    // The real memo player and the demo player, sounding into outputs nothing pulls.
+    void sound()
+    {
+        app->demoActions().makeOutput = [this] {
+            auto made = std::make_unique<audio::OfflineOutput>();
+            demoOutput = made.get();
+            return made;
+        };
+        app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
+    }
     QUuid porch() const { return songID(QStringLiteral("Porch Light")); }
 
     QTemporaryDir folder;
+    audio::OfflineOutput *demoOutput = nullptr;
 };
 
 TEST_F(HearingASong, TakesComeFromTitlesAndTheStepsFollowSongOrder)
@@ -87,16 +98,28 @@ TEST_F(HearingASong, HearingStartsPausesResumesAndStops)
     ASSERT_TRUE(test::eventually([&] { return app->playing().isHearing(); }));
     EXPECT_EQ(session->songID(), porch());
     EXPECT_EQ(session->name(), QStringLiteral("Porch Light, as a song"));
-    Player &player = static_cast<OwnedPlayer &>(app->player()).real();
+    DemoPlayer &player = app->demoActions().player();
+    EXPECT_EQ(player.current(), HearAsSong::kDemoID) << "the run is a demo the demo player plays";
     EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(session->demo());
+    EXPECT_FALSE(app->study().marks().file().demos.contains(*session->demo())) << "nothing of it is saved";
     app->playing().hearAsSong(porch());
     EXPECT_TRUE(test::eventually([&] { return !player.isPlaying(); })) << "the same song again pauses";
     EXPECT_TRUE(app->playing().isHearing());
     app->playing().hearAsSong(porch());
-    EXPECT_TRUE(test::eventually([&] { return player.isPlaying(); })) << "and again resumes";
+    // The pause's fade-down ends as the output is pulled; then the run resumes.
+    EXPECT_TRUE(test::eventually([&] {
+        if (demoOutput && player.isFadingDown()) {
+            demoOutput->pull(96);
+            clock.advance(2);
+        }
+        player.settleStart();
+        return player.isPlaying();
+    })) << "and again resumes";
     app->playing().stopHearing();
     EXPECT_FALSE(app->playing().isHearing());
     EXPECT_FALSE(session->songID());
+    EXPECT_FALSE(player.current());
 }
 
 TEST_F(HearingASong, StoppingWhileTheStepsAreTrimmedLeavesNothingPlaying)
@@ -106,7 +129,7 @@ TEST_F(HearingASong, StoppingWhileTheStepsAreTrimmedLeavesNothingPlaying)
     app->playing().stopHearing();
     QTest::qWait(300);
     EXPECT_FALSE(app->playing().isHearing());
-    EXPECT_FALSE(static_cast<OwnedPlayer &>(app->player()).real().isPlaying());
+    EXPECT_FALSE(app->demoActions().player().current());
 }
 
 TEST_F(HearingASong, HearingOpensNoMemoScreen)

@@ -429,7 +429,7 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
                                    std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
                                    std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"},
-                                   std::pair{o.longMusic, "longMusic"}})
+                                   std::pair{o.longMusic, "longMusic"}, std::pair{o.hearParts, "hearParts"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -614,6 +614,35 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
     return true;
 }
 
+// More takes of Porch Light, titled by the parts they hold: a verse, two choruses and a
+// bridge, each twice through the song's progression (about 20 s at 96).
+bool addPartTitledTakes(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const char *titles[] = {"Porch Light verse", "Porch Light chorus", "Porch Light chorus again",
+                            "Porch Light bridge"};
+    int take = 0;
+    for (const char *title : titles) {
+        ++take;
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QStringLiteral("G major"));
+        spec.bpm = 96;
+        spec.repeats = 2;
+        spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
+        spec.seed = std::uint32_t(300 + take);
+        const QString source = QStringLiteral("%1/porch part %2.wav").arg(scratch).arg(take);
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the part takes of Porch Light couldn't be made");
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QString::fromLatin1(title) + QStringLiteral(".m4a");
+        recording.title = QString::fromLatin1(title);
+        recording.sourceAudio = source;
+        folder.add(recording);
+    }
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
@@ -625,7 +654,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
                                    QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
                                    QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
-                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic")};
+                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic"),
+                                   QStringLiteral("template-hearParts")};
     return names;
 }
 
@@ -650,6 +680,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.fourMemos = variant == QLatin1String("fourMemos");
     o.long180 = variant == QLatin1String("template-long180");
     o.longMusic = variant == QLatin1String("template-longMusic");
+    o.hearParts = variant == QLatin1String("template-hearParts");
     return o;
 }
 
@@ -700,6 +731,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addLongTakes(library, scratch.path(), out.error);
     if (made && options.longMusic)
         made = addLongMusic(library, scratch.path(), out.error);
+    if (made && options.hearParts)
+        made = addPartTitledTakes(library, scratch.path(), out.error);
     if (made && options.importedTake)
         made = addImportedTake(importFolder, out.error);
     if (made && options.secondImport)

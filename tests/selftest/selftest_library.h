@@ -73,6 +73,9 @@ struct SelftestLibraryOptions
     // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
     // soft chords and everything again. Recorded after every other.
     bool longMusic = false;
+    // Four more takes of "Porch Light" of about 20 s, recorded after every other, titled by
+    // the parts they hold: a verse, two choruses and a bridge.
+    bool hearParts = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

@@ -1,6 +1,6 @@
 #include "model/playing/playing_model.h"
 
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
 
 namespace vellory {
 

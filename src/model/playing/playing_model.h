@@ -1,7 +1,7 @@
 #pragma once
 // Playing and sharing: memos played and jumped through, the export asked for, the copies made
 // for sharing, and a song's memos played as one run of its parts (the one hearing session over
-// the real memo player, the takes each part could be heard by and the steps chosen from them).
+// the demo player, the takes each part could be heard by and the steps chosen from them).
 // Main thread only; changed() tells every change of the session.
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
@@ -24,6 +24,7 @@
 namespace vellory {
 
 class Defaults;
+class DemoPlayer;
 class Exporter;
 class HearSession;
 class Player;
@@ -38,6 +39,8 @@ public:
     virtual ~PlayingLinks() = default;
     // The app's player now: the launch swaps the in-memory one for the real one.
     virtual PlayerSeam &player() = 0;
+    // The demo player a run is heard through; none while the app's player is the in-memory one.
+    virtual DemoPlayer *demoPlayer() = 0;
     // The Voice Memos Recordings folder, when known.
     virtual std::optional<QString> folder() const = 0;
     // The best takes: the starred memos, and the song's picks (memo id by part name).
@@ -91,7 +94,7 @@ public:
     const QString &lastShareFolder() const { return m_shareFolder; }
 
     // ---- hearing a song as one run (playing_model_hear.cpp) ----
-    // The one hearing session, over the real memo player; none while the player is in memory.
+    // The one hearing session, over the demo player; none while the player is in memory.
     HearSession *hearSession();
     bool isHearing() const;
     void stopHearing();
@@ -108,7 +111,7 @@ private:
     PlayingLinks &m_links;
     QString m_shareFolder;
     std::shared_ptr<HearSession> m_hear;
-    Player *m_hearPlayer = nullptr;
+    DemoPlayer *m_hearPlayer = nullptr;
 };
 
 } // namespace vellory

@@ -1,10 +1,9 @@
-// Hearing a song as one run of its parts: the model's one session over the real memo player,
+// Hearing a song as one run of its parts: the model's one session over the demo player,
 // the takes each part could be heard by, and the steps chosen from them.
 #include "model/playing/playing_model.h"
 
 #include "analysis/listening/part_names.h"
-#include "model/owned_player.h"
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
 #include "songs/songs_model.h"
 #include "study/demo_takes.h"
 #include "study/marks_file.h"
@@ -15,13 +14,12 @@ namespace vellory {
 
 HearSession *PlayingModel::hearSession()
 {
-    auto *owned = dynamic_cast<OwnedPlayer *>(&m_links.player());
-    if (!owned)
+    DemoPlayer *player = m_links.demoPlayer();
+    if (!player)
         return nullptr;
-    // A new player (the launch swaps the in-memory one for the real one) gets a new session.
-    if (!m_hear || m_hearPlayer != &owned->real()) {
-        m_hearPlayer = &owned->real();
-        m_hear = std::make_shared<HearSession>(owned->real());
+    if (!m_hear || m_hearPlayer != player) {
+        m_hearPlayer = player;
+        m_hear = std::make_shared<HearSession>(*player);
         connect(m_hear.get(), &HearSession::changed, this, &PlayingModel::changed);
     }
     return m_hear.get();
@@ -114,8 +112,7 @@ void PlayingModel::hearAsSong(const QUuid &songID)
         [songs](const QString &memoID) -> std::optional<Memo> {
             const auto found = songs->memos().constFind(memoID);
             return found == songs->memos().constEnd() ? std::nullopt : std::optional<Memo>(*found);
-        },
-        m_links.folder().value_or(QString()));
+        });
 }
 
 } // namespace vellory

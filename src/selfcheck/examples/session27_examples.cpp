@@ -17,6 +17,7 @@
 #include "ui/design/tokens/theme_examples.h"
 #include "ui/guide/guide_doc.h"
 #include "ui/memo/memo_screen_layout.h"
+#include "ui/tour/tour_geometry.h"
 #include "ui/wrapped/wrapped_pictures.h"
 
 #include <cmath>
@@ -25,8 +26,6 @@ namespace vellory {
 namespace {
 
 constexpr double kExampleSlack = 1e-9;
-
-Session27Example unbuiltExample(const char *claim) { return {QString::fromUtf8(claim), {}}; }
 
 } // namespace
 
@@ -126,6 +125,26 @@ bool logoBoxExamplesHold(const std::function<std::optional<LogoBoxSpread>(const 
     return large->copies >= 1 && bar->copies > 2 && bar->largest <= 1 && large->largest <= 1;
 }
 
+bool tourCardExamplesHold(const TourCardPlacement &centre)
+{
+    const double s = interfaceScale();
+    const auto place = [&](const std::optional<QRectF> &spot, bool last, double cardHeight) {
+        const QSizeF window(980, 608);
+        return centre ? centre(spot, last, window, cardHeight, s) : tourCardCentre(spot, last, window, cardHeight, s);
+    };
+    const double margin = 16 * s, halfWidth = 180 * s;
+    const QPointF middle = place(std::nullopt, true, 200);
+    if (std::abs(middle.x() - 490) > kExampleSlack || std::abs(middle.y() - 304) > kExampleSlack)
+        return false;
+    const QPointF below = place(QRectF(300, 420, 300, 170), false, 180);
+    if (below.y() - 90 < margin - kExampleSlack || below.y() + 90 > 608 - margin + kExampleSlack)
+        return false;
+    const QPointF edge = place(QRectF(0, 90, 120, 60), false, 180);
+    if (edge.x() - halfWidth < margin - kExampleSlack)
+        return false;
+    return tourRingClipExamples(s);
+}
+
 bool importWordsExamplesHold(const std::function<QString(int count)> &foundSoFar)
 {
     const QString line = foundSoFar ? foundSoFar(7) : foundSoFarLine(7);
@@ -168,8 +187,9 @@ QList<Session27Example> session27Examples()
         {QStringLiteral("a song's Info: how many memos, how long together, first and last dates, keys, tempos and where "
                         "its memos live (examples)"),
          [] { return SongFacts::examplesHold(); }},
-        unbuiltExample("the tour's glow (a 2 point edge at 60%, a 14 point blur, 55% to 100% over 2.4 s, 80% when still, "
-                       "inside the page) and its cards (in the window, the last in the middle) (examples)"),
+        {QStringLiteral("the tour's glow (a 2 point edge at 60%, a 14 point blur, 55% to 100% over 2.4 s, 80% when still, "
+                        "inside the page) and its cards (in the window, the last in the middle) (examples)"),
+         [] { return tourCardExamplesHold(); }},
         {QStringLiteral("the top bar: when the ring alone no longer fits beside the tabs, the tabs tighten (examples)"),
          [] { return topBarFitExamplesHold(); }},
         {QStringLiteral("the import sheet's words while it searches, and when nothing is found (examples)"),

@@ -5,6 +5,8 @@
 #include "ui/design/art/logo_image.h"
 
 #include <QList>
+#include <QPointF>
+#include <QRectF>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -37,6 +39,12 @@ bool chipCountExample();
 // bar logo and one at least of the large. Writes one harness note of the spreads.
 bool logoBoxExamplesHold(const std::function<std::optional<LogoBoxSpread>(const QString &name)> &spread = {});
 bool importWordsExamplesHold(const std::function<QString(int count)> &foundSoFar = {});
+// The tour card's place at the current scale (by the placement given, the tour's own when
+// none): the last card in the middle of a 980 by 608 window, a card below or beside a spot at
+// least one margin inside the window's edges; then the ring's clip examples.
+using TourCardPlacement =
+    std::function<QPointF(const std::optional<QRectF> &spot, bool last, QSizeF window, double cardHeight, double s)>;
+bool tourCardExamplesHold(const TourCardPlacement &centre = {});
 bool giveWayWaitExamplesHold(const std::function<double(double windowSeconds)> &waitBudget = {});
 bool pageColumnExamplesHold(const std::function<double(double pageWidth, double scale)> &sideMargin = {});
 bool smallestWindowExamplesHold(

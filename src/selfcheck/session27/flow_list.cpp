@@ -5,6 +5,7 @@
 #include "selfcheck/session27/help_finish_check.h"
 #include "selfcheck/session27/home_check.h"
 #include "selfcheck/session27/notes_check.h"
+#include "selfcheck/session27/hear_check.h"
 #include "selfcheck/session27/import_cancel_check.h"
 #include "selfcheck/session27/leftovers_check.h"
 #include "selfcheck/session27/looking_check.h"
@@ -80,9 +81,10 @@ QList<SessionRow> session27ScreenFlows()
                "The guide opens from Help with every section, its search narrows them, each picture is in the app, "
                "and the PDF is A4 with every section's words",
                [](AppModel &) { return session27GuideTest(); }),
-        unbuiltFlow("devHearTest",
-                    "Hear it as a song plays a song's parts in song order, each by its best take, through the bar, with "
-                    "30 ms joins, and saves nothing"),
+        flowOf("devHearTest",
+               "Hear it as a song plays a song's parts in song order, each by its best take, through the bar, with "
+               "30 ms joins, and saves nothing",
+               [](AppModel &app) { return session27HearTest(app); }),
         flowOf("devHelpFinishTest",
                "a song's header has Help me finish with a count; its panel offers loose ideas first, then memos "
                "from other songs, with Add, Undo, Not this one and Show me more",

@@ -1,18 +1,25 @@
 #pragma once
 // The hear check's judged lines over what it measured: which song it hears, the song page's
-// hear button against its neighbour with the bar that plays it, and the joins of the run.
+// hear button against its neighbour with the bar that plays it, and the joins of the run;
+// and the check itself.
+#include "library/memo.h"
 #include "playback/hear_as_song.h"
 #include "study/demo_audio.h"
 
+#include <QHash>
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <utility>
 #include <vector>
 
 namespace vellory {
+
+class AppModel;
 
 struct HearNote
 {
@@ -45,5 +52,15 @@ HearNote hearButtonNote(const HearButtonFacts &facts);
 // quiet runs across each join of the render.
 HearNote hearJoinsNote(const DemoAudio::Rendered &render, const std::vector<HearAsSong::Step> &steps,
                        const std::vector<double> &silences);
+
+// The take a part should be heard by, of its memos (oldest first): the newest starred one,
+// else the song's best-take pick for the part, else the newest; none for no memos.
+std::optional<QString> expectedTakeID(const QList<Memo> &partMemos, const QSet<QString> &starred,
+                                      const QHash<QString, QString> &picks, const QString &part);
+
+// Hears the song with the most parts through its page's button, the hear bar and Home's
+// card, measuring the run the demo player renders; puts back the stars, the marks file, the
+// demo player's silence and the marks' forgetting. False at once without a main window.
+QCoro::Task<bool> session27HearTest(AppModel &app);
 
 } // namespace vellory

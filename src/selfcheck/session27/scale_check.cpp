@@ -27,13 +27,16 @@ double scaleUptime() { return double(Clock::shared().elapsedMs()) / 1000.0; }
 QString scaleWholeNumber(double value) { return QString::number(qint64(value)); }
 
 // The window at `width` points wide and 0.5625 of that high, its left edge where it was and
-// its top at the top of the usable screen.
-void setScaleFrame(QWidget *window, const QRect &found, double width)
+// its top at the top of the usable screen; drawn at once when `redraw`. A step's resize is
+// left to draw in its own time: a whole-window paint before the 100 ms pause would push the
+// look at the old scale past the settle it is meant to come before.
+void setScaleFrame(QWidget *window, const QRect &found, double width, bool redraw)
 {
     const QScreen *screen = window->screen();
     const int top = screen ? screen->availableGeometry().top() : found.top();
     window->setGeometry(found.left(), top, int(std::lround(width)), int(std::lround(width * 0.5625)));
-    window->repaint();
+    if (redraw)
+        window->repaint();
 }
 
 struct ScaleRow
@@ -131,7 +134,7 @@ QCoro::Task<bool> session27ScaleTest(AppModel &app)
     framesUnconstrained() = true;
     app.setDetail(std::nullopt);
     app.navigation().showTab(AppTab::home);
-    setScaleFrame(window, found, 1512);
+    setScaleFrame(window, found, 1512, true);
     co_await pause(500);
     if (!alive || !window)
         co_return false;
@@ -148,7 +151,7 @@ QCoro::Task<bool> session27ScaleTest(AppModel &app)
         step.before = scale.value();
         const qsizetype changesBefore = scale.changes().size();
         const double resizedAt = scaleUptime();
-        setScaleFrame(window, found, row.width);
+        setScaleFrame(window, found, row.width, false);
         co_await pause(100);
         if (!alive || !window)
             co_return false;
@@ -175,12 +178,12 @@ QCoro::Task<bool> session27ScaleTest(AppModel &app)
     scale.setDraggingForTest(true);
     const double beforeDrag = scale.value();
     const qsizetype changesBeforeDrag = scale.changes().size();
-    setScaleFrame(window, found, 1512);
+    setScaleFrame(window, found, 1512, false);
     for (int i = 1; i <= 8; ++i) {
         co_await pause(60);
         if (!alive || !window)
             co_return false;
-        setScaleFrame(window, found, 1512 + 131 * i);
+        setScaleFrame(window, found, 1512 + 131 * i, false);
     }
     co_await pause(60);
     co_await pause(500);

@@ -1,6 +1,6 @@
 #include "ui/playback/hear_bar.h"
 
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
@@ -216,7 +216,7 @@ void HearBar::readSession()
     if (!m_session)
         return;
     HearBarState next;
-        next.shown = m_session->songID() && !m_session->steps().empty();
+        next.shown = m_session->songID() && m_session->demo();
         next.name = m_session->name();
         for (const auto &step : m_session->steps())
             next.parts.push_back(step.part);

@@ -15,10 +15,10 @@ class PlainWholeButton;
 
 struct HearBarState
 {
-    bool shown = false; // the session has a song and a run; otherwise the bar draws nothing
+    bool shown = false; // the session has a song and its demo; otherwise the bar draws nothing
     QString name;       // "<song>, as a song"
     std::vector<QString> parts;
-    std::vector<double> starts; // each block's start on the run's timeline
+    std::vector<double> starts; // each block's start in the demo player's render
     double duration = 0;
     double t = 0;
     bool isPlaying = false;

@@ -6,7 +6,7 @@
 #include "model/playing/playing_model.h"
 #include "model/finish/finish_model.h"
 #include "model/song_memo_sorts.h"
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/controls/empty_page_line.h"

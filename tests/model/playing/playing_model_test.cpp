@@ -8,7 +8,9 @@
 #include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
-#include "playback/hear_session.h"
+#include "study/demo_audio.h"
+#include "study/demo_player.h"
+#include "study/hear_session.h"
 #include "songs/songs_model.h"
 #include "songs/sort_state.h"
 #include "store/state_file.h"
@@ -45,6 +47,8 @@ struct FakePlayingLinks final : PlayingLinks
     QStringList seen;
 
     PlayerSeam &player() override { return *current; }
+    DemoPlayer *demo = nullptr;
+    DemoPlayer *demoPlayer() override { return demo; }
     std::optional<QString> folder() const override { return recordings; }
     QSet<QString> starredMemoIDs() override { return starred; }
     QMap<QString, QString> bestTakePicks(const QUuid &) override { return picks; }
@@ -102,6 +106,18 @@ protected:
     }
     // The real memo player, sounding into an output nothing pulls.
     std::unique_ptr<OwnedPlayer> realPlayer() { return std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), clock); }
+    // A demo player rendering the blocks' stretches of the songs model's memos.
+    std::unique_ptr<DemoPlayer> demoPlayer()
+    {
+        auto made = std::make_unique<DemoPlayer>(std::make_unique<audio::OfflineOutput>(), clock);
+        made->renderer = [this](const Demo &demo, DemoPlayer::RenderDone done) {
+            std::vector<DemoAudio::Piece> pieces;
+            for (const DemoBlock &block : demo.blocks)
+                pieces.push_back({songs.memos().value(block.memoID).url, block.start, block.end});
+            DemoAudio::renderInBackground(pieces, &renders, std::move(done));
+        };
+        return made;
+    }
 
     const QUuid porch = QUuid::createUuid();
     QTemporaryDir folder;
@@ -109,6 +125,9 @@ protected:
     // The players outlive the area: its session plays on them.
     std::unique_ptr<OwnedPlayer> first = realPlayer();
     std::unique_ptr<OwnedPlayer> second = realPlayer();
+    QObject renders;
+    std::unique_ptr<DemoPlayer> firstDemo = demoPlayer();
+    std::unique_ptr<DemoPlayer> secondDemo = demoPlayer();
     PlayingModel area{defaults, songs, {}, links};
 };
 
@@ -146,12 +165,13 @@ TEST_F(PlayingAlone, TakesComeFromChaptersTitlesAndSnippetsTheLinksGive)
 
 TEST_F(PlayingAlone, ARunStartsOnTheLinksPlayerAndOrdersTheRootOnce)
 {
-    EXPECT_FALSE(area.hearSession()) << "no session over the in-memory player";
+    EXPECT_FALSE(area.hearSession()) << "no session without a demo player";
     area.hearAsSong(porch);
     EXPECT_EQ(links.memoScreenCloses, 0);
     EXPECT_TRUE(links.touched.isEmpty());
 
     links.current = first.get();
+    links.demo = firstDemo.get();
     HearSession *session = area.hearSession();
     ASSERT_TRUE(session);
     EXPECT_EQ(area.hearSession(), session) << "one session per player";
@@ -169,8 +189,9 @@ TEST_F(PlayingAlone, ARunStartsOnTheLinksPlayerAndOrdersTheRootOnce)
     area.stopHearing();
     EXPECT_FALSE(area.isHearing());
 
-    // The launch swaps in another player: the session follows it.
+    // Another demo player: the session follows it.
     links.current = second.get();
+    links.demo = secondDemo.get();
     HearSession *next = area.hearSession();
     ASSERT_TRUE(next);
     EXPECT_NE(next, session);

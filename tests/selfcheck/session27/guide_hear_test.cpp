@@ -231,12 +231,55 @@ TEST(Session27ImportWords, TheCountingLineIsWordedExactly)
         EXPECT_FALSE(importWordsExamplesHold([&](int) { return QString::fromUtf8(line); })) << line;
 }
 
+TEST(Session27TourCards, TheLastCardIsCentredAndTheOthersStayAMarginInside)
+{
+    EXPECT_TRUE(tourCardExamplesHold());
+    // Placements that differ from the tour's own: each breaks one case.
+    const auto ownWith = [](double margin, double lastShift) {
+        return [=](const std::optional<QRectF> &spot, bool last, QSizeF window, double cardHeight, double s) {
+            if (last)
+                return QPointF(window.width() / 2 + lastShift, window.height() / 2);
+            const double x = spot ? spot->center().x() : window.width() / 2;
+            const double y = spot ? spot->bottom() + 14 * s + cardHeight / 2 : window.height() / 2;
+            return QPointF(std::max(std::min(x, window.width() - 180 * s - margin), 180 * s + margin),
+                           std::max(std::min(y, window.height() - cardHeight / 2 - margin), cardHeight / 2 + margin));
+        };
+    };
+    EXPECT_TRUE(tourCardExamplesHold(ownWith(16, 0))) << "the rule written out holds";
+    EXPECT_FALSE(tourCardExamplesHold(ownWith(0, 0))) << "a card touching the window's edge";
+    EXPECT_FALSE(tourCardExamplesHold(ownWith(15, 0))) << "less than one margin inside";
+    EXPECT_FALSE(tourCardExamplesHold(ownWith(16, 1))) << "the last card off the middle";
+}
+
 TEST(HearCheckLines, TheSongWithMostPartsTheEarlierOnATie)
 {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
     EXPECT_EQ(hearSongChoice({{a, 2}, {b, 4}, {c, 4}}), b);
     EXPECT_EQ(hearSongChoice({{a, 0}, {b, 0}}), a) << "the first row is kept when none has more";
     EXPECT_EQ(hearSongChoice({}), std::nullopt);
+}
+
+TEST(HearCheckLines, TheExpectedTakeIsTheStarElseThePickElseTheNewest)
+{
+    const QList<Memo> memos{datedMemo("old", "Old", 1), datedMemo("mid", "Mid", 5), datedMemo("new", "New", 9),
+                            datedMemo("twin", "Twin", 9)};
+    const QHash<QString, QString> picks{{"Chorus", "mid"}};
+    const struct
+    {
+        const char *name;
+        QSet<QString> starred;
+        QString part;
+        QString expected;
+    } cases[] = {
+        {"the newest of the starred", {"old", "mid"}, "Chorus", "mid"},
+        {"a star beats the pick", {"old"}, "Chorus", "old"},
+        {"the pick when nothing is starred", {}, "Chorus", "mid"},
+        {"the newest when the part has no pick, the first of equal dates", {}, "Verse", "new"},
+        {"a star of another memo is not one of these", {"elsewhere"}, "Verse", "new"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(expectedTakeID(memos, c.starred, picks, c.part), c.expected) << c.name;
+    EXPECT_FALSE(expectedTakeID({}, {}, picks, "Chorus")) << "a part with no memos";
 }
 
 TEST(HearCheckLines, TheButtonSitsFourToSixteenPointsFromItsNeighbour)

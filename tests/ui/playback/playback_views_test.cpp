@@ -1,8 +1,11 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/audio/audio_output.h"
 #include "playback/hear_as_song.h"
-#include "playback/hear_session.h"
+#include "study/hear_session.h"
+#include "playback/fade_gate.h"
 #include "playback/player.h"
+#include "study/demo_audio.h"
+#include "study/demo_player.h"
 #include "support/eventually.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design_test_support.h"
@@ -274,9 +277,12 @@ TEST_F(PlaybackViewsTest, WaveformTrackHoverLabelNamesTheTimeAndChapterAndStaysI
 
 TEST_F(PlaybackViewsTest, HearBarFollowsASessionAndDrivesIt)
 {
-    auto output = std::make_unique<audio::OfflineOutput>();
-    Player player(std::move(output), clock);
-    HearSession session(player);
+    FadeGate::resetPoolForTest();
+    FadeGate::fillSpares();
+    QObject renders;
+    auto offline = std::make_unique<audio::OfflineOutput>();
+    audio::OfflineOutput *output = offline.get();
+    DemoPlayer player(std::move(offline), clock);
     const QString folder = fixtures::freshFolder();
     QMap<QString, Memo> memos;
     for (const auto &[id, frequency] : {std::pair{QStringLiteral("verse"), 440.0}, std::pair{QStringLiteral("chorus"), 660.0}}) {
@@ -287,36 +293,54 @@ TEST_F(PlaybackViewsTest, HearBarFollowsASessionAndDrivesIt)
         ASSERT_TRUE(fixtures::writeTone(memo.url, frequency, 2.0, 48000));
         memos[id] = memo;
     }
-    const QUuid song = QUuid::createUuid();
-    session.hear(song, "Porch Light", {{"Verse", "verse", 0, 2}, {"Chorus", "chorus", 0, 2}},
-                 [&](const QString &id) -> std::optional<Memo> {
-                     if (!memos.contains(id))
-                         return std::nullopt;
-                     return memos.value(id);
-                 },
-                 folder);
-    ASSERT_TRUE(test::eventually([&] { return !session.isBuilding(); }));
+    player.renderer = [&](const Demo &demo, DemoPlayer::RenderDone done) {
+        std::vector<DemoAudio::Piece> pieces;
+        for (const DemoBlock &block : demo.blocks)
+            pieces.push_back({memos.value(block.memoID).url, block.start, block.end});
+        DemoAudio::renderInBackground(pieces, &renders, std::move(done));
+    };
+    {
+        HearSession session(player);
+        const QUuid song = QUuid::createUuid();
+        session.hear(song, "Porch Light", {{"Verse", "verse", 0, 2}, {"Chorus", "chorus", 0, 2}},
+                     [&](const QString &id) -> std::optional<Memo> {
+                         if (!memos.contains(id))
+                             return std::nullopt;
+                         return memos.value(id);
+                     });
+        ASSERT_TRUE(test::eventually([&] { return session.isPlaying(); }));
+        player.settleStart();
 
-    HearBar bar;
-    bar.resize(1000, bar.height());
-    bar.show();
-    bar.follow(&session);
-    EXPECT_TRUE(bar.state().shown);
-    EXPECT_EQ(bar.state().name, "Porch Light, as a song");
-    EXPECT_EQ(bar.state().parts, (std::vector<QString>{"Verse", "Chorus"}));
-    EXPECT_EQ(bar.state().starts, (std::vector<double>{0, 2}));
-    EXPECT_TRUE(bar.state().isPlaying);
+        HearBar bar;
+        bar.resize(1000, bar.height());
+        bar.show();
+        bar.follow(&session);
+        EXPECT_TRUE(bar.state().shown);
+        EXPECT_EQ(bar.state().name, "Porch Light, as a song");
+        EXPECT_EQ(bar.state().parts, (std::vector<QString>{"Verse", "Chorus"}));
+        ASSERT_EQ(bar.state().starts.size(), 2u);
+        EXPECT_NEAR(bar.state().starts[1], 1.97, 0.002) << "the chorus comes in 30 ms before the verse ends";
+        EXPECT_TRUE(bar.state().isPlaying);
 
-    QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
-    EXPECT_EQ(player.currentID(), QString("chorus"));
-    QTest::mouseClick(bar.playButton(), Qt::LeftButton);
-    EXPECT_FALSE(player.isPlaying()) << "the round button pauses the run";
-    ASSERT_TRUE(test::eventually([&] { return !bar.state().isPlaying; }));
-    QTest::mouseClick(bar.stopButton(), Qt::LeftButton);
-    EXPECT_FALSE(session.songID());
-    EXPECT_FALSE(player.currentID());
-    ASSERT_TRUE(test::eventually([&] { return !bar.state().shown; })) << "a stopped run: the bar draws nothing";
-    bar.follow(nullptr);
+        QTest::mouseClick(bar.nextButton(), Qt::LeftButton);
+        // The halt before the new start fades down as the output is pulled.
+        ASSERT_TRUE(test::eventually([&] {
+            QCoreApplication::processEvents();
+            if (player.isFadingDown())
+                output->pull(96);
+            player.settleStart();
+            return player.currentBlockIndex() == 1 && player.isPlaying();
+        }));
+        QTest::mouseClick(bar.playButton(), Qt::LeftButton);
+        EXPECT_FALSE(player.isPlaying()) << "the round button pauses the run";
+        ASSERT_TRUE(test::eventually([&] { return !bar.state().isPlaying; }));
+        QTest::mouseClick(bar.stopButton(), Qt::LeftButton);
+        EXPECT_FALSE(session.songID());
+        EXPECT_FALSE(player.current());
+        ASSERT_TRUE(test::eventually([&] { return !bar.state().shown; })) << "a stopped run: the bar draws nothing";
+        bar.follow(nullptr);
+    }
+    FadeGate::resetPoolForTest();
 }
 
 } // namespace

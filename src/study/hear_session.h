@@ -1,10 +1,12 @@
 #pragma once
-// Hearing a song: its steps, trimmed to their sound, played one after another through the
-// memo player as one run with its own timeline (each step's start is the sum of the lengths
-// before it). Main thread only; the trimming reads audio on a background job, and the last
-// hear or stop wins over a trim still under way.
+// Hearing a song: its steps, trimmed to their sound, made into one throw-away demo under the
+// fixed hear-as-song id and handed to the demo player, which renders it (30 ms joins) and
+// plays it. The run's timeline, playhead and parts are the demo player's. Main thread only;
+// the trimming reads audio on a background job, and the last hear or stop wins over a trim
+// still under way. Nothing of it is saved.
 #include "library/memo.h"
 #include "playback/hear_as_song.h"
+#include "study/marks_file.h"
 
 #include <QObject>
 #include <QUuid>
@@ -15,7 +17,7 @@
 
 namespace vellory {
 
-class Player;
+class DemoPlayer;
 
 class HearSession : public QObject
 {
@@ -24,28 +26,32 @@ public:
     // The memo of a step, or nothing when it is no longer in the library.
     using MemoLookup = std::function<std::optional<Memo>(const QString &memoID)>;
 
-    explicit HearSession(Player &player, QObject *parent = nullptr);
+    explicit HearSession(DemoPlayer &player, QObject *parent = nullptr);
     ~HearSession() override;
 
     // Observed (changed()).
     std::optional<QUuid> songID() const { return m_songID; }
     const std::vector<HearAsSong::Step> &steps() const { return m_steps; }
+    // The demo handed to the demo player, while the session holds a run.
+    const std::optional<Demo> &demo() const { return m_demo; }
     // "<song name>, as a song".
-    QString name() const { return m_name; }
-    // The run is the player's: playing or paused on one of its steps.
-    bool isHearing() const { return m_hearing; }
+    QString name() const { return m_demo ? m_demo->name : QString(); }
+    // The session holds a run and the demo player is on it, playing or paused.
+    bool isHearing() const;
 
-    // Read at each redraw.
+    // Read at each redraw: the demo player's, while hearing.
     bool isPlaying() const;
     std::vector<double> starts() const;
     double duration() const;
     // The run's playhead in seconds.
     double time() const;
+    // The block under the playhead, while hearing.
+    std::optional<int> currentBlockIndex() const;
 
     // Starts hearing a song (after trimming), or pauses and resumes it when it is the song being
-    // heard. `folder` is the library folder the player holds while a step's memo is loaded.
+    // heard.
     void hear(const QUuid &songID, const QString &songName, const std::vector<HearAsSong::Step> &steps,
-              MemoLookup memos, const QString &folder);
+              MemoLookup memos);
     void togglePlay();
     // Plays the run from a time on its timeline.
     void playFrom(double runTime);
@@ -57,26 +63,19 @@ public:
     // A trim under way (tests wait for it to end).
     bool isBuilding() const { return m_building; }
 
+    // The run's demo: one block per step in step order, each with a new id and no snippet.
+    static Demo demoOf(const QUuid &songID, const QString &songName, const std::vector<HearAsSong::Step> &steps,
+                       const QDateTime &made);
+
 signals:
     void changed();
 
 private:
-    void playStep(int index, double at);
-    void stepEnded(int index);
-    void endHearing();
-    void playerMemoChanged();
-    int stepAt(double runTime) const;
-
-    Player &m_player;
+    DemoPlayer &m_player;
     std::optional<QUuid> m_songID;
     std::vector<HearAsSong::Step> m_steps;
-    QString m_name;
-    MemoLookup m_memos;
-    QString m_folder;
-    bool m_hearing = false;
-    bool m_switching = false;
+    std::optional<Demo> m_demo;
     bool m_building = false;
-    int m_index = 0;
     quint64 m_request = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
