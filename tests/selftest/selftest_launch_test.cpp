@@ -412,6 +412,30 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
     }
 }
 
+// The memo screen check needs a song of three takes with one over 15 s (exactly 15 would
+// not do), and a memo long enough for chapters.
+TEST(SelftestLibrary, TheThreeMemoSongLibraryHoldsOneLongTakeAndAMemoForChapters)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-threeMemoSong")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QList<double> takes;
+    std::optional<double> twoParts;
+    for (const Memo &memo : read.value().memos) {
+        if (memo.title.startsWith(QLatin1String("Tide Line")) && memo.duration)
+            takes << *memo.duration;
+        if (memo.title == QLatin1String("Two Rooms"))
+            twoParts = memo.duration;
+    }
+    ASSERT_EQ(takes.size(), 3);
+    EXPECT_EQ(std::count_if(takes.cbegin(), takes.cend(), [](double seconds) { return seconds > 15.5; }), 1);
+    EXPECT_EQ(std::count_if(takes.cbegin(), takes.cend(), [](double seconds) { return seconds < 14.9; }), 2);
+    ASSERT_TRUE(twoParts);
+    EXPECT_GE(*twoParts, 300.0);
+}
+
 // The split playback check needs a recording of at least 170 s, and only one such.
 TEST(SelftestLibrary, TheLong180LibraryHoldsOneRunThroughOfOverThreeMinutes)
 {

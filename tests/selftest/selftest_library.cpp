@@ -429,7 +429,7 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
                                    std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
                                    std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"},
-                                   std::pair{o.longMusic, "longMusic"}})
+                                   std::pair{o.longMusic, "longMusic"}, std::pair{o.threeMemoSong, "threeMemoSong"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -614,6 +614,31 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
     return true;
 }
 
+// A song of three takes in B major at 88: the first two once through (about 14 s), the third
+// twice (about 25 s).
+bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    for (int take = 1; take <= 3; ++take) {
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QStringLiteral("B major"));
+        spec.bpm = 88;
+        spec.repeats = take == 3 ? 2 : 1;
+        spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
+        spec.seed = std::uint32_t(700 + take);
+        const QString source = QStringLiteral("%1/Tide Line %2.wav").arg(scratch).arg(take);
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the takes of Tide Line couldn't be made");
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QStringLiteral("Tide Line %1.m4a").arg(take);
+        recording.title = QStringLiteral("Tide Line %1").arg(take);
+        recording.sourceAudio = source;
+        folder.add(recording);
+    }
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
@@ -625,7 +650,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
                                    QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
                                    QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
-                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic")};
+                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic"),
+                                   QStringLiteral("template-threeMemoSong")};
     return names;
 }
 
@@ -650,6 +676,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.fourMemos = variant == QLatin1String("fourMemos");
     o.long180 = variant == QLatin1String("template-long180");
     o.longMusic = variant == QLatin1String("template-longMusic");
+    o.threeMemoSong = variant == QLatin1String("template-threeMemoSong");
     return o;
 }
 
@@ -710,6 +737,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     if (made && options.long180)
         made = addSongTakes(library, scratch.path(), {QStringLiteral("Long Run"), QStringLiteral("C major"), 96, 1, 19},
                             out.error);
+    if (made && options.threeMemoSong)
+        made = addThreeMemoSong(library, scratch.path(), out.error) && addTwoPartMemo(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

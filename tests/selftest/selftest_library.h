@@ -36,7 +36,9 @@ namespace vellory::selftest {
 // - "fourMemos": fourMemos alone;
 // - "template-long180": the template's library with long180, for the split playback check;
 // - "template-longMusic": the template's library with longMusic, for the markers check over
-//   memos long and varied enough to carry markers of many kinds.
+//   memos long and varied enough to carry markers of many kinds;
+// - "template-threeMemoSong": the template's library with threeMemoSong, for the memo screen
+//   check from the heard template.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -73,6 +75,9 @@ struct SelftestLibraryOptions
     // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
     // soft chords and everything again. Recorded after every other.
     bool longMusic = false;
+    // "Tide Line", a song of three takes, the last played through twice (about 25 s, the
+    // others under 15 s), and "Two Rooms" (as group1 has it), which the listen gives chapters.
+    bool threeMemoSong = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the
