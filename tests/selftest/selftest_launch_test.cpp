@@ -412,28 +412,23 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
     }
 }
 
-// The memo screen check needs a song of three takes with one over 15 s (exactly 15 would
-// not do), and a memo long enough for chapters.
-TEST(SelftestLibrary, TheThreeMemoSongLibraryHoldsOneLongTakeAndAMemoForChapters)
+// The memo screen check needs, in the template, a song of three takes with one over 15 s
+// (exactly 15 would not do), long enough for the listen to give it chapters.
+TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneLongEnoughForChapters)
 {
     QTemporaryDir dir;
-    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template-threeMemoSong")});
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template")});
     ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
     const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
     ASSERT_TRUE(read.ok());
     QList<double> takes;
-    std::optional<double> twoParts;
-    for (const Memo &memo : read.value().memos) {
+    for (const Memo &memo : read.value().memos)
         if (memo.title.startsWith(QLatin1String("Tide Line")) && memo.duration)
             takes << *memo.duration;
-        if (memo.title == QLatin1String("Two Rooms"))
-            twoParts = memo.duration;
-    }
     ASSERT_EQ(takes.size(), 3);
-    EXPECT_EQ(std::count_if(takes.cbegin(), takes.cend(), [](double seconds) { return seconds > 15.5; }), 1);
-    EXPECT_EQ(std::count_if(takes.cbegin(), takes.cend(), [](double seconds) { return seconds < 14.9; }), 2);
-    ASSERT_TRUE(twoParts);
-    EXPECT_GE(*twoParts, 300.0);
+    std::sort(takes.begin(), takes.end());
+    EXPECT_LT(takes.at(1), 14.9) << "the two short takes stay under 15 s";
+    EXPECT_GE(takes.at(2), 300.0) << "the long take is long enough to be given chapters";
 }
 
 // The split playback check needs a recording of at least 170 s, and only one such.

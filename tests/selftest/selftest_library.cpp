@@ -463,6 +463,33 @@ bool addLongSongTakes(VoiceMemosFolder &folder, const QString &scratch, int take
     return addSongTakes(folder, scratch, {QStringLiteral("Glass Harbour"), QStringLiteral("Bb major"), 92, takes, 3}, error);
 }
 
+// The fixtures' talk after a long take: notes for later, about half a minute.
+const char kTakeNotesTalk[] =
+    "Right, that was the whole verse and chorus played through, so now some notes for later. The second verse "
+    "needs a new line at the end, the chorus should come in a bar earlier, and the bridge could drop to the "
+    "relative minor before it lifts again. Try it slower next time, with the capo on the second fret, and record "
+    "the piano part again with a softer touch so the words have room. Then send it to the others and ask them "
+    "what they think about the ending before the weekend.";
+
+// `music` played, then the talk, joined into `joined` (44.1 kHz, one channel, 16 bit between).
+bool writeMusicThenTalk(const ProgressionSpec &music, const QString &scratch, const QString &name,
+                        const QString &joined)
+{
+    SpeechSpec talk;
+    talk.text = QString::fromLatin1(kTakeNotesTalk);
+    talk.wordsPerMinute = 150;
+    const QString first = scratch + QStringLiteral("/%1 a.wav").arg(name);
+    const QString second = scratch + QStringLiteral("/%1 b.wav").arg(name);
+    const QString firstEven = scratch + QStringLiteral("/%1 a even.wav").arg(name);
+    const QString secondEven = scratch + QStringLiteral("/%1 b even.wav").arg(name);
+    const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
+                           QStringLiteral("-b"), QStringLiteral("16")};
+    return writeProgression(first, music) && writeSpeech(second, talk) &&
+           runTool("sox", QStringList{first} + even + QStringList{firstEven}) &&
+           runTool("sox", QStringList{second} + even + QStringList{secondEven}) &&
+           runTool("sox", {firstEven, secondEven, joined});
+}
+
 // A memo of two parts, about 280 s of piano and then half a minute of talking: long enough
 // for the listen to give it chapters, and two of them.
 bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &error)
@@ -473,25 +500,8 @@ bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &e
     piano.repeats = 23;
     piano.timbre = Timbre::Piano;
     piano.seed = 41;
-    SpeechSpec talk;
-    talk.text = QStringLiteral(
-        "Right, that was the whole verse and chorus played through, so now some notes for later. The second verse "
-        "needs a new line at the end, the chorus should come in a bar earlier, and the bridge could drop to the "
-        "relative minor before it lifts again. Try it slower next time, with the capo on the second fret, and record "
-        "the piano part again with a softer touch so the words have room. Then send it to the others and ask them "
-        "what they think about the ending before the weekend.");
-    talk.wordsPerMinute = 150;
-    const QString first = scratch + QStringLiteral("/two parts a.wav");
-    const QString second = scratch + QStringLiteral("/two parts b.wav");
-    const QString firstEven = scratch + QStringLiteral("/two parts a even.wav");
-    const QString secondEven = scratch + QStringLiteral("/two parts b even.wav");
     const QString joined = scratch + QStringLiteral("/Two Rooms.wav");
-    const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
-                           QStringLiteral("-b"), QStringLiteral("16")};
-    if (!writeProgression(first, piano) || !writeSpeech(second, talk) ||
-        !runTool("sox", QStringList{first} + even + QStringList{firstEven}) ||
-        !runTool("sox", QStringList{second} + even + QStringList{secondEven}) ||
-        !runTool("sox", {firstEven, secondEven, joined})) {
+    if (!writeMusicThenTalk(piano, scratch, QStringLiteral("two parts"), joined)) {
         error = QStringLiteral("the two-part memo couldn't be made");
         return false;
     }
@@ -615,18 +625,20 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
 }
 
 // A song of three takes in B major at 88: the first two once through (about 14 s), the third
-// twice (about 25 s).
+// a run-through of about 290 s and then half a minute of talk, long enough for chapters.
 bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     for (int take = 1; take <= 3; ++take) {
         ProgressionSpec spec;
         spec.key = *KeySpec::fromName(QStringLiteral("B major"));
         spec.bpm = 88;
-        spec.repeats = take == 3 ? 2 : 1;
+        spec.repeats = take == 3 ? 26 : 1;
         spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
         spec.seed = std::uint32_t(700 + take);
         const QString source = QStringLiteral("%1/Tide Line %2.wav").arg(scratch).arg(take);
-        if (!writeProgression(source, spec)) {
+        const bool written = take == 3 ? writeMusicThenTalk(spec, scratch, QStringLiteral("tide line"), source)
+                                       : writeProgression(source, spec);
+        if (!written) {
             error = QStringLiteral("the takes of Tide Line couldn't be made");
             return false;
         }
@@ -650,8 +662,7 @@ const QStringList &selftestVariants()
                                    QStringLiteral("template-twoYears"), QStringLiteral("template-arrivals"),
                                    QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
                                    QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
-                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic"),
-                                   QStringLiteral("template-threeMemoSong")};
+                                   QStringLiteral("template-long180"), QStringLiteral("template-longMusic")};
     return names;
 }
 
@@ -661,7 +672,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
         return std::nullopt;
     SelftestLibraryOptions o;
     o.variant = variant;
-    o.messyNames = o.recentlyDeleted5 = variant.startsWith(QLatin1String("template"));
+    o.messyNames = o.recentlyDeleted5 = o.threeMemoSong = variant.startsWith(QLatin1String("template"));
     // Enough memos for the first build's recap, and no Recently Deleted question on the way.
     if (variant == QLatin1String("messyNames"))
         o.messyNames = true;
@@ -676,7 +687,6 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.fourMemos = variant == QLatin1String("fourMemos");
     o.long180 = variant == QLatin1String("template-long180");
     o.longMusic = variant == QLatin1String("template-longMusic");
-    o.threeMemoSong = variant == QLatin1String("template-threeMemoSong");
     return o;
 }
 
@@ -715,6 +725,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addMessyNames(library, scratch.path(), out.error);
     if (made && options.recentlyDeleted5)
         made = addRecentlyDeleted(library, scratch.path(), out.error);
+    if (made && options.threeMemoSong)
+        made = addThreeMemoSong(library, scratch.path(), out.error);
     if (made && options.unheard6)
         made = addUnheard(library, scratch.path(), out.error);
     if (made && options.brokenNames)
@@ -737,8 +749,6 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     if (made && options.long180)
         made = addSongTakes(library, scratch.path(), {QStringLiteral("Long Run"), QStringLiteral("C major"), 96, 1, 19},
                             out.error);
-    if (made && options.threeMemoSong)
-        made = addThreeMemoSong(library, scratch.path(), out.error) && addTwoPartMemo(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

@@ -11,8 +11,8 @@ namespace vellory::selftest {
 // The named variants make_selftest_library knows:
 // - "base": four songs of 3 or 4 takes, loose memos of 3, 15 and 20 s (the longer two
 //   spoken), in m4a and wav;
-// - "template": base with messyNames and recentlyDeleted5, the library the heard template
-//   home is made on;
+// - "template": base with messyNames, recentlyDeleted5 and threeMemoSong, the library the
+//   heard template home is made on;
 // - "template-unheard6": the template's library with unheard6, for runs that start from the
 //   heard template and find six memos still to hear;
 // - "spoken": spoken alone;
@@ -36,9 +36,7 @@ namespace vellory::selftest {
 // - "fourMemos": fourMemos alone;
 // - "template-long180": the template's library with long180, for the split playback check;
 // - "template-longMusic": the template's library with longMusic, for the markers check over
-//   memos long and varied enough to carry markers of many kinds;
-// - "template-threeMemoSong": the template's library with threeMemoSong, for the memo screen
-//   check from the heard template.
+//   memos long and varied enough to carry markers of many kinds.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -75,8 +73,8 @@ struct SelftestLibraryOptions
     // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
     // soft chords and everything again. Recorded after every other.
     bool longMusic = false;
-    // "Tide Line", a song of three takes, the last played through twice (about 25 s, the
-    // others under 15 s), and "Two Rooms" (as group1 has it), which the listen gives chapters.
+    // "Tide Line", a song of three takes: two of about 14 s, then a run-through of about 290 s
+    // with half a minute of talk after it, long enough for the listen to give it chapters.
     bool threeMemoSong = false;
 };
 
