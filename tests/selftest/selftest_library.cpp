@@ -484,7 +484,7 @@ bool writeMusicThenTalk(const ProgressionSpec &music, const QString &scratch, co
     const QString secondEven = scratch + QStringLiteral("/%1 b even.wav").arg(name);
     const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
                            QStringLiteral("-b"), QStringLiteral("16")};
-    return writeProgression(first, music) && writeSpeech(second, talk) &&
+    return writeProgression(first, music).has_value() && writeSpeech(second, talk) &&
            runTool("sox", QStringList{first} + even + QStringList{firstEven}) &&
            runTool("sox", QStringList{second} + even + QStringList{secondEven}) &&
            runTool("sox", {firstEven, secondEven, joined});
@@ -637,7 +637,7 @@ bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString 
         spec.seed = std::uint32_t(700 + take);
         const QString source = QStringLiteral("%1/Tide Line %2.wav").arg(scratch).arg(take);
         const bool written = take == 3 ? writeMusicThenTalk(spec, scratch, QStringLiteral("tide line"), source)
-                                       : writeProgression(source, spec);
+                                       : writeProgression(source, spec).has_value();
         if (!written) {
             error = QStringLiteral("the takes of Tide Line couldn't be made");
             return false;
