@@ -2,6 +2,7 @@
 // menus' dots and a stretch slid; then the one-time hints, Space twice, the plain words and
 // the report.
 #include "model/app_model.h"
+#include "platform/clock.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "selfcheck/core/waits.h"
@@ -133,6 +134,9 @@ QCoro::Task<> stretchSlideStage(MemoScreen25Run &run)
     run.study.setSelection(std::nullopt);
 }
 
+constexpr int kSpacePairTries = 3;
+constexpr qint64 kDoublePressWindowMs = 300; // the app's own, for Space on the memo screen
+
 std::optional<MemoHints::Kind> hintOnShow(AppModel &app) { return app.study().hints().current(); }
 
 QCoro::Task<> hintsStage(MemoScreen25Run &run)
@@ -175,14 +179,24 @@ QCoro::Task<> spaceStage(MemoScreen25Run &run)
     PlayerSeam &player = run.player;
     const auto space = [&app](bool detectDouble) { app.study().spaceOnMemoScreen(detectDouble); };
     SpaceFindings f;
-    co_await playAndWait(run, 8.0);
-    co_await pause(500);
-    space(true);
-    f.pausedAtOnce = !player.playing;
-    co_await pause(120);
-    space(true);
-    co_await pause(250);
-    f.restarted = player.playing && screen25LiveTime(app) < 1.0;
+    // A loaded machine can hold the 120 ms wait past the app's 300 ms double-press window, and
+    // then the pair tests nothing: such a pair is made again, three times at most.
+    for (int attempt = 1; attempt <= kSpacePairTries; ++attempt) {
+        co_await playAndWait(run, 8.0);
+        co_await pause(500);
+        const qint64 firstPress = app.clock().elapsedMs();
+        space(true);
+        f.pausedAtOnce = !player.playing;
+        co_await pause(120);
+        const qint64 gap = app.clock().elapsedMs() - firstPress;
+        space(true);
+        co_await pause(250);
+        f.restarted = player.playing && screen25LiveTime(app) < 1.0;
+        if (gap <= kDoublePressWindowMs)
+            break;
+        run.checks.add(QStringLiteral("the second Space came %1 ms after the first, past the double-press window")
+                           .arg(gap));
+    }
     co_await pause(600);
     space(true);
     co_await pause(400);
