@@ -413,8 +413,8 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
 }
 
 // The memo screen check needs, in the template, a song of three takes with one over 15 s
-// (exactly 15 would not do), long enough for the listen to give it chapters.
-TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneLongEnoughForChapters)
+// (exactly 15 would not do), and no other long memo beside Long Run's.
+TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneOverFifteenSeconds)
 {
     QTemporaryDir dir;
     const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template")});
@@ -428,7 +428,8 @@ TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneLongEnoughForChapters)
     ASSERT_EQ(takes.size(), 3);
     std::sort(takes.begin(), takes.end());
     EXPECT_LT(takes.at(1), 14.9) << "the two short takes stay under 15 s";
-    EXPECT_GE(takes.at(2), 300.0) << "the long take is long enough to be given chapters";
+    EXPECT_GT(takes.at(2), 20.0);
+    EXPECT_LT(takes.at(2), 30.0);
 }
 
 // The split playback check needs a recording of at least 170 s, and only one such.
@@ -523,7 +524,7 @@ TEST(SelftestLibrary, TheTemplatePartsReadAsTheChecksNeedThem)
     const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
     ASSERT_TRUE(read.ok());
     const QList<Memo> &memos = read.value().memos;
-    ASSERT_EQ(memos.size(), 17 + 6 + 5 + 6);
+    ASSERT_EQ(memos.size(), 17 + 6 + 5 + 3 + 6);
     int deleted = 0;
     QSet<QString> titles;
     for (const Memo &memo : memos) {

@@ -463,33 +463,6 @@ bool addLongSongTakes(VoiceMemosFolder &folder, const QString &scratch, int take
     return addSongTakes(folder, scratch, {QStringLiteral("Glass Harbour"), QStringLiteral("Bb major"), 92, takes, 3}, error);
 }
 
-// The fixtures' talk after a long take: notes for later, about half a minute.
-const char kTakeNotesTalk[] =
-    "Right, that was the whole verse and chorus played through, so now some notes for later. The second verse "
-    "needs a new line at the end, the chorus should come in a bar earlier, and the bridge could drop to the "
-    "relative minor before it lifts again. Try it slower next time, with the capo on the second fret, and record "
-    "the piano part again with a softer touch so the words have room. Then send it to the others and ask them "
-    "what they think about the ending before the weekend.";
-
-// `music` played, then the talk, joined into `joined` (44.1 kHz, one channel, 16 bit between).
-bool writeMusicThenTalk(const ProgressionSpec &music, const QString &scratch, const QString &name,
-                        const QString &joined)
-{
-    SpeechSpec talk;
-    talk.text = QString::fromLatin1(kTakeNotesTalk);
-    talk.wordsPerMinute = 150;
-    const QString first = scratch + QStringLiteral("/%1 a.wav").arg(name);
-    const QString second = scratch + QStringLiteral("/%1 b.wav").arg(name);
-    const QString firstEven = scratch + QStringLiteral("/%1 a even.wav").arg(name);
-    const QString secondEven = scratch + QStringLiteral("/%1 b even.wav").arg(name);
-    const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
-                           QStringLiteral("-b"), QStringLiteral("16")};
-    return writeProgression(first, music).has_value() && writeSpeech(second, talk) &&
-           runTool("sox", QStringList{first} + even + QStringList{firstEven}) &&
-           runTool("sox", QStringList{second} + even + QStringList{secondEven}) &&
-           runTool("sox", {firstEven, secondEven, joined});
-}
-
 // A memo of two parts, about 280 s of piano and then half a minute of talking: long enough
 // for the listen to give it chapters, and two of them.
 bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &error)
@@ -500,8 +473,25 @@ bool addTwoPartMemo(VoiceMemosFolder &folder, const QString &scratch, QString &e
     piano.repeats = 23;
     piano.timbre = Timbre::Piano;
     piano.seed = 41;
+    SpeechSpec talk;
+    talk.text = QStringLiteral(
+        "Right, that was the whole verse and chorus played through, so now some notes for later. The second verse "
+        "needs a new line at the end, the chorus should come in a bar earlier, and the bridge could drop to the "
+        "relative minor before it lifts again. Try it slower next time, with the capo on the second fret, and record "
+        "the piano part again with a softer touch so the words have room. Then send it to the others and ask them "
+        "what they think about the ending before the weekend.");
+    talk.wordsPerMinute = 150;
+    const QString first = scratch + QStringLiteral("/two parts a.wav");
+    const QString second = scratch + QStringLiteral("/two parts b.wav");
+    const QString firstEven = scratch + QStringLiteral("/two parts a even.wav");
+    const QString secondEven = scratch + QStringLiteral("/two parts b even.wav");
     const QString joined = scratch + QStringLiteral("/Two Rooms.wav");
-    if (!writeMusicThenTalk(piano, scratch, QStringLiteral("two parts"), joined)) {
+    const QStringList even{QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
+                           QStringLiteral("-b"), QStringLiteral("16")};
+    if (!writeProgression(first, piano) || !writeSpeech(second, talk) ||
+        !runTool("sox", QStringList{first} + even + QStringList{firstEven}) ||
+        !runTool("sox", QStringList{second} + even + QStringList{secondEven}) ||
+        !runTool("sox", {firstEven, secondEven, joined})) {
         error = QStringLiteral("the two-part memo couldn't be made");
         return false;
     }
@@ -625,20 +615,18 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
 }
 
 // A song of three takes in B major at 88: the first two once through (about 14 s), the third
-// a run-through of about 290 s and then half a minute of talk, long enough for chapters.
+// twice (about 25 s).
 bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
     for (int take = 1; take <= 3; ++take) {
         ProgressionSpec spec;
         spec.key = *KeySpec::fromName(QStringLiteral("B major"));
         spec.bpm = 88;
-        spec.repeats = take == 3 ? 26 : 1;
+        spec.repeats = take == 3 ? 2 : 1;
         spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
         spec.seed = std::uint32_t(700 + take);
         const QString source = QStringLiteral("%1/Tide Line %2.wav").arg(scratch).arg(take);
-        const bool written = take == 3 ? writeMusicThenTalk(spec, scratch, QStringLiteral("tide line"), source)
-                                       : writeProgression(source, spec).has_value();
-        if (!written) {
+        if (!writeProgression(source, spec)) {
             error = QStringLiteral("the takes of Tide Line couldn't be made");
             return false;
         }

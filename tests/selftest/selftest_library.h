@@ -73,8 +73,7 @@ struct SelftestLibraryOptions
     // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
     // soft chords and everything again. Recorded after every other.
     bool longMusic = false;
-    // "Tide Line", a song of three takes: two of about 14 s, then a run-through of about 290 s
-    // with half a minute of talk after it, long enough for the listen to give it chapters.
+    // "Tide Line", a song of three takes: two of about 14 s, then one of about 25 s.
     bool threeMemoSong = false;
 };
 
