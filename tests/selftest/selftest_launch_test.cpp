@@ -413,7 +413,7 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
 }
 
 // The memo screen check needs, in the template, a song of three takes with one over 15 s
-// (exactly 15 would not do), and no other long memo beside Long Run's.
+// (exactly 15 would not do) and none over 20 s, older than the memos other checks count on.
 TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneOverFifteenSeconds)
 {
     QTemporaryDir dir;
@@ -428,8 +428,8 @@ TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneOverFifteenSeconds)
     ASSERT_EQ(takes.size(), 3);
     std::sort(takes.begin(), takes.end());
     EXPECT_LT(takes.at(1), 14.9) << "the two short takes stay under 15 s";
-    EXPECT_GT(takes.at(2), 20.0);
-    EXPECT_LT(takes.at(2), 30.0);
+    EXPECT_GT(takes.at(2), 15.5);
+    EXPECT_LT(takes.at(2), 19.5) << "the cut check's fixture has no song memo over 20 s";
 }
 
 // The split playback check needs a recording of at least 170 s, and only one such.

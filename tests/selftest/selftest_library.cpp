@@ -614,15 +614,19 @@ bool addLongMusic(VoiceMemosFolder &folder, const QString &scratch, QString &err
     return true;
 }
 
-// A song of three takes in B major at 88: the first two once through (about 14 s), the third
-// twice (about 25 s).
+// A song of three takes in B major at 88, recorded the day before every other memo but those
+// of an earlier year: the first two once through (about 14 s), the third a longer progression
+// (about 16.5 s, under the 20 s another check counts from).
 bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString &error)
 {
+    const QDateTime dayBefore(QDate(2024, 2, 29), QTime(9, 0), QTimeZone::utc());
     for (int take = 1; take <= 3; ++take) {
         ProgressionSpec spec;
         spec.key = *KeySpec::fromName(QStringLiteral("B major"));
         spec.bpm = 88;
-        spec.repeats = take == 3 ? 2 : 1;
+        spec.repeats = 1;
+        if (take == 3)
+            spec.numerals = {"I", "IV", "V", "vi", "IV"};
         spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
         spec.seed = std::uint32_t(700 + take);
         const QString source = QStringLiteral("%1/Tide Line %2.wav").arg(scratch).arg(take);
@@ -634,6 +638,7 @@ bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString 
         recording.fileName = QStringLiteral("Tide Line %1.m4a").arg(take);
         recording.title = QStringLiteral("Tide Line %1").arg(take);
         recording.sourceAudio = source;
+        recording.date = dayBefore.addSecs(3600 * (take - 1));
         folder.add(recording);
     }
     return true;
@@ -713,8 +718,6 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addMessyNames(library, scratch.path(), out.error);
     if (made && options.recentlyDeleted5)
         made = addRecentlyDeleted(library, scratch.path(), out.error);
-    if (made && options.threeMemoSong)
-        made = addThreeMemoSong(library, scratch.path(), out.error);
     if (made && options.unheard6)
         made = addUnheard(library, scratch.path(), out.error);
     if (made && options.brokenNames)
@@ -737,6 +740,9 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     if (made && options.long180)
         made = addSongTakes(library, scratch.path(), {QStringLiteral("Long Run"), QStringLiteral("C major"), 96, 1, 19},
                             out.error);
+    // Last, so the parts before keep their dates; its own dates are given.
+    if (made && options.threeMemoSong)
+        made = addThreeMemoSong(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

@@ -73,7 +73,8 @@ struct SelftestLibraryOptions
     // chords, drums coming in, a sung line over louder chords; in two of them a drop back to
     // soft chords and everything again. Recorded after every other.
     bool longMusic = false;
-    // "Tide Line", a song of three takes: two of about 14 s, then one of about 25 s.
+    // "Tide Line", a song of three takes, the day before the others: two of about 14 s, then
+    // one of about 16.5 s.
     bool threeMemoSong = false;
 };
 
