@@ -412,6 +412,26 @@ TEST(SelftestLibrary, TheFirstGroupsLibrariesHoldTheLongMemosTheyAreFor)
     }
 }
 
+// The memo screen check needs, in the template, a song of three takes with one over 15 s
+// (exactly 15 would not do) and none over 20 s, older than the memos other checks count on.
+TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneOverFifteenSeconds)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary library = make_selftest_library(dir.path(), {QStringLiteral("template")});
+    ASSERT_FALSE(library.recordings.isEmpty()) << library.error.toStdString();
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    QList<double> takes;
+    for (const Memo &memo : read.value().memos)
+        if (memo.title.startsWith(QLatin1String("Tide Line")) && memo.duration)
+            takes << *memo.duration;
+    ASSERT_EQ(takes.size(), 3);
+    std::sort(takes.begin(), takes.end());
+    EXPECT_LT(takes.at(1), 14.9) << "the two short takes stay under 15 s";
+    EXPECT_GT(takes.at(2), 15.5);
+    EXPECT_LT(takes.at(2), 19.5) << "the cut check's fixture has no song memo over 20 s";
+}
+
 // The split playback check needs a recording of at least 170 s, and only one such.
 TEST(SelftestLibrary, TheLong180LibraryHoldsOneRunThroughOfOverThreeMinutes)
 {
@@ -504,7 +524,7 @@ TEST(SelftestLibrary, TheTemplatePartsReadAsTheChecksNeedThem)
     const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(library.recordings, std::nullopt);
     ASSERT_TRUE(read.ok());
     const QList<Memo> &memos = read.value().memos;
-    ASSERT_EQ(memos.size(), 17 + 6 + 5 + 6);
+    ASSERT_EQ(memos.size(), 17 + 6 + 5 + 3 + 6);
     int deleted = 0;
     QSet<QString> titles;
     for (const Memo &memo : memos) {

@@ -429,7 +429,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.arrivals, "arrivals"}, std::pair{o.importedTake, "importedTake"},
                                    std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
                                    std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"},
-                                   std::pair{o.longMusic, "longMusic"}, std::pair{o.hearParts, "hearParts"}})
+                                   std::pair{o.longMusic, "longMusic"}, std::pair{o.hearParts, "hearParts"},
+                                   std::pair{o.threeMemoSong, "threeMemoSong"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -643,6 +644,36 @@ bool addPartTitledTakes(VoiceMemosFolder &folder, const QString &scratch, QStrin
     return true;
 }
 
+// A song of three takes in B major at 88, recorded the day before every other memo but those
+// of an earlier year: the first two once through (about 14 s), the third a longer progression
+// (about 16.5 s, under the 20 s another check counts from).
+bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+{
+    const QDateTime dayBefore(QDate(2024, 2, 29), QTime(9, 0), QTimeZone::utc());
+    for (int take = 1; take <= 3; ++take) {
+        ProgressionSpec spec;
+        spec.key = *KeySpec::fromName(QStringLiteral("B major"));
+        spec.bpm = 88;
+        spec.repeats = 1;
+        if (take == 3)
+            spec.numerals = {"I", "IV", "V", "vi", "IV"};
+        spec.timbre = take % 2 ? Timbre::Guitar : Timbre::Piano;
+        spec.seed = std::uint32_t(700 + take);
+        const QString source = QStringLiteral("%1/Tide Line %2.wav").arg(scratch).arg(take);
+        if (!writeProgression(source, spec)) {
+            error = QStringLiteral("the takes of Tide Line couldn't be made");
+            return false;
+        }
+        VoiceMemoRecording recording;
+        recording.fileName = QStringLiteral("Tide Line %1.m4a").arg(take);
+        recording.title = QStringLiteral("Tide Line %1").arg(take);
+        recording.sourceAudio = source;
+        recording.date = dayBefore.addSecs(3600 * (take - 1));
+        folder.add(recording);
+    }
+    return true;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
@@ -665,7 +696,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
         return std::nullopt;
     SelftestLibraryOptions o;
     o.variant = variant;
-    o.messyNames = o.recentlyDeleted5 = variant.startsWith(QLatin1String("template"));
+    o.messyNames = o.recentlyDeleted5 = o.threeMemoSong = variant.startsWith(QLatin1String("template"));
     // Enough memos for the first build's recap, and no Recently Deleted question on the way.
     if (variant == QLatin1String("messyNames"))
         o.messyNames = true;
@@ -743,6 +774,9 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     if (made && options.long180)
         made = addSongTakes(library, scratch.path(), {QStringLiteral("Long Run"), QStringLiteral("C major"), 96, 1, 19},
                             out.error);
+    // Last, so the parts before keep their dates; its own dates are given.
+    if (made && options.threeMemoSong)
+        made = addThreeMemoSong(library, scratch.path(), out.error);
     if (!made)
         return out;
     if (!library.build()) {

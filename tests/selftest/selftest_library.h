@@ -11,8 +11,8 @@ namespace vellory::selftest {
 // The named variants make_selftest_library knows:
 // - "base": four songs of 3 or 4 takes, loose memos of 3, 15 and 20 s (the longer two
 //   spoken), in m4a and wav;
-// - "template": base with messyNames and recentlyDeleted5, the library the heard template
-//   home is made on;
+// - "template": base with messyNames, recentlyDeleted5 and threeMemoSong, the library the
+//   heard template home is made on;
 // - "template-unheard6": the template's library with unheard6, for runs that start from the
 //   heard template and find six memos still to hear;
 // - "spoken": spoken alone;
@@ -76,6 +76,9 @@ struct SelftestLibraryOptions
     // Four more takes of "Porch Light" of about 20 s, recorded after every other, titled by
     // the parts they hold: a verse, two choruses and a bridge.
     bool hearParts = false;
+    // "Tide Line", a song of three takes, the day before the others: two of about 14 s, then
+    // one of about 16.5 s.
+    bool threeMemoSong = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

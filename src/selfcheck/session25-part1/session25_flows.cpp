@@ -6,6 +6,7 @@
 #include "selfcheck/examples/verdict_lines.h"
 #include "selfcheck/session25-part1/demo_timing.h"
 #include "selfcheck/session25-part1/field_check.h"
+#include "selfcheck/session25-part1/memo_screen25_check.h"
 #include "selfcheck/session25-part1/playhead_check.h"
 #include "selfcheck/session25-part1/sort_press_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
@@ -71,7 +72,8 @@ QList<SessionRow> session25FlowList()
         s25FlowRow("devPlayheadTest", "with the sliders moved the playhead sits within 20 ms of what is heard",
                    [](AppModel &app) { return session25PlayheadTest(app); }),
         s25FlowRow("devMemoScreen25Test", "the memo screen: back pill, rename from the title, notes, sliding a stretch, "
-                                       "hints, Space twice, plain words, fewer tabs"),
+                                       "hints, Space twice, plain words, fewer tabs",
+                   [](AppModel &app) { return session25MemoScreenTest(app); }),
         s25FlowRow("devDemoTest", "Build a demo makes a demo from the best take of each part, in order; its page plays, "
                                "reorders, trims, swaps, adds, removes and exports, every change undone; a memo "
                                "removed takes its blocks"),

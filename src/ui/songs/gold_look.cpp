@@ -130,6 +130,12 @@ const QPixmap &goldGlowPicture(QSize size, double radius, double blur)
     return *kept.insert(key, QPixmap::fromImage(coloured));
 }
 
+GoldGlowReading readGoldGlow(double blur)
+{
+    const GoldBreath &breath = GoldBreath::shared();
+    return {breath.breathing(), breath.opacity(), blur};
+}
+
 void paintGoldGlow(QPainter &painter, const QRectF &card, double radius, double blur)
 {
     const QSize size = card.size().toSize();

@@ -36,6 +36,16 @@ private:
     int m_holders = 0;
 };
 
+// What a painted glow shows now: whether it breathes, its level (the opacity it is drawn at)
+// and its blur.
+struct GoldGlowReading
+{
+    bool breathing = false;
+    double level = 0;
+    double blur = 0;
+};
+GoldGlowReading readGoldGlow(double blur);
+
 // The glow around a rounded rectangle `size` big with corners `radius`, blurred by `blur`,
 // with `blur` of room on each side. Made once per size and kept.
 const QPixmap &goldGlowPicture(QSize size, double radius, double blur);

@@ -383,6 +383,13 @@ void SongCard::place()
 
 void SongCard::resizeEvent(QResizeEvent *) { place(); }
 
+std::optional<GoldGlowReading> SongCard::glowReading() const
+{
+    if (!m_finished)
+        return std::nullopt;
+    return readGoldGlow(glowBlur(interfaceScale()));
+}
+
 void SongCard::paintEvent(QPaintEvent *)
 {
     const double s = interfaceScale();
@@ -441,7 +448,7 @@ void SongCard::paintEvent(QPaintEvent *)
         }
     }
     if (m_finished) {
-        paintGoldGlow(p, card, radius, 7 * s);
+        paintGoldGlow(p, card, radius, glowBlur(s));
         const QString uuid = songKey(m_songID);
         const QRectF cover = coverRect();
         filmMarkPainted(this, QStringLiteral("goldglow:") + uuid, card.adjusted(-14 * s, -14 * s, 14 * s, 14 * s));

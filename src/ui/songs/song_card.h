@@ -7,6 +7,7 @@
 #include "library/memo.h"
 #include "songs/song_colour.h"
 #include "ui/design/art/kept_picture.h"
+#include "ui/songs/gold_look.h"
 #include "ui/songs/song_view_hooks.h"
 
 #include <QHash>
@@ -55,6 +56,8 @@ public:
     QString countLine() const { return m_countLine; }
     QString needsLine() const { return m_needs; }
     bool finished() const { return m_finished; }
+    // The glow behind a finished card as it is painted now; none on a card without one.
+    std::optional<GoldGlowReading> glowReading() const;
     bool hovered() const { return m_hovered; }
     bool showsControls() const;
     std::optional<Memo> bestTake() const { return m_bestTake; }
@@ -86,6 +89,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The glow's blur at scale `s`: painted and read alike.
+    static double glowBlur(double s) { return 7 * s; }
     void setHovered(bool hovered);
     void place();
     void requestWaveform();

@@ -1059,7 +1059,11 @@ QRectF MemoTimeline::handle(bool start) const
     if (x < -6 * s || x > w() + 6 * s)
         return {};
     const TimelineLanes l = lanes();
-    return QRectF(x - 6 * s, l.waveTop, 12 * s, l.wave);
+    // Inside the stretch a handle reaches at most a quarter of its width, so a narrow stretch
+    // keeps its middle for sliding.
+    const double inward = std::min(6 * s, std::abs(xOf(sel->upper) - xOf(sel->lower)) / 4);
+    return start ? QRectF(x - 6 * s, l.waveTop, 6 * s + inward, l.wave)
+                 : QRectF(x - inward, l.waveTop, 6 * s + inward, l.wave);
 }
 
 void MemoTimeline::updateCursor(const QPointF &p)

@@ -324,6 +324,24 @@ TEST_F(SongViews, CardsAndTilesRender)
     }
 }
 
+// The glow behind a finished card reads as it is painted: breathing between its two levels,
+// blurred by 7 points a unit of scale; a card that is not finished has none.
+TEST_F(SongViews, AFinishedCardsGlowReadsAsItBreathes)
+{
+    app->finish().previewFinished = {songID("Blue Sky")};
+    for (const double scale : {1.0, 1.2}) {
+        useScale(scale);
+        auto gold = card("Blue Sky", int(320 * scale));
+        const std::optional<GoldGlowReading> glow = gold->glowReading();
+        ASSERT_TRUE(glow) << scale;
+        EXPECT_TRUE(glow->breathing) << scale;
+        EXPECT_GE(glow->level, 0.25) << scale;
+        EXPECT_LE(glow->level, 0.4) << scale;
+        EXPECT_DOUBLE_EQ(glow->blur, 7 * scale);
+        EXPECT_FALSE(card("Ashes", int(320 * scale))->glowReading()) << scale;
+    }
+}
+
 // ---- the quiet tiles -------------------------------------------------------------------
 
 // A grid points its cards at other songs as it scrolls, and a card keeps pictures of its face,

@@ -341,6 +341,22 @@ TEST_F(MemoTimelineView, SlidingKeepsTheLengthInsideTheMemoAndMovesAMatchingLoop
     EXPECT_TRUE(timeline->handle(true).isEmpty());
 }
 
+// A stretch narrower than two handles (8 points here) still slides by its middle; its edges
+// stay handles.
+TEST_F(MemoTimelineView, ANarrowStretchSlidesByItsMiddleAndKeepsItsHandles)
+{
+    loaded(0);
+    study().setSelection(TimeRange{60, 60.8});
+    drag(at(60.4), at(70.4));
+    ASSERT_TRUE(study().selection());
+    EXPECT_NEAR(study().selection()->lower, 70, 0.05);
+    EXPECT_NEAR(study().selection()->upper, 70.8, 0.05);
+    drag(at(69.6), at(65));
+    ASSERT_TRUE(study().selection());
+    EXPECT_NEAR(study().selection()->lower, 65, 0.05) << "the start handle, outside the stretch";
+    EXPECT_NEAR(study().selection()->upper, 70.8, 0.05);
+}
+
 TEST_F(MemoTimelineView, HoverReadoutShowsTheTimeAndTheChapter)
 {
     timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
