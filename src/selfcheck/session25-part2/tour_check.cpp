@@ -122,7 +122,7 @@ bool tourThere(Stop stop, AppModel &app, const TourState &tour, const std::optio
 struct TourPutBack
 {
     QList<std::pair<QString, QVariant>> popupKeys;
-    bool keepTidy = false;
+    QVariant keepTidy; // invalid: the switch was never set
 };
 
 // The popup keys and keepNewMemosTidy as they were, on every way out.
@@ -135,7 +135,10 @@ void putTourBack(const TourPutBack &saved)
         else
             defaults.remove(key);
     }
-    defaults.setValue(kTourKeepTidy, saved.keepTidy);
+    if (saved.keepTidy.isValid())
+        defaults.setValue(kTourKeepTidy, saved.keepTidy);
+    else
+        defaults.remove(kTourKeepTidy);
 }
 
 } // namespace
@@ -174,7 +177,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
         saved.popupKeys.append({key, defaults.contains(key) ? defaults.value(key) : QVariant()});
         defaults.setValue(key, false);
     }
-    saved.keepTidy = defaults.boolValue(kTourKeepTidy);
+    saved.keepTidy = defaults.contains(kTourKeepTidy) ? defaults.value(kTourKeepTidy) : QVariant();
     QPointer<AppModel> alive(&app);
 
     const TourRuleNote rule = tourStopRuleNote();
