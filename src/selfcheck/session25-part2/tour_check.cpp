@@ -22,6 +22,7 @@
 #include "ui/building/what_happened_sheet.h"
 #include "ui/tour/tour_state.h"
 #include "model/playing/playing_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -351,6 +352,12 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     saveSnapshot(QStringLiteral("s25-tour-wrapped"), false);
     app.setShowingWhatHappened(false);
     co_await pause(600);
+    // A Recently Deleted warning held back while the tour ran comes up once the screen is
+    // clear; it is put off as the user would, for a day, so the tour can be taken again.
+    if (alive && app.recentlyDeleted().showingDeletedWarning()) {
+        app.recentlyDeleted().askAgainTomorrow();
+        co_await pause(300);
+    }
     keysWithoutKeyWindow() = true;
     if (alive)
         tour.start(app);
