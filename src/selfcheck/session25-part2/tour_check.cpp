@@ -356,7 +356,10 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     // clear; it is put off as the user would, for a day, so the tour can be taken again.
     if (alive && app.recentlyDeleted().showingDeletedWarning()) {
         app.recentlyDeleted().askAgainTomorrow();
-        co_await pause(300);
+        AppModel *warned = &app;
+        const std::function<bool()> clear = [warned] { return !warned->pageCovered(); };
+        co_await waitUntil(3, clear);
+        co_await pause(200);
     }
     keysWithoutKeyWindow() = true;
     if (alive)

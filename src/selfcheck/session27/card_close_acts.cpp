@@ -157,7 +157,10 @@ QCoro::Task<bool> restartTour(TourState &tour, AppModel &model)
     // sheet would hold the keys the closes are timed by: put off as the user would, for a day.
     if (model.recentlyDeleted().showingDeletedWarning()) {
         model.recentlyDeleted().askAgainTomorrow();
-        co_await pause(300);
+        AppModel *warned = &model;
+        const std::function<bool()> clear = [warned] { return !warned->pageCovered(); };
+        co_await waitUntil(3, clear);
+        co_await pause(200);
     }
     tour.start(model);
     TourState *watched = &tour;
