@@ -142,6 +142,8 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         const QWidget *key = QApplication::activeWindow();
         return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
     };
+    // Nor does it come up over a running tour, whose keys its sheet would hold.
+    m_model.recentlyDeleted().deletedWarningHooks().tourRunning = [] { return tourRunning(); };
     m_model.firstRun().firstRunHooks().requestAttention = [this] {
         if (m_main)
             QApplication::alert(m_main);

@@ -235,7 +235,9 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
     Defaults::shared().setValue(QStringLiteral("deletedWarningCounting"), true);
     AppModel &m = startWithMemoAtRisk();
     bool settingsKey = false;
+    bool touring = false;
     m.recentlyDeleted().deletedWarningHooks().settingsWindowIsKey = [&] { return settingsKey; };
+    m.recentlyDeleted().deletedWarningHooks().tourRunning = [&] { return touring; };
     m.recentlyDeleted().startDeletedWarningTimer();
     struct Cover
     {
@@ -246,6 +248,7 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
         {"an app menu", [&](bool on) { m.navigation().setMenuOpen(on); }},
         {"an attached sheet", [&](bool on) { m.navigation().setSheetAttached(on); }},
         {"the Settings window is key", [&](bool on) { settingsKey = on; }},
+        {"a running tour", [&](bool on) { touring = on; }},
         {"the recap", [&](bool on) { m.setShowingWhatHappened(on); }},
         {"the connections intro", [&](bool on) { m.navigation().setIntroUp(on); }},
     };

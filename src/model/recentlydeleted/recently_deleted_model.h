@@ -138,6 +138,8 @@ public:
     struct DeletedWarningHooks
     {
         std::function<bool()> settingsWindowIsKey;
+        // The guided tour holds back the app's own prompts while it runs.
+        std::function<bool()> tourRunning;
     };
     DeletedWarningHooks &deletedWarningHooks() { return m_deletedWarningHooks; }
 

@@ -80,6 +80,8 @@ bool RecentlyDeletedModel::canShowDeletedWarning() const
 {
     if (m_links.screen() != Screen::songs || m_showingDeletedWarning || m_links.pagesCovered())
         return false;
+    if (m_deletedWarningHooks.tourRunning && m_deletedWarningHooks.tourRunning())
+        return false;
     return !(m_deletedWarningHooks.settingsWindowIsKey && m_deletedWarningHooks.settingsWindowIsKey());
 }
 

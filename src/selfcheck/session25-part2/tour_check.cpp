@@ -22,6 +22,7 @@
 #include "ui/building/what_happened_sheet.h"
 #include "ui/tour/tour_state.h"
 #include "model/playing/playing_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -122,7 +123,7 @@ bool tourThere(Stop stop, AppModel &app, const TourState &tour, const std::optio
 struct TourPutBack
 {
     QList<std::pair<QString, QVariant>> popupKeys;
-    bool keepTidy = false;
+    QVariant keepTidy; // invalid: the switch was never set
 };
 
 // The popup keys and keepNewMemosTidy as they were, on every way out.
@@ -135,7 +136,10 @@ void putTourBack(const TourPutBack &saved)
         else
             defaults.remove(key);
     }
-    defaults.setValue(kTourKeepTidy, saved.keepTidy);
+    if (saved.keepTidy.isValid())
+        defaults.setValue(kTourKeepTidy, saved.keepTidy);
+    else
+        defaults.remove(kTourKeepTidy);
 }
 
 } // namespace
@@ -174,7 +178,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
         saved.popupKeys.append({key, defaults.contains(key) ? defaults.value(key) : QVariant()});
         defaults.setValue(key, false);
     }
-    saved.keepTidy = defaults.boolValue(kTourKeepTidy);
+    saved.keepTidy = defaults.contains(kTourKeepTidy) ? defaults.value(kTourKeepTidy) : QVariant();
     QPointer<AppModel> alive(&app);
 
     const TourRuleNote rule = tourStopRuleNote();
@@ -348,6 +352,15 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     saveSnapshot(QStringLiteral("s25-tour-wrapped"), false);
     app.setShowingWhatHappened(false);
     co_await pause(600);
+    // A Recently Deleted warning held back while the tour ran comes up once the screen is
+    // clear; it is put off as the user would, for a day, so the tour can be taken again.
+    if (alive && app.recentlyDeleted().showingDeletedWarning()) {
+        app.recentlyDeleted().askAgainTomorrow();
+        AppModel *warned = &app;
+        const std::function<bool()> clear = [warned] { return !warned->pageCovered(); };
+        co_await waitUntil(3, clear);
+        co_await pause(200);
+    }
     keysWithoutKeyWindow() = true;
     if (alive)
         tour.start(app);

@@ -187,9 +187,10 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
                                   insideDuring.value_or(-1)),
                 tourDimmingHolds(outsideBefore, outsideDuring, insideBefore, insideDuring));
 
-    // The ring follows its card as the page scrolls.
+    // The ring follows its card as the page scrolls. Only a list the user sees is the page:
+    // the pages a stack is not showing keep theirs, and scrolling one moves nothing here.
     QAbstractScrollArea *page = nullptr;
-    for (QAbstractScrollArea *area : scrollViews(window)) {
+    for (QAbstractScrollArea *area : scrollViews(window, true)) {
         if (area->verticalScrollBar()->maximum() > 40) {
             page = area;
             break;

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
@@ -152,6 +153,15 @@ QCoro::Task<bool> restartTour(TourState &tour, AppModel &model)
     }
     model.navigation().showTab(AppTab::home);
     co_await pause(450);
+    // The Recently Deleted warning comes up once the screen is clear between tours, and its
+    // sheet would hold the keys the closes are timed by: put off as the user would, for a day.
+    if (model.recentlyDeleted().showingDeletedWarning()) {
+        model.recentlyDeleted().askAgainTomorrow();
+        AppModel *warned = &model;
+        const std::function<bool()> clear = [warned] { return !warned->pageCovered(); };
+        co_await waitUntil(3, clear);
+        co_await pause(200);
+    }
     tour.start(model);
     TourState *watched = &tour;
     std::function<bool()> up = [watched] { return tourIsUp(*watched); };

@@ -472,9 +472,12 @@ bool TourState::handleKey(QObject *watched, QEvent *event)
     const bool handled = (enter && (m == Qt::NoModifier || m == Qt::ShiftModifier)) || (!enter && m == Qt::NoModifier);
     if (!handled)
         return false;
-    // The override only keeps shortcuts away; the press itself acts.
-    if (event->type() == QEvent::ShortcutOverride)
+    // The override only keeps shortcuts away; the press itself acts. Left unaccepted, the
+    // ask would let a Return or Esc shortcut of the window take the press before it comes here.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
         return true;
+    }
     if (!enter)
         end(false);
     else if (m == Qt::ShiftModifier)

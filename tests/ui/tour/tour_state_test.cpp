@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -292,6 +294,62 @@ TEST_F(TourStateTest, KeysStepEndOrPassOn)
     EXPECT_TRUE(press(other, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(tour().running());
     EXPECT_EQ(tour().lastEnd, QStringLiteral("skipped"));
+}
+
+// A Return or Esc shortcut of the main window (the building screen answers Return anywhere in
+// it) would take the press before the tour sees it unless the tour accepts the shortcut ask.
+TEST_F(TourStateTest, TheTourKeepsItsKeysFromTheWindowsShortcuts)
+{
+    withSongs({2, 3});
+    QWidget main;
+    main.setObjectName(QStringLiteral("main"));
+    auto *focus = new QWidget(&main);
+    focus->setFocusPolicy(Qt::StrongFocus);
+    int shortcutRuns = 0;
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), &main);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &main, [&shortcutRuns] { ++shortcutRuns; });
+    }
+    struct TourKeyFilter : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            return TourState::shared().handleKey(watched, event);
+        }
+    } filter;
+    qApp->installEventFilter(&filter);
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    focus->setFocus();
+
+    // The shortcut ask of a key the tour takes comes back accepted; one it leaves does not.
+    tour().start(model());
+    ASSERT_TRUE(tour().running());
+    QKeyEvent ours(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+    ours.ignore();
+    EXPECT_TRUE(tour().handleKey(focus, &ours));
+    EXPECT_TRUE(ours.isAccepted());
+    QKeyEvent notOurs(QEvent::ShortcutOverride, Qt::Key_Return, Qt::ControlModifier);
+    notOurs.ignore();
+    EXPECT_FALSE(tour().handleKey(focus, &notOurs));
+    EXPECT_FALSE(notOurs.isAccepted());
+
+    // Pressed on the window, the keys step and end the tour and no shortcut runs.
+    QTest::keyClick(&main, Qt::Key_Return);
+    EXPECT_EQ(tour().pending, 1);
+    clock.advance(1000);
+    QTest::keyClick(&main, Qt::Key_Escape);
+    EXPECT_FALSE(tour().running());
+    EXPECT_EQ(tour().lastEnd, QStringLiteral("skipped"));
+    EXPECT_EQ(shortcutRuns, 0);
+
+    // With no tour running the shortcuts have the keys again.
+    QTest::keyClick(&main, Qt::Key_Return);
+    EXPECT_EQ(shortcutRuns, 1);
+    qApp->removeEventFilter(&filter);
 }
 
 TEST_F(TourStateTest, StopWords)
