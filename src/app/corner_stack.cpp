@@ -4,6 +4,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "app/tidy_shell_source.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "songs/big_change_cards.h"
 #include "songs/song_renames.h"
 #include "ui/tidy/big_change_card_view.h"
@@ -111,7 +112,7 @@ void CornerStack::setPlayerBar(bool on)
 QMargins CornerStack::padding() const
 {
     const bool mainPages = m_model && m_model->screen() == Screen::songs;
-    const bool selection = mainPages && m_model->selectionShowing();
+    const bool selection = mainPages && m_model->windows().selectionShowing();
     const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->navigation().narrowWindow();
     return cornerStackPadding(m_playerBar, selection, panelRoom, interfaceScale());
 }
@@ -131,7 +132,7 @@ void CornerStack::place()
         return;
     adjustSize();
     const QMargins pad = padding();
-    const bool selection = m_model && m_model->screen() == Screen::songs && m_model->selectionShowing();
+    const bool selection = m_model && m_model->screen() == Screen::songs && m_model->windows().selectionShowing();
     // Ticking memos or clearing the ticks glides the stack up or down; other changes move it at once.
     if (m_selection && *m_selection != selection && !reduceMotion() && isVisible()) {
         m_glide.stop();

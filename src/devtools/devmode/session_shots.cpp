@@ -16,6 +16,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -85,9 +86,9 @@ Shot flagShot(const QString &name, double settle, AppSheet sheet)
             [sheet](AppModel &app) {
                 clearPanel(app);
                 app.navigation().showTab(AppTab::songs);
-                app.setSheetShowing(sheet, true);
+                app.windows().setSheetShowing(sheet, true);
             },
-            [sheet](AppModel &app) { app.setSheetShowing(sheet, false); }};
+            [sheet](AppModel &app) { app.windows().setSheetShowing(sheet, false); }};
 }
 
 // The memo rows wholly inside their list's view, top to bottom.

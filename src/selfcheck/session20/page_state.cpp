@@ -7,6 +7,7 @@
 #include "ui/design/environment/film_director.h"
 #include "ui/export/drag_shelf_state.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -62,7 +63,7 @@ PageState PageState::capture(AppModel &model, QWidget *window)
     state.songs = int(model.songs().state().songs.size());
     state.dragging = dragOutActive() || DragShelfState::shared().showing();
     state.renaming = model.songs().renamingMemoID().has_value() || model.songs().renamingSongID().has_value();
-    state.connections = model.shownConnections();
+    state.connections = model.windows().shownConnections();
     state.bigPlayer = model.showingBigPlayer();
     return state;
 }
