@@ -11,7 +11,7 @@
 #include "ui/tidy/song_rename_card.h"
 #include "ui/connections/connections_nudge_card.h"
 #include "ui/home/corner_card_host.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 #include "ui/tour/tour_state.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -42,7 +42,7 @@ QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePane
 
 double cornerStackLastInset() { return g_lastInset; }
 
-bool CornerStack::dragShelfUp() const { return DragShelfState::shared().showing(); }
+bool CornerStack::dragShelfUp() const { return m_model && m_model->windows().dragShelf().showing(); }
 
 bool CornerStack::tourRunning() const { return TourState::shared().running(); }
 
@@ -80,7 +80,7 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
         m_cornerCard = new CornerCardHost(*model, *this, this);
         // The card hides while the shelf is up or the tour runs, and comes back after.
         connect(&TourState::shared(), &TourState::runningChanged, m_cornerCard, &CornerCardHost::follow);
-        connect(&DragShelfState::shared(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
+        connect(&model->windows().dragShelf(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
         column->addWidget(m_cornerCard, 0, Qt::AlignRight);
     }
     page->installEventFilter(this);

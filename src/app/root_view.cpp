@@ -211,7 +211,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The drag shelf spans the window's bottom edge while memos are dragged.
     m_layers.insert(QStringLiteral("DragShelf"), new DragShelf(*model, this));
-    connect(&DragShelfState::shared(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
+    connect(&model->windows().dragShelf(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);
 
@@ -432,7 +432,7 @@ void RootView::syncLayers()
     layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows.
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
-                           && !DragShelfState::shared().showing();
+                           && !m_model->windows().dragShelf().showing();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
     // The hear bar follows the model's one session from the first time it shows.
     if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {

@@ -21,7 +21,7 @@ namespace vellory {
 WindowsModel::WindowsModel(Clock &clock, Defaults &defaults, SongsModel &songs, WindowsAreas areas,
                            WindowsLinks &links, QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_areas(areas), m_links(links),
-      m_dropOverlay(this), m_outsideDrop(m_dropOverlay, this)
+      m_dropOverlay(this), m_outsideDrop(m_dropOverlay, this), m_dragShelf(clock, this)
 {
     relayChangedSignals(this, this, "changed()");
 }

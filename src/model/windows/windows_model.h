@@ -1,11 +1,13 @@
 #pragma once
 // What the windows read of the app and ask it: which sheet is up and what covers the pages,
 // the menu facts, the New song and Rename commands, and files dragged in from other apps
-// (the drop overlay and what a drop under the pointer would do). Main thread only; observed
+// (the drop overlay and what a drop under the pointer would do) and the shelf memos are
+// dragged onto. Main thread only; observed
 // fields tell their signal only when the value really changed, and every one of them also
 // tells changed().
 #include "model/app_enums.h"
 #include "model/import/import_drop_state.h"
+#include "model/windows/drag_shelf_state.h"
 #include "model/page_key.h"
 #include "platform/observable.h"
 
@@ -147,6 +149,8 @@ public:
     // The drop overlay's state and what letting go would do, made and gone with the area.
     DropOverlayState &dropOverlay() { return m_dropOverlay; }
     OutsideDrop &outsideDrop() { return m_outsideDrop; }
+    // The shelf of song tiles while memos are dragged out, made and gone with the area.
+    DragShelfState &dragShelf() { return m_dragShelf; }
 
 private:
     Clock &m_clock;
@@ -156,6 +160,7 @@ private:
     WindowsLinks &m_links;
     DropOverlayState m_dropOverlay;
     OutsideDrop m_outsideDrop;
+    DragShelfState m_dragShelf;
 };
 
 } // namespace vellory
