@@ -13,10 +13,11 @@
 #include "store/state_file.h"
 #include "support/bench_library.h"
 #include "ui/design/tokens/fonts.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 #include "ui/shelves/drag_shelf.h"
 #include "ui/shelves/snippet_shelf.h"
 
+#include <QCursor>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -130,9 +131,9 @@ void BM_DragShelfOf400TilesUpAndDrawn(benchmark::State &state)
     DragShelf shelf(*l.model, &host);
     host.show();
     QImage frame(1280, 92, QImage::Format_ARGB32_Premultiplied);
-    DragShelfState &shelfState = DragShelfState::shared();
+    DragShelfState &shelfState = l.model->windows().dragShelf();
     for (auto _ : state) {
-        shelfState.show(1);
+        shelfState.show(1, QCursor::pos());
         shelf.finishMotion();
         QPainter p(&frame);
         shelf.render(&p);

@@ -4,13 +4,14 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "app/tidy_shell_source.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "songs/big_change_cards.h"
 #include "songs/song_renames.h"
 #include "ui/tidy/big_change_card_view.h"
 #include "ui/tidy/song_rename_card.h"
 #include "ui/connections/connections_nudge_card.h"
 #include "ui/home/corner_card_host.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 #include "ui/tour/tour_state.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -41,7 +42,7 @@ QMargins cornerStackPadding(bool playerBar, bool selectionShowing, bool sidePane
 
 double cornerStackLastInset() { return g_lastInset; }
 
-bool CornerStack::dragShelfUp() const { return DragShelfState::shared().showing(); }
+bool CornerStack::dragShelfUp() const { return m_model && m_model->windows().dragShelf().showing(); }
 
 bool CornerStack::tourRunning() const { return TourState::shared().running(); }
 
@@ -79,7 +80,7 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
         m_cornerCard = new CornerCardHost(*model, *this, this);
         // The card hides while the shelf is up or the tour runs, and comes back after.
         connect(&TourState::shared(), &TourState::runningChanged, m_cornerCard, &CornerCardHost::follow);
-        connect(&DragShelfState::shared(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
+        connect(&model->windows().dragShelf(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
         column->addWidget(m_cornerCard, 0, Qt::AlignRight);
     }
     page->installEventFilter(this);
@@ -111,7 +112,7 @@ void CornerStack::setPlayerBar(bool on)
 QMargins CornerStack::padding() const
 {
     const bool mainPages = m_model && m_model->screen() == Screen::songs;
-    const bool selection = mainPages && m_model->selectionShowing();
+    const bool selection = mainPages && m_model->windows().selectionShowing();
     const bool panelRoom = mainPages && m_model->detail().has_value() && !m_model->navigation().narrowWindow();
     return cornerStackPadding(m_playerBar, selection, panelRoom, interfaceScale());
 }
@@ -131,7 +132,7 @@ void CornerStack::place()
         return;
     adjustSize();
     const QMargins pad = padding();
-    const bool selection = m_model && m_model->screen() == Screen::songs && m_model->selectionShowing();
+    const bool selection = m_model && m_model->screen() == Screen::songs && m_model->windows().selectionShowing();
     // Ticking memos or clearing the ticks glides the stack up or down; other changes move it at once.
     if (m_selection && *m_selection != selection && !reduceMotion() && isVisible()) {
         m_glide.stop();

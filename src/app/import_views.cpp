@@ -2,6 +2,7 @@
 
 #include "model/arrivals/arrival_texts.h"
 #include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "platform/announce.h"
 #include "songs/songs_model.h"
 #include "ui/import/drop_overlay.h"
@@ -24,19 +25,25 @@ LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent)
     return line;
 }
 
-OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double radius,
+OutsideDropCard *makeOutsideDropCard(OutsideDrop &drop, QWidget *card, const QUuid &songID, double radius,
                                      const std::optional<AppModel::PageKey> &page)
 {
     OutsideDropCard::Hooks hooks;
-    // Registry writes tell nobody: a card reporting its frame makes nothing else redraw.
-    hooks.placed = [songID, page](const QUuid &id, const QRectF &frame) {
-        OutsideDrop::shared().cards.insert(id, OutsideDrop::Card{songID, page, frame});
+    // Registry writes tell nobody: a card reporting its frame makes nothing else redraw. A card
+    // that outlives the model's drop state writes nowhere.
+    QPointer<OutsideDrop> registry(&drop);
+    hooks.placed = [registry, songID, page](const QUuid &id, const QRectF &frame) {
+        if (registry)
+            registry->cards.insert(id, OutsideDrop::Card{songID, page, frame});
     };
-    hooks.gone = [](const QUuid &id) { OutsideDrop::shared().cards.remove(id); };
+    hooks.gone = [registry](const QUuid &id) {
+        if (registry)
+            registry->cards.remove(id);
+    };
     OutsideDropCard *target = OutsideDropCard::attach(card, radius, std::move(hooks));
-    const auto follow = [target, songID] { target->setTarget(OutsideDrop::shared().targetSong() == songID); };
-    QObject::connect(&OutsideDrop::shared(), &OutsideDrop::effectChanged, target, follow);
-    QObject::connect(&OutsideDrop::shared(), &OutsideDrop::cardFramesWanted, target, &OutsideDropCard::report);
+    const auto follow = [target, registry, songID] { target->setTarget(registry && registry->targetSong() == songID); };
+    QObject::connect(&drop, &OutsideDrop::effectChanged, target, follow);
+    QObject::connect(&drop, &OutsideDrop::cardFramesWanted, target, &OutsideDropCard::report);
     follow();
     return target;
 }
@@ -46,9 +53,13 @@ DropOverlay *makeDropOverlay(AppModel *model, QWidget *parent)
     auto *overlay = new DropOverlay(parent);
     overlay->setObjectName(QStringLiteral("DropOverlay"));
     QPointer<AppModel> source(model);
-    const auto follow = [overlay, source] {
-        const DropOverlayState &now = DropOverlayState::shared();
-        OutsideDrop &drop = OutsideDrop::shared();
+    DropOverlayState *state = &model->windows().dropOverlay();
+    OutsideDrop *outside = &model->windows().outsideDrop();
+    const auto follow = [overlay, source, state, outside] {
+        if (!source)
+            return;
+        const DropOverlayState &now = *state;
+        OutsideDrop &drop = *outside;
         DropOverlayView view;
         view.big = now.isShowing() && now.big();
         view.line = now.line();
@@ -56,7 +67,7 @@ DropOverlay *makeDropOverlay(AppModel *model, QWidget *parent)
         QWidget *window = overlay->window();
         view.pageArea = drop.pageArea().translated(-QPointF(overlay->mapTo(window, QPoint(0, 0))));
         view.pointer = drop.pointer() - QPointF(overlay->mapTo(window, QPoint(0, 0)));
-        if (!view.big && now.targeted() && drop.effect() && source) {
+        if (!view.big && now.targeted() && drop.effect()) {
             const OutsideDrop::Effect effect = *drop.effect();
             if (effect.kind == OutsideDrop::Effect::Kind::page) {
                 view.hint = DropOverlayView::Hint::page;
@@ -76,12 +87,11 @@ DropOverlay *makeDropOverlay(AppModel *model, QWidget *parent)
             announce(view.tag);
         }
     };
-    DropOverlayState &state = DropOverlayState::shared();
     for (auto signal : {&DropOverlayState::targetedChanged, &DropOverlayState::countChanged,
                         &DropOverlayState::previewChanged, &DropOverlayState::bigChanged})
-        QObject::connect(&state, signal, overlay, follow);
+        QObject::connect(state, signal, overlay, follow);
     for (auto signal : {&OutsideDrop::effectChanged, &OutsideDrop::pointerChanged, &OutsideDrop::pageAreaChanged})
-        QObject::connect(&OutsideDrop::shared(), signal, overlay, follow);
+        QObject::connect(outside, signal, overlay, follow);
     follow();
     return overlay;
 }

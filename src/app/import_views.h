@@ -12,13 +12,14 @@ namespace vellory {
 
 class DropOverlay;
 class LastCheckedLine;
+class OutsideDrop;
 class OutsideDropCard;
 
 // The line of the last look at the folders, redrawn when the model checks again.
 LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent);
 // Makes `card` a drop target for `songID`: its frame goes into the drop registry with the
-// page it sits on, and it shows when its song is the target.
-OutsideDropCard *makeOutsideDropCard(QWidget *card, const QUuid &songID, double radius,
+// page it sits on, and it shows when its song is the target. `drop` must outlive the card.
+OutsideDropCard *makeOutsideDropCard(OutsideDrop &drop, QWidget *card, const QUuid &songID, double radius,
                                      const std::optional<AppModel::PageKey> &page);
 
 // What a drop from another app would do, over the main window, following the drop state:

@@ -10,6 +10,7 @@
 #include "model/app_model.h"
 #include "app/window_registry.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -105,7 +106,7 @@ void installAppHooks(AppModel *model)
     installMemoListKeys(model);
     hub.install(QStringLiteral("giveWay"), [](QObject *, QEvent *event) {
         if (inputModel && isUserInput(event))
-            inputModel->noteUserInput();
+            inputModel->windows().noteUserInput();
         return false;
     });
     InterfaceScale::shared().start();

@@ -6,6 +6,7 @@
 #include "ui/tour/tour_state.h"
 #include "ui/updates/update_check.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QAction>
 #include <QHash>
@@ -71,11 +72,11 @@ constexpr Row kRows[] = {
          emit c.settingsAsked();
      }},
     {"Vellory", nullptr, nullptr, false, nullptr, nullptr},
-    {"Song", "New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, AppModel &m) { m.newSongFromMenu(inputBlocked(m)); }},
+    {"Song", "New song", "Ctrl+N", true, pagesOpen, [](MainCommands &, AppModel &m) { m.windows().newSongFromMenu(inputBlocked(m)); }},
     {"Song", "Rename", "Ctrl+R", true, [](const Values &v) { return pagesOpen(v) && v.canRename; },
-     [](MainCommands &, AppModel &m) { m.renameFromMenu(); }},
+     [](MainCommands &, AppModel &m) { m.windows().renameFromMenu(); }},
     {"Song", "Your songwriting, wrapped", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
-     [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::wrapped, true); }},
+     [](MainCommands &, AppModel &m) { m.windows().setSheetShowing(AppSheet::wrapped, true); }},
     {"Song", nullptr, nullptr, false, nullptr, nullptr},
     {"Go", "Home", "Ctrl+1", true, pagesOpen, go<Tab::home>},
     {"Go", "Songs", "Ctrl+2", true, pagesOpen, go<Tab::songs>},
@@ -95,12 +96,12 @@ constexpr Row kRows[] = {
     {"Help", "Check for updates…", "", false, [](const Values &) { return true; },
      [](MainCommands &, AppModel &) { QTimer::singleShot(0, qApp, [] { checkForUpdates(true); }); }},
     {"Help", "Send feedback…", "", true, [](const Values &v) { return !v.blocked; },
-     [](MainCommands &, AppModel &m) { m.setSheetShowing(AppSheet::feedback, true); }},
+     [](MainCommands &, AppModel &m) { m.windows().setSheetShowing(AppSheet::feedback, true); }},
     {"Help", "So what just happened?", "", true, [](const Values &v) { return pagesOpen(v) && v.hasDoneMoment; },
      [](MainCommands &, AppModel &m) {
-         if (m.recentlyFinishedFirstListen() && !inputBlocked(m)) {
+         if (m.windows().recentlyFinishedFirstListen() && !inputBlocked(m)) {
              WhatHappenedSheet::openFromHelp() = true;
-             m.setSheetShowing(AppSheet::whatHappened, true);
+             m.windows().setSheetShowing(AppSheet::whatHappened, true);
          }
      },
      [](const Values &v) { return v.helpTiles; }},

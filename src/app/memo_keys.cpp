@@ -5,6 +5,7 @@
 #include "app/page_guard.h"
 #include "model/app_model.h"
 #include "model/ticks/memo_ticks.h"
+#include "model/windows/windows_model.h"
 #include "songs/songs_model.h"
 #include "ui/memos/row_click.h"
 #include "ui/menus/brand_menu_controller.h"
@@ -46,7 +47,7 @@ QWidget *memoKeysWindowOf(QObject *watched)
 
 bool isSelectAllKey(const QKeyEvent &event, const AppModel &model, const QWidget *window)
 {
-    return model.screen() == Screen::songs && !inputBlocked(model) && memoKeysMainWindow(window) && !model.sheetUp()
+    return model.screen() == Screen::songs && !inputBlocked(model) && memoKeysMainWindow(window) && !model.windows().sheetUp()
            && !isTypingInTextField() && !BrandMenuController::current() && !model.showingBigPlayer()
            && memoKeysOnlyCtrl(event) && event.key() == Qt::Key_A
            && !MemoTicks::of(const_cast<AppModel &>(model)).listOnScreen().isEmpty();
@@ -57,7 +58,7 @@ bool isRemoveKey(const QKeyEvent &event, const AppModel &model, const QWidget *w
     return (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && memoKeysOnlyCtrl(event)
            && model.screen() == Screen::songs && !inputBlocked(model) && !model.showingBigPlayer()
            && !model.songs().selectedMemoIDs().isEmpty() && !model.removeRequest() && memoKeysMainWindow(window)
-           && !model.sheetUp() && !isTypingInTextField();
+           && !model.windows().sheetUp() && !isTypingInTextField();
 }
 
 void installMemoListKeys(AppModel *model)

@@ -1,5 +1,6 @@
 #include "app/menu_bar_state.h"
 #include "app/page_guard.h"
+#include "model/windows/windows_model.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -35,13 +36,13 @@ MenuBarState::Values MenuBarState::compute(const AppModel &model)
     Values v;
     v.onSongs = model.screen() == Screen::songs;
     v.blocked = inputBlocked(model);
-    v.hasMemos = model.hasMemos();
-    v.canUndo = model.canUndo();
+    v.hasMemos = model.windows().hasMemos();
+    v.canUndo = model.windows().canUndo();
     v.onSongPage = model.tab() == AppTab::songs && model.showingSongPage();
-    v.hasDoneMoment = model.hasDoneMoment();
-    v.helpTiles = model.recentlyFinishedFirstListen();
+    v.hasDoneMoment = model.windows().hasDoneMoment();
+    v.helpTiles = model.windows().recentlyFinishedFirstListen();
     v.typing = isTypingInTextField();
-    v.canRename = model.renameTarget().has_value();
+    v.canRename = model.windows().renameTarget().has_value();
     return v;
 }
 

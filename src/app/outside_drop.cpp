@@ -1,6 +1,7 @@
 #include "app/outside_drop.h"
 
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/app_identity.h"
 #include "platform/temp_folder.h"
 #include "study/demo_drag.h"
@@ -33,14 +34,14 @@ QStringList withoutOwnTemporaryFiles(const QStringList &paths)
 
 bool isOutsideDrag(const AppModel &model, const QMimeData *data, bool fromThisApp)
 {
-    if (fromThisApp || !data || isDemoDrag(data) || model.onProbablyNothingPage() || model.pageCovered())
+    if (fromThisApp || !data || isDemoDrag(data) || model.windows().onProbablyNothingPage() || model.windows().pageCovered())
         return false;
     return !data->hasFormat(memoRefMimeType());
 }
 
 bool acceptsDrop(const AppModel &model, const QMimeData *data, bool fromThisApp)
 {
-    return isOutsideDrag(model, data, fromThisApp) && data->hasUrls() && model.canTakeDrop();
+    return isOutsideDrag(model, data, fromThisApp) && data->hasUrls() && model.windows().canTakeDrop();
 }
 
 bool performDrop(AppModel &model, const QMimeData *data, bool fromThisApp, const std::optional<QUuid> &onto)
@@ -54,7 +55,7 @@ bool performDrop(AppModel &model, const QMimeData *data, bool fromThisApp, const
     paths = withoutOwnTemporaryFiles(paths);
     if (paths.isEmpty())
         return false;
-    model.takeDrop(paths, onto);
+    model.windows().takeDrop(paths, onto);
     return true;
 }
 
@@ -65,7 +66,7 @@ QString yesNo(bool value) { return value ? QStringLiteral("true") : QStringLiter
 bool validate(AppModel &model, const QMimeData *data, bool fromThisApp)
 {
     const bool accepted = acceptsDrop(model, data, fromThisApp);
-    model.noteDragTrace(QStringLiteral("validate ") + yesNo(accepted));
+    model.windows().noteDragTrace(QStringLiteral("validate ") + yesNo(accepted));
     return accepted;
 }
 
@@ -76,40 +77,40 @@ bool outsideDragEnter(AppModel &model, const QMimeData *data, bool fromThisApp, 
     const bool accepted = validate(model, data, fromThisApp);
     const bool outside = isOutsideDrag(model, data, fromThisApp);
     const bool hasFiles = data && data->hasUrls();
-    model.noteDragTrace(QStringLiteral("entered %1,%2 outside %3 files %4")
+    model.windows().noteDragTrace(QStringLiteral("entered %1,%2 outside %3 files %4")
                             .arg(qint64(at.x()))
                             .arg(qint64(at.y()))
                             .arg(yesNo(outside), yesNo(hasFiles)));
     if (outside) {
         if (accepted)
-            model.outsideDragMoved(at);
-        model.outsideDragEntered(hasFiles ? int(data->urls().size()) : 0);
+            model.windows().outsideDragMoved(at);
+        model.windows().outsideDragEntered(hasFiles ? int(data->urls().size()) : 0);
     }
     return accepted;
 }
 
 bool outsideDragMove(AppModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
 {
-    model.noteDragTrace(QStringLiteral("updated"));
+    model.windows().noteDragTrace(QStringLiteral("updated"));
     const bool accepted = acceptsDrop(model, data, fromThisApp);
     if (accepted)
-        model.outsideDragMoved(at);
+        model.windows().outsideDragMoved(at);
     return accepted;
 }
 
 void outsideDragExit(AppModel &model)
 {
-    model.noteDragTrace(QStringLiteral("exited"));
-    model.outsideDragCleared();
+    model.windows().noteDragTrace(QStringLiteral("exited"));
+    model.windows().outsideDragCleared();
 }
 
 bool outsideDragDrop(AppModel &model, const QMimeData *data, bool fromThisApp, QPointF at)
 {
     // The effect follows the pointer to where the files landed before the target is read.
     if (acceptsDrop(model, data, fromThisApp))
-        model.outsideDragMoved(at);
-    const std::optional<QUuid> onto = model.dropTargetSong();
-    model.outsideDragCleared();
+        model.windows().outsideDragMoved(at);
+    const std::optional<QUuid> onto = model.windows().dropTargetSong();
+    model.windows().outsideDragCleared();
     return performDrop(model, data, fromThisApp, onto);
 }
 

@@ -4,6 +4,7 @@
 #include "app/settings_window.h"
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "ui/design/environment/film_director.h"
@@ -195,7 +196,7 @@ IntroPopup &introPopup()
 
 bool inputBlocked(const AppModel &model)
 {
-    return model.pageCovered() || model.navigation().introUp() || introPopup().up || model.navigation().menuOpen();
+    return model.windows().pageCovered() || model.navigation().introUp() || introPopup().up || model.navigation().menuOpen();
 }
 
 qint64 guardSwallowCount() { return g_swallowed; }
@@ -276,10 +277,10 @@ bool pageGuardDrops(AppModel *model, QObject *watched, QEvent *event)
     if (!model || !named(window, "main"))
         return false;
     // 5. A sheet flag left behind by a missed close.
-    if (model->navigation().sheetAttached() && !model->sheetUp() && !hasChildWindow(window, false))
+    if (model->navigation().sheetAttached() && !model->windows().sheetUp() && !hasChildWindow(window, false))
         model->navigation().setSheetAttached(false);
     // 6. The app's own sheets and attached ones.
-    if (model->sheetUp() || model->navigation().sheetAttached())
+    if (model->windows().sheetUp() || model->navigation().sheetAttached())
         return dropUnderSheet(window, event);
     // 7. A covering window comes forward on a press.
     QWidget *cover = update ? update : shownSettingsWindow();

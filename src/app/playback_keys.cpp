@@ -10,6 +10,7 @@
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/assert_main_thread.h"
 #include "study/hear_session.h"
 #include "playback/player.h"
@@ -181,7 +182,7 @@ QWidget *playbackKeyWindow(AppModel &model)
             main = top;
             break;
         }
-    const bool sheet = model.navigation().sheetAttached() || model.sheetUp();
+    const bool sheet = model.navigation().sheetAttached() || model.windows().sheetUp();
     return keyWindowFor(QApplication::activeWindow(), main, sheet);
 }
 
@@ -263,7 +264,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.inputBlocked = inputBlocked(model);
     QWidget *window = playbackKeyWindow(model);
     f.mainWindowKey = window && window->objectName().contains(QLatin1String("main"));
-    f.sheetAttached = model.navigation().sheetAttached() || model.sheetUp();
+    f.sheetAttached = model.navigation().sheetAttached() || model.windows().sheetUp();
     f.ticking = model.memoListArea().ticking();
     const std::optional<Memo> loaded = playbackOwnLoadedMemo(model);
     f.memoLoaded = loaded.has_value();

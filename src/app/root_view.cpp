@@ -31,6 +31,7 @@
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/windows/windows_model.h"
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
 #include <qcoro/qcorotask.h>
@@ -210,7 +211,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     drop->setAttribute(Qt::WA_TransparentForMouseEvents);
     // The drag shelf spans the window's bottom edge while memos are dragged.
     m_layers.insert(QStringLiteral("DragShelf"), new DragShelf(*model, this));
-    connect(&DragShelfState::shared(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
+    connect(&model->windows().dragShelf(), &DragShelfState::showingChanged, this, &RootView::syncLayers);
     // Files dragged in from other apps are taken anywhere on the window.
     setAcceptDrops(true);
 
@@ -241,8 +242,8 @@ QWidget *RootView::makeSongsPage()
     AppModel *model = m_model.data();
     SongViewHooks hooks;
     hooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
-    hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(card, songID, radius, PageKey::songsGrid());
+    hooks.takeDrops = [model](QWidget *card, const QUuid &songID, double radius) {
+        makeOutsideDropCard(model->windows().outsideDrop(), card, songID, radius, PageKey::songsGrid());
     };
     hooks.inputBlocked = [model] { return inputBlocked(*model); };
     hooks.typing = [] { return isTypingInTextField(); };
@@ -258,8 +259,8 @@ QWidget *RootView::makeHomePage()
     hooks.dayText = [](const QDateTime &date) { return dayText(date); };
     hooks.clockText = [](std::optional<double> seconds) { return clockText(seconds); };
     hooks.waitingMemosText = [](qint64 count) { return waitingMemosText(count); };
-    hooks.takeDrops = [](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(card, songID, radius, PageKey::home());
+    hooks.takeDrops = [model](QWidget *card, const QUuid &songID, double radius) {
+        makeOutsideDropCard(model->windows().outsideDrop(), card, songID, radius, PageKey::home());
     };
     hooks.connectionCard = [model](int index) { return makeHomeConnectionCard(*model, index); };
     hooks.startTour = [model] { TourState::shared().startOnceClear(*model); };
@@ -294,7 +295,7 @@ QWidget *RootView::layer(const QString &name) const
     return m_layers.value(name);
 }
 
-bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->playingMemoID(); }
+bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlayer() && m_model->windows().playingMemoID(); }
 
 // While a song is heard as one run, with no memo loaded, the hear bar stands in for the playback bar.
 bool RootView::hearBarShown() const
@@ -304,13 +305,13 @@ bool RootView::hearBarShown() const
 
 bool RootView::playbackBarShown() const
 {
-    return m_model && m_model->screen() == Screen::songs && m_model->playingMemoID()
+    return m_model && m_model->screen() == Screen::songs && m_model->windows().playingMemoID()
            && !m_model->showingBigPlayer();
 }
 
 int RootView::toastBottomSpace() const
 {
-    const bool loaded = m_model && m_model->playingMemoID();
+    const bool loaded = m_model && m_model->windows().playingMemoID();
     const bool selection = m_model && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
     return scaled((loaded ? 84 : 24) + (selection ? 56 : 0));
 }
@@ -319,8 +320,8 @@ RootView::Seen RootView::look() const
 {
     if (!m_model)
         return {};
-    return {m_model->pageCovered(), m_model->songs().selectedMemoIDs(), m_model->songs().selectedSongID(),
-            m_model->detail(), m_model->playingMemoID()};
+    return {m_model->windows().pageCovered(), m_model->songs().selectedMemoIDs(), m_model->songs().selectedSongID(),
+            m_model->detail(), m_model->windows().playingMemoID()};
 }
 
 void RootView::follow()
@@ -344,7 +345,7 @@ void RootView::followOnce()
         return;
     m_screens->setCurrentWidget(m_screenWidgets.value(m_model->screen()));
     // Hover effects stay quiet while something covers the page or the introduction is up.
-    setEnvironmentValue(this, env::behindDim, m_model->pageOrIntroCovered());
+    setEnvironmentValue(this, env::behindDim, m_model->windows().pageOrIntroCovered());
     const Seen was = m_seen;
     m_seen = look();
     runHandlers(was, m_seen);
@@ -431,7 +432,7 @@ void RootView::syncLayers()
     layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows.
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
-                           && !DragShelfState::shared().showing();
+                           && !m_model->windows().dragShelf().showing();
     m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
     // The hear bar follows the model's one session from the first time it shows.
     if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {
@@ -485,7 +486,7 @@ void RootView::resizeEvent(QResizeEvent *event)
 void RootView::syncSheets()
 {
     for (AppSheet which : kAllAppSheets) {
-        const bool wanted = m_model->sheetShowing(which);
+        const bool wanted = m_model->windows().sheetShowing(which);
         QPointer<QDialog> &up = m_sheets[which];
         if (wanted && !up && isVisible()) {
             // The sheets whose answers are their own buttons (Escape among them) close only by them.
@@ -534,7 +535,7 @@ void RootView::syncSheets()
             } else if (which == AppSheet::feedback)
                 content = new FeedbackSheet(*m_model, [model = m_model] {
                     if (model)
-                        model->setSheetShowing(AppSheet::feedback, false);
+                        model->windows().setSheetShowing(AppSheet::feedback, false);
                 });
             else if (which == AppSheet::wrapped)
                 content = new WrappedSheet(*m_model);
@@ -546,7 +547,7 @@ void RootView::syncSheets()
             // Closing the sheet by any means clears its flag.
             connect(up.data(), &QDialog::finished, this, [this, which] {
                 if (m_model)
-                    m_model->setSheetShowing(which, false);
+                    m_model->windows().setSheetShowing(which, false);
             });
             up->open();
         } else if (!wanted && up) {

@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
+#include "model/windows/windows_model.h"
 #include "study/pick_to_finish.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -51,7 +52,7 @@ void RootViewWatches::follow()
 {
     if (!m_model)
         return;
-    const std::optional<QString> playing = m_model->playingMemoID();
+    const std::optional<QString> playing = m_model->windows().playingMemoID();
     const bool stale = m_model->finish().helpFinishPanelStale();
     const bool due = m_model->finish().pickToFinishDue();
     if (m_first) {

@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
+#include "model/windows/windows_model.h"
 #include "study/memo_study.h"
 
 #include <QApplication>
@@ -83,7 +84,7 @@ bool handleTimelineScroll(QEvent *event, AppModel &model)
     if (!wheel && !gesture)
         return false;
     // The cheap tests first: this runs for every wheel event of the app.
-    if (model.screen() != Screen::songs || !model.showingBigPlayer() || !model.playingMemoID() || inputBlocked(model))
+    if (model.screen() != Screen::songs || !model.showingBigPlayer() || !model.windows().playingMemoID() || inputBlocked(model))
         return false;
     TimelineScrollInput in;
     QPointF global;

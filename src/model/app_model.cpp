@@ -29,6 +29,7 @@
 #include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "model/play_log.h"
+#include "model/windows/windows_model.h"
 #include "playback/player.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
@@ -84,7 +85,6 @@ bool AppModel::libraryLoaded() const { return d->m_libraryLoaded; }
 const QStringList &AppModel::lastUnsettled() const { return d->m_lastUnsettled; }
 const QSet<QString> &AppModel::stemsSeen() const { return d->m_stemsSeen; }
 int AppModel::libraryReads() const { return d->m_libraryReads; }
-const std::optional<AppTab> &AppModel::newSongCameFrom() const { return d->m_newSongCameFrom; }
 
 AppModel &AppModel::shared()
 {

@@ -76,6 +76,8 @@ class ListeningModel;
 class ListeningLinks;
 class SongHookModel;
 class SongHookLinks;
+class WindowsModel;
+class WindowsLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -155,6 +157,9 @@ public:
     SongHookModel &songHook() const { return *m_songHook; }
     // The import sheet, import sources, dropped files and the import run (model/import/).
     ImportModel &importModel() const { return *m_import; }
+    // What the windows read and ask: sheets, what covers the pages, New song and Rename, files
+    // dragged in (model/windows/).
+    WindowsModel &windows() const { return *m_windows; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -225,9 +230,6 @@ public:
     const QStringList &lastUnsettled() const;
     const QSet<QString> &stemsSeen() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
-    // The memo screen's view is on screen: kept by the view from its appearance to its going
-    // away; nothing observes it.
-    bool bigPlayerOnScreen = false;
 
     // ---- lookups ---------------------------------------------------------------------------
     std::optional<AnalysisResult> analysis(const Memo &memo);
@@ -331,60 +333,12 @@ public:
     // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
     QList<WhatFitsEntry> whatFits(const QString &memoID);
 
-    // ---- what the windows read and ask (app_model_window.cpp) ----------------------------------
+    // ---- change signals (app_model_relay.cpp) --------------------------------------------------
     // Any observed field of the model, its songs model and selection, the connections page
     // state, the exporter or the tidy model changed.
     Q_SIGNAL void changed();
     // The player loaded, switched or unloaded a memo.
     Q_SIGNAL void loadedMemoChanged();
-    bool sheetShowing(AppSheet sheet) const;
-    // The window's way of closing a sheet clears its flag; a remove question opens only
-    // with its memos, so the window can only close it.
-    void setSheetShowing(AppSheet sheet, bool showing);
-    // One of the app's own sheets or sheet-like states is up.
-    bool sheetUp() const;
-    // Something covers the pages: a sheet, an attached sheet, a window in front or a popup.
-    bool pageCovered() const;
-    bool pageOrIntroCovered() const;
-    bool hasMemos() const;
-    bool canUndo() const;
-    // At least 20 memos not removed and at least one song.
-    bool hasDoneMoment() const;
-    // The first full listen ended less than 72 hours ago.
-    bool recentlyFinishedFirstListen() const;
-    qint64 shownConnections() const;
-    // Ticked memos show on the main pages.
-    bool selectionShowing() const;
-    std::optional<QString> playingMemoID() const;
-    // What the Rename command would rename; none when nothing suits.
-    std::optional<RenameTarget> renameTarget() const;
-    // The Rename command: the target's name is offered for editing in place.
-    void renameFromMenu();
-    // The New song command: a song of the ticked memos, or an empty one to be named.
-    void newSongFromMenu(bool inputBlocked);
-    // An empty song named "New song", its page open and its name editing.
-    void makeNewSong();
-    // A song of these memos (named from what their titles share), its page open with focus
-    // and its name editing.
-    void newSongFromMemos(const QSet<QString> &memoIDs);
-    const std::optional<AppTab> &newSongCameFrom() const;
-    // The user pressed, typed, scrolled or dragged: a stem split under way gives way.
-    void noteUserInput();
-    // ---- files dragged in from other apps (app_model_window.cpp) ----
-    // The songs screen shows the Probably nothing page: drops are refused there.
-    bool onProbablyNothingPage() const;
-    // The screen takes files: the main pages or the welcome screen.
-    bool canTakeDrop() const;
-    // Takes dropped files into the library, one take after another; `onto` is the song
-    // whose card they were dropped on.
-    void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto);
-    // The drop overlay lit with the count of dragged files (none when unknown), what a drop
-    // under the pointer would do, and the drag trace.
-    void outsideDragEntered(int fileCount);
-    void outsideDragMoved(const QPointF &at);
-    void outsideDragCleared();
-    std::optional<QUuid> dropTargetSong() const;
-    void noteDragTrace(const QString &line);
 
     // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
     // The one song exporter; its phase opens the export sheet.
@@ -422,6 +376,7 @@ private:
     friend class AppCornerCardsLinks;
     friend class AppMemoListLinks;
     friend class AppImportLinks;
+    friend class AppWindowsLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -471,6 +426,8 @@ private:
     std::unique_ptr<SongHookModel> m_songHook;
     std::unique_ptr<ImportLinks> m_importLinks;
     std::unique_ptr<ImportModel> m_import;
+    std::unique_ptr<WindowsLinks> m_windowsLinks;
+    std::unique_ptr<WindowsModel> m_windows;
 };
 
 } // namespace vellory

@@ -21,6 +21,7 @@
 #include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/relations/relations_model.h"
+#include "model/windows/windows_model.h"
 #include "analysis/connections/link_rules.h"
 #include "analysis/listening/listener.h"
 #include "model/connections/links_model.h"
@@ -89,7 +90,7 @@ public:
         // Our sheets are attached to the main window; the export sheet and the resort question too.
         bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.confirmingResort();
         for (AppSheet which : kAllAppSheets)
-            sheet = sheet || m_app.sheetShowing(which);
+            sheet = sheet || m_app.windows().sheetShowing(which);
         return sheet || m_app.navigation().menuOpen() || m_app.navigation().introUp();
     }
     void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
@@ -339,7 +340,7 @@ public:
     bool songPageInFront(const QUuid &songID) const override { return m_app.currentPage() == PageKey::song(songID); }
     bool songSettingsBlocked() const override
     {
-        return m_app.pageCovered() || m_app.navigation().menuOpen() || m_app.navigation().introUp();
+        return m_app.windows().pageCovered() || m_app.navigation().menuOpen() || m_app.navigation().introUp();
     }
     void leaveForSong() override
     {
@@ -349,7 +350,12 @@ public:
     }
     std::optional<QUuid> newSongToName() const override { return m_app.newSongToName(); }
     void endNewSongNaming() override { m_app.setNewSongToName(std::nullopt); }
-    std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(m_app.d->m_newSongCameFrom, std::nullopt); }
+    std::optional<AppTab> takeNewSongCameFrom() override
+    {
+        const std::optional<AppTab> from = m_app.windows().newSongCameFrom();
+        m_app.windows().setNewSongCameFrom(std::nullopt);
+        return from;
+    }
     void clearDetail() override { m_app.setDetail(std::nullopt); }
     void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
     void showActionToast(const QString &text, const QUuid &token) override { m_app.cornerCards().showActionToast(text, token); }
@@ -474,7 +480,7 @@ public:
     bool applicationActive() const override { return m_app.firstRun().applicationActive(); }
     Screen screen() const override { return m_app.screen(); }
     AppTab tab() const override { return m_app.tab(); }
-    bool pageCovered() const override { return m_app.pageCovered(); }
+    bool pageCovered() const override { return m_app.windows().pageCovered(); }
     bool introUp() const override { return m_app.navigation().introUp(); }
     void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
@@ -631,6 +637,37 @@ private:
     AppModel &m_app;
 };
 
+class AppWindowsLinks final : public WindowsLinks
+{
+public:
+    explicit AppWindowsLinks(AppModel &app) : m_app(app) {}
+
+    Screen screen() const override { return m_app.screen(); }
+    AppTab tab() const override { return m_app.tab(); }
+    bool showingSongPage() const override { return m_app.showingSongPage(); }
+    bool showingBigPlayer() const override { return m_app.showingBigPlayer(); }
+    PageKey currentPage() const override { return m_app.currentPage(); }
+    bool showingWhatHappened() const override { return m_app.showingWhatHappened(); }
+    void setShowingWhatHappened(bool showing) override { m_app.setShowingWhatHappened(showing); }
+    bool removeAsked() const override { return m_app.removeRequest().has_value(); }
+    void dropRemoveQuestion() override { m_app.setRemoveRequest(std::nullopt); }
+    bool exportOpen() const override { return m_app.exportOpen(); }
+    bool confirmingResort() const override { return m_app.confirmingResort(); }
+    bool panelOpen() const override { return m_app.detail().has_value(); }
+    void closePanel() override { m_app.setDetail(std::nullopt); }
+    qint64 shownConnections() const override
+    {
+        return m_app.connectionsReady() ? m_app.d->m_connectionsFile.connections.size() : 0;
+    }
+    void showSongsTab() override { m_app.storeTab(AppTab::songs); }
+    void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
+    void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }
+    void nameNewSong(const QUuid &songID) override { m_app.setNewSongToName(songID); }
+
+private:
+    AppModel &m_app;
+};
+
 void AppModel::makeAreas()
 {
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
@@ -660,6 +697,11 @@ void AppModel::makeAreas()
     m_songHook = std::make_unique<SongHookModel>(*m_songs, *m_songHookLinks);
     m_importLinks = std::make_unique<AppImportLinks>(*this);
     m_import = std::make_unique<ImportModel>(m_clock, m_defaults, *m_songs, *m_importLinks);
+    m_windowsLinks = std::make_unique<AppWindowsLinks>(*this);
+    m_windows = std::make_unique<WindowsModel>(
+        m_clock, m_defaults, *m_songs,
+        WindowsAreas{*m_navigation, *m_import, *m_firstRun, *m_arrivals, *m_recentlyDeleted, *m_playing, *m_memoListArea},
+        *m_windowsLinks);
 }
 
 QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }

@@ -39,7 +39,6 @@ public:
     bool m_notesSaveHeld = false;
     bool m_notesFlushWatched = false;
     int m_libraryReads = 0;
-    std::optional<AppTab> m_newSongCameFrom;
 };
 
 } // namespace vellory

@@ -3,6 +3,7 @@
 #include "app/menu_bar_state.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -40,7 +41,7 @@ protected:
         for (int i = 0; i < 20; ++i)
             ids << QStringLiteral("m%1").arg(i);
         withMemos(ids);
-        app->makeNewSong();
+        app->windows().makeNewSong();
     }
 
     MenuBarState bar;
@@ -132,7 +133,7 @@ TEST_F(CommandsTest, WhatHappenedIsListedOnlyInItsWindow)
     EXPECT_TRUE(item->isVisible());
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    EXPECT_TRUE(app->sheetShowing(AppSheet::whatHappened));
+    EXPECT_TRUE(app->windows().sheetShowing(AppSheet::whatHappened));
 }
 
 TEST_F(CommandsTest, ActionsCheckTheBlockAgainWhenTheyRun)
@@ -201,7 +202,7 @@ TEST_F(CommandsTest, UndoAndRedoActOnTheTextBeingTyped)
     turn();
     EXPECT_TRUE(on("Undo"));
     EXPECT_TRUE(on("Redo"));
-    app->makeNewSong();
+    app->windows().makeNewSong();
     trigger("Undo");
     EXPECT_EQ(field->text(), QString());
     trigger("Redo");

@@ -2,7 +2,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 #include "ui/tour/tour_state.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/home/corner_card_frame.h"
@@ -167,7 +167,7 @@ TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
         const char *name;
         std::function<void(bool)> set;
     } cases[] = {
-        {"the drag shelf", [](bool on) { DragShelfState::shared().setShowing(on); }},
+        {"the drag shelf", [this](bool on) { app->windows().dragShelf().setShowing(on); }},
         {"the tour", [](bool on) { TourState::shared().setRunning(on); }},
         {"a toast's action alone",
          [this](bool on) {

@@ -1,7 +1,7 @@
 // The import views as the running app wires them: the last-checked line follows the model,
 // and a song card made a drop target lives in the drop registry and lights with its song.
 #include "app/import_views.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/import/last_checked_line.h"
@@ -26,7 +26,6 @@ protected:
     }
     void TearDown() override
     {
-        OutsideDrop::shared().leave();
         model.reset();
         Defaults::shared().resetForTests();
         Clock::setShared(nullptr);
@@ -53,21 +52,21 @@ TEST_F(ImportViewsTest, ASongCardIsInTheDropRegistryWhileShownAndLightsForItsSon
     auto *card = new QWidget(&page);
     card->setGeometry(10, 20, 100, 60);
     const AppModel::PageKey key = PageKey::songsGrid();
-    OutsideDropCard *target = makeOutsideDropCard(card, song, 12, key);
+    OutsideDropCard *target = makeOutsideDropCard(model->windows().outsideDrop(), card, song, 12, key);
     page.show();
-    ASSERT_TRUE(OutsideDrop::shared().cards.contains(target->cardID()));
-    const OutsideDrop::Card entry = OutsideDrop::shared().cards.value(target->cardID());
+    ASSERT_TRUE(model->windows().outsideDrop().cards.contains(target->cardID()));
+    const OutsideDrop::Card entry = model->windows().outsideDrop().cards.value(target->cardID());
     EXPECT_EQ(entry.song, song);
     EXPECT_EQ(entry.page, key);
     EXPECT_EQ(entry.frame.size(), QSizeF(100, 60));
 
-    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(song));
+    model->windows().outsideDrop().setEffect(OutsideDrop::Effect::onSong(song));
     EXPECT_TRUE(target->isTarget());
-    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(QUuid::createUuid()));
+    model->windows().outsideDrop().setEffect(OutsideDrop::Effect::onSong(QUuid::createUuid()));
     EXPECT_FALSE(target->isTarget());
     const QUuid id = target->cardID();
     delete card;
-    EXPECT_FALSE(OutsideDrop::shared().cards.contains(id));
+    EXPECT_FALSE(model->windows().outsideDrop().cards.contains(id));
 }
 
 // A page that scrolls moves its cards in the window without a move of their own: the next
@@ -82,12 +81,12 @@ TEST_F(ImportViewsTest, ACardOnAScrolledPageIsFoundWhereItShowsNow)
     auto *card = new QWidget(content);
     card->setGeometry(10, 500, 100, 60);
     page.setWidget(content);
-    OutsideDropCard *target = makeOutsideDropCard(card, song, 12, PageKey::home());
+    OutsideDropCard *target = makeOutsideDropCard(model->windows().outsideDrop(), card, song, 12, PageKey::home());
     page.show();
-    const double before = OutsideDrop::shared().cards.value(target->cardID()).frame.top();
+    const double before = model->windows().outsideDrop().cards.value(target->cardID()).frame.top();
     page.verticalScrollBar()->setValue(400);
-    OutsideDrop::shared().update(*model, QPointF(20, 110));
-    EXPECT_EQ(OutsideDrop::shared().cards.value(target->cardID()).frame.top(), before - 400);
+    model->windows().outsideDragMoved(QPointF(20, 110));
+    EXPECT_EQ(model->windows().outsideDrop().cards.value(target->cardID()).frame.top(), before - 400);
 }
 
 } // namespace

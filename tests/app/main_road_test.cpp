@@ -2,7 +2,6 @@
 // Memos folder, driven only by what a user does (clicks and keys on what the screen shows),
 // from the first launch to the Songs screen. Each step asserts what the user sees; the
 // Recordings folder is left byte for byte and date for date as it was.
-#include "model/import/import_drop_state.h"
 #include "model/playing/playing_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -109,6 +108,7 @@
 #include "ui/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
 #include "model/listening/listening_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -989,7 +989,7 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     ASSERT_TRUE(enter.isAccepted());
     QDragMoveEvent move(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(root(), &move);
-    EXPECT_EQ(OutsideDrop::shared().effect(), OutsideDrop::Effect::onSong(moved->songID()));
+    EXPECT_EQ(app->windows().outsideDrop().effect(), OutsideDrop::Effect::onSong(moved->songID()));
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(root(), &leave);
 
@@ -1992,7 +1992,7 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     ASSERT_TRUE(screen);
     auto *timeline = screen->findChild<MemoTimeline *>();
     ASSERT_TRUE(timeline && timeline->isVisible());
-    EXPECT_TRUE(app->bigPlayerOnScreen);
+    EXPECT_TRUE(app->windows().bigPlayerOnScreen);
     auto *pages = root()->findChild<SongsScreen *>();
     ASSERT_TRUE(pages);
     const auto readOut = [&] { return !QAccessible::queryAccessibleInterface(pages)->state().invisible; };
@@ -2066,7 +2066,7 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     EXPECT_EQ(app->study().marks().notes(memo.id).first().text, QStringLiteral("the hook comes back here"));
     screen->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_Escape);
-    EXPECT_TRUE(test::eventually([&] { return !app->bigPlayerOnScreen; }, 2000)) << "Esc takes the screen away";
+    EXPECT_TRUE(test::eventually([&] { return !app->windows().bigPlayerOnScreen; }, 2000)) << "Esc takes the screen away";
     EXPECT_TRUE(readOut()) << "and the pages are read out again";
 }
 
@@ -2421,7 +2421,7 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     // The card's badge copies the memo once more; the export sheet shows that copy.
     window()->activateWindow();
     QApplication::setActiveWindow(window());
-    ASSERT_TRUE(test::eventually([&] { return !app->pageCovered(); }));
+    ASSERT_TRUE(test::eventually([&] { return !app->windows().pageCovered(); }));
     click(root()->topBar(), QStringLiteral("All"));
     expectInsideOn(QStringLiteral("AllPage"));
     auto *page = qobject_cast<AllMemosView *>(root()->currentPage());

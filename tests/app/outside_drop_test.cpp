@@ -1,9 +1,10 @@
 #include "app/outside_drop.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "app_under_test.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "support/eventually.h"
 #include "platform/temp_folder.h"
 #include "study/demo_drag.h"
@@ -43,9 +44,6 @@ protected:
     {
         EXPECT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
         finishDropClosingLines();
-        OutsideDrop::shared().cards.clear();
-        OutsideDrop::shared().setPageArea({});
-        DropOverlayState::shared().clear();
         AppUnderTest::TearDown();
     }
 };
@@ -137,10 +135,10 @@ TEST_F(OutsideDropTest, ADragLightsTheOverlayAndADropOnACardCarriesItsSong)
 {
     const QUuid song = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
     onPage(AppTab::home);
-    OutsideDrop &drop = OutsideDrop::shared();
+    OutsideDrop &drop = app->windows().outsideDrop();
     drop.setPageArea(QRectF(0, 0, 1000, 800));
     drop.cards.insert(QUuid::createUuid(), {song, app->currentPage(), QRectF(480, 280, 100, 100)});
-    DropOverlayState &overlay = DropOverlayState::shared();
+    DropOverlayState &overlay = app->windows().dropOverlay();
     std::unique_ptr<QMimeData> data(files({QStringLiteral("/home/someone/a.wav"), QStringLiteral("/home/someone/b.wav")}));
 
     EXPECT_TRUE(outsideDragEnter(*app, data.get(), false, QPointF(412.7, 288.2)));
@@ -149,7 +147,7 @@ TEST_F(OutsideDropTest, ADragLightsTheOverlayAndADropOnACardCarriesItsSong)
     EXPECT_EQ(drop.effect(), OutsideDrop::Effect::page()) << "off the card: onto the page";
     EXPECT_TRUE(outsideDragMove(*app, data.get(), false, QPointF(500, 300)));
     EXPECT_EQ(drop.effect(), OutsideDrop::Effect::onSong(song));
-    EXPECT_EQ(app->dropTargetSong(), song);
+    EXPECT_EQ(app->windows().dropTargetSong(), song);
     EXPECT_TRUE(outsideDragDrop(*app, data.get(), false, QPointF(510, 310)));
     EXPECT_FALSE(overlay.targeted()) << "the drop clears the overlay";
     EXPECT_FALSE(drop.effect());

@@ -7,6 +7,7 @@
 #include "app/window_registry.h"
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_director.h"
@@ -88,7 +89,7 @@ TEST_F(PageGuardTest, CoveredPagesTakeNoPointerEvents)
     uncover();
     app->navigation().setMenuOpen(true);
     EXPECT_TRUE(inputBlocked(*app));
-    EXPECT_FALSE(app->pageCovered());
+    EXPECT_FALSE(app->windows().pageCovered());
 }
 
 TEST_F(PageGuardTest, AnAttachedSheetHoldsThePageAndAStaleFlagIsClearedByTheNextEvent)
@@ -98,11 +99,11 @@ TEST_F(PageGuardTest, AnAttachedSheetHoldsThePageAndAStaleFlagIsClearedByTheNext
     sheet->show();
     syncGuardFlags();
     EXPECT_TRUE(app->navigation().sheetAttached());
-    EXPECT_TRUE(app->pageCovered());
+    EXPECT_TRUE(app->windows().pageCovered());
     EXPECT_FALSE(reaches(QEvent::MouseButtonPress));
     delete sheet;
     syncGuardFlags();
-    EXPECT_FALSE(app->pageCovered());
+    EXPECT_FALSE(app->windows().pageCovered());
 
     app->navigation().setSheetAttached(true);
     EXPECT_TRUE(reaches(QEvent::MouseMove, Qt::NoButton));
@@ -166,7 +167,7 @@ TEST_F(PageGuardTest, AShownSettingsWindowComesForwardOnALeftPressOnly)
     QWidget *settings = WindowRegistry::shared().open(QStringLiteral("settings"));
     syncGuardFlags();
     EXPECT_TRUE(app->navigation().windowInFront());
-    EXPECT_TRUE(app->pageCovered());
+    EXPECT_TRUE(app->windows().pageCovered());
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 

@@ -7,7 +7,7 @@
 #include "app_under_test.h"
 #include "model/finish/finish_model.h"
 #include "model/import/import_model.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/announce.h"
 #include "ui/import/drop_overlay.h"
@@ -247,10 +247,10 @@ TEST_F(RootViewTest, ADragShowsThePagePillAndOverASongCardItsTag)
     QCoreApplication::processEvents();
     auto *overlay = qobject_cast<DropOverlay *>(root.layer(QStringLiteral("DropOverlay")));
     ASSERT_TRUE(overlay);
-    const QRectF page = OutsideDrop::shared().pageArea();
+    const QRectF page = app->windows().outsideDrop().pageArea();
     ASSERT_GT(page.width(), 0) << "the page stack reported its area";
     QRectF card;
-    for (const OutsideDrop::Card &c : std::as_const(OutsideDrop::shared().cards))
+    for (const OutsideDrop::Card &c : std::as_const(app->windows().outsideDrop().cards))
         if (c.song == made->first && c.page == app->currentPage())
             card = c.frame; // the Songs page's card, not the one Home showed
     ASSERT_FALSE(card.isEmpty()) << "the song's card takes drops";
@@ -274,7 +274,7 @@ TEST_F(RootViewTest, ADragShowsThePagePillAndOverASongCardItsTag)
     EXPECT_EQ(overlay->view().hint, DropOverlayView::Hint::song);
     const QString tag = QStringLiteral("Add to ") + app->songs().songName(made->first);
     EXPECT_EQ(overlay->view().tag, tag);
-    EXPECT_TRUE(OutsideDrop::shared().tagShownAtMs.has_value());
+    EXPECT_TRUE(app->windows().outsideDrop().tagShownAtMs.has_value());
     QDragMoveEvent again((card.center() + QPointF(3, 2)).toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&root, &again);
     EXPECT_EQ(announcements().count(tag), 1) << "told once as the tag comes, not at every move";

@@ -12,6 +12,7 @@
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QDialog>
 #include <memory>
@@ -83,7 +84,7 @@ TEST_F(RootViewShown, SheetsFollowTheirFlagsAndClosingClearsTheFlag)
 {
     RootView root(app.get());
     root.show();
-    app->setSheetShowing(AppSheet::feedback, true);
+    app->windows().setSheetShowing(AppSheet::feedback, true);
     QDialog *sheet = root.sheet(AppSheet::feedback);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->objectName(), QStringLiteral("FeedbackSheet"));

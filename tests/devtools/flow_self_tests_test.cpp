@@ -6,6 +6,7 @@
 #include "devtools/flows/flow_self_tests.h"
 #include "devtools/flows/link_flow.h"
 #include "model/model_fixture.h"
+#include "model/windows/windows_model.h"
 
 #include <QDragEnterEvent>
 #include <QFile>
@@ -98,7 +99,7 @@ TEST_F(BigPlayerWalk, TwentyMovesAndTheSongListStep)
     m.setScreen(Screen::songs);
     // A stand-in for the views: the memo screen is on screen while asked for, and the page
     // of the tab shows, except that the All page stays up under Home.
-    QObject::connect(&m, &AppModel::changed, &m, [&m] { m.bigPlayerOnScreen = m.showingBigPlayer(); });
+    QObject::connect(&m, &AppModel::changed, &m, [&m] { m.windows().bigPlayerOnScreen = m.showingBigPlayer(); });
     setPagesShown([&m] {
         QSet<AppTab> shown{m.tab()};
         if (m.tab() == AppTab::home)

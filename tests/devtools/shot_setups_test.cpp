@@ -12,7 +12,7 @@
 #include "analysis/listening/lyrics_file.h"
 #include "export/exporter.h"
 #include "model/finish/finish_model.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/model_fixture.h"
 #include "analysis/connections/connection.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -172,11 +172,11 @@ TEST_F(ShotSetUps, RepeatedSetUpsKeepTheFirstStateAndTearDownsPutBack)
 
     const DevShots::Shot overlay = shot("dropOverlay");
     overlay.setUp(m);
-    EXPECT_EQ(DropOverlayState::shared().count(), 3);
-    EXPECT_TRUE(DropOverlayState::shared().isShowing());
+    EXPECT_EQ(m.windows().dropOverlay().count(), 3);
+    EXPECT_TRUE(m.windows().dropOverlay().isShowing());
     overlay.tearDown(m);
-    EXPECT_FALSE(DropOverlayState::shared().count());
-    EXPECT_FALSE(DropOverlayState::shared().preview());
+    EXPECT_FALSE(m.windows().dropOverlay().count());
+    EXPECT_FALSE(m.windows().dropOverlay().preview());
 
     const DevShots::Shot search = shot("describeSearch");
     search.setUp(m);

@@ -1,7 +1,7 @@
 // While files are dragged over the window: the effect under the pointer and the words for
 // what the drag carries.
 #include "fixtures/audio_fixtures.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "platform/defaults.h"
 #include "model_fixture.h"
 
@@ -28,9 +28,10 @@ TEST(DropTrace, KeepsTheSixtyNewestLinesAndNothingWithoutTheMarksSwitch)
 
     // The test programs are not the self-check build: the switch is never read.
     Defaults::shared().setValue(QStringLiteral("devMarks"), true);
-    OutsideDrop::shared().trace.clear();
-    OutsideDrop::shared().note(QStringLiteral("entered"));
-    EXPECT_TRUE(OutsideDrop::shared().trace.isEmpty());
+    DropOverlayState overlay;
+    OutsideDrop drop(overlay);
+    drop.note(QStringLiteral("entered"));
+    EXPECT_TRUE(drop.trace.isEmpty());
     Defaults::shared().remove(QStringLiteral("devMarks"));
 }
 
@@ -39,9 +40,8 @@ TEST_F(ModelTest, PointerOverCardsAndPages)
     AppModel &m = make({memo("a", "A")}, sortOf({song("Song", {"a"})}));
     m.setScreen(Screen::songs);
     m.setTab(AppTab::home);
-    OutsideDrop &drop = OutsideDrop::shared();
-    DropOverlayState &overlay = DropOverlayState::shared();
-    drop.cards.clear();
+    OutsideDrop &drop = m.windows().outsideDrop();
+    DropOverlayState &overlay = m.windows().dropOverlay();
     drop.origin = QPointF(100, 50);
     drop.setPageArea(QRectF(300, 50, 700, 600));
     drop.cards.insert(QUuid::createUuid(), {songID("Song"), std::nullopt, QRectF(400, 100, 200, 100)});
@@ -58,22 +58,21 @@ TEST_F(ModelTest, PointerOverCardsAndPages)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        drop.update(m, c.at);
+        m.windows().outsideDragMoved(c.at);
         EXPECT_EQ(drop.effect(), c.effect);
         EXPECT_EQ(drop.pointer(), c.at + drop.origin);
         EXPECT_FALSE(overlay.big());
     }
-    drop.update(m, {350, 100});
+    m.windows().outsideDragMoved({350, 100});
     ASSERT_TRUE(drop.songSinceMs.has_value());
     EXPECT_EQ(drop.targetSong(), songID("Song"));
     m.setTab(AppTab::all);
-    drop.update(m, {350, 100});
+    m.windows().outsideDragMoved({350, 100});
     EXPECT_EQ(drop.effect(), OutsideDrop::Effect::big());
     EXPECT_TRUE(overlay.big());
     drop.leave();
     EXPECT_EQ(drop.effect(), std::nullopt);
     EXPECT_FALSE(drop.songSinceMs.has_value());
-    drop.cards.clear();
 }
 
 TEST(DropOverlayCount, CountsAudioAndForgetsItOnLeaving)
@@ -81,7 +80,7 @@ TEST(DropOverlayCount, CountsAudioAndForgetsItOnLeaving)
     const QString dir = fixtures::freshFolder();
     for (const char *name : {"a.m4a", "b.wav", "c.zip", "d.txt"})
         ASSERT_TRUE(fixtures::writeTextFile(dir + QLatin1Char('/') + QString::fromLatin1(name)));
-    DropOverlayState &state = DropOverlayState::shared();
+    DropOverlayState state;
     state.enter({dir});
     ASSERT_TRUE(test::eventually([&] { return state.count() == std::optional<int>(3); }));
     EXPECT_EQ(state.line(), QStringLiteral("Drop to add 3 memos"));

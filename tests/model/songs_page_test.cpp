@@ -4,6 +4,7 @@
 #include "model/finish/finish_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
+#include "model/windows/windows_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(SongsPage, TheMemoThatPlaysForASong)
     AppModel &model = makeLibrary();
     EXPECT_EQ(model.songsPage().bestTake(songID("Blue Sky"))->id, QStringLiteral("b3")) << "no stars: the newest";
     EXPECT_FALSE(model.songsPage().bestTake(QUuid::createUuid())) << "a vanished song plays nothing";
-    model.makeNewSong();
+    model.windows().makeNewSong();
     EXPECT_FALSE(model.songsPage().bestTake(*model.newSongToName())) << "no memos yet";
 }
 
@@ -159,7 +160,7 @@ TEST_F(SongsPage, NamingANewSong)
 {
     AppModel &model = makeLibrary();
     model.setTab(AppTab::all);
-    model.makeNewSong();
+    model.windows().makeNewSong();
     const QUuid made = *model.newSongToName();
     EXPECT_FALSE(model.songsPage().finishNamingNewSong(made, QStringLiteral("Night bus"))) << "a typed name keeps it";
     EXPECT_TRUE(model.showingSongPage());
@@ -170,7 +171,7 @@ TEST_F(SongsPage, NamingANewSong)
     EXPECT_FALSE(model.showingSongPage());
 
     // A new song that already got a memo stays.
-    model.makeNewSong();
+    model.windows().makeNewSong();
     const QUuid second = *model.newSongToName();
     model.songs().moveMemosToSong({"l1"}, second);
     EXPECT_FALSE(model.songsPage().finishNamingNewSong(second, QString()));
@@ -215,7 +216,7 @@ TEST_F(SongsPage, TheCountLine)
     const QString ashes = model.songsPage().songCountLine(songID("Ashes"), range);
     EXPECT_TRUE(ashes.startsWith(QStringLiteral("2 memos · "))) << ashes.toStdString();
     EXPECT_EQ(ashes.mid(10), dayRange(model.songs().memos()["a1"].date, model.songs().memos()["a2"].date));
-    model.makeNewSong();
+    model.windows().makeNewSong();
     EXPECT_EQ(model.songsPage().songCountLine(*model.newSongToName(), range), QStringLiteral("No memos yet"));
     EXPECT_EQ(model.songsPage().songCountLine(QUuid::createUuid(), range), QStringLiteral("No memos yet"));
 }

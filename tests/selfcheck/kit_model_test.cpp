@@ -9,7 +9,7 @@
 #include "selfcheck/kit/lookups.h"
 #include "selfcheck/kit/windows.h"
 #include "support/memos.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -113,18 +113,18 @@ TEST_F(KitOnAModel, ASyntheticMemoDragSetsTheAppUpAsARealOne)
     EXPECT_TRUE(dragOutActive());
     ASSERT_TRUE(lastMemoDrag());
     EXPECT_TRUE(lastMemoDrag()->refs.isEmpty());
-    EXPECT_TRUE(DragShelfState::shared().showing());
-    EXPECT_EQ(DragShelfState::shared().count(), 0);
+    EXPECT_TRUE(model.windows().dragShelf().showing());
+    EXPECT_EQ(model.windows().dragShelf().count(), 0);
     setDragOutActive(false);
 
     std::unique_ptr<QMimeData> two(memoDragPasteboard({"a", "b", "a"}, model));
     EXPECT_EQ(lastMemoDrag()->refs, QStringList({"memo:b", "memo:a"})) << "library order, newest first, each once";
     EXPECT_EQ(currentDragRefs(), QStringList({"memo:b", "memo:a"}));
-    EXPECT_EQ(DragShelfState::shared().count(), 2);
+    EXPECT_EQ(model.windows().dragShelf().count(), 2);
     EXPECT_FALSE(two->formats().isEmpty());
     setDragOutActive(false);
     setCurrentDragRefs({});
-    DragShelfState::shared().setShowing(false);
+    model.windows().dragShelf().setShowing(false);
 }
 
 } // namespace

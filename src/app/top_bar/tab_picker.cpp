@@ -2,6 +2,7 @@
 
 #include "app/top_bar/bar_colours.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
@@ -101,7 +102,7 @@ qint64 TabButton::badgeCount() const
 {
     if (m_tab != AppTab::connections || !m_model)
         return 0;
-    return std::max<qint64>(0, m_model->shownConnections());
+    return std::max<qint64>(0, m_model->windows().shownConnections());
 }
 
 double TabButton::badgeWidth() const

@@ -16,11 +16,11 @@
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tidy/tidy_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "ui/building/what_happened_sheet.h"
-#include "ui/export/drag_shelf_state.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/memos/memo_card.h"
 #include "ui/settings/settings_pages.h"
@@ -28,6 +28,7 @@
 #include "ui/wrapped/wrapped_cards.h"
 #include "ui/wrapped/wrapped_page.h"
 
+#include <QCursor>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
@@ -85,9 +86,9 @@ Shot flagShot(const QString &name, double settle, AppSheet sheet)
             [sheet](AppModel &app) {
                 clearPanel(app);
                 app.navigation().showTab(AppTab::songs);
-                app.setSheetShowing(sheet, true);
+                app.windows().setSheetShowing(sheet, true);
             },
-            [sheet](AppModel &app) { app.setSheetShowing(sheet, false); }};
+            [sheet](AppModel &app) { app.windows().setSheetShowing(sheet, false); }};
 }
 
 // The memo rows wholly inside their list's view, top to bottom.
@@ -223,7 +224,7 @@ QCoro::Task<void> hoverFirstShelfSong(AppModel &app)
     co_await ClockSleep{Clock::shared(), 500, &app};
     for (const SongsModel::SidebarItem &item : app.songs().sidebarItems())
         if (item.id != SongsModel::looseIdeasID()) {
-            DragShelfState::shared().setHovered(DragShelfState::Tile::forSong(item.id));
+            app.windows().dragShelf().setHovered(DragShelfState::Tile::forSong(item.id));
             co_return;
         }
 }
@@ -441,10 +442,10 @@ QList<Shot> session17Shots()
          [](AppModel &app) {
              clearPanel(app);
              openSong(app, porchLightSongID(app));
-             DragShelfState::shared().show(2);
+             app.windows().dragShelf().show(2, QCursor::pos());
          },
          [](AppModel &app) {
-             DragShelfState::shared().startLeaving();
+             app.windows().dragShelf().startLeaving();
              app.backFromSongPage();
          }},
         showMeShot(1, [](int) { return 0; }),
@@ -518,13 +519,13 @@ QList<Shot> session19Shots()
          [](AppModel &app) {
              clearPanel(app);
              openSong(app, biggestSongID(app));
-             DragShelfState &shelf = DragShelfState::shared();
-             shelf.show(3);
+             DragShelfState &shelf = app.windows().dragShelf();
+             shelf.show(3, QCursor::pos());
              shelf.pointer.reset();
              hoverFirstShelfSong(app);
          },
-         [](AppModel &) {
-             DragShelfState &shelf = DragShelfState::shared();
+         [](AppModel &app) {
+             DragShelfState &shelf = app.windows().dragShelf();
              shelf.setHovered(std::nullopt);
              shelf.startLeaving();
          }},

@@ -17,7 +17,7 @@
 #include "model/connections/links_model.h"
 #include "model/finish/finish_model.h"
 #include "model/import/cloud_service.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -413,12 +413,12 @@ QList<Shot> firstPageShots()
          [](AppModel &app) {
              closeDetail(app);
              app.navigation().showTab(AppTab::songs);
-             DropOverlayState::shared().setCount(3);
-             DropOverlayState::shared().setPreview(true);
+             app.windows().dropOverlay().setCount(3);
+             app.windows().dropOverlay().setPreview(true);
          },
-         [](AppModel &) {
-             DropOverlayState::shared().setPreview(false);
-             DropOverlayState::shared().setCount(std::nullopt);
+         [](AppModel &app) {
+             app.windows().dropOverlay().setPreview(false);
+             app.windows().dropOverlay().setCount(std::nullopt);
          }},
         {QStringLiteral("whatHappened"), 1.5, [](AppModel &app) { shotFlagOn(app, &AppModel::setShowingWhatHappened); },
          [](AppModel &app) { app.setShowingWhatHappened(false); }},

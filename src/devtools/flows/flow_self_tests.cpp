@@ -14,6 +14,7 @@
 #include "songs/songs_model.h"
 #include "ui/songpage/songs_screen.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -100,13 +101,13 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             co_await flowPause(app, 450);
             app.setShowingBigPlayer(true);
             co_await flowPause(app, 450);
-            const bool opened = app.bigPlayerOnScreen;
+            const bool opened = app.windows().bigPlayerOnScreen;
             app.navigation().showTab(to);
             // The model keeps the memo screen up over the new page for a while before it cuts
             // it: the look comes half a second after that cut, not half a second after the move.
             co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);
             const QSet<AppTab> shown = pagesShown();
-            if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.bigPlayerOnScreen)
+            if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.windows().bigPlayerOnScreen)
                 continue;
             failures << storedText(from) + QStringLiteral(" to ") + storedText(to) + QStringLiteral(": FAILED (opened ") +
                             (opened ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", shown ") +
@@ -126,7 +127,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
         }
     co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);
     bool result = allMatched;
-    if (app.showingBigPlayer() || app.bigPlayerOnScreen || pagesShown() != QSet<AppTab>{AppTab::songs}) {
+    if (app.showingBigPlayer() || app.windows().bigPlayerOnScreen || pagesShown() != QSet<AppTab>{AppTab::songs}) {
         failures << QStringLiteral("sidebar: FAILED");
         result = false;
     }
@@ -190,8 +191,8 @@ QCoro::Task<bool> dropFlowSelfTest(AppModel &app)
 
     const qsizetype before = app.songs().memos().size();
     app.cornerCards().setToast(std::nullopt);
-    app.takeDrop({hum, riff, text}, std::nullopt);
-    app.takeDrop({hum, riff}, std::nullopt);
+    app.windows().takeDrop({hum, riff, text}, std::nullopt);
+    app.windows().takeDrop({hum, riff}, std::nullopt);
     const qsizetype mark = app.cornerCards().toastHistory().size();
     appLogger().log("Drop flow: waiting for the two toasts");
     QStringList summaries;

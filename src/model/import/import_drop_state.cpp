@@ -6,7 +6,6 @@
 #include "platform/defaults.h"
 #include "platform/dev_gates.h"
 #include "songs/songs_model.h"
-#include "model/playing/playing_model.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -26,11 +25,7 @@ qint64 uptimeMs()
 }
 } // namespace
 
-OutsideDrop &OutsideDrop::shared()
-{
-    static OutsideDrop *one = new OutsideDrop;
-    return *one;
-}
+OutsideDrop::OutsideDrop(DropOverlayState &overlay, QObject *parent) : QObject(parent), m_overlay(overlay) {}
 
 OutsideDrop::Effect OutsideDrop::effectFor(AppTab tab, Screen screen, const std::optional<QUuid> &pageSong,
                                            const std::optional<QUuid> &cardSong)
@@ -44,7 +39,7 @@ OutsideDrop::Effect OutsideDrop::effectFor(AppTab tab, Screen screen, const std:
     return Effect::page();
 }
 
-std::optional<QUuid> OutsideDrop::cardSong(const QPointF &global, const AppModel::PageKey &page) const
+std::optional<QUuid> OutsideDrop::cardSong(const QPointF &global, const PageKey &page) const
 {
     if (!m_pageArea.contains(global))
         return std::nullopt;
@@ -54,17 +49,13 @@ std::optional<QUuid> OutsideDrop::cardSong(const QPointF &global, const AppModel
     return std::nullopt;
 }
 
-void OutsideDrop::update(AppModel &model, const QPointF &point)
+void OutsideDrop::update(const Where &where, const QPointF &point)
 {
     assertMainThread();
-    const bool memoScreen = model.showingBigPlayer() && model.playing().playingMemo().has_value();
-    std::optional<QUuid> pageSong;
-    if (model.tab() == AppTab::songs && model.showingSongPage() && !memoScreen)
-        pageSong = model.songs().selectedSongID();
     const QPointF global = point + origin;
     emit cardFramesWanted();
-    const std::optional<QUuid> onCard = memoScreen ? std::nullopt : cardSong(global, model.currentPage());
-    const Effect next = effectFor(model.tab(), model.screen(), pageSong, onCard);
+    const std::optional<QUuid> onCard = where.memoScreen ? std::nullopt : cardSong(global, where.page);
+    const Effect next = effectFor(where.tab, where.screen, where.memoScreen ? std::nullopt : where.pageSong, onCard);
     if (m_effect != next) {
         // Cleared before the change is told: a tag shown for the new effect notes its time.
         tagShownAtMs.reset();
@@ -72,7 +63,7 @@ void OutsideDrop::update(AppModel &model, const QPointF &point)
         setEffect(next);
     }
     setPointer(global);
-    DropOverlayState::shared().setBig(next.kind == Effect::Kind::big);
+    m_overlay.setBig(next.kind == Effect::Kind::big);
 }
 
 qint64 OutsideDrop::clockMs() { return uptimeMs(); }
@@ -104,7 +95,7 @@ void OutsideDrop::leave()
     assertMainThread();
     setEffect(std::nullopt);
     songSinceMs.reset();
-    DropOverlayState::shared().setBig(true);
+    m_overlay.setBig(true);
 }
 
 std::optional<QUuid> OutsideDrop::targetSong() const
@@ -112,12 +103,6 @@ std::optional<QUuid> OutsideDrop::targetSong() const
     if (m_effect && m_effect->kind == Effect::Kind::song)
         return m_effect->song;
     return std::nullopt;
-}
-
-DropOverlayState &DropOverlayState::shared()
-{
-    static DropOverlayState *one = new DropOverlayState;
-    return *one;
 }
 
 namespace {

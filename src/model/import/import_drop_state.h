@@ -1,18 +1,24 @@
 #pragma once
 // What letting go of a drag of files from outside would do, while the drag is over the
 // main window: file into the song under the pointer, add to the page showing, or the
-// whole-window drop; and how many recordings the drag carries. Main thread only.
-#include "model/app_model.h"
+// whole-window drop; and how many recordings the drag carries. One of each belongs to the
+// windows area (model/windows/). Main thread only.
+#include "model/app_enums.h"
+#include "model/page_key.h"
 #include "platform/observable.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
 namespace vellory {
+
+class DropOverlayState;
 
 class OutsideDrop : public QObject
 {
@@ -31,11 +37,22 @@ public:
     struct Card
     {
         QUuid song;
-        std::optional<AppModel::PageKey> page;
+        std::optional<PageKey> page;
         QRectF frame; // global coordinates
     };
 
-    static OutsideDrop &shared();
+    // Where the pointer is over the app: what a drop there would do depends on it.
+    struct Where
+    {
+        AppTab tab = AppTab::home;
+        Screen screen = Screen::starting;
+        std::optional<QUuid> pageSong; // the song whose page shows, not under the memo screen
+        bool memoScreen = false;       // the full-window memo screen is up over the pages
+        PageKey page;
+    };
+
+    // `overlay` hears whether the effect is the whole-window drop; it must outlive this.
+    explicit OutsideDrop(DropOverlayState &overlay, QObject *parent = nullptr);
 
     VELLORY_OBSERVED(std::optional<Effect>, effect, setEffect)
     VELLORY_OBSERVED(QPointF, pointer, setPointer)
@@ -57,7 +74,7 @@ public:
 
     // Works out the effect at `point` (root view coordinates) and stores it; the cards are
     // asked for their frames first.
-    void update(AppModel &model, const QPointF &point);
+    void update(const Where &where, const QPointF &point);
     // Every drop-taking card reports its frame again now: a page that scrolled moved its
     // cards in the window without moving them in their own parents.
     Q_SIGNAL void cardFramesWanted();
@@ -65,18 +82,21 @@ public:
     // The song tag came on screen: its first showing since the effect changed is noted.
     void noteTagShown();
     std::optional<QUuid> targetSong() const;
-    std::optional<QUuid> cardSong(const QPointF &global, const AppModel::PageKey &page) const;
+    std::optional<QUuid> cardSong(const QPointF &global, const PageKey &page) const;
 
     // The rule alone, for the examples.
     static Effect effectFor(AppTab tab, Screen screen, const std::optional<QUuid> &pageSong,
                             const std::optional<QUuid> &cardSong);
+
+private:
+    DropOverlayState &m_overlay;
 };
 
 class DropOverlayState : public QObject
 {
     Q_OBJECT
 public:
-    static DropOverlayState &shared();
+    explicit DropOverlayState(QObject *parent = nullptr) : QObject(parent) {}
 
     VELLORY_OBSERVED(bool, targeted, setTargeted, false)
     VELLORY_OBSERVED(std::optional<int>, count, setCount)

@@ -9,7 +9,7 @@
 #include "library/recently_deleted_texts.h"
 #include "model/app_model.h"
 #include "model/firstrun/first_run.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/temp_folder.h"
@@ -192,7 +192,7 @@ bool dropFromOutsideOnlyExamplesHold(AppModel &app)
     // The app's own drag, then the same file as if from outside: its own file is never taken.
     const bool takenOwnDrag = performDrop(app, &data, true);
     const bool takenOwnFile = performDrop(app, &data, false);
-    return !takenOwnDrag && !takenOwnFile && !DropOverlayState::shared().isShowing()
+    return !takenOwnDrag && !takenOwnFile && !app.windows().dropOverlay().isShowing()
            && app.songs().memos().size() == before;
 }
 

@@ -3,6 +3,7 @@
 #include "export/wav_format.h"
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/audio/aac_writer.h"
 #include "platform/clock.h"
 #include "platform/temp_folder.h"
@@ -202,7 +203,7 @@ std::optional<Memo> memoOriginallyTitled(const QString &title, const SongsModel 
 QCoro::Task<std::optional<Memo>> importFixtureAndWait(const QString &path, const QString &title, AppModel &model)
 {
     QPointer<AppModel> app = &model;
-    model.takeDrop({path}, std::nullopt);
+    model.windows().takeDrop({path}, std::nullopt);
     co_await waitUntil(40.0, [&] { return !app || memoOriginallyTitled(title, app->songs()).has_value(); });
     if (!app)
         co_return std::nullopt;

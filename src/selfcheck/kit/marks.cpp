@@ -2,6 +2,8 @@
 
 #include "devtools/diagnostics/scroll_views.h"
 #include "model/import/import_drop_state.h"
+#include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/input.h"
@@ -52,11 +54,13 @@ std::optional<double> dropPageScrollAmount(const QRectF &mark, const QRectF &are
     return -(area.top() - mark.top() + 40);
 }
 
-QCoro::Task<std::optional<QRectF>> bringMarkIntoDropPage(const QString &id, QWidget *window,
+QCoro::Task<std::optional<QRectF>> bringMarkIntoDropPage(AppModel &app, const QString &id, QWidget *window,
                                                          std::function<QRectF()> pageArea)
 {
-    if (!pageArea)
-        pageArea = [] { return OutsideDrop::shared().pageArea(); };
+    if (!pageArea) {
+        QPointer<OutsideDrop> drop(&app.windows().outsideDrop());
+        pageArea = [drop] { return drop ? drop->pageArea() : QRectF(); };
+    }
     QPointer<QWidget> w = window;
     for (int scrolls = 0;; ++scrolls) {
         const std::optional<QRectF> mark = markFrame(id);

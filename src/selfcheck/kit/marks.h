@@ -14,6 +14,8 @@ class QWidget;
 
 namespace vellory {
 
+class AppModel;
+
 std::optional<QRectF> markFrame(const QString &id);
 bool markExists(const QString &id);
 // Looks until the mark exists or `timeoutSeconds` passed (every 50 ms, the first look at
@@ -26,8 +28,8 @@ QPointF framePoint(const QRectF &rect, double x, double y, const QWidget *window
 // Scrolls the page's list until the mark lies inside the page area under a drag, 4 points
 // in from its top and bottom; gives the mark then, or none (no mark, no list that scrolls,
 // or eight scrolls 350 ms apart without it). `pageArea` reads the area in mark coordinates
-// (the page the outside drop reports when none is given).
-QCoro::Task<std::optional<QRectF>> bringMarkIntoDropPage(const QString &id, QWidget *window,
+// (the page `app`'s outside drop reports when none is given).
+QCoro::Task<std::optional<QRectF>> bringMarkIntoDropPage(AppModel &app, const QString &id, QWidget *window,
                                                          std::function<QRectF()> pageArea = {});
 // The scroll one round of that makes: how far to move the list so the mark comes inside
 // (down positive); none when it is inside already.

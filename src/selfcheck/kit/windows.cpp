@@ -11,8 +11,9 @@
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 
+#include <QCursor>
 #include <QApplication>
 #include <QPointer>
 #include <QSet>
@@ -117,7 +118,7 @@ QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model)
     setDragOutActive(true);
     setCurrentDragRefs(refs);
     setLastMemoDrag(LastMemoDrag{refs, Clock::shared().elapsedMs()});
-    DragShelfState::shared().show(int(entries.size()));
+    model.windows().dragShelf().show(int(entries.size()), QCursor::pos());
     return new DragMimeData(render, kinds);
 }
 

@@ -17,6 +17,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,7 +221,7 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
     const QString imported = importedFolderPath();
     const QStringList topsBefore = visibleEntries(imported);
     const qsizetype toastsBefore = model.cornerCards().toastHistory().size();
-    model.takeDrop({samplesFolder}, std::nullopt);
+    model.windows().takeDrop({samplesFolder}, std::nullopt);
     co_await pause(500);
     for (int check = 0; app; ++check) {
         const QSet<QString> fresh = newMemoIDs(model, beforeMemos);

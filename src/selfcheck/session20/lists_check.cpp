@@ -18,6 +18,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -179,7 +180,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
         co_await measureEmptyLine(QStringLiteral("Connections, ") + label, holds, model);
         seedFramesConnections(model);
         const qsizetype songsBefore = songs.state().songs.size();
-        model.makeNewSong();
+        model.windows().makeNewSong();
         co_await measureEmptyLine(QStringLiteral("song, ") + label, holds, model);
         songs.setRenamingSongID(std::nullopt);
         model.setNewSongToName(std::nullopt);

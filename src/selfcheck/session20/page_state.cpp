@@ -5,8 +5,9 @@
 #include "selfcheck/kit/scrolling.h"
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -60,9 +61,9 @@ PageState PageState::capture(AppModel &model, QWidget *window)
     state.frame = window ? window->frameGeometry() : QRect();
     state.hovers = hoverHolds().acceptedHoverCount;
     state.songs = int(model.songs().state().songs.size());
-    state.dragging = dragOutActive() || DragShelfState::shared().showing();
+    state.dragging = dragOutActive() || model.windows().dragShelf().showing();
     state.renaming = model.songs().renamingMemoID().has_value() || model.songs().renamingSongID().has_value();
-    state.connections = model.shownConnections();
+    state.connections = model.windows().shownConnections();
     state.bigPlayer = model.showingBigPlayer();
     return state;
 }

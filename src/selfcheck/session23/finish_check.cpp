@@ -8,6 +8,7 @@
 #include "model/firstrun/first_run.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -104,7 +105,7 @@ QCoro::Task<bool> session23FinishHiddenTest(AppModel &model)
         const QString sourceName = QStringLiteral("Named");
         co_await app->importModel().addImportFolder(path, sourceName, false);
         if (app && app->screen() != Screen::sorting)
-            app->takeDrop({path}, std::nullopt);
+            app->windows().takeDrop({path}, std::nullopt);
         QCoro::Task<bool> waiting13 = waitUntil(60, [&] { return app && app->screen() == Screen::sorting; });
         co_await std::move(waiting13);
         if (!app)

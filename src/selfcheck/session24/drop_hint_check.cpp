@@ -5,7 +5,7 @@
 #include "model/app_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/cornercards/corner_cards_model.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/harness_note.h"
 #include "platform/temp_folder.h"
@@ -92,9 +92,9 @@ struct DropHintRun
     qsizetype toastMark = 0;
 
     void note(const DropHintNote &n) { checks.note(n.text, n.holds); }
-    OutsideDrop &drop() const { return OutsideDrop::shared(); }
-    DropOverlayState &overlay() const { return DropOverlayState::shared(); }
-    QRectF pageArea() const { return OutsideDrop::shared().pageArea(); }
+    OutsideDrop &drop() const { return app.windows().outsideDrop(); }
+    DropOverlayState &overlay() const { return app.windows().dropOverlay(); }
+    QRectF pageArea() const { return drop().pageArea(); }
     const QStringList &history() const { return app.cornerCards().toastHistory(); }
     QStringList toasts() const { return toastsSince(history(), toastMark); }
     void markToasts() { toastMark = history().size(); }
@@ -216,7 +216,7 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
     if (!run.window)
         co_return;
     const QString looseMark = QStringLiteral("tile:loose");
-    std::optional<QRectF> loose = co_await bringMarkIntoDropPage(looseMark, run.window);
+    std::optional<QRectF> loose = co_await bringMarkIntoDropPage(run.app, looseMark, run.window);
     if (!loose) {
         run.checks.note(QStringLiteral("the Loose ideas card is on Home"), false);
     } else {
@@ -235,7 +235,7 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
                                       run.inLibrary(memo3)));
         if (!run.window)
             co_return;
-        loose = co_await bringMarkIntoDropPage(looseMark, run.window);
+        loose = co_await bringMarkIntoDropPage(run.app, looseMark, run.window);
         if (loose) {
             const auto backArrived = [&run, &memo3, &addedToLoose] {
                 return !run.app.songs().removedIDs().contains(memo3) && run.toastsInclude(addedToLoose);
@@ -268,7 +268,7 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
     if (!run.window)
         co_return;
     const QString memo1Now = run.memoOf(0);
-    const std::optional<QRectF> cardNow = co_await bringMarkIntoDropPage(cardMark, run.window);
+    const std::optional<QRectF> cardNow = co_await bringMarkIntoDropPage(run.app, cardMark, run.window);
     if (!cardNow || run.songLists(memo1Now)) {
         run.checks.note(
             QStringLiteral("the song's card is on Home and the first dropped memo is outside the song"), false);
@@ -376,7 +376,7 @@ QCoro::Task<bool> session24DropHintTest(AppModel &app)
     saveSnapshot(QStringLiteral("s24-drop-on-card"), false);
 
     // Over the Loose ideas card, then away.
-    const std::optional<QRectF> loose = co_await bringMarkIntoDropPage(QStringLiteral("tile:loose"), run.window);
+    const std::optional<QRectF> loose = co_await bringMarkIntoDropPage(run.app, QStringLiteral("tile:loose"), run.window);
     if (!run.window)
         co_return false;
     if (!loose) {

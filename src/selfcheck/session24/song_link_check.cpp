@@ -4,7 +4,7 @@
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/app_services.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/core/waits.h"
@@ -34,9 +34,9 @@ QString linkMark(const QString &kind, const QString &memoID)
     return QStringLiteral("songlink:") + kind + QLatin1Char(':') + memoID;
 }
 
-bool rowLinkOnScreen(const QString &memoID)
+bool rowLinkOnScreen(const QRectF &pageArea, const QString &memoID)
 {
-    return songLinkMarkOnScreen(markFrame(linkMark(QStringLiteral("row"), memoID)), OutsideDrop::shared().pageArea());
+    return songLinkMarkOnScreen(markFrame(linkMark(QStringLiteral("row"), memoID)), pageArea);
 }
 
 bool songPageShowing(AppModel &app, const QUuid &songID)
@@ -44,11 +44,11 @@ bool songPageShowing(AppModel &app, const QUuid &songID)
     return app.tab() == AppTab::songs && app.showingSongPage() && app.songs().selectedSongID() == songID;
 }
 
-std::optional<Memo> firstOnScreen(const QList<Memo> &memos, qsizetype limit = -1)
+std::optional<Memo> firstOnScreen(const QRectF &pageArea, const QList<Memo> &memos, qsizetype limit = -1)
 {
     const qsizetype count = limit < 0 ? memos.size() : std::min(limit, memos.size());
     for (qsizetype i = 0; i < count; ++i)
-        if (rowLinkOnScreen(memos.at(i).id))
+        if (rowLinkOnScreen(pageArea, memos.at(i).id))
             return memos.at(i);
     return std::nullopt;
 }
@@ -89,9 +89,9 @@ bool handUnderPointer()
     return under && under->cursor().shape() == Qt::PointingHandCursor;
 }
 
-QCoro::Task<> hoverStep(Session24Tests::Checks &checks, QWidget *window, const QList<Memo> &inSong)
+QCoro::Task<> hoverStep(Session24Tests::Checks &checks, QWidget *window, QRectF pageArea, const QList<Memo> &inSong)
 {
-    const std::optional<Memo> memo = firstOnScreen(inSong);
+    const std::optional<Memo> memo = firstOnScreen(pageArea, inSong);
     if (!memo)
         co_return;
     const std::optional<QRectF> frame = markFrame(linkMark(QStringLiteral("row"), memo->id));
@@ -166,7 +166,7 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
         if (app.songs().songByMemo().contains(memo.id))
             inSong << memo;
 
-    if (const std::optional<Memo> memo = firstOnScreen(inSong))
+    if (const std::optional<Memo> memo = firstOnScreen(app.windows().outsideDrop().pageArea(), inSong))
         co_await clickSongLink(*memo, QStringLiteral("All"), QStringLiteral("row"), app, checks, window);
     else
         checks.note(QStringLiteral("All: a row in a song is on screen"), false);
@@ -191,7 +191,7 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
         FrameMarks::shared().removeMark(linkMark(QStringLiteral("row"), memo.id));
     navigation.showTab(AppTab::home);
     co_await pause(900);
-    if (const std::optional<Memo> memo = firstOnScreen(inSong, 40))
+    if (const std::optional<Memo> memo = firstOnScreen(app.windows().outsideDrop().pageArea(), inSong, 40))
         co_await clickSongLink(*memo, QStringLiteral("Home, Latest"), QStringLiteral("row"), app, checks, window);
     else
         checks.add(QStringLiteral("Home, Latest: no memo in a song among the five on screen"));
@@ -222,7 +222,7 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
         if (inFront) {
             navigation.showTab(AppTab::all);
             co_await pause(900);
-            co_await hoverStep(checks, window, inSong);
+            co_await hoverStep(checks, window, app.windows().outsideDrop().pageArea(), inSong);
         } else {
             checks.add(frontNote);
         }

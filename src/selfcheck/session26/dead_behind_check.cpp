@@ -8,6 +8,7 @@
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/ticks/memo_ticks.h"
+#include "model/windows/windows_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -159,7 +160,7 @@ QCoro::Task<> proddedCover(AppModel &app, QPointer<QWidget> window, const GuardP
                     QStringLiteral("after the prodding ") + PageState::changes(s0, s2) + QStringLiteral("; ") +
                     QString::number(reading.dropped) + QStringLiteral(" events dropped; still up ") +
                     deadTrueFalse(reading.up) + QStringLiteral("; the page says it is dead ") +
-                    deadTrueFalse(app.pageCovered()),
+                    deadTrueFalse(app.windows().pageCovered()),
                 coveredPageHolds(reading));
 }
 
@@ -256,8 +257,8 @@ QCoro::Task<> popoverStep(AppModel &app, QPointer<QWidget> window, const GuardPl
         naming.setPanelSong(std::nullopt);
     co_await waitUntil(3.0, popoverGone, &app);
     checks.note(QStringLiteral("with the popover closed the page is live again (dead: ") +
-                    deadTrueFalse(app.pageCovered()) + QLatin1Char(')'),
-                !app.pageCovered());
+                    deadTrueFalse(app.windows().pageCovered()) + QLatin1Char(')'),
+                !app.windows().pageCovered());
     app.backFromSongPage();
 }
 
@@ -468,9 +469,9 @@ QCoro::Task<bool> session26DeadBehindTest(AppModel &app)
         co_await waitUntil(3.0, settingsGone, &app);
         co_await pause(300, &app);
     }
-    checks.note(QStringLiteral("with Settings closed the page is live again (dead: ") + deadTrueFalse(app.pageCovered()) +
+    checks.note(QStringLiteral("with Settings closed the page is live again (dead: ") + deadTrueFalse(app.windows().pageCovered()) +
                     QLatin1Char(')'),
-                !app.pageCovered());
+                !app.windows().pageCovered());
     co_await resetToAllPage(app, window);
     if (!window) {
         TickSlot::tickBoxesAlwaysShown() = false;

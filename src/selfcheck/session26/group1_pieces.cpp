@@ -2,6 +2,7 @@
 
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/undo_floor.h"
 #include "songs/songs_model.h"
@@ -24,7 +25,7 @@ std::optional<Song> firstSongWithTwoMemos(const QList<Song> &songs, const AppMod
 void openWhatHappenedSheet(AppModel &app)
 {
     WhatHappenedSheet::openFromHelp() = true;
-    app.setSheetShowing(AppSheet::whatHappened, true);
+    app.windows().setSheetShowing(AppSheet::whatHappened, true);
 }
 
 bool removeQuestionShowing(const AppModel &app) { return app.removeRequest().has_value(); }

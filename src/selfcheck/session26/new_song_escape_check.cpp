@@ -6,6 +6,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/core/waits.h"
@@ -75,7 +76,7 @@ QCoro::Task<bool> session26NewSongEscTest(AppModel &app)
     const qsizetype cardsBefore = cards.shown().size();
 
     // A new song never used.
-    app.makeNewSong();
+    app.windows().makeNewSong();
     co_await pause(700, &app);
     const std::optional<QUuid> first = firstNewSongID(songs, idsBefore);
     const bool made = first && app.showingSongPage() && app.newSongToName() == first && songs.renamingSongID() == first;
@@ -101,7 +102,7 @@ QCoro::Task<bool> session26NewSongEscTest(AppModel &app)
         co_return checks.report(QStringLiteral("New song Escape test"));
 
     const Memo kept = memos.first();
-    app.makeNewSong();
+    app.windows().makeNewSong();
     co_await pause(600, &app);
     if (const std::optional<QUuid> second = firstNewSongID(songs, idsBefore)) {
         // A new song with a memo in it.

@@ -23,6 +23,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -145,8 +146,8 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
                           QStringLiteral(" to ") + shellWhole(bar.bottom()) + QStringLiteral(", memo loaded ") +
                           partDTF(app.playing().playingMemo().has_value()) + QStringLiteral(", memo screen ") +
                           partDTF(app.showingBigPlayer()) + QStringLiteral(", on screen ") +
-                          partDTF(app.bigPlayerOnScreen) + QStringLiteral(", ticking ") +
-                          partDTF(app.selectionShowing()) + QStringLiteral(", page ") + storedText(app.tab());
+                          partDTF(app.windows().bigPlayerOnScreen) + QStringLiteral(", ticking ") +
+                          partDTF(app.windows().selectionShowing()) + QStringLiteral(", page ") + storedText(app.tab());
 
     const bool clicked = co_await clickMarkIn("bigchange:dontshow", run.window);
     const bool cardsOff = co_await waitForBigChangeCardsOff(1);

@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/defaults.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -219,7 +220,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
                 continue;
             const bool big = app.showingBigPlayer();
             const QSizeF size = window->size();
-            const QRectF area = tourSpotArea(big, app.playingMemoID().has_value() && !big, size, s);
+            const QRectF area = tourSpotArea(big, app.windows().playingMemoID().has_value() && !big, size, s);
             const QRectF expected = tourRingClip(*card, 0, area, s).value_or(QRectF());
             apart << std::max({std::fabs(tour.ring->top() - expected.top()), std::fabs(tour.ring->left() - expected.left()),
                                std::fabs(tour.ring->bottom() - expected.bottom())});

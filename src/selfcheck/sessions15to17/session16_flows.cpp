@@ -27,6 +27,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "model/listening/listening_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,7 +252,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     const QStringList firstBatch = s16WriteBatch(folder, QStringLiteral("batch1"), 5, 1, 8);
     noteCheck(QStringLiteral("wrote %1 recordings").arg(firstBatch.size()), firstBatch.size() == 40, notes, holds);
     const int toastsBeforeForty = int(app.cornerCards().toastHistory().size());
-    app.takeDrop(firstBatch, std::nullopt);
+    app.windows().takeDrop(firstBatch, std::nullopt);
     const bool waitScreen = co_await s16Poll(app, 1200, 50, [&app] { return app.screen() == Screen::sorting; });
     if (!alive)
         co_return false;
@@ -305,7 +306,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     const int toastsBefore = int(app.cornerCards().toastHistory().size());
     std::optional<QUuid> token;
     bool sawSorting = false;
-    app.takeDrop(secondBatch, std::nullopt);
+    app.windows().takeDrop(secondBatch, std::nullopt);
     const bool toastCame = co_await s16Poll(app, 4800, 25,
                                             [&] { return watchTenAddedToast(app, sawSorting, token, toastsBefore); });
     if (!alive)
@@ -424,7 +425,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
                          .arg(s16Flag(app.removeRequest().has_value()))
                          .arg(window->objectName().isEmpty() ? QStringLiteral("none") : window->objectName())
                          .arg(s16Flag(window == mainWindowForTests()))
-                         .arg(s16Flag(app.sheetUp()))
+                         .arg(s16Flag(app.windows().sheetUp()))
                          .arg(s16Flag(s16IsTyping(window)));
         noteCheck(label, removes, notes, holds);
         const QKeyEvent plainDelete(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));

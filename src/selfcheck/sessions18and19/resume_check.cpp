@@ -8,6 +8,7 @@
 #include "model/firstrun/building_figures.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/relations/relations_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "platform/logger.h"
@@ -119,7 +120,7 @@ QStringList buildingScreenLines(AppModel &app)
         QStringLiteral("songs %1").arg(app.songs().state().songs.size()),
         QStringLiteral("keys %1").arg(firstRun.keyCount()),
         QStringLiteral("tempos %1").arg(firstRun.tempoCount()),
-        QStringLiteral("connections %1").arg(app.shownConnections()),
+        QStringLiteral("connections %1").arg(app.windows().shownConnections()),
         QStringLiteral("coloured squares %1").arg(app.listener().wall().heard.size()),
         QStringLiteral("stages ticked %1").arg(stages),
         QStringLiteral("finish later ") + resumeFlag(!firstRun.buildDone() && !firstRun.leavingBuild()),

@@ -14,7 +14,7 @@
 #include "selfcheck/sessions18and19/tick_readings.h"
 #include "songs/song_pages.h"
 #include "songs/songs_model.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 #include "ui/shelves/drag_shelf.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/memolist/memo_list_model.h"
@@ -64,10 +64,10 @@ QPointF layoutCentre(QWidget *window)
     return QRectF(window->rect()).center();
 }
 
-void endSyntheticDrag()
+void endSyntheticDrag(AppModel &app)
 {
     setDragOutActive(false);
-    DragShelfState::shared().startLeaving();
+    app.windows().dragShelf().startLeaving();
 }
 
 } // namespace
@@ -144,11 +144,11 @@ QCoro::Task<bool> shelfTest(AppModel &model)
                 co_await pause(450);
                 if (!app || !window)
                     co_return false;
-                DragShelfState &shelf = DragShelfState::shared();
+                DragShelfState &shelf = app->windows().dragShelf();
                 const auto frame = shelf.tileFrames.constFind(tile.song);
                 if (frame == shelf.tileFrames.cend()) {
                     harnessNote(QStringLiteral("Shelf test, %1, %2: no tile on the shelf").arg(list.name).arg(count));
-                    endSyntheticDrag();
+                    endSyntheticDrag(*app);
                     overall = false;
                     continue;
                 }
@@ -173,7 +173,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
                                                      QStringLiteral("::"), -1)
                                                : QStringLiteral("none");
                 const bool accepted = drag.drop();
-                endSyntheticDrag();
+                endSyntheticDrag(*app);
                 co_await pause(500);
                 if (!app || !window)
                     co_return false;

@@ -12,7 +12,7 @@
 #include "selfcheck/sessions18and19/shelf_check.h"
 #include "songs/song_pages.h"
 #include "songs/songs_model.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/windows_model.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -114,7 +114,8 @@ QCoro::Task<bool> shelfProbe(AppModel &model)
     const QString takenBy = unqualifiedName(drag.target());
     const bool accepted = window && drag.drop();
     setDragOutActive(false);
-    DragShelfState::shared().startLeaving();
+    if (app)
+        app->windows().dragShelf().startLeaving();
     co_await pause(800);
     if (!app)
         co_return true;

@@ -6,6 +6,7 @@
 #include "model/firstrun/first_run_model.h"
 #include "model/connections/connections_model.h"
 #include "model/firstrun/first_run.h"
+#include "model/windows/windows_model.h"
 #include "platform/announce.h"
 #include "platform/clock.h"
 #include "platform/stem_availability.h"
@@ -429,7 +430,7 @@ void BuildingView::refresh()
     m_counters[1]->set(int(model.songs().state().songs.size()), std::nullopt);
     m_counters[2]->set(model.firstRun().keyCount(), std::nullopt);
     m_counters[3]->set(model.firstRun().tempoCount(), std::nullopt);
-    m_counters[4]->set(int(model.shownConnections()), std::nullopt);
+    m_counters[4]->set(int(model.windows().shownConnections()), std::nullopt);
 
     const bool leaving = model.firstRun().leavingBuild();
     fadeShown(m_leave, leaving, this);

@@ -4,6 +4,7 @@
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -143,7 +144,7 @@ void waitForTour(AppModel &model, std::function<void()> start, int looksLeft)
     model.clock().schedule(kTourLookMs, [alive, start, looksLeft] {
         if (!alive)
             return;
-        const bool covered = alive->sheetUp() || alive->navigation().sheetAttached() ||
+        const bool covered = alive->windows().sheetUp() || alive->navigation().sheetAttached() ||
                              alive->navigation().windowInFront() || alive->navigation().popoverUp() ||
                              alive->navigation().menuOpen() || alive->navigation().introUp() ||
                              alive->showingWhatHappened();
@@ -249,7 +250,7 @@ int WhatHappenedSheet::pageCount() const { return m_fromHelp ? 1 : namesOffer() 
 QList<WhatHappenedSheet::CountRow> WhatHappenedSheet::countRows() const
 {
     return counts(int(m_model.songs().allMemosCount()), int(m_model.songs().state().songs.size()),
-                  int(m_model.shownConnections()), m_model.firstRun().allBestTakePicks(),
+                  int(m_model.windows().shownConnections()), m_model.firstRun().allBestTakePicks(),
                   m_model.firstRun().countMemosWithLyrics(),
                   int(m_model.junkReasons().size()));
 }

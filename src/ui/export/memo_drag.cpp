@@ -3,7 +3,7 @@
 #include "export/drag_mime.h"
 #include "platform/clock.h"
 #include "ui/export/drag_image.h"
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/drag_shelf_state.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,7 +17,7 @@
 
 namespace vellory {
 
-void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
+void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
                    std::function<void(int readyCount)> notTaken)
 {
     if (dragOutActive() || !source || kinds.isEmpty())
@@ -34,9 +34,10 @@ void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QL
     setCurrentDragRefs(refs);
     setLastMemoDrag(LastMemoDrag{refs, Clock::shared().elapsedMs()});
     // Memos only bring the drag shelf up; a drag that carries a song does not.
-    const bool shelf = memoCount == kinds.size();
-    if (shelf)
-        DragShelfState::shared().show(memoCount);
+    const bool toShelf = memoCount == kinds.size();
+    QPointer<DragShelfState> shelfState(&shelf);
+    if (toShelf)
+        shelf.show(memoCount, QCursor::pos());
 
     const std::optional<QStringList> ready = readyCopies(kinds);
     auto *data = new DragMimeData(ready ? nullptr : render, kinds, ready);
@@ -57,8 +58,8 @@ void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QL
     const Qt::DropAction done = drag.exec(Qt::CopyAction);
 
     setDragOutActive(false);
-    if (shelf)
-        DragShelfState::shared().startLeaving();
+    if (toShelf && shelfState)
+        shelfState->startLeaving();
     dragFolderEnded(render->baseFolder());
     if (done != Qt::IgnoreAction || ready || !notTaken)
         return;

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace vellory {
 
+class DragShelfState;
+
 struct MemoDragOutcome
 {
     bool taken = false;  // some app or drop target took it
@@ -22,7 +24,7 @@ struct MemoDragOutcome
 // Does nothing (and answers nothing taken) while another drag out is under way. `notTaken`
 // is called once the render has finished, only when nothing took the drag and at least one
 // copy is ready (the message then tells the truth).
-void beginMemoDrag(QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
+void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
                    std::function<void(int readyCount)> notTaken);
 
 // A stretch or snippet drag: one file. A plain stretch renders at once, a snippet when a

@@ -1,5 +1,6 @@
 #include "ui/home/compact_memo_row.h"
 
+#include "model/windows/windows_model.h"
 #include "model/app_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
@@ -204,7 +205,7 @@ void CompactMemoRow::mouseMoveEvent(QMouseEvent *event)
         return;
     m_dragged = true;
     if (const std::optional<DragPlan> plan = memoDragPlan(m_model, m_memo))
-        beginMemoDrag(this, plan->render, plan->kinds, plan->label, [](int) {});
+        beginMemoDrag(m_model.windows().dragShelf(), this, plan->render, plan->kinds, plan->label, [](int) {});
 }
 
 void CompactMemoRow::mouseReleaseEvent(QMouseEvent *event)

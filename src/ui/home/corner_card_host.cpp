@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/windows/windows_model.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -34,7 +35,7 @@ CornerCardHost::CornerCardHost(AppModel &model, Neighbours &neighbours, QWidget 
 bool CornerCardHost::cardShows() const
 {
     const bool actionToast = m_model.cornerCards().toast().has_value() && m_model.connectionsUI().toastAction().has_value();
-    return m_model.screen() == Screen::songs && !m_model.pageOrIntroCovered() && !m_neighbours.dragShelfUp()
+    return m_model.screen() == Screen::songs && !m_model.windows().pageOrIntroCovered() && !m_neighbours.dragShelfUp()
            && !m_neighbours.tourRunning() && !actionToast && m_model.cornerCards().cornerCard().has_value();
 }
 

@@ -13,6 +13,7 @@
 #include "model/home/pick_up.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/ticks/memo_ticks.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "study/pick_to_finish.h"
@@ -163,7 +164,7 @@ void HomeView::buildFull()
     header->addSpacing(homeScaled(8));
     m_newSong = new BrandButton(QStringLiteral("+ New song"), BrandButton::Style::primary);
     m_newSong->setToolTip(QStringLiteral("Start a new, empty song (Ctrl+N)"));
-    connect(m_newSong, &QAbstractButton::clicked, this, [this] { m_model.makeNewSong(); });
+    connect(m_newSong, &QAbstractButton::clicked, this, [this] { m_model.windows().makeNewSong(); });
     header->addWidget(m_newSong, 0, Qt::AlignBottom);
     m_top->addLayout(header);
 
@@ -326,7 +327,7 @@ void HomeView::refreshFull()
     // A damaged recording is not among the memos counted.
     const qint64 memos = MemoCard::heardCount(m_model, m_model.songs().allMemos());
     const qint64 songs = m_model.songs().state().songs.size();
-    const qint64 connections = m_model.shownConnections();
+    const qint64 connections = m_model.windows().shownConnections();
     fitGreeting();
     if (m_heading)
         m_heading->setColour(homeAccent(this));
@@ -491,7 +492,7 @@ void HomeView::publishListOnScreen()
 
 void HomeView::refreshConnections()
 {
-    const qint64 count = m_model.shownConnections();
+    const qint64 count = m_model.windows().shownConnections();
     m_connectionsColumn->setVisible(count > 0);
     QStringList ids;
     if (count > 0)

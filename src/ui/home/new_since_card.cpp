@@ -1,5 +1,6 @@
 #include "ui/home/new_since_card.h"
 
+#include "model/windows/windows_model.h"
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/home/home_texts.h"
@@ -154,7 +155,7 @@ void NewSinceRow::mouseMoveEvent(QMouseEvent *event)
         return;
     m_dragged = true;
     if (const std::optional<DragPlan> plan = memoDragPlan(m_model, m_memo))
-        beginMemoDrag(this, plan->render, plan->kinds, plan->label, [](int) {});
+        beginMemoDrag(m_model.windows().dragShelf(), this, plan->render, plan->kinds, plan->label, [](int) {});
 }
 
 void NewSinceRow::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "ui/memos/memo_list.h"
 
+#include "model/windows/windows_model.h"
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
@@ -654,7 +655,7 @@ MemoCard *MemoList::makeCard(const Row &row)
     card->onToggleChapters = [this, card] { toggleChapters(card->memo(), m_openMemoIDs.contains(card->memo().id)); };
     card->onDragOut = [this, card] {
         if (const std::optional<DragPlan> plan = memoDragPlan(m_model, card->memo()))
-            beginMemoDrag(card, plan->render, plan->kinds, plan->label, [](int) {});
+            beginMemoDrag(m_model.windows().dragShelf(), card, plan->render, plan->kinds, plan->label, [](int) {});
     };
     card->menuItems = [this, card] {
         return m_hooks.memoMenu ? m_hooks.memoMenu(card->memo(), m_currentSongID) : BrandMenuItems{};

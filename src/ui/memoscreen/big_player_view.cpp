@@ -30,6 +30,7 @@
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/timeline/memo_timeline.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -704,7 +705,7 @@ void BigPlayerView::appear()
     if (m_shown)
         return;
     m_shown = true;
-    m_model.bigPlayerOnScreen = true;
+    m_model.windows().bigPlayerOnScreen = true;
     m_memo = m_model.playing().playingMemo();
     if (Player *real = studyRealPlayer(m_model))
         real->staysLoaded = true;
@@ -723,7 +724,7 @@ void BigPlayerView::disappear()
     if (!m_shown)
         return;
     m_shown = false;
-    m_model.bigPlayerOnScreen = false;
+    m_model.windows().bigPlayerOnScreen = false;
     m_model.study().hints().dismiss();
     if (Player *real = studyRealPlayer(m_model))
         real->staysLoaded = false;

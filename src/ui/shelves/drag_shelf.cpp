@@ -1,4 +1,5 @@
 #include "ui/shelves/drag_shelf.h"
+#include "model/windows/windows_model.h"
 
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
@@ -65,7 +66,11 @@ QSize ShelfTile::sizeHint() const
     return QSize(int(std::round(kDragShelfTileWidth * s)), int(std::round(kDragShelfTileHeight * s)));
 }
 
-bool ShelfTile::isHovered() const { return DragShelfState::shared().hovered() == m_tile; }
+bool ShelfTile::isHovered() const
+{
+    const auto *shelf = qobject_cast<const DragShelf *>(parentWidget());
+    return shelf && shelf->hovered() == m_tile;
+}
 
 QString ShelfTile::accessibleLabel() const
 {
@@ -143,12 +148,13 @@ void ShelfTile::paintEvent(QPaintEvent *)
 
 // ---- the strip -----------------------------------------------------------------------------
 
-DragShelf::DragShelf(AppModel &model, QWidget *host) : QWidget(host), m_model(&model)
+DragShelf::DragShelf(AppModel &model, QWidget *host)
+    : QWidget(host), m_model(&model), m_state(&model.windows().dragShelf())
 {
     setAcceptDrops(true);
     setAccessibleName(QStringLiteral("Drop on a song"));
     hide();
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = *m_state;
     connect(&state, &DragShelfState::showingChanged, this, [this] { showingChanged(); });
     connect(&state, &DragShelfState::hoveredChanged, this, [this] {
         for (ShelfTile *tile : std::as_const(m_tiles))
@@ -161,7 +167,7 @@ DragShelf::DragShelf(AppModel &model, QWidget *host) : QWidget(host), m_model(&m
         place();
     });
     connect(&m_motion, &QVariantAnimation::finished, this, [this] {
-        if (!DragShelfState::shared().showing())
+        if (!m_state || !m_state->showing())
             hide();
     });
     if (state.showing())
@@ -172,7 +178,9 @@ DragShelf::~DragShelf()
 {
     if (m_step)
         Clock::shared().cancel(m_step);
-    DragShelfState &state = DragShelfState::shared();
+    if (!m_state)
+        return;
+    DragShelfState &state = *m_state;
     for (ShelfTile *tile : std::as_const(m_tiles))
         state.removeTileFrame(tile->tile());
 }
@@ -186,7 +194,9 @@ double DragShelf::contentWidth() const
 
 void DragShelf::showingChanged()
 {
-    DragShelfState &state = DragShelfState::shared();
+    if (!m_state)
+        return;
+    DragShelfState &state = *m_state;
     m_motion.stop();
     if (state.showing()) {
         m_scroll = 0;
@@ -243,8 +253,9 @@ void DragShelf::finishMotion()
         m_motion.setCurrentTime(m_motion.duration());
         m_motion.stop();
     }
-    m_rise = DragShelfState::shared().showing() ? 1 : 0;
-    setVisible(DragShelfState::shared().showing());
+    const bool up = m_state && m_state->showing();
+    m_rise = up ? 1 : 0;
+    setVisible(up);
     place();
 }
 
@@ -284,7 +295,9 @@ void DragShelf::place()
 void DragShelf::layTiles()
 {
     const double s = interfaceScale();
-    DragShelfState &state = DragShelfState::shared();
+    if (!m_state)
+        return;
+    DragShelfState &state = *m_state;
     const double maxScroll = std::max(0.0, contentWidth() - viewWidth());
     m_scroll = std::clamp(m_scroll, 0.0, maxScroll);
     double x = kDragShelfEnd * s - m_scroll;
@@ -319,7 +332,7 @@ void DragShelf::scheduleStep()
             if (!self)
                 return;
             self->m_step = 0;
-            if (!DragShelfState::shared().showing())
+            if (!self->m_state || !self->m_state->showing())
                 return;
             self->autoScrollStep();
             self->scheduleStep();
@@ -333,7 +346,7 @@ void DragShelf::autoScrollStep()
     const double maxScroll = std::max(0.0, contentWidth() - viewWidth());
     if (maxScroll <= 0)
         return;
-    const std::optional<QPointF> pointer = DragShelfState::shared().pointer;
+    const std::optional<QPointF> pointer = m_state ? m_state->pointer : std::nullopt;
     QWidget *host = window();
     if (!pointer || !host)
         return;
@@ -360,7 +373,9 @@ QPointF DragShelf::contentPoint(const QPointF &local) const { return QPointF(map
 
 bool DragShelf::dragUpdate(QDropEvent *event)
 {
-    DragShelfState &state = DragShelfState::shared();
+    if (!m_state)
+        return false;
+    DragShelfState &state = *m_state;
     if (!dragOutActive() && dragShelfMemoIDs(event->mimeData()).isEmpty())
         return false;
     state.pointer = QPointF(mapToGlobal(event->position().toPoint()));
@@ -388,11 +403,19 @@ void DragShelf::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
 }
 
-void DragShelf::dragLeaveEvent(QDragLeaveEvent *) { DragShelfState::shared().setHovered(std::nullopt); }
+void DragShelf::dragLeaveEvent(QDragLeaveEvent *)
+{
+    if (m_state)
+        m_state->setHovered(std::nullopt);
+}
 
 void DragShelf::dropEvent(QDropEvent *event)
 {
-    DragShelfState &state = DragShelfState::shared();
+    if (!m_state) {
+        event->ignore();
+        return;
+    }
+    DragShelfState &state = *m_state;
     const bool own = dragOutActive() || !dragShelfMemoIDs(event->mimeData()).isEmpty();
     const std::optional<DragShelfState::Tile> tile = own ? state.tile(contentPoint(event->position())) : std::nullopt;
     if (!tile) {

@@ -4,7 +4,7 @@
 // the drag pointer to a tile through the frames the tiles recorded (DragShelfState), lights
 // the hovered tile, and a drop on a tile files the memos into that song or a new one. Clicks
 // and wheel turns over it reach the tiles and the page as usual. Main thread.
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/drag_shelf_state.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -58,6 +58,11 @@ public:
     void autoScrollStep();
     // Jumps a running rise or fall to its end (still pictures, tests).
     void finishMotion();
+    // The tile under the drag pointer; none when the model is gone.
+    std::optional<DragShelfState::Tile> hovered() const
+    {
+        return m_state ? m_state->hovered() : std::nullopt;
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -76,6 +81,7 @@ private:
     QPointF contentPoint(const QPointF &local) const;
 
     QPointer<AppModel> m_model;
+    QPointer<DragShelfState> m_state; // the model's, gone with it
     QList<ShelfTile *> m_tiles;
     double m_scroll = 0;
     double m_rise = 0; // 0 down, 1 up

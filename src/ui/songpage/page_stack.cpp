@@ -1,7 +1,7 @@
 #include "ui/songpage/page_stack.h"
 
 #include "model/app_model.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/motion/motion.h"
@@ -47,7 +47,7 @@ PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget
     pageTimings().layerCount = int(m_layers.size());
     syncInput();
     connect(&model, &AppModel::changed, this, &PageStack::follow);
-    connect(&OutsideDrop::shared(), &OutsideDrop::effectChanged, this, &PageStack::placePages);
+    connect(&model.windows().outsideDrop(), &OutsideDrop::effectChanged, this, &PageStack::placePages);
 }
 
 // Pending frames and settles are bound to the stack and go with it.
@@ -281,7 +281,7 @@ void PageStack::syncInput()
 int PageStack::lift(const PageKey &key) const
 {
     // A song page rises a little while files dragged in from outside would drop into its song.
-    if (!key.isSong() || reduceMotion() || OutsideDrop::shared().targetSong() != key.id)
+    if (!key.isSong() || reduceMotion() || m_model.windows().outsideDrop().targetSong() != key.id)
         return 0;
     return int(std::lround(2 * interfaceScale()));
 }

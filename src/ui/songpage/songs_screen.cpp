@@ -2,7 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
@@ -256,8 +256,9 @@ void SongsScreen::reportPageArea()
     if (!m_stack || !isVisible())
         return;
     const QRect frame(m_stack->mapTo(window(), QPoint(0, 0)), m_stack->size());
-    if (OutsideDrop::shared().pageArea() != QRectF(frame))
-        OutsideDrop::shared().setPageArea(QRectF(frame));
+    OutsideDrop &drop = m_model.windows().outsideDrop();
+    if (drop.pageArea() != QRectF(frame))
+        drop.setPageArea(QRectF(frame));
     PageColumn::shared().update(frame.width());
 }
 

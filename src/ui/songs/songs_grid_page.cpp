@@ -21,6 +21,7 @@
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -266,7 +267,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     auto *newSong = new BrandButton(QStringLiteral("+ New song"), BrandButton::Style::primary, true);
     newSong->setToolTip(QStringLiteral("Start a new, empty song"));
     newSong->setAccessibleName(QStringLiteral("+ New song"));
-    connect(newSong, &QAbstractButton::clicked, this, [this] { m_model.makeNewSong(); });
+    connect(newSong, &QAbstractButton::clicked, this, [this] { m_model.windows().makeNewSong(); });
     m_headerRow->addWidget(newSong);
     sided(m_headerRow, 22 * s);
     rebuildSortButton();

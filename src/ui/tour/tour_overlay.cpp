@@ -1,6 +1,7 @@
 #include "ui/tour/tour_overlay.h"
 
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/motion/motion.h"
@@ -257,7 +258,7 @@ void TourOverlay::relayout()
     const AppModel &model = *m_model;
     const bool place = tour.placeIsShowing(model);
     const bool big = model.showingBigPlayer();
-    const QRectF area = tourSpotArea(big, model.playingMemoID().has_value() && !big, size, s);
+    const QRectF area = tourSpotArea(big, model.windows().playingMemoID().has_value() && !big, size, s);
     const bool memoStop = *stop == TourState::Stop::memo || *stop == TourState::Stop::keep;
     std::optional<QRectF> ring;
     if (spotHere && place && tourSpotIsVisible(*spotHere, size, s) && big == memoStop)

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
+#include "model/windows/windows_model.h"
 #include "platform/announce.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
@@ -159,7 +160,7 @@ void TourState::start(AppModel &model)
         memo = list.first().id;
     setMemoID(memo);
 
-    setStops(stopsFor({withMemos, memo.has_value(), model.shownConnections() > 0, !model.labelTally(all).isEmpty(),
+    setStops(stopsFor({withMemos, memo.has_value(), model.windows().shownConnections() > 0, !model.labelTally(all).isEmpty(),
                        !all.isEmpty()}));
     setIndex(0);
     pending.reset();
@@ -363,7 +364,7 @@ void TourState::memoStep(bool wait, int atIndex, Stop stop, QString memoID)
         if (it == model->songs().memos().constEnd())
             return;
         const Memo memo = *it;
-        const auto playing = model->playingMemoID();
+        const auto playing = model->windows().playingMemoID();
         if (!(model->showingBigPlayer() && playing && *playing == memoID))
             model->study().openMemoStudy(memo);
         MemoStudy &study = model->study().study();

@@ -7,12 +7,14 @@
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
 #include "model/model_fixture.h"
+#include "model/windows/windows_model.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/export/memo_drag.h"
 #include "ui/shelves/drag_shelf.h"
 
+#include <QCursor>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -33,9 +35,6 @@ protected:
     }
     void TearDown() override
     {
-        DragShelfState &state = DragShelfState::shared();
-        state.startLeaving();
-        clock.advance(1000);
         shelf.reset();
         host.reset();
         app.reset();
@@ -66,7 +65,7 @@ protected:
     }
     void up()
     {
-        DragShelfState::shared().show(1);
+        app->windows().dragShelf().show(1, QCursor::pos());
         shelf->finishMotion();
         QCoreApplication::processEvents();
     }
@@ -121,7 +120,7 @@ TEST_F(DragShelfTest, WhatAPointHits)
 {
     make(2);
     up();
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = app->windows().dragShelf();
     const QPoint top = shelf->pos();
     ShelfTile *first = tile("Song 2");
     ShelfTile *fresh = tile("+ New song");
@@ -149,7 +148,7 @@ TEST_F(DragShelfTest, DropsFileMemosIntoASongOrANewOne)
 {
     make(2);
     up();
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = app->windows().dragShelf();
     ShelfTile *target = tile("Song 1");
     EXPECT_FALSE(dropAt(QPoint(target->x() - 4, 40), {"loose"})) << "a gap refuses";
     EXPECT_FALSE(app->cornerCards().toast());
@@ -205,7 +204,7 @@ TEST_F(DragShelfTest, HoverFollowsTheDragAndOtherDragsAreLeftAlone)
 {
     make(2);
     up();
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = app->windows().dragShelf();
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.wav"))});
     QDragEnterEvent other(centreOf(tile("Song 1")), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
@@ -237,7 +236,7 @@ TEST_F(DragShelfTest, EdgeAutoScroll)
     up();
     const double max = shelf->contentWidth() - shelf->viewWidth();
     ASSERT_GT(max, 0);
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = app->windows().dragShelf();
     const auto pointerAt = [&](double x, double fromBottom) {
         state.pointer = QPointF(host->mapToGlobal(QPoint(int(x), int(host->height() - fromBottom))));
     };
@@ -280,7 +279,7 @@ TEST_F(DragShelfTest, ADragWithinATenthOfASecondKeepsTheShelfAndItsScroll)
 {
     make(20);
     up();
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = app->windows().dragShelf();
     state.pointer = QPointF(host->mapToGlobal(QPoint(899, 560)));
     shelf->autoScrollStep();
     const double scrolled = shelf->scroll();
@@ -289,7 +288,7 @@ TEST_F(DragShelfTest, ADragWithinATenthOfASecondKeepsTheShelfAndItsScroll)
     state.startLeaving();
     clock.advance(100);
     EXPECT_TRUE(state.showing()) << "still up during the 0.12 s";
-    state.show(2);
+    state.show(2, QCursor::pos());
     clock.advance(200);
     EXPECT_TRUE(state.showing());
     EXPECT_EQ(shelf->scroll(), scrolled);
@@ -301,7 +300,7 @@ TEST_F(DragShelfTest, ADragWithinATenthOfASecondKeepsTheShelfAndItsScroll)
     EXPECT_FALSE(state.hovered());
     EXPECT_FALSE(state.pointer);
     EXPECT_TRUE(state.tileFrames.isEmpty());
-    state.show(1);
+    state.show(1, QCursor::pos());
     shelf->finishMotion();
     EXPECT_EQ(shelf->scroll(), 0) << "a later drag finds it scrolled back";
 }
@@ -317,7 +316,7 @@ TEST_F(DragShelfTest, Pictures)
             up();
             shelf->place();
             ShelfTile *hovered = tile("Song 2");
-            DragShelfState::shared().setHovered(hovered->tile());
+            app->windows().dragShelf().setHovered(hovered->tile());
             QCoreApplication::processEvents();
             const QImage picture = test::render(shelf.get());
             test::savePicture(picture, QStringLiteral("drag_shelf_%1_%2.png").arg(dark ? "dark" : "light").arg(scale));
@@ -328,7 +327,7 @@ TEST_F(DragShelfTest, Pictures)
             EXPECT_GT(test::countNear(lit, accent), lit.width() * lit.height() / 3) << "the hovered tile's accent";
             EXPECT_LT(test::countNear(plain, accent), plain.width() * plain.height() / 20);
             EXPECT_GT(test::countNear(picture, ground), picture.width() * picture.height() / 5) << "the shelf ground";
-            DragShelfState::shared().setHovered(std::nullopt);
+            app->windows().dragShelf().setHovered(std::nullopt);
         }
 }
 
@@ -341,13 +340,13 @@ namespace vellory::testing {
 TEST_F(DragShelfTest, AMemoDragRaisesTheShelfUntilItEnds)
 {
     make(1);
-    DragShelfState &state = DragShelfState::shared();
+    DragShelfState &state = app->windows().dragShelf();
     ASSERT_FALSE(state.showing());
     QList<std::pair<bool, int>> seen; // showing and count at each change
     QObject watch;
     QObject::connect(&state, &DragShelfState::showingChanged, &watch, [&] { seen.append({state.showing(), state.count()}); });
     DragRender::Entry entry{QStringLiteral("loose"), QStringLiteral("/nowhere/loose.m4a"), QStringLiteral("Loose take"), {}};
-    beginMemoDrag(host.get(), DragRender::make({entry}), {DragKind{QStringLiteral("loose"), QStringLiteral("Loose take")}},
+    beginMemoDrag(app->windows().dragShelf(), host.get(), DragRender::make({entry}), {DragKind{QStringLiteral("loose"), QStringLiteral("Loose take")}},
                   QStringLiteral("Loose take"), {});
     EXPECT_EQ(seen, (QList<std::pair<bool, int>>{{true, 1}})) << "up for one memo";
     EXPECT_TRUE(state.showing()) << "still up for 0.12 s after the drag";
@@ -356,7 +355,7 @@ TEST_F(DragShelfTest, AMemoDragRaisesTheShelfUntilItEnds)
 
     // A drag that carries a song does not bring it up.
     seen.clear();
-    beginMemoDrag(host.get(), DragRender::make({entry}), {DragKind{QStringList{QStringLiteral("loose")}, QStringLiteral("Song 1")}},
+    beginMemoDrag(app->windows().dragShelf(), host.get(), DragRender::make({entry}), {DragKind{QStringList{QStringLiteral("loose")}, QStringLiteral("Song 1")}},
                   QStringLiteral("Song 1"), {});
     clock.advance(120);
     EXPECT_TRUE(seen.isEmpty());

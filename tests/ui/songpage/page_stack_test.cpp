@@ -4,7 +4,7 @@
 #include "model/memolist/memo_list_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
-#include "model/import/import_drop_state.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/songpage/page_stack.h"
@@ -252,14 +252,14 @@ TEST_F(PageStackTest, ASongPageRisesWhileOutsideFilesWouldDropIntoItsSong)
     clock.advance(300);
     QWidget *page = s.topPage();
     ASSERT_EQ(page->y(), 0);
-    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(songID("Ashes")));
+    app->windows().outsideDrop().setEffect(OutsideDrop::Effect::onSong(songID("Ashes")));
     EXPECT_EQ(page->y(), -2);
-    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(songID("Blue Sky")));
+    app->windows().outsideDrop().setEffect(OutsideDrop::Effect::onSong(songID("Blue Sky")));
     EXPECT_EQ(page->y(), 0) << "another song's drop";
     desktop->setReducedMotion(true);
-    OutsideDrop::shared().setEffect(OutsideDrop::Effect::onSong(songID("Ashes")));
+    app->windows().outsideDrop().setEffect(OutsideDrop::Effect::onSong(songID("Ashes")));
     EXPECT_EQ(page->y(), 0) << "Reduce Motion keeps it in place";
-    OutsideDrop::shared().setEffect(std::nullopt);
+    app->windows().outsideDrop().setEffect(std::nullopt);
 }
 
 } // namespace

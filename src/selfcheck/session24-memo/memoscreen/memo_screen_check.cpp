@@ -25,6 +25,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/tour/tour_state.h"
 #include "model/playing/playing_model.h"
+#include "model/windows/windows_model.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -111,7 +112,7 @@ QString rowDiagnostic(AppModel &app, const QRectF &listFrame, double column, con
            QStringLiteral(", the click ") + screenWhole(column) + QStringLiteral(" across, ") +
            QString::number(app.songs().selectedMemoIDs().size()) + QStringLiteral(" selected, ticking ") +
            screenTrueFalse(app.memoListArea().ticking()) + QStringLiteral(", dimmed ") +
-           screenTrueFalse(app.pageCovered()) + QStringLiteral(", sheet asked ") + screenTrueFalse(app.sheetUp()) +
+           screenTrueFalse(app.windows().pageCovered()) + QStringLiteral(", sheet asked ") + screenTrueFalse(app.windows().sheetUp()) +
            QStringLiteral(", in front ") + screenTrueFalse(app.navigation().windowInFront()) +
            QStringLiteral(", intro ") + screenTrueFalse(app.navigation().introUp()) + QStringLiteral(", menu ") +
            screenTrueFalse(app.navigation().menuOpen()) + QStringLiteral(", tour ") +
@@ -331,8 +332,8 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
 
     // The double click.
     co_await clickAndSettle(rowB->point, window);
-    const auto screenUp = [&app] { return app.bigPlayerOnScreen; };
-    const auto screenDown = [&app] { return !app.bigPlayerOnScreen; };
+    const auto screenUp = [&app] { return app.windows().bigPlayerOnScreen; };
+    const auto screenDown = [&app] { return !app.windows().bigPlayerOnScreen; };
     const bool opened = co_await waitUntil(2, screenUp);
     const std::optional<Memo> loaded = app.playing().playingMemo();
     checks.note(QStringLiteral("a double click on a row opens the memo screen on that memo, loaded and not playing"),

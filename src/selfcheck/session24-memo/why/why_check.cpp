@@ -17,6 +17,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "model/takes/takes_moments.h"
+#include "model/windows/windows_model.h"
 #include "platform/harness_note.h"
 #include "platform/trash.h"
 #include "playback/player.h"
@@ -169,7 +170,7 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
 
     whyKeepMarks(app, memo.id, first);
     app.study().openMemoStudy(memo);
-    const auto screenUp = [&app] { return app.bigPlayerOnScreen; };
+    const auto screenUp = [&app] { return app.windows().bigPlayerOnScreen; };
     co_await waitUntil(3, screenUp);
     const auto momentsWorkedOut = [&app, &memo] { return app.relations().momentStore().records().contains(memo.id); };
     co_await waitUntil(6, momentsWorkedOut);

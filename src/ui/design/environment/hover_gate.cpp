@@ -1,6 +1,7 @@
 #include "ui/design/environment/hover_gate.h"
 
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/interaction/pointer_hover.h"
 
@@ -35,7 +36,7 @@ void installHoverGate(AppModel &model)
         const QWidget *front = hoverHolds().heldFrontWindow ? hoverHolds().heldFrontWindow.data()
                                                             : QApplication::activeModalWidget();
         return acceptHoverDecision(over, countOutsideMain, front, widget ? widget->window() : nullptr,
-                                   [covered] { return covered->pageCovered(); });
+                                   [covered] { return covered->windows().pageCovered(); });
     });
 }
 

@@ -1,26 +1,19 @@
-#include "ui/export/drag_shelf_state.h"
+#include "model/windows/drag_shelf_state.h"
 #include "platform/assert_main_thread.h"
 
-#include <QCursor>
 #include <QPointer>
 
 namespace vellory {
 
-DragShelfState &DragShelfState::shared()
-{
-    static DragShelfState *state = new DragShelfState;
-    return *state;
-}
-
-void DragShelfState::show(int memoCount)
+void DragShelfState::show(int memoCount, const QPointF &at)
 {
     assertMainThread();
     if (m_leaving) {
-        Clock::shared().cancel(m_leaving);
+        m_clock.cancel(m_leaving);
         m_leaving = 0;
     }
     setCount(memoCount);
-    pointer = QCursor::pos();
+    pointer = at;
     setShowing(true);
 }
 
@@ -30,9 +23,9 @@ void DragShelfState::startLeaving()
     if (!showing())
         return;
     if (m_leaving)
-        Clock::shared().cancel(m_leaving);
+        m_clock.cancel(m_leaving);
     QPointer<DragShelfState> weak(this);
-    m_leaving = Clock::shared().schedule(
+    m_leaving = m_clock.schedule(
         kLeavingMs,
         [weak] {
             if (!weak)

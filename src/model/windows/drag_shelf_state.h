@@ -1,9 +1,9 @@
 #pragma once
-// The drag shelf's state, one for the process: whether the shelf of song tiles is up while
+// The drag shelf's state, one for the windows area: whether the shelf of song tiles is up while
 // memos are dragged, the tile under the drag pointer, and the frames the tiles recorded so a
 // pointer is matched to a tile without searching the widget tree. Only `showing`, `count` and
 // `hovered` are observed; frames, pointer and the drop action redraw nothing. The take-away
-// after a drag runs on the shared Clock. Main thread only.
+// after a drag runs on the clock it is handed. Main thread only.
 #include "platform/clock.h"
 #include "platform/observable.h"
 
@@ -34,7 +34,8 @@ public:
     };
     using TileFrames = QHash<QUuid, QRectF>; // keyed by Tile::song
 
-    static DragShelfState &shared();
+    // `clock` must outlive the state.
+    explicit DragShelfState(Clock &clock, QObject *parent = nullptr) : QObject(parent), m_clock(clock) {}
 
     VELLORY_OBSERVED(bool, showing, setShowing, false)
     VELLORY_OBSERVED(int, count, setCount, 0)
@@ -48,8 +49,9 @@ public:
     std::optional<QPointF> pointer; // the drag pointer on screen
     static constexpr qint64 kLeavingMs = 120;
 
-    // Brings the shelf up for a drag of `count` memos; a pending take-away is cancelled.
-    void show(int count);
+    // Brings the shelf up for a drag of `count` memos with the drag pointer at `pointer` on
+    // screen; a pending take-away is cancelled.
+    void show(int count, const QPointF &pointer);
     // Takes the shelf away 0.12 s from now; nothing while it is down.
     void startLeaving();
     bool leavingPending() const { return m_leaving != 0; }
@@ -62,6 +64,7 @@ public:
     void removeTileFrame(const Tile &tile) { tileFrames.remove(tile.song); }
 
 private:
+    Clock &m_clock;
     Clock::TimerId m_leaving = 0;
 };
 
