@@ -5,6 +5,7 @@
 #include "devtools/snapshots.h"
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
@@ -357,7 +358,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     if (alive && app.recentlyDeleted().showingDeletedWarning()) {
         app.recentlyDeleted().askAgainTomorrow();
         AppModel *warned = &app;
-        const std::function<bool()> clear = [warned] { return !warned->pageCovered(); };
+        const std::function<bool()> clear = [warned] { return !warned->windows().pageCovered(); };
         co_await waitUntil(3, clear);
         co_await pause(200);
     }

@@ -1,6 +1,7 @@
 #include "selfcheck/session27/card_close_acts.h"
 
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
@@ -158,7 +159,7 @@ QCoro::Task<bool> restartTour(TourState &tour, AppModel &model)
     if (model.recentlyDeleted().showingDeletedWarning()) {
         model.recentlyDeleted().askAgainTomorrow();
         AppModel *warned = &model;
-        const std::function<bool()> clear = [warned] { return !warned->pageCovered(); };
+        const std::function<bool()> clear = [warned] { return !warned->windows().pageCovered(); };
         co_await waitUntil(3, clear);
         co_await pause(200);
     }

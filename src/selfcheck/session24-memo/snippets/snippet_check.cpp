@@ -5,6 +5,7 @@
 #include "app/wording.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
@@ -97,7 +98,7 @@ QString renamedClaimText(SnippetRun &run, const std::optional<Snippet> &stored, 
     text += QStringLiteral(", in view ") + QString::number(study.start()) + QStringLiteral(" to ") +
             QString::number(study.start() + study.span()) + QStringLiteral(" s; drawn after ") +
             QString::number(drawnMs) + QStringLiteral(" ms more; window occluded ") + snippetTrueFalse(occluded);
-    text += QStringLiteral(", on screen ") + snippetTrueFalse(app.bigPlayerOnScreen) + QLatin1Char(')');
+    text += QStringLiteral(", on screen ") + snippetTrueFalse(app.windows().bigPlayerOnScreen) + QLatin1Char(')');
     return text;
 }
 
@@ -177,7 +178,7 @@ QCoro::Task<bool> session24SnippetTest(AppModel &app)
     run.kept = marks.file();
     run.songSnippetsBefore = app.study().snippetsForSong(run.firstSong.id).size();
     app.study().openMemoStudy(run.memo);
-    const auto screenUp = [&app] { return app.bigPlayerOnScreen; };
+    const auto screenUp = [&app] { return app.windows().bigPlayerOnScreen; };
     co_await waitUntil(3, screenUp);
 
     study.setSelection(TimeRange{1.0, 3.0});

@@ -7,6 +7,7 @@
 #include "export/drag_render.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/windows/windows_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
@@ -61,9 +62,9 @@ bool hoverForSong(const SnippetHover &hover, const QUuid &song)
 
 // A file from outside held over one content point, never dropped: what letting go there
 // would do, whether some widget took the drag, and the first lines of the drop trace.
-QCoro::Task<SnippetHover> holdOutsideDrag(QString file, QPointF point, QWidget *window)
+QCoro::Task<SnippetHover> holdOutsideDrag(OutsideDrop *outside, QString file, QPointF point, QWidget *window)
 {
-    OutsideDrop &drop = OutsideDrop::shared();
+    OutsideDrop &drop = *outside;
     OutsideDragRun drag(QStringList{file}, window);
     drop.trace.clear();
     drag.move(point);
@@ -156,21 +157,21 @@ QCoro::Task<> snippetShelfSteps(SnippetRun &run)
         run.checks.note(QStringLiteral("a snippet card is on the page for the drag in check"), false);
     } else {
         const QString file = run.looseMemo.url;
-        const SnippetHover over = co_await holdOutsideDrag(file, firstCard->center(), window);
+        const SnippetHover over = co_await holdOutsideDrag(&app.windows().outsideDrop(), file, firstCard->center(), window);
         const QPointF besidePoint = snippetBesidePoint(cardsOf(shelfOfFirst(), song), *firstCard);
-        const SnippetHover beside = co_await holdOutsideDrag(file, besidePoint, window);
+        const SnippetHover beside = co_await holdOutsideDrag(&app.windows().outsideDrop(), file, besidePoint, window);
         const QPointF abovePoint =
-            snippetAbovePoint(markFrame(QStringLiteral("list:rows")), *firstCard, OutsideDrop::shared().pageArea());
-        const SnippetHover above = co_await holdOutsideDrag(file, abovePoint, window);
+            snippetAbovePoint(markFrame(QStringLiteral("list:rows")), *firstCard, app.windows().outsideDrop().pageArea());
+        const SnippetHover above = co_await holdOutsideDrag(&app.windows().outsideDrop(), file, abovePoint, window);
         const QList<QRectF> cards = cardsOf(shelfOfFirst(), song);
         int tried = 0;
         int forThisSong = 0;
         for (int i = 0; i < kSnippetCandidates && !cards.isEmpty(); ++i) {
             const QPointF point = snippetCandidatePoint(cards[i % cards.size()], i);
-            if (!OutsideDrop::shared().pageArea().contains(point))
+            if (!app.windows().outsideDrop().pageArea().contains(point))
                 continue;
             ++tried;
-            const SnippetHover more = co_await holdOutsideDrag(file, point, window);
+            const SnippetHover more = co_await holdOutsideDrag(&app.windows().outsideDrop(), file, point, window);
             if (hoverForSong(more, song))
                 ++forThisSong;
         }
@@ -205,14 +206,14 @@ QCoro::Task<> snippetShelfSteps(SnippetRun &run)
             if (marksOn)
                 setDraggedSnippetID(before.last());
             setDragOutActive(true);
-            OutsideDrop::shared().trace.clear();
+            app.windows().outsideDrop().trace.clear();
             const FakeDragResult dropped =
                 co_await fakeDrag(window, payload, lastCard->center(), leadCard->center(), 8, 30);
             co_await pause(400);
             setDragOutActive(false);
             if (marksOn)
                 setDraggedSnippetID(std::nullopt);
-            const bool pageTookNone = !OutsideDrop::shared().effect().has_value();
+            const bool pageTookNone = !app.windows().outsideDrop().effect().has_value();
             const QList<QUuid> after = snippetIds(shelfOfFirst());
             const QList<QUuid> wanted = snippetWantedOrder(before);
             if (after != before) {
