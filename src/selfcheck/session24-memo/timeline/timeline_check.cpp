@@ -6,6 +6,7 @@
 #include "app/wording.h"
 #include "devtools/snapshots.h"
 #include "export/wav_format.h"
+#include "export/drag_render.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -437,6 +438,40 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
 
     harnessNote(QStringLiteral("Timeline test so far: ") + checks.notes.join(QStringLiteral("; ")) +
                 QStringLiteral(". Holds so far: ") + timelineTrueFalse(checks.holds));
+
+    // Press inside a picked-out stretch, drag up off the waveform, let go.
+    study.showWhole();
+    study.zoom(L / 60, 0);
+    study.setSelection(TimeRange{20, 40});
+    co_await pause(300);
+    {
+        const QPointF p = timelineWavePoint(run, 30);
+        postMouseEvent(MouseAction::leftDown, window, p, 1, Qt::NoModifier);
+        co_await pause(40);
+        postMouseEvent(MouseAction::leftDragged, window, p + QPointF(3, 0), 1, Qt::NoModifier);
+        co_await pause(60);
+        const bool early = dragOutActive();
+        const std::optional<QRectF> line = markFrame(QStringLiteral("timeline"));
+        const double h = line ? line->height() : 300;
+        // Window points grow upwards: adding moves the pointer up, off the timeline.
+        const QPointF off = p + QPointF(7, h + 30);
+        postMouseEvent(MouseAction::leftDragged, window, off, 1, Qt::NoModifier);
+        co_await pause(120);
+        const bool begun = dragOutActive();
+        postMouseEvent(MouseAction::leftUp, window, off, 1, Qt::NoModifier);
+        const auto dragEnded = [] { return !dragOutActive(); };
+        const bool ended = co_await waitUntil(4, dragEnded);
+        checks.note(QStringLiteral("a press inside the stretch dragged 3 points starts nothing (") +
+                        timelineTrueFalse(!early) + QStringLiteral("); up off the waveform the drag out has begun (") +
+                        timelineTrueFalse(begun) + QStringLiteral("); let go, it ends (") + timelineTrueFalse(ended) +
+                        QStringLiteral(") and the stretch is still picked out"),
+                    begun && !early && ended && study.selection() == TimeRange{20, 40});
+        if (!ended) {
+            // A drag loop that took no release: Escape ends it, and later drags are not held back.
+            postKeyPress(53, QString(QChar(0x1b)), window);
+            setDragOutActive(false);
+        }
+    }
 
     // Drag folders left in the temporary folder, reported only.
     {

@@ -4,7 +4,8 @@
 // wheel zoom about the pointer to 5 s and back, + and −, Fit, Ctrl+0 and a pinch zoom as
 // they say, sideways scrolling moves along while vertical is left alone, the view pages with
 // the playhead, and the redraw rate is reported; stretches rendered for a drag out are WAVs
-// of only that stretch, and the folder the recordings are read from refuses them. Main thread.
+// of only that stretch, the folder the recordings are read from refuses them, and a press in a
+// picked-out stretch dragged up off the waveform starts a drag out. Main thread.
 #include <qcoro/qcorotask.h>
 
 namespace vellory {
