@@ -226,5 +226,51 @@ TEST(TimelineNotes, TheHoverLabelIsInTimeOrThePointerIsOverTheWave)
     EXPECT_EQ(quotedTitles({}), "[]");
 }
 
+Chapter timelineChapter(double start, const char *label)
+{
+    Chapter chapter;
+    chapter.start = start;
+    chapter.label = QString::fromLatin1(label);
+    return chapter;
+}
+
+TEST(TimelineNotes, TheChapterAtAMomentIsTheFirstWithinHalfASecond)
+{
+    EXPECT_EQ(chapterNear({timelineChapter(260, "a"), timelineChapter(264.6, "b"), timelineChapter(265.2, "c")}, 265)
+                  ->label,
+              "b");
+    EXPECT_FALSE(chapterNear({timelineChapter(260, "a"), timelineChapter(265.6, "b")}, 265));
+    EXPECT_FALSE(chapterNear({}, 265));
+}
+
+TEST(TimelineNotes, ASplitOfAStretchCutsAtExactlyBothEnds)
+{
+    const QList<Chapter> before{timelineChapter(0, "Guitar and beat"), timelineChapter(240, "Talking")};
+    const auto cut = [&before](double from, double to) {
+        QList<Chapter> chapters = before;
+        chapters.insert(1, timelineChapter(from, "Guitar and beat"));
+        chapters.insert(3, timelineChapter(to, "Talking"));
+        return chapters;
+    };
+    const struct
+    {
+        const char *name;
+        QList<Chapter> cut;
+        QList<Chapter> afterUndo;
+        bool holds;
+    } cases[] = {
+        {"at 230.0 and 250.0", cut(230, 250), before, true},
+        {"at 230.01", cut(230.01, 250), before, false},
+        {"one cut only", QList<Chapter>{before[0], timelineChapter(230, "x"), before[1]}, before, false},
+        {"the undo left a cut", cut(230, 250), cut(230, 250), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(splitAtBothEnds(c.cut, before, c.afterUndo, 230, 250), c.holds) << c.name;
+    const QList<Chapter> fresh = chaptersNotIn(cut(230, 250), before);
+    ASSERT_EQ(fresh.size(), 2);
+    EXPECT_EQ(fresh[0].start, 230);
+    EXPECT_EQ(fresh[1].start, 250);
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -98,10 +98,8 @@ void restoreAfterTimelineTest(TimelineRun &run)
     AppModel &app = run.app;
     if (BrandMenuController *menu = BrandMenuController::current())
         menu->close(false, QString());
-    if (app.showingBigPlayer()) {
-        app.setShowingBigPlayer(false);
-        app.study().closeMemoStudy();
-    }
+    if (app.showingBigPlayer())
+        app.navigation().closeMemoScreen();
     app.player().unload();
     if (Player *real = timelineRealPlayer(app))
         real->silentForTest = false;
@@ -356,7 +354,8 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
     actions.openMemoStudy(memo);
     co_await waitUntil(2, screenUp);
 
-    co_await timelineSelectionSteps(run);
+    TimelineSplitPick pick = co_await timelineSelectionSteps(run);
+    co_await timelineNoteSteps(run, std::move(pick));
 
     // Stretches rendered as a drag out hands them over, copied as a receiver would.
     {

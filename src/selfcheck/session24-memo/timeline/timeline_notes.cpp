@@ -148,3 +148,33 @@ QString quotedTitles(const QStringList &titles)
 }
 
 } // namespace vellory
+
+namespace vellory {
+
+std::optional<Chapter> chapterNear(const QList<Chapter> &chapters, double at)
+{
+    for (const Chapter &chapter : chapters)
+        if (std::abs(chapter.start - at) <= 0.5)
+            return chapter;
+    return std::nullopt;
+}
+
+QList<Chapter> chaptersNotIn(const QList<Chapter> &cut, const QList<Chapter> &before)
+{
+    QList<Chapter> fresh;
+    for (const Chapter &chapter : cut)
+        if (!before.contains(chapter))
+            fresh << chapter;
+    return fresh;
+}
+
+bool splitAtBothEnds(const QList<Chapter> &cut, const QList<Chapter> &before, const QList<Chapter> &afterUndo,
+                     double from, double to)
+{
+    const auto startsAt = [&cut](double t) {
+        return std::any_of(cut.cbegin(), cut.cend(), [t](const Chapter &c) { return c.start == t; });
+    };
+    return cut.size() == before.size() + 2 && startsAt(from) && startsAt(to) && afterUndo == before;
+}
+
+} // namespace vellory

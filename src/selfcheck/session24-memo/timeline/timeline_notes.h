@@ -108,3 +108,16 @@ bool hoverLabelHolds(bool found, qint64 ms, bool pointerOverWave);
 QString quotedTitles(const QStringList &titles);
 
 } // namespace vellory
+
+namespace vellory {
+
+// The first chapter within half a second of `at` (4:25 is 265 s); none when none is.
+std::optional<Chapter> chapterNear(const QList<Chapter> &chapters, double at);
+// The chapters of `cut` equal to none of `before`, in their order.
+QList<Chapter> chaptersNotIn(const QList<Chapter> &cut, const QList<Chapter> &before);
+// A split at both ends of a stretch: two chapters more, at exactly `from` and `to`, and the
+// list back as before after the undo.
+bool splitAtBothEnds(const QList<Chapter> &cut, const QList<Chapter> &before, const QList<Chapter> &afterUndo,
+                     double from, double to);
+
+} // namespace vellory

@@ -38,7 +38,16 @@ struct TimelineRun
 QPointF timelineWavePoint(const TimelineRun &run, double time);
 
 // Markers on the time axis, chapter names, the hover label and the stretch picking, up to
-// the right-click menus on and off a stretch.
-QCoro::Task<> timelineSelectionSteps(TimelineRun &run);
+// "Split here" picked from the menu of a right click with nothing picked out.
+struct TimelineSplitPick
+{
+    QList<Chapter> before; // the memo's chapters before the pick
+    bool picked = false;
+};
+QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run);
+// "Split here" and its undo, a split at both ends of a stretch, and time notes: added at a
+// moment and on a stretch, cut to 500 characters, flagged, listed, searched, jumped to,
+// deleted with undo, taken away when left empty, and kept in the app's own marks file.
+QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick);
 
 } // namespace vellory

@@ -1,6 +1,6 @@
 // The timeline check's second stretch: markers on the waveform's time axis, chapter names and
 // the narrow chapter's hover label, and picking out, snapping, extending, letting go,
-// resizing, playing, looping and right-clicking a stretch; the menu is closed again.
+// resizing, playing, looping and right-clicking a stretch; "Split here" off it.
 #include "analysis/listening/good_bit_record.h"
 #include "analysis/listening/listener.h"
 #include "devtools/snapshots.h"
@@ -60,7 +60,7 @@ QPointF selectionContentPoint(const TimelineRun &run, double x, double y)
 
 } // namespace
 
-QCoro::Task<> timelineSelectionSteps(TimelineRun &run)
+QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
 {
     AppModel &app = run.app;
     StudyActions &actions = app.study();
@@ -289,8 +289,10 @@ QCoro::Task<> timelineSelectionSteps(TimelineRun &run)
         checks.note(QStringLiteral("right click on the stretch: ") + quotedTitles(onStretch) +
                         QStringLiteral(". With nothing picked out under the pointer: ") + quotedTitles(offStretch),
                     onStretch == onWanted && offStretch == offWanted);
-        if (BrandMenuController *menu = BrandMenuController::current())
-            menu->close(false, QString());
+        TimelineSplitPick pick;
+        pick.before = app.chapters(memo);
+        pick.picked = co_await pickMenuRow(QStringLiteral("Split here"));
+        co_return pick;
     }
 }
 
