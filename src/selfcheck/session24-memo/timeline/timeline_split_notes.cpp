@@ -20,9 +20,9 @@
 namespace vellory {
 namespace {
 
-QString splitTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString noteStepTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString splitIdText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString noteStepIdText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
 std::optional<TimeNote> noteNear(const QList<TimeNote> &notes, double at)
 {
@@ -109,8 +109,8 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
         actions.editTimeNote(N->id, memo.id, QStringLiteral("Tambourine comes in here"));
         co_await pause(300);
 
-        const bool flag = markExists(QStringLiteral("timeline:note:") + splitIdText(N->id));
-        const bool row = markExists(QStringLiteral("note:row:") + splitIdText(N->id));
+        const bool flag = markExists(QStringLiteral("timeline:note:") + noteStepIdText(N->id));
+        const bool row = markExists(QStringLiteral("note:row:") + noteStepIdText(N->id));
         const auto memoMatches = [&app, &memo](const QString &word) {
             return app.goodBitsModel().matches(memo, DescribeQuery::parse(word), word);
         };
@@ -118,10 +118,10 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
         checks.note(QStringLiteral("a note holds 500 characters at most (%1 of 650 kept); it has a flag above the "
                                    "waveform and a row in the Notes tab; search finds the memo by its words (%2)")
                         .arg(kept)
-                        .arg(splitTrueFalse(found)),
+                        .arg(noteStepTrueFalse(found)),
                     kept == 500 && found && flag && row);
         study.showWhole();
-        if (const std::optional<QRectF> row2 = markFrame(QStringLiteral("note:row:") + splitIdText(N->id));
+        if (const std::optional<QRectF> row2 = markFrame(QStringLiteral("note:row:") + noteStepIdText(N->id));
             row2 && run.window) {
             co_await click(framePoint(*row2, 0.5, 0.5, run.window), run.window);
             co_await pause(250);
@@ -133,9 +133,9 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
         const bool toasted =
             app.cornerCards().toastHistory().mid(toastsBefore).contains(QStringLiteral("Note deleted."));
         songs.undo();
-        checks.note(QStringLiteral("a click on its row jumps there (") + splitTrueFalse(jumped) +
-                        QStringLiteral("); deleted, it goes (") + splitTrueFalse(gone) +
-                        QStringLiteral(") with \"Note deleted.\" and Undo (") + splitTrueFalse(toasted) +
+        checks.note(QStringLiteral("a click on its row jumps there (") + noteStepTrueFalse(jumped) +
+                        QStringLiteral("); deleted, it goes (") + noteStepTrueFalse(gone) +
+                        QStringLiteral(") with \"Note deleted.\" and Undo (") + noteStepTrueFalse(toasted) +
                         QStringLiteral("), and Undo brings it back"),
                     jumped && gone && toasted && noteWithID(marks.notes(memo.id), N->id));
     }
@@ -159,7 +159,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
                         (S ? twoDecimals(S->start) + QStringLiteral(" to ") + twoDecimals(*S->end)
                            : QStringLiteral("none")) +
                         QStringLiteral("; the menu was ") + quotedTitles(titles) + QStringLiteral(", picked ") +
-                        splitTrueFalse(pickedNote) + QLatin1Char(')'),
+                        noteStepTrueFalse(pickedNote) + QLatin1Char(')'),
                     S.has_value());
     }
 
