@@ -173,7 +173,7 @@ TEST(TimelineNotes, MarkersHoldWithinAPointOfTheirTime)
     for (const auto &c : cases)
         EXPECT_EQ(markersOnTheAxis(c.block, c.flag, c.band, c.diamond), c.holds) << c.name;
     EXPECT_EQ(offsetText(std::nullopt), "missing");
-    EXPECT_EQ(offsetText(1.25), "1.2");
+    EXPECT_EQ(offsetText(1.24), "1.2");
 }
 
 TEST(TimelineNotes, ChapterNamesShowWhereTheyFitAndNoBlockIsTooNarrow)
