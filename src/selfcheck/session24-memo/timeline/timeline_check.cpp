@@ -204,7 +204,10 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
     run.timeline = T;
     run.scale = s;
     run.waveY = yWave;
-    const QPointF Q = windowPointFromWidgetPoint(window, QPointF(T.left() + 0.3 * T.width(), yWave));
+    // The pointer rests on a whole point, as a real one does (the app reads wheels at whole
+    // points); the anchor is the moment there.
+    const double pointerX = std::round(T.left() + 0.3 * T.width()) - T.left();
+    const QPointF Q = windowPointFromWidgetPoint(window, QPointF(T.left() + pointerX, yWave));
 
     // Peaks.
     PeakStore &peaks = PeakStore::shared();
@@ -244,13 +247,13 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
     // Ctrl and the wheel, in and back out.
     {
         TimelineZoomSeen seen;
-        seen.anchor = study.time(0.3 * T.width(), T.width());
+        seen.anchor = study.time(pointerX, T.width());
         seen.spanBefore = study.span();
         seen.countBefore = timelineWheelEventsHandled();
         while (study.span() > kTimelineZoomFloor && seen.scrolls < kTimelineMostScrolls && window) {
             co_await postPixelScroll(0, 40, Qt::ControlModifier, window, Q);
             ++seen.scrolls;
-            seen.drift = std::max(seen.drift, std::abs(study.x(seen.anchor, T.width()) - 0.3 * T.width()));
+            seen.drift = std::max(seen.drift, std::abs(study.x(seen.anchor, T.width()) - pointerX));
         }
         seen.span = study.span();
         seen.countAfter = timelineWheelEventsHandled();
@@ -260,7 +263,7 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
             co_await postPixelScroll(0, -60, Qt::ControlModifier, window, Q);
         checks.note(QStringLiteral("and back out again the same way (") + twoDecimals(study.span()) +
                         QStringLiteral(" s across)"),
-                    study.span() > 5.5 && std::abs(study.x(seen.anchor, T.width()) - 0.3 * T.width()) < 1);
+                    study.span() > 5.5 && std::abs(study.x(seen.anchor, T.width()) - pointerX) < 1);
         saveSnapshot(QStringLiteral("s24-memo-zoomed"), false);
         study.showWhole();
         co_await pause(150);
