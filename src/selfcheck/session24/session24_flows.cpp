@@ -14,6 +14,7 @@
 #include "selfcheck/session24/space_check.h"
 #include "selfcheck/session24-memo/memoscreen/memo_screen_check.h"
 #include "selfcheck/session24-memo/snippets/snippet_check.h"
+#include "selfcheck/session24-memo/timeline/timeline_check.h"
 #include "selfcheck/session24-memo/why/why_check.h"
 
 namespace vellory {
@@ -68,7 +69,8 @@ QList<SessionRow> session24FlowList()
                  [](AppModel &app) { return session24MemoScreenTest(app); }),
         checkRow({QStringLiteral("devTimelineTest"), QStringLiteral("devZoomTest"), QStringLiteral("devStretchTest")},
                  "the waveform zooms about the pointer to 5 seconds, scrolls, pages, names its chapters, picks out "
-                 "stretches, takes notes and drags a stretch out as a WAV"),
+                 "stretches, takes notes and drags a stretch out as a WAV",
+                 [](AppModel &app) { return timelineHolds(app); }),
         checkRow("devSnippetTest", "a snippet is made, named, shelved on its song, played, reordered, exported, copied "
                                    "to another song and removed with its memo; the recording is never changed",
                  [](AppModel &app) { return session24SnippetTest(app); }),
