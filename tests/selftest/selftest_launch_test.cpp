@@ -1,6 +1,7 @@
 // The launcher of the self-check entries on fake apps (small scripts writing a notes file
 // as the self-check executable does), the notes reader, and the fixture library's variants
 // read back as the app reads them.
+#include "analysis/listening/part_names.h"
 #include "library/memo_library.h"
 #include "model/import/import_scan.h"
 #include "selfcheck/core/fixture_library.h"
@@ -430,6 +431,58 @@ TEST(SelftestLibrary, TheTemplateHoldsASongOfThreeTakesOneOverFifteenSeconds)
     EXPECT_LT(takes.at(1), 14.9) << "the two short takes stay under 15 s";
     EXPECT_GT(takes.at(2), 15.5);
     EXPECT_LT(takes.at(2), 19.5) << "the cut check's fixture has no song memo over 20 s";
+}
+
+// The help finish check needs, on the heard template's songs, a song first in the sidebar (by
+// newest memo; the template keeps Recently Deleted's takes in their songs) lacking one core
+// part only and holding the part the check gives its keeper, "Verse"; other songs of two
+// memos or more; and a loose memo that spells no part. Every memo keeps the template's id.
+TEST(SelftestLibrary, TheThreePartsLibraryHasTheFirstSongLackingOnlyAnOutro)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary plain = make_selftest_library(dir.filePath("plain"), {QStringLiteral("template")});
+    const SelftestLibrary parts = make_selftest_library(dir.filePath("parts"), {QStringLiteral("template-threeParts")});
+    ASSERT_FALSE(plain.recordings.isEmpty()) << plain.error.toStdString();
+    ASSERT_FALSE(parts.recordings.isEmpty()) << parts.error.toStdString();
+    const Result<MemoLibrary::LoadResult> before = MemoLibrary::load(plain.recordings, std::nullopt);
+    const Result<MemoLibrary::LoadResult> after = MemoLibrary::load(parts.recordings, std::nullopt);
+    ASSERT_TRUE(before.ok() && after.ok());
+    QMap<QString, QDateTime> templateIds;
+    for (const Memo &memo : before.value().memos)
+        templateIds.insert(memo.id, memo.date);
+    const char *songs[] = {"Porch Light ", "River Song ", "Night Drive ", "Paper Boats "};
+    QMap<QString, QDateTime> ids;
+    QMap<QString, QStringList> songParts; // a song to the parts its takes spell
+    QMap<QString, QDateTime> newest;
+    QMap<QString, int> takes;
+    QString firstLoose;
+    for (const Memo &memo : after.value().memos) {
+        ids.insert(memo.id, memo.date);
+        const QStringList spelled = findPartNames(memo.title);
+        bool inSong = false;
+        for (const char *song : songs) {
+            if (!memo.title.startsWith(QLatin1String(song)))
+                continue;
+            inSong = true;
+            songParts[song] += spelled;
+            newest[song] = std::max(newest.value(song), memo.date);
+            ++takes[song];
+        }
+        if (!inSong && !memo.deletedAt && firstLoose.isEmpty() && spelled.isEmpty())
+            firstLoose = memo.title;
+    }
+    EXPECT_EQ(ids, templateIds) << "the same memos, recorded at the same times";
+    QStringList porchLight = songParts.value("Porch Light ");
+    porchLight.sort();
+    EXPECT_EQ(porchLight.join(", ").toStdString(), "Bridge, Chorus, Verse");
+    for (const char *song : songs) {
+        EXPECT_GE(takes.value(song), 2) << song;
+        if (QLatin1String(song) == QLatin1String("Porch Light "))
+            continue;
+        EXPECT_TRUE(songParts.value(song).isEmpty()) << song;
+        EXPECT_LT(newest.value(song), newest.value("Porch Light ")) << song << " is newer, so first in the sidebar";
+    }
+    EXPECT_FALSE(firstLoose.isEmpty()) << "a loose memo free of parts";
 }
 
 // The split playback check needs a recording of at least 170 s, and only one such.

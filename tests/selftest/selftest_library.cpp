@@ -31,6 +31,7 @@ struct SongPlan
     double bpm;
     int takes;
     int repeats = 1; // times each take plays the progression through
+    QStringList titles = {}; // the takes' titles; empty: the name and the take's number
 };
 
 // A take of a song: its progression in the song's key and tempo, a little different each
@@ -52,17 +53,22 @@ bool addSongTakes(VoiceMemosFolder &folder, const QString &scratch, const SongPl
         VoiceMemoRecording recording;
         // Every fourth take as wav, the others as Voice Memos keeps them.
         recording.fileName = QStringLiteral("%1 %2.%3").arg(plan.name).arg(take).arg(take == 4 ? "wav" : "m4a");
-        recording.title = QStringLiteral("%1 %2").arg(plan.name).arg(take);
+        recording.title = take <= plan.titles.size() ? plan.titles.at(take - 1)
+                                                     : QStringLiteral("%1 %2").arg(plan.name).arg(take);
         recording.sourceAudio = source;
         folder.add(recording);
     }
     return true;
 }
 
-bool buildBase(VoiceMemosFolder &folder, const QString &scratch, QString &error)
+// With threeParts, three of Porch Light's takes are titled by the part each holds; their files
+// (and so their ids) stay the template's.
+bool buildBase(VoiceMemosFolder &folder, const QString &scratch, bool threeParts, QString &error)
 {
+    const QStringList threePartTitles{QStringLiteral("Porch Light verse"), QStringLiteral("Porch Light chorus"),
+                                      QStringLiteral("Porch Light bridge")};
     const SongPlan songs[] = {
-        {QStringLiteral("Porch Light"), QStringLiteral("G major"), 96, 4},
+        {QStringLiteral("Porch Light"), QStringLiteral("G major"), 96, 4, 1, threeParts ? threePartTitles : QStringList()},
         {QStringLiteral("River Song"), QStringLiteral("A minor"), 84, 3},
         {QStringLiteral("Night Drive"), QStringLiteral("E minor"), 120, 4},
         {QStringLiteral("Paper Boats"), QStringLiteral("D major"), 108, 3},
@@ -430,7 +436,8 @@ QByteArray optionsStamp(const SelftestLibraryOptions &o)
                                    std::pair{o.secondImport, "secondImport"}, std::pair{o.group1, "group1"},
                                    std::pair{o.fourMemos, "fourMemos"}, std::pair{o.long180, "long180"},
                                    std::pair{o.longMusic, "longMusic"}, std::pair{o.hearParts, "hearParts"},
-                                   std::pair{o.threeMemoSong, "threeMemoSong"}})
+                                   std::pair{o.threeMemoSong, "threeMemoSong"},
+                                   std::pair{o.threeParts, "threeParts"}})
         if (on)
             parts += QByteArray(" ") + name;
     return parts;
@@ -686,7 +693,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("template-twoPlaces"), QStringLiteral("template-secondImport"),
                                    QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
                                    QStringLiteral("template-long180"), QStringLiteral("template-longMusic"),
-                                   QStringLiteral("template-hearParts")};
+                                   QStringLiteral("template-hearParts"),
+                                   QStringLiteral("template-threeParts")};
     return names;
 }
 
@@ -712,6 +720,7 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.long180 = variant == QLatin1String("template-long180");
     o.longMusic = variant == QLatin1String("template-longMusic");
     o.hearParts = variant == QLatin1String("template-hearParts");
+    o.threeParts = variant == QLatin1String("template-threeParts");
     return o;
 }
 
@@ -745,7 +754,7 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     // memos two variants share stay the same in both.
     bool made = options.spoken      ? buildSpoken(library, scratch.path(), out.error)
                 : options.fourMemos ? addLongSongTakes(library, scratch.path(), 4, out.error)
-                                    : buildBase(library, scratch.path(), out.error);
+                                    : buildBase(library, scratch.path(), options.threeParts, out.error);
     if (made && options.messyNames)
         made = addMessyNames(library, scratch.path(), out.error);
     if (made && options.recentlyDeleted5)

@@ -36,7 +36,9 @@ namespace vellory::selftest {
 // - "fourMemos": fourMemos alone;
 // - "template-long180": the template's library with long180, for the split playback check;
 // - "template-longMusic": the template's library with longMusic, for the markers check over
-//   memos long and varied enough to carry markers of many kinds.
+//   memos long and varied enough to carry markers of many kinds;
+// - "template-threeParts": the template's library with threeParts, for the help finish check:
+//   the song first in the heard template's sidebar lacks one core part only.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -79,6 +81,10 @@ struct SelftestLibraryOptions
     // "Tide Line", a song of three takes, the day before the others: two of about 14 s, then
     // one of about 16.5 s.
     bool threeMemoSong = false;
+    // Porch Light's first three takes titled "Porch Light verse", "… chorus" and "… bridge": the
+    // song lacks only an outro. Same files as the template's, so the heard template's songs hold
+    // them.
+    bool threeParts = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the
