@@ -1,10 +1,10 @@
 #include "selfcheck/session27/card_close_acts.h"
 
 #include "model/app_model.h"
-#include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
+#include "model/windows/windows_model.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/marks.h"

@@ -17,6 +17,7 @@
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
+#include "model/windows/windows_model.h"
 #include "platform/harness_note.h"
 #include "platform/temp_folder.h"
 #include "platform/trash.h"
@@ -190,7 +191,7 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
     run.length = L;
     run.chapters = chapters;
     actions.openMemoStudy(memo);
-    const auto screenUp = [&app] { return app.bigPlayerOnScreen; };
+    const auto screenUp = [&app] { return app.windows().bigPlayerOnScreen; };
     const bool up = co_await waitUntil(3, screenUp);
     const std::optional<QRectF> timeline =
         up ? co_await waitForMark(QStringLiteral("timeline"), 3) : std::optional<QRectF>();
