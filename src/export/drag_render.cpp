@@ -136,9 +136,14 @@ QMap<QString, FolderUse> g_folderUse;    // drag folder → its use
 std::function<qint64()> g_nowMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 } // namespace
 
+int g_dragOutsBegun = 0;
+
 bool dragOutActive() { return g_dragOutActive; }
+int dragOutsBegun() { return g_dragOutsBegun; }
 void setDragOutActive(bool active)
 {
+    if (active && !g_dragOutActive)
+        ++g_dragOutsBegun;
     g_dragOutActive = active;
     if (!active)
         g_currentRefs.clear();

@@ -78,6 +78,9 @@ QString readyDragKey(const DragKind &kind);
 // A drag out of the app is under way (memo, song or stretch).
 bool dragOutActive();
 void setDragOutActive(bool active);
+// How many drags out have begun since launch: a drag that began and ended between two looks
+// still counts (on a display whose drag loop returns at once).
+int dragOutsBegun();
 
 // The memo refs ("memo:<id>") of the drag under way. Only while a drag out is active, so an
 // unrelated drop later never takes the last drag's memos.

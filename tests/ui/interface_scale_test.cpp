@@ -28,6 +28,7 @@ protected:
 
     void TearDown() override
     {
+        scale.setWidthForTest(std::nullopt);
         main.reset();
         DesignTest::TearDown();
     }
@@ -144,6 +145,7 @@ TEST_F(InterfaceScaleTest, AWindowDragSettlesOnlyAfterItEnds)
     scale.settle();
     scale.setDraggingForTest(true);
     window->resize(2560, 600);
+    QCoreApplication::processEvents(); // the window takes its new size now, not at some later turn
     scale.windowChanged(window, InterfaceScale::WindowEvent::resized);
     clock.advance(1000);
     EXPECT_DOUBLE_EQ(scale.value(), 1.0);
@@ -151,11 +153,13 @@ TEST_F(InterfaceScaleTest, AWindowDragSettlesOnlyAfterItEnds)
     scale.windowChanged(window, InterfaceScale::WindowEvent::endedLiveResize);
     clock.advance(150);
     EXPECT_DOUBLE_EQ(scale.value(), 1.3);
-    // Other windows are not the main window and change nothing.
+    // Other windows are not the main window and change nothing, even when a settle now would.
+    // The main window's width is set aside rather than resized: a watch started by another
+    // test would rightly settle on the main window's own resize.
     QWidget other;
     other.resize(1000, 500);
     other.show();
-    window->resize(1512, 600);
+    scale.setWidthForTest(1512);
     scale.windowChanged(&other, InterfaceScale::WindowEvent::resized);
     clock.advance(1000);
     EXPECT_DOUBLE_EQ(scale.value(), 1.3);

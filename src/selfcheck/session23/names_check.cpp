@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/session23/session23_pieces.h"
@@ -55,14 +56,6 @@ bool sameFinals(const QList<NameAuditRow> &first, const QList<NameAuditRow> &sec
 }
 
 QString namesTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QString namesQuotedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 void writeAudit(const QStringList &lines)
 {
@@ -232,7 +225,7 @@ NamesNote wildPageNote(const QList<Memo> &wild, const QList<Memo> &sample, const
         holds = holds && scores.contains(memo.id);
     return {QStringLiteral("the page: ") + QString::number(wild.size()) + QStringLiteral(" wild and ") +
                 QString::number(sample.size()) + QStringLiteral(" examples with a clearly better name, so ") +
-                QString::number(pages) + QStringLiteral(" pages; examples ") + namesQuotedList(entries),
+                QString::number(pages) + QStringLiteral(" pages; examples ") + quotedList(entries),
             holds};
 }
 

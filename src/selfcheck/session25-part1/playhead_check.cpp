@@ -7,6 +7,7 @@
 #include "platform/harness_note.h"
 #include "playback/player.h"
 #include "playback/time_range.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -33,14 +34,6 @@ double playheadHostNow()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-QString playheadQuoted(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 std::optional<double> middleOf(QList<double> values)
@@ -190,7 +183,7 @@ PlayheadNote playheadNote(const QList<PlayheadSetting> &settings, const QList<Pl
                      h.latency + QLatin1Char(']');
     }
     return {QStringLiteral("the playhead against what comes out (positive is ahead), put against as recorded: ") +
-                playheadQuoted(lines) + QStringLiteral("; the most it is off is ") +
+                quotedList(lines) + QStringLiteral("; the most it is off is ") +
                 QString::number(qint64(std::round(worst))) + QStringLiteral(" ms"),
             allHeard && worst <= 20};
 }

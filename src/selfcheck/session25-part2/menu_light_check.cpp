@@ -8,6 +8,7 @@
 #include "model/navigation/navigation_model.h"
 #include "platform/harness_note.h"
 #include "platform/uptime.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/session26/simulated_pointer.h"
@@ -25,14 +26,6 @@ namespace vellory {
 namespace {
 
 constexpr int kLightPassesPerMenu = 250;
-
-QString lightList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 bool lightIsDivider(const BrandMenuItem &item) { return std::holds_alternative<BrandMenuItem::Divider>(item.kind); }
 bool lightIsSubmenu(const BrandMenuItem &item) { return std::holds_alternative<BrandMenuItem::Submenu>(item.kind); }
@@ -227,9 +220,9 @@ MenuLightNote menuLightMenuNote(const QString &name, const BrandMenuItems &items
             unlit << items[i].title;
     MenuLightNote note;
     note.text = name + QStringLiteral(" menu: every row that can be picked was lit at some sample (") +
-                QString::number(rows.pickable.size()) + QStringLiteral(" rows, side menu rows ") + lightList(side) +
+                QString::number(rows.pickable.size()) + QStringLiteral(" rows, side menu rows ") + quotedList(side) +
                 QStringLiteral(", the red row ") + (rows.red ? items[*rows.red].title : QStringLiteral("none")) +
-                QStringLiteral("; not lit: ") + lightList(unlit) + QStringLiteral(")");
+                QStringLiteral("; not lit: ") + quotedList(unlit) + QStringLiteral(")");
     note.holds = unlit.isEmpty() && rows.red && !rows.side.isEmpty();
     return note;
 }
@@ -241,10 +234,10 @@ MenuLightNote menuLightTotalsNote(int passes, int samples, const QMap<int, int> 
         speeds << QString::number(it.key()) + QStringLiteral(": ") + QString::number(it.value());
     MenuLightNote note;
     note.text = QString::number(passes) + QStringLiteral(" passes, ") + QString::number(samples) +
-                QStringLiteral(" samples (per speed ") + lightList(speeds) +
+                QStringLiteral(" samples (per speed ") + quotedList(speeds) +
                 QStringLiteral("): the lit row was not the row under the pointer at ") + QString::number(wrong.size());
     if (!wrong.isEmpty())
-        note.text += QStringLiteral(", first: ") + lightList(wrong.mid(0, 3));
+        note.text += QStringLiteral(", first: ") + quotedList(wrong.mid(0, 3));
     note.holds = passes == 2 * kLightPassesPerMenu && wrong.isEmpty() && samples > 5000;
     return note;
 }
@@ -315,7 +308,7 @@ QCoro::Task<bool> session25MenuLightTest(AppModel &app)
     checks.note(totals.text, totals.holds);
     QString afterText = QStringLiteral("after each pass's timers ran, wrong at ") + QString::number(run.afterPass.size());
     if (!run.afterPass.isEmpty())
-        afterText += QStringLiteral(": ") + lightList(run.afterPass.mid(0, 3));
+        afterText += QStringLiteral(": ") + quotedList(run.afterPass.mid(0, 3));
     checks.note(afterText, run.afterPass.isEmpty());
     co_return checks.report(QStringLiteral("Menu light test"));
 }

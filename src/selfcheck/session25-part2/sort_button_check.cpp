@@ -8,6 +8,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/input.h"
@@ -22,14 +23,6 @@
 
 namespace vellory {
 namespace {
-
-QString sortButtonList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 QStringList rootTitles(const BrandMenuController &menu)
 {
@@ -144,8 +137,8 @@ QCoro::Task<bool> session25SortButtonTest(AppModel &app)
             co_return false;
         const MemoSort now = memoList.memoSort();
         checks.note(QStringLiteral("All's sort opens the app's own menu under the button (") + sortTrueFalse(under) +
-                        QStringLiteral(") with ") + sortButtonList(titles) + QStringLiteral(", ") +
-                        sortButtonList(ticked) + QStringLiteral(" ticked; Name picked sorts by name (") +
+                        QStringLiteral(") with ") + quotedList(titles) + QStringLiteral(", ") +
+                        quotedList(ticked) + QStringLiteral(" ticked; Name picked sorts by name (") +
                         storedText(now) + QStringLiteral(")"),
                     titles == sortButtonAllTitles() && ticked == QStringList{storedText(memoSortBefore)} && under &&
                         now == MemoSort::name);
@@ -168,7 +161,7 @@ QCoro::Task<bool> session25SortButtonTest(AppModel &app)
         if (!alive)
             co_return false;
         checks.note(QStringLiteral("Songs' order button opens the app's own menu under it (") + sortTrueFalse(under) +
-                        QStringLiteral(") with ") + sortButtonList(titles) + QStringLiteral("; picking ") +
+                        QStringLiteral(") with ") + quotedList(titles) + QStringLiteral("; picking ") +
                         storedText(target) + QStringLiteral(" orders by it (") + storedText(songsPage.songSort()) +
                         QStringLiteral(")"),
                     titles == songOrderTitles() && under && songsPage.songSort() == target);

@@ -10,6 +10,7 @@
 #include "platform/uptime.h"
 #include "playback/fade_gate.h"
 #include "playback/player.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/sound_tap.h"
@@ -28,14 +29,6 @@ constexpr quint64 kClickSeed = 26;
 
 QString clickTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 QString oneDecimal(double value) { return QString::asprintf("%.1f", value); }
-
-QString printedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 std::vector<ClickFinder::Piece> finderPieces(const QList<TapPiece> &pieces)
 {
@@ -131,7 +124,7 @@ QString oneSeekDump(const QList<TapPiece> &pieces, double seekMoment, double rat
         began << QString::asprintf("%.3f", pieces[i].at - seekMoment);
     return QStringLiteral("Click sound test, one seek (each ms from 60 ms before; _ silent, . under 0.02, o under 0.1, "
                           "O louder; the pieces began ") +
-           printedList(began) + QStringLiteral(" s from the seek, ") + QString::number(pieces.size()) +
+           quotedList(began) + QStringLiteral(" s from the seek, ") + QString::number(pieces.size()) +
            QStringLiteral(" pieces of ") + QString::number(pieces.first().samples.size()) + QStringLiteral("): ") +
            marks;
 }
@@ -260,7 +253,7 @@ QCoro::Task<bool> session26ClickSoundTest(AppModel &app)
     const ClickRun control = co_await runClickScript(app, player, tap, memos.first(), folder, generator);
     player.fadesCuts = true;
     harnessNote(QStringLiteral("Click sound test, the first clicks found with the fades off: ") +
-                printedList(control.found.shapes));
+                quotedList(control.found.shapes));
     checks.note(QStringLiteral("with the fades off (as before): ") + QString::number(control.found.cuts) +
                     QStringLiteral(" cuts at ") + QString::number(control.found.events) +
                     QStringLiteral(" starts, pauses, seeks and loop jumps on one memo, the worst step ") +
@@ -318,7 +311,7 @@ QCoro::Task<bool> session26ClickSoundTest(AppModel &app)
                          oneDecimal(ownWorst) + QLatin1Char(')');
         if (!run.found.shapes.isEmpty())
             harnessNote(QStringLiteral("Click sound test, steps over twice their surroundings with the fades on, memo ") +
-                        QString::number(n + 1) + QStringLiteral(": ") + printedList(run.found.shapes));
+                        QString::number(n + 1) + QStringLiteral(": ") + quotedList(run.found.shapes));
     }
 
     // Stage 4: the summary.

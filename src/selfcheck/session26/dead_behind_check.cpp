@@ -11,6 +11,7 @@
 #include "model/windows/windows_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/input.h"
@@ -40,14 +41,6 @@ constexpr qint64 kPopoverLeastDropped = 5;
 constexpr qint64 kPopupLeastDropped = 7;
 
 QString deadTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QString deadPrintedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 // The twelve sheets as the notes name them, in the order the guard's surfaces come.
 const QStringList &coverNames()
@@ -247,7 +240,7 @@ QCoro::Task<> popoverStep(AppModel &app, QPointer<QWidget> window, const GuardPl
     reading.sameAfterProds = s1 == s0;
     reading.sameAfterTab = s2 == s0;
     checks.note(QStringLiteral("behind the Song settings popover (up ") + deadTrueFalse(reading.up) + QStringLiteral(", ") +
-                    deadPrintedList(progress) + QStringLiteral("): scrolls, a move and a right click ") +
+                    quotedList(progress) + QStringLiteral("): scrolls, a move and a right click ") +
                     PageState::changes(s0, s1) + QStringLiteral(", no menu ") + deadTrueFalse(reading.noMenu) +
                     QStringLiteral(", ") + QString::number(reading.dropped) + QStringLiteral(" events dropped; up again ") +
                     deadTrueFalse(reading.upAgain) + QStringLiteral(", a click on a tab closed the popover ") +

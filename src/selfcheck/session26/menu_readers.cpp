@@ -1,6 +1,7 @@
 #include "selfcheck/session26/menu_readers.h"
 
 #include "platform/uptime.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/session26/lit_rows.h"
 #include "selfcheck/session26/simulated_pointer.h"
@@ -134,14 +135,6 @@ QStringList stepNames(const QList<Pick> &picks)
     for (const Pick &pick : picks)
         out << pick.title;
     return out;
-}
-
-QString quotedList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 QList<int> rowsThatShouldBeLit(const BrandMenuController &menu)

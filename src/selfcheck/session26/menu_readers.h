@@ -70,8 +70,6 @@ BrandMenuItems itemsRecordingPicks(const BrandMenuItems &items, const PickList &
 QStringList stepNames(const QList<Pick> &picks);
 
 // ---- lit rows under the pointer -----------------------------------------------------------
-// "[\"A\", \"B\"]"; "[]" for none.
-QString quotedList(const QStringList &items);
 // The rows that should be lit: the root row under the simulated pointer, else the open side
 // menu's parent row, else none.
 QList<int> rowsThatShouldBeLit(const BrandMenuController &menu);

@@ -10,6 +10,7 @@
 #include "model/tidy/tidy_model.h"
 #include "platform/defaults.h"
 #include "platform/temp_folder.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"

@@ -9,6 +9,7 @@
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"
 #include "playback/player.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/input.h"

@@ -1,5 +1,6 @@
 #include "selfcheck/session26/real_menu_tally.h"
 
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/session26/menu_readers.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "platform/harness_note.h"
 #include "platform/uptime.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/session26/lit_rows.h"

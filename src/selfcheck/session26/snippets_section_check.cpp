@@ -8,6 +8,7 @@
 #include "platform/audio/audio_file.h"
 #include "platform/harness_note.h"
 #include "platform/temp_folder.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
@@ -32,14 +33,6 @@ namespace {
 QString shelfTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 QString shelfSongText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
-
-QString shelfPrintedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 QList<QUuid> shelfSnippetIDs(const QList<Snippet> &snippets)
 {
@@ -269,7 +262,7 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
                         QString::number(measure.difference) +
                         QStringLiteral(" samples from its snippets end to end less a 30 ms crossfade at each join; the "
                                        "space between one snippet's end and the next one's start at each join: ") +
-                        shelfPrintedList(millisecondTexts(measure.spaces)) + QStringLiteral(" (never over 5 ms)"),
+                        quotedList(millisecondTexts(measure.spaces)) + QStringLiteral(" (never over 5 ms)"),
                     fresh.name == QLatin1String("Demo 2") && blocksInOrder && demoSoundHolds(measure));
 
         // The demo's card.

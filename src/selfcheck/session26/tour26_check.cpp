@@ -8,6 +8,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
 #include "platform/defaults.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/marks.h"
@@ -32,14 +33,6 @@ namespace {
 using Stop = TourState::Stop;
 
 QString tourTrueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-QString tourPrintedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 QString stopName(std::optional<Stop> stop)
 {
@@ -299,7 +292,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
         tour.next();
         co_await pause(700, &app);
     }
-    checks.note(QStringLiteral("the stops read ") + tourPrintedList(read),
+    checks.note(QStringLiteral("the stops read ") + quotedList(read),
                 !hasWrongOrPopup(read) && read.size() == tour.stops().size() - 1);
 
     // The end.
@@ -339,7 +332,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
         }
     }
     checks.note(QStringLiteral("after the tour, each popup shows the first time its tab is opened by hand, and once only: ") +
-                    tourPrintedList(popups),
+                    quotedList(popups),
                 popups == QStringList({QStringLiteral("Connections: shown"), QStringLiteral("Sounds: shown")}));
 
     for (qsizetype i = 0; i < popupKeys.size(); ++i) {

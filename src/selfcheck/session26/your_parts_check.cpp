@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/your_parts.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"

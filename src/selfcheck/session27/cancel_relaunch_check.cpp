@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/session27/build_drivers.h"

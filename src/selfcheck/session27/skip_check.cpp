@@ -8,6 +8,7 @@
 #include "model/owned_listener.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/input.h"

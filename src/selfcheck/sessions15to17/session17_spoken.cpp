@@ -7,6 +7,7 @@
 #include "model/connections/connections_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
 
@@ -16,14 +17,6 @@ namespace vellory {
 namespace {
 
 const QString kJustTalking = QStringLiteral("Just talking");
-
-QString labelsText(const QStringList &labels)
-{
-    QStringList quoted;
-    for (const QString &label : labels)
-        quoted << QLatin1Char('"') + label + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
 
 // The shortest form that reads back as the same number, always with a decimal point.
 QString shortestWithPoint(double value)
@@ -56,14 +49,14 @@ SpokenOutcome spokenOutcome(const SpokenInputs &in)
             continue;
         }
         out.notes << QStringLiteral("Spoken test: NOT binned: ") + m.originalTitle + QStringLiteral(": labels ") +
-                         labelsText(m.labels) + QStringLiteral(", reason ") + m.reason.value_or(QStringLiteral("none")) +
+                         quotedList(m.labels) + QStringLiteral(", reason ") + m.reason.value_or(QStringLiteral("none")) +
                          QStringLiteral(", held ") + shortestWithPoint(heldOf(m)) + QStringLiteral(" of ") +
                          shortestWithPoint(analysedOf(m)) + QStringLiteral(" s");
     }
     for (const SpokenMemo &m : musical) {
         if (m.reason)
             ++musicalInNothing;
-        out.notes << QStringLiteral("Spoken test: ") + m.originalTitle + QStringLiteral(": labels ") + labelsText(m.labels) +
+        out.notes << QStringLiteral("Spoken test: ") + m.originalTitle + QStringLiteral(": labels ") + quotedList(m.labels) +
                          QStringLiteral(", reason ") + m.reason.value_or(QStringLiteral("kept")) + QStringLiteral(", held ") +
                          QString::asprintf("%.1f", heldOf(m)) + QStringLiteral(" of ") +
                          QString::asprintf("%.1f", analysedOf(m)) + QStringLiteral(" s");

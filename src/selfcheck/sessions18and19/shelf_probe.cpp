@@ -5,6 +5,7 @@
 #include "export/drag_render.h"
 #include "model/app_model.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/session26/menu_readers.h"
 #include "selfcheck/kit/outside_drag.h"

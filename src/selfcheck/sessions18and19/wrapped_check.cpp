@@ -6,6 +6,7 @@
 #include "model/connections/connections_ui.h"
 #include "model/home/home_texts.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/session26/menu_readers.h"

@@ -22,7 +22,7 @@ int songCountInYear(int year, AppModel &app);
 // "memo" or "song").
 QString expectedCompareLine(int thisYear, int lastYear, int lastYearNumber, const QString &noun);
 
-// Numbers as a list: "[2025, 2026]". Texts go through quotedList (menu_readers.h).
+// Numbers as a list: "[2025, 2026]". Texts go through quotedList (selfcheck/core/quoted_list.h).
 QString numberList(const QList<int> &numbers);
 
 // The check; "Wrapped test: …" with its findings, or the library's years when it covers

@@ -1,5 +1,6 @@
 // The snippet check's pure pieces: which songs and memos it picks, the verdicts it gives on
 // what it reads, where it points on the shelf, the Play all watch, WAV lengths and trimming.
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/session24-memo/snippets/snippet_notes.h"
 
 #include <gtest/gtest.h>
@@ -292,8 +293,8 @@ TEST(SnippetNotes, TheWantedOrderPutsTheLastFirst)
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
     EXPECT_EQ(snippetWantedOrder({a, b, c}), (QList<QUuid>{c, a, b}));
     EXPECT_EQ(snippetWantedOrder({}), QList<QUuid>{});
-    EXPECT_EQ(snippetQuotedList({}), "[]");
-    EXPECT_EQ(snippetQuotedList({QStringLiteral("menu"), QStringLiteral("detail")}), "[\"menu\", \"detail\"]");
+    EXPECT_EQ(quotedList({}), "[]");
+    EXPECT_EQ(quotedList({QStringLiteral("menu"), QStringLiteral("detail")}), "[\"menu\", \"detail\"]");
 }
 
 } // namespace

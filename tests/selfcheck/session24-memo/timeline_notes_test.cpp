@@ -1,5 +1,6 @@
 // The timeline check's pure pieces: its recording's name, length and chapters from the
 // run's stamp, and the verdicts of its peaks, zoom and drag-out claims.
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/session24-memo/timeline/timeline_notes.h"
 
 #include <gtest/gtest.h>
@@ -222,8 +223,8 @@ TEST(TimelineNotes, TheHoverLabelIsInTimeOrThePointerIsOverTheWave)
     };
     for (const auto &c : cases)
         EXPECT_EQ(hoverLabelHolds(c.found, c.ms, c.over), c.holds) << c.found << " " << c.ms << " " << c.over;
-    EXPECT_EQ(quotedTitles({"Add a note here", "Split here"}), "[\"Add a note here\", \"Split here\"]");
-    EXPECT_EQ(quotedTitles({}), "[]");
+    EXPECT_EQ(quotedList({"Add a note here", "Split here"}), "[\"Add a note here\", \"Split here\"]");
+    EXPECT_EQ(quotedList({}), "[]");
 }
 
 Chapter timelineChapter(double start, const char *label)

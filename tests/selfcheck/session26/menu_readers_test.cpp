@@ -3,6 +3,7 @@
 // and the rows a real panel draws lit, read from its pixels.
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/session26/lit_rows.h"
 #include "selfcheck/session26/menu_readers.h"
 #include "selfcheck/session26/simulated_pointer.h"

@@ -13,6 +13,7 @@
 #include "model/study/study_actions.h"
 #include "playback/player.h"
 #include "selfcheck/core/fixture_library.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/input.h"
 #include "selfcheck/kit/marks.h"
@@ -235,8 +236,8 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
         shelfTexts.sort();
         run.checks.note(QStringLiteral("Export snippets writes ") + QString::number(wavs.size()) +
                             QStringLiteral(" WAVs into \"") + dir.dirName() + QStringLiteral("\": ") +
-                            snippetQuotedList(names) + QStringLiteral(". Each snippet is its own length (") +
-                            snippetQuotedList(otherTexts) + QStringLiteral(" s for ") + snippetQuotedList(shelfTexts) +
+                            quotedList(names) + QStringLiteral(". Each snippet is its own length (") +
+                            quotedList(otherTexts) + QStringLiteral(" s for ") + quotedList(shelfTexts) +
                             QStringLiteral(" s) and the joined one is ") + snippetTwoPlaces(joinedLength) +
                             QStringLiteral(" s, the lot end to end (") + snippetTwoPlaces(total) + QStringLiteral(" s)"),
                         snippetExportHolds(wavs.size(), shelf.size(), joined.has_value(), otherLengths, joinedLength,
@@ -315,7 +316,7 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
     for (const Snippet &snippet : trimmed)
         trimmedTexts << stretchLengthText(snippet.start, snippet.end);
     run.checks.note(QStringLiteral("were the recording 2.5 s long now, its snippets would be trimmed to fit (") +
-                        snippetQuotedList(trimmedTexts) + QLatin1Char(')'),
+                        quotedList(trimmedTexts) + QLatin1Char(')'),
                     snippetTrimHolds(trimmed, run.first.id, 2.5));
 
     run.checks.note(QStringLiteral("the recording itself is untouched: nothing was written beside it or over it"),

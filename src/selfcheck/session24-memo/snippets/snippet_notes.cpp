@@ -95,14 +95,6 @@ bool snippetDragInHolds(bool cardForSong, bool cardAccepted, bool besideForSong,
            forSong == tried;
 }
 
-QString snippetQuotedList(const QStringList &items)
-{
-    QStringList quoted;
-    for (const QString &item : items)
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 QList<QUuid> snippetWantedOrder(const QList<QUuid> &before)
 {
     if (before.isEmpty())

@@ -76,8 +76,6 @@ inline constexpr int kSnippetLeastTried = 40;
 bool snippetDragInHolds(bool cardForSong, bool cardAccepted, bool besideForSong, bool aboveForSong, int tried,
                         int forSong);
 
-// ["a", "b"]: each between double quotes, a comma and a blank between.
-QString snippetQuotedList(const QStringList &items);
 // The order a drop of the last card on the first should give: the last id, then the rest.
 QList<QUuid> snippetWantedOrder(const QList<QUuid> &before);
 

@@ -15,6 +15,7 @@
 #include "model/study/study_actions.h"
 #include "model/windows/windows_model.h"
 #include "platform/dev_gates.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/input.h"
 #include "selfcheck/kit/marks.h"
@@ -113,7 +114,7 @@ QString inFrontOfPage(AppModel &app)
     add("attached", app.navigation().sheetAttached());
     add("menu", app.navigation().menuOpen());
     add("detail", app.detail().has_value());
-    return snippetQuotedList(names);
+    return quotedList(names);
 }
 
 } // namespace

@@ -139,14 +139,6 @@ bool hoverLabelHolds(bool found, qint64 ms, bool pointerOverWave)
     return found ? (ms <= 100 || pointerOverWave) : pointerOverWave;
 }
 
-QString quotedTitles(const QStringList &titles)
-{
-    QStringList quoted;
-    for (const QString &title : titles)
-        quoted << QLatin1Char('"') + title + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 } // namespace vellory
 
 namespace vellory {

@@ -104,9 +104,6 @@ TimelineNote timelineNamesNote(const TimelineNamesSeen &seen);
 // over the waveform or not.
 bool hoverLabelHolds(bool found, qint64 ms, bool pointerOverWave);
 
-// A bracketed list of quoted titles: ["Add a note here", "Split here"].
-QString quotedTitles(const QStringList &titles);
-
 } // namespace vellory
 
 namespace vellory {

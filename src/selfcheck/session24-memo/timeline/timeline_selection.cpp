@@ -11,6 +11,7 @@
 #include "model/relations/relations_model.h"
 #include "model/study/study_actions.h"
 #include "playback/player.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/input.h"
 #include "selfcheck/kit/marks.h"
@@ -286,8 +287,8 @@ QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
                                    QStringLiteral("Loop this"), QStringLiteral("Split here"),
                                    QStringLiteral("Colour"), QStringLiteral("Copy")};
         const QStringList offWanted{QStringLiteral("Add a note here"), QStringLiteral("Split here")};
-        checks.note(QStringLiteral("right click on the stretch: ") + quotedTitles(onStretch) +
-                        QStringLiteral(". With nothing picked out under the pointer: ") + quotedTitles(offStretch),
+        checks.note(QStringLiteral("right click on the stretch: ") + quotedList(onStretch) +
+                        QStringLiteral(". With nothing picked out under the pointer: ") + quotedList(offStretch),
                     onStretch == onWanted && offStretch == offWanted);
         TimelineSplitPick pick;
         pick.before = app.chapters(memo);

@@ -5,6 +5,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/input.h"
 #include "selfcheck/kit/marks.h"
@@ -86,7 +87,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
             starts << twoDecimals(chapter.start);
         checks.note(QStringLiteral("with a stretch picked out it cuts at both ends (%1 new chapters, at %2)")
                         .arg(cut2.size() - before.size())
-                        .arg(quotedTitles(starts)),
+                        .arg(quotedList(starts)),
                     splitAtBothEnds(cut2, before, app.chapters(memo), 230, 250));
         study.setSelection(std::nullopt);
     }
@@ -158,7 +159,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
         checks.note(QStringLiteral("Add a note on a stretch notes the whole stretch (") +
                         (S ? twoDecimals(S->start) + QStringLiteral(" to ") + twoDecimals(*S->end)
                            : QStringLiteral("none")) +
-                        QStringLiteral("; the menu was ") + quotedTitles(titles) + QStringLiteral(", picked ") +
+                        QStringLiteral("; the menu was ") + quotedList(titles) + QStringLiteral(", picked ") +
                         noteStepTrueFalse(pickedNote) + QLatin1Char(')'),
                     S.has_value());
     }

@@ -21,6 +21,7 @@
 #include "platform/harness_note.h"
 #include "platform/trash.h"
 #include "playback/player.h"
+#include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/fixtures.h"
@@ -243,7 +244,7 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
         const WhyNote reworkNote = whyReworkNote(rework);
         checks.note(reworkNote.text, reworkNote.holds);
     } else {
-        checks.add(QStringLiteral("heard as ") + whyQuotedList(labels) +
+        checks.add(QStringLiteral("heard as ") + quotedList(labels) +
                    QStringLiteral(", this recording gets no marks from the app itself, so the working out again was "
                                   "shown on the finder's own marks instead"));
         whyKeepMarks(app, memo.id, withoutReasons(first));

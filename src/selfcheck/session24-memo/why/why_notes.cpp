@@ -2,6 +2,7 @@
 
 #include "analysis/listening/good_bit_record.h"
 #include "analysis/takes/clock_text.h"
+#include "selfcheck/core/quoted_list.h"
 #include "ui/timeline/why_panel.h"
 
 #include <cmath>
@@ -53,14 +54,6 @@ bool allSayStandout(const std::vector<GoodBit> &marks, const std::optional<QStri
                        [&](const GoodBit &bit) { return goodBitWhyLines(bit, instrument) == standout; });
 }
 
-QString whyQuotedList(const QStringList &texts)
-{
-    QStringList quoted;
-    for (const QString &text : texts)
-        quoted << QLatin1Char('"') + text + QLatin1Char('"');
-    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 WhyNote whyFinderNote(const std::vector<GoodBit> &marks, const GoodBit &best)
 {
     const GoodBitWhy why = best.why.value_or(GoodBitWhy{});
@@ -71,7 +64,7 @@ WhyNote whyFinderNote(const std::vector<GoodBit> &marks, const GoodBit &best)
                          QStringLiteral(") repeats ") + QString::number(why.others.size()) +
                          QStringLiteral(" more time(s), loudness ") + whyTwo(why.energy) + QStringLiteral(", fullness ") +
                          whyTwo(why.fullness) + QStringLiteral(", lateness ") + whyTwo(why.lateness) +
-                         QStringLiteral(". Its lines: ") + whyQuotedList(lines);
+                         QStringLiteral(". Its lines: ") + quotedList(lines);
     const bool holds = best.why && everyMarkHasReason(marks) && !why.others.empty() && why.lateness == 1.0 &&
                        lines.size() <= 2 && !lines.isEmpty() &&
                        lines.first() == QStringLiteral("You play this part more than once.");
@@ -81,7 +74,7 @@ WhyNote whyFinderNote(const std::vector<GoodBit> &marks, const GoodBit &best)
 WhyNote whyPanelNote(const GoodBit &best, const WhyPanelSeen &seen)
 {
     const QString text = QStringLiteral("a click on its diamond opens a panel headed \"Why this is marked\" with ") +
-                         whyQuotedList(seen.lines) +
+                         quotedList(seen.lines) +
                          QStringLiteral(", one \"Play\" button and no \"Show the others\"");
     const qsizetype reasonCount = best.why ? reasonLines(*best.why, std::nullopt).size() : 0;
     const bool holds = seen.shown && seen.whyOpen && *seen.whyOpen == best.start && seen.lines.size() == reasonCount &&
@@ -101,7 +94,7 @@ WhyNote whyReworkNote(const WhyRework &rework)
 {
     const qsizetype withReason = std::count_if(rework.kept.cbegin(), rework.kept.cend(),
                                                [](const GoodBit &bit) { return bit.why.has_value(); });
-    const QString text = QStringLiteral("marks from before reasons were kept (heard as ") + whyQuotedList(rework.labels) +
+    const QString text = QStringLiteral("marks from before reasons were kept (heard as ") + quotedList(rework.labels) +
                          QStringLiteral("): each says \"Marked as a standout moment.\" (") +
                          whyTrueFalse(rework.standout) +
                          QStringLiteral(") until its reason is worked out again, without a full listen, in ") +

@@ -33,9 +33,6 @@ bool sameMarksIgnoringReasons(const std::vector<GoodBit> &a, const std::vector<G
 // Every mark shows exactly the one line "Marked as a standout moment." (true for none).
 bool allSayStandout(const std::vector<GoodBit> &marks, const std::optional<QString> &instrument);
 
-// A list of texts as ["a", "b"].
-QString whyQuotedList(const QStringList &texts);
-
 // The finder's own marks: each has its reason, and the best comes back, is the latest and
 // opens with "You play this part more than once." in at most two lines.
 WhyNote whyFinderNote(const std::vector<GoodBit> &marks, const GoodBit &best);
