@@ -1222,7 +1222,6 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
             song = s;
     ASSERT_TRUE(song);
     app->setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
-    app->setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
 
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
@@ -1238,6 +1237,19 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
     auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    // The second part is given with the page up: what the song needs follows at once.
+    const auto needsShown = [&] {
+        for (QLabel *label : root()->currentPage()->findChildren<QLabel *>())
+            if (label->isVisible() && label->property(filmMarkProperty()).toString() == QStringLiteral("song:needs"))
+                return label->text();
+        return QString();
+    };
+    ASSERT_TRUE(test::eventually([&] { return needsShown().contains(QStringLiteral("a chorus")); }));
+    app->setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    ASSERT_TRUE(test::eventually([&] { return !needsShown().isEmpty() && !needsShown().contains(QStringLiteral("a chorus")); }))
+        << needsShown().toStdString();
+    page = qobject_cast<SongDetail *>(root()->currentPage());
+    ASSERT_TRUE(page);
     HearAsSongButton *hear = page->band()->hearButton();
     ASSERT_TRUE(hear);
     ASSERT_TRUE(test::eventually([&] { return hear->isVisible() && hear->isEnabled(); }))

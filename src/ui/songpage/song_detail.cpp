@@ -226,6 +226,14 @@ void SongDetail::setOnlySuggested(bool on)
     rebuild();
 }
 
+QString SongDetail::needsNow() const
+{
+    const std::optional<QUuid> shown = shownSongID();
+    if (!shown || *shown == SongsModel::looseIdeasID() || m_model.isFinished(*shown))
+        return {};
+    return m_model.finish().finishProgress(*shown).needsText();
+}
+
 void SongDetail::refresh()
 {
     const std::optional<QUuid> shown = shownSongID();
@@ -240,7 +248,7 @@ void SongDetail::refresh()
     const QStringList memos = songPageMemoIDs(all);
     const bool finished = shown && m_model.isFinished(*shown);
     if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested
-        || finished != m_builtFinished || waitingAmong(all) != m_builtWaiting) {
+        || finished != m_builtFinished || waitingAmong(all) != m_builtWaiting || needsNow() != m_builtNeeds) {
         rebuild();
         return;
     }
@@ -318,6 +326,7 @@ void SongDetail::rebuild()
     m_builtSuggested.clear();
     m_builtWaiting.clear();
     m_builtFinished = shown && m_model.isFinished(*shown);
+    m_builtNeeds.clear();
     const std::optional<SongColour> colour = shownSongColour();
     // Buttons, chips and marks inside a coloured page take the song's colour.
     setEnvironmentValue(this, env::accentOverride,
@@ -375,6 +384,7 @@ void SongDetail::rebuild()
             info->addWidget(m_finishedHeading, 0, Qt::AlignLeft);
         } else if (*shown != SongsModel::looseIdeasID()) {
             const FinishLine::Progress progress = m_model.finish().finishProgress(*shown);
+            m_builtNeeds = progress.needsText();
             auto *line = new QWidget;
             line->setAccessibleName(progress.needsText());
             auto *row = new QHBoxLayout(line);

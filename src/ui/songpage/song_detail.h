@@ -70,6 +70,8 @@ protected:
 private:
     void refresh();
     void rebuild();
+    // The progress line the shown song would show now; empty where none shows.
+    QString needsNow() const;
     void shownSongChanged();
     void refreshStrip();
     void refreshHook();
@@ -87,6 +89,7 @@ private:
     QWidget *m_hookSlot = nullptr;
     HookChip *m_hookChip = nullptr;
     bool m_builtFinished = false;
+    QString m_builtNeeds; // the progress line as built: a part given to a memo changes it
     std::optional<QUuid> m_builtFor;
     QStringList m_builtMemos;
     QStringList m_builtSuggested;

@@ -770,6 +770,26 @@ TEST_F(SongPageFinishTest, AFinishedSongShowsFinishedWhoseMenuTakesTheMarkAway)
     EXPECT_FALSE(needsLine(p.get()));
 }
 
+TEST_F(SongPageFinishTest, TheProgressLineFollowsAPartGivenToAMemo)
+{
+    const QUuid ashes = songID("Ashes");
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    QLabel *before = needsLine(p.get());
+    ASSERT_TRUE(before);
+    const QString was = before->text();
+    const QList<Memo> memos = app->songs().memosOfSong(ashes);
+    ASSERT_FALSE(memos.isEmpty());
+    app->setPart(QStringLiteral("Verse"), {memos.first().id});
+    QCoreApplication::processEvents();
+    const QString now = app->finish().finishProgress(ashes).needsText();
+    ASSERT_NE(now, was) << "a verse given should change what the song needs";
+    QLabel *after = needsLine(p.get());
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text(), now);
+}
+
 TEST_F(SongPageFinishTest, TheFinishStripStandsOnlyOnThePickedUnfinishedSongsPage)
 {
     const QUuid ashes = songID("Ashes");
