@@ -103,6 +103,8 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         const qint64 whole = std::llround(seconds);
         const QString length = whole < 60 ? QStringLiteral("%1 sec").arg(whole) : QStringLiteral("%1 min").arg(whole / 60);
         rows.append({"song:" + song.name, QStringLiteral("~^%1, ").arg(length)});
+        // No take is titled by a part, so each song still needs every core part.
+        rows.append({"song:" + song.name, QStringLiteral("Needs a verse, a chorus, a bridge and an outro.")});
     }
     // Loose ideas holds the rest of what was heard.
     qsizetype loose = 0;
