@@ -649,14 +649,24 @@ QString stemErrorsTable(const std::vector<Take> &all, const std::vector<std::opt
         std::sort(v.begin(), v.end());
         return QString::number(v[v.size() / 2], 'f', 2);
     };
+    // The same-song pairs whose melody as read carries them over a combined bar of 0.8 with melody
+    // counting and chords not (0.9 × melody + 0.15 × key and tempo): 0.72 with key and tempo alike,
+    // 0.89 without them. The left-out runs' bars are about these.
+    const auto reaching = [](const std::vector<double> &v) {
+        if (v.empty())
+            return QString("-");
+        const auto atLeast = [&](double bar) { return std::count_if(v.cbegin(), v.cend(), [&](double x) { return x >= bar; }); };
+        return QString("%1 / %2 of %3").arg(atLeast(0.72)).arg(atLeast(0.89)).arg(v.size());
+    };
     const auto perMinute = [](int n, double seconds) { return seconds > 0 ? QString::number(60 * n / seconds, 'f', 1) : QString("-"); };
     QString text = "| family | notes sung | found: from the stem / before mixing | notes of its own: from the stem / before "
                    "mixing | found where windows overlap / elsewhere | own notes a minute where windows overlap / elsewhere "
                    "| own notes: short / an octave off / a sung pitch too early or late / under the line / another pitch "
-                   "| same-song melody: as read / as sung less the missed / as sung plus its own |\n|---|---|---|---|---|---|---|---|\n";
+                   "| same-song melody: as read / as sung less the missed / as sung plus its own "
+                   "| same-song pairs as read at 0.72 / 0.89 or more |\n|---|---|---|---|---|---|---|---|---|\n";
     Counts total;
     const auto line = [&](const QString &name, const Counts &c) {
-        return QString("| %1 | %2 | %3 / %4 | %5 / %6 | %7 / %8 | %9 / %10 | %11 | %12 / %13 / %14 |\n")
+        return QString("| %1 | %2 | %3 / %4 | %5 / %6 | %7 / %8 | %9 / %10 | %11 | %12 / %13 / %14 | %15 |\n")
             .arg(name)
             .arg(c.sung)
             .arg(share(c.found, c.sung), share(c.foundAlone, c.sungAlone))
@@ -665,7 +675,8 @@ QString stemErrorsTable(const std::vector<Take> &all, const std::vector<std::opt
             .arg(share(c.foundOverlap, c.sungOverlap), share(c.found - c.foundOverlap, c.sung - c.sungOverlap))
             .arg(perMinute(c.ownOverlap, c.secondsOverlap), perMinute(c.own - c.ownOverlap, c.seconds - c.secondsOverlap))
             .arg(QString("%1 / %2 / %3 / %4 / %5").arg(c.kinds[0]).arg(c.kinds[1]).arg(c.kinds[2]).arg(c.kinds[3]).arg(c.kinds[4]))
-            .arg(median(c.asRead), median(c.lessMissed), median(c.plusOwn));
+            .arg(median(c.asRead), median(c.lessMissed), median(c.plusOwn))
+            .arg(reaching(c.asRead));
     };
     for (const auto &[family, c] : of) {
         text += line(familyName(Family(family)), c);
