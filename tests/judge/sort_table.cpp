@@ -19,13 +19,15 @@
 // memos of 30 s (a few minutes on 4 threads); not a test. tests/judge/sort_table.md holds its table.
 //
 //   sort_table [--threads N] [--write FILE] [--only FAMILY] [--starting-bars MELODY CHORDS] [--without-stems]
-//              [--melody-only]
+//              [--melody-only] [--second-clean]
 //
 // --starting-bars adds a table before any answers with those melody and chord bars in place of
 // the run's own (none), to see what bars set before the user answered would offer.
 // --without-stems hears every memo as one the splitter never reached (recording features only).
 // --melody-only splits each memo and reads its melody only, and prints only the table of what the
 // melody read from the voice stem gets wrong (a quick measure of the splitter's voice stem).
+// --second-clean records each song's second take in the first's clean room: the takes differ by
+// their tempo alone.
 // With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr;
 // with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem and from the voice
 // before mixing, notes as sung and chords.
@@ -82,7 +84,9 @@ struct Take
 // Four songs a family in the held-out set's keys and tempi: two in a major key and two in a
 // minor one, so two songs of one family share their chord loop as songs so often do. The second
 // take of a song is the same melody and chords a little faster, in another room, sung otherwise.
-std::vector<Take> takes(const QString &only)
+// `secondClean`: the second take in the first's clean room, so that the two takes differ by the
+// tempo alone (what the splitter's read keeps of a song, apart from the room).
+std::vector<Take> takes(const QString &only, bool secondClean)
 {
     const fixtures::KeySpec keys[kSongs] = {{2, false}, {9, true}, {5, false}, {4, true}};
     const Condition second[kSongs] = {Condition::Room, Condition::Phone, Condition::Aac64, Condition::Room};
@@ -126,7 +130,7 @@ std::vector<Take> takes(const QString &only)
                 spec.sounds = s.sounds;
                 spec.key = keys[song];
                 spec.bpm = (80 + 12 * song) * (take == 1 ? 1.02 : 1.0);
-                spec.condition = take == 0 ? Condition::Clean : second[song];
+                spec.condition = take == 0 || secondClean ? Condition::Clean : second[song];
                 spec.seconds = 30;
                 spec.seed = std::uint32_t(700 + 13 * int(s.family) + song); // the song's melody
                 spec.lyrics = QString::fromLatin1(lyrics[song]);
@@ -732,7 +736,7 @@ int main(int argc, char **argv)
         else if (args[i] == "--only")
             options.only = args[++i];
     }
-    const std::vector<Take> all = takes(options.only);
+    const std::vector<Take> all = takes(options.only, args.contains("--second-clean"));
     std::vector<std::optional<Heard>> made(all.size());
     std::mutex lock;
     family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
