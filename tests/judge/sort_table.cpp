@@ -19,7 +19,7 @@
 // memos of 30 s (a few minutes on 4 threads); not a test. tests/judge/sort_table.md holds its table.
 //
 //   sort_table [--threads N] [--write FILE] [--only FAMILY] [--starting-bars MELODY CHORDS] [--without-stems]
-//              [--melody-only] [--second-clean]
+//              [--melody-only] [--second-clean] [--second-shifted MS]
 //
 // --starting-bars adds a table before any answers with those melody and chord bars in place of
 // the run's own (none), to see what bars set before the user answered would offer.
@@ -27,7 +27,8 @@
 // --melody-only splits each memo and reads its melody only, and prints only the table of what the
 // melody read from the voice stem gets wrong (a quick measure of the splitter's voice stem).
 // --second-clean records each song's second take in the first's clean room: the takes differ by
-// their tempo alone.
+// their tempo alone. --second-shifted MS makes each second take the first's own recording, MS
+// milliseconds later.
 // With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr;
 // with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem and from the voice
 // before mixing, notes as sung and chords.
@@ -79,14 +80,17 @@ struct Take
     int song = 0; // within its family
     int take = 0; // 0: in its song; 1: loose
     MemoSpec spec;
+    double shift = 0; // seconds of silence in front of the recording
 };
 
 // Four songs a family in the held-out set's keys and tempi: two in a major key and two in a
 // minor one, so two songs of one family share their chord loop as songs so often do. The second
-// take of a song is the same melody and chords a little faster, in another room, sung otherwise.
+// take of a song is the same melody and chords a little faster, in another room.
 // `secondClean`: the second take in the first's clean room, so that the two takes differ by the
-// tempo alone (what the splitter's read keeps of a song, apart from the room).
-std::vector<Take> takes(const QString &only, bool secondClean)
+// tempo alone (what the splitter's read keeps of a song, apart from the room). `secondShift`
+// above 0: the second take is the first's recording itself, that many seconds later (what the
+// read keeps of one recording moved against the splitter's frames and windows).
+std::vector<Take> takes(const QString &only, bool secondClean, double secondShift)
 {
     const fixtures::KeySpec keys[kSongs] = {{2, false}, {9, true}, {5, false}, {4, true}};
     const Condition second[kSongs] = {Condition::Room, Condition::Phone, Condition::Aac64, Condition::Room};
@@ -129,13 +133,16 @@ std::vector<Take> takes(const QString &only, bool secondClean)
                 spec.voice = take == 1 && s.voice == Voice::Plain ? Voice::Vibrato : s.voice;
                 spec.sounds = s.sounds;
                 spec.key = keys[song];
-                spec.bpm = (80 + 12 * song) * (take == 1 ? 1.02 : 1.0);
-                spec.condition = take == 0 || secondClean ? Condition::Clean : second[song];
+                const bool shifted = take == 1 && secondShift > 0;
+                spec.bpm = (80 + 12 * song) * (take == 1 && !shifted ? 1.02 : 1.0);
+                spec.condition = take == 0 || secondClean || shifted ? Condition::Clean : second[song];
                 spec.seconds = 30;
                 spec.seed = std::uint32_t(700 + 13 * int(s.family) + song); // the song's melody
                 spec.lyrics = QString::fromLatin1(lyrics[song]);
                 spec.name = QString("sort-%1-%2-%3").arg(int(s.family)).arg(song).arg(take);
-                out.push_back({s.family, song, take, spec});
+                if (shifted)
+                    spec.voice = s.voice;
+                out.push_back({s.family, song, take, spec, shifted ? secondShift : 0.0});
             }
     }
     return out;
@@ -250,9 +257,21 @@ QString trackerLookTable()
 
 std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutStems, bool melodyOnly)
 {
-    const std::optional<fixtures::realistic::Memo> memo = makeMemo(folder, t.spec);
+    std::optional<fixtures::realistic::Memo> memo = makeMemo(folder, t.spec);
     if (!memo)
         return std::nullopt;
+    if (t.shift > 0) {
+        auto samples = fixtures::readFixtureAudio(memo->path);
+        if (!samples)
+            return std::nullopt;
+        samples->insert(samples->begin(), size_t(std::lround(t.shift * fixtures::kMusicRate)), 0.0f);
+        memo->path = QDir(folder).filePath("shifted.wav");
+        if (!fixtures::writeFixtureWav(memo->path, *samples, true))
+            return std::nullopt;
+        memo->seconds += t.shift;
+        for (fixtures::NoteEvent &n : memo->notes)
+            n.start += t.shift;
+    }
     ConnectionEngine::Side side;
     QList<HeardWord> words;
     side.id = memoID(t);
@@ -736,7 +755,9 @@ int main(int argc, char **argv)
         else if (args[i] == "--only")
             options.only = args[++i];
     }
-    const std::vector<Take> all = takes(options.only, args.contains("--second-clean"));
+    const qsizetype shiftAt = args.indexOf("--second-shifted");
+    const double secondShift = shiftAt >= 0 && shiftAt + 1 < args.size() ? args[shiftAt + 1].toDouble() / 1000 : 0.0;
+    const std::vector<Take> all = takes(options.only, args.contains("--second-clean"), secondShift);
     std::vector<std::optional<Heard>> made(all.size());
     std::mutex lock;
     family_tool::onThreads(options.threads, all.size(), [&](size_t i, const QString &own) {
