@@ -258,6 +258,13 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
         out.failures << QStringLiteral("the import source couldn't be written for ") + spec.importFolder;
         return out;
     }
+    if (!spec.presetSettings.isEmpty()) {
+        Defaults settings(home.home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+        for (const auto &[key, value] : spec.presetSettings)
+            settings.setValue(key, value == QLatin1String("true")    ? QVariant(true)
+                                   : value == QLatin1String("false") ? QVariant(false)
+                                                                     : QVariant(value));
+    }
     // What must end as it began: the files' bytes (none when missing) and the settings.
     const QString settingsPath = home.home.filePath(QStringLiteral("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
     const auto fileBytes = [&home](const QString &name) -> std::optional<QByteArray> {

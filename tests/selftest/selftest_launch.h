@@ -67,6 +67,9 @@ struct LaunchSpec
     bool stemCopies = false;
     // plays.json as it began but for the plays the run logged itself (see samePlaysApartFromRun).
     bool samePlays = false;
+    // Settings the home holds before the launch, as a user who got this far would have them
+    // ("soundsIntroSeen" → true); "true" and "false" are written as flags.
+    QList<std::pair<QString, QString>> presetSettings;
 };
 
 // The JSON is an empty list or table, or a table whose members are numbers or empty.

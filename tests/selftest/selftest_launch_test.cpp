@@ -664,5 +664,39 @@ TEST(SelftestLibrary, TheSecondImportFoldersLieBesideRecordingsUnimported)
     }
 }
 
+// The cut check's library: the template's memos in Recordings and, in a folder the home
+// imports, one take of Porch Light long enough for it (over 20 s), titled by the song's name.
+// The library of loose memos only: the six messy-named memos and nothing else.
+TEST(SelftestLibrary, TheLongTakeAndLooseOnlyLibrariesHoldWhatTheirChecksNeed)
+{
+    QTemporaryDir dir;
+    const SelftestLibrary longTake = make_selftest_library(dir.filePath("long"), {QStringLiteral("template-longTake")});
+    ASSERT_FALSE(longTake.recordings.isEmpty()) << longTake.error.toStdString();
+    ASSERT_FALSE(longTake.importFolder.isEmpty());
+    const Result<MemoLibrary::LoadResult> read = MemoLibrary::load(longTake.recordings, std::nullopt);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().memos.size(), 17 + 6 + 5 + 3) << "the template's memos, the take not among them";
+    ImportSource source;
+    source.id = QUuid::createUuid();
+    source.name = QString::fromLatin1(kImportedTakeFolder);
+    const std::optional<QList<Memo>> listed = scanImportFolder(longTake.importFolder, source);
+    ASSERT_TRUE(listed && listed->size() == 1);
+    EXPECT_EQ(listed->first().title, "Porch Light at rehearsal");
+    EXPECT_GT(listed->first().duration.value_or(0), 30);
+    EXPECT_LT(listed->first().duration.value_or(0), 50);
+
+    const SelftestLibrary loose = make_selftest_library(dir.filePath("loose"), {QStringLiteral("looseOnly")});
+    ASSERT_FALSE(loose.recordings.isEmpty()) << loose.error.toStdString();
+    EXPECT_TRUE(loose.importFolder.isEmpty());
+    const Result<MemoLibrary::LoadResult> looseRead = MemoLibrary::load(loose.recordings, std::nullopt);
+    ASSERT_TRUE(looseRead.ok());
+    QStringList titles;
+    for (const Memo &memo : looseRead.value().memos)
+        titles << memo.title;
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"2024-03-05 09.14", "Elm Street 4", "Oak Avenue", "bridgethingnew", "chorusidea",
+                                   "latenightriff"}));
+}
+
 } // namespace
 } // namespace vellory::selftest

@@ -681,6 +681,37 @@ bool addThreeMemoSong(VoiceMemosFolder &folder, const QString &scratch, QString 
     return true;
 }
 
+// ---- the cut check's long take and a library of loose memos only ----
+
+// A take of Porch Light three times through (about 40 s), kept outside Recordings as the
+// two-places take is: it reaches the song when its folder is imported and the arrival is filed
+// by its name. Another key, tempo and sound, so the import takes it for no copy.
+bool addLongImportedTake(const QString &folder, QString &error)
+{
+    ProgressionSpec spec;
+    spec.key = *KeySpec::fromName(QStringLiteral("C major"));
+    spec.bpm = 72;
+    spec.repeats = 3;
+    spec.numerals = {"vi", "IV", "I", "V"};
+    spec.timbre = Timbre::Piano;
+    spec.seed = 708;
+    if (!QDir().mkpath(folder) || !writeProgression(folder + QStringLiteral("/Porch Light at rehearsal.wav"), spec)) {
+        error = QStringLiteral("the long imported take couldn't be made in ") + folder;
+        return false;
+    }
+    return true;
+}
+
+QByteArray cutAndLooseStamp(const SelftestLibraryOptions &o)
+{
+    QByteArray parts;
+    if (o.longImportedTake)
+        parts += " longImportedTake";
+    if (o.looseOnly)
+        parts += " looseOnly";
+    return parts;
+}
+
 } // namespace
 
 const QStringList &selftestVariants()
@@ -694,7 +725,8 @@ const QStringList &selftestVariants()
                                    QStringLiteral("template-group1"), QStringLiteral("fourMemos"),
                                    QStringLiteral("template-long180"), QStringLiteral("template-longMusic"),
                                    QStringLiteral("template-hearParts"),
-                                   QStringLiteral("template-threeParts")};
+                                   QStringLiteral("template-threeParts"),
+                                   QStringLiteral("template-longTake"), QStringLiteral("looseOnly")};
     return names;
 }
 
@@ -721,6 +753,9 @@ std::optional<SelftestLibraryOptions> selftestVariantOptions(const QString &vari
     o.longMusic = variant == QLatin1String("template-longMusic");
     o.hearParts = variant == QLatin1String("template-hearParts");
     o.threeParts = variant == QLatin1String("template-threeParts");
+    o.longImportedTake = variant == QLatin1String("template-longTake");
+    o.looseOnly = variant == QLatin1String("looseOnly");
+    o.messyNames = o.messyNames || o.looseOnly;
     return o;
 }
 
@@ -732,14 +767,18 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         out.error = QStringLiteral("no fixture library variant named \"%1\"").arg(asked.variant);
         return out;
     }
-    const SelftestLibraryOptions options = optionsStamp(asked).isEmpty() ? *named : asked;
+    const SelftestLibraryOptions options =
+        optionsStamp(asked).isEmpty() && cutAndLooseStamp(asked).isEmpty() ? *named : asked;
     // Absolute: the app is given the path and starts in a folder of its own.
     const QString root = QDir(QDir(folder).absolutePath()).filePath(QLatin1String(kFixtureLibraryFolder));
     const QString recordings = root + QStringLiteral("/Recordings");
     const QString marker = root + QLatin1Char('/') + QLatin1String(kFixtureLibraryMarker);
-    const QString importFolder = options.importedTake ? root + QLatin1Char('/') + QLatin1String(kImportedTakeFolder) : QString();
+    const QString importFolder = options.importedTake || options.longImportedTake
+                                     ? root + QLatin1Char('/') + QLatin1String(kImportedTakeFolder)
+                                     : QString();
     // The marker names the variant and its revision: a library made by an older kit is made again.
-    const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision) + optionsStamp(options);
+    const QByteArray stamp = options.variant.toUtf8() + " " + QByteArray::number(kFixtureRevision) +
+                             optionsStamp(options) + cutAndLooseStamp(options);
     QFile kept(marker);
     if (kept.open(QIODevice::ReadOnly) && kept.readAll().trimmed() == stamp) {
         out.recordings = recordings;
@@ -754,6 +793,7 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
     // memos two variants share stay the same in both.
     bool made = options.spoken      ? buildSpoken(library, scratch.path(), out.error)
                 : options.fourMemos ? addLongSongTakes(library, scratch.path(), 4, out.error)
+                : options.looseOnly ? true
                                     : buildBase(library, scratch.path(), options.threeParts, out.error);
     if (made && options.messyNames)
         made = addMessyNames(library, scratch.path(), out.error);
@@ -775,6 +815,8 @@ SelftestLibrary make_selftest_library(const QString &folder, const SelftestLibra
         made = addPartTitledTakes(library, scratch.path(), out.error);
     if (made && options.importedTake)
         made = addImportedTake(importFolder, out.error);
+    if (made && options.longImportedTake)
+        made = addLongImportedTake(importFolder, out.error);
     if (made && options.secondImport)
         made = addImportFolders(root, out.error);
     if (made && options.group1)

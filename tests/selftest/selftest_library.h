@@ -39,6 +39,11 @@ namespace vellory::selftest {
 //   memos long and varied enough to carry markers of many kinds;
 // - "template-threeParts": the template's library with threeParts, for the help finish check:
 //   the song first in the heard template's sidebar lacks one core part only.
+// - "template-longTake": the template's library and a take of Porch Light of about 40 s in a
+//   folder beside Recordings that the launch imports, new memos kept tidy, so the take is filed
+//   into the song by its name: a memo over 20 s in a song;
+// - "looseOnly": six musical memos in keys, tempos and names no two share, and nothing else:
+//   the first sort makes no song, so no song holds two memos.
 const QStringList &selftestVariants();
 
 struct SelftestLibraryOptions
@@ -85,6 +90,10 @@ struct SelftestLibraryOptions
     // song lacks only an outro. Same files as the template's, so the heard template's songs hold
     // them.
     bool threeParts = false;
+    // "Porch Light at rehearsal" of about 40 s, in kImportedTakeFolder beside Recordings.
+    bool longImportedTake = false;
+    // Instead of base: the six memos of messyNames alone.
+    bool looseOnly = false;
 };
 
 // The answer key a variant keeps beside its Recordings folder; the launcher puts it in the

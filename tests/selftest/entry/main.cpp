@@ -85,7 +85,12 @@ int main(int argc, char *argv[])
             spec.sameFiles << value();
         else if (flag == "--same-setting")
             spec.sameSettings << value();
-        else if (flag == "--stem-copies")
+        else if (flag == "--setting") {
+            // KEY=VALUE: held by the home before the launch.
+            const QString text = value();
+            const qsizetype at = text.indexOf(QLatin1Char('='));
+            spec.presetSettings.append({text.left(at), at < 0 ? QString() : text.mid(at + 1)});
+        } else if (flag == "--stem-copies")
             spec.stemCopies = true;
         else if (flag == "--build-only")
             buildOnly = true;
