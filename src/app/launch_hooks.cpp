@@ -112,6 +112,14 @@ void installAppHooks(AppModel *model)
     InterfaceScale::shared().start();
     MenuBarState::shared().follow(model);
     startAppearanceWatch();
+    // Auto's switch waits while the user types into a field or has an app menu open, as it
+    // does while a mouse button is held: the page must not change colour under them.
+    static bool appearanceWaitsAdded = false;
+    if (!appearanceWaitsAdded) {
+        appearanceWaitsAdded = true;
+        addAppearanceSwitchWaitCheck([] { return isTypingInTextField(); });
+        addAppearanceSwitchWaitCheck([] { return inputModel && inputModel->navigation().menuOpen(); });
+    }
     startWindowDressing();
     static bool orderingNoted = false;
     if (!orderingNoted) {

@@ -8,6 +8,7 @@
 #include "selfcheck/session25-part1/field_check.h"
 #include "selfcheck/session25-part1/memo_screen25_check.h"
 #include "selfcheck/session25-part1/playhead_check.h"
+#include "selfcheck/session25-part1/songs25_check.h"
 #include "selfcheck/session25-part1/sort_press_check.h"
 #include "selfcheck/session25-part1/stem_dump.h"
 #include "selfcheck/session25-part2/cut_check.h"
@@ -80,7 +81,8 @@ QList<SessionRow> session25FlowList()
         measuringRow("devDemoTiming", "Build a demo on the 3 biggest songs",
                      [](AppModel &app) { return session25DemoTiming(app); }),
         s25FlowRow("devSongs25Test", "the song page's gear and Finished tag, a glowing gold card, sort inside a song, the "
-                                  "Sounds popup, the big change card and the Auto theme"),
+                                  "Sounds popup, the big change card and the Auto theme",
+                   [](AppModel &app) { return session25SongsTest(app); }),
         s25FlowRow("devTourTest", "the tour: Show me around starts it; each stop moves the app, rings its thing and names "
                                "the user's own song and memo in 18 words or fewer; nothing is made; Back, Return and "
                                "Escape; the popups wait; Wrapped after the last stop",
