@@ -198,7 +198,7 @@ QCoro::Task<bool> demoCheckBuild(DemoRun &run, bool sectionShown, const QSet<QSt
     f.demoCount = run.demoCount;
     const QStringList &history = app.cornerCards().toastHistory();
     f.toast = !history.isEmpty() ? history.last() : app.cornerCards().toast().value_or(QString());
-    const DemoNote built = buildNote(f);
+    const DemoNote built = demoBuildNote(f);
     run.checks.note(built.text, built.holds);
 
     demos.buildDemo(songID);
@@ -285,7 +285,7 @@ QCoro::Task<> demoCheckClickSecond(DemoRun &run)
     player.silentForTest = false;
     if (run.window)
         windowLevelNormal(run.window);
-    const DemoNote note = playNote(run.pageFlag, playFlag, clickFlag, clickDetails(f));
+    const DemoNote note = demoPlayNote(run.pageFlag, playFlag, clickFlag, clickDetails(f));
     run.checks.note(note.text, note.holds);
 }
 

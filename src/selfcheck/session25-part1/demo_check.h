@@ -73,7 +73,7 @@ struct DemoBuildFindings
     qsizetype demoCount = 0;
     QString toast;
 };
-DemoNote buildNote(const DemoBuildFindings &f);
+DemoNote demoBuildNote(const DemoBuildFindings &f);
 // The failing note when the build made no demo.
 QString noDemoText(const QString &songName, qsizetype shelfCount, const std::optional<QString> &message);
 DemoNote buildAgainNote(qsizetype demosNow, qsizetype demoCount, const std::optional<QString> &message,
@@ -116,7 +116,7 @@ struct DemoClickFindings
     bool dimmed = false;
 };
 QString clickDetails(const DemoClickFindings &f);
-DemoNote playNote(bool pageFlag, bool playFlag, bool clickFlag, const QString &details);
+DemoNote demoPlayNote(bool pageFlag, bool playFlag, bool clickFlag, const QString &details);
 
 // The page's edits in the order run: a move and a removal need two blocks, a swap another take
 // of the first block's part, an added snippet one on the shelf.

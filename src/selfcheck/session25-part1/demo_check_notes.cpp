@@ -97,7 +97,7 @@ DemoNote bestBitsNote(const QList<bool> &matches)
             std::all_of(matches.cbegin(), matches.cend(), [](bool m) { return m; })};
 }
 
-DemoNote buildNote(const DemoBuildFindings &f)
+DemoNote demoBuildNote(const DemoBuildFindings &f)
 {
     QStringList parts(f.partsBefore.cbegin(), f.partsBefore.cend());
     parts.sort();
@@ -213,7 +213,7 @@ QString clickDetails(const DemoClickFindings &f)
            QStringLiteral(", sheets ") + QString::number(f.sheets) + QStringLiteral(", dimmed ") + demoTF(f.dimmed);
 }
 
-DemoNote playNote(bool pageFlag, bool playFlag, bool clickFlag, const QString &details)
+DemoNote demoPlayNote(bool pageFlag, bool playFlag, bool clickFlag, const QString &details)
 {
     return {QStringLiteral("a click on the card opens the demo's page (") + demoTF(pageFlag) +
                 QStringLiteral("); Play runs it (") + demoTF(playFlag) +

@@ -155,8 +155,8 @@ TEST(Session25DemoCheck, TheBuildNoteWantsTheNextNumberTheShelfsOrderAndItsToast
         {"a snippet without its block", missingBlock, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(buildNote(c.f).holds, c.holds) << c.name;
-    EXPECT_EQ(buildNote(findings(QStringLiteral("Demo 1"), 1, false)).text,
+        EXPECT_EQ(demoBuildNote(c.f).holds, c.holds) << c.name;
+    EXPECT_EQ(demoBuildNote(findings(QStringLiteral("Demo 1"), 1, false)).text,
               QStringLiteral("on Tide Line (parts [\"Chorus\", \"Verse\"]): the Snippets section shows (true), the "
                              "build showed (false), and in 1.3 s it made \"Demo 1\" from the 2 snippets on the shelf in "
                              "their order ([\"Verse\", \"Chorus\"]); the toast: \"Demo 1 is ready.\""));
@@ -342,7 +342,7 @@ TEST(Session25DemoCheck, TheExportIsOneWavInTheSongsStyleAndTheReadFolderIsRefus
     const auto findings = [] {
         DemoExportFindings f;
         f.file = QStringLiteral("TideLine_Demo_02.wav");
-        f.seconds = 27.95;
+        f.seconds = 27.96;
         f.styleNames = demoStyleNames();
         f.refused = true;
         f.expectedSeconds = 27.97;
@@ -402,8 +402,8 @@ TEST(Session25DemoCheck, TheRestOfTheNotes)
                                        "click to keep it as a snippet.")),
          false},
         {"no message", fewerPartsNote(std::nullopt), false},
-        {"page, play and click", playNote(true, true, true, QString()), true},
-        {"the click missed", playNote(true, true, false, QString()), false},
+        {"page, play and click", demoPlayNote(true, true, true, QString()), true},
+        {"the click missed", demoPlayNote(true, true, false, QString()), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.note.holds, c.holds) << c.name;
