@@ -215,20 +215,20 @@ QString demoFileName(const MarksFile &file, const QUuid &demoID, const QUuid &so
     if (!song.isEmpty())
         input.song = song;
     input.title = QStringLiteral("Demo");
-    const QString base = TidyNamer::nameForSongSettings(input, scheme);
-    QString joined;
+    return safeFileName(demoFileName(TidyNamer::nameForSongSettings(input, scheme), number, scheme));
+}
+
+QString demoFileName(const QString &base, qint64 number, NamingScheme scheme)
+{
     switch (scheme) {
     case NamingScheme::songPartKeyBPM:
-        joined = base + u'_' + QString::asprintf("%02lld", number);
-        break;
+        return base + u'_' + QString::asprintf("%02lld", number);
     case NamingScheme::plainWords:
-        joined = base + u' ' + QString::number(number);
-        break;
+        return base + u' ' + QString::number(number);
     case NamingScheme::lowercase:
-        joined = base + u'-' + QString::asprintf("%02lld", number);
-        break;
+        return base + u'-' + QString::asprintf("%02lld", number);
     }
-    return safeFileName(joined);
+    return base;
 }
 
 std::optional<MarksFile> withoutMemos(const MarksFile &file, const QSet<QString> &memoIDs)

@@ -66,6 +66,8 @@ QList<Demo> demosForSong(const MarksFile &file, const QUuid &songID, const Songs
 std::optional<Demo> demoWithID(const MarksFile &file, const QUuid &demoID, const SongsModel &songs);
 // "Demo N", one past the largest "Demo <number>" the song has saved.
 QString nextDemoName(const MarksFile &file, const QUuid &songID);
+// A demo's base name with its number in `scheme`: "_01", " 1" or "-01".
+QString demoFileName(const QString &base, qint64 number, NamingScheme scheme);
 // The WAV copy's file name without extension: the song's name with the title "Demo" in
 // `scheme`, numbered by the demo's place among the song's demos (1 when not among them).
 QString demoFileName(const MarksFile &file, const QUuid &demoID, const QUuid &songID, const SongsModel &songs,

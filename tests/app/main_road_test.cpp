@@ -91,6 +91,9 @@
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/shelves/snippet_shelf.h"
+#include "ui/demos/demo_builder_page.h"
+#include "ui/demos/demo_card.h"
+#include "ui/design/controls/back_pill.h"
 #include "ui/snippets/snippet_card.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
@@ -2519,6 +2522,86 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     EXPECT_TRUE(shelf->cards().first()->isVisible());
     EXPECT_TRUE(shelf->playAllButton()->isVisible());
     EXPECT_EQ(shelf->cards().first()->accessibleName().left(8), QStringLiteral("Snippet "));
+}
+
+// ---- a demo from two snippets, and its page ------------------------------------------------------
+// Two stretches kept as snippets on the memo screen; on the song's page the shelf's "Build a
+// demo" makes a demo whose card opens the demo's page, whose back pill leads to the song again.
+
+TEST_F(MainRoadMemoScreen, TwoSnippetsBuildADemoWhoseCardOpensItsPage)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    const Memo studied = *app->playing().playingMemo();
+    const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
+    ASSERT_TRUE(holder) << "the best take belongs to its song";
+    auto *timeline = screen->findChild<MemoTimeline *>();
+    ASSERT_TRUE(timeline && timeline->isVisible());
+    const TimelineLanes lanes = timeline->lanes();
+    const int y = int(lanes.waveTop + lanes.wave / 2);
+    for (const auto &[from, to] : {std::pair{0.1, 0.4}, std::pair{0.55, 0.85}}) {
+        const int x0 = int(timeline->width() * from);
+        const int x1 = int(timeline->width() * to);
+        QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
+        for (int x = x0; x <= x1; x += 10)
+            QTest::mouseMove(timeline, QPoint(x, y));
+        QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
+        ASSERT_TRUE(app->study().study().selection()) << "a stretch is selected";
+        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    ASSERT_EQ(app->study().snippetsForSong(*holder).size(), 2) << "two snippets kept";
+
+    screen->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    click(root()->topBar(), QStringLiteral("Songs"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *songCard = nullptr;
+    for (SongCard *card : grid->grid()->cardsInOrder())
+        if (card->songID() == *holder)
+            songCard = card;
+    ASSERT_TRUE(songCard);
+    QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == holder; }));
+    SnippetShelf *shelf = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        shelf = root()->findChild<SnippetShelf *>();
+        if (!shelf || !shelf->isVisible() || !shelf->demoButton()->isVisible()) {
+            for (auto *list : root()->findChildren<QAbstractScrollArea *>(QStringLiteral("MemoList")))
+                if (list->isVisible()) {
+                    QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -240),
+                                      Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                    QApplication::sendEvent(list->viewport(), &wheel);
+                }
+            return false;
+        }
+        return true;
+    }, 10'000)) << "the song page ends with its snippet shelf";
+
+    QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); },
+                                 20'000))
+        << "Build a demo makes a demo card";
+    DemoCard *card = shelf->demoCards().first();
+    const QUuid demoID = card->demo().id;
+    QPoint at(card->width() / 4, card->height() / 2);
+    if (card->playButtonRect().contains(at))
+        at = QPoint(card->width() * 3 / 4, card->height() / 2);
+    QTest::mouseClick(card, Qt::LeftButton, {}, at);
+    DemoBuilderPage *page = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        page = root()->findChild<DemoBuilderPage *>();
+        return page && page->isVisible() && page->demoID() == demoID;
+    })) << "the card opens the demo's page";
+    EXPECT_EQ(page->blockViews().size(), 2);
+    EXPECT_EQ(app->currentPage(), PageKey::demo(demoID));
+
+    auto *back = page->findChild<BackPill *>();
+    ASSERT_TRUE(back && back->isVisible());
+    QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return app->currentPage() == PageKey::song(*holder); }))
+        << "the back pill leads to the song's page";
 }
 
 // ---- finishing from a song's page ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/app_identity.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/examples/verdict_lines.h"
+#include "selfcheck/session25-part1/demo_check.h"
 #include "selfcheck/session25-part1/demo_timing.h"
 #include "selfcheck/session25-part1/field_check.h"
 #include "selfcheck/session25-part1/memo_screen25_check.h"
@@ -77,7 +78,8 @@ QList<SessionRow> session25FlowList()
                    [](AppModel &app) { return session25MemoScreenTest(app); }),
         s25FlowRow("devDemoTest", "Build a demo makes a demo from the best take of each part, in order; its page plays, "
                                "reorders, trims, swaps, adds, removes and exports, every change undone; a memo "
-                               "removed takes its blocks"),
+                               "removed takes its blocks",
+                   [](AppModel &app) { return session25DemoTest(app); }),
         measuringRow("devDemoTiming", "Build a demo on the 3 biggest songs",
                      [](AppModel &app) { return session25DemoTiming(app); }),
         s25FlowRow("devSongs25Test", "the song page's gear and Finished tag, a glowing gold card, sort inside a song, the "

@@ -11,6 +11,8 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/demos/demo_page_host.h"
+#include "ui/demos/demo_builder_page.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
 
@@ -90,6 +92,8 @@ PageStack *SongsScreen::pageStack()
         pages.make = [this](const PageKey &key) -> QWidget * {
             if (key.isSong())
                 return new SongDetail(m_model, key.id, m_hooks.songPage);
+            if (key.isDemo())
+                return makeDemoPage(m_model, key.id);
             return nullptr;
         };
         m_stack = new PageStack(m_model, m_model.currentPage(), std::move(pages), this);

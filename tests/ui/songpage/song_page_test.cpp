@@ -23,6 +23,10 @@
 #include "ui/songpage/song_detail.h"
 #include "ui/songpage/song_summary_line.h"
 #include "ui/songpage/songs_screen.h"
+#include "ui/demos/demo_builder_page.h"
+#include "model/study/demo_actions.h"
+#include "model/study/study_actions.h"
+#include "study/memo_marks.h"
 #include "model/finish/finish_model.h"
 #include "study/pick_to_finish.h"
 #include "export/drag_render.h"
@@ -445,6 +449,48 @@ TEST_F(SongsScreenTest, AClickedSongOpensItsPageOverTheGrid)
     clock.advance(200);
     EXPECT_EQ(s->currentPage(), grid);
     EXPECT_TRUE(grid->isVisible());
+}
+
+TEST_F(SongsScreenTest, AnOpenedDemoShowsItsPageWhoseEditsAndBackReachTheApp)
+{
+    app->storeTab(AppTab::songs);
+    Demo demo;
+    demo.id = QUuid::createUuid();
+    demo.songID = songID("Ashes").toString(QUuid::WithoutBraces).toUpper();
+    demo.name = QStringLiteral("Demo 1");
+    demo.blocks = {{QUuid::createUuid(), QStringLiteral("a1"), 0, 10, QStringLiteral("Verse"), std::nullopt},
+                   {QUuid::createUuid(), QStringLiteral("a2"), 2, 12, QStringLiteral("Chorus"), std::nullopt}};
+    app->study().marks().edit([&](MarksFile &file) { file.demos.append(demo); }, app->songs());
+    auto s = screen();
+    s->resize(1280, 700);
+    s->show();
+    const auto settle = [this] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        clock.advance(200);
+    };
+    app->openDemo(demo.id);
+    settle();
+    auto *page = qobject_cast<DemoBuilderPage *>(s->currentPage());
+    ASSERT_TRUE(page) << "the demo's page shows";
+    EXPECT_EQ(page->demoID(), demo.id);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->blockViews().size(), 2);
+    EXPECT_EQ(page->backText(), QStringLiteral("Ashes"));
+
+    // What the user does on the page reaches the demo's edits, and the page follows them.
+    Q_EMIT page->blockRemoved(demo.blocks.at(1).id, demo.id);
+    ASSERT_TRUE(app->demoActions().demo(demo.id));
+    EXPECT_EQ(app->demoActions().demo(demo.id)->blocks.size(), 1);
+    EXPECT_EQ(page->blockViews().size(), 1);
+    Q_EMIT page->renamed(demo.id, QStringLiteral("Rough one"));
+    EXPECT_EQ(app->demoActions().demo(demo.id)->name, QStringLiteral("Rough one"));
+
+    Q_EMIT page->back();
+    settle();
+    auto *song = qobject_cast<SongDetail *>(s->currentPage());
+    ASSERT_TRUE(song) << "back leaves the demo for its song's page";
+    EXPECT_EQ(song->shownSongID(), songID("Ashes"));
 }
 
 // ---- the compact memo row ---------------------------------------------------------------------
