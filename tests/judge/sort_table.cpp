@@ -30,8 +30,8 @@
 // their tempo alone. --second-shifted MS makes each second take the first's own recording, MS
 // milliseconds later.
 // With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr;
-// with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem and from the voice
-// before mixing, notes as sung and chords.
+// with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem (each note with
+// its strength) and from the voice before mixing, notes as sung and chords.
 #include "family_tool.h"
 #include "split_quality.h"
 
@@ -339,7 +339,11 @@ std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutSt
             dump += QString(" %1@%2/%3").arg(w.text).arg(w.start, 0, 'f', 1).arg(w.confidence, 0, 'f', 2);
         dump += " | notes:";
         for (const PitchNote &n : side.melody.value_or(std::vector<PitchNote>()))
-            dump += QString(" %1@%2+%3").arg(n.pitch, 0, 'f', 1).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
+            dump += QString(" %1@%2+%3/%4")
+                        .arg(n.pitch, 0, 'f', 1)
+                        .arg(n.start, 0, 'f', 2)
+                        .arg(n.length, 0, 'f', 2)
+                        .arg(n.strength, 0, 'f', 2);
         dump += " | before mixing:";
         for (const PitchNote &n : voiceAlone.value_or(std::vector<PitchNote>()))
             dump += QString(" %1@%2+%3").arg(n.pitch, 0, 'f', 1).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
