@@ -30,7 +30,8 @@
 // their tempo alone. --second-shifted MS makes each second take the first's own recording, MS
 // milliseconds later.
 // With SORT_TABLE_PAIRS set, each loose take's pair scores with every song's take go to stderr;
-// with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem and from the voice
+// with SORT_TABLE_DUMP set, each memo's heard words, melody read from the voice stem (each note with
+// its strength and the stem's level over it, in dB against the whole stem's) and from the voice
 // before mixing, notes as sung and chords.
 #include "family_tool.h"
 #include "split_quality.h"
@@ -338,8 +339,27 @@ std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutSt
         for (const HeardWord &w : words)
             dump += QString(" %1@%2/%3").arg(w.text).arg(w.start, 0, 'f', 1).arg(w.confidence, 0, 'f', 2);
         dump += " | notes:";
+        // A stretch's level in dB against the whole stem's (-99 for silence or no samples).
+        const auto levelOver = [](const std::vector<float> &x, double start, double length) {
+            const auto meanSquare = [&](size_t from, size_t to) {
+                double sum = 0;
+                for (size_t i = from; i < to; ++i)
+                    sum += double(x[i]) * x[i];
+                return to > from ? sum / double(to - from) : 0.0;
+            };
+            const size_t from = std::min(x.size(), size_t(std::max(0.0, start) * StemEngine::kRate));
+            const size_t to = std::min(x.size(), size_t(std::max(0.0, start + length) * StemEngine::kRate));
+            const double part = meanSquare(from, to), whole = meanSquare(0, x.size());
+            return part > 0 && whole > 0 ? 10 * std::log10(part / whole) : -99.0;
+        };
+        const std::vector<float> none;
         for (const PitchNote &n : side.melody.value_or(std::vector<PitchNote>()))
-            dump += QString(" %1@%2+%3").arg(n.pitch, 0, 'f', 1).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
+            dump += QString(" %1@%2+%3/%4/%5")
+                        .arg(n.pitch, 0, 'f', 1)
+                        .arg(n.start, 0, 'f', 2)
+                        .arg(n.length, 0, 'f', 2)
+                        .arg(n.strength, 0, 'f', 2)
+                        .arg(levelOver(stems ? stems->voice : none, n.start, n.length), 0, 'f', 1);
         dump += " | before mixing:";
         for (const PitchNote &n : voiceAlone.value_or(std::vector<PitchNote>()))
             dump += QString(" %1@%2+%3").arg(n.pitch, 0, 'f', 1).arg(n.start, 0, 'f', 2).arg(n.length, 0, 'f', 2);
