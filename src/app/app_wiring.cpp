@@ -1,4 +1,5 @@
 #include "app/app_wiring.h"
+#include "model/notes/notes_model.h"
 
 #include "app/event_hub.h"
 #include "app/export_sheet_placing.h"
@@ -216,7 +217,7 @@ QWidget *AppWiring::mainWidget() const { return m_main; }
 bool AppWiring::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
-        m_model.flushNotes(false, watched->objectName());
+        m_model.notes().flushNotes(false, watched->objectName());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "app/wording.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "ui/connections/connection_card.h"
@@ -15,19 +16,27 @@
 #include "ui/tour/tour_state.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace vellory {
 
 namespace {
 
-// Once for the process: the intro that holds the window is the page guard's popup.
-void wireIntroHold()
+// The intro state whose close Return, Enter and Escape reach: the one of the model whose
+// pages were made last (the running app has one model).
+QPointer<IntroState> &keyHoldIntro()
 {
-    static bool wired = false;
-    if (wired)
+    static QPointer<IntroState> intro;
+    return intro;
+}
+
+// Once for each model: the intro that holds the window is the page guard's popup.
+void wireIntroHold(AppModel &model)
+{
+    IntroState &state = model.navigation().intro();
+    if (keyHoldIntro() == &state)
         return;
-    wired = true;
-    IntroState &state = IntroState::shared();
+    holdKeysBehind(state);
     QObject::connect(&state, &IntroState::changed, &state, [&state] {
         IntroPopup &popup = introPopup();
         popup.up = state.kindUp.has_value();
@@ -51,11 +60,15 @@ MemoRowMaker connectionsMemoRow(AppModel &model)
 
 } // namespace
 
+void holdKeysBehind(IntroState &intro) { keyHoldIntro() = &intro; }
+
 bool introHoldsKey(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
-    IntroState &intro = IntroState::shared();
+    if (!keyHoldIntro())
+        return false;
+    IntroState &intro = *keyHoldIntro();
     if (!intro.kindUp)
         return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -77,10 +90,10 @@ bool introHoldsKey(QObject *watched, QEvent *event)
 
 QWidget *makeConnectionsPage(AppModel &model)
 {
-    wireIntroHold();
+    wireIntroHold(model);
     auto *page = new ConnectionsView(model, connectionsMemoRow(model));
     // A corner card held back while either intro was up gets its chance.
-    QObject::connect(&IntroState::shared(), &IntroState::followUpDue, page, [&model] { model.cornerCards().showWaitingCornerCard(); });
+    QObject::connect(&model.navigation().intro(), &IntroState::followUpDue, page, [&model] { model.cornerCards().showWaitingCornerCard(); });
     return page;
 }
 
@@ -94,7 +107,7 @@ QWidget *makeHomeConnectionCard(AppModel &model, int index)
 
 QWidget *makeSoundsPage(AppModel &model)
 {
-    wireIntroHold();
+    wireIntroHold(model);
     return new HeardView(model);
 }
 

@@ -9,6 +9,7 @@ class QWidget;
 namespace vellory {
 
 class AppModel;
+class IntroState;
 
 QWidget *makeConnectionsPage(AppModel &model);
 QWidget *makeSoundsPage(AppModel &model);
@@ -18,5 +19,7 @@ QWidget *makeHomeConnectionCard(AppModel &model, int index);
 // The event hub's handler while an intro is up: Return, Enter and Escape close it; every other
 // key aimed at the main window's page behind it is dropped. True: the event is taken.
 bool introHoldsKey(QObject *watched, QEvent *event);
+// The intro whose close and hold introHoldsKey follows; making a model's pages sets it.
+void holdKeysBehind(IntroState &intro);
 
 } // namespace vellory

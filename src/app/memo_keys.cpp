@@ -4,6 +4,7 @@
 #include "app/menu_bar_state.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "model/windows/windows_model.h"
 #include "songs/songs_model.h"
@@ -57,7 +58,7 @@ bool isRemoveKey(const QKeyEvent &event, const AppModel &model, const QWidget *w
 {
     return (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && memoKeysOnlyCtrl(event)
            && model.screen() == Screen::songs && !inputBlocked(model) && !model.showingBigPlayer()
-           && !model.songs().selectedMemoIDs().isEmpty() && !model.removeRequest() && memoKeysMainWindow(window)
+           && !model.songs().selectedMemoIDs().isEmpty() && !model.songsPage().removeRequest() && memoKeysMainWindow(window)
            && !model.windows().sheetUp() && !isTypingInTextField();
 }
 
@@ -85,7 +86,7 @@ void installMemoListKeys(AppModel *model)
         if (selectAll)
             MemoTicks::of(*keysModel).tickAllOnScreen();
         else
-            keysModel->removeOrAsk(keysModel->songs().selectedMemoIDs());
+            keysModel->songsPage().removeOrAsk(keysModel->songs().selectedMemoIDs());
         return true;
     });
 }

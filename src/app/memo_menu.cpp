@@ -5,6 +5,7 @@
 #include "app/wording.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/relations/relations_model.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
@@ -144,7 +145,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     items.append(info);
     BrandMenuItem remove = memoMenuAction(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [weak, targets] {
         if (weak)
-            weak->removeOrAsk(targets);
+            weak->songsPage().removeOrAsk(targets);
     });
     remove.shortcut = QStringLiteral("Ctrl+Backspace");
     remove.destructive = true;

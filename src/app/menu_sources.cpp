@@ -46,7 +46,7 @@ void AppSongMenuModel::setTicking(bool on) { m_model.memoListArea().setTicking(o
 void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openSong(songID, focus); }
 void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSongToName(songID); }
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
-void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.removeOrAsk(memoIDs); }
+void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.songsPage().removeOrAsk(memoIDs); }
 void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.relations().linkMemos(memoIDs); }
 
 } // namespace vellory

@@ -1,4 +1,5 @@
 #include "app/root_view.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -502,8 +503,8 @@ void RootView::syncSheets()
                 content = new LooksEmptySheet(m_model->recentlyDeleted());
             else if (which == AppSheet::deletedWarning)
                 content = new DeletedWarningSheet(*m_model);
-            else if (which == AppSheet::removeConfirm && m_model->removeRequest())
-                content = new RemoveConfirmSheet(*m_model, *m_model->removeRequest());
+            else if (which == AppSheet::removeConfirm && m_model->songsPage().removeRequest())
+                content = new RemoveConfirmSheet(*m_model, *m_model->songsPage().removeRequest());
             else if (which == AppSheet::askingStopBuild)
                 content = new StopBuildSheet(m_model->firstRun());
             else if (which == AppSheet::import)

@@ -5,6 +5,7 @@
 #include "app/sheet_window.h"
 #include "app/wording.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "songs/songs_model.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/goodbits/junk_view.h"
@@ -53,7 +54,7 @@ QWidget *junkPageFor(AppModel &model, MemoListHooks hooks)
     QObject::connect(&m->songs(), &SongsModel::memosChanged, junk, follow);
     QObject::connect(&m->songs(), &SongsModel::removedIDsChanged, junk, follow);
     QObject::connect(&m->songs(), &SongsModel::hiddenIDsChanged, junk, follow);
-    QObject::connect(junk, &JunkView::removeAll, junk, [m](const QStringList &ids) { m->removeFromApp(ids); });
+    QObject::connect(junk, &JunkView::removeAll, junk, [m](const QStringList &ids) { m->songsPage().removeFromApp(ids); });
     return junk;
 }
 

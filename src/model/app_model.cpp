@@ -17,6 +17,7 @@
 #include "model/import/import_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/notes/notes_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/relations/relations_model.h"
@@ -134,7 +135,6 @@ void AppModel::readStateFiles()
     m_progress = loadProgressFile();
     d->m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
-    m_notes = loadStateFile<NotesFile>(QStringLiteral("notes.json")).value_or(NotesFile{});
     d->m_tidied = loadStateFile<TidiedFile>(QStringLiteral("tidied.json")).value_or(TidiedFile{});
     m_partOverrides =
         loadStateFile<QMap<QString, QString>>(QStringLiteral("parts.json")).value_or(QMap<QString, QString>{});

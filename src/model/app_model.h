@@ -21,7 +21,6 @@
 #include "songs/song_style.h"
 #include "songs/songs_model.h"
 #include "study/finish_line.h"
-#include "store/notes_file.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -78,6 +77,8 @@ class SongHookModel;
 class SongHookLinks;
 class WindowsModel;
 class WindowsLinks;
+class NotesModel;
+class NotesLinks;
 namespace audio {
 class AudioOutput;
 }
@@ -160,6 +161,8 @@ public:
     // What the windows read and ask: sheets, what covers the pages, New song and Rename, files
     // dragged in (model/windows/).
     WindowsModel &windows() const { return *m_windows; }
+    // The notes of memos and songs (model/notes/).
+    NotesModel &notes() const { return *m_notes; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -181,7 +184,6 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
     VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
-    VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
     // Raised to send the open Settings page back to its top.
     VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
@@ -191,7 +193,6 @@ public:
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
     VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
-    VELLORY_OBSERVED(NotesFile, notes, setNotes)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
     VELLORY_OBSERVED_CUSTOM(bool, importOnly, setImportOnly, false)
@@ -254,7 +255,7 @@ public:
     // The 1-based place of a memo in its song (or in Loose ideas) and the song.
     std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
 
-    // ---- parts and notes -------------------------------------------------------------------
+    // ---- parts ---------------------------------------------------------------------------
     QStringList parts(const Memo &memo) const;
     QList<MemoSection> memosByPart(const QList<Memo> &memos, const QSet<QString> &starred = {}) const;
     // Loose ideas split in two while new recordings wait to be sorted (`arrivals`): "Not sorted
@@ -265,17 +266,6 @@ public:
     void savePartOverrides() const;
     QStringList customParts(const std::optional<QUuid> &songID) const;
     void partsFollowRename(const Memo &before, const QString &newName);
-    QString memoNotes(const QString &memoID) const;
-    void setMemoNotes(const QString &text, const QString &memoID);
-    SongNotes songNotes(const QUuid &songID) const;
-    void setSongVibe(const QString &text, const QUuid &songID);
-    void setSongLyrics(const QString &text, const QUuid &songID);
-    void setSongNotes(const QString &text, const QUuid &songID);
-    bool hasSong(const QString &idText) const;
-    void scheduleNotesWrite();
-    // Writes a held notes save now: at quit, and when the main window closes (a window whose
-    // identifier holds "main").
-    void flushNotes(bool quitting, const QString &closingWindow = {});
 
     // ---- after a fresh sort ------------------------------------------------------------------
     // Carries what belongs to a song (notes, colour, finished mark, naming style) to its new song.
@@ -311,13 +301,6 @@ public:
     // Takes a part name out of every part menu as one undoable step with an action toast;
     // nothing (no step, no toast) when that changes nothing.
     void takePartOut(const QString &name);
-    // ---- the song menus' remove row (app_model_remove.cpp) ----------------------------------------
-    // Keeps the ids of memos still in the app; on the songs screen either raises the remove
-    // question (when "askBeforeRemoving" is on) or removes them at once.
-    void removeOrAsk(const QSet<QString> &memoIDs);
-    // Takes the memos out of the app (never off the disk) as one undoable step with a toast
-    // for one or two memos and a big-change card for more or for a whole song.
-    void removeFromApp(const QStringList &memoIDs);
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
@@ -355,15 +338,10 @@ public:
 private:
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
     void readStateFiles();
-    void writeNotesNow() const;
-    std::optional<std::pair<QString, SongNotes>> adoptedSongNotes(const QUuid &songID) const;
-    void changeSongNotes(const QUuid &songID, const std::function<void(SongNotes &)> &change);
-    QSet<QString> songKeys() const;
     std::optional<AnalysisResult> analysisLookup(const Memo &memo, bool confident);
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
     QCoro::Task<bool> waitUntilIdle();
     void logRefreshFailure(const QString &error);
-    void startNotesFlushWatch();
     bool sortFileExists() const;
     QCoro::Task<void> checkDroppedConnections();
 
@@ -401,6 +379,8 @@ private:
     struct LabelCountsKept;
     mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
     // The areas, each after its links (it goes first).
+    std::unique_ptr<NotesLinks> m_notesLinks;
+    std::unique_ptr<NotesModel> m_notes;
     std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;
     std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
     std::unique_ptr<FirstRunLinks> m_firstRunLinks;

@@ -15,6 +15,7 @@
 #include "model/import/import_model.h"
 #include "model/map_state.h"
 #include "model/navigation/navigation_model.h"
+#include "model/notes/notes_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/take_numbers.h"
@@ -45,9 +46,11 @@
 #include "songs/safe_file_name.h"
 #include "songs/songs_model.h"
 #include "study/marks_file.h"
+#include "study/memo_marks.h"
 #include "study/pick_to_finish.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 #include <utility>
 
@@ -325,6 +328,41 @@ private:
     AppModel &m_app;
 };
 
+class AppNotesLinks final : public NotesLinks
+{
+public:
+    explicit AppNotesLinks(AppModel &app) : m_app(app) {}
+    void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+
+private:
+    AppModel &m_app;
+};
+
+namespace {
+
+// The removed memos' blocks leave every demo, demos left empty go; gives the undo that
+// saves the former marks back, or nothing when no demo used them.
+std::function<void()> dropRemovedMemosFromDemos(AppModel &model, const QSet<QString> &memoIDs)
+{
+    MemoMarks &marks = model.study().marks();
+    const MarksFile before = marks.file();
+    MarksFile after = before;
+    bool used = false;
+    for (Demo &demo : after.demos)
+        used |= demo.blocks.removeIf([&](const DemoBlock &block) { return memoIDs.contains(block.memoID); }) > 0;
+    if (!used)
+        return {};
+    after.demos.removeIf([](const Demo &demo) { return demo.blocks.isEmpty(); });
+    marks.save(after);
+    QPointer<AppModel> weak(&model);
+    return [weak, before] {
+        if (weak)
+            weak->study().marks().save(before);
+    };
+}
+
+} // namespace
+
 class AppSongsPageLinks final : public SongsPageLinks
 {
 public:
@@ -376,6 +414,17 @@ public:
     bool isFinished(const QUuid &songID) const override { return m_app.isFinished(songID); }
     FinishLine::Progress finishProgress(const QUuid &songID) override { return m_app.finish().finishProgress(songID); }
     QList<std::pair<QUuid, FinishLine::Progress>> closestToDone() override { return m_app.finish().closestToDone(); }
+    Screen screen() const override { return m_app.screen(); }
+    PageKey currentPage() const override { return m_app.currentPage(); }
+    bool ticking() const override { return m_app.memoListArea().ticking(); }
+    void setTicking(bool ticking) override { m_app.memoListArea().setTicking(ticking); }
+    void dropFromGoodBits(const QStringList &memoIDs) override { m_app.goodBitsModel().removeMemos(memoIDs); }
+    std::function<void()> dropFromDemos(const QSet<QString> &memoIDs) override
+    {
+        return dropRemovedMemosFromDemos(m_app, memoIDs);
+    }
+    void refreshJunkReasons() override { m_app.listening().refreshJunkReasons(); }
+    void refreshMap() override { MapState::shared().refresh(m_app); }
 
 private:
     AppModel &m_app;
@@ -592,8 +641,8 @@ public:
             return std::nullopt;
         return m_app.m_services.sources();
     }
-    QString memoNotes(const QString &memoID) const override { return m_app.memoNotes(memoID); }
-    void setMemoNotes(const QString &text, const QString &memoID) override { m_app.setMemoNotes(text, memoID); }
+    QString memoNotes(const QString &memoID) const override { return m_app.notes().memoNotes(memoID); }
+    void setMemoNotes(const QString &text, const QString &memoID) override { m_app.notes().setMemoNotes(text, memoID); }
     BestTakeStars bestTakeStars() override
     {
         auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get());
@@ -649,8 +698,8 @@ public:
     PageKey currentPage() const override { return m_app.currentPage(); }
     bool showingWhatHappened() const override { return m_app.showingWhatHappened(); }
     void setShowingWhatHappened(bool showing) override { m_app.setShowingWhatHappened(showing); }
-    bool removeAsked() const override { return m_app.removeRequest().has_value(); }
-    void dropRemoveQuestion() override { m_app.setRemoveRequest(std::nullopt); }
+    bool removeAsked() const override { return m_app.songsPage().removeRequest().has_value(); }
+    void dropRemoveQuestion() override { m_app.songsPage().setRemoveRequest(std::nullopt); }
     bool exportOpen() const override { return m_app.exportOpen(); }
     bool confirmingResort() const override { return m_app.confirmingResort(); }
     bool panelOpen() const override { return m_app.detail().has_value(); }
@@ -670,6 +719,8 @@ private:
 
 void AppModel::makeAreas()
 {
+    m_notesLinks = std::make_unique<AppNotesLinks>(*this);
+    m_notes = std::make_unique<NotesModel>(m_clock, *m_songs, *m_notesLinks);
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
     m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(m_clock, m_defaults, *m_songs, songExporter(),
                                                                *m_recentlyDeletedLinks);

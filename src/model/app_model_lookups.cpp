@@ -8,6 +8,7 @@
 #include "model/app_model_private.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
+#include "model/notes/notes_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "songs/song_naming.h"
@@ -307,7 +308,7 @@ bool AppModel::isFinished(const QUuid &songID) const
 void AppModel::carrySongExtras(const QList<Song> &oldSongs)
 {
     const QHash<QUuid, QUuid> targets = matchOldSongs(oldSongs, true);
-    NotesFile notes = m_notes;
+    NotesFile notes = m_notes->notes();
     SongStyles styles = m_songsPage->songStyles();
     ProgressFile progress = m_progress;
     for (const Song &old : oldSongs) {
@@ -316,7 +317,7 @@ void AppModel::carrySongExtras(const QList<Song> &oldSongs)
             continue;
         const QString from = songKey(old.id);
         const QString to = songKey(*target);
-        if (notes.songs.contains(from) && !notes.songs.contains(to) && songNotes(*target).isEmpty()) {
+        if (notes.songs.contains(from) && !notes.songs.contains(to) && m_notes->songNotes(*target).isEmpty()) {
             notes.songs.insert(to, notes.songs.take(from));
         }
         if (styles.contains(from) && !styles.contains(to) && !m_songsPage->pickedColour(*target)) {
@@ -337,13 +338,10 @@ void AppModel::carrySongExtras(const QList<Song> &oldSongs)
             naming.setStyle(std::nullopt, old.id);
         }
     }
-    if (!(notes == m_notes)) {
-        m_notes = notes;
-        Q_EMIT notesChanged();
-    }
+    m_notes->setNotes(notes);
     m_songsPage->setSongStyles(styles);
     setProgress(progress);
-    scheduleNotesWrite();
+    m_notes->scheduleNotesWrite();
     saveStateFile(m_songsPage->songStyles(), QStringLiteral("songstyle.json"));
     saveStateFile(m_progress, QStringLiteral("progress.json"));
 }

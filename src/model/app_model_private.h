@@ -35,9 +35,6 @@ public:
     std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;
     QSet<QString> m_stemsSeen;
     QHash<QString, bool> m_stemsLengthChecked;
-    quint64 m_notesSaveTask = 0;
-    bool m_notesSaveHeld = false;
-    bool m_notesFlushWatched = false;
     int m_libraryReads = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "model/playing/playing_model.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/notes/notes_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
@@ -44,6 +45,8 @@ void AppModel::relayChanges()
     connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
     relayChangedSignals(m_songsPage.get(), this, relay);
+    // The detail panels re-read memo and song notes on changed().
+    relayChangedSignals(m_notes.get(), this, relay);
     // The toast bar, the corner stack and Home re-read the toast and the corner card on changed().
     relayChangedSignals(m_cornerCards.get(), this, relay);
     // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().

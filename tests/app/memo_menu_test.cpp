@@ -1,6 +1,7 @@
 // The memo right-click menu and the memo lists' keys over the real app model: which memos a
 // menu acts on, which rows it shows where, Ctrl+A and Ctrl+Backspace.
 #include "app/memo_keys.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "app/memo_menu.h"
 #include "app_under_test.h"
@@ -134,9 +135,9 @@ TEST_F(MemoMenuTest, CtrlAAndCtrlBackspaceAreTheListsOnlyOnTheSongsScreenWithNot
     app->setShowingBigPlayer(true);
     EXPECT_FALSE(isRemoveKey(remove, *app, &main)) << "not on the memo screen";
     app->setShowingBigPlayer(false);
-    app->setRemoveRequest(RemoveRequest{QUuid::createUuid(), {"a"}});
+    app->songsPage().setRemoveRequest(RemoveRequest{QUuid::createUuid(), {"a"}});
     EXPECT_FALSE(isRemoveKey(remove, *app, &main)) << "not while a removal is asked";
-    app->setRemoveRequest(std::nullopt);
+    app->songsPage().setRemoveRequest(std::nullopt);
     QWidget other;
     EXPECT_FALSE(isRemoveKey(remove, *app, &other)) << "only in the main window";
     app->songs().setSelectedMemoIDs({});

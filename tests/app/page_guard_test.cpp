@@ -209,11 +209,11 @@ TEST_F(PageGuardTest, TheIntroPopupKeepsTheRestOfThePageStill)
 TEST_F(PageGuardTest, KeysStayOffThePageBehindTheIntroPopup)
 {
     EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), introHoldsKey);
-    IntroState::shared().tourRunning = nullptr;
+    holdKeysBehind(app->navigation().intro());
     app->defaults().remove(ConnectionsIntro::seenKey(ConnectionsIntro::Kind::connections));
     auto *intro = new ConnectionsIntro(*app, ConnectionsIntro::Kind::connections, &main);
     intro->showIfNew();
-    ASSERT_TRUE(IntroState::shared().kindUp.has_value());
+    ASSERT_TRUE(app->navigation().intro().kindUp.has_value());
     QWidget other;
     other.setObjectName(QStringLiteral("settings"));
     const auto taken = [](QWidget *to, int key) {
@@ -238,10 +238,10 @@ TEST_F(PageGuardTest, KeysStayOffThePageBehindTheIntroPopup)
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(clicks, 0) << "the button behind the popup was pressed by Space";
-    EXPECT_TRUE(IntroState::shared().kindUp.has_value());
+    EXPECT_TRUE(app->navigation().intro().kindUp.has_value());
 
     QTest::keyClick(button, Qt::Key_Escape);
-    EXPECT_FALSE(IntroState::shared().kindUp.has_value()) << "Escape closes the popup";
+    EXPECT_FALSE(app->navigation().intro().kindUp.has_value()) << "Escape closes the popup";
     QTest::keyClick(button, Qt::Key_Space);
     EXPECT_EQ(clicks, 1) << "with the popup gone Space reaches the page again";
 }

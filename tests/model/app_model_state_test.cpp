@@ -1,4 +1,5 @@
 // Construction from the state files and defaults, and the observation rule of the fields.
+#include "model/notes/notes_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -21,7 +22,7 @@ TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
     EXPECT_EQ(m.recentlyDeleted().rescued().version, 1);
     EXPECT_EQ(m.progress().version, 1);
     EXPECT_TRUE(m.weekCardDue());
-    EXPECT_TRUE(m.notes().memos.isEmpty() && m.notes().songs.isEmpty());
+    EXPECT_TRUE(m.notes().notes().memos.isEmpty() && m.notes().notes().songs.isEmpty());
     EXPECT_TRUE(m.partOverrides().isEmpty());
     EXPECT_TRUE(m.songsPage().songStyles().isEmpty());
     EXPECT_EQ(m.memoListArea().memoSort(), MemoSort::date);
@@ -124,8 +125,8 @@ TEST_F(StateTest, AnEqualValueTellsNoOne)
         {"a side panel", [&] { m.setDetail(Detail::memo("a")); }, &m, SIGNAL(detailChanged()), 1},
         {"the same side panel", [&] { m.setDetail(Detail::memo("a")); }, &m, SIGNAL(detailChanged()), 0},
         {"another memo's panel", [&] { m.setDetail(Detail::memo("b")); }, &m, SIGNAL(detailChanged()), 1},
-        {"an equal notes file", [&] { m.setNotes(m.notes()); }, &m, SIGNAL(notesChanged()), 0},
-        {"a memo note changed in place", [&] { m.setMemoNotes(QString(), "nobody"); }, &m, SIGNAL(notesChanged()), 1},
+        {"an equal notes file", [&] { m.notes().setNotes(m.notes().notes()); }, &m.notes(), SIGNAL(notesChanged()), 0},
+        {"a memo note changed in place", [&] { m.notes().setMemoNotes(QString(), "nobody"); }, &m.notes(), SIGNAL(notesChanged()), 1},
         {"the same connections", [&] { m.setConnectionsFile(m.connectionsFile()); }, &m, SIGNAL(connectionsFileChanged()), 1},
     };
     for (const Case &c : cases) {

@@ -1,4 +1,5 @@
 // Picked song colours and what follows a song to its new id after a fresh sort.
+#include "model/notes/notes_model.h"
 #include "model_fixture.h"
 #include "model/songspage/songs_page_model.h"
 
@@ -56,13 +57,13 @@ TEST_F(ColoursTest, ExtrasFollowTheSongThatHoldsMostOfItsMemos)
     AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d"), memo("e", "e"), memo("f", "f")},
                        after);
     m.carrySongExtras(before);
-    EXPECT_EQ(m.songNotes(songID("S2")).vibe, "warm");
+    EXPECT_EQ(m.notes().songNotes(songID("S2")).vibe, "warm");
     EXPECT_EQ(m.songsPage().pickedColour(songID("S2")), SongColour::red);
     EXPECT_TRUE(m.isFinished(songID("S2")));
     EXPECT_EQ(m.progress().finished.first().name, "Summer");
     // A tie goes to the earlier song; a song whose name lives on moves nothing.
     EXPECT_EQ(m.songsPage().pickedColour(songID("S3")), SongColour::pink);
-    EXPECT_EQ(m.songNotes(songID("Rain")).vibe, "wet");
+    EXPECT_EQ(m.notes().songNotes(songID("Rain")).vibe, "wet");
     EXPECT_TRUE(dataExists(QStringLiteral("songstyle.json")));
     EXPECT_TRUE(dataExists(QStringLiteral("progress.json")));
 }

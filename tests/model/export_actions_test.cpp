@@ -1,4 +1,5 @@
 // The model's side of export and drag-out: the folders it refuses, the details of copies.
+#include "model/notes/notes_model.h"
 #include "model_fixture.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/study/export_actions.h"
@@ -50,7 +51,7 @@ TEST_F(ExportActionsTest, TheRecordingsAndDataFoldersAreRefusedWithTheToast)
 TEST_F(ExportActionsTest, DetailsSwitchedOffLeaveOutSongKeyTempoAndNotes)
 {
     AppModel &m = make({memo("a", "A")});
-    m.setMemoNotes("louder here", "a");
+    m.notes().setMemoNotes("louder here", "a");
     const Memo a = m.songs().memos().value("a");
     for (bool on : {true, false}) {
         Defaults::shared().setValue("exportEmbedsDetails", on);

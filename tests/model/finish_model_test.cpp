@@ -1,5 +1,6 @@
 // Finishing songs on the app model: finished marks with milestones and undo, the progress
 // cache, the help-finish ideas taken into a song, the pick-to-finish prompt and the summary.
+#include "model/notes/notes_model.h"
 #include "model/finish/finish_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -125,7 +126,7 @@ TEST_F(FinishModelTest, ProgressIsCachedUntilACounterMoves)
     m.navigation().setShowingWrapped(true);
     f.finishProgress(nth(0));
     EXPECT_EQ(f.progressComputes(), 1);
-    m.setSongLyrics(QStringLiteral("Holding on"), nth(0)); // raises the naming revision
+    m.notes().setSongLyrics(QStringLiteral("Holding on"), nth(0)); // raises the naming revision
     EXPECT_TRUE(f.finishProgress(nth(0)).hasLyrics);
     EXPECT_EQ(f.progressComputes(), 2);
     m.songs().renameSong(nth(1), QStringLiteral("Renamed")); // the songs model's revision
@@ -265,7 +266,7 @@ TEST_F(FinishModelTest, PickToFinishGivenUpWithOneSong)
 TEST_F(FinishModelTest, LibrarySummaryKeepsNamesOutOfTheLog)
 {
     AppModel &m = library();
-    m.setSongLyrics(QStringLiteral("secret words"), nth(0));
+    m.notes().setSongLyrics(QStringLiteral("secret words"), nth(0));
     m.finish().logLibrarySummary();
     const QStringList lines = log.lines();
     const auto summary = std::find_if(lines.begin(), lines.end(),

@@ -1,6 +1,7 @@
 // The import run of a load or refresh, on real folders: first imports, moved files keeping
 // their notes and places, sources that went away or cannot be read, duplicates set aside,
 // and the source folders never touched.
+#include "model/notes/notes_model.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -99,7 +100,7 @@ TEST_F(ImportRunTest, MovedFileKeepsItsIDsPlaceAndNotes)
     ASSERT_EQ(first.size(), 1);
     const QString oldID = first[0].id;
     m.songs().takeInLibrary(first, sortOf({song("Song", {oldID})}));
-    m.setMemoNotes(QStringLiteral("the good one"), oldID);
+    m.notes().setMemoNotes(QStringLiteral("the good one"), oldID);
 
     // Moved within the source, its dates kept.
     const QDateTime modified = QFileInfo(folder + "/take.wav").lastModified();
@@ -113,8 +114,8 @@ TEST_F(ImportRunTest, MovedFileKeepsItsIDsPlaceAndNotes)
     const QString newID = importIDPrefix(source.id) + "/sub/take.wav";
     EXPECT_EQ(idsOf(second), QStringList{newID});
     EXPECT_EQ(m.songs().state().songs.value(0).memoIDs, QStringList{newID});
-    EXPECT_EQ(m.memoNotes(newID), QStringLiteral("the good one"));
-    EXPECT_EQ(m.memoNotes(oldID), QString());
+    EXPECT_EQ(m.notes().memoNotes(newID), QStringLiteral("the good one"));
+    EXPECT_EQ(m.notes().memoNotes(oldID), QString());
 }
 
 TEST_F(ImportRunTest, SourcesOutOfReachKeepTheirMemos)

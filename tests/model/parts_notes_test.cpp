@@ -1,4 +1,5 @@
 // Parts chosen for memos, grouping by part, and the notes of memos and songs.
+#include "model/notes/notes_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -130,7 +131,7 @@ TEST_F(NotesTest, ABurstOfEditsIsWrittenOnceHalfASecondAfterTheLast)
 {
     AppModel &m = make();
     for (int i = 0; i < 5; ++i) {
-        m.setMemoNotes(QStringLiteral("take %1").arg(i), "a");
+        m.notes().setMemoNotes(QStringLiteral("take %1").arg(i), "a");
         clock.advance(400);
         EXPECT_FALSE(dataExists(QStringLiteral("notes.json")));
     }
@@ -156,9 +157,9 @@ TEST_F(NotesTest, QuittingOrClosingTheMainWindowFlushes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make();
-        m.setMemoNotes("words", "a");
+        m.notes().setMemoNotes("words", "a");
         clock.advance(200);
-        m.flushNotes(c.quitting, c.window);
+        m.notes().flushNotes(c.quitting, c.window);
         EXPECT_EQ(dataExists(QStringLiteral("notes.json")), c.written);
         app.reset();
         QDir(dataFolder()).removeRecursively();
@@ -168,10 +169,10 @@ TEST_F(NotesTest, QuittingOrClosingTheMainWindowFlushes)
 TEST_F(NotesTest, ClearingEveryFieldRemovesTheSongsEntry)
 {
     AppModel &m = make({memo("a", "a")}, sortOf({song("Summer", {"a"})}));
-    m.setSongVibe("warm", songID("Summer"));
-    EXPECT_EQ(m.notes().songs.value(songKey(songID("Summer"))).name, "Summer");
-    m.setSongVibe(QString(), songID("Summer"));
-    EXPECT_TRUE(m.notes().songs.isEmpty());
+    m.notes().setSongVibe("warm", songID("Summer"));
+    EXPECT_EQ(m.notes().notes().songs.value(songKey(songID("Summer"))).name, "Summer");
+    m.notes().setSongVibe(QString(), songID("Summer"));
+    EXPECT_TRUE(m.notes().notes().songs.isEmpty());
 }
 
 TEST_F(NotesTest, OnlyTheAdoptedOrphanGoes)
@@ -201,16 +202,16 @@ TEST_F(NotesTest, OnlyTheAdoptedOrphanGoes)
             file.songs.insert(own, SongNotes{"Summer", "mine", "", ""});
         writeState(QStringLiteral("notes.json"), file);
         AppModel &m = make({memo("a", "a")}, sortOf({song("Summer", {"a"})}));
-        const SongNotes shown = m.songNotes(songID("Summer"));
+        const SongNotes shown = m.notes().songNotes(songID("Summer"));
         EXPECT_EQ(shown.lyrics, c.hasOwn ? QString() : QStringLiteral("first lyrics"));
-        m.setSongNotes("more", songID("Summer"));
-        QStringList left = m.notes().songs.keys();
+        m.notes().setSongNotes("more", songID("Summer"));
+        QStringList left = m.notes().notes().songs.keys();
         QStringList expected = c.left;
         left.sort();
         expected.sort();
         EXPECT_EQ(left, expected);
         if (!c.hasOwn) {
-            EXPECT_EQ(m.notes().songs.value(own).lyrics, "first lyrics");
+            EXPECT_EQ(m.notes().notes().songs.value(own).lyrics, "first lyrics");
         }
         app.reset();
         QDir(dataFolder()).removeRecursively();

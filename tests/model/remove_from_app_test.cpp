@@ -1,3 +1,4 @@
+#include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -38,18 +39,18 @@ TEST_F(RemoveFromAppTest, AskingRaisesTheQuestionForKnownMemosOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = library();
-        m.removeOrAsk(c.ids);
-        ASSERT_EQ(m.removeRequest().has_value(), c.asked.has_value());
+        m.songsPage().removeOrAsk(c.ids);
+        ASSERT_EQ(m.songsPage().removeRequest().has_value(), c.asked.has_value());
         if (c.asked) {
-            EXPECT_EQ(m.removeRequest()->memoIDs, *c.asked);
+            EXPECT_EQ(m.songsPage().removeRequest()->memoIDs, *c.asked);
         }
         EXPECT_TRUE(m.songs().removedIDs().isEmpty()) << "asking removes nothing yet";
     }
 
     AppModel &m = library();
     m.setScreen(Screen::greeting);
-    m.removeOrAsk({"l1"});
-    EXPECT_FALSE(m.removeRequest()) << "only the songs screen removes";
+    m.songsPage().removeOrAsk({"l1"});
+    EXPECT_FALSE(m.songsPage().removeRequest()) << "only the songs screen removes";
 }
 
 TEST_F(RemoveFromAppTest, WithoutAskingRemovesAtOnceAndTellsByCount)
@@ -71,8 +72,8 @@ TEST_F(RemoveFromAppTest, WithoutAskingRemovesAtOnceAndTellsByCount)
         SCOPED_TRACE(c.name);
         AppModel &m = library();
         m.defaults().setValue(QStringLiteral("askBeforeRemoving"), false);
-        m.removeOrAsk(c.ids);
-        EXPECT_FALSE(m.removeRequest());
+        m.songsPage().removeOrAsk(c.ids);
+        EXPECT_FALSE(m.songsPage().removeRequest());
         EXPECT_EQ(m.songs().removedIDs(), c.ids);
         QStringList sorted(c.ids.cbegin(), c.ids.cend());
         std::sort(sorted.begin(), sorted.end());
@@ -89,7 +90,7 @@ TEST_F(RemoveFromAppTest, UndoPutsTheMemosAndTheTicksBack)
     AppModel &m = library();
     m.memoListArea().setTicking(true);
     m.songs().setSelectedMemoIDs({"l1", "l3"});
-    m.removeFromApp({"l1", "l2"});
+    m.songsPage().removeFromApp({"l1", "l2"});
     EXPECT_EQ(m.songs().selectedMemoIDs(), QSet<QString>{"l3"}) << "removed memos leave the selection";
     ASSERT_TRUE(m.connectionsUI().toastAction());
     m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);

@@ -1,6 +1,7 @@
 // The app model's side of the Songs page: automatic song colours and their file, the memo
 // that plays for a song, the back place, naming a new song, combining and breaking up, the
 // count line, the grid's orders and the sound mix.
+#include "model/notes/notes_model.h"
 #include "model/finish/finish_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
@@ -166,7 +167,7 @@ TEST_F(SongsPage, NamingANewSong)
     EXPECT_TRUE(model.showingSongPage());
 
     EXPECT_TRUE(model.songsPage().finishNamingNewSong(made, QStringLiteral("  \t\n"))) << "only spaces throw it away";
-    EXPECT_FALSE(model.hasSong(songKey(made)));
+    EXPECT_FALSE(model.notes().hasSong(songKey(made)));
     EXPECT_EQ(model.tab(), AppTab::all) << "back where it was made";
     EXPECT_FALSE(model.showingSongPage());
 
@@ -175,7 +176,7 @@ TEST_F(SongsPage, NamingANewSong)
     const QUuid second = *model.newSongToName();
     model.songs().moveMemosToSong({"l1"}, second);
     EXPECT_FALSE(model.songsPage().finishNamingNewSong(second, QString()));
-    EXPECT_TRUE(model.hasSong(songKey(second)));
+    EXPECT_TRUE(model.notes().hasSong(songKey(second)));
 }
 
 TEST_F(SongsPage, CombiningAndBreakingUpUndo)
@@ -189,7 +190,7 @@ TEST_F(SongsPage, CombiningAndBreakingUpUndo)
 
     model.songsPage().goToSong(ashes);
     model.songsPage().combineSongs(ashes, blue);
-    EXPECT_FALSE(model.hasSong(songKey(ashes)));
+    EXPECT_FALSE(model.notes().hasSong(songKey(ashes)));
     EXPECT_EQ(model.songs().memosOfSong(blue).size(), 5);
     EXPECT_EQ(model.songs().selectedSongID(), blue) << "the page shows the combined song";
     model.songs().undo();
@@ -197,7 +198,7 @@ TEST_F(SongsPage, CombiningAndBreakingUpUndo)
 
     model.songsPage().goToSong(blue);
     model.songsPage().breakUpSong(blue);
-    EXPECT_FALSE(model.hasSong(songKey(blue)));
+    EXPECT_FALSE(model.notes().hasSong(songKey(blue)));
     EXPECT_EQ(model.songs().looseMemos().size(), 4);
     EXPECT_FALSE(model.showingSongPage());
     model.songs().undo();

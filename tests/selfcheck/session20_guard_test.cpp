@@ -3,6 +3,7 @@
 #include "app/app_under_test.h"
 #include "app/page_guard.h"
 #include "export/exporter.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "selfcheck/session20/guard_prods.h"
 
@@ -46,7 +47,7 @@ TEST_F(Session20GuardTools, EachSurfaceOpensReadsAsUpAndCloses)
     }
     // The remove question names only the first memo on screen.
     surfaces[5].open(model(), {"m1", "m2"});
-    EXPECT_EQ(model().removeRequest()->memoIDs, QStringList{"m1"});
+    EXPECT_EQ(model().songsPage().removeRequest()->memoIDs, QStringList{"m1"});
     // A running export is left alone by the close: it still reads as up.
     model().songExporter().setPhase(Exporter::Phase::running(1, 3));
     surfaces[7].close(model());

@@ -377,11 +377,11 @@ QList<Shot> session16Shots()
              songsPageWithBiggest(app);
              // The featured memo: the one with the most good bits and chapters.
              const std::optional<Memo> memo = richestMemo(app);
-             if (!memo || app.removeRequest())
+             if (!memo || app.songsPage().removeRequest())
                  return;
-             app.setRemoveRequest(RemoveRequest{QUuid::createUuid(), {memo->id}});
+             app.songsPage().setRemoveRequest(RemoveRequest{QUuid::createUuid(), {memo->id}});
          },
-         [](AppModel &app) { app.setRemoveRequest(std::nullopt); }},
+         [](AppModel &app) { app.songsPage().setRemoveRequest(std::nullopt); }},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/notes/notes_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
@@ -196,7 +197,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
     for (const Snippet &snippet : m_app.study().snippetsForSong(songID))
         if (snippet.part)
             facts.snippetParts.append(*snippet.part);
-    facts.writtenLyrics = m_app.songNotes(songID).lyrics;
+    facts.writtenLyrics = m_app.notes().songNotes(songID).lyrics;
     facts.stemsAvailable = finishStemsOn(m_app);
     if (facts.stemsAvailable)
         facts.hasBestTakePick = !m_app.relations().takesModel().bestTakePicksOfSong(songID).isEmpty();

@@ -7,6 +7,7 @@
 // fields tell their signal only when the value really changed, and every one of them also
 // tells changed().
 #include "model/app_enums.h"
+#include "model/navigation/intro_state.h"
 #include "model/page_key.h"
 #include "platform/observable.h"
 
@@ -77,6 +78,10 @@ public:
     // has slid away (true). Otherwise nothing (false): the caller goes on at once.
     bool closePanelIfNarrow(std::function<void()> then);
 
+    // The Connections and Sounds pages' first-visit intros, made and gone with the area.
+    IntroState &intro() { return m_intro; }
+    const IntroState &intro() const { return m_intro; }
+
 private:
     QCoro::Task<void> cutMemoScreen(int token);
     QCoro::Task<void> runAfterPanelCloses(std::function<void()> action);
@@ -85,6 +90,7 @@ private:
     NavigationLinks &m_links;
     bool m_memoScreenCut = false;
     int m_memoScreenCutAsked = 0;
+    IntroState m_intro;
 };
 
 } // namespace vellory

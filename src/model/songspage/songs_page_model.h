@@ -6,6 +6,7 @@
 #include "library/memo.h"
 #include "model/app_enums.h"
 #include "model/model_records.h"
+#include "model/page_key.h"
 #include "platform/observable.h"
 #include "songs/song_colour.h"
 #include "songs/songs_model.h"
@@ -72,6 +73,19 @@ public:
     virtual bool isFinished(const QUuid &songID) const = 0;
     virtual FinishLine::Progress finishProgress(const QUuid &songID) = 0;
     virtual QList<std::pair<QUuid, FinishLine::Progress>> closestToDone() = 0;
+    // The remove row: the screen shown, the page in front, and tick selection under way.
+    virtual Screen screen() const = 0;
+    virtual PageKey currentPage() const = 0;
+    virtual bool ticking() const = 0;
+    virtual void setTicking(bool ticking) = 0;
+    // Memos leave the good bits (which keeps the removed set).
+    virtual void dropFromGoodBits(const QStringList &memoIDs) = 0;
+    // Their blocks leave every demo; gives what puts the demos' former marks back (nothing
+    // when no demo used them).
+    virtual std::function<void()> dropFromDemos(const QSet<QString> &memoIDs) = 0;
+    // After the removed set changed: the junk reasons and the map are worked out again.
+    virtual void refreshJunkReasons() = 0;
+    virtual void refreshMap() = 0;
 };
 
 class SongsPageModel : public QObject
@@ -91,6 +105,8 @@ public:
     VELLORY_OBSERVED_CUSTOM(SongSort, songSort, setSongSort, SongSort::recent)
     VELLORY_OBSERVED(SongStyles, songStyles, setSongStyles)
     VELLORY_OBSERVED(PreviewColours, previewColours, setPreviewColours)
+    // The remove question up, with the memos it would take out.
+    VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
 
 public:
     // ---- colours (songs_page_model_colours.cpp) ----
@@ -140,6 +156,14 @@ public:
     double songCloseness(const QUuid &songID);
     // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
     QList<std::pair<QString, int>> soundMix(const QUuid &songID) const;
+
+    // ---- the song menus' remove row (songs_page_model_remove.cpp) ----
+    // Keeps the ids of memos still in the app; on the songs screen either raises the remove
+    // question (when "askBeforeRemoving" is on) or removes them at once.
+    void removeOrAsk(const QSet<QString> &memoIDs);
+    // Takes the memos out of the app (never off the disk) as one undoable step with a toast
+    // for one or two memos and a big-change card for more or for a whole song.
+    void removeFromApp(const QStringList &memoIDs);
 
 private:
     std::optional<QString> adoptedStyleKey(const QUuid &songID) const;

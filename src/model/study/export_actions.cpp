@@ -1,4 +1,5 @@
 #include "model/study/export_actions.h"
+#include "model/notes/notes_model.h"
 
 #include "export/drag_check.h"
 #include "export/wav_format.h"
@@ -91,7 +92,7 @@ ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optio
     const QStringList parts = model.parts(memo);
     if (!parts.isEmpty())
         m.part = parts.first();
-    const QString notes = model.memoNotes(memo.id);
+    const QString notes = model.notes().memoNotes(memo.id);
     // Notes are details too: switched off, none are embedded.
     if (embed && !notes.isEmpty())
         m.notes = notes;

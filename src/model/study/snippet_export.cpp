@@ -1,4 +1,5 @@
 #include "model/study/snippet_export.h"
+#include "model/notes/notes_model.h"
 
 #include "analysis/listening/part_names.h"
 #include "export/snippet_join.h"
@@ -83,7 +84,7 @@ QString snippetFileName(AppModel &model, const Snippet &snippet, const QUuid &so
     input.part = snippet.part;
     const auto memo = model.songs().memos().constFind(snippet.memoID);
     if (const std::optional<QUuid> holder = model.songAndPosition(snippet.memoID).second) {
-        const QString vibe = model.songNotes(*holder).vibe;
+        const QString vibe = model.notes().songNotes(*holder).vibe;
         if (!vibe.isEmpty())
             input.vibe = vibe;
     }

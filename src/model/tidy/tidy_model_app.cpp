@@ -5,6 +5,7 @@
 #include "analysis/listening/song_hooks.h"
 #include "model/app_model.h"
 #include "model/app_model_private.h"
+#include "model/notes/notes_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/owned_listener.h"
 #include "model/tidy/tidy_model.h"
@@ -34,7 +35,7 @@ TidyModel &AppModel::tidyModel()
         facts.instruments = labels(memo);
         return facts;
     };
-    h.source.songVibe = [this](const QUuid &song) { return songNotes(song).vibe; };
+    h.source.songVibe = [this](const QUuid &song) { return m_notes->songNotes(song).vibe; };
     h.source.heardHook = [this](const QString &memoID) -> std::optional<QString> {
         const auto *owned = dynamic_cast<OwnedListener *>(m_listener.get());
         if (!owned)

@@ -132,8 +132,8 @@ QCoro::Task<std::optional<QImage>> shoot(AppModel &app, QString name)
     co_await pause(qint64(std::trunc(screen.settle * 1000)));
     app.cornerCards().setCornerCard(std::nullopt);
     app.cornerCards().clearWaitingCornerCard();
-    if (IntroState::shared().kindUp && IntroState::shared().close)
-        IntroState::shared().close();
+    if (app.navigation().intro().kindUp && app.navigation().intro().close)
+        app.navigation().intro().close();
 
     QList<QUuid> made;
     const bool memoScreen = name == QLatin1String("memo");

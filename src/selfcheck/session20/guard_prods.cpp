@@ -4,6 +4,7 @@
 #include "devtools/diagnostics/scroll_views.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -222,9 +223,9 @@ QList<GuardSurface> guardSurfaces()
         {QStringLiteral("Remove from Vellory?"),
          [](AppModel &m, const QStringList &onScreen) {
              if (!onScreen.isEmpty())
-                 m.setRemoveRequest(RemoveRequest{QUuid::createUuid(), {onScreen.first()}});
+                 m.songsPage().setRemoveRequest(RemoveRequest{QUuid::createUuid(), {onScreen.first()}});
          },
-         [](AppModel &m) { return m.removeRequest().has_value(); }, [](AppModel &m) { m.setRemoveRequest(std::nullopt); }},
+         [](AppModel &m) { return m.songsPage().removeRequest().has_value(); }, [](AppModel &m) { m.songsPage().setRemoveRequest(std::nullopt); }},
         {QStringLiteral("the Recently Deleted warning"), raiseFlag([deleted](AppModel &m) { deleted(m).setShowingDeletedWarning(true); }),
          [deleted](AppModel &m) { return deleted(m).showingDeletedWarning(); },
          [deleted](AppModel &m) { deleted(m).setShowingDeletedWarning(false); }},

@@ -3,6 +3,7 @@
 #include "app/sheet_window.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
@@ -167,7 +168,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     withCard.connections.prepend(run.card);
     model.setConnectionsFile(withCard);
     model.relations().connections().notTheSame(run.card);
-    model.removeFromApp({run.removed});
+    model.songsPage().removeFromApp({run.removed});
     co_await pause(700);
     if (!app)
         co_return false;

@@ -1,6 +1,7 @@
 #include "selfcheck/session24/sound_check.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/owned_player.h"
 #include "platform/harness_note.h"
 #include "playback/player.h"
@@ -399,7 +400,7 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
     const bool result = checks.report(title);
     putBack.undo();
     app.player().unload();
-    app.removeFromApp({tone.id});
+    app.songsPage().removeFromApp({tone.id});
     co_return result;
 }
 

@@ -1,4 +1,5 @@
 #include "selfcheck/session24/space_check.h"
+#include "model/notes/notes_model.h"
 
 #include "app/playback_keys.h"
 #include "app/window_registry.h"
@@ -276,7 +277,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
 
     // The second memo's notes in the side panel.
     co_await playAndWait(*longest, app);
-    const QString notesBefore = app.memoNotes(secondMemo.id);
+    const QString notesBefore = app.notes().memoNotes(secondMemo.id);
     app.setDetail(Detail::memo(secondMemo.id));
     co_await pause(900);
     boxes.clear();
@@ -291,9 +292,9 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
         co_await pause(200);
         const Typed notesTyped = co_await typeWhilePlaying(QStringLiteral("a note here"), app, throughQueue, window);
         co_await pause(200);
-        const SpaceNote five = spaceNotesNote(app.memoNotes(secondMemo.id), notesTyped.playedOn);
+        const SpaceNote five = spaceNotesNote(app.notes().memoNotes(secondMemo.id), notesTyped.playedOn);
         checks.note(five.text, five.holds);
-        app.setMemoNotes(notesBefore, secondMemo.id);
+        app.notes().setMemoNotes(notesBefore, secondMemo.id);
     } else {
         checks.note(QStringLiteral("the notes box could be typed into (") + QString::number(boxes.size()) +
                         QStringLiteral(" text boxes in the window)"),

@@ -265,7 +265,7 @@ QCoro::Task<> popupsStep(AppModel &app, QPointer<QWidget> window, const GuardPla
     } rows[] = {{"Connections", "connectionsBannerHidden", AppTab::connections},
                 {"Sounds", "soundsIntroSeen", AppTab::heard}};
     Defaults &defaults = Defaults::shared();
-    const std::function<bool()> introUp = [] { return IntroState::shared().kindUp.has_value(); };
+    const std::function<bool()> introUp = [&app] { return app.navigation().intro().kindUp.has_value(); };
     for (const auto &row : rows) {
         app.navigation().showTab(AppTab::home);
         co_await pause(500, &app);
@@ -311,8 +311,8 @@ QCoro::Task<> popupsStep(AppModel &app, QPointer<QWidget> window, const GuardPla
                         QString::number(reading.dropped) + QStringLiteral(" events dropped"),
                     popupHolds(reading));
         // A popup the tab click left up is closed, so it covers none of the later steps.
-        if (IntroState::shared().kindUp && IntroState::shared().close)
-            IntroState::shared().close();
+        if (app.navigation().intro().kindUp && app.navigation().intro().close)
+            app.navigation().intro().close();
         defaults.setValue(QString::fromLatin1(row.key), true);
         co_await pause(400, &app);
     }

@@ -2,6 +2,7 @@
 
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/windows/windows_model.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/undo_floor.h"
@@ -28,7 +29,7 @@ void openWhatHappenedSheet(AppModel &app)
     app.windows().setSheetShowing(AppSheet::whatHappened, true);
 }
 
-bool removeQuestionShowing(const AppModel &app) { return app.removeRequest().has_value(); }
+bool removeQuestionShowing(const AppModel &app) { return app.songsPage().removeRequest().has_value(); }
 
 void closeExportSheet(AppModel &app)
 {

@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/remove_texts.h"
 #include "model/tidy/tidy_model.h"
@@ -224,7 +225,7 @@ QCoro::Task<> partDRemoveAndUndo(PartDRun &run)
         co_await pickMenuRow(kRemoveTitle);
         const bool offScreen = BrandMenuController::lastDestructivePick.has_value() &&
                                !BrandMenuController::lastDestructivePick->panelVisible;
-        const bool questionCame = app.removeRequest().has_value();
+        const bool questionCame = app.songsPage().removeRequest().has_value();
         co_await waitForSheet(run.window, 2);
         co_await pause(500);
         const bool ticked = co_await libraryClickInSheet("remove:dontask", run.window);
@@ -252,7 +253,7 @@ QCoro::Task<> partDRemoveAndUndo(PartDRun &run)
             outside << memo;
     for (const Memo &memo : outside) {
         const qsizetype before = songs.allMemosCount();
-        app.removeOrAsk({memo.id});
+        app.songsPage().removeOrAsk({memo.id});
         if (co_await waitForOneMemoFewer(songs, before, 2))
             ++memosWent;
         if (songs.canUndo())
@@ -285,11 +286,11 @@ QCoro::Task<> partDRemoveAndUndo(PartDRun &run)
     defaults.setValue(kAskKey, true);
     app.navigation().showTab(AppTab::all);
     co_await pause(300);
-    app.removeOrAsk({run.memo.id});
+    app.songsPage().removeOrAsk({run.memo.id});
     co_await pause(300);
-    const bool asksAgain = app.removeRequest().has_value();
+    const bool asksAgain = app.songsPage().removeRequest().has_value();
     if (asksAgain)
-        app.setRemoveRequest(std::nullopt);
+        app.songsPage().setRemoveRequest(std::nullopt);
     co_await pause(500);
     if (run.askKept)
         defaults.setValue(kAskKey, *run.askKept);

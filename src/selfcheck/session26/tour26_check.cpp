@@ -280,7 +280,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
         const TourState::Words words = TourState::words(*stop, songName, sound);
         if (tour.heading() != words.heading || tour.line() != words.line)
             read << QStringLiteral("WRONG at ") + stopName(stop);
-        if ((*stop == Stop::connections || *stop == Stop::sounds) && IntroState::shared().kindUp)
+        if ((*stop == Stop::connections || *stop == Stop::sounds) && app.navigation().intro().kindUp)
             read << QStringLiteral("POPUP during the tour at ") + stopName(stop);
         if (*stop == Stop::sortSwitch) {
             const bool mark = markFrame(QStringLiteral("tour:keeptidy")).has_value();
@@ -309,7 +309,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
 
     // The popups, the first time each tab is opened by hand.
     QStringList popups;
-    const std::function<bool()> introUp = [] { return IntroState::shared().kindUp.has_value(); };
+    const std::function<bool()> introUp = [&app] { return app.navigation().intro().kindUp.has_value(); };
     const std::pair<const char *, AppTab> tabs[] = {{"Connections", AppTab::connections}, {"Sounds", AppTab::heard}};
     for (const auto &[name, tab] : tabs) {
         app.navigation().showTab(AppTab::home);
@@ -317,17 +317,17 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
         app.navigation().showTab(tab);
         const bool up = co_await waitUntil(2.0, introUp, &app);
         popups << QString::fromLatin1(name) + (up ? QStringLiteral(": shown") : QStringLiteral(": not shown"));
-        if (IntroState::shared().close)
-            IntroState::shared().close();
+        if (app.navigation().intro().close)
+            app.navigation().intro().close();
         co_await pause(500, &app);
         app.navigation().showTab(AppTab::home);
         co_await pause(300, &app);
         app.navigation().showTab(tab);
         co_await pause(700, &app);
-        if (IntroState::shared().kindUp) {
+        if (app.navigation().intro().kindUp) {
             popups << QString::fromLatin1(name) + QStringLiteral(" shown a second time");
-            if (IntroState::shared().close)
-                IntroState::shared().close();
+            if (app.navigation().intro().close)
+                app.navigation().intro().close();
             co_await pause(400, &app);
         }
     }

@@ -133,10 +133,11 @@ QCoro::Task<TimedAct> timeAct(std::optional<QString> mark, std::optional<CardClo
 }
 
 QCoro::Task<TimedAct> timeIntroAct(std::optional<QString> mark, std::optional<CardCloseKey> key,
-                                   CardCloseHands hands, IntroState::Kind kind)
+                                   CardCloseHands hands, const IntroState &intro, IntroState::Kind kind)
 {
-    std::function<bool()> up = [kind] { return IntroState::shared().kindUp == kind; };
-    std::function<double()> stamp = [] { return IntroState::shared().introClosedAt; };
+    const IntroState *state = &intro;
+    std::function<bool()> up = [state, kind] { return state->kindUp == kind; };
+    std::function<double()> stamp = [state] { return state->introClosedAt; };
     co_return co_await timeActAgainst(std::move(mark), std::move(key), std::move(hands), std::move(up),
                                       std::move(stamp));
 }

@@ -70,7 +70,7 @@ QCoro::Task<TimedAct> timeAct(std::optional<QString> mark, std::optional<CardClo
                               const TourState &tour, std::function<bool()> waitWhile);
 // Against the intro's introClosedAt, waiting while the kind is up.
 QCoro::Task<TimedAct> timeIntroAct(std::optional<QString> mark, std::optional<CardCloseKey> key,
-                                   CardCloseHands hands, IntroState::Kind kind);
+                                   CardCloseHands hands, const IntroState &intro, IntroState::Kind kind);
 
 // The tour runs, shows its card and has no card pending.
 bool tourIsUp(const TourState &tour);

@@ -26,8 +26,8 @@ const PopupRow kPopups[] = {
 
 QStringList popupSeenKeys() { return {QStringLiteral("connectionsBannerHidden"), QStringLiteral("soundsIntroSeen")}; }
 
-bool introDrawn(IntroState::Kind kind) { return IntroState::shared().drawn.count(kind) > 0; }
-bool introShowing(IntroState::Kind kind) { return IntroState::shared().kindUp == kind; }
+bool introDrawn(const IntroState &intro, IntroState::Kind kind) { return intro.drawn.count(kind) > 0; }
+bool introShowing(const IntroState &intro, IntroState::Kind kind) { return intro.kindUp == kind; }
 
 const char *stopCaseName(TourState::Stop stop)
 {
@@ -60,6 +60,7 @@ IntroPopupParts realIntroPopupParts(AppModel &model, TourState &tour, QWidget *w
 {
     IntroPopupParts parts;
     parts.hands = windowHands(window);
+    parts.intro = &model.navigation().intro();
     parts.showTab = [&model](AppTab tab) { model.navigation().showTab(tab); };
     parts.setSeen = [&model](const QString &key, bool seen) { model.defaults().setValue(key, seen); };
     parts.tourRunning = [&tour] { return tour.running(); };
@@ -71,6 +72,7 @@ QCoro::Task<> checkIntroPopups(QString label, IntroPopupParts parts, CloseTallie
                                CardCloseKey escKey)
 {
     const QStringList ways{QStringLiteral("click"), QStringLiteral("Return"), QStringLiteral("Esc")};
+    const IntroState *intro = parts.intro;
     for (const PopupRow &popup : kPopups) {
         const QString name = QString::fromLatin1(popup.name);
         const QString seenKey = ConnectionsIntro::seenKey(popup.kind);
@@ -84,7 +86,7 @@ QCoro::Task<> checkIntroPopups(QString label, IntroPopupParts parts, CloseTallie
             co_await pause(450);
             parts.setSeen(seenKey, false);
             parts.showTab(popup.page);
-            std::function<bool()> drawn = [kind] { return introDrawn(kind); };
+            std::function<bool()> drawn = [intro, kind] { return introDrawn(*intro, kind); };
             const bool cameUp = co_await waitUntil(3, drawn);
             co_await pause(650);
             if (!cameUp) {
@@ -97,12 +99,12 @@ QCoro::Task<> checkIntroPopups(QString label, IntroPopupParts parts, CloseTallie
             const std::optional<QString> mark = byClick ? std::optional<QString>(QStringLiteral("intro:gotit")) : std::nullopt;
             const std::optional<CardCloseKey> key =
                 byClick ? std::nullopt : std::optional<CardCloseKey>(way == QLatin1String("Return") ? returnKey : escKey);
-            const TimedAct act = co_await timeIntroAct(mark, key, parts.hands, kind);
+            const TimedAct act = co_await timeIntroAct(mark, key, parts.hands, *intro, kind);
             recordClose(text, act.ms, act.timedOut, tallies);
-            std::function<bool()> gone = [kind] { return !introDrawn(kind); };
+            std::function<bool()> gone = [intro, kind] { return !introDrawn(*intro, kind); };
             if (!co_await waitUntil(1, gone))
                 tallies.late << text + QStringLiteral(": still drawn a second later");
-            if (introDrawn(kind) || introShowing(kind)) {
+            if (introDrawn(*intro, kind) || introShowing(*intro, kind)) {
                 parts.showTab(AppTab::home);
                 co_await pause(500);
             }

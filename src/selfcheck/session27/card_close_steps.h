@@ -16,12 +16,15 @@ class QWidget;
 namespace vellory {
 
 class AppModel;
+class IntroState;
 class TourState;
 
 // What the popup step changes in the app.
 struct IntroPopupParts
 {
     CardCloseHands hands;
+    // The intro state the popups report to; set before the step runs.
+    const IntroState *intro = nullptr;
     std::function<void(AppTab tab)> showTab;
     std::function<void(const QString &seenKey, bool seen)> setSeen;
     std::function<bool()> tourRunning;

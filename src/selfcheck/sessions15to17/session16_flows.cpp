@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "devtools/flows/flow_self_tests.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
@@ -422,7 +423,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
             label += QStringLiteral(" (in the app %1, selected %2, asking %3, window %4, main %5, sheet %6, typing %7)")
                          .arg(s16Flag(app.screen() == Screen::songs))
                          .arg(songs.selectedMemoIDs().size())
-                         .arg(s16Flag(app.removeRequest().has_value()))
+                         .arg(s16Flag(app.songsPage().removeRequest().has_value()))
                          .arg(window->objectName().isEmpty() ? QStringLiteral("none") : window->objectName())
                          .arg(s16Flag(window == mainWindowForTests()))
                          .arg(s16Flag(app.windows().sheetUp()))
@@ -431,21 +432,21 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
         const QKeyEvent plainDelete(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
         noteCheck(QStringLiteral("plain Delete doesn't"), !isRemoveKey(plainDelete, app, window), notes, holds);
     }
-    app.removeOrAsk({target.id});
-    noteCheck(QStringLiteral("sheet asks"), app.removeRequest() && app.removeRequest()->memoIDs == QStringList{target.id},
+    app.songsPage().removeOrAsk({target.id});
+    noteCheck(QStringLiteral("sheet asks"), app.songsPage().removeRequest() && app.songsPage().removeRequest()->memoIDs == QStringList{target.id},
               notes, holds);
     co_await pause(600, &app);
     if (!alive)
         co_return false;
-    if (!app.removeRequest()) {
+    if (!app.songsPage().removeRequest()) {
         finish();
         co_return false;
     }
-    const RemoveRequest request = *app.removeRequest();
+    const RemoveRequest request = *app.songsPage().removeRequest();
     const int toastsBefore = int(app.cornerCards().toastHistory().size());
-    app.setRemoveRequest(std::nullopt);
+    app.songsPage().setRemoveRequest(std::nullopt);
     defaults.setValue(askKey, false);
-    app.removeFromApp(request.memoIDs);
+    app.songsPage().removeFromApp(request.memoIDs);
 
     const auto outOfLists = [&](const QString &id) {
         const QList<Memo> now = songs.allMemos();
@@ -473,9 +474,9 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
     songs.undo();
     noteCheck(QStringLiteral("Ctrl+Z undoes it"), !songs.removedIDs().contains(target.id) && inLists(target.id), notes,
               holds);
-    app.removeOrAsk({target.id, otherID});
+    app.songsPage().removeOrAsk({target.id, otherID});
     noteCheck(QStringLiteral("no sheet when not asking"),
-              !app.removeRequest() && songs.removedIDs().contains(target.id) && songs.removedIDs().contains(otherID), notes,
+              !app.songsPage().removeRequest() && songs.removedIDs().contains(target.id) && songs.removedIDs().contains(otherID), notes,
               holds);
     noteCheck(QStringLiteral("toast for 2"), app.cornerCards().toast() == QStringLiteral("Removed 2 memos."), notes, holds);
     if (const std::optional<QUuid> token = undoToken())
@@ -483,7 +484,7 @@ QCoro::Task<bool> runRemoveFlow(AppModel &app)
     noteCheck(QStringLiteral("toast Undo brings both back"),
               !songs.removedIDs().contains(target.id) && !songs.removedIDs().contains(otherID), notes, holds);
 
-    app.removeFromApp({target.id});
+    app.songsPage().removeFromApp({target.id});
     const QStringList found = co_await app.refreshLibrary(true, false, false);
     if (!alive)
         co_return false;

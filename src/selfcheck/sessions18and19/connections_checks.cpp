@@ -148,7 +148,7 @@ QCoro::Task<bool> connectionsCardsTest(AppModel &model)
     noteResult(QStringLiteral("undo: card back"), shownIs(first.id, true, 2), notes, holds);
 
     if (app)
-        app->removeFromApp({second.memoA});
+        app->songsPage().removeFromApp({second.memoA});
     co_await pause(500);
     noteResult(QStringLiteral("memo removed: card gone"), shownIs(second.id, false, 1), notes, holds);
     if (app)

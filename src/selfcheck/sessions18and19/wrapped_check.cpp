@@ -2,6 +2,7 @@
 
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/connections/connections_ui.h"
 #include "model/home/home_texts.h"
@@ -131,7 +132,7 @@ QCoro::Task<bool> wrappedTest(AppModel &model)
     const auto inY = std::find_if(listed.cbegin(), listed.cend(), [&](const Memo &m) { return localYearOf(m.date, zone) == y; });
     if (inY != listed.cend()) {
         const QString id = inY->id;
-        model.removeFromApp({id});
+        model.songsPage().removeFromApp({id});
         co_await pause(500);
         if (!app)
             co_return false;

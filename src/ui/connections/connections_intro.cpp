@@ -158,19 +158,13 @@ protected:
 };
 } // namespace
 
-IntroState &IntroState::shared()
-{
-    static IntroState state;
-    return state;
-}
-
 QString ConnectionsIntro::seenKey(Kind kind)
 {
     return kind == Kind::connections ? QStringLiteral("connectionsBannerHidden") : QStringLiteral("soundsIntroSeen");
 }
 
 ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
-    : QWidget(page), m_model(model), m_kind(kind), m_card(new IntroCard(this)), m_picture(nullptr), m_gotIt(nullptr),
+    : QWidget(page), m_model(model), m_intro(&model.navigation().intro()), m_kind(kind), m_card(new IntroCard(this)), m_picture(nullptr), m_gotIt(nullptr),
       m_fade(new QGraphicsOpacityEffect(this))
 {
     setObjectName(kind == Kind::connections ? QStringLiteral("ConnectionsIntro") : QStringLiteral("SoundsIntro"));
@@ -252,7 +246,10 @@ void ConnectionsIntro::setOpacity(double opacity)
 
 void ConnectionsIntro::publish(bool onScreen)
 {
-    IntroState &state = IntroState::shared();
+    // The model (and its intro state) can be gone before the page that held the intro.
+    if (!m_intro)
+        return;
+    IntroState &state = *m_intro;
     if (onScreen) {
         state.kindUp = m_kind;
         state.close = [self = QPointer<ConnectionsIntro>(this)] {
@@ -270,15 +267,15 @@ void ConnectionsIntro::publish(bool onScreen)
 void ConnectionsIntro::showIfNew()
 {
     assertMainThread();
-    if (seen() || m_present)
+    if (seen() || m_present || !m_intro)
         return;
-    const IntroState &state = IntroState::shared();
+    const IntroState &state = *m_intro;
     if (state.tourRunning && state.tourRunning())
         return;
     m_model.defaults().setValue(seenKey(m_kind), true);
     m_present = true;
     m_closing = false;
-    IntroState::shared().drawn.insert(m_kind);
+    m_intro->drawn.insert(m_kind);
     place();
     show();
     raise();
@@ -307,15 +304,18 @@ void ConnectionsIntro::close()
     if (!m_present || m_closing)
         return;
     m_closing = true;
-    IntroState::shared().introClosedAt = systemUptime();
-    if (IntroState::shared().kindUp == m_kind)
-        publish(false);
-    Clock::shared().schedule(kIntroFollowUpMs, [] { emit IntroState::shared().followUpDue(); });
+    if (IntroState *intro = m_intro.data()) {
+        intro->introClosedAt = systemUptime();
+        if (intro->kindUp == m_kind)
+            publish(false);
+        Clock::shared().schedule(kIntroFollowUpMs, [intro] { emit intro->followUpDue(); }, intro);
+    }
     m_showing = false;
     const auto gone = [this] {
         m_present = false;
         m_closing = false;
-        IntroState::shared().drawn.erase(m_kind);
+        if (m_intro)
+            m_intro->drawn.erase(m_kind);
         hide();
     };
     if (reduceMotion()) {
@@ -337,14 +337,17 @@ void ConnectionsIntro::leave()
         return;
     m_present = false;
     m_closing = false;
-    IntroState::shared().drawn.erase(m_kind);
+    if (m_intro)
+        m_intro->drawn.erase(m_kind);
     m_showAnim.stop();
     m_togetherAnim.stop();
     hide();
-    if (IntroState::shared().kindUp == m_kind) {
+    if (m_intro && m_intro->kindUp == m_kind) {
         const bool wasUp = m_model.navigation().introUp();
-        if (wasUp)
-            Clock::shared().schedule(kIntroFollowUpMs, [] { emit IntroState::shared().followUpDue(); });
+        if (wasUp) {
+            IntroState *intro = m_intro.data();
+            Clock::shared().schedule(kIntroFollowUpMs, [intro] { emit intro->followUpDue(); }, intro);
+        }
         publish(false);
     }
 }
@@ -359,7 +362,8 @@ void ConnectionsIntro::finishMotion()
         if (m_closing) {
             m_present = false;
             m_closing = false;
-            IntroState::shared().drawn.erase(m_kind);
+            if (m_intro)
+                m_intro->drawn.erase(m_kind);
             hide();
         }
     }
@@ -379,9 +383,9 @@ void ConnectionsIntro::place()
     QLayout *column = m_card->layout();
     const QSize size(cardWidth, column->hasHeightForWidth() ? column->heightForWidth(cardWidth) : column->sizeHint().height());
     m_card->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
-    if (m_present && window()) {
-        IntroState::shared().cardFrame = QRectF(m_card->mapTo(window(), QPoint(0, 0)), QSizeF(m_card->size()));
-        emit IntroState::shared().changed();
+    if (m_present && window() && m_intro) {
+        m_intro->cardFrame = QRectF(m_card->mapTo(window(), QPoint(0, 0)), QSizeF(m_card->size()));
+        emit m_intro->changed();
     }
 }
 
@@ -391,8 +395,8 @@ bool ConnectionsIntro::eventFilter(QObject *watched, QEvent *event)
         place();
     if (watched == parentWidget() && event->type() == QEvent::Hide)
         leave();
-    if (watched == m_card && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_present)
-        IntroState::shared().cardFrame = QRectF(m_card->mapTo(window(), QPoint(0, 0)), QSizeF(m_card->size()));
+    if (watched == m_card && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_present && m_intro)
+        m_intro->cardFrame = QRectF(m_card->mapTo(window(), QPoint(0, 0)), QSizeF(m_card->size()));
     return QWidget::eventFilter(watched, event);
 }
 

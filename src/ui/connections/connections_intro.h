@@ -3,13 +3,11 @@
 // a dim over the page and a card with a small moving picture, a heading, one sentence
 // and "Got it". While it is open it holds the window (the app wiring routes Return,
 // Escape and outside clicks to its close). Main thread only.
-#include <QObject>
-#include <QRectF>
+#include "model/navigation/intro_state.h"
+
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <functional>
-#include <optional>
-#include <set>
 
 class QGraphicsOpacityEffect;
 
@@ -18,33 +16,6 @@ namespace vellory {
 class AppModel;
 class BrandButton;
 class Defaults;
-
-// The intro state of the whole app: which intro holds the window, its close and its
-// card's frame in window coordinates (kept after a close; read only while one is up).
-class IntroState : public QObject
-{
-    Q_OBJECT
-public:
-    enum class Kind { connections, sounds };
-    static IntroState &shared();
-
-    std::optional<Kind> kindUp;
-    // The intros on screen: from showing until the fade out of their close has ended (at
-    // once without motion) or the page left; kindUp goes as soon as a close is handled.
-    std::set<Kind> drawn;
-    // systemUptime() seconds when a close was last handled.
-    double introClosedAt = 0;
-    std::function<void()> close;
-    QRectF cardFrame;
-    // Whether the guided tour runs now; no intro opens meanwhile.
-    std::function<bool()> tourRunning;
-
-signals:
-    // An intro opened or began to close (kindUp, close or the frame changed).
-    void changed();
-    // 0.4 s after an intro closed or left: a corner card held back may show now.
-    void followUpDue();
-};
 
 class ConnectionsIntro : public QWidget
 {
@@ -86,6 +57,8 @@ private:
     void setOpacity(double opacity);
 
     AppModel &m_model;
+    // The model's intro state, held weakly: the page may outlive the model.
+    QPointer<IntroState> m_intro;
     Kind m_kind;
     QWidget *m_card;
     QWidget *m_picture;

@@ -108,10 +108,13 @@ SourcesSettings::SourcesSettings(AppModel &model, QWidget *parent) : QWidget(par
     connect(&import, &ImportModel::sourcesChanged, this, later);
     connect(&import, &ImportModel::skippedDuplicatesChanged, this, later);
     connect(&m_model, &AppModel::voiceMemoCountChanged, this, later);
-    connect(&m_model, &AppModel::changed, this, [this] {
+    // Whether a Voice Memos folder is connected: the folder and the import-only mark.
+    const auto followFolder = [this] {
         if (m_model.hasVoiceMemosFolder() != (m_rows && m_rows->property("connected").toBool()))
             rebuild();
-    });
+    };
+    connect(&m_model, &AppModel::folderChanged, this, followFolder);
+    connect(&m_model, &AppModel::importOnlyChanged, this, followFolder);
     rebuild();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/memos/confirm_sheet.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/remove_texts.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
@@ -146,7 +147,7 @@ RemoveConfirmSheet::RemoveConfirmSheet(AppModel &model, const RemoveRequest &req
 
 QString RemoveConfirmSheet::title() const { return m_title->text(); }
 
-void RemoveConfirmSheet::cancel() { m_model.setRemoveRequest(std::nullopt); }
+void RemoveConfirmSheet::cancel() { m_model.songsPage().setRemoveRequest(std::nullopt); }
 
 void RemoveConfirmSheet::remove()
 {
@@ -154,10 +155,10 @@ void RemoveConfirmSheet::remove()
     const bool dontAsk = m_dontAsk->isOn();
     AppModel &model = m_model;
     // The sheet goes first; this widget may be gone once the request is cleared.
-    model.setRemoveRequest(std::nullopt);
+    model.songsPage().setRemoveRequest(std::nullopt);
     if (dontAsk)
         model.defaults().setValue(QStringLiteral("askBeforeRemoving"), false);
-    model.removeFromApp(ids);
+    model.songsPage().removeFromApp(ids);
 }
 
 void RemoveConfirmSheet::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), Theme::panel.in(this)); }

@@ -1,4 +1,6 @@
 #include "ui/panels/detail_panel.h"
+#include "model/notes/notes_model.h"
+#include "model/songspage/songs_page_model.h"
 
 #include "model/app_model.h"
 #include "model/finish/finish_model.h"
@@ -232,8 +234,8 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
 
     m_notes = new BrandEditor(QStringLiteral("Notes. What's this one for?"), 130, false);
     connect(m_notes->editor(), &QPlainTextEdit::textChanged, this, [this] {
-        if (m_notes->editor()->toPlainText() != m_model.memoNotes(m_memoID))
-            m_model.setMemoNotes(m_notes->editor()->toPlainText(), m_memoID);
+        if (m_notes->editor()->toPlainText() != m_model.notes().memoNotes(m_memoID))
+            m_model.notes().setMemoNotes(m_notes->editor()->toPlainText(), m_memoID);
     });
     m_column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
     QList<Memo> shared;
@@ -385,7 +387,7 @@ void MemoDetail::refresh()
             m_column->insertWidget(m_column->indexOf(m_notes->parentWidget()), m_chapters);
         }
     }
-    detailShowText(m_notes->editor(), m_model.memoNotes(m_memoID));
+    detailShowText(m_notes->editor(), m_model.notes().memoNotes(m_memoID));
 }
 
 // ---- a song -----------------------------------------------------------------------------
@@ -468,20 +470,20 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
         const QString word = oneWordVibe(typed);
         if (word != typed)
             m_vibe->line()->setText(word);
-        m_model.setSongVibe(word, m_songID);
+        m_model.notes().setSongVibe(word, m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Vibe"), m_vibe, 6));
-    column->addWidget(detailTitled(QStringLiteral("Colour"), new SongColourPicker(model, songID), 8));
+    column->addWidget(detailTitled(QStringLiteral("Colour"), new SongColourPicker(model.songsPage(), model.songs(), songID), 8));
     m_lyrics = new BrandEditor(QStringLiteral("Lyrics go here."), 240, true);
     connect(m_lyrics->editor(), &QPlainTextEdit::textChanged, this, [this] {
-        if (m_lyrics->editor()->toPlainText() != m_model.songNotes(m_songID).lyrics)
-            m_model.setSongLyrics(m_lyrics->editor()->toPlainText(), m_songID);
+        if (m_lyrics->editor()->toPlainText() != m_model.notes().songNotes(m_songID).lyrics)
+            m_model.notes().setSongLyrics(m_lyrics->editor()->toPlainText(), m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Lyrics"), m_lyrics, 6));
     m_notes = new BrandEditor(QStringLiteral("Notes for this song."), 120, false);
     connect(m_notes->editor(), &QPlainTextEdit::textChanged, this, [this] {
-        if (m_notes->editor()->toPlainText() != m_model.songNotes(m_songID).notes)
-            m_model.setSongNotes(m_notes->editor()->toPlainText(), m_songID);
+        if (m_notes->editor()->toPlainText() != m_model.notes().songNotes(m_songID).notes)
+            m_model.notes().setSongNotes(m_notes->editor()->toPlainText(), m_songID);
     });
     column->addWidget(detailTitled(QStringLiteral("Notes"), m_notes, 6));
     auto *buttons = new QWidget;
@@ -514,7 +516,7 @@ void SongDetailPanel::refresh()
     m_count->setText(QStringLiteral("%1 %2").arg(memos.size()).arg(memos.size() == 1 ? "memo" : "memos"));
     m_facts->setFacts(songFactsOf(m_model, memos));
     m_finished->refresh();
-    const SongNotes notes = m_model.songNotes(m_songID);
+    const SongNotes notes = m_model.notes().songNotes(m_songID);
     if (!m_vibe->line()->hasFocus() && m_vibe->line()->text() != notes.vibe)
         m_vibe->line()->setText(notes.vibe);
     detailShowText(m_lyrics->editor(), notes.lyrics);

@@ -31,11 +31,14 @@ AutoSortedView *autoSortedViewFor(AppModel &model)
     view->setRows(autoSortedRowsOf(model));
     AppModel *m = &model;
     QPointer<AutoSortedView> weak(view);
-    QObject::connect(&model, &AppModel::changed, view, [m, weak] {
+    // The rows follow the arrivals area's list and the memos' titles.
+    const auto follow = [m, weak] {
         const QList<AutoSortedView::Row> rows = autoSortedRowsOf(*m);
         if (weak && rows != weak->rows())
             weak->setRows(rows);
-    });
+    };
+    QObject::connect(&model.arrivals(), &ArrivalsModel::changed, view, follow);
+    QObject::connect(&model.songs(), &SongsModel::memosChanged, view, follow);
     // The rows are made again after the change: the pressed button must not go while its
     // click is still being handled.
     QObject::connect(view, &AutoSortedView::putBack, view, [m, view](const QString &memoID) {

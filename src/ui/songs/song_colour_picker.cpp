@@ -1,7 +1,7 @@
 #include "ui/songs/song_colour_picker.h"
 
-#include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "songs/songs_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -58,8 +58,8 @@ void SongColourSwatch::paintEvent(QPaintEvent *)
     p.drawEllipse(circle.adjusted(line / 2, line / 2, -line / 2, -line / 2));
 }
 
-SongColourPicker::SongColourPicker(AppModel &model, const QUuid &songID, QWidget *parent)
-    : QWidget(parent), m_model(model), m_songID(songID)
+SongColourPicker::SongColourPicker(SongsPageModel &page, const SongsModel &songs, const QUuid &songID, QWidget *parent)
+    : QWidget(parent), m_page(page), m_songID(songID)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -68,19 +68,20 @@ SongColourPicker::SongColourPicker(AppModel &model, const QUuid &songID, QWidget
         auto *swatch = new SongColourSwatch(colour, this);
         connect(swatch, &QAbstractButton::clicked, this, [this, swatch] {
             // The picked swatch takes the pick off; any other picks its colour.
-            m_model.songsPage().setPickedColour(swatch->picked() ? std::nullopt : std::optional(swatch->colour()), m_songID);
+            m_page.setPickedColour(swatch->picked() ? std::nullopt : std::optional(swatch->colour()), m_songID);
         });
         row->addWidget(swatch, 0, Qt::AlignVCenter);
         m_swatches.append(swatch);
     }
     row->addStretch(1);
-    connect(&model, &AppModel::changed, this, &SongColourPicker::follow);
+    connect(&page, &SongsPageModel::changed, this, &SongColourPicker::follow);
+    connect(&songs, &SongsModel::stateChanged, this, &SongColourPicker::follow);
     follow();
 }
 
 void SongColourPicker::follow()
 {
-    const std::optional<SongColour> picked = m_model.songsPage().pickedColour(m_songID);
+    const std::optional<SongColour> picked = m_page.pickedColour(m_songID);
     for (SongColourSwatch *swatch : m_swatches)
         if (swatch->picked() != (picked == swatch->colour()))
             swatch->setPicked(picked == swatch->colour());

@@ -12,7 +12,8 @@
 
 namespace vellory {
 
-class AppModel;
+class SongsModel;
+class SongsPageModel;
 
 class SongColourSwatch : public PlainWholeButton
 {
@@ -38,13 +39,15 @@ class SongColourPicker : public QWidget
 {
     Q_OBJECT
 public:
-    SongColourPicker(AppModel &model, const QUuid &songID, QWidget *parent = nullptr);
+    // Follows the Songs page area (picks and previews) and the songs (names a kept pick is
+    // found again by).
+    SongColourPicker(SongsPageModel &page, const SongsModel &songs, const QUuid &songID, QWidget *parent = nullptr);
     const QList<SongColourSwatch *> &swatches() const { return m_swatches; }
 
 private:
     void follow();
 
-    AppModel &m_model;
+    SongsPageModel &m_page;
     QUuid m_songID;
     QList<SongColourSwatch *> m_swatches;
 };

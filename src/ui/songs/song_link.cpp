@@ -37,7 +37,8 @@ SongLink::SongLink(AppModel &model, const QString &memoID, Look look, QWidget *p
         update();
     };
     setUpPlainControl(this, {.ringRadius = 4, .hovered = hovered, .action = [this] { open(); }});
-    connect(&model, &AppModel::changed, this, &SongLink::follow);
+    // The memo's song and its name come from the songs' revision.
+    connect(&model.songs(), &SongsModel::revisionChanged, this, &SongLink::follow);
     follow();
 }
 

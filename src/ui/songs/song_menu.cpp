@@ -91,7 +91,7 @@ BrandMenuItems songMenuItems(AppModel &model, const QUuid &songID)
         QSet<QString> ids;
         for (const Memo &memo : memos)
             ids.insert(memo.id);
-        BrandMenuItem remove = action(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [m, ids] { m->removeOrAsk(ids); });
+        BrandMenuItem remove = action(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [m, ids] { m->songsPage().removeOrAsk(ids); });
         remove.shortcut = QStringLiteral("Ctrl+Backspace");
         remove.destructive = true;
         items.append(remove);

@@ -283,7 +283,7 @@ SongSettingsPanel::SongSettingsPanel(AppModel &model, const QUuid &songID, QWidg
     column->addWidget(row(QStringLiteral("Name"), box, "songsettings:row:Name"));
 
     // Colour.
-    m_colours = new SongColourPicker(model, songID, this);
+    m_colours = new SongColourPicker(model.songsPage(), model.songs(), songID, this);
     column->addWidget(row(QStringLiteral("Colour"), m_colours, "songsettings:row:Colour"));
 
     // Naming style.

@@ -3,6 +3,7 @@
 #include "model/songspage/songs_page_model.h"
 
 #include "model/area_alone_fixture.h"
+#include "model/remove_texts.h"
 #include "songs/naming_scheme.h"
 #include "songs/song_naming.h"
 #include "songs/sort_state.h"
@@ -87,6 +88,31 @@ struct FakeSongsPageLinks final : SongsPageLinks
     bool isFinished(const QUuid &songID) const override { return finished.contains(songID); }
     FinishLine::Progress finishProgress(const QUuid &songID) override { return progress.value(songID); }
     QList<std::pair<QUuid, FinishLine::Progress>> closestToDone() override { return closest; }
+
+    // The remove row.
+    Screen shownScreen = Screen::songs;
+    PageKey page = PageKey::songsGrid();
+    bool ticks = false;
+    bool demosUsed = false;
+    QList<QStringList> goodBitsDrops;
+    QList<QSet<QString>> demoDrops;
+    int demosPutBack = 0;
+    int junkRefreshes = 0;
+    int mapRefreshes = 0;
+    Screen screen() const override { return shownScreen; }
+    PageKey currentPage() const override { return page; }
+    bool ticking() const override { return ticks; }
+    void setTicking(bool ticking) override { ticks = ticking; }
+    void dropFromGoodBits(const QStringList &memoIDs) override { goodBitsDrops << memoIDs; }
+    std::function<void()> dropFromDemos(const QSet<QString> &memoIDs) override
+    {
+        demoDrops << memoIDs;
+        if (!demosUsed)
+            return {};
+        return [this] { ++demosPutBack; };
+    }
+    void refreshJunkReasons() override { ++junkRefreshes; }
+    void refreshMap() override { ++mapRefreshes; }
 };
 
 QUuid pageSongID(const QString &name)
@@ -354,6 +380,83 @@ TEST_F(SongsPageAlone, TheBestTakeTheOrdersAndTheSoundMixReadTheLinks)
     const QList<std::pair<QString, int>> mix = m.soundMix(ashes);
     const QList<std::pair<QString, int>> expected{{"Guitar", 2}, {"Voice", 2}, {"Keys", 1}};
     EXPECT_EQ(mix, expected) << "most first, then by name; Not sure left out";
+}
+
+} // namespace
+} // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+// The remove row: the question only on the songs screen with "askBeforeRemoving" on; a removal
+// drops the memos from the good bits and the demos, refreshes the map, and tells a toast for
+// one or two memos or the big-change card for a whole song; its undo puts back the removed set,
+// the demos, the selection and the ticks of the page it left.
+TEST_F(SongsPageAlone, TheRemoveRowAsksOrRemovesAndItsUndoPutsItAllBack)
+{
+    SongsPageModel &m = make();
+    QSignalSpy changes(&m, &SongsPageModel::changed);
+    const struct
+    {
+        const char *name;
+        Screen screen;
+        bool ask;
+        QSet<QString> ids;
+        bool asked;
+        int removals;
+    } cases[] = {
+        {"asked on the songs screen", Screen::songs, true, {"a1", "gone"}, true, 0},
+        {"not on another screen", Screen::sorting, true, {"a1"}, false, 0},
+        {"nothing for ids no memo has", Screen::songs, true, {"gone"}, false, 0},
+        {"at once without asking", Screen::songs, false, {"l1"}, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        links.shownScreen = c.screen;
+        defaults.setValue(QStringLiteral("askBeforeRemoving"), c.ask);
+        const qsizetype dropsBefore = links.goodBitsDrops.size();
+        m.setRemoveRequest(std::nullopt);
+        m.removeOrAsk(c.ids);
+        EXPECT_EQ(m.removeRequest().has_value(), c.asked);
+        if (c.asked)
+            EXPECT_EQ(m.removeRequest()->memoIDs, QStringList{"a1"}) << "only memos still in the app";
+        EXPECT_EQ(links.goodBitsDrops.size() - dropsBefore, c.removals);
+    }
+    EXPECT_EQ(changes.count(), 2) << "the question came and went once";
+    ASSERT_FALSE(links.toasts.isEmpty());
+    EXPECT_EQ(links.toasts.last().first, removedToastText(1));
+
+    // A whole song: the big-change card; the undo after the page changed leaves the selection.
+    links.demosUsed = true;
+    links.ticks = true;
+    songs.setSelectedMemoIDs({"a1", "b1"});
+    const int maps = links.mapRefreshes;
+    m.removeFromApp({"a1", "a2", "a3"});
+    EXPECT_EQ(links.goodBitsDrops.last(), QStringList({"a1", "a2", "a3"}));
+    EXPECT_EQ(links.demoDrops.last(), QSet<QString>({"a1", "a2", "a3"}));
+    EXPECT_EQ(songs.selectedMemoIDs(), QSet<QString>{"b1"});
+    EXPECT_EQ(links.mapRefreshes, maps + 1);
+    ASSERT_FALSE(links.bigChanges.isEmpty());
+    EXPECT_EQ(links.bigChanges.last().first, QStringLiteral("Song removed."));
+
+    songs.setRemovedIDs({"a1", "a2", "a3", "l1"});
+    links.ticks = false;
+    songs.setSelectedMemoIDs({});
+    ASSERT_TRUE(songs.canUndo());
+    songs.undo();
+    EXPECT_EQ(links.demosPutBack, 1);
+    EXPECT_EQ(songs.removedIDs(), QSet<QString>{"l1"});
+    EXPECT_EQ(links.junkRefreshes, 1);
+    EXPECT_EQ(links.mapRefreshes, maps + 2);
+    EXPECT_EQ(songs.selectedMemoIDs(), QSet<QString>({"a1", "b1"})) << "back on the same page";
+    EXPECT_TRUE(links.ticks);
+
+    // Undone on another page: the selection and ticks stay as they are.
+    m.removeFromApp({"b1"});
+    songs.setSelectedMemoIDs({});
+    links.page = PageKey::home();
+    songs.undo();
+    EXPECT_TRUE(songs.selectedMemoIDs().isEmpty());
 }
 
 } // namespace

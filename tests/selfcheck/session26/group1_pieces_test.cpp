@@ -3,6 +3,7 @@
 // points, and the bounded undo that never goes below the step that was newest at the start.
 #include "export/exporter.h"
 #include "model/model_fixture.h"
+#include "model/songspage/songs_page_model.h"
 #include "devtools/eval/label_choice.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/examples/group1_examples.h"
@@ -36,7 +37,7 @@ TEST_F(Group1Pieces, TheFirstSongWithTwoMemosSkipsOneMemoAndRemovedOnlySongs)
                             memo("c", "C", 5), memo("d", "D", 6), memo("e", "E", 7)},
                            sortOf({song("One", {"a"}), song("Gone", {"r1", "r2"}), song("Two", {"b", "c"}),
                                    song("Later", {"d", "e"})}));
-    model.removeFromApp({QStringLiteral("r1"), QStringLiteral("r2")});
+    model.songsPage().removeFromApp({QStringLiteral("r1"), QStringLiteral("r2")});
     const std::optional<Song> found = firstSongWithTwoMemos(model.songs().state().songs, model);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->name, "Two");

@@ -52,8 +52,6 @@ protected:
     void TearDown() override
     {
         resetTour();
-        IntroState::shared().kindUp.reset();
-        IntroState::shared().drawn.clear();
         setUptimeReaderForTests(nullptr);
         Clock::setShared(nullptr);
     }
@@ -110,14 +108,14 @@ protected:
     void act(const QString &what)
     {
         TourState &tour = TourState::shared();
-        IntroState &intro = IntroState::shared();
+        IntroState &intro = introState;
         if (intro.kindUp) {
             if (what == "intro:gotit" || what == "return" || what == "esc") {
                 intro.introClosedAt = stampNow();
                 const IntroState::Kind kind = *intro.kindUp;
                 intro.kindUp.reset();
                 if (fadeEnds)
-                    Clock::shared().schedule(150, [kind] { IntroState::shared().drawn.erase(kind); });
+                    Clock::shared().schedule(150, [this, kind] { introState.drawn.erase(kind); });
             }
             return;
         }
@@ -170,6 +168,8 @@ protected:
     }
 
     ManualClock clock;
+    // The intros as the fake app reports them.
+    IntroState introState;
     QHash<QString, QPointF> markPoints{{"tour:next", {10, 10}},
                                        {"tour:back", {20, 20}},
                                        {"tour:skip", {30, 30}},
@@ -256,6 +256,7 @@ TEST_F(CardCloseClock, ThePopupStepClosesBothPopupsThreeWaysEach)
     bool tourRan = true;
     IntroPopupParts parts;
     parts.hands = hands();
+    parts.intro = &introState;
     parts.setSeen = [&](const QString &key, bool value) { seen[key] = value; };
     parts.tourRunning = [&] { return tourRan; };
     parts.endTourSkipped = [&] { tourRan = false; };
@@ -268,8 +269,8 @@ TEST_F(CardCloseClock, ThePopupStepClosesBothPopupsThreeWaysEach)
                                          : std::nullopt;
         if (kind && pagesThatShow.contains(tab) && !seen.value(ConnectionsIntro::seenKey(*kind))) {
             seen[ConnectionsIntro::seenKey(*kind)] = true;
-            IntroState::shared().kindUp = kind;
-            IntroState::shared().drawn.insert(*kind);
+            introState.kindUp = kind;
+            introState.drawn.insert(*kind);
         }
     };
     CloseTallies tallies;
@@ -300,16 +301,17 @@ TEST_F(CardCloseClock, APopupStillDrawnASecondLaterIsEnteredAndClearedThroughHom
     QList<AppTab> tabs;
     IntroPopupParts parts;
     parts.hands = hands();
+    parts.intro = &introState;
     parts.setSeen = [&](const QString &key, bool value) { seen[key] = value; };
     parts.tourRunning = [] { return false; };
     parts.endTourSkipped = [] {};
     parts.showTab = [&](AppTab tab) {
         tabs << tab;
         if (tab == AppTab::home)
-            IntroState::shared().drawn.clear();
+            introState.drawn.clear();
         else if (tab == AppTab::heard && !seen.value("soundsIntroSeen")) {
-            IntroState::shared().kindUp = IntroState::Kind::sounds;
-            IntroState::shared().drawn.insert(IntroState::Kind::sounds);
+            introState.kindUp = IntroState::Kind::sounds;
+            introState.drawn.insert(IntroState::Kind::sounds);
         }
     };
     fadeEnds = false;

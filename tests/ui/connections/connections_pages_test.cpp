@@ -84,7 +84,6 @@ protected:
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
         ConnectionsView::connectionsCountedOnce() = false;
-        IntroState::shared().tourRunning = nullptr;
         const QList<Memo> memos{memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("l1", "Road", 20),
                                 memo("l2", "Road again", 30), memo("l3", "Hum", 40)};
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"})}, {"l1", "l2", "l3"}));
@@ -627,9 +626,9 @@ TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
         ConnectionsIntro &intro = *view->intro();
         ASSERT_TRUE(intro.present()) << c.name;
         EXPECT_TRUE(app->navigation().introUp()) << c.name;
-        EXPECT_TRUE(IntroState::shared().kindUp.has_value()) << c.name;
+        EXPECT_TRUE(app->navigation().intro().kindUp.has_value()) << c.name;
         EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("connectionsBannerHidden"))) << "seen as it opens";
-        QSignalSpy followUps(&IntroState::shared(), &IntroState::followUpDue);
+        QSignalSpy followUps(&app->navigation().intro(), &IntroState::followUpDue);
         c.answer(intro, *view);
         EXPECT_EQ(app->navigation().introUp(), !c.closes) << c.name;
         clock.advance(400);
@@ -650,7 +649,7 @@ TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
 TEST_F(ConnectionsPages, NoIntroWhileTheTourRunsAndItOpensOnTheNextVisit)
 {
     bool touring = true;
-    IntroState::shared().tourRunning = [&] { return touring; };
+    app->navigation().intro().tourRunning = [&] { return touring; };
     auto view = page();
     view->show();
     EXPECT_FALSE(view->intro()->present());
@@ -659,7 +658,7 @@ TEST_F(ConnectionsPages, NoIntroWhileTheTourRunsAndItOpensOnTheNextVisit)
     touring = false;
     view->show();
     EXPECT_TRUE(view->intro()->present());
-    IntroState::shared().tourRunning = nullptr;
+    app->navigation().intro().tourRunning = nullptr;
 }
 
 TEST_F(ConnectionsPages, TheIntrosPicturesAreDrawnOverADimmedPage)

@@ -121,7 +121,7 @@ TEST_F(MemoCardReuse, CardsShownAgainSpeakForTheirNewMemo)
     EXPECT_TRUE(list->cardFor("m59")) << "the last memo has its card";
 
     // A removal moves every row below it up: the cards follow their memos.
-    app->removeFromApp({list->builtCards().first()->memo().id});
+    app->songsPage().removeFromApp({list->builtCards().first()->memo().id});
     setSections();
     QCoreApplication::processEvents();
     expectCardsTrue("after a removal");

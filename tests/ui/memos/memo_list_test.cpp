@@ -540,8 +540,8 @@ TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
     EXPECT_TRUE(removeTextsSelfCheck());
     EXPECT_EQ(removeConfirmTitle(3, std::nullopt), QStringLiteral("Remove 3 memos from Vellory?"));
     const auto sheetFor = [&](const QStringList &ids) {
-        app->setRemoveRequest(RemoveRequest{QUuid::createUuid(), ids});
-        auto sheet = std::make_unique<RemoveConfirmSheet>(*app, *app->removeRequest());
+        app->songsPage().setRemoveRequest(RemoveRequest{QUuid::createUuid(), ids});
+        auto sheet = std::make_unique<RemoveConfirmSheet>(*app, *app->songsPage().removeRequest());
         sheet->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
         return sheet;
@@ -551,7 +551,7 @@ TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
         EXPECT_EQ(sheet->title(), QStringLiteral("Remove \u201CAlpha\u201D from Vellory?"));
         QTest::mouseClick(sheet->dontAskBox(), Qt::LeftButton);
         QTest::keyClick(sheet.get(), Qt::Key_Escape);
-        EXPECT_FALSE(app->removeRequest());
+        EXPECT_FALSE(app->songsPage().removeRequest());
         EXPECT_FALSE(app->songs().removedIDs().contains("a"));
         EXPECT_TRUE(askBeforeRemovingSetting(Defaults::shared())) << "Cancel writes nothing";
     }
@@ -559,7 +559,7 @@ TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
         auto sheet = sheetFor({"a", "b"});
         EXPECT_EQ(sheet->title(), QStringLiteral("Remove 2 memos from Vellory?"));
         QTest::keyClick(sheet.get(), Qt::Key_Return);
-        EXPECT_FALSE(app->removeRequest());
+        EXPECT_FALSE(app->songsPage().removeRequest());
         EXPECT_TRUE(app->songs().removedIDs().contains("a"));
         EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Removed 2 memos."));
     }
@@ -569,8 +569,8 @@ TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
         QTest::mouseClick(sheet->removeButton(), Qt::LeftButton);
         EXPECT_FALSE(askBeforeRemovingSetting(Defaults::shared()));
     }
-    app->removeOrAsk({"n2"});
-    EXPECT_FALSE(app->removeRequest()) << "no more asking";
+    app->songsPage().removeOrAsk({"n2"});
+    EXPECT_FALSE(app->songsPage().removeRequest()) << "no more asking";
     EXPECT_TRUE(app->songs().removedIDs().contains("n2"));
 }
 

@@ -1,6 +1,7 @@
 // The side panels' own inputs and sections over a real app model: the editor and field keys,
 // a song's facts, "What fits this?", the heard lines and lyric hits, sharing, and the panels
 // drawn in both appearances at two scales.
+#include "model/notes/notes_model.h"
 #include "ui/design_test_support.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
@@ -165,16 +166,16 @@ TEST_F(SidePanelsTest, EscInTheVibeFieldPutsTheStoredVibeBackAndReturnOnlyEndsEd
     QTest::keyClicks(vibe, QStringLiteral("dark"));
     QTest::keyClick(vibe, Qt::Key_Return);
     EXPECT_FALSE(vibe->hasFocus());
-    EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, QStringLiteral("dark"));
+    EXPECT_EQ(app->notes().songNotes(songID("Ashes")).vibe, QStringLiteral("dark"));
 
     vibe->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClicks(vibe, QStringLiteral("er"));
-    EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, QStringLiteral("darker"));
+    EXPECT_EQ(app->notes().songNotes(songID("Ashes")).vibe, QStringLiteral("darker"));
     QTest::keyClick(vibe, Qt::Key_Escape);
     EXPECT_FALSE(vibe->hasFocus());
     EXPECT_EQ(vibe->text(), QStringLiteral("dark"));
-    EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, QStringLiteral("dark")) << "the restored text reaches the song";
+    EXPECT_EQ(app->notes().songNotes(songID("Ashes")).vibe, QStringLiteral("dark")) << "the restored text reaches the song";
 }
 
 TEST_F(SidePanelsTest, EscInAnEditorRestoresItsTextBeforeThePanelHearsIt)
@@ -185,9 +186,9 @@ TEST_F(SidePanelsTest, EscInAnEditorRestoresItsTextBeforeThePanelHearsIt)
     ASSERT_TRUE(song);
     focusIn(&panel, song->lyricsEditor());
     QTest::keyClicks(song->lyricsEditor(), QStringLiteral("la la"));
-    EXPECT_EQ(app->songNotes(songID("Ashes")).lyrics, QStringLiteral("la la"));
+    EXPECT_EQ(app->notes().songNotes(songID("Ashes")).lyrics, QStringLiteral("la la"));
     QTest::keyClick(song->lyricsEditor(), Qt::Key_Escape);
-    EXPECT_TRUE(app->songNotes(songID("Ashes")).lyrics.isEmpty()) << "the text focus found is back";
+    EXPECT_TRUE(app->notes().songNotes(songID("Ashes")).lyrics.isEmpty()) << "the text focus found is back";
     EXPECT_TRUE(app->detail()) << "the panel stays open";
 }
 
@@ -424,7 +425,7 @@ TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
 
 TEST_F(SidePanelsTest, ThePanelsDrawTheirInputsInEachAppearanceAndScale)
 {
-    app->setMemoNotes(QStringLiteral("A bridge idea"), QStringLiteral("a1"));
+    app->notes().setMemoNotes(QStringLiteral("A bridge idea"), QStringLiteral("a1"));
     app->listener().lyrics.insert(QStringLiteral("a1"), {HeardLine::example(QStringLiteral("down by the water"), 3)});
     for (const bool dark : {false, true})
         for (const double scale : {1.0, 1.2}) {

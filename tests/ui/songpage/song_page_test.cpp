@@ -1,6 +1,7 @@
 // A song's page, the songs screen around it and the compact memo row, over a real app model:
 // what the page says when it is empty, renaming in place, the order of sections, where the
 // side panel goes at each width, and the row's match moment.
+#include "model/notes/notes_model.h"
 #include "ui/design_test_support.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
@@ -614,9 +615,9 @@ TEST_F(SongPageTest, TheMemoPanelsFactsChipsAndNotes)
     EXPECT_EQ(FlowChips::spokenLabel({}, {"Verse"}), QStringLiteral("Labels: Verse"));
 
     memo.notesEditor()->setPlainText(QStringLiteral("A bridge idea"));
-    EXPECT_EQ(app->memoNotes(QStringLiteral("l1")), QStringLiteral("A bridge idea"));
+    EXPECT_EQ(app->notes().memoNotes(QStringLiteral("l1")), QStringLiteral("A bridge idea"));
     memo.notesEditor()->clear();
-    EXPECT_TRUE(app->memoNotes(QStringLiteral("l1")).isEmpty());
+    EXPECT_TRUE(app->notes().memoNotes(QStringLiteral("l1")).isEmpty());
 }
 
 TEST_F(SongPageTest, TheSongPanelsFactsVibeAndButtons)
@@ -643,10 +644,10 @@ TEST_F(SongPageTest, TheSongPanelsFactsVibeAndButtons)
         // Pasted whole: what follows the first space goes.
         ashes.vibeField()->selectAll();
         ashes.vibeField()->insert(v.typed);
-        EXPECT_EQ(app->songNotes(songID("Ashes")).vibe, v.stored) << v.typed.toStdString();
+        EXPECT_EQ(app->notes().songNotes(songID("Ashes")).vibe, v.stored) << v.typed.toStdString();
     }
     ashes.lyricsEditor()->setPlainText(QStringLiteral("line one\nline two"));
-    EXPECT_EQ(app->songNotes(songID("Ashes")).lyrics, QStringLiteral("line one\nline two"));
+    EXPECT_EQ(app->notes().songNotes(songID("Ashes")).lyrics, QStringLiteral("line one\nline two"));
 }
 
 TEST_F(SongPageTest, ThePanelsCloseButtonEmptiesTheDetail)

@@ -313,7 +313,7 @@ TEST_F(SongSettings, ExportClosesThePanelFirst)
 TEST_F(SongSettings, SwatchesPickAndTakeTheColourOff)
 {
     const QUuid ashes = songID("Ashes");
-    SongColourPicker picker(*app, ashes);
+    SongColourPicker picker(app->songsPage(), app->songs(), ashes);
     picker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
     ASSERT_EQ(picker.swatches().size(), 8);

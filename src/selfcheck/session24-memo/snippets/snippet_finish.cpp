@@ -4,6 +4,7 @@
 #include "export/exporter.h"
 #include "export/wav_format.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/finish/finish_model.h"
 #include "model/playing/playing_model.h"
@@ -294,7 +295,7 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
     const QUuid other = run.secondSong.id;
     const qsizetype firstBefore = shelfOf(song).size();
     const qsizetype otherBefore = shelfOf(other).size();
-    app.removeFromApp({run.memo.id});
+    app.songsPage().removeFromApp({run.memo.id});
     co_await pause(400);
     const qsizetype leftFirst = snippetsOfMemoOn(shelfOf(song), run.memo.id);
     const qsizetype leftOther = snippetsOfMemoOn(shelfOf(other), run.memo.id);
