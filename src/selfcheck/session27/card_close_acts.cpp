@@ -115,12 +115,16 @@ QCoro::Task<TimedAct> timeActAgainst(std::optional<QString> mark, std::optional<
     } else if (key && !key->characters.isNull()) {
         hands.postKey(*key);
     }
-    while (systemUptime() - start < 1.0) {
+    // Each look reads the predicate before the time: what an act brings up (the last card's
+    // recap) can hold the main thread past the second, and the look after it still finds the
+    // app's own stamp of when it acted.
+    for (;;) {
         if (!waitWhile())
             co_return TimedAct{std::max(0.0, (stamp() - start) * 1000.0), false};
+        if (systemUptime() - start >= 1.0)
+            co_return TimedAct{0, true};
         co_await pause(kActLookMs);
     }
-    co_return TimedAct{0, true};
 }
 
 QCoro::Task<TimedAct> timeAct(std::optional<QString> mark, std::optional<CardCloseKey> key, CardCloseHands hands,

@@ -61,7 +61,8 @@ struct TimedAct
 // With a mark: reads its centre every 30 ms and clicks at the fifth reading in a row that
 // finds it unmoved, or at the sixtieth wherever it is (a mark missing then: no event, timed
 // out). Else with a key: a key down and up. Then looks every 3 ms, for at most 1 s from the
-// start, until `waitWhile` stops holding, and gives the time from the start to `stamp()`.
+// start, until `waitWhile` stops holding, and gives the time from the start to `stamp()`; the
+// first look after the main thread was held past the second still reads the predicate.
 QCoro::Task<TimedAct> timeActAgainst(std::optional<QString> mark, std::optional<CardCloseKey> key,
                                      CardCloseHands hands, std::function<bool()> waitWhile,
                                      std::function<double()> stamp);

@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         Clock::setShared(&clock);
-        setUptimeReaderForTests([this] { return now(); });
+        setUptimeReaderForTests([this] { return uptimeNow(); });
         resetTour();
     }
     void TearDown() override
@@ -56,8 +56,10 @@ protected:
         Clock::setShared(nullptr);
     }
     double now() const { return double(clock.elapsedMs()) / 1000.0; }
+    // The uptime runs ahead of the clock by the time the main thread was held.
+    double uptimeNow() const { return now() + heldSeconds; }
     // The app stamps between the clock's milliseconds: half of one after the event is handled.
-    double stampNow() const { return now() + 0.0005; }
+    double stampNow() const { return uptimeNow() + 0.0005; }
     void resetTour()
     {
         TourState &tour = TourState::shared();
@@ -102,7 +104,11 @@ protected:
     }
     void later(const QString &what)
     {
-        Clock::shared().schedule(actDelayMs, [this, what] { act(what); });
+        Clock::shared().schedule(actDelayMs, [this, what] {
+            heldSeconds += holdBeforeActSeconds;
+            act(what);
+            heldSeconds += holdAfterActSeconds;
+        });
     }
     // What the app does with an event.
     void act(const QString &what)
@@ -184,6 +190,10 @@ protected:
     qint64 startMs = 0;
     qint64 tookMs = 0;
     qint64 actDelayMs = 7;
+    // How long the main thread is held (no timer, no look) around the app's handling of an event.
+    double holdBeforeActSeconds = 0;
+    double holdAfterActSeconds = 0;
+    double heldSeconds = 0;
     bool fadeEnds = true;
     QList<int> endings;
 };
@@ -247,6 +257,47 @@ TEST_F(CardCloseClock, WithoutAnActTheWaitEndsAtOneSecondAndAnOldStampGivesZero)
     EXPECT_FALSE(act.timedOut);
     EXPECT_EQ(act.ms, 0) << "a stamp from before the start";
     EXPECT_EQ(tookMs, 0) << "the first look comes right after posting";
+}
+
+// What an act brings up (the last card's recap) can hold the main thread past the second;
+// the look after it still reads the act by the app's own stamp, and an act that came late
+// reads late, not never.
+TEST_F(CardCloseClock, AMainThreadHeldPastTheSecondStillReadsTheAct)
+{
+    const struct
+    {
+        const char *name;
+        double holdBefore;
+        double holdAfter;
+        bool tourRuns;
+        bool timedOut;
+        double ms;
+    } cases[] = {
+        {"acted, then held 1.5 s", 0, 1.5, true, false, 7.5},
+        {"held 1.5 s, then acted", 1.5, 0, true, false, 1507.5},
+        {"held 1.5 s, never acted", 1.5, 0, false, true, 0},
+        {"acted, never held", 0, 0, true, false, 7.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetTour();
+        TourState &tour = TourState::shared();
+        tour.setStops({TourState::Stop::songs, TourState::Stop::sortSwitch});
+        tour.setIndex(1);
+        tour.setRunning(c.tourRuns);
+        holdBeforeActSeconds = c.holdBefore;
+        holdAfterActSeconds = c.holdAfter;
+        const int before = tour.moving;
+        std::function<bool()> movesOrEnds = [&tour, before] { return tour.moving == before && tour.running(); };
+        std::function<bool()> moves = [&tour, before] { return tour.moving == before; };
+        TimedAct act;
+        run([&]() -> QCoro::Task<> {
+            act = co_await timeAct(std::nullopt, returnCloseKey(), hands(), tour, c.tourRuns ? movesOrEnds : moves);
+        });
+        EXPECT_EQ(act.timedOut, c.timedOut);
+        EXPECT_NEAR(act.ms, c.ms, 1e-6);
+        EXPECT_LT(tookMs, 20) << "the first look after the hold ends the wait";
+    }
 }
 
 TEST_F(CardCloseClock, ThePopupStepClosesBothPopupsThreeWaysEach)
