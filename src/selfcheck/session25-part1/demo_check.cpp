@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/study/demo_actions.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -449,7 +450,7 @@ QCoro::Task<> demoCheckRemoveMemo(DemoRun &run, const QString &memoID)
     AppModel &app = run.app;
     DemoActions &demos = app.demoActions();
     const UndoFloor own(app.songs());
-    app.removeFromApp({memoID});
+    app.songsPage().removeFromApp({memoID});
     co_await pause(300, &app);
     const auto hasMemo = [&memoID](const std::optional<Demo> &d) {
         return d && std::any_of(d->blocks.cbegin(), d->blocks.cend(),

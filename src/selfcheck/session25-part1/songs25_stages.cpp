@@ -68,7 +68,7 @@ QCoro::Task<> songs25PopupStage(Songs25Run &run)
     co_await pause(300);
     const bool seen = defaults.boolValue(QStringLiteral("soundsIntroSeen"));
     // The popup taken down as its Got it does, so the flag starts clear for the second visit.
-    if (const std::function<void()> close = IntroState::shared().close)
+    if (const std::function<void()> close = navigation.intro().close)
         close();
     navigation.showTab(AppTab::home);
     co_await pause(400);
@@ -103,7 +103,7 @@ QCoro::Task<> songs25CardStage(Songs25Run &run)
     for (const Memo &memo : songs.memosOfSong(run.a.id).mid(0, 3))
         firstThree << memo.id;
     const UndoFloor beforeRemoval(songs);
-    app.removeFromApp(firstThree);
+    app.songsPage().removeFromApp(firstThree);
     co_await pause(300);
     f.removedCard = songs25Card(cards).text;
     songs25UndoOwnStep(songs, beforeRemoval);
