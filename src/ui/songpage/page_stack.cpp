@@ -193,10 +193,11 @@ void PageStack::startReveal(int id)
     if (length < 0.02) {
         if (page)
             setWholeFade(page, 1);
-        // The memo screen goes in the same change that shows the new page.
+        // The memo screen and the page left go in the same change that shows the new page:
+        // a frame drawn between them would show the new page over the old one.
         if (cut)
             m_model.navigation().leaveMemoScreen(false);
-        QMetaObject::invokeMethod(this, [this, id] { settle(id); }, Qt::QueuedConnection);
+        settle(id);
         return;
     }
     fadeFrame(id, m_model.clock().elapsedMs(), length);

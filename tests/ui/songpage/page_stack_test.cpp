@@ -224,6 +224,9 @@ TEST_F(PageStackTest, AMemoScreenCutShowsThePageAtOnceAndClosesTheMemoScreen)
     turn();
     EXPECT_EQ(pageTimings().lastRevealLength, 0.0);
     EXPECT_EQ(s.topPage(), kept[AppTab::home].data());
+    // The page left goes in the same change: no frame shows the new page over the old one.
+    EXPECT_EQ(s.layers().size(), 1);
+    EXPECT_FALSE(kept[AppTab::songs]->isVisible());
     EXPECT_FALSE(app->showingBigPlayer());
     EXPECT_FALSE(app->navigation().memoScreenCut());
     // The model's own wait for the cut runs out, as it would in the app, before the model goes.
