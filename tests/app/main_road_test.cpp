@@ -1430,6 +1430,23 @@ protected:
         EXPECT_TRUE(test::eventually([&] { return app->showingBigPlayer(); }));
         return qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
     }
+    // Escape leaves the memo screen; the Songs tab, then a click on the song's card, opens its page.
+    void leaveForSongPageAsUser(BigPlayerView *screen, const QUuid &song)
+    {
+        screen->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(screen, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+        click(root()->topBar(), QStringLiteral("Songs"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid);
+        SongCard *songCard = nullptr;
+        for (SongCard *card : grid->grid()->cardsInOrder())
+            if (card->songID() == song)
+                songCard = card;
+        ASSERT_TRUE(songCard);
+        QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == song; }));
+    }
     QWidget *marked(QWidget *in, const QString &mark) const
     {
         for (QWidget *w : in->findChildren<QWidget *>())
@@ -2487,19 +2504,7 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     ASSERT_EQ(app->study().snippetsForSong(*holder).size(), 1) << "Shift+Ctrl+S keeps it as a snippet";
     const QString name = app->study().snippetsForSong(*holder).first().name;
 
-    screen->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(screen, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
-    click(root()->topBar(), QStringLiteral("Songs"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
-    SongCard *songCard = nullptr;
-    for (SongCard *card : grid->grid()->cardsInOrder())
-        if (card->songID() == *holder)
-            songCard = card;
-    ASSERT_TRUE(songCard);
-    QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
-    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == holder; }));
+    ASSERT_NO_FATAL_FAILURE(leaveForSongPageAsUser(screen, *holder));
 
     // The shelf ends the song's list: scrolled to by the wheel as a user would.
     SnippetShelf *shelf = nullptr;
@@ -2551,19 +2556,7 @@ TEST_F(MainRoadMemoScreen, TwoSnippetsBuildADemoWhoseCardOpensItsPage)
     }
     ASSERT_EQ(app->study().snippetsForSong(*holder).size(), 2) << "two snippets kept";
 
-    screen->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(screen, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
-    click(root()->topBar(), QStringLiteral("Songs"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
-    SongCard *songCard = nullptr;
-    for (SongCard *card : grid->grid()->cardsInOrder())
-        if (card->songID() == *holder)
-            songCard = card;
-    ASSERT_TRUE(songCard);
-    QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
-    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == holder; }));
+    ASSERT_NO_FATAL_FAILURE(leaveForSongPageAsUser(screen, *holder));
     SnippetShelf *shelf = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         shelf = root()->findChild<SnippetShelf *>();
