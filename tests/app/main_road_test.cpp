@@ -1430,6 +1430,22 @@ protected:
         EXPECT_TRUE(test::eventually([&] { return app->showingBigPlayer(); }));
         return qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
     }
+    // A stretch dragged out on the timeline between two shares of its width, kept with Shift+Ctrl+S.
+    void keepStretchAsSnippetAsUser(BigPlayerView *screen, double from, double to)
+    {
+        auto *timeline = screen->findChild<MemoTimeline *>();
+        ASSERT_TRUE(timeline && timeline->isVisible());
+        const TimelineLanes lanes = timeline->lanes();
+        const int y = int(lanes.waveTop + lanes.wave / 2);
+        const int x0 = int(timeline->width() * from);
+        const int x1 = int(timeline->width() * to);
+        QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
+        for (int x = x0; x <= x1; x += 10)
+            QTest::mouseMove(timeline, QPoint(x, y));
+        QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
+        ASSERT_TRUE(app->study().study().selection()) << "a stretch is selected";
+        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
     // Escape leaves the memo screen; the Songs tab, then a click on the song's card, opens its page.
     void leaveForSongPageAsUser(BigPlayerView *screen, const QUuid &song)
     {
@@ -2491,16 +2507,7 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
     ASSERT_TRUE(holder) << "the best take belongs to its song";
 
-    auto *timeline = screen->findChild<MemoTimeline *>();
-    ASSERT_TRUE(timeline && timeline->isVisible());
-    const TimelineLanes lanes = timeline->lanes();
-    const int y = int(lanes.waveTop + lanes.wave / 2);
-    QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(timeline->width() / 5, y));
-    for (int x = timeline->width() / 5; x <= timeline->width() / 2; x += 10)
-        QTest::mouseMove(timeline, QPoint(x, y));
-    QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(timeline->width() / 2, y));
-    ASSERT_TRUE(app->study().study().selection()) << "a stretch is selected";
-    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.2, 0.5));
     ASSERT_EQ(app->study().snippetsForSong(*holder).size(), 1) << "Shift+Ctrl+S keeps it as a snippet";
     const QString name = app->study().snippetsForSong(*holder).first().name;
 
@@ -2540,20 +2547,8 @@ TEST_F(MainRoadMemoScreen, TwoSnippetsBuildADemoWhoseCardOpensItsPage)
     const Memo studied = *app->playing().playingMemo();
     const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
     ASSERT_TRUE(holder) << "the best take belongs to its song";
-    auto *timeline = screen->findChild<MemoTimeline *>();
-    ASSERT_TRUE(timeline && timeline->isVisible());
-    const TimelineLanes lanes = timeline->lanes();
-    const int y = int(lanes.waveTop + lanes.wave / 2);
-    for (const auto &[from, to] : {std::pair{0.1, 0.4}, std::pair{0.55, 0.85}}) {
-        const int x0 = int(timeline->width() * from);
-        const int x1 = int(timeline->width() * to);
-        QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
-        for (int x = x0; x <= x1; x += 10)
-            QTest::mouseMove(timeline, QPoint(x, y));
-        QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
-        ASSERT_TRUE(app->study().study().selection()) << "a stretch is selected";
-        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    }
+    for (const auto &[from, to] : {std::pair{0.1, 0.4}, std::pair{0.55, 0.85}})
+        ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, from, to));
     ASSERT_EQ(app->study().snippetsForSong(*holder).size(), 2) << "two snippets kept";
 
     ASSERT_NO_FATAL_FAILURE(leaveForSongPageAsUser(screen, *holder));
