@@ -15,10 +15,20 @@
 #include "app_road.h"
 
 #include "export/exporter.h"
+#include "model/page_key.h"
+#include "model/playing/playing_model.h"
+#include "model/study/study_actions.h"
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
 #include "support/folder_snapshot.h"
 #include "ui/connections/connection_card.h"
+#include "ui/demos/demo_builder_page.h"
+#include "ui/design/controls/back_pill.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/demos/demo_card.h"
+#include "ui/memoscreen/big_player_view.h"
+#include "ui/shelves/snippet_shelf.h"
+#include "ui/timeline/memo_timeline.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_card_parts.h"
@@ -387,6 +397,93 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
         QCoreApplication::processEvents();
         expectLines("song:" + song.name, linesOf(root()->currentPage()), rows);
+        click(root()->currentPage(), QStringLiteral("Back to Songs"));
+        ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    }
+    // A demo, as a user makes one: on the first song's page its first take opens on the memo
+    // screen, two stretches are kept as snippets, and the shelf's "Build a demo" makes a demo
+    // whose card opens its page, which shows the demo's name and a block of each snippet.
+    if (!truth.songs.isEmpty()) {
+        const TruthSong &song = truth.songs.first();
+        SongCard *card = nullptr;
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->isVisible() && c->shownName() == song.name)
+                card = c;
+        ASSERT_TRUE(card);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        MemoCard *take = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (MemoCard *c : root()->findChildren<MemoCard *>())
+                if (c->isVisible() && !take)
+                    take = c;
+            return take != nullptr;
+        }));
+        const QString takeTitle = take->accessibleName();
+        QTest::mouseClick(take, Qt::LeftButton, {}, QPoint(take->width() / 2, take->height() / 2 - 2));
+        QTest::keyClick(take, Qt::Key_Return);
+        ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the take on the memo screen";
+        auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+        auto *timeline = screen ? screen->findChild<MemoTimeline *>() : nullptr;
+        ASSERT_TRUE(timeline && test::eventually([&] { return timeline->isVisible(); }));
+        const int y = int(timeline->lanes().waveTop + timeline->lanes().wave / 2);
+        QApplication::setActiveWindow(window());
+        for (const auto &[from, to] : {std::pair{0.1, 0.4}, std::pair{0.55, 0.85}}) {
+            const int x0 = int(timeline->width() * from), x1 = int(timeline->width() * to);
+            QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
+            for (int x = x0; x <= x1; x += 10)
+                QTest::mouseMove(timeline, QPoint(x, y));
+            QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
+            ASSERT_TRUE(app->study().study().selection()) << "a stretch is selected, " << timeline->width() << " wide, memo "
+                                                          << takeTitle.toStdString();
+            QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        const std::optional<QUuid> takeSong = app->songAndPosition(app->playing().playingMemo()->id).second;
+        ASSERT_TRUE(takeSong);
+        ASSERT_EQ(app->study().snippetsForSong(*takeSong).size(), 2) << "Shift+Ctrl+S keeps each stretch as a snippet";
+        // The memo screen's back pill, named by the song, leads back to the song's page.
+        auto *screenBack = screen->findChild<BackPill *>();
+        ASSERT_TRUE(screenBack && screenBack->isVisible());
+        QTest::mouseClick(screenBack, Qt::LeftButton, {}, screenBack->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && app->showingSongPage(); }))
+            << "the memo screen's back pill leads to the song's page";
+        SnippetShelf *shelf = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            shelf = nullptr;
+            for (SnippetShelf *s : root()->findChildren<SnippetShelf *>())
+                if (s->isVisible() && s->songID() == *takeSong)
+                    shelf = s;
+            return shelf && shelf->demoButton()->isVisible() && shelf->cards().size() == 2;
+        })) << "the song's page shows its snippets with Build a demo";
+        ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
+        QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); },
+                                     20'000)) << "Build a demo makes a demo card: " << shelf->demoCards().size();
+        DemoCard *demoCard = shelf->demoCards().first();
+        QPoint at(demoCard->width() / 4, demoCard->height() / 2);
+        if (demoCard->playButtonRect().contains(at))
+            at = QPoint(demoCard->width() * 3 / 4, demoCard->height() / 2);
+        QTest::mouseClick(demoCard, Qt::LeftButton, {}, at);
+        DemoBuilderPage *demoPage = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            demoPage = root()->findChild<DemoBuilderPage *>();
+            return demoPage && demoPage->isVisible();
+        })) << "the demo card opens the demo's page";
+        QCoreApplication::processEvents();
+        const QString page = QStringLiteral("demo:") + song.name;
+        rows.append({page, QStringLiteral("Demo 1")});
+        rows.append({page, QStringLiteral("Export demo")});
+        rows.append({page, QStringLiteral("~^%1 \\d+:\\d\\d, ").arg(QRegularExpression::escape(takeTitle))});
+        expectLines(page, linesOf(demoPage), rows);
+        EXPECT_EQ(demoPage->blockViews().size(), 2) << "a block of each snippet";
+        auto *back = demoPage->findChild<BackPill *>();
+        ASSERT_TRUE(back && back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return app->currentPage() == PageKey::song(*takeSong); }))
+            << "the demo's back pill leads to the song's page";
+        ASSERT_TRUE(test::eventually([&] {
+            return root()->currentPage() && button(root()->currentPage(), QStringLiteral("Back to Songs"));
+        }));
         click(root()->currentPage(), QStringLiteral("Back to Songs"));
         ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }
