@@ -254,7 +254,10 @@ LaunchOutcome selftest_launch(const LaunchSpec &spec)
             }
         home.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
-    if (!spec.importFolder.isEmpty() && !home.importFrom(spec.importFolder)) {
+    // A home copied from a template that already imported the folder keeps its source: a second
+    // one, under a fresh id, would import the same recordings again.
+    const bool sourceKept = QFileInfo::exists(home.dataFile(QStringLiteral("sources.json")));
+    if (!spec.importFolder.isEmpty() && !sourceKept && !home.importFrom(spec.importFolder)) {
         out.failures << QStringLiteral("the import source couldn't be written for ") + spec.importFolder;
         return out;
     }

@@ -28,14 +28,19 @@ void NavigationModel::showTab(AppTab tab)
         return;
     }
     const PageKey before = m_links.currentPage();
+    // Marked before the tab moves: the pages follow the tab in the same change and must
+    // already know to cut, or the top bar shows the new tab over the memo screen for a frame.
+    const bool wasCut = m_memoScreenCut;
+    m_memoScreenCut = true;
+    const int token = ++m_memoScreenCutAsked;
     m_links.setTab(tab);
     if (m_links.currentPage() == before) {
+        m_memoScreenCut = wasCut;
         leaveMemoScreen(false);
         return;
     }
-    m_memoScreenCut = true;
-    ++m_memoScreenCutAsked;
-    cutMemoScreen(m_memoScreenCutAsked);
+    if (m_memoScreenCut && m_links.memoScreenUp())
+        cutMemoScreen(token);
 }
 
 QCoro::Task<> NavigationModel::cutMemoScreen(int token)

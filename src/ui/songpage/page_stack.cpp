@@ -9,6 +9,7 @@
 #include "ui/songpage/page_fade.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QLayout>
 #include <QMetaObject>
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,11 @@ PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget
 
 // Pending frames and settles are bound to the stack and go with it.
 PageStack::~PageStack() = default;
+
+bool PageStack::cutFromMemoScreen() const
+{
+    return m_model.navigation().memoScreenCut() && m_model.showingBigPlayer();
+}
 
 double PageStack::uptime() const { return m_model.clock().elapsedMs() / 1000.0; }
 
@@ -114,6 +120,12 @@ void PageStack::pageChangeAsked(const PageKey &key)
     const double asked = uptime();
     pageTimings().askedAt = m_model.clock().now();
     pageTimings().settledAt.reset();
+    // A cut from the memo screen shows the page in the change that asked for it, so the top
+    // bar and the page move in one frame.
+    if (cutFromMemoScreen()) {
+        push(key, asked);
+        return;
+    }
     QMetaObject::invokeMethod(this, [this, key, asked] { push(key, asked); }, Qt::QueuedConnection);
 }
 
@@ -146,6 +158,15 @@ void PageStack::push(const PageKey &key, double asked)
     }
     syncInput();
     emit topChanged();
+    if (cutFromMemoScreen()) {
+        if (page) {
+            page->ensurePolished();
+            if (page->layout())
+                page->layout()->activate();
+        }
+        layerAppeared(id);
+        return;
+    }
     // It comes into view once the main loop has drawn it.
     QMetaObject::invokeMethod(this, [this, id] { layerAppeared(id); }, Qt::QueuedConnection);
 }

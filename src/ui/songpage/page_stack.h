@@ -82,6 +82,8 @@ private:
     double uptime() const;
     void follow();
     void pageChangeAsked(const PageKey &key);
+    // The memo screen is up and a tab cut from it was asked.
+    bool cutFromMemoScreen() const;
     void push(const PageKey &key, double asked);
     void layerAppeared(int id);
     void startReveal(int id);

@@ -220,7 +220,10 @@ TEST_F(PageStackTest, AMemoScreenCutShowsThePageAtOnceAndClosesTheMemoScreen)
     PageStack &s = make(AppTab::songs);
     app->setShowingBigPlayer(true);
     app->navigation().showTab(AppTab::home);
-    ASSERT_TRUE(app->navigation().memoScreenCut());
+    // In the change that moved the tab, before the main loop draws a frame: the top bar
+    // already shows the new tab, so the page must too.
+    EXPECT_EQ(s.topPage(), kept[AppTab::home].data());
+    EXPECT_FALSE(app->showingBigPlayer());
     turn();
     EXPECT_EQ(pageTimings().lastRevealLength, 0.0);
     EXPECT_EQ(s.topPage(), kept[AppTab::home].data());
