@@ -5,6 +5,7 @@
 #include "app/wording.h"
 #include "app/page_guard.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/relations/relations_model.h"
 #include "model/takes/takes_model.h"
@@ -101,7 +102,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     if (song && *song != SongsModel::looseIdeasID() && !SongsModel::specialPageIDs().contains(*song)) {
         const BrandMenuItems parts = yourPartsMenuItems({}, [weak, targets](const QString &part) {
             if (weak)
-                weak->setPart(part, targets);
+                weak->songParts().setPart(part, targets);
         }, partMenuSource(model));
         BrandMenuItem part = BrandMenuItem::submenu(
             QStringLiteral("Part"), BrandIcon::symbol(QStringLiteral("music.quarternote.3"), IconMove::pop), parts);

@@ -31,6 +31,7 @@
 #include "platform/audio/audio_output.h"
 #include "model/play_log.h"
 #include "model/windows/windows_model.h"
+#include "model/parts/parts_model.h"
 #include "playback/player.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
@@ -136,8 +137,6 @@ void AppModel::readStateFiles()
     d->m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
     d->m_tidied = loadStateFile<TidiedFile>(QStringLiteral("tidied.json")).value_or(TidiedFile{});
-    m_partOverrides =
-        loadStateFile<QMap<QString, QString>>(QStringLiteral("parts.json")).value_or(QMap<QString, QString>{});
 }
 
 bool AppModel::sortFileExists() const { return QFileInfo::exists(SongsModel::sortFileURL()); }

@@ -15,6 +15,7 @@
 #include "model/model_records.h"
 #include "model/name_order.h"
 #include "model/page_key.h"
+#include "model/parts/part_records.h"
 #include "model/arrivals/new_memos.h"
 #include "model/what_fits.h"
 #include "platform/observable.h"
@@ -79,30 +80,12 @@ class WindowsModel;
 class WindowsLinks;
 class NotesModel;
 class NotesLinks;
+class PartsModel;
+class PartsLinks;
 namespace audio {
 class AudioOutput;
 }
 
-// One row of the label and part counts.
-struct LabelCount
-{
-    QString label;
-    int count = 0;
-    bool isPart = false;
-    bool operator==(const LabelCount &) const = default;
-};
-
-// One section of a memo list.
-struct MemoSection
-{
-    QString id;
-    std::optional<QString> title;
-    QList<Memo> memos;
-    std::optional<QString> heading; // a large heading above the section
-    std::optional<QString> note;    // a line under the heading
-};
-
-using PartOverrides = QMap<QString, QString>;     // memo id -> chosen part
 using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
 
 class AppModel : public QObject
@@ -163,6 +146,8 @@ public:
     WindowsModel &windows() const { return *m_windows; }
     // The notes of memos and songs (model/notes/).
     NotesModel &notes() const { return *m_notes; }
+    // Song parts of memos, sections by part and the user's own parts (model/parts/).
+    PartsModel &songParts() const { return *m_parts; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -199,7 +184,6 @@ public:
     VELLORY_OBSERVED(int, namingRevision, setNamingRevision, 0)
     VELLORY_OBSERVED(int, focusSongToken, setFocusSongToken, 0)
     VELLORY_OBSERVED(bool, wantsSongFocus, setWantsSongFocus, false)
-    VELLORY_OBSERVED(PartOverrides, partOverrides, setPartOverrides)
     // The song menus: a just-made song waiting for its first name.
     VELLORY_OBSERVED(std::optional<QUuid>, newSongToName, setNewSongToName)
     // The memo screen's going to a song: the memo the lists scroll to, the row that flashes.
@@ -255,18 +239,6 @@ public:
     // The 1-based place of a memo in its song (or in Loose ideas) and the song.
     std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
 
-    // ---- parts ---------------------------------------------------------------------------
-    QStringList parts(const Memo &memo) const;
-    QList<MemoSection> memosByPart(const QList<Memo> &memos, const QSet<QString> &starred = {}) const;
-    // Loose ideas split in two while new recordings wait to be sorted (`arrivals`): "Not sorted
-    // yet" with the waiting ones, then "Loose ideas" with the rest; none when none of `memos` waits.
-    std::optional<QList<MemoSection>> looseIdeasSections(const QList<Memo> &memos) const;
-    void setPart(const QString &typed, const QSet<QString> &memoIDs);
-    // Writes the memo parts as they are to "parts.json".
-    void savePartOverrides() const;
-    QStringList customParts(const std::optional<QUuid> &songID) const;
-    void partsFollowRename(const Memo &before, const QString &newName);
-
     // ---- after a fresh sort ------------------------------------------------------------------
     // Carries what belongs to a song (notes, colour, finished mark, naming style) to its new song.
     void carrySongExtras(const QList<Song> &oldSongs);
@@ -297,10 +269,6 @@ public:
     // The shared Connections page state, which also holds the app-wide action toast.
     ConnectionsUI &connectionsUI() { return m_connectionsUI; }
 
-    // ---- your parts (the app menus' part rows) --------------------------------------------------
-    // Takes a part name out of every part menu as one undoable step with an action toast;
-    // nothing (no step, no toast) when that changes nothing.
-    void takePartOut(const QString &name);
     // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
@@ -379,6 +347,8 @@ private:
     struct LabelCountsKept;
     mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
     // The areas, each after its links (it goes first).
+    std::unique_ptr<PartsLinks> m_partsLinks;
+    std::unique_ptr<PartsModel> m_parts;
     std::unique_ptr<NotesLinks> m_notesLinks;
     std::unique_ptr<NotesModel> m_notes;
     std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;

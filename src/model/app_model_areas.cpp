@@ -16,6 +16,8 @@
 #include "model/map_state.h"
 #include "model/navigation/navigation_model.h"
 #include "model/notes/notes_model.h"
+#include "model/parts/parts_model.h"
+#include "model/your_parts.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/take_numbers.h"
@@ -287,7 +289,7 @@ public:
         return m_app.relations().takesModel().bestTakePicksOfSong(songID);
     }
     QList<Chapter> chapters(const Memo &memo) const override { return m_app.chapters(memo); }
-    QStringList parts(const Memo &memo) const override { return m_app.parts(memo); }
+    QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
     std::optional<std::vector<float>> overview(const QString &memoID) override
     {
         const QHash<QString, Waveform> &loaded = m_app.waveforms().waveforms();
@@ -333,6 +335,22 @@ class AppNotesLinks final : public NotesLinks
 public:
     explicit AppNotesLinks(AppModel &app) : m_app(app) {}
     void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+
+private:
+    AppModel &m_app;
+};
+
+class AppPartsLinks final : public PartsLinks
+{
+public:
+    explicit AppPartsLinks(AppModel &app) : m_app(app) {}
+    const QSet<QString> &arrivals() const override { return m_app.arrivals().arrivals(); }
+    void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+    void showActionToast(const QString &text, const QUuid &token) override
+    {
+        m_app.cornerCards().showActionToast(text, token);
+    }
+    YourParts &yourParts() override { return YourParts::shared(); }
 
 private:
     AppModel &m_app;
@@ -477,7 +495,7 @@ public:
     {
         AppModel *app = &m_app;
         TakesModel::Hooks h;
-        h.parts = [app](const Memo &m) { return app->parts(m); };
+        h.parts = [app](const Memo &m) { return app->songParts().parts(m); };
         h.namingRevision = [app] { return app->namingRevision(); };
         h.pairScores = [app]() -> const PairScores * { return &app->relations().connections().likeness(); };
         const auto real = [app]() -> Listener * {
@@ -574,7 +592,7 @@ public:
         return kept;
     }
     QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
-    QStringList parts(const Memo &memo) const override { return m_app.parts(memo); }
+    QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
 
 private:
@@ -719,6 +737,8 @@ private:
 
 void AppModel::makeAreas()
 {
+    m_partsLinks = std::make_unique<AppPartsLinks>(*this);
+    m_parts = std::make_unique<PartsModel>(*m_songs, *m_partsLinks);
     m_notesLinks = std::make_unique<AppNotesLinks>(*this);
     m_notes = std::make_unique<NotesModel>(m_clock, *m_songs, *m_notesLinks);
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);

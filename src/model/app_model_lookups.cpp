@@ -9,6 +9,7 @@
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
 #include "model/notes/notes_model.h"
+#include "model/parts/parts_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "songs/song_naming.h"
@@ -131,11 +132,11 @@ QList<LabelCount> AppModel::labelCounts() const
     const LabelCountsKept *kept = m_labelCountsKept.get();
     if (kept && kept->memos.isSharedWith(m_songs->memos()) && kept->removed == m_songs->removedIDs() &&
         kept->labels.isSharedWith(m_listener->keptLabels) && kept->stems.isSharedWith(m_listener->keptStems) &&
-        kept->styles.isSharedWith(m_listener->styles) && kept->overrides.isSharedWith(m_partOverrides))
+        kept->styles.isSharedWith(m_listener->styles) && kept->overrides.isSharedWith(m_parts->partOverrides()))
         return kept->rows;
     auto next = std::make_shared<LabelCountsKept>(LabelCountsKept{m_songs->memos(), m_songs->removedIDs(),
                                                                   m_listener->keptLabels, m_listener->keptStems,
-                                                                  m_listener->styles, m_partOverrides, {}});
+                                                                  m_listener->styles, m_parts->partOverrides(), {}});
     QMap<QString, int> labelTable;
     QMap<QString, int> partTable;
     const QSet<QString> &removed = m_songs->removedIDs();
@@ -144,7 +145,7 @@ QList<LabelCount> AppModel::labelCounts() const
             continue;
         for (const QString &label : labels(memo))
             ++labelTable[label];
-        for (const QString &part : parts(memo))
+        for (const QString &part : m_parts->parts(memo))
             ++partTable[part];
     }
     QList<LabelCount> rows;

@@ -11,6 +11,7 @@
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/notes/notes_model.h"
+#include "model/parts/parts_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
@@ -47,6 +48,9 @@ void AppModel::relayChanges()
     relayChangedSignals(m_songsPage.get(), this, relay);
     // The detail panels re-read memo and song notes on changed().
     relayChangedSignals(m_notes.get(), this, relay);
+    // The song page's sections by part, the memo panel's parts and the label counts on the All
+    // and Sounds pages re-read the chosen parts on changed().
+    relayChangedSignals(m_parts.get(), this, relay);
     // The toast bar, the corner stack and Home re-read the toast and the corner card on changed().
     relayChangedSignals(m_cornerCards.get(), this, relay);
     // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().

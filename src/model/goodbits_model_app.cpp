@@ -2,6 +2,7 @@
 // the memo's time notes and the player.
 #include "model/app_model.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/parts/parts_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/study/study_actions.h"
@@ -20,7 +21,7 @@ GoodBitsModel &AppModel::goodBitsModel()
         return *m_goodBits;
     GoodBitsModel::Hooks h;
     h.labels = [this](const Memo &m) { return labels(m); };
-    h.parts = [this](const Memo &m) { return parts(m); };
+    h.parts = [this](const Memo &m) { return m_parts->parts(m); };
     h.analysis = [this](const Memo &m) { return analysis(m); };
     h.junkFile = [this] { return m_listener->junk; };
     h.goodBitRecords = [this] { return m_listener->goodBits; };

@@ -112,6 +112,7 @@
 #include "ui/wrapped/wrapped_cards.h"
 #include "model/listening/listening_model.h"
 #include "model/windows/windows_model.h"
+#include "model/parts/parts_model.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -1224,7 +1225,7 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
         if (s.memoIDs.size() >= 2 && !song)
             song = s;
     ASSERT_TRUE(song);
-    app->setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+    app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
 
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
@@ -1248,7 +1249,7 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
         return QString();
     };
     ASSERT_TRUE(test::eventually([&] { return needsShown().contains(QStringLiteral("a chorus")); }));
-    app->setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
     ASSERT_TRUE(test::eventually([&] { return !needsShown().isEmpty() && !needsShown().contains(QStringLiteral("a chorus")); }))
         << needsShown().toStdString();
     page = qobject_cast<SongDetail *>(root()->currentPage());

@@ -4,6 +4,7 @@
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "model/parts/parts_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -23,7 +24,7 @@ TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
     EXPECT_EQ(m.progress().version, 1);
     EXPECT_TRUE(m.weekCardDue());
     EXPECT_TRUE(m.notes().notes().memos.isEmpty() && m.notes().notes().songs.isEmpty());
-    EXPECT_TRUE(m.partOverrides().isEmpty());
+    EXPECT_TRUE(m.songParts().partOverrides().isEmpty());
     EXPECT_TRUE(m.songsPage().songStyles().isEmpty());
     EXPECT_EQ(m.memoListArea().memoSort(), MemoSort::date);
     EXPECT_FALSE(m.memoListArea().memoSortFlipped());
@@ -76,7 +77,7 @@ TEST_F(StateTest, AnUndecodableStateFileIsSetAsideAndReadAsEmpty)
 {
     writeData(QStringLiteral("parts.json"), "{not json");
     AppModel &m = make();
-    EXPECT_TRUE(m.partOverrides().isEmpty());
+    EXPECT_TRUE(m.songParts().partOverrides().isEmpty());
     EXPECT_FALSE(dataExists(QStringLiteral("parts.json")));
     const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("parts.json.unreadable-*")});
     EXPECT_EQ(aside.size(), 1);

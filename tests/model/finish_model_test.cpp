@@ -6,6 +6,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/parts/parts_model.h"
 #include "study/pick_to_finish.h"
 
 #include "model_fixture.h"
@@ -161,12 +162,12 @@ TEST_F(FinishModelTest, TakingAnIdeaSetsThePartAndMovesTheMemoInOneUndo)
         EXPECT_EQ(m.cornerCards().toast(), QString::fromUtf8(c.toast));
         EXPECT_EQ(m.songs().state().songs.first().memoIDs, c.songAfter);
         EXPECT_FALSE(m.songs().state().looseIDs.contains(c.idea.memoID));
-        EXPECT_EQ(m.partOverrides().contains(c.idea.memoID) ? std::optional<QString>(m.partOverrides().value(c.idea.memoID))
+        EXPECT_EQ(m.songParts().partOverrides().contains(c.idea.memoID) ? std::optional<QString>(m.songParts().partOverrides().value(c.idea.memoID))
                                                             : std::nullopt,
                   c.part);
         m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
         EXPECT_EQ(m.songs().state(), before);
-        EXPECT_FALSE(m.partOverrides().contains(c.idea.memoID));
+        EXPECT_FALSE(m.songParts().partOverrides().contains(c.idea.memoID));
     }
     // A memo or song that is not there: nothing at all.
     const qsizetype steps = m.songs().undoStack().size();

@@ -3,6 +3,7 @@
 #include "analysis/stems/stem_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
+#include "model/parts/parts_model.h"
 #include "model_fixture.h"
 
 #include <QDir>
@@ -156,7 +157,7 @@ TEST_F(LookupsTest, CountsFollowEveryChangeToWhatTheyAreCountedFrom)
          {{"Chorus", 1, true}, {"Guitar", 1, false}, {"Keys", 1, false}, {"Vocals", 1, false}}},
         {"a rename that spells a part", [](AppModel &m) { m.songs().renameMemo("b", "Big chorus"); },
          {{"Chorus", 2, true}, {"Guitar", 2, false}, {"Vocals", 2, false}, {"Keys", 1, false}}},
-        {"a part chosen", [](AppModel &m) { m.setPartOverrides({{"a", "Bridge"}}); },
+        {"a part chosen", [](AppModel &m) { m.songParts().setPartOverrides({{"a", "Bridge"}}); },
          {{"Guitar", 2, false}, {"Vocals", 2, false}, {"Bridge", 1, true}, {"Chorus", 1, true}, {"Keys", 1, false}}},
         {"stems shown", [&](AppModel &m) { m.listener().keptStems.insert("c", drumsOnly); },
          {{"Vocals", 2, false}, {"Chorus", 1, true}, {"Drums", 1, false}, {"Guitar", 1, false}}},

@@ -1,5 +1,6 @@
 // Parts chosen for memos, grouping by part, and the notes of memos and songs.
 #include "model/notes/notes_model.h"
+#include "model/parts/parts_model.h"
 #include "model_fixture.h"
 
 namespace vellory::testing {
@@ -28,8 +29,8 @@ TEST_F(PartsTest, ATypedPartIsTidiedBeforeItIsStored)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make({memo("a", "Idea")}, sortOf({}, {"a"}));
-        m.setPart(c.typed, {"a"});
-        EXPECT_EQ(m.partOverrides().value("a", QString()), c.stored.value_or(QString()));
+        m.songParts().setPart(c.typed, {"a"});
+        EXPECT_EQ(m.songParts().partOverrides().value("a", QString()), c.stored.value_or(QString()));
         EXPECT_EQ(dataExists(QStringLiteral("parts.json")), c.stored.has_value());
         app.reset();
         QDir(dataFolder()).removeRecursively();
@@ -39,16 +40,16 @@ TEST_F(PartsTest, ATypedPartIsTidiedBeforeItIsStored)
 TEST_F(PartsTest, OneUndoPutsBackEachMemosEarlierPart)
 {
     AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "c")}, sortOf({}, {"a", "b", "c"}));
-    m.setPart("Bridge", {"a"});
+    m.songParts().setPart("Bridge", {"a"});
     const int steps = m.songs().undoStack().size();
-    m.setPart("Verse", {"a", "b", "c"});
+    m.songParts().setPart("Verse", {"a", "b", "c"});
     EXPECT_EQ(m.songs().undoStack().size(), steps + 1);
-    m.setPart("Verse", {"a", "b", "c"}); // all have it already: no step, no write
+    m.songParts().setPart("Verse", {"a", "b", "c"}); // all have it already: no step, no write
     EXPECT_EQ(m.songs().undoStack().size(), steps + 1);
     const int revision = m.namingRevision();
     m.songs().undo();
     const QMap<QString, QString> expected{{"a", "Bridge"}};
-    EXPECT_EQ(m.partOverrides(), expected);
+    EXPECT_EQ(m.songParts().partOverrides(), expected);
     EXPECT_EQ(savedParts(), expected);
     EXPECT_EQ(m.namingRevision(), revision + 1);
 }
@@ -69,14 +70,14 @@ TEST_F(PartsTest, ARenameThatSpellsAnotherPartTakesOver)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make({memo("a", "Idea")}, sortOf({}, {"a"}));
-        m.setPart("Bridge", {"a"});
+        m.songParts().setPart("Bridge", {"a"});
         const Memo before = m.songs().memos().value("a");
         m.songs().renameMemo("a", c.typed);
-        m.partsFollowRename(before, c.typed);
-        EXPECT_EQ(m.partOverrides().contains("a"), c.keepsBridge);
+        m.songParts().partsFollowRename(before, c.typed);
+        EXPECT_EQ(m.songParts().partOverrides().contains("a"), c.keepsBridge);
         m.songs().undo();
         EXPECT_EQ(m.songs().memos().value("a").title, "Idea");
-        EXPECT_EQ(m.partOverrides().value("a"), "Bridge");
+        EXPECT_EQ(m.songParts().partOverrides().value("a"), "Bridge");
         app.reset();
         QDir(dataFolder()).removeRecursively();
     }
@@ -105,9 +106,9 @@ TEST_F(PartsTest, MemosGroupByTheirFirstPart)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make();
-        m.setPartOverrides(c.chosen);
+        m.songParts().setPartOverrides(c.chosen);
         QStringList ids;
-        for (const MemoSection &s : m.memosByPart(c.memos))
+        for (const MemoSection &s : m.songParts().memosByPart(c.memos))
             ids.append(s.id);
         EXPECT_EQ(ids, c.sections);
         app.reset();
@@ -117,7 +118,7 @@ TEST_F(PartsTest, MemosGroupByTheirFirstPart)
 TEST_F(PartsTest, StarredMemosComeFirstInTheirSection)
 {
     AppModel &m = make();
-    const QList<MemoSection> sections = m.memosByPart({memo("a", "x"), memo("b", "y"), memo("c", "z")}, {"c"});
+    const QList<MemoSection> sections = m.songParts().memosByPart({memo("a", "x"), memo("b", "y"), memo("c", "z")}, {"c"});
     ASSERT_EQ(sections.size(), 1);
     QStringList order;
     for (const Memo &memo : sections.first().memos)

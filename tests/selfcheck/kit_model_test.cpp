@@ -10,6 +10,7 @@
 #include "selfcheck/kit/windows.h"
 #include "support/memos.h"
 #include "model/windows/windows_model.h"
+#include "model/parts/parts_model.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_F(KitOnAModel, ASongPagesSectionTitlesLeaveUntitledSectionsOut)
                            sortOf({song(QStringLiteral("Rain"), {"a", "b", "c"})}));
     const QUuid rain = songID(QStringLiteral("Rain"));
     EXPECT_TRUE(sectionTitles(rain, model).isEmpty()) << "a plain list has one untitled section";
-    model.setPart(QStringLiteral("Chorus"), {QStringLiteral("a")});
+    model.songParts().setPart(QStringLiteral("Chorus"), {QStringLiteral("a")});
     EXPECT_EQ(sectionTitles(rain, model), QStringList({"Chorus", "Other takes"}));
     EXPECT_TRUE(sectionTitles(QUuid::createUuid(), model).isEmpty()) << "no such song";
 }

@@ -5,6 +5,7 @@
 #include "analysis/connections/connection.h"
 #include "model/connections/connections_model.h"
 #include "model/relations/relations_model.h"
+#include "model/parts/parts_model.h"
 #include "platform/app_identity.h"
 #include "selfcheck/presskit/kit_clips.h"
 #include "selfcheck/presskit/kit_run.h"
@@ -73,8 +74,8 @@ TEST_F(PressKitRun, MakesThePartsInOrderOverTheStagedLookAndPutsEverythingBack)
     defaults.setValue("appearance", "dark");
     defaults.setValue("connectionsNudged", false);
     defaults.remove("soundsIntroSeen");
-    app->setPartOverrides({{"memo-1", "Chorus"}});
-    app->savePartOverrides();
+    app->songParts().setPartOverrides({{"memo-1", "Chorus"}});
+    app->songParts().savePartOverrides();
     window.setGeometry(100, 120, 900, 700);
 
     drive("kiosk,stills,wide", fakes());
@@ -87,7 +88,7 @@ TEST_F(PressKitRun, MakesThePartsInOrderOverTheStagedLookAndPutsEverythingBack)
     EXPECT_TRUE(defaults.contains("connectionsNudged"));
     EXPECT_FALSE(defaults.contains("soundsIntroSeen")) << "a key that had no value has none after";
     EXPECT_FALSE(defaults.contains("messyBannerHiddenUntil"));
-    EXPECT_EQ(app->partOverrides(), (PartOverrides{{"memo-1", "Chorus"}}));
+    EXPECT_EQ(app->songParts().partOverrides(), (PartOverrides{{"memo-1", "Chorus"}}));
     EXPECT_EQ(readData("parts.json"), *encodeStateJson(PartOverrides{{"memo-1", "Chorus"}}))
         << "parts.json follows the put-back";
     EXPECT_FALSE(QFileInfo::exists(presskit::putBackFilePath()));
@@ -136,15 +137,15 @@ TEST_F(PressKitRun, ARunCutShortIsPutBackAtTheNextLaunch)
     defaults.setValue("appearance", "light");
     for (const QString &key : presskit::kitHintKeys())
         defaults.setValue(key, true);
-    app->setPartOverrides({{"memo-2", "Verse"}, {"loose-1", "Bridge"}});
-    app->savePartOverrides();
+    app->songParts().setPartOverrides({{"memo-2", "Verse"}, {"loose-1", "Bridge"}});
+    app->songParts().savePartOverrides();
 
     presskit::start(*app);
     EXPECT_FALSE(QFileInfo::exists(presskit::putBackFilePath()));
     EXPECT_EQ(defaults.stringValue("appearance"), "dark");
     EXPECT_FALSE(defaults.boolValue("connectionsNudged"));
     EXPECT_FALSE(defaults.contains("soundsIntroSeen"));
-    EXPECT_EQ(app->partOverrides(), (PartOverrides{{"memo-2", "Verse"}}));
+    EXPECT_EQ(app->songParts().partOverrides(), (PartOverrides{{"memo-2", "Verse"}}));
     EXPECT_EQ(readData("parts.json"), *encodeStateJson(PartOverrides{{"memo-2", "Verse"}}));
     // The self-check build's data folder is its own: leave nothing there.
     QDir(dataFolder()).removeRecursively();
@@ -305,7 +306,7 @@ TEST_F(PressKitRun, TheStagingPicksASongThatNeedsAPartAndFreeLooseMemos)
     app.reset();
     make(memos, sortOf({song("Porch Light", {"p1", "p2"}), song("Solo Song", {"solo"}), song("River", {"r1", "r2"})},
                        {"chorus", "other", "free"}));
-    app->setPartOverrides({{"other", "Other takes"}});
+    app->songParts().setPartOverrides({{"other", "Other takes"}});
     const std::optional<presskit::HelpFinishStaging> plan = presskit::planHelpFinishStaging(*app);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->song, songID("River")) << "Porch Light and the one-memo song are never picked";
@@ -313,8 +314,8 @@ TEST_F(PressKitRun, TheStagingPicksASongThatNeedsAPartAndFreeLooseMemos)
     EXPECT_EQ(plan->memoIDs, (QStringList{"other", "free"})) << "\"Other takes\" is no part; a memo titled Chorus has one";
 
     presskit::prepareHelpFinishSong(*app);
-    EXPECT_EQ(app->partOverrides().value("free"), "Verse");
-    EXPECT_EQ(app->partOverrides().value("other"), "Verse");
+    EXPECT_EQ(app->songParts().partOverrides().value("free"), "Verse");
+    EXPECT_EQ(app->songParts().partOverrides().value("other"), "Verse");
 
     // Porch Light alone needs parts: nothing to stage, nothing changed.
     app.reset();
@@ -322,7 +323,7 @@ TEST_F(PressKitRun, TheStagingPicksASongThatNeedsAPartAndFreeLooseMemos)
     EXPECT_FALSE(presskit::planHelpFinishStaging(*app));
     presskit::prepareHelpFinishSong(*app);
     EXPECT_TRUE(log.contains("Kit: no song that still needs a part"));
-    EXPECT_TRUE(app->partOverrides().isEmpty());
+    EXPECT_TRUE(app->songParts().partOverrides().isEmpty());
 }
 
 // Every loose memo has a part of its own: no new memo, nothing offered.
@@ -331,7 +332,7 @@ TEST_F(PressKitRun, WithoutAFreeLooseMemoTheNewMemoClipOffersNothing)
     app.reset();
     make({test::memo("p1", "Porch Light 1", 0), test::memo("p2", "Porch Light 2", 5), test::memo("loose", "Idea", 30)},
          sortOf({song("Porch Light", {"p1", "p2"})}, {"loose"}));
-    app->setPartOverrides({{"loose", "Bridge"}});
+    app->songParts().setPartOverrides({{"loose", "Bridge"}});
     const QList<presskit::Clip> list = presskit::clips(*app);
     const QStringList lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {

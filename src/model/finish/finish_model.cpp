@@ -6,6 +6,7 @@
 #include "analysis/listening/song_hooks.h"
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/notes/notes_model.h"
 #include "model/relations/relations_model.h"
@@ -190,7 +191,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
     const QList<Memo> memos = m_app.songs().memosOfSong(songID);
     const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics;
     for (const Memo &memo : memos) {
-        facts.memoParts.append(m_app.parts(memo));
+        facts.memoParts.append(m_app.songParts().parts(memo));
         if (const auto lines = heard.constFind(memo.id); lines != heard.constEnd() && !lines->isEmpty())
             facts.heardWords = true;
     }
@@ -310,7 +311,7 @@ std::optional<OnThisDay> FinishModel::onThisDay() const
             const auto found = names.constFind(m.id);
             return found == names.constEnd() ? std::nullopt : std::optional<QString>(*found);
         },
-        [this](const Memo &m) { return m_app.parts(m); });
+        [this](const Memo &m) { return m_app.songParts().parts(m); });
 }
 
 void FinishModel::closeOnThisDay()
@@ -371,7 +372,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
     for (const QString &part : FinishLine::mainParts())
         if (!progress.partsFound.contains(part))
             src.missingParts.append(part);
-    src.parts = [this](const Memo &m) { return m_app.parts(m); };
+    src.parts = [this](const Memo &m) { return m_app.songParts().parts(m); };
     src.key = [this](const Memo &m) -> std::optional<QString> {
         const std::optional<AnalysisResult> a = m_app.analysis(m);
         return a ? a->key : std::nullopt;
@@ -437,16 +438,16 @@ void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid 
         !std::any_of(list.begin(), list.end(), [&](const Song &s) { return s.id == songID; }))
         return;
     const std::optional<QString> partBefore =
-        m_app.partOverrides().contains(idea.memoID) ? std::optional<QString>(m_app.partOverrides().value(idea.memoID))
+        m_app.songParts().partOverrides().contains(idea.memoID) ? std::optional<QString>(m_app.songParts().partOverrides().value(idea.memoID))
                                                     : std::nullopt;
     if (idea.part) {
         const QString part = cleanPartName(*idea.part);
-        if (!part.isEmpty() && !m_app.parts(*memo).contains(part)) {
-            PartOverrides overrides = m_app.partOverrides();
+        if (!part.isEmpty() && !m_app.songParts().parts(*memo).contains(part)) {
+            PartOverrides overrides = m_app.songParts().partOverrides();
             overrides.insert(idea.memoID, part);
-            m_app.setPartOverrides(overrides);
+            m_app.songParts().setPartOverrides(overrides);
             m_app.setNamingRevision(m_app.namingRevision() + 1);
-            saveStateFile(m_app.partOverrides(), QStringLiteral("parts.json"));
+            saveStateFile(m_app.songParts().partOverrides(), QStringLiteral("parts.json"));
         }
     }
     // The message names the song the memo leaves, before the move can take that song away.
@@ -458,19 +459,19 @@ void FinishModel::applyHelpFinishIdea(const HelpFinish::Idea &idea, const QUuid 
         [app, memoID, partBefore] {
             if (!app)
                 return;
-            const auto now = app->partOverrides().constFind(memoID);
+            const auto now = app->songParts().partOverrides().constFind(memoID);
             const std::optional<QString> current =
-                now == app->partOverrides().constEnd() ? std::nullopt : std::optional<QString>(*now);
+                now == app->songParts().partOverrides().constEnd() ? std::nullopt : std::optional<QString>(*now);
             if (current == partBefore)
                 return;
-            PartOverrides overrides = app->partOverrides();
+            PartOverrides overrides = app->songParts().partOverrides();
             if (partBefore)
                 overrides.insert(memoID, *partBefore);
             else
                 overrides.remove(memoID);
-            app->setPartOverrides(overrides);
+            app->songParts().setPartOverrides(overrides);
             app->setNamingRevision(app->namingRevision() + 1);
-            saveStateFile(app->partOverrides(), QStringLiteral("parts.json"));
+            saveStateFile(app->songParts().partOverrides(), QStringLiteral("parts.json"));
         },
         [memoID, songID](SortState &state) {
             const auto target = std::find_if(state.songs.begin(), state.songs.end(),

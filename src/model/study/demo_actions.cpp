@@ -2,6 +2,7 @@
 
 #include "analysis/listening/locked_ids.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/clock_sleep.h"
@@ -346,7 +347,7 @@ DemoSongFacts DemoActions::songFacts(const QUuid &songID)
         f.date = memo.date;
         f.duration = memo.duration;
         f.inLibrary = songs.memos().contains(memo.id);
-        for (const QString &part : m_app.parts(memo))
+        for (const QString &part : m_app.songParts().parts(memo))
             if (part != QStringLiteral("Other takes"))
                 f.parts.append(part);
         if (f.parts.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "export/drag_check.h"
 #include "export/wav_format.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/import/import_model.h"
 #include "model/tidy/tidy_model.h"
@@ -89,7 +90,7 @@ ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optio
     ExportMetadata m;
     m.title = memo.title;
     m.date = memo.date;
-    const QStringList parts = model.parts(memo);
+    const QStringList parts = model.songParts().parts(memo);
     if (!parts.isEmpty())
         m.part = parts.first();
     const QString notes = model.notes().memoNotes(memo.id);

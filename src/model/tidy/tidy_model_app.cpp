@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "model/app_model_private.h"
 #include "model/notes/notes_model.h"
+#include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/owned_listener.h"
 #include "model/tidy/tidy_model.h"
@@ -22,7 +23,7 @@ TidyModel &AppModel::tidyModel()
     TidyModel::Hooks h;
     h.source.facts = [this](const Memo &memo) {
         TidySource::Facts facts;
-        const QStringList memoParts = parts(memo);
+        const QStringList memoParts = m_parts->parts(memo);
         if (!memoParts.isEmpty())
             facts.part = memoParts.first();
         if (const auto result = analysis(memo)) {

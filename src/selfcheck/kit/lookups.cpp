@@ -2,6 +2,7 @@
 
 #include "app/sheet_window.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "playback/player.h"
 #include "selfcheck/kit/fixtures.h"
 #include "songs/songs_model.h"
@@ -51,7 +52,7 @@ bool listenerHasChapters(const QString &memoID, const AppModel &model)
 QStringList sectionTitles(const QUuid &songID, const AppModel &model)
 {
     QStringList titles;
-    for (const MemoSection &section : model.memosByPart(model.songs().memosOfSong(songID)))
+    for (const MemoSection &section : model.songParts().memosByPart(model.songs().memosOfSong(songID)))
         if (section.title)
             titles << *section.title;
     return titles;

@@ -5,6 +5,7 @@
 #include "devtools/film/film_run.h"
 #include "devtools/presskit/kit_model.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/finish/finish_model.h"
@@ -342,7 +343,7 @@ std::optional<Memo> newestFreeLooseMemo(AppModel &app)
 {
     QList<Memo> loose = app.songs().memosOfSong(SongsModel::looseIdeasID());
     std::stable_sort(loose.begin(), loose.end(), [](const Memo &a, const Memo &b) { return a.date > b.date; });
-    const PartOverrides &overrides = app.partOverrides();
+    const PartOverrides &overrides = app.songParts().partOverrides();
     for (const Memo &memo : std::as_const(loose))
         if (!overrides.contains(memo.id))
             return memo;

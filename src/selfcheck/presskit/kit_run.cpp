@@ -6,6 +6,7 @@
 #include "devtools/presskit/kit_model.h"
 #include "model/finish/finish_model.h"
 #include "model/listening/listening_model.h"
+#include "model/parts/parts_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -65,7 +66,7 @@ KeptState keepState(AppModel &app)
     for (const QString &key : kitHintKeys())
         if (defaults.contains(key))
             kept.hints.insert(key, defaults.value(key));
-    kept.partOverrides = app.partOverrides();
+    kept.partOverrides = app.songParts().partOverrides();
     return kept;
 }
 
@@ -111,9 +112,9 @@ void putBack(AppModel &app, const KeptState &kept)
     Defaults &defaults = Defaults::shared();
     for (const QString &key : kitHintKeys())
         restoreKey(defaults, key, kept.hints.contains(key) ? std::optional<QVariant>(kept.hints.value(key)) : std::nullopt);
-    app.setPartOverrides(kept.partOverrides);
+    app.songParts().setPartOverrides(kept.partOverrides);
     // The staged parts were saved to parts.json along the way: the file follows the put-back.
-    app.savePartOverrides();
+    app.songParts().savePartOverrides();
     app.setNamingRevision(app.namingRevision() + 1);
     app.finish().dropHelpFinishCache();
     if (kept.appearance) {

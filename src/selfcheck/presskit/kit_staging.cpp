@@ -3,6 +3,7 @@
 #include "analysis/goodbits/could_be.h"
 #include "devtools/devmode/shot_setups.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -70,7 +71,7 @@ std::optional<HelpFinishStaging> planHelpFinishStaging(AppModel &app)
         for (const Memo &memo : songs.memosOfSong(SongsModel::looseIdeasID())) {
             if (plan.memoIDs.size() == 2)
                 break;
-            if (app.parts(memo).isEmpty() && !app.looksLikeSong(memo.id))
+            if (app.songParts().parts(memo).isEmpty() && !app.looksLikeSong(memo.id))
                 plan.memoIDs.append(memo.id);
         }
         return plan;
@@ -87,9 +88,9 @@ void prepareHelpFinishSong(AppModel &app)
     }
     QStringList titles;
     for (const QString &id : plan->memoIDs) {
-        PartOverrides overrides = app.partOverrides();
+        PartOverrides overrides = app.songParts().partOverrides();
         overrides.insert(id, plan->part);
-        app.setPartOverrides(overrides);
+        app.songParts().setPartOverrides(overrides);
         titles << app.songs().memos().value(id).title;
     }
     app.setNamingRevision(app.namingRevision() + 1);

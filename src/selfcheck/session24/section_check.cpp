@@ -7,6 +7,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model/your_parts.h"
+#include "model/parts/parts_model.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/core/waits.h"
@@ -43,7 +44,7 @@ bool sectionHoldsOnly(const MemoSection &section, const QString &memoID)
 
 QList<MemoSection> songSections(AppModel &app, const QUuid &songID)
 {
-    return app.memosByPart(app.songs().memosOfSong(songID));
+    return app.songParts().memosByPart(app.songs().memosOfSong(songID));
 }
 
 bool pagePlain(AppModel &app, const QUuid &songID)
@@ -99,7 +100,7 @@ QCoro::Task<QPointer<BrandMenuController>> openPartMenu(AppModel &app, const Mem
 
 std::optional<QString> partOf(AppModel &app, const QString &memoID)
 {
-    const PartOverrides overrides = app.partOverrides();
+    const PartOverrides overrides = app.songParts().partOverrides();
     if (const auto it = overrides.constFind(memoID); it != overrides.cend())
         return *it;
     return std::nullopt;
@@ -191,7 +192,7 @@ QCoro::Task<bool> session24SectionTest(AppModel &app)
     const UndoFloor floor(songs);
     QList<Memo> plain;
     for (const Memo &memo : songs.allMemos())
-        if (findPartNamesCached(memo.title).isEmpty() && !app.partOverrides().contains(memo.id))
+        if (findPartNamesCached(memo.title).isEmpty() && !app.songParts().partOverrides().contains(memo.id))
             plain << memo;
     std::optional<std::pair<QUuid, QUuid>> made;
     if (plain.size() >= 3)
@@ -323,7 +324,7 @@ QCoro::Task<bool> session24SectionTest(AppModel &app)
                     name.contains(QStringLiteral("middle eight"), Qt::CaseInsensitive) ||
                     name.contains(QStringLiteral("middle-eight"), Qt::CaseInsensitive));
 
-    app.setPart(QStringLiteral("Chorus"), {second.id});
+    app.songParts().setPart(QStringLiteral("Chorus"), {second.id});
     const QStringList beside = sectionTitles(songID, app);
     checks.note(QStringLiteral("with a Chorus beside it the page reads ") + textListLiteral(beside),
                 beside == QStringList{QStringLiteral("Chorus"), kMiddleEight, kOtherTakes});
@@ -343,25 +344,25 @@ QCoro::Task<bool> session24SectionTest(AppModel &app)
     for (const Song &song : songs.state().songs) {
         if (song.id == songID)
             continue;
-        const QStringList other = app.customParts(song.id);
+        const QStringList other = app.songParts().customParts(song.id);
         checks.note(QStringLiteral("and only in this song's (another song has ") + textListLiteral(other) +
                         QStringLiteral(")"),
-                    other.isEmpty() && app.customParts(songID) == QStringList{kMiddleEight});
+                    other.isEmpty() && app.songParts().customParts(songID) == QStringList{kMiddleEight});
         break;
     }
 
-    app.setPart(kOtherTakes, {memo.id});
+    app.songParts().setPart(kOtherTakes, {memo.id});
     co_await pause(150);
-    const QStringList ownNow = app.customParts(songID);
+    const QStringList ownNow = app.songParts().customParts(songID);
     checks.note(QStringLiteral("it goes when no memo uses it (this song's own labels now: ") + textListLiteral(ownNow) +
                     QStringLiteral(")"),
                 ownNow.isEmpty() && !sectionTitles(songID, app).contains(kMiddleEight));
 
-    app.setPart(QStringLiteral("chorus"), {memo.id});
+    app.songParts().setPart(QStringLiteral("chorus"), {memo.id});
     const std::optional<QString> builtIn = partOf(app, memo.id);
     checks.note(QStringLiteral("a built in name typed as a custom one is that part (") +
                     builtIn.value_or(QStringLiteral("none")) + QStringLiteral(")"),
-                builtIn == QStringLiteral("Chorus") && app.customParts(songID).isEmpty());
+                builtIn == QStringLiteral("Chorus") && app.songParts().customParts(songID).isEmpty());
 
     for (int i = 0; i < 4; ++i)
         songs.undo();

@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -100,14 +101,14 @@ void demoCheckPutBack(DemoRun &run)
     app.demoActions().builds().setMessage(run.song.id, std::nullopt);
     QSet<QString> stillLabelled;
     for (const QString &id : run.labelled) {
-        const auto now = app.partOverrides().constFind(id);
+        const auto now = app.songParts().partOverrides().constFind(id);
         const std::optional<QString> part =
-            now == app.partOverrides().cend() ? std::nullopt : std::optional(*now);
+            now == app.songParts().partOverrides().cend() ? std::nullopt : std::optional(*now);
         if (part != run.partsBeforeLabels.value(id))
             stillLabelled.insert(id);
     }
     if (!stillLabelled.isEmpty())
-        app.setPart(QStringLiteral("Other takes"), stillLabelled);
+        app.songParts().setPart(QStringLiteral("Other takes"), stillLabelled);
 }
 
 // ---- the first half: the song, the takes, the build, the sound, the page -----------------------
@@ -130,12 +131,12 @@ std::optional<Song> demoCheckPickSong(DemoRun &run)
     if (choice->needsLabels) {
         const QList<Memo> memos = songs.memosOfSong(song.id);
         for (qsizetype i = 0; i < 2; ++i) {
-            const auto part = app.partOverrides().constFind(memos.at(i).id);
-            run.partsBeforeLabels.insert(memos.at(i).id, part == app.partOverrides().cend() ? std::nullopt
+            const auto part = app.songParts().partOverrides().constFind(memos.at(i).id);
+            run.partsBeforeLabels.insert(memos.at(i).id, part == app.songParts().partOverrides().cend() ? std::nullopt
                                                                                            : std::optional(*part));
         }
-        app.setPart(QStringLiteral("Verse"), {memos.at(0).id});
-        app.setPart(QStringLiteral("Chorus"), {memos.at(1).id});
+        app.songParts().setPart(QStringLiteral("Verse"), {memos.at(0).id});
+        app.songParts().setPart(QStringLiteral("Chorus"), {memos.at(1).id});
         run.labelled = {memos.at(0).id, memos.at(1).id};
     }
     return song;

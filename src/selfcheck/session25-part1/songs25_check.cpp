@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/finish/finish_model.h"
 #include "model/model_records.h"
 #include "model/navigation/navigation_model.h"
@@ -58,7 +59,7 @@ Songs25Keep songs25KeepNow(Songs25Run &run)
 QList<Songs25Section> songs25Sections(AppModel &app, const QUuid &songID, bool byTitle)
 {
     QList<Songs25Section> sections;
-    for (const MemoSection &section : app.memosByPart(app.songs().memosOfSong(songID))) {
+    for (const MemoSection &section : app.songParts().memosByPart(app.songs().memosOfSong(songID))) {
         QList<Memo> memos = section.memos;
         if (byTitle)
             sortMemosByTitle(memos);

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/your_parts.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/quoted_list.h"
@@ -44,8 +45,8 @@ bool hasPartRow(const BrandMenuItems &rows, const QString &name, bool withTraili
 
 bool memoHasPart(const AppModel &app, const QString &memoID, const QString &name)
 {
-    const auto found = app.partOverrides().constFind(memoID);
-    return found != app.partOverrides().cend() && *found == name;
+    const auto found = app.songParts().partOverrides().constFind(memoID);
+    return found != app.songParts().partOverrides().cend() && *found == name;
 }
 
 } // namespace
@@ -89,7 +90,7 @@ QCoro::Task<bool> session26YourPartsTest(AppModel &app)
 
     YourParts &parts = YourParts::shared();
     const YourPartsFile partsFound = parts.file();
-    const PartOverrides overridesFound = app.partOverrides();
+    const PartOverrides overridesFound = app.songParts().partOverrides();
     const QString typed =
         QStringLiteral("B section ") + QString::number(QRandomGenerator::system()->bounded(900) + 100);
 
@@ -158,8 +159,8 @@ QCoro::Task<bool> session26YourPartsTest(AppModel &app)
 
     const bool holds = checks.report(QStringLiteral("Your parts test"));
     parts.restore(partsFound);
-    app.setPartOverrides(overridesFound);
-    app.savePartOverrides();
+    app.songParts().setPartOverrides(overridesFound);
+    app.songParts().savePartOverrides();
     co_return holds;
 }
 

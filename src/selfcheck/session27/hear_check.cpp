@@ -3,6 +3,7 @@
 #include "analysis/listening/listener.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/finish/finish_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_listener.h"
@@ -113,7 +114,7 @@ QList<Memo> hearPartMemos(AppModel &app, const QUuid &song, const QString &part)
 {
     QList<Memo> memos;
     for (const Memo &memo : app.songs().memosOfSong(song))
-        if (app.parts(memo).contains(part))
+        if (app.songParts().parts(memo).contains(part))
             memos << memo;
     return memos;
 }

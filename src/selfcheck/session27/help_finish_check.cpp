@@ -5,6 +5,7 @@
 #include "app/playback_keys.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -73,7 +74,7 @@ HelpFinishLibrary hfLibraryOf(AppModel &app)
         library.songs << song;
     }
     library.loose = songs.memosOfSong(SongsModel::looseIdeasID());
-    library.parts = [&app](const Memo &memo) { return app.parts(memo); };
+    library.parts = [&app](const Memo &memo) { return app.songParts().parts(memo); };
     return library;
 }
 
@@ -237,7 +238,7 @@ QCoro::Task<bool> helpFinishCheck(AppModel &app)
         co_return false;
     Session24Tests::Checks checks;
     const QString title = QStringLiteral("Help finish test");
-    const QMap<QString, QString> savedOverrides = app.partOverrides();
+    const QMap<QString, QString> savedOverrides = app.songParts().partOverrides();
     const PairTable savedScores = app.relations().connections().pairScores();
     hoverHolds().forgetMarksOnDisappear = true;
     SongsModel &songs = app.songs();
@@ -254,7 +255,7 @@ QCoro::Task<bool> helpFinishCheck(AppModel &app)
     const QString songName = songs.songName(fx.song);
     const QString otherSongName = songs.songName(fx.otherSong);
 
-    app.setPartOverrides(plantedOverrides(app.partOverrides(), fx, app.parts(fx.otherMemo)));
+    app.songParts().setPartOverrides(plantedOverrides(app.songParts().partOverrides(), fx, app.songParts().parts(fx.otherMemo)));
     app.setNamingRevision(app.namingRevision() + 1);
     plantPairScore(fx.otherMemo.id, fx.songMemo.id, app, 0.97);
     plantPairScore(fx.keeper.id, fx.songMemo.id, app, 0.96);
@@ -318,14 +319,14 @@ QCoro::Task<bool> helpFinishCheck(AppModel &app)
     HelpFinishAdd add;
     add.moved = co_await waitUntil(2, [&] { return songContains(song, otherID, songs); });
     add.toast = app.cornerCards().toast().value_or(QString());
-    add.hasPart = app.parts(fx.otherMemo).contains(fx.part);
+    add.hasPart = app.songParts().parts(fx.otherMemo).contains(fx.part);
     const std::optional<ToastAction> action = app.connectionsUI().toastAction();
     const std::optional<QUuid> token = action ? action->token : std::nullopt;
     add.hadToken = token.has_value();
     if (token)
         app.cornerCards().undoFromToast(*token);
     add.undone = co_await waitUntil(2, [&] { return songContains(otherSong, otherID, songs); });
-    add.partNow = app.parts(fx.otherMemo).contains(fx.part);
+    add.partNow = app.songParts().parts(fx.otherMemo).contains(fx.part);
     const LaterNote addNote = helpFinishAddNote(add, fx, songName, otherSongName);
     checks.note(addNote.text, addNote.holds);
     co_await pause(600);

@@ -1,6 +1,7 @@
 #include "selfcheck/session27/later_probes.h"
 
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
 #include "model/navigation/navigation_model.h"
@@ -180,8 +181,8 @@ void plantPairScore(const QString &a, const QString &b, AppModel &model, double 
 
 void undoHelpFinishSetup(AppModel &model, const QMap<QString, QString> &parts, const PairTable &pairScores)
 {
-    model.setPartOverrides(parts);
-    model.savePartOverrides();
+    model.songParts().setPartOverrides(parts);
+    model.songParts().savePartOverrides();
     model.setNamingRevision(model.namingRevision() + 1);
     model.relations().connections().setPairScores(pairScores);
     model.finish().dropHelpFinishCache();

@@ -1,6 +1,7 @@
 #include "ui/memos/memo_card_parts.h"
 
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/environment/film_mark.h"
@@ -301,7 +302,7 @@ void MemoRenameField::commit(bool save)
     if (save) {
         const QString name = cleanName(text());
         m_model.songs().renameMemo(m_memo.id, name);
-        m_model.partsFollowRename(m_memo, name);
+        m_model.songParts().partsFollowRename(m_memo, name);
     }
     if (m_model.songs().renamingMemoID())
         m_model.songs().setRenamingMemoID(std::nullopt);

@@ -4,6 +4,7 @@
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -1015,7 +1016,7 @@ void MemoList::dropOnTitle(const QStringList &strings, const QString &title)
             ids.insert(s.mid(5).trimmed());
     if (ids.isEmpty())
         return;
-    m_model.setPart(title, ids);
+    m_model.songParts().setPart(title, ids);
 }
 
 void MemoList::keyPressEvent(QKeyEvent *event)

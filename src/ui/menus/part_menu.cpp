@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/your_parts.h"
 
 #include <QPointer>
@@ -42,12 +43,12 @@ PartMenuSource partMenuSource(AppModel &model)
     PartMenuSource source;
     source.fixedNames = builtInPartNames();
     source.fixedNames.append(otherTakesName());
-    source.shownParts = YourParts::shared().shownParts(model.partOverrides().values());
+    source.shownParts = YourParts::shared().shownParts(model.songParts().partOverrides().values());
     source.add = [](const QString &typed) { YourParts::shared().add(typed); };
     QPointer<AppModel> weak(&model);
     source.takeOut = [weak](const QString &name) {
         if (weak)
-            weak->takePartOut(name);
+            weak->songParts().takePartOut(name);
     };
     return source;
 }

@@ -3,6 +3,7 @@
 #include "model/songspage/songs_page_model.h"
 
 #include "model/app_model.h"
+#include "model/parts/parts_model.h"
 #include "model/finish/finish_model.h"
 #include "model/owned_player.h"
 #include "model/song_facts.h"
@@ -331,7 +332,7 @@ void MemoDetail::refresh()
     m_facts[3]->setValue(damaged ? QStringLiteral("Damaged") : tempoText(analysis ? analysis->bpm : std::nullopt));
 
     // The chips come and go with the labels and parts, leaving no gap when there are none.
-    const QStringList sound = damaged ? QStringList() : m_model.labels(memo), parts = m_model.parts(memo);
+    const QStringList sound = damaged ? QStringList() : m_model.labels(memo), parts = m_model.songParts().parts(memo);
     const QStringList chipTexts = sound + QStringList{QStringLiteral("|")} + parts;
     if (chipTexts != m_chipTexts) {
         m_chipTexts = chipTexts;

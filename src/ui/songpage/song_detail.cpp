@@ -36,6 +36,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/tour/tour_spots.h"
 #include "model/songhook/song_hook_model.h"
+#include "model/parts/parts_model.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -189,9 +190,9 @@ QList<MemoSection> SongDetail::sections(const QList<Memo> &memos) const
     const std::optional<QUuid> shown = shownSongID();
     const SongMemoSort order = shown ? SongMemoSorts::shared().sort(*shown) : SongMemoSort::myOrder;
     if (shown == SongsModel::looseIdeasID())
-        if (std::optional<QList<MemoSection>> loose = m_model.looseIdeasSections(memos))
+        if (std::optional<QList<MemoSection>> loose = m_model.songParts().looseIdeasSections(memos))
             return sortedSections(std::move(*loose), order);
-    return sortedSections(m_model.memosByPart(memos), order);
+    return sortedSections(m_model.songParts().memosByPart(memos), order);
 }
 
 QStringList SongDetail::waitingAmong(const QList<Memo> &memos) const

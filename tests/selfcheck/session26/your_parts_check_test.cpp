@@ -3,6 +3,7 @@
 // own undo steps as they were after it. Its undo never takes back a step it did not make.
 #include "model/model_fixture.h"
 #include "model/your_parts.h"
+#include "model/parts/parts_model.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/session26/your_parts_check.h"
 
@@ -46,7 +47,7 @@ TEST_F(YourPartsCheck, TheTypedPartGoesEverywhereAndEverythingIsPutBack)
     AppModel &model = make({memo("a", "A", 1), memo("b", "B", 2)}, sortOf({song("One", {"a"}), song("Two", {"b"})}));
     PartOverrides mine;
     mine.insert(QStringLiteral("b"), QStringLiteral("Chorus"));
-    model.setPartOverrides(mine);
+    model.songParts().setPartOverrides(mine);
     const YourPartsFile before = YourParts::shared().file();
     QStringList undone;
     model.songs().pushUndoAction([&undone] { undone << QStringLiteral("the user's step"); });
@@ -59,7 +60,7 @@ TEST_F(YourPartsCheck, TheTypedPartGoesEverywhereAndEverythingIsPutBack)
                               "it (true); Ctrl+Z brings the part back (true) ok"));
 
     EXPECT_EQ(YourParts::shared().file(), before);
-    EXPECT_EQ(model.partOverrides(), mine);
+    EXPECT_EQ(model.songParts().partOverrides(), mine);
     EXPECT_TRUE(undone.isEmpty()) << "the check's undo took back its own trash only";
 }
 

@@ -6,6 +6,7 @@
 #include "model/home/home_texts.h"
 #include "model/model_fixture.h"
 #include "model/relations/relations_model.h"
+#include "model/parts/parts_model.h"
 #include "selfcheck/core/undo_floor.h"
 #include "selfcheck/session27/help_finish_check.h"
 #include "selfcheck/session27/home_check.h"
@@ -141,12 +142,12 @@ TEST_F(LaterProbeModel, APlantedScoreHasOneKeyWhicheverOrderAndTheSetupComesBack
     EXPECT_EQ(connections.pairScoresRevision(), revision + 2);
 
     const QMap<QString, QString> saved{{"a", "Chorus"}};
-    app->setPartOverrides({{"a", "Verse"}, {"b", "Bridge"}});
+    app->songParts().setPartOverrides({{"a", "Verse"}, {"b", "Bridge"}});
     const int naming = app->namingRevision();
     hoverHolds().forgetMarksOnDisappear = true;
     app->setDetail(Detail::helpFinish(songID("Porch")));
     undoHelpFinishSetup(*app, saved, before);
-    EXPECT_EQ(app->partOverrides(), saved);
+    EXPECT_EQ(app->songParts().partOverrides(), saved);
     EXPECT_EQ(connections.pairScores(), before);
     EXPECT_EQ(connections.pairScoresRevision(), revision + 3);
     EXPECT_EQ(app->namingRevision(), naming + 1);
@@ -243,11 +244,11 @@ TEST_F(LaterProbeModel, ALooseMemoMarkedOtherTakesCountsAsFree)
 {
     make({memo("a", "Verse one"), memo("b", "Chorus two"), memo("c", "Take"), memo("d", "Take 2"), memo("l", "Idea")},
          sortOf({song("Porch", {"a", "b"}), song("Blue", {"c", "d"})}, {"l"}));
-    app->setPartOverrides({{"l", "Other takes"}});
+    app->songParts().setPartOverrides({{"l", "Other takes"}});
     const HelpFinishLibrary library{{{songID("Porch"), app->songs().memosOfSong(songID("Porch")), {"Bridge"}},
                                      {songID("Blue"), app->songs().memosOfSong(songID("Blue")), {}}},
                                     app->songs().memosOfSong(SongsModel::looseIdeasID()),
-                                    [this](const Memo &m) { return app->parts(m); }};
+                                    [this](const Memo &m) { return app->songParts().parts(m); }};
     const std::optional<HelpFinishFixtures> chosen = chooseHelpFinishFixtures(library);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->looseMemo.id, "l");
@@ -592,12 +593,12 @@ TEST_F(LaterCheckRun, HelpFinishWithoutFixturesReportsTheOneNoteAndPutsBack)
     make({memo("a", "Verse"), memo("b", "Chorus"), memo("c", "Bridge"), memo("d", "Outro")},
          sortOf({song("Porch", {"a", "b", "c", "d"})}));
     window.show();
-    app->setPartOverrides({{"a", "Verse"}});
+    app->songParts().setPartOverrides({{"a", "Verse"}});
     EXPECT_EQ(run([](AppModel &m) { return helpFinishCheck(m); }), std::optional<bool>(false));
     EXPECT_EQ(reports("Help finish test"),
               QStringList({"Help finish test: a song missing a part, a loose idea and another song to try it on FAILED. "
                            "Holds: false"}));
-    EXPECT_EQ(app->partOverrides(), (QMap<QString, QString>{{"a", "Verse"}}));
+    EXPECT_EQ(app->songParts().partOverrides(), (QMap<QString, QString>{{"a", "Verse"}}));
     EXPECT_FALSE(hoverHolds().forgetMarksOnDisappear);
 }
 

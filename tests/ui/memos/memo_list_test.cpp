@@ -30,6 +30,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "model/study/study_actions.h"
+#include "model/parts/parts_model.h"
 #include "support/eventually.h"
 
 #include <QAccessible>
@@ -465,10 +466,10 @@ TEST_F(MemoLists, DropsOnATitleGiveThePartName)
 {
     MemoList &shown = showList();
     shown.dropOnTitle({"memo:n1", "memo:n1", "plain words"}, QStringLiteral("Chorus"));
-    EXPECT_EQ(app->partOverrides().value("n1"), QStringLiteral("Chorus"));
-    const PartOverrides before = app->partOverrides();
+    EXPECT_EQ(app->songParts().partOverrides().value("n1"), QStringLiteral("Chorus"));
+    const PartOverrides before = app->songParts().partOverrides();
     shown.dropOnTitle({"plain words", "memo:"}, QStringLiteral("Verse"));
-    EXPECT_EQ(app->partOverrides(), before);
+    EXPECT_EQ(app->songParts().partOverrides(), before);
 }
 
 TEST_F(MemoLists, ADoubleClickOnTheTitleRenamesUnlessTickWorkBlocksIt)

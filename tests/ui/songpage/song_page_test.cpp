@@ -29,6 +29,7 @@
 #include "model/study/study_actions.h"
 #include "study/memo_marks.h"
 #include "model/finish/finish_model.h"
+#include "model/parts/parts_model.h"
 #include "study/pick_to_finish.h"
 #include "export/drag_render.h"
 #include "support/eventually.h"
@@ -828,7 +829,7 @@ TEST_F(SongPageFinishTest, TheProgressLineFollowsAPartGivenToAMemo)
     const QString was = before->text();
     const QList<Memo> memos = app->songs().memosOfSong(ashes);
     ASSERT_FALSE(memos.isEmpty());
-    app->setPart(QStringLiteral("Verse"), {memos.first().id});
+    app->songParts().setPart(QStringLiteral("Verse"), {memos.first().id});
     QCoreApplication::processEvents();
     const QString now = app->finish().finishProgress(ashes).needsText();
     ASSERT_NE(now, was) << "a verse given should change what the song needs";
@@ -947,7 +948,7 @@ TEST_F(SongPageFinishTest, TheHelpButtonsBadgeCountsThePartIdeasAndIsKeptAcrossR
     EXPECT_EQ(help->accessibleName(), QStringLiteral("Help me finish"));
 
     // A loose memo marked as a chorus could be the song's chorus: the badge follows.
-    app->setPart(QStringLiteral("Chorus"), {QStringLiteral("l1")});
+    app->songParts().setPart(QStringLiteral("Chorus"), {QStringLiteral("l1")});
     QCoreApplication::processEvents();
     EXPECT_EQ(help->count(), 1);
     EXPECT_EQ(help->accessibleName(), QStringLiteral("Help me finish, 1 suggestion waiting"));

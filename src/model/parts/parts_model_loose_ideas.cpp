@@ -1,12 +1,12 @@
-#include "model/app_model.h"
-#include "model/arrivals/arrivals_model.h"
+// Loose ideas split while arrivals wait.
+#include "model/parts/parts_model.h"
 
 namespace vellory {
 
-std::optional<QList<MemoSection>> AppModel::looseIdeasSections(const QList<Memo> &memos) const
+std::optional<QList<MemoSection>> PartsModel::looseIdeasSections(const QList<Memo> &memos) const
 {
     // New recordings wait in `arrivals` until their listening lets them be filed.
-    const QSet<QString> &waiting = m_arrivals->arrivals();
+    const QSet<QString> &waiting = m_links.arrivals();
     QList<Memo> notSorted;
     QList<Memo> rest;
     for (const Memo &memo : memos)

@@ -1,8 +1,9 @@
 // Song parts chosen for memos (parts.json).
+#include "model/parts/parts_model.h"
+
 #include "analysis/listening/part_names.h"
-#include "model/app_model.h"
-#include "model/app_model_private.h"
-#include "platform/clock.h"
+#include "model/name_order.h"
+#include "platform/change_relay.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -11,7 +12,15 @@
 
 namespace vellory {
 
-QStringList AppModel::parts(const Memo &memo) const
+PartsModel::PartsModel(SongsModel &songs, PartsLinks &links, QObject *parent)
+    : QObject(parent), m_songs(songs), m_links(links)
+{
+    m_partOverrides =
+        loadStateFile<QMap<QString, QString>>(QStringLiteral("parts.json")).value_or(QMap<QString, QString>{});
+    relayChangedSignals(this, this, "changed()");
+}
+
+QStringList PartsModel::parts(const Memo &memo) const
 {
     const auto override = m_partOverrides.constFind(memo.id);
     if (override != m_partOverrides.constEnd())
@@ -19,7 +28,7 @@ QStringList AppModel::parts(const Memo &memo) const
     return findPartNamesCached(memo.title);
 }
 
-QList<MemoSection> AppModel::memosByPart(const QList<Memo> &memos, const QSet<QString> &starred) const
+QList<MemoSection> PartsModel::memosByPart(const QList<Memo> &memos, const QSet<QString> &starred) const
 {
     QMap<QString, QList<Memo>> groups;
     QStringList named; // distinct first parts, in order of first sight
@@ -61,10 +70,9 @@ QList<MemoSection> AppModel::memosByPart(const QList<Memo> &memos, const QSet<QS
     return sections;
 }
 
+void PartsModel::savePartOverrides() const { saveStateFile(m_partOverrides, QStringLiteral("parts.json")); }
 
-void AppModel::savePartOverrides() const { saveStateFile(m_partOverrides, QStringLiteral("parts.json")); }
-
-void AppModel::setPart(const QString &typed, const QSet<QString> &memoIDs)
+void PartsModel::setPart(const QString &typed, const QSet<QString> &memoIDs)
 {
     const QString name = cleanPartName(typed);
     if (name.isEmpty() || memoIDs.isEmpty())
@@ -83,9 +91,9 @@ void AppModel::setPart(const QString &typed, const QSet<QString> &memoIDs)
         next.insert(id, name);
     }
     setPartOverrides(next);
-    setNamingRevision(m_namingRevision + 1);
+    m_links.raiseNamingRevision();
     savePartOverrides();
-    m_songs->pushUndo([model = QPointer<AppModel>(this), earlier] {
+    m_songs.pushUndo([model = QPointer<PartsModel>(this), earlier] {
         if (!model)
             return;
         QMap<QString, QString> restored = model->m_partOverrides;
@@ -96,17 +104,17 @@ void AppModel::setPart(const QString &typed, const QSet<QString> &memoIDs)
                 restored.remove(it.key());
         }
         model->setPartOverrides(restored);
-        model->setNamingRevision(model->m_namingRevision + 1);
+        model->m_links.raiseNamingRevision();
         model->savePartOverrides();
     });
 }
 
-QStringList AppModel::customParts(const std::optional<QUuid> &songID) const
+QStringList PartsModel::customParts(const std::optional<QUuid> &songID) const
 {
     if (!songID)
         return {};
     QStringList names;
-    for (const Memo &memo : m_songs->memosOfSong(*songID)) {
+    for (const Memo &memo : m_songs.memosOfSong(*songID)) {
         const auto found = m_partOverrides.constFind(memo.id);
         if (found == m_partOverrides.constEnd() || *found == otherTakesName() || builtInPartNames().contains(*found))
             continue;
@@ -117,10 +125,10 @@ QStringList AppModel::customParts(const std::optional<QUuid> &songID) const
     return names;
 }
 
-void AppModel::partsFollowRename(const Memo &before, const QString &newName)
+void PartsModel::partsFollowRename(const Memo &before, const QString &newName)
 {
-    const auto now = m_songs->memos().constFind(before.id);
-    if (now != m_songs->memos().constEnd() && now->title == before.title)
+    const auto now = m_songs.memos().constFind(before.id);
+    if (now != m_songs.memos().constEnd() && now->title == before.title)
         return;
     const QStringList spelt = findPartNamesCached(newName);
     const auto override = m_partOverrides.constFind(before.id);
@@ -131,7 +139,7 @@ void AppModel::partsFollowRename(const Memo &before, const QString &newName)
     next.remove(before.id);
     setPartOverrides(next);
     savePartOverrides();
-    m_songs->attachToLastUndo([model = QPointer<AppModel>(this), id = before.id, removed] {
+    m_songs.attachToLastUndo([model = QPointer<PartsModel>(this), id = before.id, removed] {
         if (!model)
             return;
         QMap<QString, QString> restored = model->m_partOverrides;
