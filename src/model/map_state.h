@@ -36,8 +36,6 @@ class MapState : public QObject
 {
     Q_OBJECT
 public:
-    // Made on first use, with strays.json of the data folder.
-    static MapState &shared();
     explicit MapState(StrayFile file, QObject *parent = nullptr);
 
     VELLORY_OBSERVED(QList<Stray>, strays, setStrays)

@@ -65,7 +65,6 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
-        SongMemoSorts::resetSharedForTesting();
         Song empty = song("Empty", {});
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"),
@@ -79,7 +78,6 @@ protected:
         app.reset();
         SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
-        SongMemoSorts::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }
