@@ -15,7 +15,7 @@
 #include "ui/guide/guide_window.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/tour/tour_overlay.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QApplication>
 #include <QImage>
@@ -102,7 +102,7 @@ void BM_TourStepLaidOut(benchmark::State &state)
     main.resize(1280, 800);
     auto *overlay = new TourOverlay(*l.model, &main);
     main.show();
-    TourState &tour = TourState::shared();
+    TourState &tour = l.model->tour();
     tour.start(*l.model);
     int target = 0;
     for (auto _ : state) {

@@ -1,6 +1,8 @@
 // Preparing the tidy names of 5,000 realistic memos on one core: once as a whole pass at once
 // (the time a view would stall for), and in 4 ms slices with 1 ms pauses while the event loop
 // runs (goal: finished within 2 s wall), reporting the longest slice.
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "library/memo.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -72,7 +74,7 @@ void BM_TidyWholePassAtOnce(benchmark::State &state)
     auto songs = library();
     SystemClock clock;
     for (auto _ : state) {
-        TidyModel tidy(*songs, clock, Defaults::shared(), {});
+        TidyModel tidy(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {});
         benchmark::DoNotOptimize(tidy.wholeTidyPass(NamingScheme::songPartKeyBPM).size());
     }
     state.counters["memos"] = kMemos;
@@ -93,7 +95,7 @@ void BM_TidyPreparedInSlices(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
-        TidyModel tidy(*songs, clock, Defaults::shared(), {});
+        TidyModel tidy(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {});
         QEventLoop loop;
         QObject::connect(&tidy, &TidyModel::namesPreparedChanged, &loop, &QEventLoop::quit);
         tidy.prepareTidyNames();

@@ -30,13 +30,15 @@
 #include "ui/export/export_sheet.h"
 #include "ui/memo/clipboard_counter.h"
 #include "ui/guide/guide_window.h"
+#include "ui/tour/tour_keys.h"
 #include "ui/tour/tour_overlay.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -47,6 +49,13 @@
 namespace vellory {
 
 namespace {
+
+// The tour the keys step: the wired model's (the hub keeps the first handler it is given).
+QPointer<TourState> &wiredTour()
+{
+    static QPointer<TourState> tour;
+    return tour;
+}
 
 qint64 &processStartMs()
 {
@@ -121,14 +130,17 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return model && vellory::inputBlocked(*model);
     };
     // Pick to finish and the memo screen's hints wait while the guided tour runs.
-    m_model.finish().hooks().tourRunning = [] { return tourRunning(); };
-    m_model.study().hints().setTourRunning([] { return tourRunning(); });
+    TourState *tour = &m_model.tour();
+    m_model.finish().hooks().tourRunning = [tour] { return tour->running(); };
+    m_model.study().hints().setTourRunning([tour] { return tour->running(); });
     // Songs the tour opens or plays are not the user's work: the pick-up choice ignores them.
-    m_model.finish().pickUpStore().setTourRunning([] { return tourRunning(); });
-    TourState::shared().setWindow(this);
+    m_model.finish().pickUpStore().setTourRunning([tour] { return tour->running(); });
+    tour->setWindow(this);
+    wiredTour() = tour;
     // Return, Shift+Return and Esc step and end the tour in the main window.
     EventHub::shared().install(QStringLiteral("tour"), [](QObject *watched, QEvent *event) {
-        return TourState::shared().handleKey(watched, event);
+        TourState *tour = wiredTour();
+        return tour && handleTourKey(*tour, watched, event);
     });
     // The end of a watched build calls the user back when the app is behind other windows.
     // With every window hidden nothing of the app is in front, whatever the platform reports.
@@ -144,7 +156,7 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
     };
     // Nor does it come up over a running tour, whose keys its sheet would hold.
-    m_model.recentlyDeleted().deletedWarningHooks().tourRunning = [] { return tourRunning(); };
+    m_model.recentlyDeleted().deletedWarningHooks().tourRunning = [tour] { return tour->running(); };
     m_model.firstRun().firstRunHooks().requestAttention = [this] {
         if (m_main)
             QApplication::alert(m_main);
@@ -194,12 +206,13 @@ AppWiring::~AppWiring()
     for (const char *id : {"guide", "settings", "main"})
         delete windows.window(QString::fromLatin1(id));
     windows.reset();
-    TourState::shared().end(false);
+    m_model.tour().end(false);
     m_model.finish().hooks().inputBlocked = nullptr;
     m_model.finish().hooks().tourRunning = nullptr;
     m_model.study().hints().setTourRunning(nullptr);
     m_model.finish().pickUpStore().setTourRunning(nullptr);
-    TourState::shared().setWindow(nullptr);
+    m_model.tour().setWindow(nullptr);
+    wiredTour() = nullptr;
     m_model.firstRun().firstRunHooks() = {};
     m_model.recentlyDeleted().deletedWarningHooks() = {};
     setAnnouncementRaiser(nullptr);

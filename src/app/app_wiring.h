@@ -2,7 +2,7 @@
 // The one wiring of the app: what main() builds, and what the tests build too. Over one app
 // model it declares the windows, opens the main window, places the sheets and folder choosers
 // over it and hooks the model to the desktop (clipboard, window closes, input blocking).
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QObject>
 #include <QPointer>

@@ -13,7 +13,7 @@
 #include "ui/connections/connections_page.h"
 #include "ui/connections/sounds_page.h"
 #include "ui/panels/mini_memo_row.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -43,7 +43,7 @@ void wireIntroHold(AppModel &model)
         popup.frame = state.cardFrame;
         popup.outsideClick = state.close;
     });
-    state.tourRunning = [] { return TourState::shared().running(); };
+    state.tourRunning = [tour = &model.tour()] { return tour->running(); };
     EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), introHoldsKey);
 }
 

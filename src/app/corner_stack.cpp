@@ -12,7 +12,7 @@
 #include "ui/connections/connections_nudge_card.h"
 #include "ui/home/corner_card_host.h"
 #include "model/windows/windows_model.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/environment/film_mark.h"
@@ -44,7 +44,7 @@ double cornerStackLastInset() { return g_lastInset; }
 
 bool CornerStack::dragShelfUp() const { return m_model && m_model->windows().dragShelf().showing(); }
 
-bool CornerStack::tourRunning() const { return TourState::shared().running(); }
+bool CornerStack::tourRunning() const { return m_model && m_model->tour().running(); }
 
 QWidget *CornerStack::connectionsCard(int count, QWidget *parent)
 {
@@ -79,7 +79,7 @@ CornerStack::CornerStack(AppModel *model, TidyShellSource *tidy, QWidget *page) 
     {
         m_cornerCard = new CornerCardHost(*model, *this, this);
         // The card hides while the shelf is up or the tour runs, and comes back after.
-        connect(&TourState::shared(), &TourState::runningChanged, m_cornerCard, &CornerCardHost::follow);
+        connect(&model->tour(), &TourState::runningChanged, m_cornerCard, &CornerCardHost::follow);
         connect(&model->windows().dragShelf(), &DragShelfState::showingChanged, m_cornerCard, &CornerCardHost::follow);
         column->addWidget(m_cornerCard, 0, Qt::AlignRight);
     }

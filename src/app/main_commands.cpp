@@ -3,7 +3,7 @@
 #include "model/navigation/navigation_model.h"
 #include "ui/building/what_happened_sheet.h"
 #include "songs/songs_model.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/updates/update_check.h"
 #include "model/playing/playing_model.h"
 #include "model/windows/windows_model.h"
@@ -92,7 +92,7 @@ constexpr Row kRows[] = {
          emit c.guideAsked();
      }},
     {"Help", "Take the tour", "", true, [](const Values &v) { return pagesOpen(v) && v.hasMemos; },
-     [](MainCommands &, AppModel &m) { TourState::shared().start(m); }},
+     [](MainCommands &, AppModel &m) { m.tour().start(m); }},
     {"Help", "Check for updates…", "", false, [](const Values &) { return true; },
      [](MainCommands &, AppModel &) { QTimer::singleShot(0, qApp, [] { checkForUpdates(true); }); }},
     {"Help", "Send feedback…", "", true, [](const Values &v) { return !v.blocked; },

@@ -20,7 +20,7 @@
 #include "ui/memo/study_slider.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/interaction/space_owner.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -259,7 +259,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
 {
     PlaybackKeyFacts f;
     // Without it Escape ends the tour only while the tour's own key handler happens to come first.
-    f.tourRunning = tourRunning();
+    f.tourRunning = model.tour().running();
     f.onSongs = model.screen() == Screen::songs;
     f.inputBlocked = inputBlocked(model);
     QWidget *window = playbackKeyWindow(model);

@@ -3,7 +3,7 @@
 #include "model/app_model.h"
 #include "model/relations/relations_model.h"
 #include "model/owned_listener.h"
-#include "model/response_probe_state.h"
+#include "app/response_probe_state.h"
 #include "model/takes/takes_model.h"
 
 #include <QAccessible>

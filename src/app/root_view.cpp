@@ -67,7 +67,7 @@
 #include "ui/timeline/playback_bar.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QDragEnterEvent>
 #include <QPainter>
@@ -264,7 +264,7 @@ QWidget *RootView::makeHomePage()
         makeOutsideDropCard(model->windows().outsideDrop(), card, songID, radius, PageKey::home());
     };
     hooks.connectionCard = [model](int index) { return makeHomeConnectionCard(*model, index); };
-    hooks.startTour = [model] { TourState::shared().startOnceClear(*model); };
+    hooks.startTour = [model] { model->tour().startOnceClear(*model); };
     hooks.memoMenuItems = [model](const Memo &memo) { return memoMenuItems(*model, memo, std::nullopt, true); };
     hooks.canHearAsSong = [model](const QUuid &songID) { return model->playing().hearAsSongSteps(songID).has_value(); };
     hooks.hearAsSong = [model](const QUuid &songID) { model->playing().hearAsSong(songID); };
@@ -519,7 +519,7 @@ void RootView::syncSheets()
                 content = new WhatHappenedSheet(
                     *m_model, [model = m_model] {
                         if (model)
-                            TourState::shared().startOnceClear(*model);
+                            model->tour().startOnceClear(*model);
                     }, [] { showSettingsWindow(); });
             else if (which == AppSheet::newMemos) {
                 auto *sheet = new NewMemosSheet;

@@ -24,6 +24,9 @@
 #include "model/tidy/tidy_model.h"
 #include "model/takes/takes_model.h"
 #include "model/takes/takes_moments.h"
+#include "model/tour/tour_state.h"
+#include "model/map_state.h"
+#include "model/takes/take_numbers.h"
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -46,17 +49,19 @@
 namespace vellory {
 
 AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
-                   std::unique_ptr<PlayerSeam> player, QObject *parent)
-    : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)),
+                   std::unique_ptr<PlayerSeam> player, AppStores stores, QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)), m_stores(stores),
       d(std::make_unique<AppModelPrivate>()), m_songs(std::make_unique<SongsModel>()),
       m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
-      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
+      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>()),
+      m_takeNumbers(std::make_unique<TakesStore>())
 {
-    m_connectionsUI.attach(m_clock, m_defaults);
+    m_connectionsUI.attach(m_clock, m_defaults, desktop());
     readStateFiles();
     songExporter();
     study();
     makeAreas();
+    m_tour = std::make_unique<TourState>(m_clock, desktop());
     // An opened song is the user's work: kept in the model's own pick-up store unless a test
     // listens instead.
     if (!m_services.touchSong)
@@ -88,24 +93,19 @@ const QStringList &AppModel::lastUnsettled() const { return d->m_lastUnsettled; 
 const QSet<QString> &AppModel::stemsSeen() const { return d->m_stemsSeen; }
 int AppModel::libraryReads() const { return d->m_libraryReads; }
 
-AppModel &AppModel::shared()
+MapState &AppModel::mapState()
 {
-    static AppModel *model = [] {
-        auto *made = new AppModel(Clock::shared(), Defaults::shared());
-        made->useOwnedListener();
-        made->useOwnedPlayer(audio::makeBestOutput());
-        return made;
-    }();
-    return *model;
+    if (!m_mapState)
+        m_mapState = std::make_unique<MapState>(loadStrayFile(stateFileLocation(QStringLiteral("strays.json"))));
+    return *m_mapState;
 }
 
-void AppModel::useOwnedListener()
+void AppModel::useOwnedListener(Clock &clock)
 {
     // The stages keep into the Listener made just below; it lives as long as they do.
     auto made = std::make_shared<Listener *>(nullptr);
     Listener::Services services;
-    // The process clock: a test that runs the model on real time keeps the Listener on its own.
-    services.clock = &Clock::shared();
+    services.clock = &clock;
     services.stages = appListeningStages([made] { return *made; });
     auto owned = std::make_unique<OwnedListener>(*m_listening, std::move(services));
     *made = &owned->real();

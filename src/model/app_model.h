@@ -11,6 +11,7 @@
 #include "library/recently_deleted.h"
 #include "model/app_enums.h"
 #include "model/app_services.h"
+#include "model/app_stores.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_records.h"
 #include "model/name_order.h"
@@ -82,6 +83,12 @@ class NotesModel;
 class NotesLinks;
 class PartsModel;
 class PartsLinks;
+class TourState;
+class DesktopSettings;
+class LockedIDs;
+class MapState;
+class SongNaming;
+class TakesStore;
 namespace audio {
 class AudioOutput;
 }
@@ -97,14 +104,12 @@ public:
     // outlive the model.
     explicit AppModel(Clock &clock, Defaults &defaults, AppServices services = AppServices::standard(),
                       std::unique_ptr<ListenerSeam> listener = nullptr, std::unique_ptr<PlayerSeam> player = nullptr,
-                      QObject *parent = nullptr);
+                      AppStores stores = AppStores::process(), QObject *parent = nullptr);
     ~AppModel() override;
 
-    // The one model of the running app, made on first use with the shared clock and
-    // settings and a real Listener; kept for the life of the process.
-    static AppModel &shared();
-    // Puts a real Listener, wired to this model, in place of the listener seam.
-    void useOwnedListener();
+    // Puts a real Listener, wired to this model and timed by `clock`, in place of the listener
+    // seam; `clock` outlives the Listener.
+    void useOwnedListener(Clock &clock);
     // Puts the real memo player, sounding on `output`, in place of the in-memory player;
     // the launch's could-not-open hook carries over.
     void useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output);
@@ -148,6 +153,8 @@ public:
     NotesModel &notes() const { return *m_notes; }
     // Song parts of memos, sections by part and the user's own parts (model/parts/).
     PartsModel &songParts() const { return *m_parts; }
+    // The guided tour (model/tour/).
+    TourState &tour() const { return *m_tour; }
     // ---- tidy names and renames (tidy_model_app.cpp) ----
     TidyModel &tidyModel();
 
@@ -296,6 +303,14 @@ public:
     Exporter &songExporter();
     Defaults &defaults() const { return m_defaults; }
     const AppServices &services() const { return m_services; }
+    const AppStores &stores() const { return m_stores; }
+    DesktopSettings &desktop() const { return m_stores.desktop(); }
+    SongNaming &naming() const { return m_stores.naming(); }
+    LockedIDs &lockedIDs() const { return m_stores.lockedIDs(); }
+    // The take numbers new names are filed with (takes.json, read on first use).
+    TakesStore &takeNumbers() const { return *m_takeNumbers; }
+    // The strays of the library, with strays.json of the data folder read on first use.
+    MapState &mapState();
 
     // ---- overview levels (app_model.cpp) ----
     // Overview levels by memo id; a missing entry is not loaded yet (observers hear its own signal).
@@ -328,6 +343,7 @@ private:
     Clock &m_clock;
     Defaults &m_defaults;
     AppServices m_services;
+    AppStores m_stores;
     // The model's own plain state (app_model_private.h); made first, gone last.
     std::unique_ptr<AppModelPrivate> d;
     std::unique_ptr<SongsModel> m_songs;
@@ -378,6 +394,9 @@ private:
     std::unique_ptr<ImportModel> m_import;
     std::unique_ptr<WindowsLinks> m_windowsLinks;
     std::unique_ptr<WindowsModel> m_windows;
+    std::unique_ptr<TourState> m_tour;
+    std::unique_ptr<TakesStore> m_takeNumbers;
+    std::unique_ptr<MapState> m_mapState;
 };
 
 } // namespace vellory

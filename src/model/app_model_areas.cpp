@@ -160,7 +160,7 @@ public:
     {
         if (Styles *styles = m_app.listening().styles())
             styles->forgetAll();
-        ChapterScoresStore::shared().forgetAll();
+        m_app.stores().chapterScores().forgetAll();
     }
     void forgetSortedState() override
     {
@@ -231,7 +231,7 @@ public:
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
     bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels.contains(memoID); }
     TidyModel &tidyModel() override { return m_app.tidyModel(); }
-    TakesStore &takesStore() override { return TakesStore::shared(); }
+    TakesStore &takesStore() override { return m_app.takeNumbers(); }
     const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }
     void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) override
     {
@@ -442,7 +442,7 @@ public:
         return dropRemovedMemosFromDemos(m_app, memoIDs);
     }
     void refreshJunkReasons() override { m_app.listening().refreshJunkReasons(); }
-    void refreshMap() override { MapState::shared().refresh(m_app); }
+    void refreshMap() override { m_app.mapState().refresh(m_app); }
 
 private:
     AppModel &m_app;
@@ -688,7 +688,7 @@ public:
         return m_app.refreshLibrary(waitForIdle, dropped, imported);
     }
     QList<Connection> shownConnections() override { return m_app.relations().connections().shownConnections(); }
-    void refreshStrays() override { MapState::shared().refresh(m_app); }
+    void refreshStrays() override { m_app.mapState().refresh(m_app); }
     void addPendingAutoNames(const QSet<QString> &memoIDs) override
     {
         m_app.setPendingAutoNames(m_app.pendingAutoNames() | memoIDs);
@@ -754,7 +754,7 @@ void AppModel::makeAreas()
     m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
     m_playing = std::make_unique<PlayingModel>(m_defaults, *m_songs, m_services.convertToM4A, *m_playingLinks);
     m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
-    m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, SongNaming::shared(),
+    m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, naming(),
                                                    *m_songsPageLinks);
     m_relationsLinks = std::make_unique<AppRelationsLinks>(*this);
     m_relations = std::make_unique<RelationsModel>(*m_songs, *m_relationsLinks);
@@ -770,7 +770,7 @@ void AppModel::makeAreas()
     m_import = std::make_unique<ImportModel>(m_clock, m_defaults, *m_songs, *m_importLinks);
     m_windowsLinks = std::make_unique<AppWindowsLinks>(*this);
     m_windows = std::make_unique<WindowsModel>(
-        m_clock, m_defaults, *m_songs,
+        m_clock, m_defaults, *m_songs, m_stores.giveWay(),
         WindowsAreas{*m_navigation, *m_import, *m_firstRun, *m_arrivals, *m_recentlyDeleted, *m_playing, *m_memoListArea},
         *m_windowsLinks);
 }

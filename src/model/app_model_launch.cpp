@@ -41,7 +41,9 @@ QCoro::Task<> AppModel::launch()
     };
     LaunchSweep::clearTemporaryLeftovers(m_clock);
     // Folder walks, some perhaps on slow drives: off the main thread.
-    QThreadPool::globalInstance()->start([launchedAt = processStartTime()] { LaunchSweep::clearFileLeftovers(launchedAt); });
+    QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = m_defaults.settingsPath()] {
+        LaunchSweep::clearFileLeftovers(launchedAt, settings);
+    });
     // A self-check build may be pointed at a folder of test recordings.
     applyDevLibrary();
     if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {

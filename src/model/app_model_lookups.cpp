@@ -333,7 +333,7 @@ void AppModel::carrySongExtras(const QList<Song> &oldSongs)
                     break;
                 }
         }
-        SongNaming &naming = SongNaming::shared();
+        SongNaming &naming = m_stores.naming();
         if (const std::optional<NamingScheme> style = naming.style(old.id); style && !naming.style(*target)) {
             naming.setStyle(style, *target);
             naming.setStyle(std::nullopt, old.id);

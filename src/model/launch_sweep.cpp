@@ -4,7 +4,6 @@
 #include "export/write_guard.h"
 #include "library/recordings_database.h"
 #include "platform/app_identity.h"
-#include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 
@@ -92,11 +91,11 @@ void clearTemporaryLeftovers(const Clock &clock)
         appLogger().log("Launch: removed %{public}ld database copies an earlier run left", qint64(copies));
 }
 
-void clearFileLeftovers(const QDateTime &launchedAt)
+void clearFileLeftovers(const QDateTime &launchedAt, const QString &settingsPath)
 {
     if (const int parts = removeLeftoverParts(launchedAt); parts > 0)
         appLogger().log("Launch: removed %{public}ld part files an earlier export left", qint64(parts));
-    const int mended = makeTreePrivate(dataFolder()) + makeTreePrivate(QFileInfo(Defaults::shared().settingsPath()).absolutePath());
+    const int mended = makeTreePrivate(dataFolder()) + makeTreePrivate(QFileInfo(settingsPath).absolutePath());
     if (mended > 0)
         appLogger().log("Launch: made %{public}ld files and folders of ours private", qint64(mended));
 }

@@ -14,8 +14,9 @@ namespace LaunchSweep {
 // The temporary folder's leftovers; quick, before any drop or library read of this run.
 void clearTemporaryLeftovers(const Clock &clock);
 // Part files of earlier runs in the remembered export folders, and the data folder's and the
-// settings folder's permissions; walks folders, so callers run it off the main thread.
-void clearFileLeftovers(const QDateTime &launchedAt);
+// settings folder's permissions (the folder of `settingsPath`); walks folders, so callers run
+// it off the main thread.
+void clearFileLeftovers(const QDateTime &launchedAt, const QString &settingsPath);
 
 // Takes group and other permissions away from `folder` and everything below it that is ours:
 // folders keep at most 0700, files 0600. Links are never followed, nor anything below one.

@@ -49,12 +49,6 @@ MelodyFile keptMelody(const ListenerSeam &listener)
     return owned ? owned->real().keptMelody() : MelodyFile();
 }
 
-MapState &MapState::shared()
-{
-    static MapState *state = new MapState(loadStrayFile(stateFileLocation(QStringLiteral("strays.json"))));
-    return *state;
-}
-
 MapState::MapState(StrayFile file, QObject *parent) : QObject(parent), m_file(std::move(file)) {}
 
 void MapState::refresh(AppModel &app) { refresh(app, keptMelody(app)); }

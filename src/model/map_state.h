@@ -1,6 +1,6 @@
 #pragma once
 // The strays of the library: loose memos that seem to belong to a song, by sound or by a
-// shown memo-to-song connection. One shared instance on the main thread; a refresh
+// shown memo-to-song connection. The app model keeps one, on the main thread; a refresh
 // recomputes everything from what listening kept and tells observers only when the list
 // changed. strays.json (the songs the user said a memo does not belong to) is read once.
 #include "analysis/connections/strays.h"
@@ -36,8 +36,6 @@ class MapState : public QObject
 {
     Q_OBJECT
 public:
-    // Made on first use, with strays.json of the data folder.
-    static MapState &shared();
     explicit MapState(StrayFile file, QObject *parent = nullptr);
 
     VELLORY_OBSERVED(QList<Stray>, strays, setStrays)

@@ -10,7 +10,6 @@ namespace vellory {
 
 namespace {
 const QString kKey = QStringLiteral("songMemoSorts");
-SongMemoSorts *g_shared = nullptr;
 } // namespace
 
 const QList<SongMemoSort> &allSongMemoSorts()
@@ -37,23 +36,10 @@ QString storedText(SongMemoSort sort)
     return QStringLiteral("My order");
 }
 
-SongMemoSorts &SongMemoSorts::shared()
-{
-    if (!g_shared)
-        g_shared = new SongMemoSorts;
-    return *g_shared;
-}
-
-void SongMemoSorts::resetSharedForTesting()
-{
-    delete g_shared;
-    g_shared = nullptr;
-}
-
 // A stored value that is not a map of texts to texts starts the map empty.
-SongMemoSorts::SongMemoSorts()
+SongMemoSorts::SongMemoSorts(Defaults &defaults, QObject *parent) : QObject(parent), m_defaults(defaults)
 {
-    const QVariant stored = Defaults::shared().value(kKey);
+    const QVariant stored = m_defaults.value(kKey);
     if (stored.typeId() != QMetaType::QVariantMap)
         return;
     const QVariantMap map = stored.toMap();
@@ -86,7 +72,7 @@ void SongMemoSorts::setSort(SongMemoSort sort, const QUuid &songID)
     QVariantMap map;
     for (auto it = m_sorts.cbegin(); it != m_sorts.cend(); ++it)
         map.insert(it.key(), it.value());
-    Defaults::shared().setValue(kKey, map);
+    m_defaults.setValue(kKey, map);
 }
 
 QList<Memo> SongMemoSorts::ordered(QList<Memo> memos, SongMemoSort sort)

@@ -1,7 +1,7 @@
 #pragma once
 // Each song's own order of the memos inside the sections of its page, kept in the defaults
-// key songMemoSorts (song UUID text -> the order's text). "My order" is never stored. One
-// shared instance on the main thread.
+// key songMemoSorts (song UUID text -> the order's text). "My order" is never stored. The
+// Songs page area keeps the app's; main thread only.
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -12,6 +12,8 @@
 
 namespace vellory {
 
+class Defaults;
+
 enum class SongMemoSort { myOrder, newest, oldest, name, longest };
 const QList<SongMemoSort> &allSongMemoSorts();
 // "My order", "Newest", "Oldest", "Name", "Longest".
@@ -21,9 +23,8 @@ class SongMemoSorts : public QObject
 {
     Q_OBJECT
 public:
-    static SongMemoSorts &shared();
-    // Tests: the next use reads the defaults key again.
-    static void resetSharedForTesting();
+    // Reads the defaults key; `defaults` outlives the store.
+    explicit SongMemoSorts(Defaults &defaults, QObject *parent = nullptr);
 
     const QMap<QString, QString> &sorts() const { return m_sorts; }
     // The stored text matched exactly; My order without an entry or for any other text.
@@ -39,7 +40,7 @@ signals:
     void sortsChanged();
 
 private:
-    SongMemoSorts();
+    Defaults &m_defaults;
     QMap<QString, QString> m_sorts;
 };
 

@@ -1,5 +1,6 @@
 // The self-check executable: the app as the plain one makes it, with the diagnostics'
 // launch runs attached first.
+#include "app/running_app.h"
 #include "app/app_wiring.h"
 #include "devtools/diagnostics/install_diagnostics.h"
 #include "devtools/eval/eval_run.h"
@@ -45,6 +46,6 @@ int main(int argc, char *argv[])
     vellory::installSession25();
     vellory::installEvalRun();
     vellory::installMarkingMode();
-    vellory::AppWiring wiring(vellory::AppModel::shared());
+    vellory::AppWiring wiring(vellory::runningAppModel());
     return app.exec();
 }

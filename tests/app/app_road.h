@@ -2,6 +2,7 @@
 // The road the app tests walk: the app built through the same wiring as main(), over a folder
 // the test made, and what a user sees and does on it (the screen up, a button by its text or
 // accessible name, a sheet by its name, clicks, the folder panel's answer, the first run).
+#include "platform/clock.h"
 #include "app/app_wiring.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/welcome_view.h"
@@ -13,7 +14,7 @@
 #include "support/eventually.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/pick_to_finish_views.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "model/listening/listening_model.h"
 
 #include <QAbstractButton>
@@ -88,7 +89,7 @@ protected:
         app.reset();
         if (hearsForReal()) {
             app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard());
-            app->useOwnedListener();
+            app->useOwnedListener(Clock::shared());
         } else {
             auto listener = std::make_unique<InstantListener>();
             InstantListener *edge = listener.get();

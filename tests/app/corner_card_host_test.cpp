@@ -3,7 +3,7 @@
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/home/corner_card_frame.h"
 #include "ui/home/corner_card_host.h"
@@ -168,7 +168,7 @@ TEST_F(CornerCardHostTest, TheCornerStackHoldsTheHost)
         std::function<void(bool)> set;
     } cases[] = {
         {"the drag shelf", [this](bool on) { app->windows().dragShelf().setShowing(on); }},
-        {"the tour", [](bool on) { TourState::shared().setRunning(on); }},
+        {"the tour", [this](bool on) { app->tour().setRunning(on); }},
         {"a toast's action alone",
          [this](bool on) {
              if (on)

@@ -108,7 +108,7 @@
 #include "ui/timeline/playback_bar.h"
 #include "ui/tour/tour_card.h"
 #include "ui/tour/tour_overlay.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
 #include "model/listening/listening_model.h"
 #include "model/windows/windows_model.h"
@@ -206,7 +206,7 @@ protected:
         ASSERT_TRUE(frame);
         QWidget *panel = menu->rootPanel();
         QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
-        TourState &tour = TourState::shared();
+        TourState &tour = app->tour();
         ASSERT_TRUE(test::eventually([&] { return tour.running(); }, 2000)) << "the tour starts";
     }
     // The headings on show (the page's, or the memo screen's when it is up) that a ring, in
@@ -1100,7 +1100,7 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     clock.advance(200);
     QCoreApplication::processEvents();
     pickFromAppMenu(root(), QStringLiteral("Take the tour"));
-    TourState &tour = TourState::shared();
+    TourState &tour = app->tour();
     ASSERT_TRUE(tour.running());
     ASSERT_GE(tour.stops().size(), 2);
     ASSERT_TRUE(test::eventually([&] { return tour.shown(); }, 3000)) << "the card comes up";
@@ -2873,7 +2873,7 @@ TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     clock.advance(200);
     QCoreApplication::processEvents();
-    TourState &tour = TourState::shared();
+    TourState &tour = app->tour();
     QTest::mouseClick(home->stillBuildingCard()->whatButton(), Qt::LeftButton);
     ASSERT_TRUE(test::eventually([&] {
         clock.advance(50);
@@ -2961,7 +2961,7 @@ TEST_F(MainRoad, TheTourLeavesThePickUpStoreUntouched)
         [&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000));
 
     ASSERT_NO_FATAL_FAILURE(takeTheTourFromTheAppMenu());
-    TourState &tour = TourState::shared();
+    TourState &tour = app->tour();
     const int songStop = int(tour.stops().indexOf(TourState::Stop::song));
     ASSERT_GE(songStop, 0);
     for (int i = 0; i <= songStop; ++i) {
@@ -3081,7 +3081,7 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     // "Take the tour" picked once the menu has been open a moment, as a user picks it: the
     // commands went quiet while the menu covered the window, and the pick still runs.
     ASSERT_NO_FATAL_FAILURE(takeTheTourFromTheAppMenu());
-    TourState &tour = TourState::shared();
+    TourState &tour = app->tour();
     using Stop = TourState::Stop;
     ASSERT_EQ(tour.stops(), (QList<Stop>{Stop::songs, Stop::song, Stop::memo, Stop::keep, Stop::drag, Stop::connections,
                                          Stop::sounds, Stop::all, Stop::sortSwitch}))

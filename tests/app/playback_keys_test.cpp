@@ -2,7 +2,7 @@
 // and what the key means there.
 #include "app/app_under_test.h"
 #include "app/playback_keys.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -155,7 +155,8 @@ class PlaybackKeyFactsTest : public AppUnderTest
 protected:
     void TearDown() override
     {
-        TourState::shared().end(false);
+        if (app)
+            model().tour().end(false);
         AppUnderTest::TearDown();
     }
 };
@@ -164,10 +165,10 @@ TEST_F(PlaybackKeyFactsTest, TheFactsSeeTheTourRunning)
 {
     onPage(AppTab::home); // the tour starts from the main pages
     EXPECT_FALSE(playbackKeyFacts(model()).tourRunning);
-    TourState::shared().start(model());
-    ASSERT_TRUE(TourState::shared().running());
+    model().tour().start(model());
+    ASSERT_TRUE(model().tour().running());
     EXPECT_TRUE(playbackKeyFacts(model()).tourRunning);
-    TourState::shared().end(false);
+    model().tour().end(false);
     EXPECT_FALSE(playbackKeyFacts(model()).tourRunning);
 }
 

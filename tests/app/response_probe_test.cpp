@@ -4,7 +4,7 @@
 #include "app/window_registry.h"
 #include "app/app_under_test.h"
 #include "model/navigation/navigation_model.h"
-#include "model/response_probe_state.h"
+#include "app/response_probe_state.h"
 
 #include <QTest>
 

@@ -21,6 +21,7 @@
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/tour/tour_card.h"
+#include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
 
 #include <QAction>
@@ -270,7 +271,7 @@ TEST_F(BuiltMarks, SettingsTheGuideAndTheTourCardPublishTheirMarks)
     GuideWindow guide;
     guide.resize(980, 680);
     guide.show();
-    TourCard card(Defaults::shared());
+    TourCard card(m.tour(), Defaults::shared());
     card.show();
     QCoreApplication::processEvents();
     QStringList wanted{"settings:chapters", "settings:updates", "settings:checknow", "settings:resort", "guide:window",

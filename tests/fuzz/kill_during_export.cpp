@@ -2,6 +2,7 @@
 // or takes in a dropped zip over and over and is killed with SIGKILL at random moments.
 // Every finished file must be whole, and once the app has launched again (its sweep of the
 // folders exports wrote to and of the temporary folder) nothing of ours may be left behind.
+#include "platform/defaults.h"
 #include "export/file_placing.h"
 #include "export/m4a_export.h"
 #include "export/wav_format.h"
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
 
             // The app again: a launch now, by a process other than the killed one.
             LaunchSweep::clearTemporaryLeftovers(Clock::shared());
-            LaunchSweep::clearFileLeftovers(QDateTime::currentDateTimeUtc());
+            LaunchSweep::clearFileLeftovers(QDateTime::currentDateTimeUtc(), Defaults::shared().settingsPath());
             if (!job.make(1000))
                 return fuzz::failure(driver, round, QStringLiteral("%1: the next run failed").arg(QLatin1String(job.name)), QByteArray());
             const QStringList parts = QDir(out).entryList({QStringLiteral(".Vellory-*")}, QDir::Files | QDir::Hidden);

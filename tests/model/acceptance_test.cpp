@@ -1,6 +1,7 @@
 // The whole road headless, over a Voice Memos-like folder: launch, load with the first sort,
 // the quick and heavy listen by the real Listener, the listen's finish (connections, "Probably
 // nothing", styles and chapters), sorting from scratch, and the folder left exactly as it was.
+#include "platform/clock.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
@@ -73,7 +74,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     Clock::setShared(&running);
     app = std::make_unique<AppModel>(running, Defaults::shared());
     AppModel &m = *app;
-    m.useOwnedListener();
+    m.useOwnedListener(Clock::shared());
 
     // Launch: a first run greets with what was found, Recently Deleted left out.
     QCoro::waitFor(m.launch());

@@ -1,5 +1,6 @@
 // The first run's stages: the building screen put up and left, the end of the first full
 // listen, a first run carried on at the next launch, and the shared wording and defaults.
+#include "platform/clock.h"
 #include "model/firstrun/first_run.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -111,7 +112,7 @@ TEST_F(FirstRunTest, StartingABuildPutsUpTheBuildingScreenAndRecordsTheStage)
 TEST_F(FirstRunTest, TheNowLineFollowsTheRealListenersActivity)
 {
     AppModel &m = model();
-    m.useOwnedListener();
+    m.useOwnedListener(Clock::shared());
     m.firstRun().startBuilding();
     EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
     Listener &real = static_cast<OwnedListener &>(m.listener()).real();

@@ -1,5 +1,6 @@
 // A song's hook over the real Listener's kept lyrics, and the user's "Not that": what the
 // page is offered, what lyrics.json keeps, and that the Recordings folder stays as it was.
+#include "platform/clock.h"
 #include "model/model_fixture.h"
 
 #include "analysis/listening/listener.h"
@@ -57,7 +58,7 @@ TEST_F(SongHookModelTest, NotThatIsWrittenToTheAppsLyricsAtOnceUnderTheSongsName
     AppModel &m = make({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20)},
                        sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"})}));
     m.setFolder(recordings.path());
-    m.useOwnedListener();
+    m.useOwnedListener(Clock::shared());
     Listener &listener = static_cast<OwnedListener &>(m.listener()).real();
     listener.loadKeptFiles();
 

@@ -3,6 +3,7 @@
 #include "model/model_records.h"
 #include "model/song_memo_sorts.h"
 #include "model/song_of_the_week.h"
+#include "platform/defaults.h"
 #include "study/finish_calendar.h"
 
 namespace vellory::testing {
@@ -40,16 +41,6 @@ TEST(SongOfTheWeekRule, PicksAndStoredPicks)
 class SongMemoOrder : public ModelTest
 {
 protected:
-    void SetUp() override
-    {
-        ModelTest::SetUp();
-        SongMemoSorts::resetSharedForTesting();
-    }
-    void TearDown() override
-    {
-        SongMemoSorts::resetSharedForTesting();
-        ModelTest::TearDown();
-    }
     static QStringList ids(const QList<Memo> &memos)
     {
         QStringList out;
@@ -87,14 +78,14 @@ TEST_F(SongMemoOrder, OrdersInsideASection)
 TEST_F(SongMemoOrder, ChoicesAreKeptPerSong)
 {
     const QUuid one = songID("One"), two = songID("Two");
-    SongMemoSorts &sorts = SongMemoSorts::shared();
+    SongMemoSorts sorts(Defaults::shared());
     EXPECT_EQ(sorts.sort(one), SongMemoSort::myOrder);
     sorts.setSort(SongMemoSort::longest, one);
     EXPECT_EQ(sorts.sort(one), SongMemoSort::longest);
     EXPECT_EQ(sorts.sort(two), SongMemoSort::myOrder) << "another song is left alone";
-    SongMemoSorts::resetSharedForTesting();
-    EXPECT_EQ(SongMemoSorts::shared().sort(one), SongMemoSort::longest) << "read back from songMemoSorts";
-    SongMemoSorts::shared().setSort(SongMemoSort::myOrder, one);
+    SongMemoSorts again(Defaults::shared());
+    EXPECT_EQ(again.sort(one), SongMemoSort::longest) << "read back from songMemoSorts";
+    again.setSort(SongMemoSort::myOrder, one);
     EXPECT_TRUE(Defaults::shared().value("songMemoSorts").toMap().isEmpty()) << "My order is never stored";
 }
 
@@ -106,8 +97,7 @@ TEST_F(SongMemoOrder, BadStoredOrdersReadAsMyOrder)
                                QVariant(QVariantMap{{songKey(one), QStringLiteral("newest")}})};
     for (const QVariant &value : stored) {
         Defaults::shared().setValue("songMemoSorts", value);
-        SongMemoSorts::resetSharedForTesting();
-        EXPECT_EQ(SongMemoSorts::shared().sort(one), SongMemoSort::myOrder) << value.toString().toStdString();
+        EXPECT_EQ(SongMemoSorts(Defaults::shared()).sort(one), SongMemoSort::myOrder) << value.toString().toStdString();
     }
 }
 

@@ -2,6 +2,8 @@
 // Shared ground for the tidy tests: a songs model of memos with the recorder's default
 // titles, a tidy model with its app hooks answered from fields, a hand-driven clock and
 // timer, and captured log lines.
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
 
@@ -60,7 +62,7 @@ public:
         };
         h.pendingAutoNames = [this] { return pending; };
         h.clearPendingAutoNames = [this] { pending.clear(); };
-        tidy = std::make_unique<TidyModel>(*songs, clock, Defaults::shared(), std::move(h));
+        tidy = std::make_unique<TidyModel>(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), std::move(h));
         return *tidy;
     }
 

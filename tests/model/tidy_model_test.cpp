@@ -1,5 +1,7 @@
 // Tidy-name caches and their stamps, preparing names in 4 ms slices with 1 ms pauses, views
 // that only read the caches, and the tidy run with its undo.
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "model/tidy/tidy_names_keeper.h"
 #include "tidy_fixture.h"
 
@@ -42,7 +44,7 @@ TEST_F(TidyModelTest, EveryStampCounterMakesTheNamesStaleAndNothingElseDoes)
 TEST_F(TidyModelTest, PreparingRunsIn4msSlicesWith1msPausesAndEndsAsOnePass)
 {
     make(12);
-    const QHash<QString, QString> whole = TidyModel(*songs, clock, Defaults::shared(), {}).wholeTidyPass(NamingScheme::plainWords);
+    const QHash<QString, QString> whole = TidyModel(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {}).wholeTidyPass(NamingScheme::plainWords);
     QSignalSpy prepared(tidy.get(), &TidyModel::namesPreparedChanged);
 
     tidy->prepareTidyNames();
@@ -80,7 +82,7 @@ TEST_F(TidyModelTest, ALibraryChangeMidwayRestartsThePass)
     EXPECT_TRUE(tidy->tidyNamesReady());
     EXPECT_FALSE(tidy->tidyCaches().value("plainWords").names.contains("m010")) << "a typed name is never replaced";
     EXPECT_EQ(tidy->tidyCaches().value("plainWords").names,
-              TidyModel(*songs, clock, Defaults::shared(), {}).wholeTidyPass(NamingScheme::plainWords));
+              TidyModel(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {}).wholeTidyPass(NamingScheme::plainWords));
 }
 
 TEST_F(TidyModelTest, ViewsOnAStaleCacheNeverRunAPassAtOnce)

@@ -1535,8 +1535,8 @@ TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
             auto *column = new QVBoxLayout(&gallery);
             BackPill *back = makeBackToSongsButton(model, [](const QWidget *w) { return Theme::ink.in(w); });
             auto *tag = new FinishedTag;
-            SongMemoSorts::shared().setSort(SongMemoSort::longest, QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
-            auto *sort = new SongMemoSortButton(QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
+            model.songsPage().memoSorts().setSort(SongMemoSort::longest, QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
+            auto *sort = new SongMemoSortButton(model.songsPage().memoSorts(), QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA"));
             const QUuid song = QUuid::fromString(u"00000000-0000-0000-0000-0000000000AA");
             auto *info = new SongInfoButton(model, song);
             auto *gear = new SongSettingsButton(model, song);
@@ -1563,7 +1563,6 @@ TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
             EXPECT_FALSE(model.showingSongPage()) << "one step back";
         }
     }
-    SongMemoSorts::resetSharedForTesting();
     AppAppearance::shared().apply(false);
 }
 

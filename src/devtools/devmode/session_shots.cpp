@@ -24,7 +24,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/memos/memo_card.h"
 #include "ui/settings/settings_pages.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
 #include "ui/wrapped/wrapped_page.h"
 
@@ -166,7 +166,7 @@ Shot showMeShot(int number, int (*rule)(int pages))
             [rule](AppModel &app) {
                 clearPanel(app);
                 app.navigation().showTab(AppTab::home);
-                TourState::shared().openRecapOnWrapped = false;
+                app.tour().openRecapOnWrapped = false;
                 TidyModel &tidy = app.tidyModel();
                 const int pages = tidy.messyMemos().size() > 4 && tidy.messySample(3).size() > 2 ? 2 : 1;
                 WhatHappenedSheet::startPage() = rule(pages);
@@ -483,7 +483,7 @@ QList<Shot> session18Shots()
          [](AppModel &app) {
              clearPanel(app);
              app.navigation().showTab(AppTab::home);
-             TourState::shared().openRecapOnWrapped = true;
+             app.tour().openRecapOnWrapped = true;
              app.setShowingWhatHappened(true);
          },
          [](AppModel &app) {

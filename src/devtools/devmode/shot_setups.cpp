@@ -34,7 +34,7 @@
 #include "ui/building/what_happened_sheet.h"
 #include "ui/import/import_sheet.h"
 #include "ui/settings/settings_pages.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
 #include "model/playing/playing_model.h"
 
@@ -519,7 +519,7 @@ QList<Shot> sheetShots()
         {QStringLiteral("whatHappenedLast"), 2.5,
          [](AppModel &app) {
              closeDetail(app);
-             TourState::shared().openRecapOnWrapped = false;
+             app.tour().openRecapOnWrapped = false;
              WhatHappenedSheet::startPage() = whatHappenedLastPage(app);
              app.setShowingWhatHappened(true);
          },
@@ -530,12 +530,12 @@ QList<Shot> sheetShots()
         {QStringLiteral("whatHappenedWrapped"), 2.5,
          [](AppModel &app) {
              closeDetail(app);
-             TourState::shared().openRecapOnWrapped = true;
+             app.tour().openRecapOnWrapped = true;
              app.setShowingWhatHappened(true);
          },
          [](AppModel &app) {
              app.setShowingWhatHappened(false);
-             TourState::shared().openRecapOnWrapped = false;
+             app.tour().openRecapOnWrapped = false;
          }},
         {QStringLiteral("memoMenu"), 1.5, openBiggestSongOnSongsPage, {}},
         {QStringLiteral("messyBanner"), 1.5,

@@ -10,7 +10,7 @@
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
-#include "model/response_probe_state.h"
+#include "app/response_probe_state.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/app_identity.h"

@@ -67,9 +67,9 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
     setEntryFigures(report, EntryClock{evalSecondsToEntry(), evalEntryReason(), evalKeysAtEntry(), evalTemposAtEntry()},
                     tempos, keys);
 
-    MapState::shared().refresh(model);
+    model.mapState().refresh(model);
     report.appConnections = model.relations().connections().shownConnections().size();
-    report.appStrays = MapState::shared().strays().size();
+    report.appStrays = model.mapState().strays().size();
     report.appSuggestions = model.connectedMemos().size();
 
     const QSet<QString> keyed(ids.cbegin(), ids.cend());

@@ -31,11 +31,12 @@ QSet<QString> seenFromStored(const QVariant &stored)
 }
 } // namespace
 
-void ConnectionsUI::attach(Clock &clock, Defaults &defaults)
+void ConnectionsUI::attach(Clock &clock, Defaults &defaults, DesktopSettings &desktop)
 {
     assertMainThread();
     m_clock = &clock;
     m_defaults = &defaults;
+    m_desktop = &desktop;
     m_seen = seenFromStored(defaults.value(kSeenKey));
 }
 
@@ -115,7 +116,7 @@ void ConnectionsUI::leavingStep(const QString &id, int step)
         cards.removeIf([&](const LeavingCard &c) { return c.id == id; });
         setLeaving(cards);
     };
-    const bool still = m_reduceMotion ? m_reduceMotion() : DesktopSettings::shared().reduceMotion();
+    const bool still = m_reduceMotion ? m_reduceMotion() : m_desktop->reduceMotion();
     Q_ASSERT(m_clock);
     Clock &clock = *m_clock;
     QList<LeavingCard> cards = m_leaving;

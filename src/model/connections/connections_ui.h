@@ -20,6 +20,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class DesktopSettings;
 
 // A pending question whether to fold whole songs into one.
 struct MergeQuestion
@@ -62,8 +63,9 @@ public:
 
 public:
     // Reads "connectionsSeen" (a value that is not a list of strings reads as empty); the
-    // clock times the leaving cards. Both must outlive this object.
-    void attach(Clock &clock, Defaults &defaults);
+    // clock times the leaving cards; `desktop` answers Reduce Motion. All must outlive this
+    // object.
+    void attach(Clock &clock, Defaults &defaults, DesktopSettings &desktop);
 
     // The page came on screen showing `ids` in this order: those not seen yet become this
     // visit's new ones, and all of them count as seen.
@@ -90,6 +92,7 @@ private:
     void leavingStep(const QString &id, int step);
     Clock *m_clock = nullptr;
     Defaults *m_defaults = nullptr;
+    DesktopSettings *m_desktop = nullptr;
     std::function<bool()> m_reduceMotion;
 };
 

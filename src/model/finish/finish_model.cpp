@@ -55,7 +55,10 @@ bool finishStemsOn(const AppModel &app)
 
 } // namespace
 
-FinishModel::FinishModel(AppModel &app, QObject *parent) : QObject(parent), m_app(app), m_pickUp(app.defaults()) {}
+FinishModel::FinishModel(AppModel &app, QObject *parent)
+    : QObject(parent), m_app(app), m_pickUp(app.defaults()), m_goldBreath(app.desktop())
+{
+}
 
 // ---- finished songs and milestones ---------------------------------------------------------
 

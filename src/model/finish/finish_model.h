@@ -3,6 +3,7 @@
 // each song's finish progress (cached under the nine-counter stamp), the library summary,
 // the This week and On this day cards, the help-finish search, panel and ideas taken into a
 // song, and the pick-to-finish prompt. Owned by the app model; main thread only.
+#include "model/finish/gold_breath.h"
 #include "platform/observable.h"
 #include "study/finish_calendar.h"
 #include "study/finish_line.h"
@@ -39,6 +40,8 @@ public:
     PickToFinishState &pickToFinish() { return m_pickToFinish; }
     // The song Home offers to pick up: the pick and the songs worked on lately.
     PickUpStore &pickUpStore() { return m_pickUp; }
+    // The breathing of the glow behind finished songs' cards.
+    GoldBreath &goldBreath() { return m_goldBreath; }
 
     // Songs that count as finished without a record (developer set-ups, self-checks).
     QSet<QUuid> previewFinished;
@@ -113,6 +116,7 @@ private:
     Hooks m_hooks;
     PickToFinishState m_pickToFinish;
     PickUpStore m_pickUp;
+    GoldBreath m_goldBreath;
     StampedCache<FinishLine::Progress> m_progress;
     StampedCache<HelpFinishIdeas> m_ideas;
     StampedCache<int> m_counts;

@@ -1,6 +1,7 @@
 // The Songs page's own state: the grid's sort (kept in the settings) and the song colours'
 // files.
 #include "model/songspage/songs_page_model.h"
+#include "model/song_memo_sorts.h"
 
 #include "platform/change_relay.h"
 #include "platform/defaults.h"
@@ -19,6 +20,13 @@ SongsPageModel::SongsPageModel(Clock &clock, Defaults &defaults, SongsModel &son
 }
 
 SongsPageModel::~SongsPageModel() = default;
+
+SongMemoSorts &SongsPageModel::memoSorts()
+{
+    if (!m_memoSorts)
+        m_memoSorts = std::make_unique<SongMemoSorts>(m_defaults);
+    return *m_memoSorts;
+}
 
 void SongsPageModel::setSongSort(const SongSort &value)
 {

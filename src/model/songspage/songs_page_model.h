@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -28,6 +29,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class SongMemoSorts;
 class SongNaming;
 enum class NamingScheme;
 
@@ -152,6 +154,9 @@ public:
     // open waiting for that gear goes on at once.
     void gearShown(const QUuid &songID, bool onScreen);
     bool gearOnScreen(const QUuid &songID) const { return m_gearsOnScreen.contains(songID); }
+    // Each song's order of the memos inside its page's sections (the defaults key read on
+    // first use).
+    SongMemoSorts &memoSorts();
     // A song's closeness to done, 0 to 1.
     double songCloseness(const QUuid &songID);
     // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
@@ -176,6 +181,7 @@ private:
     SongsPageLinks &m_links;
     AutoColourFile m_autoColours;
     QSet<QUuid> m_gearsOnScreen;
+    std::unique_ptr<SongMemoSorts> m_memoSorts;
     // The song whose settings wait for its gear to come on screen, and that wait's round.
     std::optional<QUuid> m_gearWait;
     quint64 m_gearWaitRound = 0;

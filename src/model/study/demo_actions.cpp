@@ -244,7 +244,7 @@ QString DemoActions::nextDemoName(const QUuid &songID) const
 
 QString DemoActions::demoFileName(const QUuid &demoID, const QUuid &songID) const
 {
-    const NamingScheme scheme = SongNaming::shared().style(songID).value_or(currentNamingScheme());
+    const NamingScheme scheme = m_app.naming().style(songID).value_or(currentNamingScheme());
     return DemoLibrary::demoFileName(m_app.study().marks().file(), demoID, songID, m_app.songs(), scheme);
 }
 
@@ -431,7 +431,7 @@ QCoro::Task<void> DemoActions::runTakeSearch(QUuid songID, std::shared_ptr<bool>
             waiting.append(id);
     if (!waiting.isEmpty()) {
         for (const QString &id : waiting)
-            LockedIDs::shared().insert(id);
+            m_app.lockedIDs().insert(id);
         std::optional<int> lastHeard;
         qint64 patienceFrom = 0;
         while (!*cancelled) {
@@ -450,7 +450,7 @@ QCoro::Task<void> DemoActions::runTakeSearch(QUuid songID, std::shared_ptr<bool>
             co_await ClockSleep{m_app.clock(), kTakeSearchPollMs, this};
         }
         for (const QString &id : waiting)
-            LockedIDs::shared().remove(id);
+            m_app.lockedIDs().remove(id);
     }
     if (*cancelled) {
         m_builds.setFinding(false, songID);
@@ -602,7 +602,7 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
         m_app.cornerCards().showToast(QStringLiteral("Couldn't read the recordings."), 3);
         co_return std::nullopt;
     }
-    const NamingScheme scheme = SongNaming::shared().style(songID).value_or(currentNamingScheme());
+    const NamingScheme scheme = m_app.naming().style(songID).value_or(currentNamingScheme());
     const QString path = QDir(folder).filePath(demoExportName(folder, demoFileName(demo.id, songID), scheme));
     if (QFileInfo::exists(path))
         co_return std::nullopt;

@@ -28,9 +28,9 @@ namespace vellory {
 
 namespace {
 
-NamingScheme snippetExportScheme(const QUuid &songID)
+NamingScheme snippetExportScheme(const SongNaming &naming, const QUuid &songID)
 {
-    return SongNaming::shared().style(songID).value_or(currentNamingScheme());
+    return naming.style(songID).value_or(currentNamingScheme());
 }
 
 QSet<QString> snippetExportKeepWords(AppModel &model)
@@ -99,7 +99,7 @@ QString snippetFileName(AppModel &model, const Snippet &snippet, const QUuid &so
     }
     input.number = number;
     input.keepWords = snippetExportKeepWords(model);
-    const NamingScheme scheme = snippetExportScheme(songID);
+    const NamingScheme scheme = snippetExportScheme(model.naming(), songID);
     const bool tidy = WildNames::isUnderscoreJoined(snippet.name)
                       && !WildNames::kind(snippet.name, false, input.keepWords).has_value();
     const QString name = tidy ? WildNames::restyleTidyName(snippet.name, input, scheme) : TidyNamer::name(input, scheme);
@@ -141,7 +141,7 @@ QCoro::Task<std::optional<QString>> exportSnippets(AppModel &model, QUuid songID
         co_return std::nullopt;
     }
 
-    const NamingScheme scheme = snippetExportScheme(songID);
+    const NamingScheme scheme = snippetExportScheme(model.naming(), songID);
     QSet<QString> used;
     QStringList written;
     for (int i = 0; i < snippets.size(); ++i) {

@@ -17,12 +17,6 @@ QString songKey(const QUuid &song) { return song.toString(QUuid::WithoutBraces).
 constexpr qint64 kLargestTake = qint64(1) << 53;
 } // namespace
 
-TakesStore &TakesStore::shared()
-{
-    static TakesStore numbers;
-    return numbers;
-}
-
 FilingTakes::Parsed TakesStore::parseTake(const QString &name) const
 {
     const NameWords::Take take = NameWords::parseTake(name);
@@ -84,8 +78,8 @@ void TakesStore::recordTake(qint64 take, const QString &part, const QUuid &song)
 
 bool nextNumberExamplesHold()
 {
-    // Only the names are read: the shared store parses without loading takes.json.
-    const TakesStore &takes = TakesStore::shared();
+    // Only the names are read: a store of its own parses without loading takes.json.
+    const TakesStore takes{};
     const QStringList five = {QStringLiteral("KeepFalling_VocalMelody_01"), QStringLiteral("KeepFalling_VocalMelody_02"),
                               QStringLiteral("KeepFalling_VocalMelody_03"), QStringLiteral("KeepFalling_VocalMelody_04"),
                               QStringLiteral("KeepFalling_VocalMelody_05")};

@@ -30,9 +30,6 @@ struct TakesFile
 class TakesStore : public FilingTakes
 {
 public:
-    // The one copy of takes.json for the run.
-    static TakesStore &shared();
-
     Parsed parseTake(const QString &name) const override;
     qint64 highestTakeNumber(const QStringList &part, const QUuid &song) const override;
     void recordTakeNumber(qint64 number, const QStringList &part, const QUuid &song) override;

@@ -27,8 +27,10 @@ struct TidyModel::Job
     qint64 longest = 0;
 };
 
-TidyModel::TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, Hooks hooks, QObject *parent)
-    : QObject(parent), m_songs(songs), m_clock(clock), m_defaults(defaults), m_hooks(std::move(hooks)),
+TidyModel::TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, SongNaming &naming, SongRenames &renames,
+                     Hooks hooks, QObject *parent)
+    : QObject(parent), m_songs(songs), m_clock(clock), m_defaults(defaults), m_naming(naming), m_renames(renames),
+      m_hooks(std::move(hooks)),
       m_cards(clock, defaults)
 {
     m_hooks.source.stamp = [this] { return tidyStamp(); };
@@ -62,7 +64,7 @@ QList<qint64> TidyModel::tidyStamp() const
             c.lyricsCount,
             m_hooks.namingRevision ? m_hooks.namingRevision() : 0,
             qint64(m_songs.allMemosCount()),
-            SongNaming::shared().revision(),
+            m_naming.revision(),
             c.stemsAvailable ? 1 : 0};
 }
 

@@ -26,6 +26,8 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class SongNaming;
+class SongRenames;
 class SongsModel;
 
 class TidyModel : public QObject
@@ -97,7 +99,9 @@ public:
     static constexpr qint64 kSliceNs = 4'000'000; // a slice ends once 4 ms have passed
     static constexpr qint64 kPauseMs = 1;         // the main thread's turn between slices
 
-    TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, Hooks hooks, QObject *parent = nullptr);
+    // `naming` (each song's style) and `renames` (songs' former names) outlive the model.
+    TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, SongNaming &naming, SongRenames &renames, Hooks hooks,
+              QObject *parent = nullptr);
     ~TidyModel() override;
 
     TidyPlanner planner() const;
@@ -220,6 +224,8 @@ private:
     SongsModel &m_songs;
     Clock &m_clock;
     Defaults &m_defaults;
+    SongNaming &m_naming;
+    SongRenames &m_renames;
     Hooks m_hooks;
     BigChangeCards m_cards;
     std::optional<NamesRepairReport> m_lastRepair;

@@ -51,7 +51,7 @@ TidyModel &AppModel::tidyModel()
         return HookFinder::find(groups);
     };
     h.source.namesPart = [](const QString &text) { return !findPartNamesCached(text).isEmpty(); };
-    h.source.songStyle = [](const QUuid &song) { return SongNaming::shared().style(song); };
+    h.source.songStyle = [naming = m_stores.naming](const QUuid &song) { return naming().style(song); };
     h.counters = [this] {
         TidyModel::ListenCounters c;
         c.analysisCount = m_listener->keptAnalysis.size();
@@ -81,7 +81,7 @@ TidyModel &AppModel::tidyModel()
     h.undoFromToast = [this](const QUuid &token) { m_cornerCards->undoFromToast(token); };
     h.pendingAutoNames = [this] { return pendingAutoNames(); };
     h.clearPendingAutoNames = [this] { setPendingAutoNames({}); };
-    m_tidy = std::make_unique<TidyModel>(*m_songs, m_clock, m_defaults, std::move(h));
+    m_tidy = std::make_unique<TidyModel>(*m_songs, m_clock, m_defaults, naming(), m_stores.renames(), std::move(h));
     return *m_tidy;
 }
 

@@ -66,7 +66,7 @@ QHash<QString, QString> TidyModel::songRenameChanges(const QUuid &song, const st
     } else {
         if (!isWorthRemembering(newName))
             return {};
-        olds = SongRenames::shared().formerNames(song);
+        olds = m_renames.formerNames(song);
     }
     QHash<QString, QString> changes;
     if (olds.isEmpty())
@@ -119,7 +119,7 @@ int TidyModel::applySongStyle(const QUuid &song)
 QHash<QString, QString> TidyModel::namesInSongStyle(const QUuid &song, std::optional<NamingScheme> scheme)
 {
     assertMainThread();
-    const NamingScheme resolved = scheme ? *scheme : SongNaming::shared().style(song).value_or(currentNamingScheme());
+    const NamingScheme resolved = scheme ? *scheme : m_naming.style(song).value_or(currentNamingScheme());
     const QHash<QString, QString> swaps = songRenameChanges(song, std::nullopt);
     QHash<QString, QString> out;
     for (const Memo &memo : m_songs.memosOfSong(song)) {

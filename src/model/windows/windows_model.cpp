@@ -18,9 +18,10 @@
 
 namespace vellory {
 
-WindowsModel::WindowsModel(Clock &clock, Defaults &defaults, SongsModel &songs, WindowsAreas areas,
+WindowsModel::WindowsModel(Clock &clock, Defaults &defaults, SongsModel &songs, GiveWay &giveWay, WindowsAreas areas,
                            WindowsLinks &links, QObject *parent)
-    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_areas(areas), m_links(links),
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_giveWay(giveWay), m_areas(areas),
+      m_links(links),
       m_dropOverlay(this), m_outsideDrop(m_dropOverlay, this), m_dragShelf(clock, this)
 {
     relayChangedSignals(this, this, "changed()");
@@ -194,7 +195,7 @@ void WindowsModel::newSongFromMemos(const QSet<QString> &memoIDs)
     m_songs.setRenamingSongID(*song);
 }
 
-void WindowsModel::noteUserInput() { GiveWay::shared().noteInput(); }
+void WindowsModel::noteUserInput() { m_giveWay.noteInput(); }
 
 bool WindowsModel::onProbablyNothingPage() const
 {

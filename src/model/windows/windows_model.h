@@ -23,6 +23,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class GiveWay;
 class SongsModel;
 class NavigationModel;
 class ImportModel;
@@ -79,8 +80,8 @@ class WindowsModel : public QObject
 
 public:
     // Every argument must outlive the model.
-    WindowsModel(Clock &clock, Defaults &defaults, SongsModel &songs, WindowsAreas areas, WindowsLinks &links,
-                 QObject *parent = nullptr);
+    WindowsModel(Clock &clock, Defaults &defaults, SongsModel &songs, GiveWay &giveWay, WindowsAreas areas,
+                 WindowsLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
     Q_SIGNAL void changed();
@@ -156,6 +157,7 @@ private:
     Clock &m_clock;
     Defaults &m_defaults;
     SongsModel &m_songs;
+    GiveWay &m_giveWay;
     WindowsAreas m_areas;
     WindowsLinks &m_links;
     DropOverlayState m_dropOverlay;

@@ -1,3 +1,4 @@
+#include "app/running_app.h"
 #include "selfcheck/core/quit_routines.h"
 
 #include "model/app_model.h"
@@ -53,7 +54,7 @@ QCoro::Task<> quitAfterASecond(QuitSteps steps)
     noteTallyAndTerminate(steps);
 }
 
-QCoro::Task<> quitAfterASecond() { return quitAfterASecond(appQuitSteps(AppModel::shared())); }
+QCoro::Task<> quitAfterASecond() { return quitAfterASecond(appQuitSteps(runningAppModel())); }
 
 QCoro::Task<> quitAfterFlow(AppModel &app, QuitSteps steps)
 {

@@ -3,7 +3,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/tour/tour_geometry.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QSet>
 #include <QString>

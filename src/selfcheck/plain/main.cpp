@@ -1,5 +1,6 @@
 // The plain executable: the app with the developer tools of every build attached (they
 // stay dormant unless devTools is set) and the self-check examples lists (exportSelfTest).
+#include "app/running_app.h"
 #include "app/app_wiring.h"
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
@@ -13,6 +14,6 @@ int main(int argc, char *argv[])
     vellory::AppWiring::prepareProcess();
     vellory::installDevTools();
     vellory::installSelfCheckExamples();
-    vellory::AppWiring wiring(vellory::AppModel::shared());
+    vellory::AppWiring wiring(vellory::runningAppModel());
     return app.exec();
 }

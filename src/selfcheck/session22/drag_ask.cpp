@@ -1,3 +1,4 @@
+#include "app/running_app.h"
 #include "selfcheck/session22/drag_ask.h"
 
 #include "app/main_window.h"
@@ -75,7 +76,7 @@ QList<BarPlace> askPlaces(QWidget *window)
 {
     if (!window)
         return {};
-    return barPlaces(barCensusInput(window, AppModel::shared()));
+    return barPlaces(barCensusInput(window, runningAppModel()));
 }
 
 // The bar's empty space holds the keyboard when the focus sits on the bar itself.

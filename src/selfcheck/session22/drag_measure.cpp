@@ -1,3 +1,4 @@
+#include "app/running_app.h"
 #include "selfcheck/session22/drag_measure.h"
 
 #include "app/top_bar/top_bar.h"
@@ -140,7 +141,7 @@ QCoro::Task<bool> measureDragRegion(QWidget *window, QString label, int minContr
     }
     reportSkipped(QStringLiteral("the drag region ") + label + QStringLiteral(" matches the presses"), dragRegionNotHere());
     t.startFrame = target->frameGeometry();
-    const QList<BarControl> controls = barControls(barCensusInput(target, AppModel::shared()));
+    const QList<BarControl> controls = barControls(barCensusInput(target, runningAppModel()));
     const QPointF right(1, 0), down(0, 1);
     for (const BarControl &control : controls) {
         t.controlEntries << control.name;
@@ -170,7 +171,7 @@ QCoro::Task<bool> measureDragRegion(QWidget *window, QString label, int minContr
     }
     if (!target)
         co_return false;
-    const QList<BarPlace> places = barPlaces(barCensusInput(target, AppModel::shared()));
+    const QList<BarPlace> places = barPlaces(barCensusInput(target, runningAppModel()));
     t.barPlaces = int(places.size());
     for (const BarPlace &place : places) {
         const QPointF point(place.x, place.y);

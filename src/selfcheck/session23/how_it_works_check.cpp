@@ -11,7 +11,7 @@
 #include "selfcheck/kit/marks.h"
 #include "selfcheck/session23/session23_pieces.h"
 #include "ui/building/what_happened_sheet.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "model/cornercards/corner_cards_model.h"
 
 #include <QPointer>
@@ -85,7 +85,7 @@ QCoro::Task<bool> session23HowItWorksTest(AppModel &model)
     const bool nothingSaved = !defaults.boolValue(kKeepTidyKey) && !defaults.contains(kKeepTidyKey);
     const QList<KeptDefault> kept = keepDefaults(defaults, howItWorksKeptKeys());
 
-    TourState &tour = TourState::shared();
+    TourState &tour = model.tour();
     tour.start(model);
     for (int turn = 0; turn < 24; ++turn) {
         if (!tour.running() || tour.index() + 1 == tour.stops().size())

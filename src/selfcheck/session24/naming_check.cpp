@@ -375,7 +375,7 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
         checks.note(QStringLiteral("(no memo with a name the app would change, to file into the song: not checked)"),
                     true);
     } else {
-        TakesLookOnly takes(TakesStore::shared());
+        TakesLookOnly takes(app.takeNumbers());
         const QString newName = tidy.planTidy({*candidate}, {{candidate->id, id}}, takes).value(candidate->id);
         checks.note(QStringLiteral("a new recording (") + candidate->title + QStringLiteral(") filed into ") + songName +
                         QStringLiteral(" while it is in Plain words is named ") + newName,

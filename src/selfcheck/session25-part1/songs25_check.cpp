@@ -49,7 +49,7 @@ Songs25Keep songs25KeepNow(Songs25Run &run)
     keep.finishedA = app.isFinished(run.a.id);
     keep.colourA = storedText(app.songsPage().songColour(run.a.id));
     keep.colourB = storedText(app.songsPage().songColour(run.b.id));
-    keep.sortA = SongMemoSorts::shared().sort(run.a.id);
+    keep.sortA = app.songsPage().memoSorts().sort(run.a.id);
     keep.appearance = songs25Setting(defaults, QStringLiteral("appearance"));
     keep.cardsOff = songs25Setting(defaults, QStringLiteral("bigChangeCardsOff"));
     keep.soundsSeen = songs25Setting(defaults, QStringLiteral("soundsIntroSeen"));
@@ -86,7 +86,7 @@ QCoro::Task<> songs25GearStage(Songs25Run &run)
 QCoro::Task<> songs25SortStage(Songs25Run &run)
 {
     AppModel &app = run.model;
-    SongMemoSorts &sorts = SongMemoSorts::shared();
+    SongMemoSorts &sorts = app.songsPage().memoSorts();
     SortFindings f;
     f.songName = run.a.name;
     f.before = songs25Sections(app, run.a.id, false);
@@ -188,7 +188,7 @@ QCoro::Task<bool> session25SongsTest(AppModel &app)
     songs25PutSetting(defaults, QStringLiteral("soundsIntroSeen"), before.soundsSeen);
     // Song A back on My order leaves an empty list of orders where there was none.
     const QString sortsKey = QStringLiteral("songMemoSorts");
-    if (!hadSorts && defaults.contains(sortsKey) && SongMemoSorts::shared().sorts().isEmpty())
+    if (!hadSorts && defaults.contains(sortsKey) && app.songsPage().memoSorts().sorts().isEmpty())
         defaults.remove(sortsKey);
     // The check's own steps still on the history (the finished mark and its removal, or a
     // change whose card could not undo it) go, newest first; none older.

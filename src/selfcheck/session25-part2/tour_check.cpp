@@ -21,7 +21,7 @@
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
 #include "ui/building/what_happened_sheet.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 
@@ -172,7 +172,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
 {
     QStringList notes;
     bool holds = true;
-    TourState &tour = TourState::shared();
+    TourState &tour = app.tour();
     Defaults &defaults = Defaults::shared();
     TourPutBack saved;
     for (const QString &key : kTourPopupKeys) {

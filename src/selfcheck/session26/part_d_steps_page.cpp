@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/song_memo_sorts.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"
 #include "playback/player.h"
@@ -55,9 +56,9 @@ bool pageSoundPlays(const Player *player, float speed, float pitch, float varisp
            pageSoundIs(player->unitSound(), speed, pitch, varispeed);
 }
 
-QCoro::Task<bool> waitForSortMyOrder(QUuid song, double seconds)
+QCoro::Task<bool> waitForSortMyOrder(SongMemoSorts &sorts, QUuid song, double seconds)
 {
-    const auto isMine = [song] { return SongMemoSorts::shared().sort(song) == SongMemoSort::myOrder; };
+    const auto isMine = [&sorts, song] { return sorts.sort(song) == SongMemoSort::myOrder; };
     QCoro::Task<bool> waiting = waitUntil(seconds, isMine);
     co_return co_await std::move(waiting);
 }
@@ -113,7 +114,7 @@ QCoro::Task<> pageCheckStop(const char *label, PartDRun &run, int &count, QStrin
 QCoro::Task<> partDClearInSong(PartDRun &run)
 {
     AppModel &app = run.app;
-    SongMemoSorts &sorts = SongMemoSorts::shared();
+    SongMemoSorts &sorts = app.songsPage().memoSorts();
     const QUuid songID = run.song.id;
     app.openSong(songID, true);
     co_await pause(800);
@@ -143,7 +144,7 @@ QCoro::Task<> partDClearInSong(PartDRun &run)
         }
     }
     const bool clickable = co_await clickMarkIn("sort:song:clear", run.window);
-    const bool backToMine = co_await waitForSortMyOrder(songID, 1);
+    const bool backToMine = co_await waitForSortMyOrder(sorts, songID, 1);
     const bool clearGoes = co_await markGoes("sort:song:clear", 2);
 
     run.checks.note(QStringLiteral("step 14: with My order there is no Clear (") + partDTF(noClear) +

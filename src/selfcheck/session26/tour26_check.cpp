@@ -17,7 +17,7 @@
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/tour/tour_geometry.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -114,7 +114,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
     QPointer<QWidget> window = mainWindowForTests();
     if (!window)
         co_return false;
-    TourState &tour = TourState::shared();
+    TourState &tour = app.tour();
     Defaults &defaults = Defaults::shared();
     const QStringList popupKeys{QStringLiteral("connectionsBannerHidden"), QStringLiteral("soundsIntroSeen")};
     QList<std::optional<QVariant>> savedKeys;

@@ -8,7 +8,7 @@
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/marks.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QPointer>
 #include <QWidget>

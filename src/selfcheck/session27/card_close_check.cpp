@@ -13,7 +13,7 @@
 #include "selfcheck/kit/texts.h"
 #include "selfcheck/session27/card_close_steps.h"
 #include "songs/songs_model.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
 
 #include <QPointer>
@@ -165,7 +165,7 @@ QCoro::Task<bool> cardCloseCheck(AppModel &app)
             ? std::optional<QString>(defaults.stringValue(QStringLiteral("devCardCloseTheme")))
             : std::nullopt;
     const CardCloseGrid grid = cardCloseGrid(quick, width, theme);
-    TourState &tour = TourState::shared();
+    TourState &tour = app.tour();
 
     for (const double w : grid.widths) {
         if (window)

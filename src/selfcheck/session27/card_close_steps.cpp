@@ -4,7 +4,7 @@
 #include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "selfcheck/core/waits.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <algorithm>
 

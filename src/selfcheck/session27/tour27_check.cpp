@@ -122,7 +122,7 @@ QCoro::Task<bool> tour27Check(AppModel &app)
     const QPointer<QWidget> window = mainWindowForTests();
     if (!window)
         co_return false;
-    TourState &tour = TourState::shared();
+    TourState &tour = app.tour();
     const QRect found = window->geometry();
     const QString tidyKey = QStringLiteral("keepNewMemosTidy");
     const std::optional<bool> keepTidy =

@@ -4,7 +4,7 @@
 // in the middle, and Drag it out with its sliding copy on the song's page. It puts the tour,
 // "keepNewMemosTidy" and the window frame back. Main thread.
 #include "selfcheck/session27/build_flow_probes.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QList>
 #include <QRectF>

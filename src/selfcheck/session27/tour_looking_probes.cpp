@@ -6,7 +6,7 @@
 #include "selfcheck/kit/marks.h"
 #include "selfcheck/session27/later_probes.h"
 #include "ui/design/environment/film_director.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QWidget>
 

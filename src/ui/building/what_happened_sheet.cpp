@@ -21,7 +21,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_page.h"
 
 #include <QFontMetricsF>
@@ -200,7 +200,7 @@ WhatHappenedSheet::WhatHappenedSheet(AppModel &model, std::function<void()> star
     m_fromHelp = std::exchange(openFromHelp(), false);
     m_page = m_fromHelp ? 0 : startPage();
     // At the end of a completed tour the recap is the year in review instead of its pages.
-    if (std::exchange(TourState::shared().openRecapOnWrapped, false)) {
+    if (std::exchange(model.tour().openRecapOnWrapped, false)) {
         m_content->setParent(this);
         m_bar->setParent(this);
         m_content->hide();

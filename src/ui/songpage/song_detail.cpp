@@ -188,7 +188,7 @@ QList<MemoSection> SongDetail::sortedSections(QList<MemoSection> base, SongMemoS
 QList<MemoSection> SongDetail::sections(const QList<Memo> &memos) const
 {
     const std::optional<QUuid> shown = shownSongID();
-    const SongMemoSort order = shown ? SongMemoSorts::shared().sort(*shown) : SongMemoSort::myOrder;
+    const SongMemoSort order = shown ? m_model.songsPage().memoSorts().sort(*shown) : SongMemoSort::myOrder;
     if (shown == SongsModel::looseIdeasID())
         if (std::optional<QList<MemoSection>> loose = m_model.songParts().looseIdeasSections(memos))
             return sortedSections(std::move(*loose), order);
@@ -546,7 +546,7 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageH
         });
         m_helpFinish = help;
         actions->addWidget(help);
-        m_sort = new SongMemoSortButton(songID);
+        m_sort = new SongMemoSortButton(m_model.songsPage().memoSorts(), songID);
         actions->addWidget(m_sort);
         nameRow->addWidget(m_actions, 0, Qt::AlignBottom);
     }

@@ -1,12 +1,10 @@
 #include "ui/songs/gold_look.h"
 
-#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QHash>
 #include <QImage>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace vellory {
@@ -22,49 +20,6 @@ QLinearGradient goldGradient(const QRectF &rect)
 
 QColor goldInk() { return QColor::fromRgbF(0.33f, 0.22f, 0.02f); }
 QColor goldGlowColour() { return QColor::fromRgbF(0.93f, 0.73f, 0.2f); }
-
-GoldBreath &GoldBreath::shared()
-{
-    static GoldBreath *breath = new GoldBreath;
-    return *breath;
-}
-
-GoldBreath::GoldBreath() : m_breath(new QVariantAnimation(this))
-{
-    // One animation for every glow: out and back is one 4 s loop.
-    m_breath->setStartValue(0.0);
-    m_breath->setKeyValueAt(0.5, 1.0);
-    m_breath->setEndValue(0.0);
-    m_breath->setDuration(4000);
-    m_breath->setLoopCount(-1);
-    connect(m_breath, &QVariantAnimation::valueChanged, this, &GoldBreath::opacityChanged);
-}
-
-double GoldBreath::opacity() const
-{
-    if (reduceMotion())
-        return 0.3;
-    if (m_breath->state() != QAbstractAnimation::Running)
-        return 0.25;
-    const double t = m_breath->currentValue().toDouble();
-    const double eased = QEasingCurve(QEasingCurve::InOutSine).valueForProgress(t);
-    return 0.25 + 0.15 * eased;
-}
-
-bool GoldBreath::breathing() const { return !reduceMotion() && m_breath->state() == QAbstractAnimation::Running; }
-
-void GoldBreath::hold()
-{
-    ++m_holders;
-    if (!reduceMotion() && m_breath->state() != QAbstractAnimation::Running)
-        m_breath->start();
-}
-
-void GoldBreath::release()
-{
-    if (m_holders > 0 && --m_holders == 0)
-        m_breath->stop();
-}
 
 namespace {
 
@@ -130,13 +85,12 @@ const QPixmap &goldGlowPicture(QSize size, double radius, double blur)
     return *kept.insert(key, QPixmap::fromImage(coloured));
 }
 
-GoldGlowReading readGoldGlow(double blur)
+GoldGlowReading readGoldGlow(const GoldBreath &breath, double blur)
 {
-    const GoldBreath &breath = GoldBreath::shared();
     return {breath.breathing(), breath.opacity(), blur};
 }
 
-void paintGoldGlow(QPainter &painter, const QRectF &card, double radius, double blur)
+void paintGoldGlow(QPainter &painter, const GoldBreath &breath, const QRectF &card, double radius, double blur)
 {
     const QSize size = card.size().toSize();
     if (size.isEmpty())
@@ -144,7 +98,7 @@ void paintGoldGlow(QPainter &painter, const QRectF &card, double radius, double 
     const QPixmap &glow = goldGlowPicture(size, radius, blur);
     const int room = int(std::ceil(blur * 2));
     painter.save();
-    painter.setOpacity(painter.opacity() * GoldBreath::shared().opacity());
+    painter.setOpacity(painter.opacity() * breath.opacity());
     painter.drawPixmap(QPointF(card.left() - room, card.top() - room), glow);
     painter.restore();
 }

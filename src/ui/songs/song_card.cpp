@@ -176,7 +176,8 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
         update(coverRect().toAlignedRect());
     });
     connect(m_shineMotion, &QVariantAnimation::finished, this, [this] { m_shine = 2; });
-    connect(&GoldBreath::shared(), &GoldBreath::opacityChanged, this, [this] {
+    m_breath = &model.finish().goldBreath();
+    connect(m_breath, &GoldBreath::opacityChanged, this, [this] {
         if (m_finished && isVisible())
             update();
     });
@@ -232,8 +233,8 @@ void SongCard::rebind(const QUuid &songID)
 
 SongCard::~SongCard()
 {
-    if (m_holdingBreath)
-        GoldBreath::shared().release();
+    if (m_holdingBreath && m_breath)
+        m_breath->release();
 }
 
 QSize SongCard::sizeHint() const
@@ -319,7 +320,7 @@ void SongCard::refresh()
         m_play->setTitle(m_bestTake->title);
     if (m_finished != m_holdingBreath) {
         m_holdingBreath = m_finished;
-        m_finished ? GoldBreath::shared().hold() : GoldBreath::shared().release();
+        m_finished ? m_breath->hold() : m_breath->release();
         m_hoverShines = 0;
     }
     const QString uuid = songKey(m_songID);
@@ -387,7 +388,7 @@ std::optional<GoldGlowReading> SongCard::glowReading() const
 {
     if (!m_finished)
         return std::nullopt;
-    return readGoldGlow(glowBlur(interfaceScale()));
+    return readGoldGlow(*m_breath, glowBlur(interfaceScale()));
 }
 
 void SongCard::paintEvent(QPaintEvent *)
@@ -448,7 +449,7 @@ void SongCard::paintEvent(QPaintEvent *)
         }
     }
     if (m_finished) {
-        paintGoldGlow(p, card, radius, glowBlur(s));
+        paintGoldGlow(p, *m_breath, card, radius, glowBlur(s));
         const QString uuid = songKey(m_songID);
         const QRectF cover = coverRect();
         filmMarkPainted(this, QStringLiteral("goldglow:") + uuid, card.adjusted(-14 * s, -14 * s, 14 * s, 14 * s));

@@ -126,6 +126,8 @@ private:
     int m_hoverShines = 0;
     double m_shine = -1; // the pass under way, 0 to 1; below 0 when none
     bool m_holdingBreath = false;
+    // The finish area's breath (a card kept past its model lets it go untouched).
+    QPointer<GoldBreath> m_breath;
     bool m_refreshQueued = false;
     QString m_wrapKey;
     QStringList m_nameLines;

@@ -10,19 +10,20 @@
 
 namespace vellory {
 
-SongMemoSortButton::SongMemoSortButton(const QUuid &songID, QWidget *parent) : QWidget(parent), m_songID(songID)
+SongMemoSortButton::SongMemoSortButton(SongMemoSorts &sorts, const QUuid &songID, QWidget *parent)
+    : QWidget(parent), m_sorts(sorts), m_songID(songID)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(8 * interfaceScale()));
-    connect(&SongMemoSorts::shared(), &SongMemoSorts::sortsChanged, this, &SongMemoSortButton::rebuild);
+    connect(&m_sorts, &SongMemoSorts::sortsChanged, this, &SongMemoSortButton::rebuild);
     rebuild();
 }
 
 void SongMemoSortButton::rebuild()
 {
     auto *row = static_cast<QHBoxLayout *>(layout());
-    const SongMemoSort current = SongMemoSorts::shared().sort(m_songID);
+    const SongMemoSort current = m_sorts.sort(m_songID);
     const bool hadFocus = m_menu && m_menu->hasFocus();
     delete m_clear;
     m_clear = nullptr;
@@ -33,20 +34,20 @@ void SongMemoSortButton::rebuild()
         m_clear->setToolTip(QStringLiteral("Back to your own order"));
         filmMark(m_clear, "sort:song:clear");
         connect(m_clear, &QAbstractButton::clicked, this,
-                [id] { SongMemoSorts::shared().setSort(SongMemoSort::myOrder, id); });
+                [sorts = &m_sorts, id] { sorts->setSort(SongMemoSort::myOrder, id); });
         row->addWidget(m_clear);
     }
     const QString title = current == SongMemoSort::myOrder ? QStringLiteral("Sort")
                                                            : QStringLiteral("Sort: ") + storedText(current);
-    const auto items = [id] {
+    const auto items = [sorts = &m_sorts, id] {
         BrandMenuItems rows;
-        const SongMemoSort now = SongMemoSorts::shared().sort(id);
+        const SongMemoSort now = sorts->sort(id);
         for (const SongMemoSort sort : allSongMemoSorts()) {
             BrandMenuItem item;
             item.title = storedText(sort);
             item.icon = BrandIcon::symbol(sort == now ? QStringLiteral("checkmark") : QStringLiteral("circle.dotted"),
                                           IconMove::pop);
-            item.kind = BrandMenuItem::Action{[id, sort] { SongMemoSorts::shared().setSort(sort, id); }};
+            item.kind = BrandMenuItem::Action{[sorts, id, sort] { sorts->setSort(sort, id); }};
             rows.append(item);
         }
         return rows;

@@ -8,17 +8,20 @@ namespace vellory {
 
 class BrandButton;
 class BrandMenuButton;
+class SongMemoSorts;
 
 class SongMemoSortButton : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SongMemoSortButton(const QUuid &songID, QWidget *parent = nullptr);
+    // `sorts` outlives the button.
+    SongMemoSortButton(SongMemoSorts &sorts, const QUuid &songID, QWidget *parent = nullptr);
 
     BrandButton *clearButton() const { return m_clear; }
     BrandMenuButton *menuButton() const { return m_menu; }
 
 private:
+    SongMemoSorts &m_sorts;
     void rebuild();
 
     QUuid m_songID;

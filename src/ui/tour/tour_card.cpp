@@ -52,7 +52,8 @@ protected:
 
 } // namespace
 
-TourCard::TourCard(Defaults &defaults, QWidget *parent) : QWidget(parent), m_defaults(defaults)
+TourCard::TourCard(TourState &tour, Defaults &defaults, QWidget *parent)
+    : QWidget(parent), m_tour(tour), m_defaults(defaults)
 {
     setObjectName(QStringLiteral("tour:card"));
     filmMark(this, objectName());
@@ -89,9 +90,9 @@ TourCard::TourCard(Defaults &defaults, QWidget *parent) : QWidget(parent), m_def
     m_next = new BrandButton(QStringLiteral("Next"), BrandButton::Style::primary, true, this);
     m_next->setObjectName(QStringLiteral("tour:next"));
     filmMark(m_next, m_next->objectName());
-    connect(m_skip, &QAbstractButton::clicked, this, [] { TourState::shared().end(false); });
-    connect(m_back, &QAbstractButton::clicked, this, [] { TourState::shared().back(); });
-    connect(m_next, &QAbstractButton::clicked, this, [] { TourState::shared().next(); });
+    connect(m_skip, &QAbstractButton::clicked, this, [this] { m_tour.end(false); });
+    connect(m_back, &QAbstractButton::clicked, this, [this] { m_tour.back(); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { m_tour.next(); });
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(m_skip);
@@ -105,7 +106,6 @@ TourCard::TourCard(Defaults &defaults, QWidget *parent) : QWidget(parent), m_def
     m_column->addLayout(buttons);
     m_column->addStretch(1);
 
-    TourState &tour = TourState::shared();
     for (auto signal : {&TourState::indexChanged, &TourState::stopsChanged, &TourState::headingChanged,
                         &TourState::lineChanged, &TourState::shownChanged})
         connect(&tour, signal, this, &TourCard::refresh);
@@ -130,7 +130,7 @@ void TourCard::rescale()
 
 void TourCard::refresh()
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = m_tour;
     const int n = tour.index() + 1, m = int(tour.stops().size());
     QColor ink = Theme::ink.in(this);
     QPalette pal = palette();

@@ -1,7 +1,7 @@
 #pragma once
 // The tour's card: "N of M", the stop's heading and line, at the last stop the switch for
 // sorting new memos, and Skip tour, Back and Next (Done on the last stop).
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QWidget>
 
@@ -16,14 +16,16 @@ class BrandButton;
 class BrandToggle;
 class Defaults;
 class PlainWholeButton;
+class TourState;
 
 class TourCard : public QWidget
 {
     Q_OBJECT
 public:
-    TourCard(Defaults &defaults, QWidget *parent = nullptr);
+    // `tour` outlives the card.
+    TourCard(TourState &tour, Defaults &defaults, QWidget *parent = nullptr);
 
-    // Redraws from the shared tour state: texts, counter, which buttons show.
+    // Redraws from the tour state: texts, counter, which buttons show.
     void refresh();
 
     QLabel *counter() const { return m_counter; }
@@ -40,6 +42,7 @@ protected:
 private:
     void rescale();
 
+    TourState &m_tour;
     Defaults &m_defaults;
     QVBoxLayout *m_column;
     QLabel *m_counter;

@@ -11,7 +11,7 @@
 #include "ui/tour/tour_card.h"
 #include "ui/tour/tour_geometry.h"
 #include "ui/tour/tour_spots.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QEvent>
 #include <algorithm>
@@ -39,12 +39,13 @@ QEasingCurve tourEaseIn()
 
 } // namespace
 
-TourOverlay::TourOverlay(AppModel &model, QWidget *host) : QWidget(host), m_model(&model), m_host(host)
+TourOverlay::TourOverlay(AppModel &model, QWidget *host)
+    : QWidget(host), m_model(&model), m_tour(model.tour()), m_host(host)
 {
     setObjectName(QStringLiteral("TourOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    m_card = new TourCard(model.defaults(), host);
+    m_card = new TourCard(m_tour, model.defaults(), host);
     m_card->hide();
     hide();
     host->installEventFilter(this);
@@ -71,22 +72,22 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host) : QWidget(host), m_mode
     connect(m_breathe, &QVariantAnimation::finished, this, [this] {
         m_breathe->setDirection(m_breathe->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
                                                                                        : QAbstractAnimation::Forward);
-        if (TourState::shared().running())
+        if (m_tour.running())
             m_breathe->start();
     });
 
-    TourState &tour = TourState::shared();
+    TourState &tour = m_tour;
     for (auto signal : {&TourState::runningChanged, &TourState::indexChanged, &TourState::shownChanged,
                         &TourState::stopsChanged})
         connect(&tour, signal, this, &TourOverlay::follow);
-    connect(&tour, &TourState::shownChanged, this, [this] { startFade(TourState::shared().shown()); });
+    connect(&tour, &TourState::shownChanged, this, [this] { startFade(m_tour.shown()); });
     // The welcome, greeting, sorting or starting screen taking over ends the tour as skipped.
     connect(&model, &AppModel::screenChanged, this, [this] {
         if (m_model && m_model->screen() != Screen::songs)
-            TourState::shared().end(false);
+            m_tour.end(false);
     });
     connect(&model, &AppModel::changed, this, [this] {
-        if (TourState::shared().running())
+        if (m_tour.running())
             relayout();
     });
     follow();
@@ -94,7 +95,7 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host) : QWidget(host), m_mode
 
 void TourOverlay::follow()
 {
-    const bool running = TourState::shared().running();
+    const bool running = m_tour.running();
     if (running) {
         setGeometry(m_host->rect());
         show();
@@ -172,7 +173,7 @@ double TourOverlay::ghostShift() const
 
 void TourOverlay::followGhost(bool wanted)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = m_tour;
     const bool atDrag = tour.currentStop() == TourState::Stop::drag && tour.shown();
     if (!atDrag) {
         // Each visit of the drag stop makes a new ghost.
@@ -203,7 +204,7 @@ void TourOverlay::takeGhostCopy(int generation)
     if (copy.isNull())
         return;
     m_ghost.copy = copy;
-    TourState &tour = TourState::shared();
+    TourState &tour = m_tour;
     ++tour.ghostRuns;
     tour.ghostSlid = !m_ghost.still;
     update();
@@ -222,7 +223,7 @@ void TourOverlay::takeGhostCopy(int generation)
 bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded) &&
-        TourState::shared().running()) {
+        m_tour.running()) {
         setGeometry(m_host->rect());
         raise();
         m_card->raise();
@@ -233,7 +234,7 @@ bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
 
 void TourOverlay::relayout()
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = m_tour;
     const auto stop = tour.currentStop();
     if (!tour.running() || !stop || !m_model) {
         m_ring.reset();
@@ -310,7 +311,7 @@ void TourOverlay::relayout()
 
 void TourOverlay::paintEvent(QPaintEvent *)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = m_tour;
     if (!tour.running())
         return;
     QPainter p(this);

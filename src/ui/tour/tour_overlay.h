@@ -19,6 +19,7 @@ namespace vellory {
 
 class AppModel;
 class TourCard;
+class TourState;
 
 class TourOverlay : public QWidget
 {
@@ -52,6 +53,7 @@ private:
     void takeGhostCopy(int generation);
 
     QPointer<AppModel> m_model;
+    TourState &m_tour;
     QWidget *m_host;
     TourCard *m_card;
     QTimer *m_follow;

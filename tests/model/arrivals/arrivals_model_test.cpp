@@ -1,5 +1,7 @@
 // The arrivals area on its own: its own clock, settings and songs model, a tidy model of its
 // own, and links that answer from memory. No app model is made.
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "model/arrivals/arrivals_model.h"
 
 #include "model/app_services.h"
@@ -143,7 +145,7 @@ protected:
         h.undoFromToast = [](const QUuid &) {};
         h.pendingAutoNames = [] { return QSet<QString>{}; };
         h.clearPendingAutoNames = [] {};
-        tidy = std::make_unique<TidyModel>(songs, clock, defaults, std::move(h));
+        tidy = std::make_unique<TidyModel>(songs, clock, defaults, SongNaming::shared(), SongRenames::shared(), std::move(h));
         links.tidy = tidy.get();
         area = std::make_unique<ArrivalsModel>(
             clock, defaults, songs, [this](const QStringList &folders) { return signature(folders); }, links);

@@ -1,6 +1,6 @@
 // The tour check's fixed tests: the stop rule over the five facts, and the words of a line.
 #include "selfcheck/session25-part2/tour_check.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <gtest/gtest.h>
 

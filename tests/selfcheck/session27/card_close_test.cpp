@@ -2,11 +2,12 @@
 // recorder, the timed act (when it clicks, when it gives up, the stamp it reads), the popup
 // step and the tour card step against a tour that acts a few milliseconds after each event.
 #include "platform/clock.h"
+#include "platform/desktop_settings.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/session27/card_close_acts.h"
 #include "selfcheck/session27/card_close_steps.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,9 @@ protected:
     {
         Clock::setShared(&clock);
         setUptimeReaderForTests([this] { return uptimeNow(); });
-        resetTour();
     }
     void TearDown() override
     {
-        resetTour();
         setUptimeReaderForTests(nullptr);
         Clock::setShared(nullptr);
     }
@@ -60,16 +59,6 @@ protected:
     double uptimeNow() const { return now() + heldSeconds; }
     // The app stamps between the clock's milliseconds: half of one after the event is handled.
     double stampNow() const { return uptimeNow() + 0.0005; }
-    void resetTour()
-    {
-        TourState &tour = TourState::shared();
-        tour.setRunning(false);
-        tour.setShown(false);
-        tour.setIndex(0);
-        tour.pending.reset();
-        tour.moving = 0;
-        tour.actedAt = 0;
-    }
 
     CardCloseHands hands()
     {
@@ -113,7 +102,7 @@ protected:
     // What the app does with an event.
     void act(const QString &what)
     {
-        TourState &tour = TourState::shared();
+        TourState &tour = tourState;
         IntroState &intro = introState;
         if (intro.kindUp) {
             if (what == "intro:gotit" || what == "return" || what == "esc") {
@@ -138,7 +127,7 @@ protected:
     }
     void fakeNext()
     {
-        TourState &tour = TourState::shared();
+        TourState &tour = tourState;
         if (tour.index() >= tour.stops().size() - 1) {
             fakeEnd();
             return;
@@ -149,12 +138,24 @@ protected:
     }
     void fakeEnd()
     {
-        TourState &tour = TourState::shared();
+        TourState &tour = tourState;
         tour.actedAt = stampNow();
         ++tour.moving;
         tour.setRunning(false);
         tour.setShown(false);
         endings << tour.index();
+    }
+
+    // The tour back at rest, between the cases of one test.
+    void resetTour()
+    {
+        TourState &tour = tourState;
+        tour.setRunning(false);
+        tour.setShown(false);
+        tour.setIndex(0);
+        tour.pending.reset();
+        tour.moving = 0;
+        tour.actedAt = 0;
     }
 
     // Runs the task to its end on the clock, a millisecond at a time.
@@ -174,6 +175,8 @@ protected:
     }
 
     ManualClock clock;
+    // The fake app's tour, on the test's clock.
+    TourState tourState{clock, DesktopSettings::shared()};
     // The intros as the fake app reports them.
     IntroState introState;
     QHash<QString, QPointF> markPoints{{"tour:next", {10, 10}},
@@ -200,7 +203,7 @@ protected:
 
 TEST_F(CardCloseClock, AStillMarkIsClickedAtTheFifthLookAndTimedToTheTourStamp)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = tourState;
     tour.setStops({TourState::Stop::songs, TourState::Stop::song});
     tour.setRunning(true);
     const int before = tour.moving;
@@ -218,7 +221,7 @@ TEST_F(CardCloseClock, AStillMarkIsClickedAtTheFifthLookAndTimedToTheTourStamp)
 
 TEST_F(CardCloseClock, AMovingMarkIsClickedAtTheSixtiethLookAndAMissingOneNever)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = tourState;
     tour.setStops({TourState::Stop::songs, TourState::Stop::song});
     tour.setRunning(true);
     moving = true;
@@ -241,7 +244,7 @@ TEST_F(CardCloseClock, AMovingMarkIsClickedAtTheSixtiethLookAndAMissingOneNever)
 
 TEST_F(CardCloseClock, WithoutAnActTheWaitEndsAtOneSecondAndAnOldStampGivesZero)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = tourState;
     tour.setRunning(true);
     TimedAct act;
     std::function<bool()> runs = [&tour] { return tour.running(); };
@@ -281,7 +284,7 @@ TEST_F(CardCloseClock, AMainThreadHeldPastTheSecondStillReadsTheAct)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         resetTour();
-        TourState &tour = TourState::shared();
+        TourState &tour = tourState;
         tour.setStops({TourState::Stop::songs, TourState::Stop::sortSwitch});
         tour.setIndex(1);
         tour.setRunning(c.tourRuns);
@@ -392,7 +395,7 @@ protected:
         p.hands = hands();
         p.restart = [this, cards]() -> QCoro::Task<bool> {
             ++restarts;
-            TourState &tour = TourState::shared();
+            TourState &tour = tourState;
             tour.setStops(TourState::allStops().mid(0, cards));
             tour.setIndex(0);
             tour.setRunning(startsAtAll);
@@ -409,7 +412,7 @@ protected:
     {
         CloseTallies tallies;
         run([&]() -> QCoro::Task<> {
-            co_await checkTourCardCloses("2560 wide, dark, playing, listening", skipAt, escAt, TourState::shared(),
+            co_await checkTourCardCloses("2560 wide, dark, playing, listening", skipAt, escAt, tourState,
                                          parts(cards), tallies, returnCloseKey(), escCloseKey());
         });
         return tallies;

@@ -1,10 +1,12 @@
 // The tour check's rules at one stop, its pass notes, and the probes it polls and puts back
 // with: when a card counts as settled and what the clean-up ends, writes and gives back.
+#include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/desktop_settings.h"
 #include "selfcheck/session27/tour27_check.h"
 #include "selfcheck/session27/tour_looking_probes.h"
 #include "ui/design/environment/film_director.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -262,13 +264,6 @@ protected:
     }
     void TearDown() override
     {
-        TourState &t = TourState::shared();
-        t.setRunning(false);
-        t.setShown(false);
-        t.setStops({});
-        t.setIndex(0);
-        t.ring.reset();
-        t.pending.reset();
         FrameMarks::shared().clear();
         hoverHolds().forgetMarksOnDisappear = false;
         if (tidySet)
@@ -279,13 +274,15 @@ protected:
     // The tour shown at one stop, not through start (that walks the real pages).
     TourState &at(Stop stop)
     {
-        TourState &t = TourState::shared();
+        TourState &t = tour;
         t.setStops({Stop::song, Stop::sortSwitch});
         t.setIndex(stop == Stop::song ? 0 : 1);
         t.setRunning(true);
         t.setShown(true);
         return t;
     }
+    // A tour of the test's own, on the process clock as the app's.
+    TourState tour{Clock::shared(), DesktopSettings::shared()};
     bool tidyBefore = false;
     bool tidySet = false;
 };
@@ -312,7 +309,7 @@ TEST_F(TourProbes, ACardSettlesOnceShownStillMarkedAndLitWhereItPoints)
 TEST_F(TourProbes, PuttingBackEndsARunningTourWritesTheSwitchAndGivesTheFrameBack)
 {
     hoverHolds().forgetMarksOnDisappear = true;
-    TourState &t = TourState::shared();
+    TourState &t = tour;
     const int finishedBefore = t.finished;
     const QString endBefore = t.lastEnd;
     QWidget window;

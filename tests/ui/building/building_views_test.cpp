@@ -14,7 +14,7 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_page.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/design/tokens/theme.h"
@@ -449,7 +449,8 @@ TEST(WhatHappenedCounts, OnlyCountsAboveZeroInTheirOrder)
 class Recap : public BuildingViews
 {
 protected:
-    WhatHappenedSheet &open(bool fromHelp)
+    // `afterTour`: opened by a completed tour, which asks for the year in review.
+    WhatHappenedSheet &open(bool fromHelp, bool afterTour = false)
     {
         // A sheet over the model of an earlier opening goes before that model does.
         sheet.reset();
@@ -458,6 +459,7 @@ protected:
         m.storeTab(AppTab::songs);
         m.setShowingWhatHappened(true);
         WhatHappenedSheet::openFromHelp() = fromHelp;
+        m.tour().openRecapOnWrapped = afterTour;
         sheet = std::make_unique<WhatHappenedSheet>(m, [this] { ++tours; }, [this] { ++settings; });
         sheet->show();
         QCoreApplication::processEvents();
@@ -610,9 +612,8 @@ TEST_F(Recap, AfterACompletedTourItOpensOnTheYearInReviewOnce)
 {
     for (const bool fromHelp : {false, true}) {
         SCOPED_TRACE(fromHelp);
-        TourState::shared().openRecapOnWrapped = true;
-        WhatHappenedSheet &recap = open(fromHelp);
-        EXPECT_FALSE(TourState::shared().openRecapOnWrapped) << "taken by the sheet";
+        WhatHappenedSheet &recap = open(fromHelp, true);
+        EXPECT_FALSE(app->tour().openRecapOnWrapped) << "taken by the sheet";
         ASSERT_TRUE(recap.wrappedPage());
         EXPECT_TRUE(recap.wrappedPage()->isVisible());
         EXPECT_TRUE(recap.findChildren<QWidget *>(QStringLiteral("CountCell")).isEmpty());

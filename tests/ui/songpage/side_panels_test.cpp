@@ -47,7 +47,6 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
-        SongMemoSorts::resetSharedForTesting();
         Song empty = song("Empty", {});
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"}), empty}, {"l1"}));
@@ -59,7 +58,6 @@ protected:
         app.reset();
         SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
-        SongMemoSorts::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }

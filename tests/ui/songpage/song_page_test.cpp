@@ -66,7 +66,6 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
-        SongMemoSorts::resetSharedForTesting();
         Song empty = song("Empty", {});
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"),
@@ -80,7 +79,6 @@ protected:
         app.reset();
         SongsPageModel::waitForColourSaves();
         SongNaming::resetSharedForTesting();
-        SongMemoSorts::resetSharedForTesting();
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }

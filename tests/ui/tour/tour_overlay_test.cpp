@@ -14,7 +14,7 @@
 #include "ui/tour/tour_card.h"
 #include "ui/tour/tour_overlay.h"
 #include "ui/tour/tour_spots.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QLabel>
 #include <QTest>
@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override
     {
-        TourState::shared().end(false);
+        model().tour().end(false);
         DesktopSettings::shared().setReader(nullptr);
         // A test that stopped midway must not leave its size or dark pages to the next one.
         AppAppearance::shared().apply(false);
@@ -86,7 +86,7 @@ protected:
         row->setPalette(pal);
         row->setGeometry(200, 300, 400, 60);
         row->show();
-        TourState &tour = TourState::shared();
+        TourState &tour = model().tour();
         tour.start(model());
         const int drag = int(tour.stops().indexOf(TourState::Stop::drag));
         tour.go(drag);
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(TourOverlayTest, RingsTheSpotAndDimsTheRest)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     tour.start(model());
     ASSERT_EQ(tour.currentStop(), TourState::Stop::song);
     ASSERT_TRUE(model().showingSongPage());
@@ -155,7 +155,7 @@ TEST_F(TourOverlayTest, RingsTheSpotAndDimsTheRest)
 
 TEST_F(TourOverlayTest, LeavingTheMainScreenSkipsTheTour)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     tour.start(model());
     ASSERT_TRUE(tour.running());
     model().setScreen(Screen::welcome);
@@ -165,7 +165,7 @@ TEST_F(TourOverlayTest, LeavingTheMainScreenSkipsTheTour)
 
 TEST_F(TourOverlayTest, TheLastStopOffersTheSortSwitch)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     tour.start(model());
     tour.go(int(tour.stops().size()) - 1);
     clock.advance(2000);
@@ -190,7 +190,7 @@ namespace {
 
 TEST_F(TourOverlayTest, AStopPictureInLightAndDarkAtTwoSizes)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     for (bool dark : {false, true})
         for (double scale : {1.0, 1.2}) {
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
@@ -228,7 +228,7 @@ TEST_F(TourOverlayTest, AStopPictureInLightAndDarkAtTwoSizes)
 
 TEST_F(TourOverlayTest, TheCardAndTheRingedDimmingFadeAroundAStep)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     qint64 shownAt = -1;
     QObject::connect(&tour, &TourState::shownChanged, overlay, [&] {
         if (tour.shown())
@@ -277,7 +277,7 @@ TEST_F(TourOverlayTest, TheDragStopCopiesTheRowOnceAndSlidesItAway)
     for (const Case &c : {Case{"moving", false, 60}, Case{"still", true, 0}}) {
         SCOPED_TRACE(c.name);
         reduceMotion(c.still);
-        TourState &tour = TourState::shared();
+        TourState &tour = model().tour();
         const int runs = tour.ghostRuns;
         std::unique_ptr<QWidget> row(atTheDragStop());
         ASSERT_EQ(tour.currentStop(), TourState::Stop::drag);
@@ -310,7 +310,7 @@ TEST_F(TourOverlayTest, TheDragStopCopiesTheRowOnceAndSlidesItAway)
 
 TEST_F(TourOverlayTest, ASongBrokenUpMidRunLeavesItsCardWithoutARing)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     tour.start(model());
     ASSERT_EQ(tour.currentStop(), TourState::Stop::song);
     const QUuid id = *tour.songID();
@@ -333,7 +333,7 @@ TEST_F(TourOverlayTest, ASongBrokenUpMidRunLeavesItsCardWithoutARing)
 
 TEST_F(TourOverlayTest, TheCardsButtonsAreNamedAndReachedByTab)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     tour.start(model());
     tour.go(1);
     clock.advance(2000);
@@ -352,7 +352,7 @@ TEST_F(TourOverlayTest, TheCardsButtonsAreNamedAndReachedByTab)
 TEST_F(TourOverlayTest, AHiddenWindowGetsNoGhostAndTheTourGoesOn)
 {
     atTheDragStop();
-    TourState &tour = TourState::shared();
+    TourState &tour = model().tour();
     const int runs = tour.ghostRuns;
     main->hide();
     clock.advance(300);

@@ -5,7 +5,8 @@
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
 #include "support/memos.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
+#include "ui/tour/tour_keys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,11 +35,10 @@ protected:
 
     void TearDown() override
     {
-        TourState::shared().end(false);
-        TourState::shared().setWindow(nullptr);
-        // A completed tour asks the next recap to show the year in review; a recap opened by a
-        // later test must not inherit that ask.
-        TourState::shared().openRecapOnWrapped = false;
+        if (app) {
+            tour().end(false);
+            tour().setWindow(nullptr);
+        }
         AppUnderTest::TearDown();
     }
     // Songs of these sizes (in stored order) with memos of `seconds` each, plus `loose` loose memos.
@@ -65,7 +65,7 @@ protected:
         make(memos, sortOf(songs, looseIDs));
         onPage(AppTab::home);
     }
-    TourState &tour() { return TourState::shared(); }
+    TourState &tour() { return model().tour(); }
 };
 
 TEST_F(TourStateTest, StopsFollowTheLibrary)
@@ -252,7 +252,7 @@ TEST_F(TourStateTest, KeysStepEndOrPassOn)
     tour().start(model());
     auto press = [&](QWidget *to, int key, Qt::KeyboardModifiers mods, bool repeat = false) {
         QKeyEvent e(QEvent::KeyPress, key, mods, QString(), repeat);
-        return tour().handleKey(to, &e);
+        return handleTourKey(tour(), to, &e);
     };
     struct Case
     {
@@ -313,11 +313,10 @@ TEST_F(TourStateTest, TheTourKeepsItsKeysFromTheWindowsShortcuts)
     }
     struct TourKeyFilter : QObject
     {
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            return TourState::shared().handleKey(watched, event);
-        }
-    } filter;
+        explicit TourKeyFilter(TourState &tour) : tour(tour) {}
+        bool eventFilter(QObject *watched, QEvent *event) override { return handleTourKey(tour, watched, event); }
+        TourState &tour;
+    } filter(tour());
     qApp->installEventFilter(&filter);
     main.resize(400, 300);
     main.show();
@@ -330,11 +329,11 @@ TEST_F(TourStateTest, TheTourKeepsItsKeysFromTheWindowsShortcuts)
     ASSERT_TRUE(tour().running());
     QKeyEvent ours(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
     ours.ignore();
-    EXPECT_TRUE(tour().handleKey(focus, &ours));
+    EXPECT_TRUE(handleTourKey(tour(), focus, &ours));
     EXPECT_TRUE(ours.isAccepted());
     QKeyEvent notOurs(QEvent::ShortcutOverride, Qt::Key_Return, Qt::ControlModifier);
     notOurs.ignore();
-    EXPECT_FALSE(tour().handleKey(focus, &notOurs));
+    EXPECT_FALSE(handleTourKey(tour(), focus, &notOurs));
     EXPECT_FALSE(notOurs.isAccepted());
 
     // Pressed on the window, the keys step and end the tour and no shortcut runs.

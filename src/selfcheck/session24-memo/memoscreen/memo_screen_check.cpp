@@ -23,7 +23,7 @@
 #include "ui/memo/memo_screen_layout.h"
 #include "ui/memos/memo_card_parts.h"
 #include "ui/menus/brand_menu_controller.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
 #include "model/windows/windows_model.h"
 
@@ -116,7 +116,7 @@ QString rowDiagnostic(AppModel &app, const QRectF &listFrame, double column, con
            QStringLiteral(", in front ") + screenTrueFalse(app.navigation().windowInFront()) +
            QStringLiteral(", intro ") + screenTrueFalse(app.navigation().introUp()) + QStringLiteral(", menu ") +
            screenTrueFalse(app.navigation().menuOpen()) + QStringLiteral(", tour ") +
-           screenTrueFalse(TourState::shared().running()) + QStringLiteral(", windows ") + windowsText() +
+           screenTrueFalse(app.tour().running()) + QStringLiteral(", windows ") + windowsText() +
            QStringLiteral(", info marks ") + QString::number(infoMarks) + QLatin1Char(')');
 }
 

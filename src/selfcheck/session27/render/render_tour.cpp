@@ -5,7 +5,7 @@
 #include "model/study/study_actions.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/session27/render/render_picture.h"
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include <QDir>
 #include <cmath>
@@ -59,7 +59,7 @@ QString tourPictureName(int number, const QString &stop, const QString &theme, d
 
 QCoro::Task<int> tourPictures(AppModel &app, QString theme, double width, QString folder, int count)
 {
-    TourState &tour = TourState::shared();
+    TourState &tour = app.tour();
     app.navigation().showTab(AppTab::home);
     co_await pause(400);
     if (!tourWarmedUp()) {

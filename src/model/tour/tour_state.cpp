@@ -1,4 +1,4 @@
-#include "ui/tour/tour_state.h"
+#include "model/tour/tour_state.h"
 
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
@@ -7,17 +7,10 @@
 #include "platform/announce.h"
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
+#include "platform/desktop_settings.h"
 #include "platform/uptime.h"
 #include "songs/songs_model.h"
-#include "ui/design/motion/motion.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
 #include <algorithm>
 
 namespace vellory {
@@ -90,17 +83,14 @@ TourState::Words TourState::words(Stop stop, const QString &song, const std::opt
     return {};
 }
 
-TourState &TourState::shared()
+TourState::TourState(Clock &clock, DesktopSettings &desktop, QObject *parent)
+    : QObject(parent), m_clock(clock), m_desktop(desktop)
 {
-    static TourState *state = new TourState;
-    return *state;
 }
 
 double TourState::uptime() { return systemUptime(); }
 
 AppModel *TourState::model() const { return m_model; }
-
-Clock &TourState::clock() const { return m_model ? m_model->clock() : Clock::shared(); }
 
 QList<TourState::Stop> TourState::stopsFor(const StopFacts &facts)
 {
@@ -268,7 +258,7 @@ void TourState::go(int target)
     assertMainThread();
     const int g = ++moving;
     pending = target;
-    const bool still = reduceMotion();
+    const bool still = m_desktop.reduceMotion();
     moves.append(still ? std::pair{0.0, 0.0} : std::pair{0.12, 0.18});
     if (still) {
         leaveMemoStop(target, false);
@@ -279,7 +269,7 @@ void TourState::go(int target)
         return;
     }
     setShown(false);
-    clock().schedule(
+    m_clock.schedule(
         kTourFadeOutMs,
         [this, target, g] {
             if (!running() || moving != g)
@@ -381,7 +371,7 @@ void TourState::memoStep(bool wait, int atIndex, Stop stop, QString memoID)
         model->study().hints().dismiss();
     };
     if (wait)
-        clock().schedule(kTourMemoWaitMs, step, this);
+        m_clock.schedule(kTourMemoWaitMs, step, this);
     else
         step();
 }
@@ -408,7 +398,7 @@ void TourState::revealCard(int generation, bool first) { lookForSpot(index(), ge
 void TourState::lookForSpot(int atIndex, int generation, bool first, int waits)
 {
     if (running() && index() == atIndex && !spotKeys().isEmpty() && !ring && waits < kTourLookWaits) {
-        clock().schedule(
+        m_clock.schedule(
             kTourLookMs, [this, atIndex, generation, first, waits] { lookForSpot(atIndex, generation, first, waits + 1); },
             this);
         return;
@@ -440,54 +430,5 @@ void TourState::end(bool done)
         model->setShowingWhatHappened(true);
     }
 }
-
-bool TourState::handleKey(QObject *watched, QEvent *event)
-{
-    assertMainThread();
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return false;
-    if (!running() || !watched->isWidgetType())
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    const int code = key->key();
-    const bool ours = code == Qt::Key_Return || code == Qt::Key_Enter || code == Qt::Key_Escape;
-    if (!ours)
-        return false;
-    QWidget *window = static_cast<QWidget *>(watched)->window();
-    if (!window || !window->objectName().contains(QLatin1String("main")))
-        return false;
-    if (QApplication::activePopupWidget() || (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window))
-        return false;
-    AppModel *model = m_model;
-    if (model && (model->navigation().sheetAttached() || (m_window && m_window->inputBlocked())))
-        return false;
-    if (QWidget *focus = window->focusWidget();
-        focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))
-        return false;
-    // Holding a key steps once.
-    if (event->type() == QEvent::KeyPress && key->isAutoRepeat())
-        return true;
-    const Qt::KeyboardModifiers m =
-        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
-    const bool handled = (enter && (m == Qt::NoModifier || m == Qt::ShiftModifier)) || (!enter && m == Qt::NoModifier);
-    if (!handled)
-        return false;
-    // The override only keeps shortcuts away; the press itself acts. Left unaccepted, the
-    // ask would let a Return or Esc shortcut of the window take the press before it comes here.
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    if (!enter)
-        end(false);
-    else if (m == Qt::ShiftModifier)
-        back();
-    else
-        next();
-    return true;
-}
-
-bool tourRunning() { return TourState::shared().running(); }
 
 } // namespace vellory

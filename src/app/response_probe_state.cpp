@@ -1,4 +1,4 @@
-#include "model/response_probe_state.h"
+#include "app/response_probe_state.h"
 
 #include "platform/app_identity.h"
 #include "platform/assert_main_thread.h"

@@ -1,8 +1,9 @@
 #pragma once
-// The guided tour's one shared state: which stops a run has, where the window goes at each
-// stop, the card's texts, the waits between a fade-out and the next stop, Return, Shift+Return
-// and Esc in the main window, and the end as done or skipped. Other parts of the window read
-// `running` to hold back their own prompts while a tour is on. Main thread only.
+// The guided tour's state, one for each app model: which stops a run has, where the window
+// goes at each stop, the card's texts, the waits between a fade-out and the next stop, and the
+// end as done or skipped (the keys that step it are the tour view's, ui/tour/tour_keys.h).
+// Other parts of the window read `running` to hold back their own prompts while a tour is on.
+// Main thread only.
 #include "platform/observable.h"
 
 #include <QList>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <utility>
 
-class QEvent;
 class QWidget;
 
 namespace vellory {
@@ -25,6 +25,7 @@ inline constexpr qint64 kTourFadeOutMs = 120;
 
 class AppModel;
 class Clock;
+class DesktopSettings;
 
 class TourState : public QObject
 {
@@ -68,9 +69,11 @@ public:
         virtual QWidget *mainWidget() const = 0;
     };
 
-    static TourState &shared();
+    // The app model makes its own with its clock and desktop settings; both outlive the tour.
+    TourState(Clock &clock, DesktopSettings &desktop, QObject *parent = nullptr);
     // `window` outlives its time here (set it back to none before it goes).
     void setWindow(Window *window) { m_window = window; }
+    Window *window() const { return m_window; }
 
     // Plain stores that notify nobody: the overlay writes them while it lays itself out.
     int ghostRuns = 0;
@@ -115,28 +118,20 @@ public:
     QStringList spotKeys() const;
     bool placeIsShowing(const AppModel &model) const;
 
-    // The app-wide key filter's share: Return, Shift+Return and Esc while a tour runs.
-    // True swallows the event.
-    bool handleKey(QObject *watched, QEvent *event);
-
     // systemUptime(): the time of `actedAt`, on the clock every close stamp of the app shares.
     static double uptime();
 
 private:
-    TourState() = default;
     void startWhenClear(QPointer<AppModel> source, int tries);
     void enterStop();
     void revealCard(int generation, bool first);
     void lookForSpot(int index, int generation, bool first, int waits);
     void memoStep(bool wait, int index, Stop stop, QString memoID);
     void leaveMemoStop(int next, bool force);
-    Clock &clock() const;
-
+    Clock &m_clock;
+    DesktopSettings &m_desktop;
     Window *m_window = nullptr;
     QPointer<AppModel> m_model;
 };
-
-// True while the shared tour runs (what hints, intros, the toast and the keys read).
-bool tourRunning();
 
 } // namespace vellory
