@@ -3,6 +3,7 @@
 #include "analysis/goodbits/describe_query.h"
 #include "model/takes/goodbits_model.h"
 #include "songs/songs_model.h"
+#include "support/fake_good_bits_links.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -16,8 +17,7 @@ constexpr int kMemos = 5000;
 struct Fixture
 {
     SongsModel songs;
-    QHash<QString, QStringList> labels, lyrics, notes;
-    QHash<QString, AnalysisResult> analyses;
+    test::FakeGoodBitsLinks links;
     std::unique_ptr<GoodBitsModel> model;
     QList<Memo> memos;
 
@@ -36,27 +36,16 @@ struct Fixture
             m.duration = 30.0 + i % 97;
             memos.append(m);
             sort.looseIDs.append(m.id);
-            labels.insert(m.id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys", "Vocals"});
+            links.memoLabels.insert(m.id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys", "Vocals"});
             AnalysisResult a;
             a.key = keys[i % keys.size()];
             a.bpm = 70 + i % 60;
-            analyses.insert(m.id, a);
-            lyrics.insert(m.id, {QStringLiteral("walking down the line %1").arg(i), QStringLiteral("and the night is long")});
-            notes.insert(m.id, {QStringLiteral("try a different ending")});
+            links.analyses.insert(m.id, a);
+            links.lyrics.insert(m.id, {QStringLiteral("walking down the line %1").arg(i), QStringLiteral("and the night is long")});
+            links.notes.insert(m.id, {QStringLiteral("try a different ending")});
         }
         songs.takeInLibrary(memos, sort);
-        GoodBitsModel::Hooks h;
-        h.labels = [this](const Memo &m) { return labels.value(m.id); };
-        h.analysis = [this](const Memo &m) { return std::optional(analyses.value(m.id)); };
-        auto holds = [](const QStringList &texts, const QString &text) {
-            for (const QString &t : texts)
-                if (t.contains(text, Qt::CaseInsensitive))
-                    return true;
-            return false;
-        };
-        h.lyricHit = [this, holds](const Memo &m, const QString &t) { return holds(lyrics.value(m.id), t); };
-        h.notesMention = [this, holds](const Memo &m, const QString &t) { return holds(notes.value(m.id), t); };
-        model = std::make_unique<GoodBitsModel>(songs, h);
+        model = std::make_unique<GoodBitsModel>(songs, links);
     }
 };
 

@@ -4,12 +4,12 @@
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/voice_music_splitter.h"
 #include "analysis/takes/stem_heard.h"
-#include "analysis/listening/part_names.h"
 #include "model/takes/takes_model.h"
 #include "songs/songs_model.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "support/fake_takes_links.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,18 +115,12 @@ void BM_PickBestTakesOfFiftyTakes(benchmark::State &state)
     SortState sort;
     sort.songs = {song};
     songs.takeInLibrary(memos, sort);
-    int naming = 0;
-    TakesModel::Hooks hooks;
-    hooks.parts = [](const Memo &m) { return findPartNamesCached(m.title); };
-    hooks.namingRevision = [&] { return naming; };
-    hooks.pairScores = [&]() -> const PairScores * { return &scores; };
-    hooks.bestTakes = [&]() -> const BestTakeFile & { return file; };
-    hooks.takesRevision = [] { return 0; };
-    hooks.setBestTakeStars = [](const auto &, const auto &) {};
-    hooks.stemsAvailable = [] { return true; };
-    TakesModel model(songs, hooks);
+    test::FakeTakesLinks links;
+    links.scores = &scores;
+    links.file = file;
+    TakesModel model(songs, links);
     for (auto _ : state) {
-        ++naming; // both caches go cold
+        ++links.naming; // both caches go cold
         benchmark::DoNotOptimize(model.bestTakeStars());
     }
 }

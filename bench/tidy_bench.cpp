@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "songs/spell_memo.h"
+#include "support/fake_tidy_links.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -73,8 +74,10 @@ void BM_TidyWholePassAtOnce(benchmark::State &state)
     SpellMemo::checker();
     auto songs = library();
     SystemClock clock;
+    test::FakeTidyLinks links;
+    links.perCall = 0; // slices timed by the steady timer
     for (auto _ : state) {
-        TidyModel tidy(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {});
+        TidyModel tidy(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), links);
         benchmark::DoNotOptimize(tidy.wholeTidyPass(NamingScheme::songPartKeyBPM).size());
     }
     state.counters["memos"] = kMemos;
@@ -92,10 +95,12 @@ void BM_TidyPreparedInSlices(benchmark::State &state)
     // The first preparation of a process also asks the spell checker about every new title
     // word; later ones find its answers remembered.
     double firstMs = 0;
+    test::FakeTidyLinks links;
+    links.perCall = 0; // slices timed by the steady timer
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
-        TidyModel tidy(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {});
+        TidyModel tidy(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), links);
         QEventLoop loop;
         QObject::connect(&tidy, &TidyModel::namesPreparedChanged, &loop, &QEventLoop::quit);
         tidy.prepareTidyNames();

@@ -125,13 +125,10 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     // No real hover takes effect during a film, a capture, behind a modal window or over
     // covered pages.
     installHoverGate(m_model);
-    // Pick to finish waits while a page, a menu or an intro covers the window.
-    m_model.finish().hooks().inputBlocked = [model = QPointer<AppModel>(&m_model)] {
-        return model && vellory::inputBlocked(*model);
-    };
-    // Pick to finish and the memo screen's hints wait while the guided tour runs.
+    // Pick to finish waits while a page, a menu or an intro covers the window or the tour runs;
+    // the memo screen's hints wait for the tour too.
     TourState *tour = &m_model.tour();
-    m_model.finish().hooks().tourRunning = [tour] { return tour->running(); };
+    m_model.finish().setWindows(this);
     m_model.study().hints().setTourRunning([tour] { return tour->running(); });
     // Songs the tour opens or plays are not the user's work: the pick-up choice ignores them.
     m_model.finish().pickUpStore().setTourRunning([tour] { return tour->running(); });
@@ -143,30 +140,10 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         return tour && handleTourKey(*tour, watched, event);
     });
     // The end of a watched build calls the user back when the app is behind other windows.
-    // With every window hidden nothing of the app is in front, whatever the platform reports.
-    m_model.firstRun().firstRunHooks().applicationActive = [] {
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive)
-            return false;
-        const QWindowList windows = QGuiApplication::topLevelWindows();
-        return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *w) { return w->isVisible(); });
-    };
-    // The Recently Deleted warning waits while the Settings window is the key one.
-    m_model.recentlyDeleted().deletedWarningHooks().settingsWindowIsKey = [] {
-        const QWidget *key = QApplication::activeWindow();
-        return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
-    };
-    // Nor does it come up over a running tour, whose keys its sheet would hold.
-    m_model.recentlyDeleted().deletedWarningHooks().tourRunning = [tour] { return tour->running(); };
-    m_model.firstRun().firstRunHooks().requestAttention = [this] {
-        if (m_main)
-            QApplication::alert(m_main);
-    };
-    // "Close for now": closing the last window quits the app.
-    m_model.firstRun().firstRunHooks().closeWindows = [] {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible())
-                window->close();
-    };
+    m_model.firstRun().setWindows(this);
+    // The Recently Deleted warning waits while the Settings window is the key one, and over a
+    // running tour, whose keys its sheet would hold.
+    m_model.recentlyDeleted().setWarningWindows(this);
     // Announcements reach screen readers as an alert on the main window.
     setAnnouncementRaiser([self = QPointer<AppWiring>(this)](const QString &text) {
         // Announcements may come from any thread; the alert is raised on the main one.
@@ -207,14 +184,13 @@ AppWiring::~AppWiring()
         delete windows.window(QString::fromLatin1(id));
     windows.reset();
     m_model.tour().end(false);
-    m_model.finish().hooks().inputBlocked = nullptr;
-    m_model.finish().hooks().tourRunning = nullptr;
+    m_model.finish().setWindows(nullptr);
     m_model.study().hints().setTourRunning(nullptr);
     m_model.finish().pickUpStore().setTourRunning(nullptr);
     m_model.tour().setWindow(nullptr);
     wiredTour() = nullptr;
-    m_model.firstRun().firstRunHooks() = {};
-    m_model.recentlyDeleted().deletedWarningHooks() = {};
+    m_model.firstRun().setWindows(nullptr);
+    m_model.recentlyDeleted().setWarningWindows(nullptr);
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;
     m_model.study().pasteboard.changeCount = nullptr;
@@ -224,6 +200,36 @@ AppWiring::~AppWiring()
 MainWindow *AppWiring::mainWindow() const { return static_cast<MainWindow *>(m_main.data()); }
 
 bool AppWiring::inputBlocked() const { return vellory::inputBlocked(m_model); }
+
+bool AppWiring::tourRunning() const { return m_model.tour().running(); }
+
+// With every window hidden nothing of the app is in front, whatever the platform reports.
+bool AppWiring::applicationActive() const
+{
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+        return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWindow *w) { return w->isVisible(); });
+}
+
+void AppWiring::requestAttention()
+{
+    if (m_main)
+        QApplication::alert(m_main);
+}
+
+void AppWiring::closeWindows()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->close();
+}
+
+bool AppWiring::settingsWindowIsKey() const
+{
+    const QWidget *key = QApplication::activeWindow();
+    return key && key->isVisible() && key->objectName().contains(QLatin1String("settings"), Qt::CaseInsensitive);
+}
 
 QWidget *AppWiring::mainWidget() const { return m_main; }
 

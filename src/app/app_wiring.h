@@ -2,6 +2,9 @@
 // The one wiring of the app: what main() builds, and what the tests build too. Over one app
 // model it declares the windows, opens the main window, places the sheets and folder choosers
 // over it and hooks the model to the desktop (clipboard, window closes, input blocking).
+#include "model/finish/finish_model.h"
+#include "model/firstrun/first_run_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tour/tour_state.h"
 
 #include <QObject>
@@ -14,7 +17,11 @@ namespace vellory {
 class AppModel;
 class MainWindow;
 
-class AppWiring : public QObject, private TourState::Window
+class AppWiring : public QObject,
+                  private TourState::Window,
+                  private FinishWindows,
+                  private DeletedWarningWindows,
+                  private FirstRunWindows
 {
     Q_OBJECT
 public:
@@ -34,8 +41,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tour and pick to finish both wait while a page, a menu or an intro covers the window.
     bool inputBlocked() const override;
     QWidget *mainWidget() const override;
+    // Pick to finish and the Recently Deleted warning wait while the guided tour runs.
+    bool tourRunning() const override;
+    bool settingsWindowIsKey() const override;
+    // The end of a watched build calls the user back when the app is behind other windows.
+    bool applicationActive() const override;
+    void requestAttention() override;
+    // "Close for now": closing the last window quits the app.
+    void closeWindows() override;
 
     AppModel &m_model;
     QPointer<QWidget> m_main;

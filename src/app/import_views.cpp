@@ -28,22 +28,22 @@ LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent)
 OutsideDropCard *makeOutsideDropCard(OutsideDrop &drop, QWidget *card, const QUuid &songID, double radius,
                                      const std::optional<AppModel::PageKey> &page)
 {
-    OutsideDropCard::Hooks hooks;
     // Registry writes tell nobody: a card reporting its frame makes nothing else redraw. A card
     // that outlives the model's drop state writes nowhere.
     QPointer<OutsideDrop> registry(&drop);
-    hooks.placed = [registry, songID, page](const QUuid &id, const QRectF &frame) {
+    OutsideDropCard *target = OutsideDropCard::attach(card, radius);
+    QObject::connect(target, &OutsideDropCard::placed, &drop, [registry, songID, page](const QUuid &id, const QRectF &frame) {
         if (registry)
             registry->cards.insert(id, OutsideDrop::Card{songID, page, frame});
-    };
-    hooks.gone = [registry](const QUuid &id) {
+    });
+    QObject::connect(target, &OutsideDropCard::gone, &drop, [registry](const QUuid &id) {
         if (registry)
             registry->cards.remove(id);
-    };
-    OutsideDropCard *target = OutsideDropCard::attach(card, radius, std::move(hooks));
+    });
     const auto follow = [target, registry, songID] { target->setTarget(registry && registry->targetSong() == songID); };
     QObject::connect(&drop, &OutsideDrop::effectChanged, target, follow);
     QObject::connect(&drop, &OutsideDrop::cardFramesWanted, target, &OutsideDropCard::report);
+    target->report();
     follow();
     return target;
 }

@@ -181,7 +181,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_songsScreen->setObjectName(QStringLiteral("SongsScreen"));
     auto *songsLayout = new QVBoxLayout(m_songsScreen);
     songsLayout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new SongsScreen(*model, songsScreenHooks(*model, this));
+    m_pages = new SongsScreen(*model, songsScreenHost(*model, this), songPageHooks(*model));
     songsLayout->addWidget(m_pages);
     m_memoScreen = new BigPlayerView(*model, m_songsScreen);
     m_memoScreen->hide();

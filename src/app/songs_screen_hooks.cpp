@@ -58,15 +58,15 @@ QWidget *junkPageFor(AppModel &model, MemoListHooks hooks)
     return junk;
 }
 
-} // namespace
-
-SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window)
+class AppSongsScreenHost final : public SongsScreenHost
 {
-    SongsScreen::Hooks hooks;
-    QPointer<QWidget> host(window);
-    AppModel *m = &model;
-    hooks.loadingView = [] { return new LoadingView; };
-    hooks.detailPanel = [m] {
+public:
+    AppSongsScreenHost(AppModel &model, QWidget *window) : m_model(model), m_window(window) {}
+
+    QWidget *loadingView() override { return new LoadingView; }
+    QWidget *detailPanel() override
+    {
+        AppModel *m = &m_model;
         PanelTexts texts;
         texts.clock = [](std::optional<double> seconds) { return clockText(seconds); };
         texts.dateTime = [](const QDateTime &date) { return dateTimeText(date); };
@@ -77,22 +77,41 @@ SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window)
                                        return memoMenuItems(*m, memo, std::nullopt, false);
                                    });
                                });
-    };
-    hooks.sheet = [host](const QString &name, QWidget *content) -> QDialog * {
-        auto *sheet = new SheetWindow(name, content, true, host ? host->window() : nullptr);
+    }
+    QDialog *sheet(const QString &name, QWidget *content) override
+    {
+        auto *sheet = new SheetWindow(name, content, true, m_window ? m_window->window() : nullptr);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         return sheet;
-    };
-    hooks.resortConfirm = [](std::function<void(bool)> answer) {
+    }
+    QWidget *resortConfirm(std::function<void(bool)> answer) override
+    {
         return new ConfirmSheet(QStringLiteral("Sort again from scratch?"),
                                 QStringLiteral("This replaces your renames, moves, merges and break ups with a fresh "
                                                "sort. Undo brings them back."),
                                 QStringLiteral("Sort again"), QStringLiteral("Cancel"), true, std::move(answer));
-    };
-    hooks.songPage.memoList = appMemoListHooks(model);
-    hooks.songPage.summary.duration = [](double seconds) { return durationWords(seconds); };
-    hooks.songPage.summary.days = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
-    hooks.songPage.specialPage = [m](const QUuid &pageID) -> QWidget * {
+    }
+
+private:
+    AppModel &m_model;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+std::unique_ptr<SongsScreenHost> songsScreenHost(AppModel &model, QWidget *window)
+{
+    return std::make_unique<AppSongsScreenHost>(model, window);
+}
+
+SongPageHooks songPageHooks(AppModel &model)
+{
+    SongPageHooks hooks;
+    AppModel *m = &model;
+    hooks.memoList = appMemoListHooks(model);
+    hooks.summary.duration = [](double seconds) { return durationWords(seconds); };
+    hooks.summary.days = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
+    hooks.specialPage = [m](const QUuid &pageID) -> QWidget * {
         if (pageID == SongsModel::sortedAwayID())
             return autoSortedViewFor(*m);
         return junkPageFor(*m, appMemoListHooks(*m));

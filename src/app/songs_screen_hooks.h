@@ -3,11 +3,15 @@
 // over the window, and the pieces of other screens that stand on a song page.
 #include "ui/songpage/songs_screen.h"
 
+#include <memory>
+
 namespace vellory {
 
 class AppModel;
 
-// `window` carries the sheets.
-SongsScreen::Hooks songsScreenHooks(AppModel &model, QWidget *window);
+// The shell's answers for the songs screen; `window` carries the sheets.
+std::unique_ptr<SongsScreenHost> songsScreenHost(AppModel &model, QWidget *window);
+// What a song page is handed: its memo list's asks, the summary's wording, the special pages.
+SongPageHooks songPageHooks(AppModel &model);
 
 } // namespace vellory

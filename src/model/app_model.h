@@ -47,8 +47,10 @@ class Clock;
 class Defaults;
 class Exporter;
 class GoodBitsModel;
+class GoodBitsLinks;
 class SongsModel;
 class TidyModel;
+class TidyLinks;
 class StudyActions;
 class DemoActions;
 class FinishModel;
@@ -338,6 +340,8 @@ private:
     friend class AppMemoListLinks;
     friend class AppImportLinks;
     friend class AppWindowsLinks;
+    friend class AppGoodBitsLinks;
+    friend class AppTidyLinks;
     void makeAreas();
 
     Clock &m_clock;
@@ -349,7 +353,9 @@ private:
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;
     std::unique_ptr<PlayerSeam> m_player;
+    std::unique_ptr<GoodBitsLinks> m_goodBitsLinks; // made with the component, gone after it
     std::unique_ptr<GoodBitsModel> m_goodBits;
+    std::unique_ptr<TidyLinks> m_tidyLinks; // made with the component, gone after it
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
     Exporter *m_songExporter = nullptr; // a child of the model, made with it
     NewMemos m_newMemos;

@@ -33,6 +33,7 @@
 #include "model/study/demo_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/defaults.h"
+#include "platform/stem_availability.h"
 #include "store/state_file.h"
 #include "study/memo_study.h"
 #include <QDir>
@@ -453,70 +454,8 @@ class AppRelationsLinks final : public RelationsLinks
 public:
     explicit AppRelationsLinks(AppModel &app) : m_app(app) {}
 
-    // The in-memory Listener of tests holds no kept melody, chords or features: those answer empty.
-    ConnectionsModel::Hooks connectionsHooks() override
-    {
-        AppModel *app = &m_app;
-        ConnectionsModel::Hooks h;
-        h.file = [app]() -> const ConnectionsFile & { return app->d->m_connectionsFile; };
-        h.storeFile = [app](const ConnectionsFile &file) { app->setConnectionsFile(file); };
-        h.revision = [app] { return app->d->m_connectionsRevision; };
-        h.listenerIdle = [app] { return app->m_listener->isIdle(); };
-        h.keptLabels = [app](const QString &id) -> std::optional<QStringList> {
-            const auto it = app->m_listener->keptLabels.constFind(id);
-            return it == app->m_listener->keptLabels.cend() ? std::nullopt : std::optional(*it);
-        };
-        h.labels = [app](const Memo &m) { return app->labels(m); };
-        h.analysis = [app](const Memo &m) { return app->analysisWithUnsure(m); };
-        h.hasStems = [app](const QString &id) { return app->hasStems(id); };
-        h.melody = [app] {
-            const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
-            return owned ? owned->real().keptMelody() : MelodyFile();
-        };
-        h.chords = [app] {
-            const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
-            return owned ? owned->real().keptChords() : ChordFile();
-        };
-        h.features = [app] {
-            const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
-            return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
-        };
-        h.lyrics = [app] { return app->m_listener->lyrics; };
-        h.chapters = [app] { return app->m_listener->keptChapters; };
-        h.stemsAvailable = [app] { return app->m_services.stemsAvailable(); };
-        h.linkedPairs = [app] { return linkedPairs(app->relations().links().groups); };
-        h.firstListenFinished = [app] { return app->m_defaults.boolValue(QStringLiteral("firstListenFinished")); };
-        h.evalFolder = [] { return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval")); };
-        return h;
-    }
-    // Parts from the model's own lookups; the kept best-take file from the real Listener (an
-    // empty file behind the in-memory one of tests).
-    TakesModel::Hooks takesHooks() override
-    {
-        AppModel *app = &m_app;
-        TakesModel::Hooks h;
-        h.parts = [app](const Memo &m) { return app->songParts().parts(m); };
-        h.namingRevision = [app] { return app->namingRevision(); };
-        h.pairScores = [app]() -> const PairScores * { return &app->relations().connections().likeness(); };
-        const auto real = [app]() -> Listener * {
-            auto *owned = dynamic_cast<OwnedListener *>(app->m_listener.get());
-            return owned ? &owned->real() : nullptr;
-        };
-        h.bestTakes = [real]() -> const BestTakeFile & {
-            static const BestTakeFile none;
-            Listener *listener = real();
-            return listener ? listener->keptBestTakes() : none;
-        };
-        h.takesRevision = [real] {
-            Listener *listener = real();
-            return listener ? listener->takesRevision() : 0;
-        };
-        h.setBestTakeStars = [real](const std::optional<QStringList> &starred, const std::optional<QStringList> &removed) {
-            if (Listener *listener = real())
-                listener->setBestTakeStars(starred, removed);
-        };
-        return h;
-    }
+    ConnectionsLinks &connectionsLinks() override { return m_connections; }
+    TakesLinks &takesLinks() override { return m_takes; }
     std::unique_ptr<LinksModel> makeLinksModel() override { return std::make_unique<LinksModel>(m_app); }
     void keepLeavingCard(const QString &memoID, const Connection &connection, int index,
                          const QString &message) override
@@ -536,7 +475,99 @@ public:
     void showActionToast(const QString &text, const QUuid &token) override { m_app.cornerCards().showActionToast(text, token); }
 
 private:
+    // The in-memory Listener of tests holds no kept melody, chords or features: those answer empty.
+    class Connections final : public ConnectionsLinks
+    {
+    public:
+        explicit Connections(AppModel &app) : m_app(app) {}
+
+        const ConnectionsFile &file() const override { return m_app.d->m_connectionsFile; }
+        void storeFile(const ConnectionsFile &file) override { m_app.setConnectionsFile(file); }
+        int revision() const override { return m_app.d->m_connectionsRevision; }
+        bool listenerIdle() const override { return m_app.m_listener->isIdle(); }
+        std::optional<QStringList> keptLabels(const QString &id) const override
+        {
+            const auto it = m_app.m_listener->keptLabels.constFind(id);
+            return it == m_app.m_listener->keptLabels.cend() ? std::nullopt : std::optional(*it);
+        }
+        QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+        std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.analysisWithUnsure(memo); }
+        bool hasStems(const QString &id) const override { return m_app.hasStems(id); }
+        QMap<QString, MemoFeatures> features() const override
+        {
+            const OwnedListener *owned = this->owned();
+            return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
+        }
+        MelodyFile melody() const override
+        {
+            const OwnedListener *owned = this->owned();
+            return owned ? owned->real().keptMelody() : MelodyFile();
+        }
+        ChordFile chords() const override
+        {
+            const OwnedListener *owned = this->owned();
+            return owned ? owned->real().keptChords() : ChordFile();
+        }
+        QMap<QString, QList<HeardLine>> lyrics() const override { return m_app.m_listener->lyrics; }
+        QMap<QString, QList<Chapter>> chapters() const override { return m_app.m_listener->keptChapters; }
+        bool stemsAvailable() const override { return m_app.m_services.stemsAvailable(); }
+        QSet<MemoPair> linkedPairs() const override { return vellory::linkedPairs(m_app.relations().links().groups); }
+        bool firstListenFinished() const override
+        {
+            return m_app.m_defaults.boolValue(QStringLiteral("firstListenFinished"));
+        }
+        QString evalFolder() const override
+        {
+            return QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("eval"));
+        }
+
+    private:
+        const OwnedListener *owned() const { return dynamic_cast<const OwnedListener *>(m_app.m_listener.get()); }
+
+        AppModel &m_app;
+    };
+
+    // Parts from the model's own lookups; the kept best-take file from the real Listener (an
+    // empty file behind the in-memory one of tests).
+    class Takes final : public TakesLinks
+    {
+    public:
+        explicit Takes(AppModel &app) : m_app(app) {}
+
+        QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
+        int namingRevision() const override { return m_app.namingRevision(); }
+        const PairScores *pairScores() const override { return &m_app.relations().connections().likeness(); }
+        const BestTakeFile &bestTakes() const override
+        {
+            static const BestTakeFile none;
+            Listener *listener = real();
+            return listener ? listener->keptBestTakes() : none;
+        }
+        int takesRevision() const override
+        {
+            Listener *listener = real();
+            return listener ? listener->takesRevision() : 0;
+        }
+        void setBestTakeStars(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed) override
+        {
+            if (Listener *listener = real())
+                listener->setBestTakeStars(starred, removed);
+        }
+        bool stemsAvailable() const override { return StemAvailability::isAvailable(); }
+
+    private:
+        Listener *real() const
+        {
+            auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get());
+            return owned ? &owned->real() : nullptr;
+        }
+
+        AppModel &m_app;
+    };
+
     AppModel &m_app;
+    Connections m_connections{m_app};
+    Takes m_takes{m_app};
 };
 
 class AppCornerCardsLinks final : public CornerCardsLinks

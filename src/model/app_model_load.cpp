@@ -87,8 +87,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         // The building screen paints before the read takes the machine: a few short waits on
         // the model's clock until it says it is up, then one frame more. Only a screen that
         // will show is waited for, so a model without one (or a hidden window) reads at once.
-        if (const FirstRunHooks &hooks = m_firstRun->firstRunHooks();
-            hooks.buildingScreenWillShow && hooks.buildingScreenWillShow()) {
+        if (const BuildingScreen *screen = m_firstRun->buildingScreen(); screen && screen->willShow()) {
             for (int check = 0; check < kScreenUpChecks && !m_firstRun->sortingScreenShown(); ++check)
                 co_await ClockSleep{m_clock, kScreenUpCheckMs, this};
             co_await ClockSleep{m_clock, kScreenUpFrameMs, this};

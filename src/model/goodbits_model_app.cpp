@@ -12,63 +12,80 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace vellory {
+
+class AppGoodBitsLinks final : public GoodBitsLinks
+{
+public:
+    explicit AppGoodBitsLinks(AppModel &app) : m_app(app) {}
+
+    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.analysis(memo); }
+    JunkFile junkFile() const override { return m_app.m_listener->junk; }
+    GoodBitFile goodBitRecords() const override { return m_app.m_listener->goodBits; }
+    std::optional<MemoChords> chords(const QString &id) const override
+    {
+        const auto it = m_app.m_listener->chords.constFind(id);
+        return it == m_app.m_listener->chords.cend() ? std::nullopt : std::optional(*it);
+    }
+    std::optional<StyleSound> styleSound(const QString &id) const override
+    {
+        const auto it = m_app.m_listener->styles.constFind(id);
+        return it == m_app.m_listener->styles.cend() ? std::nullopt : std::optional(*it);
+    }
+    bool lyricHit(const Memo &memo, const QString &text) const override
+    {
+        if (!m_lastQuery.second || m_lastQuery.first != text)
+            m_lastQuery = {text, LyricQuery(text)};
+        if (m_lastQuery.second->isEmpty())
+            return false;
+        m_indexes.follow(m_app.m_listener->lyrics);
+        const LyricIndex *index = m_indexes.of(memo.id);
+        return index && m_lastQuery.second->find(*index).has_value();
+    }
+    bool notesMention(const Memo &memo, const QString &text) const override
+    {
+        const QList<TimeNote> notes = m_app.study().marks().notes(memo.id);
+        return std::any_of(notes.begin(), notes.end(),
+                           [&text](const TimeNote &note) { return note.text.toLower().contains(text); });
+    }
+    QString search() const override { return m_app.m_memoListArea->search(); }
+    QSet<QString> activeFilters() const override { return m_app.m_memoListArea->activeFilters(); }
+    bool hasFolder() const override { return m_app.folder().has_value(); }
+    std::optional<QString> currentID() const override
+    {
+        return m_app.m_player->loaded ? m_app.m_player->currentID : std::nullopt;
+    }
+    bool isPlaying() const override { return m_app.m_player->playing; }
+    bool load(const Memo &memo) override { return m_app.m_folder && m_app.m_player->load(memo, *m_app.m_folder); }
+    void playFrom(double seconds) override { m_app.m_player->play(seconds); }
+    void togglePlay() override { m_app.m_player->togglePlay(); }
+    void logSongPlay(const Memo &memo) override { m_app.m_arrivals->logSongPlay(memo); }
+    std::optional<QString> detailMemoID() const override
+    {
+        if (m_app.detail() && m_app.detail()->kind == Detail::Kind::memo)
+            return m_app.detail()->memoID;
+        return std::nullopt;
+    }
+    void closeDetail() override { m_app.setDetail(std::nullopt); }
+
+private:
+    AppModel &m_app;
+    // A search is tried on every memo in turn: it is made ready once per text, and each memo's
+    // words once per change of them.
+    mutable std::pair<QString, std::optional<LyricQuery>> m_lastQuery;
+    mutable LyricIndexCache m_indexes;
+};
 
 GoodBitsModel &AppModel::goodBitsModel()
 {
     if (m_goodBits)
         return *m_goodBits;
-    GoodBitsModel::Hooks h;
-    h.labels = [this](const Memo &m) { return labels(m); };
-    h.parts = [this](const Memo &m) { return m_parts->parts(m); };
-    h.analysis = [this](const Memo &m) { return analysis(m); };
-    h.junkFile = [this] { return m_listener->junk; };
-    h.goodBitRecords = [this] { return m_listener->goodBits; };
-    h.chords = [this](const QString &id) {
-        const auto it = m_listener->chords.constFind(id);
-        return it == m_listener->chords.cend() ? std::nullopt : std::optional(*it);
-    };
-    // A search is tried on every memo in turn: it is made ready once per text, and each
-    // memo's words once per change of them.
-    auto lastQuery = std::make_shared<std::pair<QString, std::optional<LyricQuery>>>();
-    auto indexes = std::make_shared<LyricIndexCache>();
-    h.lyricHit = [this, lastQuery, indexes](const Memo &m, const QString &text) {
-        if (!lastQuery->second || lastQuery->first != text)
-            *lastQuery = {text, LyricQuery(text)};
-        if (lastQuery->second->isEmpty())
-            return false;
-        indexes->follow(m_listener->lyrics);
-        const LyricIndex *index = indexes->of(m.id);
-        return index && lastQuery->second->find(*index).has_value();
-    };
-    h.notesMention = [this](const Memo &m, const QString &text) {
-        const QList<TimeNote> notes = study().marks().notes(m.id);
-        return std::any_of(notes.begin(), notes.end(),
-                           [&text](const TimeNote &note) { return note.text.toLower().contains(text); });
-    };
-    h.styleSound = [this](const QString &id) {
-        const auto it = m_listener->styles.constFind(id);
-        return it == m_listener->styles.cend() ? std::nullopt : std::optional(*it);
-    };
-    h.search = [this] { return m_memoListArea->search(); };
-    h.activeFilters = [this] { return m_memoListArea->activeFilters(); };
-    h.hasFolder = [this] { return folder().has_value(); };
-    h.currentID = [this]() -> std::optional<QString> {
-        return m_player->loaded ? m_player->currentID : std::nullopt;
-    };
-    h.isPlaying = [this] { return m_player->playing; };
-    h.load = [this](const Memo &m) { return m_folder && m_player->load(m, *m_folder); };
-    h.playFrom = [this](double seconds) { m_player->play(seconds); };
-    h.togglePlay = [this] { m_player->togglePlay(); };
-    h.logSongPlay = [this](const Memo &m) { m_arrivals->logSongPlay(m); };
-    h.detailMemoID = [this]() -> std::optional<QString> {
-        if (detail() && detail()->kind == Detail::Kind::memo)
-            return detail()->memoID;
-        return std::nullopt;
-    };
-    h.closeDetail = [this] { setDetail(std::nullopt); };
-    m_goodBits = std::make_unique<GoodBitsModel>(*m_songs, std::move(h));
+    m_goodBitsLinks = std::make_unique<AppGoodBitsLinks>(*this);
+    m_goodBits = std::make_unique<GoodBitsModel>(*m_songs, *m_goodBitsLinks);
     // The app model's own field follows, so lists watching it redraw.
     connect(m_goodBits.get(), &GoodBitsModel::junkReasonsChanged, this,
             [this] { setJunkReasons(m_goodBits->junkReasons()); });

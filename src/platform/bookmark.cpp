@@ -18,16 +18,22 @@ constexpr qsizetype kMaxData = 64 * 1024;
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-struct Hooks
+struct FolderAccessInPlace
 {
     std::mutex mutex;
-    FolderAccessHooks hooks;
+    FolderAccess *access = nullptr;
 };
 
-Hooks &hooks()
+FolderAccessInPlace &folderAccessInPlace()
 {
-    static Hooks h;
-    return h;
+    static FolderAccessInPlace in;
+    return in;
+}
+
+FolderAccess *currentFolderAccess()
+{
+    std::lock_guard lock(folderAccessInPlace().mutex);
+    return folderAccessInPlace().access;
 }
 
 } // namespace
@@ -84,29 +90,20 @@ Result<Bookmark::Resolution> Bookmark::resolve() const
 
 bool startFolderAccess(const QString &path)
 {
-    std::function<bool(const QString &)> start;
-    {
-        std::lock_guard lock(hooks().mutex);
-        start = hooks().hooks.start;
-    }
-    return start ? start(path) : true;
+    FolderAccess *access = currentFolderAccess();
+    return access ? access->start(path) : true;
 }
 
 void stopFolderAccess(const QString &path)
 {
-    std::function<void(const QString &)> stop;
-    {
-        std::lock_guard lock(hooks().mutex);
-        stop = hooks().hooks.stop;
-    }
-    if (stop)
-        stop(path);
+    if (FolderAccess *access = currentFolderAccess())
+        access->stop(path);
 }
 
-void setFolderAccessHooks(FolderAccessHooks h)
+void setFolderAccess(FolderAccess *access)
 {
-    std::lock_guard lock(hooks().mutex);
-    hooks().hooks = std::move(h);
+    std::lock_guard lock(folderAccessInPlace().mutex);
+    folderAccessInPlace().access = access;
 }
 
 } // namespace vellory

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 
 namespace vellory {
 
@@ -38,12 +37,15 @@ private:
 bool startFolderAccess(const QString &path);
 void stopFolderAccess(const QString &path);
 
-// Tests stand in other answers for the two calls above; empty functions restore them.
-struct FolderAccessHooks
+// Other answers for the two calls above, which tests put in place.
+class FolderAccess
 {
-    std::function<bool(const QString &)> start;
-    std::function<void(const QString &)> stop;
+public:
+    virtual ~FolderAccess() = default;
+    virtual bool start(const QString &path) = 0;
+    virtual void stop(const QString &path) = 0;
 };
-void setFolderAccessHooks(FolderAccessHooks hooks);
+// Sends the two calls to `access` until it is replaced; nullptr restores the answers above.
+void setFolderAccess(FolderAccess *access);
 
 } // namespace vellory

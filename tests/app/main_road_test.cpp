@@ -447,7 +447,7 @@ TEST_F(MainRoad, WithEveryWindowHiddenTheAppIsNotInFront)
             top->hide();
         }
     ASSERT_FALSE(hidden.isEmpty());
-    EXPECT_FALSE(app->firstRun().firstRunHooks().applicationActive());
+    EXPECT_FALSE(app->firstRun().applicationActive());
     for (QWidget *top : hidden)
         top->show();
     QGuiApplication::setQuitOnLastWindowClosed(quitsOnLast);

@@ -7,6 +7,7 @@
 #include "platform/bookmark.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "support/fake_folder_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,14 +299,13 @@ TEST_F(DatabaseReader, ReadsALockedDatabaseAndLeavesItAlone)
 
 TEST_F(DatabaseReader, CopiesAndReadsEvenWhenAccessDoesNotStart)
 {
-    int stops = 0;
-    setFolderAccessHooks({[](const QString &) { return false; }, [&](const QString &) { ++stops; }});
+    test::FakeFolderAccess access;
+    access.grant = false;
     ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT); INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
     const DatabaseRecords records = read();
-    setFolderAccessHooks({});
     EXPECT_NE(records.find("a.m4a"), nullptr);
     EXPECT_TRUE(log.contains("startFolderAccess: false"));
-    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(access.stops(), 0);
 }
 
 } // namespace

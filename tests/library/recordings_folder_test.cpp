@@ -5,6 +5,7 @@
 #include "platform/bookmark.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "support/fake_folder_access.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@ class RecordingsFolder : public ::testing::Test
 {
 protected:
     void SetUp() override { Defaults::shared().resetForTests(); }
-    void TearDown() override
-    {
-        setFolderAccessHooks({});
-        Defaults::shared().resetForTests();
-    }
+    void TearDown() override { Defaults::shared().resetForTests(); }
     QByteArray stored() const { return Defaults::shared().dataValue(kRecordingsFolderBookmarkKey); }
 
     QString folder = fixtures::freshFolder();
@@ -100,16 +97,15 @@ TEST_F(RecordingsFolder, AStaleBookmarkIsSavedAgain)
     QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().rename(other, folder));
 
-    int starts = 0, stops = 0;
-    setFolderAccessHooks({[&](const QString &) { return ++starts, true; }, [&](const QString &) { ++stops; }});
+    test::FakeFolderAccess access;
     log.clear();
     EXPECT_EQ(resolveRecordingsBookmark(), folder);
     ASSERT_EQ(log.lines().size(), 2);
     EXPECT_EQ(log.lines()[0], "Resolved saved bookmark, stale: true");
     EXPECT_EQ(log.lines()[1], QString("Saved read only bookmark (%1 bytes)").arg(stored().size()));
     EXPECT_NE(stored(), old);
-    EXPECT_EQ(starts, 1);
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(access.starts(), 1);
+    EXPECT_EQ(access.stops(), 1);
 
     log.clear();
     EXPECT_EQ(resolveRecordingsBookmark(), folder);
@@ -119,15 +115,15 @@ TEST_F(RecordingsFolder, AStaleBookmarkIsSavedAgain)
 TEST_F(RecordingsFolder, AnAccessScopeStopsOnlyWhatItStarted)
 {
     for (const bool answer : {true, false}) {
-        int stops = 0;
-        setFolderAccessHooks({[&](const QString &) { return answer; }, [&](const QString &) { ++stops; }});
+        test::FakeFolderAccess access;
+        access.grant = answer;
         log.clear();
         {
             FolderAccessScope scope(folder);
             EXPECT_EQ(scope.started(), answer);
-            EXPECT_EQ(stops, 0);
+            EXPECT_EQ(access.stops(), 0);
         }
-        EXPECT_EQ(stops, answer ? 1 : 0);
+        EXPECT_EQ(access.stops(), answer ? 1 : 0);
         EXPECT_EQ(log.lines(), QStringList{QString("startFolderAccess: %1").arg(answer ? "true" : "false")});
     }
 }

@@ -12,6 +12,7 @@
 #include "model_fixture.h"
 #include "platform/announce.h"
 #include "songs/songs_model.h"
+#include "support/fake_first_run_windows.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -389,8 +390,8 @@ TEST_F(BuildingModel, NoStopWhenItIsNotAllowed)
 TEST_F(BuildingModel, CloseForNowWatchAndWelcomeBack)
 {
     AppModel &m = building();
-    int closes = 0;
-    m.firstRun().firstRunHooks().closeWindows = [&] { ++closes; };
+    test::FakeFirstRunWindows windows(m.firstRun());
+    const int &closes = windows.closes;
     m.firstRun().closeForNow();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(m.listener().saves, 1);

@@ -1,6 +1,7 @@
 #include "model/connections/connections_model.h"
 #include "model/relations/relations_model.h"
 #include "model_fixture.h"
+#include "support/fake_connections_links.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -268,17 +269,16 @@ TEST_F(ConnectionsModelTest, SidesCarryTheSungSectionsAndSpokenWordsOfTheHeardLi
 {
     AppModel &m = library();
     const QStringList verse{"yellow", "river", "running", "through", "the", "valley", "tonight", "my", "darling"};
-    QMap<QString, QList<HeardLine>> heard{{"s1a", sung(verse)},
-                                          {"s1b", sung(verse)},
-                                          {"s2a", sung({"never", "again", "without", "coffee", "morning", "blues"})},
-                                          {"l1", sung(verse, 0.2)}};
-    bool stemsHere = true;
-    ConnectionsModel::Hooks hooks;
-    hooks.lyrics = [&] { return heard; };
-    hooks.stemsAvailable = [&] { return stemsHere; };
-    ConnectionsModel c(m.songs(), hooks);
+    test::FakeConnectionsLinks links;
+    links.heard = {{"s1a", sung(verse)},
+                   {"s1b", sung(verse)},
+                   {"s2a", sung({"never", "again", "without", "coffee", "morning", "blues"})},
+                   {"l1", sung(verse, 0.2)}};
+    links.stems = true;
+    ConnectionsModel c(m.songs(), links);
     auto side = [&](const QString &id) {
-        return c.connectionSide(m.songs().memos().value(id), {}, {}, {}, stemsHere ? heard : QMap<QString, QList<HeardLine>>());
+        return c.connectionSide(m.songs().memos().value(id), {}, {}, {},
+                                *links.stems ? links.heard : QMap<QString, QList<HeardLine>>());
     };
 
     QCoro::waitFor(c.refreshSectionTable());
@@ -293,7 +293,7 @@ TEST_F(ConnectionsModelTest, SidesCarryTheSungSectionsAndSpokenWordsOfTheHeardLi
     EXPECT_EQ(ConnectionEngine::compare(a, side("s2a"), 0.0, 0.0, false).words, 0);
 
     // Where stems cannot be made, no heard line reaches the table: the same words match nothing.
-    stemsHere = false;
+    links.stems = false;
     QCoro::waitFor(c.refreshSectionTable());
     EXPECT_EQ(ConnectionEngine::compare(side("s1a"), side("s1b"), 0.0, 0.0, false).words, 0);
     EXPECT_EQ(side("s1a").spoken, QStringList());
@@ -306,21 +306,15 @@ TEST_F(ConnectionsModelTest, LinesSungInTwoMemosBecomeLyricConnectionsByWhereThe
                        sortOf({song("Fox", {"a1"}), song("Bird", {"d1", "e1"})}, {"b1", "c1", "h1"}));
     const QString x = "silver rivers wander through quiet valleys", y = "burning candles flicker against winter windows",
                   z = "lonely highways stretch beyond distant mountains", w = "paper boats drifting across morning puddles";
-    QMap<QString, QList<HeardLine>> heard{{"a1", sung(x.split(' '))},
-                                          {"b1", sung((x + " " + y).split(' '))},
-                                          {"c1", sung((y + " " + z).split(' '))},
-                                          {"d1", sung((z + " " + w).split(' '))},
-                                          {"e1", sung(w.split(' '))},
-                                          {"h1", sung(x.split(' '))}};
-    ConnectionsFile file;
-    QSet<MemoPair> linked;
-    bool stemsHere = true;
-    ConnectionsModel::Hooks hooks;
-    hooks.file = [&]() -> const ConnectionsFile & { return file; };
-    hooks.lyrics = [&] { return heard; };
-    hooks.stemsAvailable = [&] { return stemsHere; };
-    hooks.linkedPairs = [&] { return linked; };
-    ConnectionsModel c(m.songs(), hooks);
+    test::FakeConnectionsLinks links;
+    links.heard = {{"a1", sung(x.split(' '))},
+                   {"b1", sung((x + " " + y).split(' '))},
+                   {"c1", sung((y + " " + z).split(' '))},
+                   {"d1", sung((z + " " + w).split(' '))},
+                   {"e1", sung(w.split(' '))},
+                   {"h1", sung(x.split(' '))}};
+    links.stems = true;
+    ConnectionsModel c(m.songs(), links);
     auto reportLines = [] {
         return QJsonDocument::fromJson(readData("eval/lyricmatches.json")).array().size();
     };
@@ -355,8 +349,8 @@ TEST_F(ConnectionsModelTest, LinesSungInTwoMemosBecomeLyricConnectionsByWhereThe
     EXPECT_EQ(log.lines().filter("Lyric matches: 3").size(), 1);
 
     // Linked by hand or answered "Not the same": still reported, no connection.
-    linked.insert(MemoPair::of("c1", "b1"));
-    file.notTheSame = {"lyric|c1|d1"};
+    links.linked.insert(MemoPair::of("c1", "b1"));
+    links.stored.notTheSame = {"lyric|c1|d1"};
     const QList<Connection> again = QCoro::waitFor(c.lyricConnections({"h1"}));
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again[0].id, "lyric|a1|b1");
@@ -364,7 +358,7 @@ TEST_F(ConnectionsModelTest, LinesSungInTwoMemosBecomeLyricConnectionsByWhereThe
 
     // Where stems cannot be made nothing is matched, written or logged.
     QFile::remove(stateFileLocation("eval/lyricmatches.json"));
-    stemsHere = false;
+    links.stems = false;
     EXPECT_TRUE(QCoro::waitFor(c.lyricConnections({})).isEmpty());
     EXPECT_FALSE(dataExists("eval/lyricmatches.json"));
 }
@@ -378,21 +372,12 @@ TEST_F(ConnectionsModelTest, PairsLinkedByHandAreTheFairTestsPositives)
         ids.append(memos.back().id);
     }
     AppModel &m = make(memos, sortOf({song("Fox", ids)}));
-    ConnectionsFile file;
-    QSet<MemoPair> linked;
+    test::FakeConnectionsLinks links;
     for (int i = 0; i < 6; ++i)
         for (int j = i + 1; j < 6; ++j)
-            linked.insert(MemoPair::of(ids[i], ids[j]));
-    ConnectionsModel::Hooks hooks;
-    hooks.file = [&]() -> const ConnectionsFile & { return file; };
-    hooks.storeFile = [&](const ConnectionsFile &f) { file = f; };
-    hooks.revision = [] { return 0; };
-    hooks.listenerIdle = [] { return true; };
-    hooks.keptLabels = [](const QString &) { return std::optional<QStringList>(); };
-    hooks.linkedPairs = [&] { return linked; };
-    hooks.evalFolder = [] { return dataFolder() + "/eval"; };
-    hooks.threads = 2;
-    ConnectionsModel c(m.songs(), hooks);
+            links.linked.insert(MemoPair::of(ids[i], ids[j]));
+    links.eval = dataFolder() + "/eval";
+    ConnectionsModel c(m.songs(), links, 2);
     QCoro::waitFor(c.checkConnections());
     ASSERT_TRUE(c.fairTest());
     EXPECT_EQ(c.fairTest()->linkedPairs, 15);
@@ -429,31 +414,22 @@ TEST_F(ConnectionsModelTest, ARunBeforeAnyAnswersConnectsNoTakesByTheirMelody)
     features["s1a"] = MemoFeatures{movedTune(0), std::nullopt};
     features["l1"] = MemoFeatures{movedTune(5), std::nullopt};
     features["s2a"] = MemoFeatures{std::vector<MelodyNote>{{60, 1}, {72, 0.2}, {61, 0.5}}, std::nullopt};
-    ConnectionsModel::Hooks hooks;
     const ConnectionsFile empty;
-    ConnectionsFile file;
-    hooks.file = [&]() -> const ConnectionsFile & { return file; };
-    hooks.storeFile = [&](const ConnectionsFile &f) { file = f; };
-    hooks.revision = [] { return 0; };
-    hooks.listenerIdle = [] { return true; };
-    hooks.keptLabels = [](const QString &) { return std::optional<QStringList>(); };
-    hooks.features = [&] { return features; };
-    hooks.analysis = [](const Memo &) {
-        AnalysisResult result;
-        result.key = QStringLiteral("D major");
-        result.bpm = 100;
-        return std::optional<AnalysisResult>(result);
-    };
-    hooks.evalFolder = [] { return dataFolder() + "/eval"; };
-    hooks.threads = 2;
-    ConnectionsModel c(m.songs(), hooks);
+    test::FakeConnectionsLinks links;
+    links.memoFeatures = features;
+    AnalysisResult result;
+    result.key = QStringLiteral("D major");
+    result.bpm = 100;
+    links.everyAnalysis = result;
+    links.eval = dataFolder() + "/eval";
+    ConnectionsModel c(m.songs(), links, 2);
     auto first = c.checkConnections();
     auto joins = c.checkConnections();
     EXPECT_EQ(c.connectionChecks(), 1);
     QCoro::waitFor(first);
     QCoro::waitFor(joins);
     EXPECT_EQ(c.connectionChecks(), 0);
-    EXPECT_TRUE(file.connections.isEmpty());
+    EXPECT_TRUE(links.stored.connections.isEmpty());
     EXPECT_EQ(c.pairScoresRevision(), 1);
     // The takes read the same table through their pair-score interface.
     EXPECT_EQ(c.likeness().revision(), 1);

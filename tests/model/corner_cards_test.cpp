@@ -2,8 +2,10 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
+#include "support/fake_first_run_windows.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vellory::testing {
 namespace {
@@ -17,11 +19,11 @@ protected:
     AppModel &onMainPages()
     {
         AppModel &m = make();
-        m.firstRun().firstRunHooks().applicationActive = [this] { return active; };
+        windows.emplace(m.firstRun());
         m.setScreen(Screen::songs);
         return m;
     }
-    bool active = true;
+    std::optional<test::FakeFirstRunWindows> windows;
 };
 
 TEST_F(CornerCardsTest, ACardShowsOnlyWhenTheUserCanSeeIt)
@@ -46,7 +48,7 @@ TEST_F(CornerCardsTest, ACardShowsOnlyWhenTheUserCanSeeIt)
         SCOPED_TRACE(c.name);
         Defaults::shared().resetForTests();
         AppModel &m = onMainPages();
-        active = c.active;
+        windows->active = c.active;
         m.setScreen(c.screen);
         m.navigation().setShowingTidy(c.sheet);
         m.navigation().setIntroUp(c.intro);
@@ -56,20 +58,20 @@ TEST_F(CornerCardsTest, ACardShowsOnlyWhenTheUserCanSeeIt)
         // Written only when the connections card really shows.
         EXPECT_EQ(Defaults::shared().boolValue("connectionsNudged"), c.shows);
         app.reset();
-        active = true;
+        windows->active = true;
     }
 }
 
 TEST_F(CornerCardsTest, ADoneCardTakesTheWaitingPlaceAConnectionsCardOnlyAnEmptyOne)
 {
     AppModel &m = onMainPages();
-    active = false;
+    windows->active = false;
     m.cornerCards().showCornerCard(kDone);
     m.cornerCards().showCornerCard(kConnections);
     EXPECT_EQ(m.cornerCards().cornerCardWaiting(), kDone);
 
     AppModel &other = onMainPages();
-    active = false;
+    windows->active = false;
     other.cornerCards().showCornerCard(kConnections);
     other.cornerCards().showCornerCard(CornerCard{CornerCard::Kind::connections, 9});
     EXPECT_EQ(other.cornerCards().cornerCardWaiting(), kConnections);
@@ -80,7 +82,7 @@ TEST_F(CornerCardsTest, ADoneCardTakesTheWaitingPlaceAConnectionsCardOnlyAnEmpty
     // The waiting card shows at its next chance, and only then is the nudge recorded.
     other.cornerCards().showWaitingCornerCard();
     EXPECT_EQ(other.cornerCards().cornerCard(), std::nullopt);
-    active = true;
+    windows->active = true;
     other.cornerCards().showWaitingCornerCard();
     EXPECT_EQ(other.cornerCards().cornerCard(), kDone);
     EXPECT_EQ(other.cornerCards().cornerCardWaiting(), std::nullopt);

@@ -8,6 +8,7 @@
 #include "model/recentlydeleted/deleted_warning.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
+#include "support/fake_deleted_warning_windows.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -234,10 +235,9 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
 {
     Defaults::shared().setValue(QStringLiteral("deletedWarningCounting"), true);
     AppModel &m = startWithMemoAtRisk();
-    bool settingsKey = false;
-    bool touring = false;
-    m.recentlyDeleted().deletedWarningHooks().settingsWindowIsKey = [&] { return settingsKey; };
-    m.recentlyDeleted().deletedWarningHooks().tourRunning = [&] { return touring; };
+    test::FakeDeletedWarningWindows windows(m.recentlyDeleted());
+    bool &settingsKey = windows.settingsKey;
+    bool &touring = windows.touring;
     m.recentlyDeleted().startDeletedWarningTimer();
     struct Cover
     {

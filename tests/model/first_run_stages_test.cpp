@@ -12,6 +12,7 @@
 #include "platform/announce.h"
 #include "platform/eval_clock.h"
 #include "model/listening/listening_model.h"
+#include "support/fake_first_run_windows.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -283,9 +284,9 @@ TEST_F(FirstRunTest, WatchingToTheEndTurnsTheScreenDoneAndCallsTheUserBack)
         Defaults::shared().resetForTests();
         clearAnnouncements();
         AppModel &m = model(c.memoCount, 1);
-        int asked = 0;
-        m.firstRun().firstRunHooks().applicationActive = [&] { return c.active; };
-        m.firstRun().firstRunHooks().requestAttention = [&] { ++asked; };
+        test::FakeFirstRunWindows windows(m.firstRun());
+        windows.active = c.active;
+        const int &asked = windows.attention;
         m.firstRun().startBuilding();
         m.firstRun().setLeavingBuild(true);
         m.firstRun().firstListenFinished();

@@ -4,6 +4,7 @@
 #include "platform/logger.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/fake_good_bits_links.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -31,26 +32,11 @@ Song song(const char *name, QStringList keys, QStringList ids)
     return Song{QUuid::createUuidV5(QUuid(), QString::fromLatin1(name)), name, std::move(keys), std::move(ids), {}};
 }
 
-// A songs model over a ready sort, and hooks answering from plain maps.
+// A songs model over a ready sort, and links answering from plain maps.
 struct Fixture
 {
     SongsModel songs;
-    JunkFile junk;
-    GoodBitFile records;
-    QHash<QString, QStringList> labels, parts, lyrics, notes;
-    QHash<QString, AnalysisResult> analyses;
-    QHash<QString, StyleSound> styles;
-    QString search;
-    QSet<QString> filters;
-    bool folder = true;
-    std::optional<QString> current;
-    bool playing = false;
-    bool loadWorks = true;
-    std::vector<double> playedFrom;
-    QStringList loads;
-    int toggles = 0;
-    std::optional<QString> detail;
-    QStringList savedRemoved;
+    test::FakeGoodBitsLinks links;
     std::unique_ptr<GoodBitsModel> model;
 
     Fixture(const QList<Memo> &memos, const QList<Song> &songList, const QStringList &loose)
@@ -59,40 +45,9 @@ struct Fixture
         state.songs = songList;
         state.looseIDs = loose;
         QFile::remove(SongsModel::sortFileURL()); // so the ready sort is taken, not one an earlier test saved
+        QFile::remove(stateFileLocation(QStringLiteral("removed.json")));
         songs.takeInLibrary(memos, state);
-        GoodBitsModel::Hooks h;
-        h.labels = [this](const Memo &m) { return labels.value(m.id); };
-        h.parts = [this](const Memo &m) { return parts.value(m.id); };
-        h.analysis = [this](const Memo &m) {
-            return analyses.contains(m.id) ? std::optional(analyses.value(m.id)) : std::nullopt;
-        };
-        h.junkFile = [this] { return junk; };
-        h.goodBitRecords = [this] { return records; };
-        h.chords = [](const QString &) { return std::optional<MemoChords>(); };
-        h.styleSound = [this](const QString &id) { return styles.contains(id) ? std::optional(styles.value(id)) : std::nullopt; };
-        auto holds = [](const QStringList &texts, const QString &text) {
-            return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return t.toLower().contains(text.toLower()); });
-        };
-        h.lyricHit = [this, holds](const Memo &m, const QString &t) { return holds(lyrics.value(m.id), t); };
-        h.notesMention = [this, holds](const Memo &m, const QString &t) { return holds(notes.value(m.id), t); };
-        h.search = [this] { return search; };
-        h.activeFilters = [this] { return filters; };
-        h.hasFolder = [this] { return folder; };
-        h.currentID = [this] { return current; };
-        h.isPlaying = [this] { return playing; };
-        h.load = [this](const Memo &m) {
-            loads.append(m.id);
-            if (loadWorks)
-                current = m.id;
-            return loadWorks;
-        };
-        h.playFrom = [this](double s) { playedFrom.push_back(s); };
-        h.togglePlay = [this] { ++toggles, playing = !playing; };
-        h.logSongPlay = [](const Memo &) {};
-        h.detailMemoID = [this] { return detail; };
-        h.closeDetail = [this] { detail.reset(); };
-        h.saveRemoved = [this](const QStringList &ids) { savedRemoved = ids; };
-        model = std::make_unique<GoodBitsModel>(songs, h);
+        model = std::make_unique<GoodBitsModel>(songs, links);
     }
 };
 
@@ -112,9 +67,9 @@ TEST(GoodBitsModelJunk, JudgesOnlyLooseMemosAndSkipsKeptOnes)
                memo("inSong", "Silent take", 4), memo("music", "Tune", 5)},
               {song("Song", {"song"}, {"inSong"})}, {"silent", "short", "kept", "music"});
     for (const char *id : {"silent", "kept", "inSong"})
-        f.junk.profiles.insert(id, kSilent);
-    f.junk.profiles.insert("music", kMusic);
-    f.junk.kept = {"kept"};
+        f.links.junk.profiles.insert(id, kSilent);
+    f.links.junk.profiles.insert("music", kMusic);
+    f.links.junk.kept = {"kept"};
     QSignalSpy spy(f.model.get(), &GoodBitsModel::junkReasonsChanged);
     f.model->refreshJunkReasons();
     const QHash<QString, QString> expected{{"silent", "Silent"}, {"short", "Under 3 seconds"}};
@@ -130,11 +85,11 @@ TEST(GoodBitsModelJunk, BreaksUpTalkingSongsAsOneStepTheUserCanTakeBack)
     Fixture f({memo("a", "Lecture 1", 1), memo("b", "Lecture 2", 2), memo("c", "Maria talk", 3), memo("d", "Maria tune", 4)},
               {song("Lecture", {"lecture"}, {"a", "b"}), song("Maria", {"maria"}, {"c", "d"})}, {});
     for (const char *id : {"a", "b", "c"}) {
-        f.junk.profiles.insert(id, kTalk);
-        f.labels.insert(id, {"Talking"});
+        f.links.junk.profiles.insert(id, kTalk);
+        f.links.memoLabels.insert(id, {"Talking"});
     }
-    f.junk.profiles.insert("d", kMusic);
-    f.labels.insert("d", {"Keys"});
+    f.links.junk.profiles.insert("d", kMusic);
+    f.links.memoLabels.insert("d", {"Keys"});
     const SortState before = f.songs.state();
     const qsizetype steps = f.songs.undoStack().size();
 
@@ -156,10 +111,10 @@ TEST(GoodBitsModelJunk, ASongWithAKeptTalkingMemoStaysASong)
 {
     Fixture f({memo("a", "Lecture 1", 1), memo("b", "Lecture 2", 2)}, {song("Lecture", {"lecture"}, {"a", "b"})}, {});
     for (const char *id : {"a", "b"}) {
-        f.junk.profiles.insert(id, kTalk);
-        f.labels.insert(id, {"Talking"});
+        f.links.junk.profiles.insert(id, kTalk);
+        f.links.memoLabels.insert(id, {"Talking"});
     }
-    f.junk.kept = {"b"};
+    f.links.junk.kept = {"b"};
     f.model->refreshJunkReasons();
     EXPECT_EQ(f.songs.state().songs.size(), 1);
 }
@@ -169,38 +124,38 @@ TEST(GoodBitsModelJunk, ASongWithAKeptTalkingMemoStaysASong)
 TEST(GoodBitsModelRemove, AnEmptyListTouchesNothing)
 {
     Fixture f({memo("a", "A", 1)}, {}, {"a"});
-    f.junk.profiles.insert("a", kSilent);
-    f.detail = "a";
+    f.links.junk.profiles.insert("a", kSilent);
+    f.links.detail = "a";
     f.model->removeMemos({});
     EXPECT_TRUE(f.songs.removedIDs().isEmpty());
-    EXPECT_TRUE(f.savedRemoved.isEmpty());
-    EXPECT_EQ(f.detail, "a");
+    EXPECT_FALSE(loadStateFile<QStringList>(QStringLiteral("removed.json")));
+    EXPECT_EQ(f.links.detail, "a");
     EXPECT_TRUE(f.model->junkReasons().isEmpty()) << "not even the reasons are worked out";
 }
 
 TEST(GoodBitsModelRemove, StoresTheWholeSetPausesThePlayingMemoAndClosesItsPanel)
 {
     Fixture f({memo("a", "A", 1), memo("b", "B", 2), memo("c", "C", 3)}, {}, {"a", "b", "c"});
-    f.junk.profiles.insert("c", kSilent);
+    f.links.junk.profiles.insert("c", kSilent);
     f.model->refreshJunkReasons();
     ASSERT_TRUE(f.model->junkReasons().contains("c"));
 
-    f.current = "b";
-    f.playing = true;
-    f.detail = "a";
+    f.links.current = "b";
+    f.links.playing = true;
+    f.links.detail = "a";
     f.model->removeMemos({"c", "b"});
-    EXPECT_EQ(f.savedRemoved, (QStringList{"b", "c"}));
-    EXPECT_EQ(f.toggles, 1);
-    EXPECT_EQ(f.detail, "a") << "a panel showing another memo stays open";
+    EXPECT_EQ(loadStateFile<QStringList>(QStringLiteral("removed.json")), (QStringList{"b", "c"}));
+    EXPECT_EQ(f.links.toggles, 1);
+    EXPECT_EQ(f.links.detail, "a") << "a panel showing another memo stays open";
     EXPECT_FALSE(f.model->junkReasons().contains("c"));
 
-    f.current = "a";
-    f.playing = false;
+    f.links.current = "a";
+    f.links.playing = false;
     f.model->removeMemos({"a"});
-    EXPECT_EQ(f.savedRemoved, (QStringList{"a", "b", "c"})) << "the full set, in order";
-    EXPECT_EQ(f.toggles, 1) << "a paused memo stays loaded and paused";
-    EXPECT_EQ(f.current, "a");
-    EXPECT_FALSE(f.detail);
+    EXPECT_EQ(loadStateFile<QStringList>(QStringLiteral("removed.json")), (QStringList{"a", "b", "c"})) << "the full set, in order";
+    EXPECT_EQ(f.links.toggles, 1) << "a paused memo stays loaded and paused";
+    EXPECT_EQ(f.links.current, "a");
+    EXPECT_FALSE(f.links.detail);
 }
 
 TEST(GoodBitsModelRemove, WritesRemovedJsonThroughTheSharedWriter)
@@ -208,7 +163,8 @@ TEST(GoodBitsModelRemove, WritesRemovedJsonThroughTheSharedWriter)
     SongsModel songs;
     QFile::remove(SongsModel::sortFileURL());
     songs.takeInLibrary({memo("z", "Z"), memo("a", "A")}, SortState{{}, {"z", "a"}, {}, {}});
-    GoodBitsModel model(songs, {});
+    test::FakeGoodBitsLinks links;
+    GoodBitsModel model(songs, links);
     model.removeMemos({"z", "a"});
     QFile file(stateFileLocation("removed.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -221,25 +177,25 @@ TEST(GoodBitsModelBits, PlaysTheBestShownBitLoadingTheMemoWhenNeeded)
 {
     Fixture f({memo("m", "Long one", 1, 400.0)}, {}, {"m"});
     auto bit = [](double start, double score) { return GoodBit{start, start + 30, score, std::nullopt, std::nullopt}; };
-    f.records.insert("m", GoodBitRecord{1, {bit(200, 0.9), bit(40, 0.7), bit(120, 0.6)}, {}});
+    f.links.records.insert("m", GoodBitRecord{1, {bit(200, 0.9), bit(40, 0.7), bit(120, 0.6)}, {}});
     std::vector<double> starts;
     for (const GoodBit &b : f.model->goodBits(f.songs.memos().value("m")))
         starts.push_back(b.start);
     EXPECT_EQ(starts, (std::vector<double>{40, 120, 200}));
 
     const Memo m = f.songs.memos().value("m");
-    f.folder = false;
+    f.links.folder = false;
     f.model->playGoodBit(m);
-    EXPECT_TRUE(f.playedFrom.empty());
-    f.folder = true;
-    f.loadWorks = false;
+    EXPECT_TRUE(f.links.playedFrom.empty());
+    f.links.folder = true;
+    f.links.loadWorks = false;
     f.model->playGoodBit(m);
-    EXPECT_TRUE(f.playedFrom.empty()) << "nothing plays when loading fails";
-    f.loadWorks = true;
+    EXPECT_TRUE(f.links.playedFrom.empty()) << "nothing plays when loading fails";
+    f.links.loadWorks = true;
     f.model->playGoodBit(m);
     f.model->playFrom(m, 40);
-    EXPECT_EQ(f.playedFrom, (std::vector<double>{200, 40}));
-    EXPECT_EQ(f.loads, (QStringList{"m", "m"})) << "a loaded memo is not loaded again";
+    EXPECT_EQ(f.links.playedFrom, (std::vector<double>{200, 40}));
+    EXPECT_EQ(f.links.loads, (QStringList{"m", "m"})) << "a loaded memo is not loaded again";
     EXPECT_TRUE(f.model->goodBits(memo("other", "x")).empty());
 }
 
@@ -285,16 +241,16 @@ TEST(GoodBitsModelSearch, MatchesDescriptionsAgainstWhatWasHeard)
     };
     const Memo m = f.songs.memos().value("m");
     for (const Case &c : cases) {
-        f.labels["m"] = c.labels;
-        f.analyses["m"] = AnalysisResult{};
-        f.analyses["m"].key = c.key;
-        f.analyses["m"].bpm = c.bpm;
-        f.lyrics["m"] = c.lyrics;
-        f.notes["m"] = c.notes;
+        f.links.memoLabels["m"] = c.labels;
+        f.links.analyses["m"] = AnalysisResult{};
+        f.links.analyses["m"].key = c.key;
+        f.links.analyses["m"].bpm = c.bpm;
+        f.links.lyrics["m"] = c.lyrics;
+        f.links.notes["m"] = c.notes;
         const QString text = QString::fromUtf8(c.search).trimmed().toLower();
         EXPECT_EQ(f.model->matches(m, DescribeQuery::parse(text), text), c.matches) << c.search;
     }
-    f.analyses.remove("m");
+    f.links.analyses.remove("m");
     EXPECT_FALSE(f.model->matches(m, DescribeQuery::parse("slow"), "slow")) << "no analysis";
     const Memo titled = f.songs.memos().value("t");
     EXPECT_TRUE(f.model->matches(titled, DescribeQuery::parse("dark slow piano"), "dark slow piano")) << "the title holds it all";
@@ -306,7 +262,7 @@ TEST(GoodBitsModelSearch, LooksInLyricsForTheStyleWordTheLeftoverWordsOrTheWhole
     const std::pair<const char *, const char *> cases[] = {
         {"slow jazz", "jazz"}, {"R&B idea", "r&b"}, {"piano chorus", "chorus"}, {"Blue Sky", "Blue Sky"}};
     for (const auto &[search, text] : cases) {
-        f.search = search;
+        f.links.typed = search;
         EXPECT_EQ(f.model->lyricSearchText(), text) << search;
     }
 }
@@ -320,14 +276,14 @@ TEST(GoodBitsModelSearch, ChipsReadTheWordsAfterAStyleAndTakeOutOfTheWholeSearch
             out.append(r.text());
         return out;
     };
-    f.search = "f# minor piano";
+    f.links.typed = "f# minor piano";
     EXPECT_EQ(texts(), (QStringList{"Keys", "F# minor"}));
-    f.search = "dark Slow piano";
+    f.links.typed = "dark Slow piano";
     EXPECT_EQ(f.model->searchWithout("slow"), "dark piano");
-    f.search = "slow jazz piano";
+    f.links.typed = "slow jazz piano";
     EXPECT_EQ(texts(), (QStringList{"Keys", "slow"}));
     EXPECT_EQ(f.model->searchWithout("piano"), "slow jazz");
-    f.search = "c# idea";
+    f.links.typed = "c# idea";
     EXPECT_TRUE(texts().isEmpty());
 }
 
@@ -343,34 +299,34 @@ TEST(GoodBitsModelSearch, ListsWhatSoundsLikeTheStyleThenWhatMentionsIt)
         country.mean.insert(label, 0.6);
     }
     for (const char *id : {"twang", "twang2", "junk"})
-        f.styles.insert(id, country);
+        f.links.styles.insert(id, country);
     StyleSound edge = country;
     edge.share["acoustic_guitar"] = 0.2 + 0.6 * 0.5; // acoustic guitar exactly 0.6 of the way
-    f.styles.insert("edge", edge);
-    f.junk.profiles.insert("junk", kSilent);
+    f.links.styles.insert("edge", edge);
+    f.links.junk.profiles.insert("junk", kSilent);
     f.model->refreshJunkReasons();
     ASSERT_TRUE(f.model->junkReasons().contains("junk"));
     // Every memo of the fixture is 30 s long.
-    f.search = "country";
+    f.links.typed = "country";
     const auto results = f.model->styleResults();
     ASSERT_TRUE(results);
     EXPECT_EQ(results->query.style, MemoStyle::country);
     EXPECT_EQ(idsOf(results->soundsLike), (QStringList{"twang2", "twang", "edge"})) << "best first, then newer first";
     EXPECT_EQ(idsOf(results->mentions), (QStringList{"junk", "roads"}));
 
-    f.filters = {"Keys"};
+    f.links.filters = {"Keys"};
     EXPECT_TRUE(f.model->styleResults()->soundsLike.isEmpty()) << "a chip a memo lacks keeps it out";
     EXPECT_TRUE(f.model->styleResults()->mentions.isEmpty());
-    f.filters.clear();
+    f.links.filters.clear();
 
-    f.search = "slow country";
-    f.analyses["twang"] = AnalysisResult{};
-    f.analyses["twang"].bpm = 70;
+    f.links.typed = "slow country";
+    f.links.analyses["twang"] = AnalysisResult{};
+    f.links.analyses["twang"].bpm = 70;
     EXPECT_EQ(idsOf(f.model->styleResults()->soundsLike), QStringList{"twang"});
 
-    f.search = "hip hop";
+    f.links.typed = "hip hop";
     EXPECT_TRUE(f.model->styleResults()->mentions.isEmpty()) << "a title with hip-hop does not hold hip hop";
-    f.search = "coun";
+    f.links.typed = "coun";
     EXPECT_FALSE(f.model->styleResults());
 }
 

@@ -1,7 +1,7 @@
 #include "model/takes/takes_model.h"
 
-#include "analysis/listening/part_names.h"
 #include "songs/songs_model.h"
+#include "support/fake_takes_links.h"
 #include "support/memos.h"
 
 #include <QFile>
@@ -34,17 +34,12 @@ TakeMeasure measure(double tuning)
     return TakeMeasure{tuning, std::nullopt, 0, -70, false, 60};
 }
 
-// A songs model over a ready sort, and hooks answering from plain values.
+// A songs model over a ready sort, and links answering from plain values.
 struct Fixture
 {
     SongsModel songs;
     FakeScores scores;
-    BestTakeFile file;
-    int takesRevision = 0;
-    int naming = 0;
-    bool stems = true;
-    QHash<QString, QString> chosen; // memo id -> chosen part
-    int writes = 0;
+    test::FakeTakesLinks links;
     std::unique_ptr<TakesModel> model;
 
     Fixture(const QList<Memo> &memos, const QList<Song> &songList, const QStringList &loose = {})
@@ -54,24 +49,8 @@ struct Fixture
         state.looseIDs = loose;
         QFile::remove(SongsModel::sortFileURL());
         songs.takeInLibrary(memos, state);
-        TakesModel::Hooks h;
-        h.parts = [this](const Memo &m) {
-            if (chosen.contains(m.id))
-                return chosen.value(m.id) == otherTakesName() ? QStringList() : QStringList{chosen.value(m.id)};
-            return findPartNamesCached(m.title);
-        };
-        h.namingRevision = [this] { return naming; };
-        h.pairScores = [this] { return &scores; };
-        h.bestTakes = [this]() -> const BestTakeFile & { return file; };
-        h.takesRevision = [this] { return takesRevision; };
-        h.setBestTakeStars = [this](const std::optional<QStringList> &starred, const std::optional<QStringList> &removed) {
-            file.starred = starred;
-            file.removed = removed;
-            ++takesRevision;
-            ++writes;
-        };
-        h.stemsAvailable = [this] { return stems; };
-        model = std::make_unique<TakesModel>(songs, std::move(h));
+        links.scores = &scores;
+        model = std::make_unique<TakesModel>(songs, links);
     }
 };
 
@@ -89,11 +68,11 @@ TEST(TakesModel, GuessesAPartFromTheMostAlikeOlderTakeOfTheSong)
     f.scores.scores.insert(MemoPair::of("new", "plain"), {0.9, 5, 6});
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Chorus") << "equal likeness: the older memo; no part: passed over";
 
-    f.chosen.insert("new", "Other takes");
+    f.links.chosen.insert("new", "Other takes");
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Chorus") << "a chosen Other takes still guesses";
-    f.chosen.insert("new", "Bridge");
+    f.links.chosen.insert("new", "Bridge");
     EXPECT_EQ(f.model->guessPartFromTakes(fresh, sky.id), "Bridge");
-    f.chosen.remove("new");
+    f.links.chosen.remove("new");
 
     f.scores.scores.insert(MemoPair::of("new", "chorus1"), {0.3539, 3, 4});
     f.scores.scores.insert(MemoPair::of("new", "verse1"), {0.3539, 5, 6});
@@ -114,7 +93,7 @@ TEST(TakesModel, AfterAChangeOnlyTheSongsWhoseMemosOrPartsMovedAreRegrouped)
     const auto freshGroups = [&] {
         Fixture fresh(memos, {sky, rain}, {"l1"});
         fresh.scores.scores = f.scores.scores;
-        fresh.chosen = f.chosen;
+        fresh.links.chosen = f.links.chosen;
         if (moved)
             fresh.songs.moveMemos({"l1"}, rain.id);
         return fresh.model->takeGroups();
@@ -127,8 +106,8 @@ TEST(TakesModel, AfterAChangeOnlyTheSongsWhoseMemosOrPartsMovedAreRegrouped)
     };
     const Step steps[] = {
         {"first build", [] {}, 3},
-        {"a naming change that moves no part", [&] { ++f.naming; }, 0},
-        {"a part chosen in one song", [&] { f.chosen.insert("sky1", "Bridge"), ++f.naming; }, 1},
+        {"a naming change that moves no part", [&] { ++f.links.naming; }, 0},
+        {"a part chosen in one song", [&] { f.links.chosen.insert("sky1", "Bridge"), ++f.links.naming; }, 1},
         {"a memo moved between lists", [&] { f.songs.moveMemos({"l1"}, rain.id), moved = true; }, 2},
         {"new pair scores", [&] { f.scores.scores.insert(MemoPair::of("sky2", "sky3"), {0.9, 1, 2}), ++f.scores.changes; }, 3},
     };
@@ -180,7 +159,7 @@ TEST(TakesModel, PicksPerPartKeepKeptPicksAndAreCachedUnderTheirStamp)
     Fixture f({memo("c1", "Sky chorus", 1), memo("c2", "Sky chorus 2", 2), memo("c3", "Sky chorus 3", 3),
                memo("v1", "Sky verse", 4), memo("v2", "Sky verse 2", 5), memo("b1", "Sky bridge", 6)},
               {sky});
-    f.file.measures = {{"c1", measure(20)}, {"c2", measure(5)}, {"c3", measure(5)}, {"v1", measure(10)},
+    f.links.file.measures = {{"c1", measure(20)}, {"c2", measure(5)}, {"c3", measure(5)}, {"v1", measure(10)},
                        {"b1", measure(0)}};
     const TakesModel::Picks picks = f.model->bestTakeStars();
     EXPECT_EQ(picks.bySong.value(sky.id), (TakesModel::SongPicks{{"Chorus", "c2"}}))
@@ -189,23 +168,23 @@ TEST(TakesModel, PicksPerPartKeepKeptPicksAndAreCachedUnderTheirStamp)
 
     f.model->bestTakeStars();
     EXPECT_EQ(f.model->pickBuilds(), 1) << "an unchanged stamp answers from the cache";
-    f.file.picks.insert("velvet sky|Chorus", "c1");
-    f.file.measures.insert("v2", measure(1));
-    ++f.takesRevision;
+    f.links.file.picks.insert("velvet sky|Chorus", "c1");
+    f.links.file.measures.insert("v2", measure(1));
+    ++f.links.revision;
     EXPECT_EQ(f.model->bestTakeStars().bySong.value(sky.id),
               (TakesModel::SongPicks{{"Chorus", "c1"}, {"Verse", "v2"}}));
     EXPECT_EQ(f.model->groupBuilds(), 1) << "a new measure re-picks without guessing parts again";
 
-    f.file.picks.insert("velvet sky|Chorus", "");
-    f.file.picks.insert("velvet sky|Verse", "gone");
-    ++f.takesRevision;
+    f.links.file.picks.insert("velvet sky|Chorus", "");
+    f.links.file.picks.insert("velvet sky|Verse", "gone");
+    ++f.links.revision;
     EXPECT_EQ(f.model->bestTakeStars().bySong.value(sky.id), (TakesModel::SongPicks{{"Verse", "v2"}}))
         << "an empty kept pick means none; one naming a memo outside the group is ignored";
 
-    f.stems = false;
+    f.links.stems = false;
     EXPECT_EQ(f.model->bestTakeStars(), TakesModel::Picks());
     EXPECT_EQ(f.model->bestTakePickCount(), 0);
-    f.stems = true;
+    f.links.stems = true;
     EXPECT_EQ(f.model->pickBuilds(), 3) << "no stem model leaves the cache alone";
     EXPECT_EQ(f.model->bestTakePickCount(), 1);
 }
@@ -214,45 +193,45 @@ TEST(TakesModel, StarsChangeWithOneUndoStepAndUndoRestoresAbsentLists)
 {
     const Song sky = song("Velvet Sky", {"c1", "c2", "v1"});
     Fixture f({memo("c1", "Sky chorus", 1), memo("c2", "Sky chorus 2", 2), memo("v1", "Sky verse", 3)}, {sky});
-    f.file.measures = {{"c1", measure(20)}, {"c2", measure(5)}};
+    f.links.file.measures = {{"c1", measure(20)}, {"c2", measure(5)}};
     ASSERT_TRUE(f.model->hasBestTakeStar("c2"));
     const qsizetype steps = f.songs.undoStack().size();
 
     f.model->setStarred(true, {"c2"});
-    EXPECT_EQ(f.writes, 0) << "starring a shown pick changes nothing";
+    EXPECT_EQ(f.links.writes, 0) << "starring a shown pick changes nothing";
     EXPECT_EQ(f.songs.undoStack().size(), steps);
 
     f.model->setStarred(false, {"c2", "v1"});
-    EXPECT_EQ(f.file.removed, QStringList{"c2"});
-    EXPECT_EQ(f.file.starred, QStringList{});
+    EXPECT_EQ(f.links.file.removed, QStringList{"c2"});
+    EXPECT_EQ(f.links.file.starred, QStringList{});
     EXPECT_FALSE(f.model->hasBestTakeStar("c2"));
     EXPECT_EQ(f.model->bestTakePicksOfSong(sky.id), TakesModel::SongPicks());
     EXPECT_EQ(f.songs.undoStack().size(), steps + 1);
 
     f.model->setStarred(true, {"v1", "c2"});
-    EXPECT_EQ(f.file.starred, QStringList{"v1"});
-    EXPECT_EQ(f.file.removed, QStringList{});
+    EXPECT_EQ(f.links.file.starred, QStringList{"v1"});
+    EXPECT_EQ(f.links.file.removed, QStringList{});
     EXPECT_EQ(f.model->starredMemoIDs(), (QSet<QString>{"c2", "v1"}));
     EXPECT_EQ(f.model->bestTakePickCount(), 1) << "stars of the user are not picks";
 
     f.songs.undo();
-    EXPECT_EQ(f.file.starred, QStringList{});
-    EXPECT_EQ(f.file.removed, QStringList{"c2"});
+    EXPECT_EQ(f.links.file.starred, QStringList{});
+    EXPECT_EQ(f.links.file.removed, QStringList{"c2"});
     f.songs.undo();
-    EXPECT_FALSE(f.file.starred) << "an absent list comes back absent";
-    EXPECT_FALSE(f.file.removed);
+    EXPECT_FALSE(f.links.file.starred) << "an absent list comes back absent";
+    EXPECT_FALSE(f.links.file.removed);
     EXPECT_TRUE(f.model->hasBestTakeStar("c2"));
 
     f.model->setStarred(true, {});
-    EXPECT_EQ(f.writes, 4);
+    EXPECT_EQ(f.links.writes, 4);
 }
 
 TEST(TakesModel, FixedPagesHaveNoPicksOfTheirOwn)
 {
     const QUuid loose = SongsModel::looseIdeasID();
     Fixture f({memo("l1", "Idea", 1), memo("l2", "Idea 2", 2)}, {}, {"l1", "l2"});
-    f.file.measures = {{"l1", measure(20)}, {"l2", measure(5)}};
-    f.file.picks.insert("loose ideas|Other takes", "l1");
+    f.links.file.measures = {{"l1", measure(20)}, {"l2", measure(5)}};
+    f.links.file.picks.insert("loose ideas|Other takes", "l1");
     EXPECT_EQ(f.model->bestTakeStars().bySong.value(loose), (TakesModel::SongPicks{{"Other takes", "l1"}}));
     EXPECT_EQ(f.model->bestTakePicksOfSong(loose), TakesModel::SongPicks());
     EXPECT_EQ(f.model->bestTakePickCount(), 0);

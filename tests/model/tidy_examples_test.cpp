@@ -35,9 +35,9 @@ TEST_F(TidyModelTest, ExampleNamesComeFromOneMemoChosenByScore)
     };
     for (const auto &c : cases) {
         make(6, c.titles);
-        junk.clear();
+        links.junk.clear();
         for (const QString &id : c.junk)
-            junk.insert(id, "Silence");
+            links.junk.insert(id, "Silence");
         EXPECT_EQ(examples(), c.expected) << c.name;
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // Shared ground for the tidy tests: a songs model of memos with the recorder's default
-// titles, a tidy model with its app hooks answered from fields, a hand-driven clock and
+// titles, a tidy model with its app links answered from fields, a hand-driven clock and
 // timer, and captured log lines.
 #include "songs/song_naming.h"
 #include "songs/song_renames.h"
 #include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
+#include "support/fake_tidy_links.h"
 
 namespace vellory::testing {
 
@@ -44,25 +45,8 @@ public:
         writeState("sort.json", sortOf({song("Velvet Sky", ids.mid(0, 4))}, ids.mid(4)));
         songs = std::make_unique<SongsModel>();
         songs->takeInLibrary(memos);
-        TidyModel::Hooks h;
-        h.counters = [this] { return counters; };
-        h.junkReasons = [this] { return junk; };
-        h.tidied = [this] { return tidied; };
-        h.setTidied = [this](const TidiedFile &f) { tidied = f; };
-        h.namingRevision = [this] { return namingRevision; };
-        h.raiseNamingRevision = [this] { ++namingRevision; };
-        h.showActionToast = [this](const QString &text, std::optional<QUuid> token) { toasts.append({text, token}); };
-        h.rowsOnScreen = [this] { return rows; };
-        h.reduceMotion = [this] { return reduceMotion; };
-        h.uptimeNs = [this] { return uptime += perCall; };
-        h.clearToasts = [this] { toasts.clear(); };
-        h.undoFromToast = [this](const QUuid &token) {
-            if (!songs->undoIfLatest(token))
-                toasts.append({"Something changed since. Ctrl+Z steps back one change at a time.", std::nullopt});
-        };
-        h.pendingAutoNames = [this] { return pending; };
-        h.clearPendingAutoNames = [this] { pending.clear(); };
-        tidy = std::make_unique<TidyModel>(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), std::move(h));
+        links.songs = songs.get();
+        tidy = std::make_unique<TidyModel>(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), links);
         return *tidy;
     }
 
@@ -70,16 +54,7 @@ public:
     LogCapture log;
     std::unique_ptr<SongsModel> songs;
     std::unique_ptr<TidyModel> tidy;
-    TidyModel::ListenCounters counters;
-    QHash<QString, QString> junk;
-    TidiedFile tidied;
-    int namingRevision = 0;
-    QList<std::pair<QString, std::optional<QUuid>>> toasts;
-    QHash<QString, int> rows;
-    bool reduceMotion = false;
-    QSet<QString> pending;
-    qint64 uptime = 0;
-    qint64 perCall = 1'000'000; // every look at the timer sees 1 ms more
+    test::FakeTidyLinks links;
 };
 
 } // namespace vellory::testing

@@ -19,15 +19,15 @@ TEST_F(TidyModelTest, EveryStampCounterMakesTheNamesStaleAndNothingElseDoes)
     const Case cases[] = {
         {"a rename", [](TidyModelTest &t) { t.songs->renameMemo("m005", "Typed"); }, true},
         {"a memo removed", [](TidyModelTest &t) { t.songs->setRemovedIDs({"m003"}); }, true},
-        {"a kept analysis", [](TidyModelTest &t) { ++t.counters.analysisCount; }, true},
-        {"the analysis revision", [](TidyModelTest &t) { ++t.counters.analysisRevision; }, true},
-        {"kept labels", [](TidyModelTest &t) { ++t.counters.labelsCount; }, true},
-        {"heard lyrics", [](TidyModelTest &t) { ++t.counters.lyricsCount; }, true},
-        {"the naming revision", [](TidyModelTest &t) { ++t.namingRevision; }, true},
+        {"a kept analysis", [](TidyModelTest &t) { ++t.links.listen.analysisCount; }, true},
+        {"the analysis revision", [](TidyModelTest &t) { ++t.links.listen.analysisRevision; }, true},
+        {"kept labels", [](TidyModelTest &t) { ++t.links.listen.labelsCount; }, true},
+        {"heard lyrics", [](TidyModelTest &t) { ++t.links.listen.lyricsCount; }, true},
+        {"the naming revision", [](TidyModelTest &t) { ++t.links.naming; }, true},
         {"a song's style", [](TidyModelTest &t) { SongNaming::shared().setStyle(NamingScheme::lowercase, songID("Velvet Sky")); }, true},
-        {"the stem model", [](TidyModelTest &t) { t.counters.stemsAvailable = !t.counters.stemsAvailable; }, true},
-        {"a junk reason", [](TidyModelTest &t) { t.junk.insert("m006", "Silence"); }, false},
-        {"the junk revision", [](TidyModelTest &t) { ++t.counters.revJunk; }, false},
+        {"the stem model", [](TidyModelTest &t) { t.links.listen.stemsAvailable = !t.links.listen.stemsAvailable; }, true},
+        {"a junk reason", [](TidyModelTest &t) { t.links.junk.insert("m006", "Silence"); }, false},
+        {"the junk revision", [](TidyModelTest &t) { ++t.links.listen.revJunk; }, false},
         {"a selection", [](TidyModelTest &t) { t.songs->setSelectedMemoIDs({"m001"}); }, false},
     };
     for (const Case &c : cases) {
@@ -44,7 +44,8 @@ TEST_F(TidyModelTest, EveryStampCounterMakesTheNamesStaleAndNothingElseDoes)
 TEST_F(TidyModelTest, PreparingRunsIn4msSlicesWith1msPausesAndEndsAsOnePass)
 {
     make(12);
-    const QHash<QString, QString> whole = TidyModel(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {}).wholeTidyPass(NamingScheme::plainWords);
+    test::FakeTidyLinks none;
+    const QHash<QString, QString> whole = TidyModel(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), none).wholeTidyPass(NamingScheme::plainWords);
     QSignalSpy prepared(tidy.get(), &TidyModel::namesPreparedChanged);
 
     tidy->prepareTidyNames();
@@ -81,8 +82,9 @@ TEST_F(TidyModelTest, ALibraryChangeMidwayRestartsThePass)
     EXPECT_FALSE(tidy->preparingNames());
     EXPECT_TRUE(tidy->tidyNamesReady());
     EXPECT_FALSE(tidy->tidyCaches().value("plainWords").names.contains("m010")) << "a typed name is never replaced";
+    test::FakeTidyLinks none;
     EXPECT_EQ(tidy->tidyCaches().value("plainWords").names,
-              TidyModel(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), {}).wholeTidyPass(NamingScheme::plainWords));
+              TidyModel(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), none).wholeTidyPass(NamingScheme::plainWords));
 }
 
 TEST_F(TidyModelTest, ViewsOnAStaleCacheNeverRunAPassAtOnce)
@@ -100,8 +102,8 @@ TEST_F(TidyModelTest, ViewsOnAStaleCacheNeverRunAPassAtOnce)
     const QList<Memo> messy = tidy->messyMemos();
     EXPECT_FALSE(messy.isEmpty());
     // A change the listening makes every second: the banner reads the last list meanwhile.
-    ++counters.analysisRevision;
-    ++counters.analysisCount;
+    ++links.listen.analysisRevision;
+    ++links.listen.analysisCount;
     EXPECT_EQ(tidy->messyMemos().size(), messy.size());
     EXPECT_EQ(tidy->wholePasses(), 0);
     // An explicit action works the names out at once.
@@ -112,7 +114,7 @@ TEST_F(TidyModelTest, ViewsOnAStaleCacheNeverRunAPassAtOnce)
 TEST_F(TidyModelTest, ATidyIsOneUndoStepThatPutsNamesAndTheTidiedFileBack)
 {
     make(12);
-    rows = {{"m011", 2}, {"m010", 0}, {"m009", 5}};
+    links.rows = {{"m011", 2}, {"m010", 0}, {"m009", 5}};
     const QHash<QString, QString> titles = [&] {
         QHash<QString, QString> t;
         for (const Memo &m : songs->allMemos())
@@ -125,46 +127,46 @@ TEST_F(TidyModelTest, ATidyIsOneUndoStepThatPutsNamesAndTheTidiedFileBack)
 
     EXPECT_EQ(tidy->runTidy(true, false), renames.size());
     EXPECT_EQ(songs->undoStack().size(), steps + 1);
-    EXPECT_EQ(namingRevision, 1);
-    EXPECT_EQ(tidied.ids.size(), 12);
-    EXPECT_EQ(tidied.date, clock.now());
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0].first, renamedCountText(renames.size()));
-    EXPECT_EQ(toasts[0].second, songs->undoStack().last().token);
+    EXPECT_EQ(links.naming, 1);
+    EXPECT_EQ(links.kept.ids.size(), 12);
+    EXPECT_EQ(links.kept.date, clock.now());
+    ASSERT_EQ(links.toasts.size(), 1);
+    EXPECT_EQ(links.toasts[0].first, renamedCountText(renames.size()));
+    EXPECT_EQ(links.toasts[0].second, songs->undoStack().last().token);
     EXPECT_TRUE(log.contains(QString("Tidy: renamed %1 memos, 3 one by one").arg(renames.size())));
-    EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json"), tidied);
+    EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json"), links.kept);
     EXPECT_TRUE(tidy->messyMemosNow().isEmpty()) << "memos there at a tidy are never messy again";
 
     songs->undo();
     for (const Memo &m : songs->allMemos())
         EXPECT_EQ(m.title, titles.value(m.id));
-    EXPECT_EQ(tidied, TidiedFile{});
+    EXPECT_EQ(links.kept, TidiedFile{});
     EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json"), TidiedFile{});
-    EXPECT_EQ(namingRevision, 2);
+    EXPECT_EQ(links.naming, 2);
     EXPECT_FALSE(tidy->messyMemosNow().isEmpty());
 }
 
 TEST_F(TidyModelTest, ATidyWithNothingToRenameStillRecordsTheLibrary)
 {
     make(6);
-    junk = {};
+    links.junk = {};
     for (const Memo &m : songs->allMemos())
         songs->renameMemo(m.id, "Typed " + m.id);
     const int steps = int(songs->undoStack().size());
-    reduceMotion = true;
+    links.motionReduced = true;
     EXPECT_EQ(tidy->runTidy(true, true), 0);
     EXPECT_EQ(songs->undoStack().size(), steps);
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(links.toasts.isEmpty());
     EXPECT_TRUE(log.contains("Tidy: renamed 0 memos, 0 one by one"));
     EXPECT_EQ(loadStateFile<TidiedFile>("tidied.json")->ids.size(), 6);
-    EXPECT_EQ(namingRevision, 1);
+    EXPECT_EQ(links.naming, 1);
 }
 
 TEST_F(TidyModelTest, HandNamedAndSetAsideMemosAreNeverRenamed)
 {
     make(8);
     songs->renameMemo("m005", "Typed");
-    junk.insert("m006", "Silence");
+    links.junk.insert("m006", "Silence");
     const QHash<QString, QString> all = tidy->prepareTidy(true);
     EXPECT_FALSE(all.contains("m005"));
     EXPECT_FALSE(all.contains("m006"));
@@ -185,7 +187,7 @@ TEST_F(TidyModelTest, TheKeeperAsksOnlyAfterTheFirstListenAndWhileNothingListens
         const int &naming;
         bool finished = false;
         bool idle = true;
-    } library(*songs, namingRevision);
+    } library(*songs, links.naming);
     bool &finished = library.finished;
     bool &idle = library.idle;
     NamesKeeper keeper(*tidy, library);

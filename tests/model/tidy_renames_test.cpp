@@ -16,10 +16,10 @@ TEST_F(BigChangeTest, AChangeWithAnUndoStepShowsACardForItsOwnEightSeconds)
     tidy->withBigChangeCard("Nothing happened.", [] {});
     EXPECT_FALSE(cards.current()) << "no undo step, no card";
 
-    toasts.append({"older toast", std::nullopt});
+    links.toasts.append({"older toast", std::nullopt});
     tidy->withBigChangeCard("Songs combined.", [&] { songs->makeSong({"m001", "m002"}); });
     ASSERT_TRUE(cards.current());
-    EXPECT_TRUE(toasts.isEmpty()) << "a big change clears the toast";
+    EXPECT_TRUE(links.toasts.isEmpty()) << "a big change clears the toast";
     EXPECT_EQ(cards.current()->token, songs->undoStack().last().token);
     clock.advance(5000);
     tidy->tellBigChange("Sorted again from scratch.", std::nullopt);
@@ -45,8 +45,8 @@ TEST_F(BigChangeTest, UndoFromTheCardUndoesOnlyItsOwnStep)
     const SortState later = songs->state();
     tidy->undoFromCard();
     EXPECT_EQ(songs->state(), later) << "another change came since";
-    ASSERT_FALSE(toasts.isEmpty());
-    EXPECT_EQ(toasts.last().first, "Something changed since. Ctrl+Z steps back one change at a time.");
+    ASSERT_FALSE(links.toasts.isEmpty());
+    EXPECT_EQ(links.toasts.last().first, "Something changed since. Ctrl+Z steps back one change at a time.");
 }
 
 TEST_F(BigChangeTest, DontShowAgainSwitchesTheCardsOffForGood)
@@ -56,10 +56,10 @@ TEST_F(BigChangeTest, DontShowAgainSwitchesTheCardsOffForGood)
     tidy->bigChangeCards().dontShowAgain();
     EXPECT_FALSE(tidy->bigChangeCards().current());
     EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));
-    toasts.append({"a toast", std::nullopt});
+    links.toasts.append({"a toast", std::nullopt});
     tidy->withBigChangeCard("Songs combined.", [&] { songs->makeSong({"m001", "m002"}); });
     EXPECT_FALSE(tidy->bigChangeCards().current());
-    EXPECT_TRUE(toasts.isEmpty()) << "the toast is still cleared";
+    EXPECT_TRUE(links.toasts.isEmpty()) << "the toast is still cleared";
     EXPECT_TRUE(songs->canUndo());
 }
 
@@ -79,9 +79,9 @@ TEST_F(SongRenameTest, UpdateSwapsTheOldSongNameAsOneUndoableStep)
     EXPECT_EQ(tidy->applySongRename(songID("Velvet Sky"), QString("Velvet Sky")), 2);
     EXPECT_EQ(songs->names().value("m000"), "Blue Moon chorus");
     EXPECT_EQ(songs->names().value("m002"), "Blue Moon verse");
-    ASSERT_FALSE(toasts.isEmpty());
-    EXPECT_EQ(toasts.last().first, "2 memos renamed.");
-    EXPECT_EQ(toasts.last().second, songs->undoStack().last().token);
+    ASSERT_FALSE(links.toasts.isEmpty());
+    EXPECT_EQ(links.toasts.last().first, "2 memos renamed.");
+    EXPECT_EQ(links.toasts.last().second, songs->undoStack().last().token);
     songs->undo();
     EXPECT_EQ(songs->names(), before);
 
@@ -128,7 +128,7 @@ TEST_F(RepairTest, RepairGivesBackMendsKeepsAndWaits)
     EXPECT_NE(songs->names().value("m001"), "Sky_Sky_Verse");
     EXPECT_TRUE(dataExists("names-before-session23.json"));
     EXPECT_EQ(Defaults::shared().value("namesRepair23Waiting").toStringList(), QStringList{"m005"});
-    EXPECT_EQ(namingRevision, 1);
+    EXPECT_EQ(links.naming, 1);
 
     // A later call looks only at the waiting memo: still away, then back.
     const TidyModel::NamesRepairReport again = tidy->repairNames();
@@ -161,18 +161,18 @@ using AutoNamesTest = TidyModelTest;
 TEST_F(AutoNamesTest, WaitingMemosAreNamedOnlyWithTheSettingOn)
 {
     make(8);
-    pending = {"m006", "m007", "m005"};
+    links.pending = {"m006", "m007", "m005"};
     tidy->nameWaitingMemos();
-    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(links.pending.isEmpty());
     EXPECT_TRUE(songs->names().isEmpty());
     EXPECT_FALSE(log.contains("Named 0 new memos"));
 
     Defaults::shared().setValue("keepNewMemosTidy", true);
-    pending = {"m006", "m007", "m005"};
-    junk.insert("m006", "Silence");
+    links.pending = {"m006", "m007", "m005"};
+    links.junk.insert("m006", "Silence");
     songs->renameMemo("m005", "Typed");
     tidy->nameWaitingMemos();
-    EXPECT_TRUE(pending.isEmpty());
+    EXPECT_TRUE(links.pending.isEmpty());
     EXPECT_TRUE(songs->names().contains("m007"));
     EXPECT_FALSE(songs->names().contains("m006")) << "set aside in Probably nothing";
     EXPECT_EQ(songs->names().value("m005"), "Typed");

@@ -8,6 +8,7 @@
 #include "playback/offline_player.h"
 #include "playback/player.h"
 #include "store/state_file.h"
+#include "support/fake_folder_access.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -605,13 +606,9 @@ TEST_F(PlayerTest, ATwoChannelMemoIsStretchedAsOneOnlyWhenItsSidesAreAlike)
 
 TEST_F(PlayerTest, HoldsTheLibraryFolderExactlyWhileAMemoIsLoaded)
 {
-    QStringList calls;
-    bool grant = true;
-    setFolderAccessHooks({[&](const QString &path) {
-                              calls << "start " + path;
-                              return grant;
-                          },
-                          [&](const QString &path) { calls << "stop " + path; }});
+    test::FakeFolderAccess access;
+    QStringList &calls = access.calls;
+    bool &grant = access.grant;
     const Memo a = toneMemo("held-a", 440, 0.5);
     const Memo b = toneMemo("held-b", 440, 0.5);
     Memo missing;
@@ -644,7 +641,6 @@ TEST_F(PlayerTest, HoldsTheLibraryFolderExactlyWhileAMemoIsLoaded)
         EXPECT_EQ(calls, step.calls);
         EXPECT_EQ(player->accessFolder(), step.held);
     }
-    setFolderAccessHooks({});
 }
 
 } // namespace

@@ -1352,10 +1352,9 @@ TEST_F(GalleryTest, ASongCardThatIsTheDropTargetWearsAnAccentEdgeAndRises)
     auto *card = new QWidget(&page);
     card->setGeometry(40, 50, 160, 100);
     QHash<QUuid, QRectF> registry;
-    OutsideDropCard::Hooks hooks;
-    hooks.placed = [&](const QUuid &id, const QRectF &frame) { registry.insert(id, frame); };
-    hooks.gone = [&](const QUuid &id) { registry.remove(id); };
-    OutsideDropCard *target = OutsideDropCard::attach(card, 12, hooks);
+    OutsideDropCard *target = OutsideDropCard::attach(card, 12);
+    QObject::connect(target, &OutsideDropCard::placed, [&](const QUuid &id, const QRectF &frame) { registry.insert(id, frame); });
+    QObject::connect(target, &OutsideDropCard::gone, [&](const QUuid &id) { registry.remove(id); });
     page.show();
     ASSERT_TRUE(registry.contains(target->cardID())) << "registered from its first layout";
     const QRectF placed = registry.value(target->cardID());

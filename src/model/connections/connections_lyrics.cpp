@@ -4,7 +4,6 @@
 #include "model/pool_job.h"
 #include "platform/assert_main_thread.h"
 #include "platform/logger.h"
-#include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 #include "songs/text_order.h"
 #include "store/state_file.h"
@@ -32,7 +31,7 @@ struct LyricReport
 QCoro::Task<QList<Connection>> ConnectionsModel::lyricConnections(QSet<QString> leavingOut)
 {
     assertMainThread();
-    const bool available = m_hooks.stemsAvailable ? m_hooks.stemsAvailable() : StemAvailability::isAvailable();
+    const bool available = m_links.stemsAvailable();
     if (!available)
         co_return QList<Connection>();
     QPointer<ConnectionsModel> self(this);
@@ -40,15 +39,15 @@ QCoro::Task<QList<Connection>> ConnectionsModel::lyricConnections(QSet<QString> 
     for (const Song &song : m_songs.state().songs)
         for (const QString &id : song.memoIDs)
             songOf.insert(id, song.id);
-    QMap<QString, QList<HeardLine>> lyrics = m_hooks.lyrics ? m_hooks.lyrics() : QMap<QString, QList<HeardLine>>();
+    QMap<QString, QList<HeardLine>> lyrics = m_links.lyrics();
     lyrics.removeIf([&](const auto &entry) { return !m_songs.memos().contains(entry.key()) || leavingOut.contains(entry.key()); });
     auto job = poolJob([lyrics, songOf] { return LyricMatch::find(lyrics, songOf); });
     const QList<LyricMatch::Found> found = co_await job;
     if (!self)
         co_return QList<Connection>();
 
-    const QSet<MemoPair> linked = m_hooks.linkedPairs ? m_hooks.linkedPairs() : QSet<MemoPair>();
-    const QStringList &answers = m_hooks.file().notTheSame;
+    const QSet<MemoPair> linked = m_links.linkedPairs();
+    const QStringList &answers = m_links.file().notTheSame;
     const QSet<QString> answered(answers.cbegin(), answers.cend());
     QList<LyricReport> report;
     QList<Connection> made;

@@ -6,7 +6,6 @@
 #include "analysis/connections/connection_spread.h"
 #include "model/pool_job.h"
 #include "platform/logger.h"
-#include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 #include "songs/text_order.h"
 #include "store/state_file.h"
@@ -65,8 +64,8 @@ QList<HeardWord> allWords(const QList<HeardLine> &lines)
 
 } // namespace
 
-ConnectionsModel::ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent)
-    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks)), m_likeness(std::make_unique<TableLikeness>(*this))
+ConnectionsModel::ConnectionsModel(SongsModel &songs, ConnectionsLinks &links, int threads, QObject *parent)
+    : QObject(parent), m_songs(songs), m_links(links), m_threads(threads), m_likeness(std::make_unique<TableLikeness>(*this))
 {
 }
 
@@ -85,14 +84,14 @@ ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const 
     ConnectionEngine::Side side;
     side.id = memo.id;
     side.date = memo.date;
-    if (const std::optional<AnalysisResult> analysis = m_hooks.analysis ? m_hooks.analysis(memo) : std::nullopt) {
+    if (const std::optional<AnalysisResult> analysis = m_links.analysis(memo)) {
         if (analysis->key)
             side.key = MusicalKey::fromName(*analysis->key);
         side.bpm = analysis->bpm;
     }
-    const QStringList labels = m_hooks.labels ? m_hooks.labels(memo) : QStringList();
+    const QStringList labels = m_links.labels(memo);
     side.labels = QSet<QString>(labels.cbegin(), labels.cend());
-    if (m_hooks.hasStems && m_hooks.hasStems(memo.id)) {
+    if (m_links.hasStems(memo.id)) {
         side.melody = melody.memos.value(memo.id);
         side.chords = chords.memos.value(memo.id).changes;
     } else if (const auto it = features.constFind(memo.id); it != features.cend()) {
@@ -106,9 +105,9 @@ ConnectionEngine::Side ConnectionsModel::connectionSide(const Memo &memo, const 
 
 QHash<QString, ConnectionEngine::Side> ConnectionsModel::sidesOf(const QList<Memo> &memos) const
 {
-    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
-    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
-    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, MemoFeatures> features = m_links.features();
+    const MelodyFile melody = m_links.melody();
+    const ChordFile chords = m_links.chords();
     const QMap<QString, QList<HeardLine>> heard = heardLines();
     QHash<QString, ConnectionEngine::Side> sides;
     for (const Memo &m : memos)
@@ -118,19 +117,19 @@ QHash<QString, ConnectionEngine::Side> ConnectionsModel::sidesOf(const QList<Mem
 
 QMap<QString, QList<HeardLine>> ConnectionsModel::heardLines() const
 {
-    const bool available = m_hooks.stemsAvailable ? m_hooks.stemsAvailable() : StemAvailability::isAvailable();
-    if (!available || !m_hooks.lyrics)
+    const bool available = m_links.stemsAvailable();
+    if (!available)
         return {};
-    return m_hooks.lyrics();
+    return m_links.lyrics();
 }
 
 QCoro::Task<void> ConnectionsModel::logConnectionSpread()
 {
     assertMainThread();
     QPointer<ConnectionsModel> self(this);
-    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
-    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
-    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, MemoFeatures> features = m_links.features();
+    const MelodyFile melody = m_links.melody();
+    const ChordFile chords = m_links.chords();
     const QMap<QString, QList<HeardLine>> heard = heardLines();
     QHash<QString, ConnectionEngine::Side> sides;
     QHash<QString, QString> titles;
@@ -159,9 +158,8 @@ QCoro::Task<void> ConnectionsModel::refreshSectionTable()
     for (const Memo &m : m_songs.allMemos())
         memos.append({m.id, m.duration.value_or(0)});
     const QMap<QString, QList<HeardLine>> lyrics = heardLines();
-    const QMap<QString, std::vector<PitchNote>> notes = m_hooks.melody ? m_hooks.melody().memos
-                                                                       : QMap<QString, std::vector<PitchNote>>();
-    const QMap<QString, QList<Chapter>> chapters = m_hooks.chapters ? m_hooks.chapters() : QMap<QString, QList<Chapter>>();
+    const QMap<QString, std::vector<PitchNote>> notes = m_links.melody().memos;
+    const QMap<QString, QList<Chapter>> chapters = m_links.chapters();
     auto job = poolJob([memos, lyrics, notes, chapters] {
         QMap<QString, SectionMatch::MemoWords> in;
         for (const auto &[id, seconds] : memos) {
@@ -180,7 +178,7 @@ QList<qint64> ConnectionsModel::stamp() const
     size_t hidden = 0;
     for (const QString &id : m_songs.hiddenIDs())
         hidden ^= qHash(id) * 0x9E3779B97F4A7C15ull;
-    return {m_songs.revision(), m_hooks.revision(), m_songs.memos().size(), qint64(hidden), m_songs.removedIDs().size()};
+    return {m_songs.revision(), m_links.revision(), m_songs.memos().size(), qint64(hidden), m_songs.removedIDs().size()};
 }
 
 bool ConnectionsModel::inOneSong(const Connection &c, const QHash<QString, QUuid> &songOf)
@@ -231,7 +229,7 @@ QList<Connection> ConnectionsModel::shownConnections()
     }
     auto held = [&](const QString &id) { return m_songs.memos().contains(id) && !m_songs.removedIDs().contains(id); };
     QList<Connection> shown;
-    for (const Connection &c : m_hooks.file().connections) {
+    for (const Connection &c : m_links.file().connections) {
         if (!held(c.memoA) || !held(c.memoB) || inOneSong(c, songOf))
             continue;
         if (c.kind == Connection::memoToSong) {
@@ -277,7 +275,7 @@ std::optional<QUuid> ConnectionsModel::suggestedSongForMemo(const QString &memoI
 void ConnectionsModel::save()
 {
     // Connections made up for a picture ("kit|" ids) live in memory only.
-    ConnectionsFile stored = m_hooks.file();
+    ConnectionsFile stored = m_links.file();
     stored.connections.removeIf([](const Connection &c) { return c.id.startsWith(QLatin1String("kit|")); });
     saveStateFile(stored, QStringLiteral("connections.json"));
 }
@@ -294,13 +292,13 @@ void ConnectionsModel::notTheSame(const Connection &connection)
         }
     if (connection.kind == Connection::memoToSong && connection.songB)
         m_songs.markNotThisSong(connection.memoA, *connection.songB, false);
-    ConnectionsFile file = m_hooks.file();
+    ConnectionsFile file = m_links.file();
     if (!file.notTheSame.contains(connection.id)) {
         file.notTheSame << connection.id;
-        m_hooks.storeFile(file);
+        m_links.storeFile(file);
     }
     file.connections.removeIf([&](const Connection &c) { return c.id == connection.id; });
-    m_hooks.storeFile(file);
+    m_links.storeFile(file);
     save();
     emit leavingCard(connection.id, connection, index, QStringLiteral("Not the same. It won't come back."));
 }
@@ -308,20 +306,20 @@ void ConnectionsModel::notTheSame(const Connection &connection)
 void ConnectionsModel::storeSettled(QStringList settled)
 {
     std::sort(settled.begin(), settled.end(), textLess);
-    ConnectionsFile file = m_hooks.file();
+    ConnectionsFile file = m_links.file();
     file.settled = settled;
-    m_hooks.storeFile(file);
+    m_links.storeFile(file);
     save();
 }
 
 void ConnectionsModel::markConnectionsSettled()
 {
     assertMainThread();
-    if (!m_hooks.listenerIdle())
+    if (!m_links.listenerIdle())
         return;
     QStringList settled;
     for (const Memo &m : m_songs.allMemos())
-        if (!m_songs.hiddenIDs().contains(m.id) && m_hooks.keptLabels(m.id))
+        if (!m_songs.hiddenIDs().contains(m.id) && m_links.keptLabels(m.id))
             settled << m.id;
     storeSettled(std::move(settled));
 }
@@ -329,7 +327,7 @@ void ConnectionsModel::markConnectionsSettled()
 void ConnectionsModel::settleExistingMemos(const QSet<QString> &except)
 {
     assertMainThread();
-    if (except.isEmpty() || m_hooks.file().settled || !m_hooks.listenerIdle() || !m_hooks.firstListenFinished())
+    if (except.isEmpty() || m_links.file().settled || !m_links.listenerIdle() || !m_links.firstListenFinished())
         return;
     QStringList settled;
     for (const Memo &m : m_songs.allMemos())
@@ -403,9 +401,9 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     co_await refreshSectionTable();
     if (!self)
         co_return;
-    const QMap<QString, MemoFeatures> features = m_hooks.features ? m_hooks.features() : QMap<QString, MemoFeatures>();
-    const MelodyFile melody = m_hooks.melody ? m_hooks.melody() : MelodyFile();
-    const ChordFile chords = m_hooks.chords ? m_hooks.chords() : ChordFile();
+    const QMap<QString, MemoFeatures> features = m_links.features();
+    const MelodyFile melody = m_links.melody();
+    const ChordFile chords = m_links.chords();
     const QMap<QString, QList<HeardLine>> heard = heardLines();
     const QList<Memo> memos = m_songs.allMemos();
     FairTest::Inputs fair;
@@ -427,11 +425,10 @@ QCoro::Task<void> ConnectionsModel::findConnections()
         }
         fair.songInfos.push_back(info);
     }
-    for (const QString &answer : m_hooks.file().notTheSame)
+    for (const QString &answer : m_links.file().notTheSame)
         if (const std::optional<MemoPair> pair = memoPairOfID(answer, known))
             fair.notTheSame.insert(*pair);
-    if (m_hooks.linkedPairs)
-        fair.linked = m_hooks.linkedPairs();
+    fair.linked = m_links.linkedPairs();
     fair.now = QDateTime::currentDateTimeUtc();
     QElapsedTimer fairClock;
     fairClock.start();
@@ -439,7 +436,7 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     const FairTest::Report report = co_await fairJob;
     if (!self)
         co_return;
-    if (const std::optional<QString> failure = FairTest::save(report, m_hooks.evalFolder()))
+    if (const std::optional<QString> failure = FairTest::save(report, m_links.evalFolder()))
         appLogger().error("Could not save the fair test: %{public}s", *failure);
     appLogger().log("Fair test in %{public}.*fs: %{public}s", 1, fairClock.elapsed() / 1000.0, FairTest::summary(report));
     m_fairTest = report;
@@ -461,7 +458,7 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     for (const Memo &m : m_songs.memosOfSong(SongsModel::looseIdeasID()))
         input.loose << m.id;
     input.notThis = m_songs.notThisSets();
-    const QStringList answered = m_hooks.file().notTheSame;
+    const QStringList answered = m_links.file().notTheSame;
     input.notTheSame = QSet<QString>(answered.cbegin(), answered.cend());
     input.gate = FairTest::gateFrom(report);
     for (auto it = chords.memos.cbegin(); it != chords.memos.cend(); ++it)
@@ -470,7 +467,7 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     QElapsedTimer runClock;
     runClock.start();
     const TableGate tableGate{input.gate.melody, input.gate.chords, false};
-    auto tableJob = poolJob([cache = m_tableCache, sides = input.sides, tableGate, threads = m_hooks.threads] {
+    auto tableJob = poolJob([cache = m_tableCache, sides = input.sides, tableGate, threads = m_threads] {
         return std::make_shared<const PairTable>(cache->run(sides, tableGate, threads));
     });
     const std::shared_ptr<const PairTable> table = co_await tableJob;
@@ -490,13 +487,13 @@ QCoro::Task<void> ConnectionsModel::findConnections()
     const QList<Connection> found = lyricFound + finderFound;
     m_lastFullCheck = found;
 
-    ConnectionsFile file = m_hooks.file();
+    ConnectionsFile file = m_links.file();
     const QSet<QString> settled =
         file.settled ? QSet<QString>(file.settled->cbegin(), file.settled->cend()) : QSet<QString>();
     QList<Connection> merged = mergeSettled(file.connections, found, settled);
     merged.removeIf([&](const Connection &c) { return file.notTheSame.contains(c.id); });
     file.connections = merged;
-    m_hooks.storeFile(file);
+    m_links.storeFile(file);
     save();
 
     int kinds[3] = {0, 0, 0};

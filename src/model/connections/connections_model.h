@@ -17,7 +17,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -26,34 +25,36 @@ namespace vellory {
 
 class SongsModel;
 
+// What the component reads and writes of the app model and the Listener; the app model answers.
+class ConnectionsLinks
+{
+public:
+    virtual ~ConnectionsLinks() = default;
+    virtual const ConnectionsFile &file() const = 0;
+    virtual void storeFile(const ConnectionsFile &file) = 0; // notifies and raises the revision
+    virtual int revision() const = 0;
+    virtual bool listenerIdle() const = 0; // no running job and no waiting start
+    virtual std::optional<QStringList> keptLabels(const QString &memoID) const = 0;
+    virtual QStringList labels(const Memo &memo) const = 0;
+    virtual std::optional<AnalysisResult> analysis(const Memo &memo) const = 0;
+    virtual bool hasStems(const QString &memoID) const = 0;
+    virtual QMap<QString, MemoFeatures> features() const = 0;
+    virtual MelodyFile melody() const = 0;
+    virtual ChordFile chords() const = 0;
+    virtual QMap<QString, QList<HeardLine>> lyrics() const = 0;  // the Listener's heard lines per memo
+    virtual QMap<QString, QList<Chapter>> chapters() const = 0;  // the Listener's chapters per memo
+    virtual bool stemsAvailable() const = 0;                      // heard lines count only when true
+    virtual QSet<MemoPair> linkedPairs() const = 0;               // pairs the user linked by hand
+    virtual bool firstListenFinished() const = 0;
+    virtual QString evalFolder() const = 0; // eval/ in the data folder
+};
+
 class ConnectionsModel : public QObject
 {
     Q_OBJECT
 public:
-    // What the component reads and writes of the app model and the Listener.
-    struct Hooks
-    {
-        std::function<const ConnectionsFile &()> file;
-        std::function<void(const ConnectionsFile &)> storeFile; // notifies and raises the revision
-        std::function<int()> revision;
-        std::function<bool()> listenerIdle; // no running job and no waiting start
-        std::function<std::optional<QStringList>(const QString &memoID)> keptLabels;
-        std::function<QStringList(const Memo &)> labels;
-        std::function<std::optional<AnalysisResult>(const Memo &)> analysis;
-        std::function<bool(const QString &memoID)> hasStems;
-        std::function<QMap<QString, MemoFeatures>()> features;
-        std::function<MelodyFile()> melody;
-        std::function<ChordFile()> chords;
-        std::function<QMap<QString, QList<HeardLine>>()> lyrics;   // the Listener's heard lines per memo
-        std::function<QMap<QString, QList<Chapter>>()> chapters;   // the Listener's chapters per memo
-        std::function<bool()> stemsAvailable;                       // heard lines count only when true
-        std::function<QSet<MemoPair>()> linkedPairs;                // pairs the user linked by hand; none without
-        std::function<bool()> firstListenFinished;
-        std::function<QString()> evalFolder; // eval/ in the data folder
-        int threads = 0;                     // pair-table workers; 0: all cores
-    };
-
-    ConnectionsModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
+    // `links` must outlive the model. `threads`: pair-table workers; 0: all cores.
+    ConnectionsModel(SongsModel &songs, ConnectionsLinks &links, int threads = 0, QObject *parent = nullptr);
     ~ConnectionsModel() override;
 
     // `heard`: the memos' heard lines (empty when stems cannot be made here).
@@ -118,7 +119,8 @@ private:
     void save();
 
     SongsModel &m_songs;
-    Hooks m_hooks;
+    ConnectionsLinks &m_links;
+    int m_threads;
     std::optional<std::pair<QList<qint64>, QList<Connection>>> m_cache;
     std::shared_ptr<const PairTable> m_pairScores = std::make_shared<PairTable>();
     std::shared_ptr<PairTableCache> m_tableCache = std::make_shared<PairTableCache>();

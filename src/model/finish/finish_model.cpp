@@ -11,9 +11,11 @@
 #include "model/notes/notes_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_listener.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_model.h"
 #include "model/app_model_wrapped.h"
@@ -412,7 +414,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
 void FinishModel::openHelpFinish(const QUuid &songID)
 {
     assertMainThread();
-    if (m_app.screen() != Screen::songs || (m_hooks.inputBlocked && m_hooks.inputBlocked()))
+    if (m_app.screen() != Screen::songs || (m_windows && m_windows->inputBlocked()))
         return;
     const bool showing = m_app.tab() == AppTab::songs && m_app.showingSongPage() &&
                          m_app.songs().selectedSongID() == songID;
@@ -523,10 +525,10 @@ QList<QUuid> FinishModel::unfinishedSongsByCloseness()
 
 bool FinishModel::pickToFinishBlocked() const
 {
-    return m_app.screen() != Screen::songs || (m_hooks.tourRunning && m_hooks.tourRunning()) ||
+    return m_app.screen() != Screen::songs || (m_windows && m_windows->tourRunning()) ||
            m_app.navigation().showingWrapped() || m_app.showingWhatHappened() || m_app.navigation().showingTidy() ||
            m_app.importModel().showingImport() || m_app.showingBigPlayer() ||
-           (m_hooks.firstListenRunning && m_hooks.firstListenRunning());
+           m_app.firstRun().firstListen(); // the first listen of a first build holds the card back
 }
 
 bool FinishModel::pickToFinishDue()
@@ -571,8 +573,7 @@ void FinishModel::pickSongToFinish(const QUuid &songID)
 void FinishModel::findDemoTakes(const QUuid &songID)
 {
     assertMainThread();
-    if (m_hooks.findDemoTakes)
-        m_hooks.findDemoTakes(songID);
+    m_app.demoActions().findDemoTakes(songID);
 }
 
 void FinishModel::firstListenFinished()

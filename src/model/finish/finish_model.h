@@ -14,28 +14,29 @@
 #include <QObject>
 #include <QSet>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 namespace vellory {
 
 class AppModel;
 
+// What the windowed app answers for pick to finish; without it nothing covers the window and
+// no tour runs.
+class FinishWindows
+{
+public:
+    virtual ~FinishWindows() = default;
+    virtual bool inputBlocked() const = 0; // a covering page, an open menu or an intro popup
+    virtual bool tourRunning() const = 0;
+};
+
 class FinishModel : public QObject
 {
     Q_OBJECT
 public:
-    // What later parts of the app fill in; each may stay unset.
-    struct Hooks
-    {
-        std::function<void(const QUuid &songID)> findDemoTakes; // "Find my best takes"
-        std::function<bool()> tourRunning;
-        std::function<bool()> inputBlocked; // a covering page, an open menu or an intro popup
-        std::function<bool()> firstListenRunning;
-    };
-
     explicit FinishModel(AppModel &app, QObject *parent = nullptr);
-    Hooks &hooks() { return m_hooks; }
+    // The windowed app puts its answers in place for its life; nullptr takes them away.
+    void setWindows(FinishWindows *windows) { m_windows = windows; }
     // The pick-to-finish card's flag and the song page strip it leads to, for the model's life.
     PickToFinishState &pickToFinish() { return m_pickToFinish; }
     // The song Home offers to pick up: the pick and the songs worked on lately.
@@ -113,7 +114,7 @@ private:
     StampedCache<HelpFinishIdeas>::Stamp helpFinishStamp() const;
 
     AppModel &m_app;
-    Hooks m_hooks;
+    FinishWindows *m_windows = nullptr;
     PickToFinishState m_pickToFinish;
     PickUpStore m_pickUp;
     GoldBreath m_goldBreath;

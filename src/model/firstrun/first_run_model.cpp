@@ -162,8 +162,8 @@ void FirstRunModel::firstListenFinished()
         // The building screen animates the change itself when its window is on screen.
         setBuildDone(true);
         announce(allInLine(memoCount));
-        if (!applicationActive() && m_hooks.requestAttention) {
-            m_hooks.requestAttention();
+        if (!applicationActive() && m_windows) {
+            m_windows->requestAttention();
             ++m_dockBounces;
         }
         return;

@@ -19,7 +19,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorofwd.h>
 #include <utility>
@@ -82,16 +81,24 @@ public:
     virtual void refreshJunkReasons() = 0;
 };
 
-// What the windowed app answers and does for the first run; unset, the app counts as
+// What the windowed app answers and does for the first run; without it the app counts as
 // active and nothing is requested.
-struct FirstRunHooks
+class FirstRunWindows
 {
-    std::function<bool()> applicationActive; // the app is the active one
-    std::function<void()> requestAttention;  // the main window asks for attention once
-    std::function<void()> closeWindows;      // closes every visible window ("Close for now")
-    // A building screen asked for now comes on screen (its window shows); unset, a first
-    // load does not wait for one.
-    std::function<bool()> buildingScreenWillShow;
+public:
+    virtual ~FirstRunWindows() = default;
+    virtual bool applicationActive() const = 0; // the app is the active one
+    virtual void requestAttention() = 0;        // the main window asks for attention once
+    virtual void closeWindows() = 0;            // closes every visible window ("Close for now")
+};
+
+// The building screen of a window: whether, asked for now, it comes on screen (its window
+// shows). Without one a first load does not wait for it.
+class BuildingScreen
+{
+public:
+    virtual ~BuildingScreen() = default;
+    virtual bool willShow() const = 0;
 };
 
 class FirstRunModel : public QObject
@@ -148,10 +155,14 @@ public:
     void setImportInHand(const std::optional<ImportInHand> &held) { m_importInHand = held; }
     bool finishHeldAtDone() const { return m_finishHeldAtDone; }
     int dockBounces() const { return m_dockBounces; }
-    // What the windows answer and do for the first run; the app fills them in.
-    FirstRunHooks &firstRunHooks() { return m_hooks; }
-    // The app is the active one (with no hook, it is).
-    bool applicationActive() const { return !m_hooks.applicationActive || m_hooks.applicationActive(); }
+    // What the windows answer and do for the first run, put in place by the windowed app for
+    // its life; nullptr takes them away.
+    void setWindows(FirstRunWindows *windows) { m_windows = windows; }
+    // The app is the active one (with no windows in place, it is).
+    bool applicationActive() const { return !m_windows || m_windows->applicationActive(); }
+    // The building screen last made, while it lives.
+    BuildingScreen *buildingScreen() const { return m_buildingScreen; }
+    void setBuildingScreen(BuildingScreen *screen) { m_buildingScreen = screen; }
 
     // ---- the building screen and stopping a build (first_run_model_building.cpp) ----
     // A first build runs that was not kept yet: not watched, not finished, never gone inside.
@@ -220,7 +231,8 @@ private:
         QList<Memo> memos;
     };
     std::optional<WallCache> m_wallCache;
-    FirstRunHooks m_hooks;
+    FirstRunWindows *m_windows = nullptr;
+    BuildingScreen *m_buildingScreen = nullptr;
 };
 
 } // namespace vellory

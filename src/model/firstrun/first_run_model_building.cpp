@@ -195,8 +195,8 @@ void FirstRunModel::closeForNow()
     }
     m_links.listener().saveAllNow();
     // The stage stays "building": the next launch carries on.
-    if (m_hooks.closeWindows)
-        m_hooks.closeWindows();
+    if (m_windows)
+        m_windows->closeWindows();
 }
 
 void FirstRunModel::watchItBuild()

@@ -16,7 +16,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <qcoro/qcorofwd.h>
 
@@ -49,7 +48,7 @@ public:
     virtual void watchLibrary(const QString &folder) = 0;
     // Closes the new-memos sheet when it shows, dropping its memos: they are not new arrivals.
     virtual void dropNewMemosSheet() = 0;
-    // The app is the active one (the first run's hooks).
+    // The app is the active one (as the first run's windows answer).
     virtual bool applicationActive() const = 0;
     // Something is up over the songs screen: a recap, a sheet, a menu, a load or the intro.
     virtual bool pagesCovered() const = 0;
@@ -60,6 +59,16 @@ public:
     virtual bool exportEmbedsDetails() = 0;
     virtual void wireExporter() = 0;
     virtual ExportItem rescueItem(const Memo &memo, bool embed) = 0;
+};
+
+// What the windows answer for the warning's clear-screen test; without it no window counts.
+class DeletedWarningWindows
+{
+public:
+    virtual ~DeletedWarningWindows() = default;
+    virtual bool settingsWindowIsKey() const = 0;
+    // The guided tour holds back the app's own prompts while it runs.
+    virtual bool tourRunning() const = 0;
 };
 
 class RecentlyDeletedModel : public QObject
@@ -134,14 +143,8 @@ public:
     void closeDeletedWarning();
     void askAgainTomorrow();
     int deletedWarningWaits() const { return m_deletedWarningWaits; }
-    // What the windows answer for the clear-screen test; unset, no window counts.
-    struct DeletedWarningHooks
-    {
-        std::function<bool()> settingsWindowIsKey;
-        // The guided tour holds back the app's own prompts while it runs.
-        std::function<bool()> tourRunning;
-    };
-    DeletedWarningHooks &deletedWarningHooks() { return m_deletedWarningHooks; }
+    // The windowed app puts its answers in place for its life; nullptr takes them away.
+    void setWarningWindows(DeletedWarningWindows *windows) { m_warningWindows = windows; }
 
 private:
     void deletedWarningTick();
@@ -158,7 +161,7 @@ private:
     double m_warningCounted = 0;
     bool m_warningFlagRead = false;
     bool m_warningCountedBefore = false;
-    DeletedWarningHooks m_deletedWarningHooks;
+    DeletedWarningWindows *m_warningWindows = nullptr;
 };
 
 } // namespace vellory

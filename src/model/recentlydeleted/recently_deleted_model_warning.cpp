@@ -80,9 +80,9 @@ bool RecentlyDeletedModel::canShowDeletedWarning() const
 {
     if (m_links.screen() != Screen::songs || m_showingDeletedWarning || m_links.pagesCovered())
         return false;
-    if (m_deletedWarningHooks.tourRunning && m_deletedWarningHooks.tourRunning())
+    if (m_warningWindows && m_warningWindows->tourRunning())
         return false;
-    return !(m_deletedWarningHooks.settingsWindowIsKey && m_deletedWarningHooks.settingsWindowIsKey());
+    return !(m_warningWindows && m_warningWindows->settingsWindowIsKey());
 }
 
 void RecentlyDeletedModel::closeDeletedWarning()

@@ -18,7 +18,7 @@ ConnectionsModel &RelationsModel::connections()
 {
     if (m_connections)
         return *m_connections;
-    m_connections = std::make_unique<ConnectionsModel>(m_songs, m_links.connectionsHooks());
+    m_connections = std::make_unique<ConnectionsModel>(m_songs, m_links.connectionsLinks());
     // "Not the same" keeps the card in its place while it leaves.
     connect(m_connections.get(), &ConnectionsModel::leavingCard, this,
             [this](const QString &id, const Connection &connection, int index, const QString &message) {
@@ -46,7 +46,7 @@ bool RelationsModel::linksHoldAny(const QSet<QString> &memoIDs) { return linksMo
 TakesModel &RelationsModel::takesModel()
 {
     if (!m_takes)
-        m_takes = std::make_unique<TakesModel>(m_songs, m_links.takesHooks());
+        m_takes = std::make_unique<TakesModel>(m_songs, m_links.takesLinks());
     return *m_takes;
 }
 

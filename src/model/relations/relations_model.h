@@ -32,9 +32,10 @@ class RelationsLinks
 {
 public:
     virtual ~RelationsLinks() = default;
-    // What the connections and takes components read of the app, asked once when each is made.
-    virtual ConnectionsModel::Hooks connectionsHooks() = 0;
-    virtual TakesModel::Hooks takesHooks() = 0;
+    // What the connections and takes components read of the app, asked once when each is made
+    // and kept for the area's life.
+    virtual ConnectionsLinks &connectionsLinks() = 0;
+    virtual TakesLinks &takesLinks() = 0;
     // The links made by hand, over the app whose songs and connections a link changes.
     virtual std::unique_ptr<LinksModel> makeLinksModel() = 0;
     // "Not the same" keeps the card in its place on the Connections page while it leaves.

@@ -13,8 +13,8 @@
 
 namespace vellory {
 
-GoodBitsModel::GoodBitsModel(SongsModel &songs, Hooks hooks, QObject *parent)
-    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks))
+GoodBitsModel::GoodBitsModel(SongsModel &songs, GoodBitsLinks &links, QObject *parent)
+    : QObject(parent), m_songs(songs), m_links(links)
 {
 }
 
@@ -22,7 +22,7 @@ GoodBitsModel::GoodBitsModel(SongsModel &songs, Hooks hooks, QObject *parent)
 
 std::vector<GoodBit> GoodBitsModel::goodBits(const Memo &memo) const
 {
-    const GoodBitFile records = m_hooks.goodBitRecords ? m_hooks.goodBitRecords() : GoodBitFile{};
+    const GoodBitFile records = m_links.goodBitRecords();
     const auto record = records.constFind(memo.id);
     return record == records.cend() ? std::vector<GoodBit>{} : record->shownBits();
 }
@@ -30,21 +30,19 @@ std::vector<GoodBit> GoodBitsModel::goodBits(const Memo &memo) const
 void GoodBitsModel::playFrom(const Memo &memo, double start)
 {
     assertMainThread();
-    if (!m_hooks.hasFolder || !m_hooks.hasFolder())
+    if (!m_links.hasFolder())
         return;
-    if (m_hooks.logSongPlay)
-        m_hooks.logSongPlay(memo);
-    const bool loaded = m_hooks.currentID && m_hooks.currentID() == memo.id;
-    if (!loaded && !(m_hooks.load && m_hooks.load(memo)))
+    m_links.logSongPlay(memo);
+    const bool loaded = m_links.currentID() == memo.id;
+    if (!loaded && !m_links.load(memo))
         return;
-    if (m_hooks.playFrom)
-        m_hooks.playFrom(start);
+    m_links.playFrom(start);
 }
 
 void GoodBitsModel::playGoodBit(const Memo &memo)
 {
     assertMainThread();
-    const GoodBitFile records = m_hooks.goodBitRecords ? m_hooks.goodBitRecords() : GoodBitFile{};
+    const GoodBitFile records = m_links.goodBitRecords();
     const auto record = records.constFind(memo.id);
     if (record == records.cend())
         return;
@@ -68,7 +66,7 @@ void GoodBitsModel::setJunkReasons(const QHash<QString, QString> &reasons)
 void GoodBitsModel::refreshJunkReasons()
 {
     assertMainThread();
-    const JunkFile file = m_hooks.junkFile ? m_hooks.junkFile() : JunkFile{};
+    const JunkFile file = m_links.junkFile();
     const QSet<QString> kept(file.kept.cbegin(), file.kept.cend());
     const JunkLookup lookup = [&](const QString &id) -> std::optional<JunkInputs> {
         const auto memo = m_songs.memos().constFind(id);
@@ -76,7 +74,7 @@ void GoodBitsModel::refreshJunkReasons()
             return std::nullopt;
         const auto profile = file.profiles.constFind(id);
         return JunkInputs{profile == file.profiles.cend() ? std::nullopt : std::optional(*profile), memo->duration,
-                          m_hooks.labels ? m_hooks.labels(*memo) : QStringList{}};
+                          m_links.labels(*memo)};
     };
 
     QList<Song> candidates;
@@ -134,17 +132,14 @@ void GoodBitsModel::removeMemos(const QStringList &ids)
     m_songs.setRemovedIDs(removed);
     QStringList sorted(removed.cbegin(), removed.cend());
     std::sort(sorted.begin(), sorted.end());
-    if (m_hooks.saveRemoved)
-        m_hooks.saveRemoved(sorted);
-    else
-        saveStateFile(sorted, QStringLiteral("removed.json"));
+    saveStateFile(sorted, QStringLiteral("removed.json"));
 
-    const std::optional<QString> current = m_hooks.currentID ? m_hooks.currentID() : std::nullopt;
-    if (current && ids.contains(*current) && m_hooks.isPlaying && m_hooks.isPlaying() && m_hooks.togglePlay)
-        m_hooks.togglePlay();
-    const std::optional<QString> shown = m_hooks.detailMemoID ? m_hooks.detailMemoID() : std::nullopt;
-    if (shown && ids.contains(*shown) && m_hooks.closeDetail)
-        m_hooks.closeDetail();
+    const std::optional<QString> current = m_links.currentID();
+    if (current && ids.contains(*current) && m_links.isPlaying())
+        m_links.togglePlay();
+    const std::optional<QString> shown = m_links.detailMemoID();
+    if (shown && ids.contains(*shown))
+        m_links.closeDetail();
     refreshJunkReasons();
 }
 
@@ -163,8 +158,7 @@ bool GoodBitsModel::matches(const Memo &memo, const DescribeQuery &query, const 
 {
     const QString title = memo.title.toLower();
     auto foundAnywhere = [&](const QString &word) {
-        return title.contains(word) || (m_hooks.lyricHit && m_hooks.lyricHit(memo, word)) ||
-               (m_hooks.notesMention && m_hooks.notesMention(memo, word));
+        return title.contains(word) || m_links.lyricHit(memo, word) || m_links.notesMention(memo, word);
     };
     if (query.readings.empty()) {
         const QString phrase = DescribeQuery::plainPhrase(text);
@@ -174,13 +168,13 @@ bool GoodBitsModel::matches(const Memo &memo, const DescribeQuery &query, const 
         return true;
     const QStringList wanted = query.labels();
     if (!wanted.isEmpty()) {
-        const QStringList have = m_hooks.labels ? m_hooks.labels(memo) : QStringList{};
+        const QStringList have = m_links.labels(memo);
         for (const QString &label : wanted)
             if (!have.contains(label))
                 return false;
     }
     // Plain values with flags: the key and tempo the analysis holds, if any.
-    const std::optional<AnalysisResult> analysis = m_hooks.analysis ? m_hooks.analysis(memo) : std::nullopt;
+    const std::optional<AnalysisResult> analysis = m_links.analysis(memo);
     bool hasKey = false, keyMinor = false, hasBpm = false;
     int keyPitch = 0, bpm = 0;
     if (analysis && analysis->key) {
@@ -211,7 +205,7 @@ bool GoodBitsModel::matches(const Memo &memo, const DescribeQuery &query, const 
 
 QString GoodBitsModel::lyricSearchText() const
 {
-    const QString search = m_hooks.search ? m_hooks.search() : QString();
+    const QString search = m_links.search();
     if (const std::optional<StyleQuery> style = StyleQuery::read(search))
         return style->typed;
     const DescribeQuery query = DescribeQuery::parse(search);
@@ -220,49 +214,46 @@ QString GoodBitsModel::lyricSearchText() const
 
 std::vector<DescribeQuery::Reading> GoodBitsModel::searchReadings() const
 {
-    const QString search = m_hooks.search ? m_hooks.search() : QString();
+    const QString search = m_links.search();
     const std::optional<StyleQuery> style = StyleQuery::read(search);
     return DescribeQuery::parse(style ? style->rest : search).readings;
 }
 
 QString GoodBitsModel::searchWithout(const QString &word) const
 {
-    return DescribeQuery::removing(word, m_hooks.search ? m_hooks.search() : QString());
+    return DescribeQuery::removing(word, m_links.search());
 }
 
 StyleFacts GoodBitsModel::styleFacts(const Memo &memo) const
 {
     StyleFacts facts;
-    if (m_hooks.styleSound)
-        facts.sound = m_hooks.styleSound(memo.id).value_or(StyleSound{});
-    if (const std::optional<AnalysisResult> analysis = m_hooks.analysis ? m_hooks.analysis(memo) : std::nullopt) {
+    facts.sound = m_links.styleSound(memo.id).value_or(StyleSound{});
+    if (const std::optional<AnalysisResult> analysis = m_links.analysis(memo)) {
         facts.bpm = analysis->bpm;
         if (analysis->key)
             if (const std::optional<MusicalKey> key = MusicalKey::fromName(*analysis->key))
                 facts.minor = key->isMinor;
     }
-    if (m_hooks.chords)
-        facts.chords = m_hooks.chords(memo.id);
+    facts.chords = m_links.chords(memo.id);
     facts.seconds = memo.duration.value_or(0);
     return facts;
 }
 
 std::optional<GoodBitsModel::StyleResults> GoodBitsModel::styleResults() const
 {
-    const std::optional<StyleQuery> query = StyleQuery::read(m_hooks.search ? m_hooks.search() : QString());
+    const std::optional<StyleQuery> query = StyleQuery::read(m_links.search());
     if (!query)
         return std::nullopt;
     const DescribeQuery described = DescribeQuery::parse(query->rest);
-    const QSet<QString> filters = m_hooks.activeFilters ? m_hooks.activeFilters() : QSet<QString>{};
+    const QSet<QString> filters = m_links.activeFilters();
 
     QList<Memo> candidates;
     for (const Memo &memo : m_songs.allMemos()) {
         if (!query->rest.isEmpty() && !matches(memo, described, query->rest))
             continue;
         if (!filters.isEmpty()) {
-            QStringList have = m_hooks.labels ? m_hooks.labels(memo) : QStringList{};
-            if (m_hooks.parts)
-                have += m_hooks.parts(memo);
+            QStringList have = m_links.labels(memo);
+            have += m_links.parts(memo);
             if (!std::all_of(filters.begin(), filters.end(), [&](const QString &f) { return have.contains(f); }))
                 continue;
         }
@@ -297,7 +288,7 @@ std::optional<GoodBitsModel::StyleResults> GoodBitsModel::styleResults() const
     for (const Memo &memo : candidates) {
         if (sounding.contains(memo.id))
             continue;
-        if (memo.title.toLower().contains(query->typed) || (m_hooks.lyricHit && m_hooks.lyricHit(memo, query->typed)))
+        if (memo.title.toLower().contains(query->typed) || m_links.lyricHit(memo, query->typed))
             results.mentions.append(memo);
     }
     return results;

@@ -1,7 +1,7 @@
 #pragma once
 // The app model's good-bits side: a memo's good bits and playing them, the "Probably nothing"
 // reasons, taking memos out of the app, and searching by description and by style. It reads
-// the rest of the app through `Hooks`, so it can be owned by the app model and tested alone.
+// the rest of the app through `GoodBitsLinks`, so it can be owned by the app model and tested alone.
 // Main thread only.
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
@@ -18,45 +18,46 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 namespace vellory {
 
 class SongsModel;
 
+// What the good bits read of the app, the Listener's kept results, the player and the side
+// panel; the app model answers.
+class GoodBitsLinks
+{
+public:
+    virtual ~GoodBitsLinks() = default;
+    virtual QStringList labels(const Memo &memo) const = 0;
+    virtual QStringList parts(const Memo &memo) const = 0;
+    virtual std::optional<AnalysisResult> analysis(const Memo &memo) const = 0;
+    virtual JunkFile junkFile() const = 0;          // the Listener's kept junk file
+    virtual GoodBitFile goodBitRecords() const = 0; // the Listener's kept records
+    virtual std::optional<MemoChords> chords(const QString &memoID) const = 0;
+    virtual std::optional<StyleSound> styleSound(const QString &memoID) const = 0;
+    virtual bool lyricHit(const Memo &memo, const QString &text) const = 0;     // heard lyrics hold the text
+    virtual bool notesMention(const Memo &memo, const QString &text) const = 0; // time notes hold the text
+    virtual QString search() const = 0;
+    virtual QSet<QString> activeFilters() const = 0;
+    virtual bool hasFolder() const = 0;
+    // The player.
+    virtual std::optional<QString> currentID() const = 0; // with a recording loaded
+    virtual bool isPlaying() const = 0;
+    virtual bool load(const Memo &memo) = 0;
+    virtual void playFrom(double seconds) = 0;
+    virtual void togglePlay() = 0;
+    virtual void logSongPlay(const Memo &memo) = 0;
+    // The side panel: the memo it shows (none for a song, help or nothing), and closing it.
+    virtual std::optional<QString> detailMemoID() const = 0;
+    virtual void closeDetail() = 0;
+};
+
 class GoodBitsModel : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<QStringList(const Memo &)> labels;
-        std::function<QStringList(const Memo &)> parts;
-        std::function<std::optional<AnalysisResult>(const Memo &)> analysis;
-        std::function<JunkFile()> junkFile;            // the Listener's kept junk file
-        std::function<GoodBitFile()> goodBitRecords;   // the Listener's kept records
-        std::function<std::optional<MemoChords>(const QString &memoID)> chords;
-        std::function<std::optional<StyleSound>(const QString &memoID)> styleSound;
-        std::function<bool(const Memo &, const QString &text)> lyricHit;     // heard lyrics hold the text
-        std::function<bool(const Memo &, const QString &text)> notesMention; // time notes hold the text
-        std::function<QString()> search;
-        std::function<QSet<QString>()> activeFilters;
-        std::function<bool()> hasFolder;
-        // The player.
-        std::function<std::optional<QString>()> currentID; // with a recording loaded
-        std::function<bool()> isPlaying;
-        std::function<bool(const Memo &)> load;
-        std::function<void(double seconds)> playFrom;
-        std::function<void()> togglePlay;
-        std::function<void(const Memo &)> logSongPlay;
-        // The side panel: the memo it shows (none for a song, help or nothing), and closing it.
-        std::function<std::optional<QString>()> detailMemoID;
-        std::function<void()> closeDetail;
-        // Where removed.json goes; the shared state-file writer when unset.
-        std::function<void(const QStringList &sortedIDs)> saveRemoved;
-    };
-
     struct StyleResults
     {
         StyleQuery query;
@@ -64,7 +65,8 @@ public:
         QList<Memo> mentions;   // the others whose title or heard words hold the typed word
     };
 
-    GoodBitsModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
+    // `links` must outlive the model.
+    GoodBitsModel(SongsModel &songs, GoodBitsLinks &links, QObject *parent = nullptr);
 
     // ---- good bits -------------------------------------------------------------------------
     std::vector<GoodBit> goodBits(const Memo &memo) const;
@@ -98,7 +100,7 @@ Q_SIGNALS:
 
 private:
     SongsModel &m_songs;
-    Hooks m_hooks;
+    GoodBitsLinks &m_links;
     QHash<QString, QString> m_junkReasons;
     QSet<QUuid> m_leftTogether; // talking songs whose break-up the user took back
 };

@@ -25,6 +25,48 @@ struct StyleExampleMemo
     const char *heard; // its heard words
 };
 
+// The made-up memos' labels, tempi, sounds and heard words; nothing plays and no file is kept.
+class StyleExampleLinks final : public GoodBitsLinks
+{
+public:
+    QStringList labels(const Memo &memo) const override { return memoLabels.value(memo.id); }
+    QStringList parts(const Memo &) const override { return {}; }
+    std::optional<AnalysisResult> analysis(const Memo &memo) const override
+    {
+        return analyses.contains(memo.id) ? std::optional(analyses.value(memo.id)) : std::nullopt;
+    }
+    JunkFile junkFile() const override { return {}; }
+    GoodBitFile goodBitRecords() const override { return {}; }
+    std::optional<MemoChords> chords(const QString &) const override { return std::nullopt; }
+    std::optional<StyleSound> styleSound(const QString &id) const override
+    {
+        return sounds.contains(id) ? std::optional(sounds.value(id)) : std::nullopt;
+    }
+    bool lyricHit(const Memo &memo, const QString &text) const override
+    {
+        return heard.value(memo.id).contains(text.toLower());
+    }
+    bool notesMention(const Memo &, const QString &) const override { return false; }
+    QString search() const override { return typed; }
+    QSet<QString> activeFilters() const override { return filters; }
+    bool hasFolder() const override { return false; }
+    std::optional<QString> currentID() const override { return std::nullopt; }
+    bool isPlaying() const override { return false; }
+    bool load(const Memo &) override { return false; }
+    void playFrom(double) override {}
+    void togglePlay() override {}
+    void logSongPlay(const Memo &) override {}
+    std::optional<QString> detailMemoID() const override { return std::nullopt; }
+    void closeDetail() override {}
+
+    QHash<QString, StyleSound> sounds;
+    QHash<QString, AnalysisResult> analyses;
+    QHash<QString, QStringList> memoLabels;
+    QHash<QString, QString> heard;
+    QString typed;
+    QSet<QString> filters;
+};
+
 QStringList styleExampleIDs(const QList<Memo> &memos)
 {
     QStringList ids;
@@ -52,10 +94,7 @@ bool styleSearchExamplesHold()
     };
     const QDateTime day(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
     QList<Memo> memos;
-    QHash<QString, StyleSound> sounds;
-    QHash<QString, AnalysisResult> analyses;
-    QHash<QString, QStringList> labels;
-    QHash<QString, QString> heard;
+    StyleExampleLinks links;
     for (const StyleExampleMemo &m : made) {
         Memo memo;
         memo.id = QString::fromLatin1(m.id);
@@ -68,15 +107,15 @@ bool styleSearchExamplesHold()
             StyleSound sound;
             sound.share.insert(QStringLiteral("saxophone"), m.saxophone);
             sound.mean.insert(QStringLiteral("saxophone"), 0.65 * m.saxophone);
-            sounds.insert(memo.id, sound);
+            links.sounds.insert(memo.id, sound);
         }
         if (m.bpm) {
             AnalysisResult analysis;
             analysis.bpm = m.bpm;
-            analyses.insert(memo.id, analysis);
+            links.analyses.insert(memo.id, analysis);
         }
-        labels.insert(memo.id, m.labels);
-        heard.insert(memo.id, QString::fromLatin1(m.heard));
+        links.memoLabels.insert(memo.id, m.labels);
+        links.heard.insert(memo.id, QString::fromLatin1(m.heard));
     }
 
     // Every memo already placed in Loose ideas, so taking them in finds nothing new to save.
@@ -88,23 +127,7 @@ bool styleSearchExamplesHold()
         loose.looseIDs.append(memo.id);
     songs.setState(loose);
     songs.takeInRefresh(memos);
-    QString search;
-    QSet<QString> filters;
-    GoodBitsModel::Hooks hooks;
-    hooks.labels = [&labels](const Memo &m) { return labels.value(m.id); };
-    hooks.parts = [](const Memo &) { return QStringList{}; };
-    hooks.analysis = [&analyses](const Memo &m) {
-        return analyses.contains(m.id) ? std::optional(analyses.value(m.id)) : std::nullopt;
-    };
-    hooks.chords = [](const QString &) { return std::optional<MemoChords>(); };
-    hooks.styleSound = [&sounds](const QString &id) {
-        return sounds.contains(id) ? std::optional(sounds.value(id)) : std::nullopt;
-    };
-    hooks.lyricHit = [&heard](const Memo &m, const QString &text) { return heard.value(m.id).contains(text.toLower()); };
-    hooks.notesMention = [](const Memo &, const QString &) { return false; };
-    hooks.search = [&search] { return search; };
-    hooks.activeFilters = [&filters] { return filters; };
-    GoodBitsModel model(songs, hooks);
+    GoodBitsModel model(songs, links);
     model.setJunkReasons({{QStringLiteral("s-junk"), QStringLiteral("Probably nothing")}});
 
     struct SearchExample
@@ -127,15 +150,15 @@ bool styleSearchExamplesHold()
     };
     bool ok = true;
     for (const SearchExample &e : searches) {
-        search = QString::fromLatin1(e.text);
-        filters = e.chips;
+        links.typed = QString::fromLatin1(e.text);
+        links.filters = e.chips;
         const std::optional<GoodBitsModel::StyleResults> results = model.styleResults();
         const bool holds = e.style ? results && results->query.style == *e.style &&
                                          styleExampleIDs(results->soundsLike) == e.soundsLike &&
                                          styleExampleIDs(results->mentions) == e.mentions
                                    : !results;
         if (!holds) {
-            appLogger().error("Style search example failed: %{public}s", search);
+            appLogger().error("Style search example failed: %{public}s", links.typed);
             ok = false;
         }
     }

@@ -3,7 +3,6 @@
 #include "analysis/listening/part_names.h"
 #include "analysis/takes/take_pick.h"
 #include "platform/assert_main_thread.h"
-#include "platform/stem_availability.h"
 #include "songs/songs_model.h"
 
 #include <QPointer>
@@ -11,16 +10,14 @@
 
 namespace vellory {
 
-TakesModel::TakesModel(SongsModel &songs, Hooks hooks, QObject *parent)
-    : QObject(parent), m_songs(songs), m_hooks(std::move(hooks))
+TakesModel::TakesModel(SongsModel &songs, TakesLinks &links, QObject *parent)
+    : QObject(parent), m_songs(songs), m_links(links)
 {
-    if (!m_hooks.stemsAvailable)
-        m_hooks.stemsAvailable = [] { return StemAvailability::isAvailable(); };
 }
 
 std::optional<PairLikeness> TakesModel::pairLikeness(const QString &a, const QString &b) const
 {
-    const PairScores *scores = m_hooks.pairScores ? m_hooks.pairScores() : nullptr;
+    const PairScores *scores = m_links.pairScores();
     if (!scores)
         return std::nullopt;
     const MemoPair pair = MemoPair::of(a, b);
@@ -32,14 +29,14 @@ std::optional<PairLikeness> TakesModel::pairLikeness(const QString &a, const QSt
 
 QString TakesModel::guessPartFromTakes(const Memo &memo, const QUuid &songID) const
 {
-    const QStringList own = m_hooks.parts(memo);
+    const QStringList own = m_links.parts(memo);
     if (!own.isEmpty())
         return own.first();
     std::optional<std::pair<QString, double>> best;
     for (const Memo &other : m_songs.memosOfSong(songID)) {
         if (other.id == memo.id)
             continue;
-        const QString part = m_hooks.parts(other).value(0);
+        const QString part = m_links.parts(other).value(0);
         if (part.isEmpty())
             continue;
         const std::optional<PairLikeness> like = pairLikeness(memo.id, other.id);
@@ -70,8 +67,8 @@ QList<TakesModel::Close> TakesModel::closestMemos(const QString &memoID) const
 TakesModel::Groups TakesModel::takeGroups()
 {
     assertMainThread();
-    const PairScores *scores = m_hooks.pairScores ? m_hooks.pairScores() : nullptr;
-    const QList<qint64> stamp{m_songs.revision(), m_hooks.namingRevision(), scores ? scores->revision() : 0,
+    const PairScores *scores = m_links.pairScores();
+    const QList<qint64> stamp{m_songs.revision(), m_links.namingRevision(), scores ? scores->revision() : 0,
                               m_songs.removedIDs().size()};
     if (m_takeGroupCache && m_takeGroupCache->first == stamp)
         return m_takeGroupCache->second;
@@ -89,7 +86,7 @@ TakesModel::Groups TakesModel::takeGroups()
         GroupInputs inputs;
         inputs.reserve(memos.size());
         for (const Memo &memo : memos)
-            inputs.append({memo.id, m_hooks.parts(memo).value(0)});
+            inputs.append({memo.id, m_links.parts(memo).value(0)});
         const auto before = m_songGroups.constFind(songID);
         if (before != m_songGroups.constEnd() && before->first == inputs) {
             groups.insert(songID, before->second);
@@ -136,15 +133,15 @@ QMap<QString, QStringList> TakesModel::groupSong(const QList<Memo> &memos, const
 TakesModel::Picks TakesModel::bestTakeStars()
 {
     assertMainThread();
-    if (!m_hooks.stemsAvailable())
+    if (!m_links.stemsAvailable())
         return {};
-    const PairScores *scores = m_hooks.pairScores ? m_hooks.pairScores() : nullptr;
-    const QList<qint64> stamp{m_songs.revision(), m_hooks.takesRevision(), m_hooks.namingRevision(),
+    const PairScores *scores = m_links.pairScores();
+    const QList<qint64> stamp{m_songs.revision(), m_links.takesRevision(), m_links.namingRevision(),
                               scores ? scores->revision() : 0, m_songs.removedIDs().size()};
     if (m_starCache && m_starCache->first == stamp)
         return m_starCache->second;
     ++m_pickBuilds;
-    const BestTakeFile &file = m_hooks.bestTakes();
+    const BestTakeFile &file = m_links.bestTakes();
     const Groups groups = takeGroups();
     Picks result;
     for (const auto &[songID, name] : songList()) {
@@ -215,13 +212,13 @@ bool TakesModel::isFixedPage(const QUuid &songID) const
 bool TakesModel::hasBestTakeStar(const QString &memoID)
 {
     assertMainThread();
-    return showsStar(memoID, bestTakeStars().picks, starSets(m_hooks.bestTakes()));
+    return showsStar(memoID, bestTakeStars().picks, starSets(m_links.bestTakes()));
 }
 
 QSet<QString> TakesModel::starredMemoIDs()
 {
     assertMainThread();
-    const StarSets sets = starSets(m_hooks.bestTakes());
+    const StarSets sets = starSets(m_links.bestTakes());
     return (bestTakeStars().picks - sets.removed) | sets.starred;
 }
 
@@ -230,7 +227,7 @@ TakesModel::SongPicks TakesModel::bestTakePicksOfSong(const QUuid &songID)
     assertMainThread();
     if (isFixedPage(songID))
         return {};
-    const QSet<QString> removed = starSets(m_hooks.bestTakes()).removed;
+    const QSet<QString> removed = starSets(m_links.bestTakes()).removed;
     SongPicks picks = bestTakeStars().bySong.value(songID);
     picks.removeIf([&](const auto &entry) { return removed.contains(entry.value()); });
     return picks;
@@ -239,7 +236,7 @@ TakesModel::SongPicks TakesModel::bestTakePicksOfSong(const QUuid &songID)
 int TakesModel::bestTakePickCount()
 {
     assertMainThread();
-    const QSet<QString> removed = starSets(m_hooks.bestTakes()).removed;
+    const QSet<QString> removed = starSets(m_links.bestTakes()).removed;
     const Picks all = bestTakeStars();
     int count = 0;
     for (const auto &[songID, name] : songList()) {
@@ -256,7 +253,7 @@ void TakesModel::setStarred(bool star, const QSet<QString> &ids)
     assertMainThread();
     if (ids.isEmpty())
         return;
-    const BestTakeFile &file = m_hooks.bestTakes();
+    const BestTakeFile &file = m_links.bestTakes();
     const std::optional<QStringList> oldStarred = file.starred, oldRemoved = file.removed;
     const StarSets before = starSets(file);
     StarSets after = before;
@@ -266,9 +263,9 @@ void TakesModel::setStarred(bool star, const QSet<QString> &ids)
     QPointer<TakesModel> self(this);
     m_songs.pushUndoAction([self, oldStarred, oldRemoved] {
         if (self)
-            self->m_hooks.setBestTakeStars(oldStarred, oldRemoved);
+            self->m_links.setBestTakeStars(oldStarred, oldRemoved);
     });
-    m_hooks.setBestTakeStars(sorted(after.starred), sorted(after.removed));
+    m_links.setBestTakeStars(sorted(after.starred), sorted(after.removed));
 }
 
 } // namespace vellory

@@ -1,7 +1,7 @@
 #pragma once
 // The app model's takes side: the take groups of every song, the best-take picks cached
 // under revision stamps, the stars with undo, and the part guesses and closest memos read
-// from the pair scores. It reads the rest of the app through `Hooks`. Main thread only.
+// from the pair scores. It reads the rest of the app through `TakesLinks`. Main thread only.
 #include "analysis/listening/best_take_file.h"
 #include "analysis/takes/pair_scores.h"
 #include "library/memo.h"
@@ -13,29 +13,31 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <functional>
 #include <optional>
 
 namespace vellory {
 
 class SongsModel;
 
+// What the takes read of the rest of the app and ask it to do; the app model answers.
+class TakesLinks
+{
+public:
+    virtual ~TakesLinks() = default;
+    virtual QStringList parts(const Memo &memo) const = 0; // the memo's own parts
+    virtual int namingRevision() const = 0;
+    virtual const PairScores *pairScores() const = 0;  // none while the connection side is away
+    virtual const BestTakeFile &bestTakes() const = 0; // the Listener's kept file
+    virtual int takesRevision() const = 0;
+    virtual void setBestTakeStars(const std::optional<QStringList> &starred,
+                                  const std::optional<QStringList> &removed) = 0;
+    virtual bool stemsAvailable() const = 0;
+};
+
 class TakesModel : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<QStringList(const Memo &)> parts;      // the memo's own parts
-        std::function<int()> namingRevision;
-        std::function<const PairScores *()> pairScores;      // none while the connection side is away
-        std::function<const BestTakeFile &()> bestTakes;     // the Listener's kept file
-        std::function<int()> takesRevision;
-        std::function<void(const std::optional<QStringList> &starred, const std::optional<QStringList> &removed)>
-            setBestTakeStars;
-        std::function<bool()> stemsAvailable;                // StemAvailability::isAvailable unless set
-    };
-
     using Groups = QMap<QUuid, QMap<QString, QStringList>>; // song -> group key -> memo ids
     using SongPicks = QMap<QString, QString>;               // group key -> picked memo id
     struct Picks
@@ -55,7 +57,8 @@ public:
     // A part guess or closeness needs at least this likeness.
     static constexpr double kLikeEnough = 0.354;
 
-    TakesModel(SongsModel &songs, Hooks hooks, QObject *parent = nullptr);
+    // `links` must outlive the model.
+    TakesModel(SongsModel &songs, TakesLinks &links, QObject *parent = nullptr);
 
     // ---- pair scores -------------------------------------------------------------------
     std::optional<PairLikeness> pairLikeness(const QString &a, const QString &b) const;
@@ -94,7 +97,7 @@ private:
                                          const PairScores *scores) const;
 
     SongsModel &m_songs;
-    Hooks m_hooks;
+    TakesLinks &m_links;
     std::optional<std::pair<QList<qint64>, Groups>> m_takeGroupCache;
     // Each song's groups with the inputs they came from, under one pair-score revision: a
     // change elsewhere regroups only the songs whose memos or parts moved.

@@ -28,22 +28,19 @@ struct TidyModel::Job
 };
 
 TidyModel::TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, SongNaming &naming, SongRenames &renames,
-                     Hooks hooks, QObject *parent)
+                     TidyLinks &links, TidySource source, QObject *parent)
     : QObject(parent), m_songs(songs), m_clock(clock), m_defaults(defaults), m_naming(naming), m_renames(renames),
-      m_hooks(std::move(hooks)),
-      m_cards(clock, defaults)
+      m_links(links), m_source(std::move(source)), m_cards(clock, defaults)
 {
-    m_hooks.source.stamp = [this] { return tidyStamp(); };
+    m_source.stamp = [this] { return tidyStamp(); };
 }
 
 TidyModel::~TidyModel() = default;
 
-TidyPlanner TidyModel::planner() const { return TidyPlanner(m_songs, m_hooks.source); }
+TidyPlanner TidyModel::planner() const { return TidyPlanner(m_songs, m_source); }
 
-qint64 TidyModel::uptimeNs() const
+qint64 TidyModel::steadyNs()
 {
-    if (m_hooks.uptimeNs)
-        return m_hooks.uptimeNs();
     static QElapsedTimer steady = [] {
         QElapsedTimer t;
         t.start();
@@ -56,13 +53,13 @@ qint64 TidyModel::uptimeNs() const
 
 QList<qint64> TidyModel::tidyStamp() const
 {
-    const ListenCounters c = m_hooks.counters ? m_hooks.counters() : ListenCounters{};
+    const ListenCounters c = m_links.counters();
     return {m_songs.revision(),
             c.analysisCount,
             c.analysisRevision,
             c.labelsCount,
             c.lyricsCount,
-            m_hooks.namingRevision ? m_hooks.namingRevision() : 0,
+            m_links.namingRevision(),
             qint64(m_songs.allMemosCount()),
             m_naming.revision(),
             c.stemsAvailable ? 1 : 0};
@@ -70,12 +67,12 @@ QList<qint64> TidyModel::tidyStamp() const
 
 QList<qint64> TidyModel::messyStamp() const
 {
-    const ListenCounters c = m_hooks.counters ? m_hooks.counters() : ListenCounters{};
+    const ListenCounters c = m_links.counters();
     return {m_songs.revision(),
             c.analysisRevision,
-            m_hooks.namingRevision ? m_hooks.namingRevision() : 0,
+            m_links.namingRevision(),
             qint64(m_songs.allMemosCount()),
-            m_hooks.tidied ? qint64(m_hooks.tidied().ids.size()) : 0,
+            qint64(m_links.tidied().ids.size()),
             c.revLabels,
             c.revLyrics,
             c.revJunk};
@@ -125,7 +122,7 @@ QHash<QString, int> TidyModel::wildNameMap()
 QSet<QString> TidyModel::tidiedIDs()
 {
     assertMainThread();
-    const TidiedFile file = m_hooks.tidied ? m_hooks.tidied() : TidiedFile{};
+    const TidiedFile file = m_links.tidied();
     if (!m_tidiedCache || m_tidiedCache->first != file.ids.size())
         m_tidiedCache = std::pair(file.ids.size(), QSet<QString>(file.ids.cbegin(), file.ids.cend()));
     return m_tidiedCache->second;
@@ -134,7 +131,7 @@ QSet<QString> TidyModel::tidiedIDs()
 QList<Memo> TidyModel::filterMessy(const QHash<QString, QString> &names, const QHash<QString, int> &wild)
 {
     assertMainThread();
-    const QHash<QString, QString> junk = m_hooks.junkReasons ? m_hooks.junkReasons() : QHash<QString, QString>{};
+    const QHash<QString, QString> junk = m_links.junkReasons();
     const QSet<QString> tidied = tidiedIDs();
     QList<Memo> out;
     for (const Memo &memo : m_songs.allMemos()) {
@@ -187,7 +184,7 @@ QHash<QString, QString> TidyModel::prepareTidy(bool all)
     const QHash<QString, QString> names = tidyNames(currentNamingScheme());
     QList<Memo> memos;
     if (all) {
-        const QHash<QString, QString> junk = m_hooks.junkReasons ? m_hooks.junkReasons() : QHash<QString, QString>{};
+        const QHash<QString, QString> junk = m_links.junkReasons();
         for (const Memo &m : m_songs.allMemos())
             if (!m_songs.handNamed().contains(m.id) && !junk.contains(m.id))
                 memos.append(m);
@@ -301,8 +298,8 @@ QString TidyModel::tidyName(const Memo &memo, const std::optional<QUuid> &song, 
     const TidyPlanner p = planner();
     const NameInput input = p.nameInput(memo, song, number, p.songNameWords(), {});
     NamingScheme scheme = current;
-    if (song && m_hooks.source.songStyle)
-        scheme = m_hooks.source.songStyle(*song).value_or(current);
+    if (song && m_source.songStyle)
+        scheme = m_source.songStyle(*song).value_or(current);
     return TidyPlanner::proposal(input, scheme);
 }
 
@@ -338,11 +335,11 @@ void TidyModel::runSlice(const std::shared_ptr<Job> &job)
         ++m_restarts;
     }
     const TidyPlanner p = planner();
-    const qint64 began = uptimeNs();
+    const qint64 began = m_links.uptimeNs();
     qint64 now = began;
     do {
         p.advance(job->pass, 1);
-        now = uptimeNs();
+        now = m_links.uptimeNs();
     } while (!job->pass.complete() && now - began < kSliceNs);
     job->longest = std::max(job->longest, now - began);
     ++m_slices;
@@ -430,7 +427,7 @@ int TidyModel::runTidy(bool announce, bool all)
 {
     assertMainThread();
     const QHash<QString, QString> renames = prepareTidy(all);
-    const TidiedFile before = m_hooks.tidied ? m_hooks.tidied() : TidiedFile{};
+    const TidiedFile before = m_links.tidied();
     TidiedFile after;
     QSet<QString> ids(before.ids.cbegin(), before.ids.cend());
     for (const Memo &m : m_songs.allMemos())
@@ -440,9 +437,9 @@ int TidyModel::runTidy(bool announce, bool all)
     after.date = m_clock.now();
 
     QStringList oneByOne;
-    const bool motion = !(m_hooks.reduceMotion && m_hooks.reduceMotion());
-    if (announce && motion && m_hooks.rowsOnScreen) {
-        const QHash<QString, int> rows = m_hooks.rowsOnScreen();
+    const bool motion = !m_links.reduceMotion();
+    if (announce && motion) {
+        const QHash<QString, int> rows = m_links.rowsOnScreen();
         for (auto it = renames.cbegin(); it != renames.cend(); ++it)
             if (rows.contains(it.key()))
                 oneByOne.append(it.key());
@@ -454,32 +451,22 @@ int TidyModel::runTidy(bool announce, bool all)
         if (self)
             self->restoreTidied(before);
     });
-    if (m_hooks.setTidied)
-        m_hooks.setTidied(after);
-    if (m_hooks.saveTidied)
-        m_hooks.saveTidied(after);
-    else
-        saveStateFile(after, kTidiedFile); // a failure is logged by the writer; memory keeps the new value
-    if (m_hooks.raiseNamingRevision)
-        m_hooks.raiseNamingRevision();
+    m_links.setTidied(after);
+    saveStateFile(after, kTidiedFile); // a failure is logged by the writer; memory keeps the new value
+    m_links.raiseNamingRevision();
     appLogger().log("Tidy: renamed %{public}ld memos, %{public}ld one by one", qint64(renames.size()),
                     qint64(oneByOne.size()));
-    if (announce && !renames.isEmpty() && m_hooks.showActionToast)
-        m_hooks.showActionToast(renamedCountText(renames.size()), token);
+    if (announce && !renames.isEmpty())
+        m_links.showActionToast(renamedCountText(renames.size()), token);
     return int(renames.size());
 }
 
 void TidyModel::restoreTidied(const TidiedFile &before)
 {
     assertMainThread();
-    if (m_hooks.setTidied)
-        m_hooks.setTidied(before);
-    if (m_hooks.saveTidied)
-        m_hooks.saveTidied(before);
-    else
-        saveStateFile(before, kTidiedFile);
-    if (m_hooks.raiseNamingRevision)
-        m_hooks.raiseNamingRevision();
+    m_links.setTidied(before);
+    saveStateFile(before, kTidiedFile);
+    m_links.raiseNamingRevision();
 }
 
 } // namespace vellory

@@ -29,6 +29,7 @@ class Defaults;
 class SongNaming;
 class SongRenames;
 class SongsModel;
+class TidyLinks;
 
 class TidyModel : public QObject
 {
@@ -45,32 +46,6 @@ public:
         qint64 revLyrics = 0;
         qint64 revJunk = 0;
         bool stemsAvailable = false;
-    };
-
-    struct Hooks
-    {
-        TidySource source; // its stamp is set by the model
-        std::function<ListenCounters()> counters;
-        std::function<QHash<QString, QString>()> junkReasons;
-        std::function<TidiedFile()> tidied;
-        std::function<void(const TidiedFile &)> setTidied;
-        std::function<int()> namingRevision;
-        std::function<void()> raiseNamingRevision;
-        // The app-wide action toast with its undo token.
-        std::function<void(const QString &text, std::optional<QUuid> token)> showActionToast;
-        // Memo id -> position of its row in the memo list on screen.
-        std::function<QHash<QString, int>()> rowsOnScreen;
-        std::function<bool()> reduceMotion;
-        // Monotonic nanoseconds that time a slice; a steady timer when unset.
-        std::function<qint64()> uptimeNs;
-        // Saves tidied.json; the state-file writer when unset.
-        std::function<bool(const TidiedFile &)> saveTidied;
-        // Empties the toast and the action toast.
-        std::function<void()> clearToasts;
-        // Undoes the newest step only when it carries the token, else says why not.
-        std::function<void(const QUuid &token)> undoFromToast;
-        std::function<QSet<QString>()> pendingAutoNames;
-        std::function<void()> clearPendingAutoNames;
     };
 
     // What a names repair did.
@@ -99,12 +74,16 @@ public:
     static constexpr qint64 kSliceNs = 4'000'000; // a slice ends once 4 ms have passed
     static constexpr qint64 kPauseMs = 1;         // the main thread's turn between slices
 
-    // `naming` (each song's style) and `renames` (songs' former names) outlive the model.
-    TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, SongNaming &naming, SongRenames &renames, Hooks hooks,
+    // `naming` (each song's style), `renames` (songs' former names) and `links` outlive the model;
+    // `source` answers what a tidy pass reads of each memo.
+    TidyModel(SongsModel &songs, Clock &clock, Defaults &defaults, SongNaming &naming, SongRenames &renames,
+              TidyLinks &links, TidySource source = {},
               QObject *parent = nullptr);
     ~TidyModel() override;
 
     TidyPlanner planner() const;
+    // A steady timer's nanoseconds, started on first use.
+    static qint64 steadyNs();
 
     // ---- observed ---------------------------------------------------------------------------
     VELLORY_OBSERVED(int, namesPrepared, setNamesPrepared, 0)
@@ -214,7 +193,6 @@ private:
     void startJob(NamingScheme scheme, std::function<void(const TidyPass &)> done);
     void runSlice(const std::shared_ptr<Job> &job);
     void store(const TidyPass &pass);
-    qint64 uptimeNs() const;
     QList<Memo> messyFor(NamingScheme scheme, const QHash<QString, QString> &names);
     void nextChoice(std::shared_ptr<QMap<QString, TidyChoice>> choices, int index,
                     std::function<void(QMap<QString, TidyChoice>)> done);
@@ -226,7 +204,8 @@ private:
     Defaults &m_defaults;
     SongNaming &m_naming;
     SongRenames &m_renames;
-    Hooks m_hooks;
+    TidyLinks &m_links;
+    TidySource m_source; // its stamp is set by the model
     BigChangeCards m_cards;
     std::optional<NamesRepairReport> m_lastRepair;
     QMap<QString, Cached> m_tidyCaches;
@@ -239,6 +218,32 @@ private:
     int m_restarts = 0;
     qint64 m_longestSliceNs = 0;
     int m_slices = 0;
+};
+
+// What tidy names read of the app and the Listener and ask of them; the app model answers.
+class TidyLinks
+{
+public:
+    virtual ~TidyLinks() = default;
+    virtual TidyModel::ListenCounters counters() const = 0;
+    virtual QHash<QString, QString> junkReasons() const = 0;
+    virtual TidiedFile tidied() const = 0;
+    virtual void setTidied(const TidiedFile &file) = 0;
+    virtual int namingRevision() const = 0;
+    virtual void raiseNamingRevision() = 0;
+    // The app-wide action toast with its undo token.
+    virtual void showActionToast(const QString &text, std::optional<QUuid> token) = 0;
+    // Memo id -> position of its row in the memo list on screen.
+    virtual QHash<QString, int> rowsOnScreen() const = 0;
+    virtual bool reduceMotion() const = 0;
+    // Monotonic nanoseconds that time a slice (TidyModel::steadyNs for the real time).
+    virtual qint64 uptimeNs() const = 0;
+    // Empties the toast and the action toast.
+    virtual void clearToasts() = 0;
+    // Undoes the newest step only when it carries the token, else says why not.
+    virtual void undoFromToast(const QUuid &token) = 0;
+    virtual QSet<QString> pendingAutoNames() const = 0;
+    virtual void clearPendingAutoNames() = 0;
 };
 
 } // namespace vellory

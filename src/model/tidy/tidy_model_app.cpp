@@ -16,12 +16,59 @@
 
 namespace vellory {
 
+class AppTidyLinks final : public TidyLinks
+{
+public:
+    explicit AppTidyLinks(AppModel &app) : m_app(app) {}
+
+    TidyModel::ListenCounters counters() const override
+    {
+        TidyModel::ListenCounters c;
+        c.analysisCount = m_app.m_listener->keptAnalysis.size();
+        c.analysisRevision = m_app.m_listener->analysisRevision;
+        c.labelsCount = m_app.m_listener->keptLabels.size();
+        c.stemsAvailable = m_app.m_services.stemsAvailable && m_app.m_services.stemsAvailable();
+        if (const auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get())) {
+            const Listener &real = owned->real();
+            c.lyricsCount = real.keptLyrics().memos.size();
+            c.revLabels = real.revision(Listener::Kind::labels);
+            c.revLyrics = real.revision(Listener::Kind::lyrics);
+            c.revJunk = real.revision(Listener::Kind::junk);
+        }
+        return c;
+    }
+    QHash<QString, QString> junkReasons() const override { return m_app.junkReasons(); }
+    TidiedFile tidied() const override { return m_app.d->m_tidied; }
+    void setTidied(const TidiedFile &file) override { m_app.d->m_tidied = file; }
+    int namingRevision() const override { return m_app.namingRevision(); }
+    void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+    void showActionToast(const QString &text, std::optional<QUuid> token) override
+    {
+        m_app.m_cornerCards->showActionToast(text, token);
+    }
+    // No memo list here tells where its rows stand.
+    QHash<QString, int> rowsOnScreen() const override { return {}; }
+    bool reduceMotion() const override { return false; }
+    qint64 uptimeNs() const override { return TidyModel::steadyNs(); }
+    void clearToasts() override
+    {
+        m_app.m_cornerCards->setToast(std::nullopt);
+        m_app.m_connectionsUI.setToastAction(std::nullopt);
+    }
+    void undoFromToast(const QUuid &token) override { m_app.m_cornerCards->undoFromToast(token); }
+    QSet<QString> pendingAutoNames() const override { return m_app.pendingAutoNames(); }
+    void clearPendingAutoNames() override { m_app.setPendingAutoNames({}); }
+
+private:
+    AppModel &m_app;
+};
+
 TidyModel &AppModel::tidyModel()
 {
     if (m_tidy)
         return *m_tidy;
-    TidyModel::Hooks h;
-    h.source.facts = [this](const Memo &memo) {
+    TidySource source;
+    source.facts = [this](const Memo &memo) {
         TidySource::Facts facts;
         const QStringList memoParts = m_parts->parts(memo);
         if (!memoParts.isEmpty())
@@ -36,8 +83,8 @@ TidyModel &AppModel::tidyModel()
         facts.instruments = labels(memo);
         return facts;
     };
-    h.source.songVibe = [this](const QUuid &song) { return m_notes->songNotes(song).vibe; };
-    h.source.heardHook = [this](const QString &memoID) -> std::optional<QString> {
+    source.songVibe = [this](const QUuid &song) { return m_notes->songNotes(song).vibe; };
+    source.heardHook = [this](const QString &memoID) -> std::optional<QString> {
         const auto *owned = dynamic_cast<OwnedListener *>(m_listener.get());
         if (!owned)
             return std::nullopt;
@@ -50,38 +97,11 @@ TidyModel &AppModel::tidyModel()
             groups.append({line});
         return HookFinder::find(groups);
     };
-    h.source.namesPart = [](const QString &text) { return !findPartNamesCached(text).isEmpty(); };
-    h.source.songStyle = [naming = m_stores.naming](const QUuid &song) { return naming().style(song); };
-    h.counters = [this] {
-        TidyModel::ListenCounters c;
-        c.analysisCount = m_listener->keptAnalysis.size();
-        c.analysisRevision = m_listener->analysisRevision;
-        c.labelsCount = m_listener->keptLabels.size();
-        c.stemsAvailable = m_services.stemsAvailable && m_services.stemsAvailable();
-        if (const auto *owned = dynamic_cast<OwnedListener *>(m_listener.get())) {
-            const Listener &real = owned->real();
-            c.lyricsCount = real.keptLyrics().memos.size();
-            c.revLabels = real.revision(Listener::Kind::labels);
-            c.revLyrics = real.revision(Listener::Kind::lyrics);
-            c.revJunk = real.revision(Listener::Kind::junk);
-        }
-        return c;
-    };
-    h.junkReasons = [this] { return junkReasons(); };
-    h.tidied = [this] { return d->m_tidied; };
-    h.setTidied = [this](const TidiedFile &file) { d->m_tidied = file; };
-    h.namingRevision = [this] { return namingRevision(); };
-    h.raiseNamingRevision = [this] { setNamingRevision(namingRevision() + 1); };
-    h.showActionToast = [this](const QString &text, std::optional<QUuid> token) { m_cornerCards->showActionToast(text, token); };
-    h.rowsOnScreen = [] { return QHash<QString, int>{}; };
-    h.clearToasts = [this] {
-        m_cornerCards->setToast(std::nullopt);
-        m_connectionsUI.setToastAction(std::nullopt);
-    };
-    h.undoFromToast = [this](const QUuid &token) { m_cornerCards->undoFromToast(token); };
-    h.pendingAutoNames = [this] { return pendingAutoNames(); };
-    h.clearPendingAutoNames = [this] { setPendingAutoNames({}); };
-    m_tidy = std::make_unique<TidyModel>(*m_songs, m_clock, m_defaults, naming(), m_stores.renames(), std::move(h));
+    source.namesPart = [](const QString &text) { return !findPartNamesCached(text).isEmpty(); };
+    source.songStyle = [naming = m_stores.naming](const QUuid &song) { return naming().style(song); };
+    m_tidyLinks = std::make_unique<AppTidyLinks>(*this);
+    m_tidy = std::make_unique<TidyModel>(*m_songs, m_clock, m_defaults, naming(), m_stores.renames(), *m_tidyLinks,
+                                         std::move(source));
     return *m_tidy;
 }
 

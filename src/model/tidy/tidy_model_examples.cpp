@@ -18,7 +18,7 @@ QString TidyModel::exampleName(NamingScheme scheme)
     };
     const TidyPlanner p = planner();
     const QSet<QString> keep = p.songNameWords();
-    const QHash<QString, QString> junk = m_hooks.junkReasons ? m_hooks.junkReasons() : QHash<QString, QString>{};
+    const QHash<QString, QString> junk = m_links.junkReasons();
     std::optional<Candidate> best;
     int bestScore = -1;
     const auto consider = [&](const Memo &memo, const std::optional<QUuid> &song, std::optional<qint64> number) {
@@ -30,7 +30,7 @@ QString TidyModel::exampleName(NamingScheme scheme)
             score += 4;
         if (song)
             score += 2;
-        if (m_hooks.source.facts && m_hooks.source.facts(memo).part)
+        if (m_source.facts && m_source.facts(memo).part)
             score += 1;
         // Only a strictly higher score replaces the first one held.
         if (score > bestScore) {

@@ -29,8 +29,7 @@ std::optional<QUuid> newestToken(const SongsModel &songs)
 void TidyModel::tellBigChange(const QString &text, std::optional<QUuid> token)
 {
     assertMainThread();
-    if (m_hooks.clearToasts)
-        m_hooks.clearToasts();
+    m_links.clearToasts();
     if (!m_cards.switchedOff())
         m_cards.show(text, token);
 }
@@ -50,8 +49,8 @@ void TidyModel::undoFromCard()
     assertMainThread();
     const std::optional<BigChangeCards::Card> card = m_cards.current();
     m_cards.close();
-    if (card && card->token && m_hooks.undoFromToast)
-        m_hooks.undoFromToast(*card->token);
+    if (card && card->token)
+        m_links.undoFromToast(*card->token);
 }
 
 // ---- song renames ------------------------------------------------------------------------------
@@ -91,10 +90,8 @@ int TidyModel::renameWithToast(const QHash<QString, QString> &changes)
     if (changes.isEmpty())
         return 0;
     const std::optional<QUuid> token = m_songs.applyNamesUndoably(changes);
-    if (m_hooks.raiseNamingRevision)
-        m_hooks.raiseNamingRevision();
-    if (m_hooks.showActionToast)
-        m_hooks.showActionToast(renamedCountText(changes.size()), token);
+    m_links.raiseNamingRevision();
+    m_links.showActionToast(renamedCountText(changes.size()), token);
     return int(changes.size());
 }
 
@@ -223,8 +220,7 @@ TidyModel::NamesRepairReport TidyModel::repairNames()
         m_defaults.remove(waitingKey);
     else
         m_defaults.setValue(waitingKey, waiting);
-    if (m_hooks.raiseNamingRevision)
-        m_hooks.raiseNamingRevision();
+    m_links.raiseNamingRevision();
     m_lastRepair = report;
     appLogger().log("Names repaired: %{public}ld back to their own name, %{public}ld mended, %{public}ld kept, "
                     "%{public}ld typed by hand and untouched, %{public}ld for memos not here now (looked at when "
@@ -239,15 +235,14 @@ TidyModel::NamesRepairReport TidyModel::repairNames()
 void TidyModel::nameWaitingMemos()
 {
     assertMainThread();
-    const QSet<QString> pending = m_hooks.pendingAutoNames ? m_hooks.pendingAutoNames() : QSet<QString>{};
+    const QSet<QString> pending = m_links.pendingAutoNames();
     if (pending.isEmpty())
         return;
     if (!m_defaults.boolValue(QStringLiteral("keepNewMemosTidy"))) {
-        if (m_hooks.clearPendingAutoNames)
-            m_hooks.clearPendingAutoNames();
+        m_links.clearPendingAutoNames();
         return;
     }
-    const QHash<QString, QString> junk = m_hooks.junkReasons ? m_hooks.junkReasons() : QHash<QString, QString>{};
+    const QHash<QString, QString> junk = m_links.junkReasons();
     QList<Memo> picked;
     for (const Memo &memo : m_songs.allMemos())
         if (pending.contains(memo.id) && !junk.contains(memo.id) && wantsAutoName(memo))
@@ -256,8 +251,7 @@ void TidyModel::nameWaitingMemos()
     if (!names.isEmpty())
         m_songs.applyNames(names);
     appLogger().log("Named %{public}ld new memos", qint64(names.size()));
-    if (m_hooks.clearPendingAutoNames)
-        m_hooks.clearPendingAutoNames();
+    m_links.clearPendingAutoNames();
 }
 
 } // namespace vellory

@@ -255,9 +255,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     // A first load waits for this screen to be up before it reads, but only while the
     // window it sits in is showing: a hidden one would never come up.
     if (model)
-        model->firstRun().firstRunHooks().buildingScreenWillShow = [view = QPointer<BuildingView>(this)] {
-            return view && view->window()->isVisible();
-        };
+        model->firstRun().setBuildingScreen(this);
 
     // Hidden (inside the app) it has nothing to show: it works its figures out again when it
     // is shown.
@@ -273,7 +271,11 @@ BuildingView::~BuildingView()
 {
     if (m_timer)
         (m_model ? m_model->clock() : Clock::shared()).cancel(m_timer);
+    if (m_model && m_model->firstRun().buildingScreen() == this)
+        m_model->firstRun().setBuildingScreen(nullptr);
 }
+
+bool BuildingView::willShow() const { return window()->isVisible(); }
 
 void BuildingView::returnPressed()
 {

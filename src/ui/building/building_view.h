@@ -5,6 +5,7 @@
 // Home or, once everything is in, see the result. Redraws once a second and on every change
 // of the model.
 #include "model/firstrun/building_figures.h"
+#include "model/firstrun/first_run_model.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +26,7 @@ class PixelHeading;
 class QuietLink;
 class StepRow;
 
-class BuildingView : public QWidget
+class BuildingView : public QWidget, private BuildingScreen
 {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ private:
     void tick();
     void rebuildSteps(bool splits);
     void returnPressed();
+    bool willShow() const override;
 
     QPointer<AppModel> m_model;
     BuildingFigures m_figures;

@@ -11,13 +11,9 @@
 
 namespace vellory {
 
-OutsideDropCard *OutsideDropCard::attach(QWidget *card, double radius, Hooks hooks)
-{
-    return new OutsideDropCard(card, radius, std::move(hooks));
-}
+OutsideDropCard *OutsideDropCard::attach(QWidget *card, double radius) { return new OutsideDropCard(card, radius); }
 
-OutsideDropCard::OutsideDropCard(QWidget *card, double radius, Hooks hooks)
-    : QWidget(card), m_card(card), m_radius(radius), m_hooks(std::move(hooks))
+OutsideDropCard::OutsideDropCard(QWidget *card, double radius) : QWidget(card), m_card(card), m_radius(radius)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -25,14 +21,12 @@ OutsideDropCard::OutsideDropCard(QWidget *card, double radius, Hooks hooks)
     hide();
     card->installEventFilter(this);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, qOverload<>(&QWidget::update));
-    if (card->isVisible())
-        report();
 }
 
 OutsideDropCard::~OutsideDropCard()
 {
-    if (m_registered && m_hooks.gone)
-        m_hooks.gone(m_id);
+    if (m_registered)
+        Q_EMIT gone(m_id);
 }
 
 void OutsideDropCard::setTarget(bool target)
@@ -68,8 +62,8 @@ bool OutsideDropCard::eventFilter(QObject *watched, QEvent *event)
             report();
             break;
         case QEvent::Hide:
-            if (m_registered && m_hooks.gone)
-                m_hooks.gone(m_id);
+            if (m_registered)
+                Q_EMIT gone(m_id);
             m_registered = false;
             m_reported = {};
             break;
@@ -91,8 +85,7 @@ void OutsideDropCard::report()
         return;
     m_reported = frame;
     m_registered = true;
-    if (m_hooks.placed)
-        m_hooks.placed(m_id, frame);
+    Q_EMIT placed(m_id, frame);
 }
 
 void OutsideDropCard::paintEvent(QPaintEvent *)

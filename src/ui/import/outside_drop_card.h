@@ -6,7 +6,6 @@
 #include <QRectF>
 #include <QUuid>
 #include <QWidget>
-#include <functional>
 
 namespace vellory {
 
@@ -14,15 +13,15 @@ class OutsideDropCard : public QWidget
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<void(const QUuid &card, const QRectF &globalFrame)> placed;
-        std::function<void(const QUuid &card)> gone;
-    };
-
-    // Attaches to `card`, whose corners have `radius` (before the interface scale).
-    static OutsideDropCard *attach(QWidget *card, double radius, Hooks hooks);
+    // Attaches to `card`, whose corners have `radius` (before the interface scale). Connect
+    // `placed` and `gone`, then call report() so a card already on screen registers.
+    static OutsideDropCard *attach(QWidget *card, double radius);
     ~OutsideDropCard() override;
+
+    // The card's frame in the window, each time it changes while the card shows.
+    Q_SIGNAL void placed(const QUuid &card, const QRectF &globalFrame);
+    // The card was hidden or went away after being placed.
+    Q_SIGNAL void gone(const QUuid &card);
 
     // The card's own id in the registry, made once.
     const QUuid &cardID() const { return m_id; }
@@ -38,12 +37,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    OutsideDropCard(QWidget *card, double radius, Hooks hooks);
+    OutsideDropCard(QWidget *card, double radius);
     void setLift(int lift);
 
     QWidget *m_card;
     double m_radius;
-    Hooks m_hooks;
     QUuid m_id = QUuid::createUuid();
     bool m_target = false;
     bool m_registered = false;

@@ -52,8 +52,9 @@ protected:
 
 } // namespace
 
-SongsScreen::SongsScreen(AppModel &model, Hooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)), m_windowWidth(1280 * interfaceScale())
+SongsScreen::SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHooks songPage, QWidget *parent)
+    : QWidget(parent), m_model(model), m_host(std::move(host)), m_songPage(std::move(songPage)),
+      m_windowWidth(1280 * interfaceScale())
 {
     setObjectName(QStringLiteral("SongsPages"));
     m_message = new QLabel(this);
@@ -91,7 +92,7 @@ PageStack *SongsScreen::pageStack()
         pages.kept = [this](AppTab tab) { return m_kept.value(tab).data(); };
         pages.make = [this](const PageKey &key) -> QWidget * {
             if (key.isSong())
-                return new SongDetail(m_model, key.id, m_hooks.songPage);
+                return new SongDetail(m_model, key.id, m_songPage);
             if (key.isDemo())
                 return makeDemoPage(m_model, key.id);
             return nullptr;
@@ -111,9 +112,10 @@ bool SongsScreen::wide() const { return isWide(m_windowWidth, interfaceScale());
 void SongsScreen::follow()
 {
     const bool loading = m_model.isLoadingSongs();
-    if (loading && !m_loading && m_hooks.loadingView) {
-        m_loading = m_hooks.loadingView();
-        m_loading->setParent(this);
+    if (loading && !m_loading) {
+        m_loading = m_host->loadingView();
+        if (m_loading)
+            m_loading->setParent(this);
     }
     if (m_loading)
         m_loading->setVisible(loading);
@@ -134,7 +136,7 @@ void SongsScreen::syncSidePanel()
     const bool changed = m_model.detail().has_value() != m_hadDetail;
     m_hadDetail = m_model.detail().has_value();
     if (wanted && !m_side) {
-        m_side = new SongsScreenSidePanel(m_hooks.detailPanel ? m_hooks.detailPanel() : nullptr);
+        m_side = new SongsScreenSidePanel(m_host->detailPanel());
         m_side->setParent(this);
         m_side->show();
         m_sideShown = changed ? 0 : 1;
@@ -190,16 +192,16 @@ void SongsScreen::syncSheets()
 {
     // The panel in a sheet while the window is narrow.
     const bool panelSheet = m_model.detail().has_value() && !wide();
-    if (panelSheet && !m_panelSheet && m_hooks.sheet && isVisible()) {
+    if (panelSheet && !m_panelSheet && isVisible()) {
         const double s = interfaceScale();
         auto *content = new QWidget;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(0, 0, 0, 0);
-        if (QWidget *panel = m_hooks.detailPanel ? m_hooks.detailPanel() : nullptr)
+        if (QWidget *panel = m_host->detailPanel())
             layout->addWidget(panel);
         content->setFixedSize(int(440 * s), int(560 * s));
         setEnvironmentValue(content, env::behindDim, false);
-        m_panelSheet = m_hooks.sheet(QStringLiteral("PanelSheet"), content);
+        m_panelSheet = m_host->sheet(QStringLiteral("PanelSheet"), content);
         connect(m_panelSheet, &QDialog::finished, this, [this] {
             // Dismissed: the detail goes; a sheet taken down because the window widened leaves it.
             if (!wide())
@@ -213,10 +215,10 @@ void SongsScreen::syncSheets()
         sheet->close();
     }
     const bool resort = m_model.confirmingResort();
-    if (resort && !m_resortSheet && m_hooks.sheet && m_hooks.resortConfirm && isVisible()) {
-        QWidget *content = m_hooks.resortConfirm([this](bool confirmed) { answerResort(confirmed); });
+    if (resort && !m_resortSheet && isVisible()) {
+        QWidget *content = m_host->resortConfirm([this](bool confirmed) { answerResort(confirmed); });
         setEnvironmentValue(content, env::behindDim, false);
-        m_resortSheet = m_hooks.sheet(QStringLiteral("ResortSheet"), content);
+        m_resortSheet = m_host->sheet(QStringLiteral("ResortSheet"), content);
         connect(m_resortSheet, &QDialog::finished, this, [this] { answerResort(false); });
         m_resortSheet->open();
     } else if (!resort && m_resortSheet) {

@@ -11,12 +11,29 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 
 class QLabel;
 
 namespace vellory {
+
+// What the songs screen asks of the app shell, which the ui folder cannot reach itself; the
+// shell answers.
+class SongsScreenHost
+{
+public:
+    virtual ~SongsScreenHost() = default;
+    // The view shown while the songs load; none leaves the screen as it is meanwhile.
+    virtual QWidget *loadingView() = 0;
+    // A fresh detail panel for the side or the sheet.
+    virtual QWidget *detailPanel() = 0;
+    // Puts `content` in a sheet named `name` over the window; the sheet deletes itself on close.
+    virtual QDialog *sheet(const QString &name, QWidget *content) = 0;
+    // The resort confirmation's content; `answer` takes whether the user confirmed.
+    virtual QWidget *resortConfirm(std::function<void(bool)> answer) = 0;
+};
 
 class AppModel;
 class PageStack;
@@ -25,19 +42,9 @@ class SongsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<QWidget *()> loadingView;
-        // A fresh detail panel for the side or the sheet.
-        std::function<QWidget *()> detailPanel;
-        // Puts `content` in a sheet named `name` over the window; the sheet deletes itself on close.
-        std::function<QDialog *(const QString &name, QWidget *content)> sheet;
-        // The resort confirmation's content; `answer` takes whether the user confirmed.
-        std::function<QWidget *(std::function<void(bool)> answer)> resortConfirm;
-        SongPageHooks songPage;
-    };
-
-    SongsScreen(AppModel &model, Hooks hooks, QWidget *parent = nullptr);
+    // The screen keeps `host` for its life.
+    SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHooks songPage,
+                QWidget *parent = nullptr);
     ~SongsScreen() override;
 
     // A tab's page, kept for the whole run (the songs grid is the Songs tab's).
@@ -70,7 +77,8 @@ private:
     void sidePanelFrame(qint64 startMs, double length, bool in);
 
     AppModel &m_model;
-    Hooks m_hooks;
+    std::unique_ptr<SongsScreenHost> m_host;
+    SongPageHooks m_songPage;
     QHash<AppTab, QPointer<QWidget>> m_kept;
     PageStack *m_stack = nullptr;
     QWidget *m_loading = nullptr;

@@ -15,6 +15,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/eventually.h"
+#include "support/fake_tidy_links.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -131,21 +132,9 @@ protected:
         }
         sort.rulesVersion = kCurrentRulesVersion;
         songs.takeInLibrary(memos, sort);
-        TidyModel::Hooks h;
-        h.counters = [] { return TidyModel::ListenCounters{}; };
-        h.junkReasons = [this] { return links.junk; };
-        h.tidied = [this] { return tidied; };
-        h.setTidied = [this](const TidiedFile &f) { tidied = f; };
-        h.namingRevision = [] { return 0; };
-        h.raiseNamingRevision = [] {};
-        h.showActionToast = [](const QString &, std::optional<QUuid>) {};
-        h.rowsOnScreen = [] { return QHash<QString, int>{}; };
-        h.reduceMotion = [] { return true; };
-        h.clearToasts = [] {};
-        h.undoFromToast = [](const QUuid &) {};
-        h.pendingAutoNames = [] { return QSet<QString>{}; };
-        h.clearPendingAutoNames = [] {};
-        tidy = std::make_unique<TidyModel>(songs, clock, defaults, SongNaming::shared(), SongRenames::shared(), std::move(h));
+        tidyLinks.motionReduced = true;
+        tidyLinks.perCall = 0;
+        tidy = std::make_unique<TidyModel>(songs, clock, defaults, SongNaming::shared(), SongRenames::shared(), tidyLinks);
         links.tidy = tidy.get();
         area = std::make_unique<ArrivalsModel>(
             clock, defaults, songs, [this](const QStringList &folders) { return signature(folders); }, links);
@@ -161,7 +150,8 @@ protected:
 
     QString currentSignature = QStringLiteral("one");
     QStringList signedFolders;
-    TidiedFile tidied;
+    // Motion reduced, and slices timed by the steady timer.
+    test::FakeTidyLinks tidyLinks;
     std::unique_ptr<TidyModel> tidy;
     FakeArrivalsLinks links;
     std::unique_ptr<ArrivalsModel> area;

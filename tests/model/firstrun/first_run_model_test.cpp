@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/fake_first_run_windows.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
@@ -130,27 +132,28 @@ TEST_F(FirstRunAlone, TheFirstListenEndingOnTheBuildingScreenTurnsItDone)
     {
         const char *what;
         bool active;
-        bool hook;
+        bool windows; // the windows' answers in place
         int attention;
         int bounces;
     };
     const Case cases[] = {
         {"the app in front asks nothing", true, true, 0, 0},
         {"behind, the window asks for attention", false, true, 1, 1},
-        {"behind, with no window to ask, nothing is counted", false, false, 0, 0},
+        {"with no windows in place, nothing is asked or counted", false, false, 0, 0},
     };
     for (const Case &c : cases) {
         defaults.remove(firstRunKeys::kFinished);
         links = {};
         FirstRunModel &m = make(2);
-        int attention = 0;
-        m.firstRunHooks().applicationActive = [&] { return c.active; };
-        if (c.hook)
-            m.firstRunHooks().requestAttention = [&] { ++attention; };
+        std::optional<test::FakeFirstRunWindows> windows;
+        if (c.windows) {
+            windows.emplace(m);
+            windows->active = c.active;
+        }
         m.startBuilding();
         m.firstListenFinished();
         EXPECT_TRUE(m.buildDone()) << c.what;
-        EXPECT_EQ(attention, c.attention) << c.what;
+        EXPECT_EQ(windows ? windows->attention : 0, c.attention) << c.what;
         EXPECT_EQ(m.dockBounces(), c.bounces) << c.what;
         EXPECT_EQ(links.pickToFinishOwed, 1) << c.what;
         EXPECT_TRUE(defaults.boolValue(firstRunKeys::kFinished)) << c.what;

@@ -7,6 +7,8 @@
 #include "model/connections/links_model.h"
 #include "model/takes/takes_moments.h"
 #include "support/eventually.h"
+#include "support/fake_connections_links.h"
+#include "support/fake_takes_links.h"
 #include "support/memos.h"
 
 namespace vellory::testing {
@@ -18,53 +20,25 @@ struct FakeRelationsLinks final : RelationsLinks
     ListenerSeam seam;
     QHash<QString, QStringList> memoLabels;
     QHash<QString, std::vector<GoodBit>> bits;
-    ConnectionsFile file;
+    test::FakeConnectionsLinks connections;
+    test::FakeTakesLinks takes;
 
-    int connectionsHooksAsked = 0;
-    int takesHooksAsked = 0;
+    int connectionsLinksAsked = 0;
+    int takesLinksAsked = 0;
     int linksModelsAsked = 0;
     QList<std::pair<QString, int>> leavingCards;
     QList<double> whysClosed;
     QList<std::pair<QString, QUuid>> toasts;
 
-    ConnectionsModel::Hooks connectionsHooks() override
+    ConnectionsLinks &connectionsLinks() override
     {
-        ++connectionsHooksAsked;
-        ConnectionsModel::Hooks h;
-        h.file = [this]() -> const ConnectionsFile & { return file; };
-        h.storeFile = [this](const ConnectionsFile &f) { file = f; };
-        h.revision = [] { return 0; };
-        h.listenerIdle = [] { return true; };
-        h.keptLabels = [](const QString &) -> std::optional<QStringList> { return std::nullopt; };
-        h.labels = [this](const Memo &m) { return memoLabels.value(m.id); };
-        h.analysis = [](const Memo &) -> std::optional<AnalysisResult> { return std::nullopt; };
-        h.hasStems = [](const QString &) { return false; };
-        h.features = [] { return QMap<QString, MemoFeatures>(); };
-        h.melody = [] { return MelodyFile(); };
-        h.chords = [] { return ChordFile(); };
-        h.lyrics = [] { return QMap<QString, QList<HeardLine>>(); };
-        h.chapters = [] { return QMap<QString, QList<Chapter>>(); };
-        h.stemsAvailable = [] { return false; };
-        h.linkedPairs = [] { return QSet<MemoPair>(); };
-        h.firstListenFinished = [] { return false; };
-        h.evalFolder = [] { return QString(); };
-        return h;
+        ++connectionsLinksAsked;
+        return connections;
     }
-    TakesModel::Hooks takesHooks() override
+    TakesLinks &takesLinks() override
     {
-        ++takesHooksAsked;
-        TakesModel::Hooks h;
-        h.parts = [](const Memo &) { return QStringList(); };
-        h.namingRevision = [] { return 0; };
-        h.pairScores = []() -> const PairScores * { return nullptr; };
-        h.bestTakes = []() -> const BestTakeFile & {
-            static const BestTakeFile none;
-            return none;
-        };
-        h.takesRevision = [] { return 0; };
-        h.setBestTakeStars = [](const std::optional<QStringList> &, const std::optional<QStringList> &) {};
-        h.stemsAvailable = [] { return false; };
-        return h;
+        ++takesLinksAsked;
+        return takes;
     }
     // The links made by hand change the whole app; the app model's tests cover them.
     std::unique_ptr<LinksModel> makeLinksModel() override
@@ -118,15 +92,15 @@ protected:
     RelationsModel area{songs, links};
 };
 
-TEST_F(RelationsAlone, ComponentsAreMadeOnceOnFirstUseWithTheHooksTheLinksGive)
+TEST_F(RelationsAlone, ComponentsAreMadeOnceOnFirstUseOverWhatTheLinksGive)
 {
-    EXPECT_EQ(links.connectionsHooksAsked, 0) << "nothing is made before it is used";
+    EXPECT_EQ(links.connectionsLinksAsked, 0) << "nothing is made before it is used";
     ConnectionsModel &connections = area.connections();
     EXPECT_EQ(&area.connections(), &connections);
-    EXPECT_EQ(links.connectionsHooksAsked, 1);
+    EXPECT_EQ(links.connectionsLinksAsked, 1);
     TakesModel &takes = area.takesModel();
     EXPECT_EQ(&area.takesModel(), &takes);
-    EXPECT_EQ(links.takesHooksAsked, 1);
+    EXPECT_EQ(links.takesLinksAsked, 1);
     EXPECT_EQ(&area.momentStore(), &area.momentStore());
     EXPECT_EQ(links.linksModelsAsked, 0);
 

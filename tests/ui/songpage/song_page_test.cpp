@@ -45,6 +45,7 @@
 #include "ui/songpage/help_finish_panel_for.h"
 #include "ui/songpage/page_fade.h"
 #include "ui/design/motion/whole_fade.h"
+#include "support/fake_songs_screen_host.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -332,25 +333,7 @@ class SongsScreenTest : public SongPageTest
 protected:
     std::unique_ptr<SongsScreen> screen()
     {
-        SongsScreen::Hooks h;
-        h.songPage = hooks();
-        h.detailPanel = [] {
-            auto *panel = new QWidget;
-            panel->setObjectName(QStringLiteral("TestDetailPanel"));
-            return panel;
-        };
-        h.sheet = [](const QString &name, QWidget *content) {
-            auto *sheet = new QDialog;
-            sheet->setObjectName(name);
-            sheet->setAttribute(Qt::WA_DeleteOnClose);
-            content->setParent(sheet);
-            return sheet;
-        };
-        h.resortConfirm = [this](std::function<void(bool)> answer) {
-            resortAnswer = std::move(answer);
-            return new QWidget;
-        };
-        auto s = std::make_unique<SongsScreen>(*app, h);
+        auto s = std::make_unique<SongsScreen>(*app, std::make_unique<test::FakeSongsScreenHost>(resortAnswer), hooks());
         grid = new QWidget;
         grid->setObjectName(QStringLiteral("Grid"));
         s->keepPage(AppTab::songs, grid);
