@@ -44,13 +44,34 @@
 
 namespace vellory {
 
+namespace {
+
+// The real Listener gets its host and the listening area its Listener; the real player its
+// stems rule and the demo player beside it. In-memory seams need none of it.
+void wireRealParts(AppModel &app)
+{
+    if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener())) {
+        // The Listener's host is the listening area, made just before.
+        owned->attach(app.listening());
+        app.listening().useRealListener(owned->real());
+    }
+    if (auto *owned = dynamic_cast<OwnedPlayer *>(&app.player())) {
+        // The player switches to stems exactly when the rest of the app shows them.
+        owned->real().stemsUsable = [&app](const QString &memoID) { return app.hasStems(memoID); };
+        // The memo player and a demo never sound together.
+        app.demoActions().wireMemoPlayer(owned->real());
+    }
+}
+
+} // namespace
+
 AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
                    std::unique_ptr<PlayerSeam> player, QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)),
       d(std::make_unique<AppModelPrivate>()), m_songs(std::make_unique<SongsModel>()),
-      m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
-      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>())
+      m_listener(std::move(listener)), m_player(std::move(player))
 {
+    Q_ASSERT(m_listener && m_player);
     m_connectionsUI.attach(m_clock, m_defaults);
     readStateFiles();
     songExporter();
@@ -63,7 +84,8 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
             finish().pickUpStore().touch(songID, QDateTime::currentDateTimeUtc());
         };
     // The loaded memo is the player's; views learn of it through the model.
-    m_player->onLoadedChanged = [this] { Q_EMIT loadedMemoChanged(); };
+    m_player->setLoadedChangedHook([this] { Q_EMIT loadedMemoChanged(); });
+    wireRealParts(*this);
     relayChanges();
 }
 
@@ -90,39 +112,11 @@ int AppModel::libraryReads() const { return d->m_libraryReads; }
 AppModel &AppModel::shared()
 {
     static AppModel *model = [] {
-        auto *made = new AppModel(Clock::shared(), Defaults::shared());
-        made->useOwnedListener();
-        made->useOwnedPlayer(audio::makeBestOutput());
-        return made;
+        Clock &clock = Clock::shared();
+        return new AppModel(clock, Defaults::shared(), AppServices::standard(), OwnedListener::forApp(clock),
+                            std::make_unique<OwnedPlayer>(audio::makeBestOutput(), clock));
     }();
     return *model;
-}
-
-void AppModel::useOwnedListener()
-{
-    // The stages keep into the Listener made just below; it lives as long as they do.
-    auto made = std::make_shared<Listener *>(nullptr);
-    Listener::Services services;
-    // The process clock: a test that runs the model on real time keeps the Listener on its own.
-    services.clock = &Clock::shared();
-    services.stages = appListeningStages([made] { return *made; });
-    auto owned = std::make_unique<OwnedListener>(*m_listening, std::move(services));
-    *made = &owned->real();
-    Listener &real = owned->real();
-    m_listener = std::move(owned);
-    m_listening->useRealListener(real);
-}
-
-void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
-{
-    auto owned = std::make_unique<OwnedPlayer>(std::move(output), m_clock);
-    owned->onCouldNotOpen = m_player->onCouldNotOpen;
-    owned->onLoadedChanged = m_player->onLoadedChanged;
-    // The player switches to stems exactly when the rest of the app shows them.
-    owned->real().stemsUsable = [this](const QString &memoID) { return hasStems(memoID); };
-    // The memo player and a demo never sound together.
-    demoActions().wireMemoPlayer(owned->real());
-    m_player = std::move(owned);
 }
 
 void AppModel::readStateFiles()

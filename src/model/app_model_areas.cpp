@@ -227,7 +227,7 @@ public:
         return true;
     }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
-    bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels.contains(memoID); }
+    bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels().contains(memoID); }
     TidyModel &tidyModel() override { return m_app.tidyModel(); }
     TakesStore &takesStore() override { return TakesStore::shared(); }
     const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }
@@ -445,8 +445,8 @@ public:
         h.revision = [app] { return app->d->m_connectionsRevision; };
         h.listenerIdle = [app] { return app->m_listener->isIdle(); };
         h.keptLabels = [app](const QString &id) -> std::optional<QStringList> {
-            const auto it = app->m_listener->keptLabels.constFind(id);
-            return it == app->m_listener->keptLabels.cend() ? std::nullopt : std::optional(*it);
+            const auto it = app->m_listener->keptLabels().constFind(id);
+            return it == app->m_listener->keptLabels().cend() ? std::nullopt : std::optional(*it);
         };
         h.labels = [app](const Memo &m) { return app->labels(m); };
         h.analysis = [app](const Memo &m) { return app->analysisWithUnsure(m); };
@@ -463,8 +463,8 @@ public:
             const auto *owned = dynamic_cast<const OwnedListener *>(app->m_listener.get());
             return owned ? owned->real().keptFeatures().memos : QMap<QString, MemoFeatures>();
         };
-        h.lyrics = [app] { return app->m_listener->lyrics; };
-        h.chapters = [app] { return app->m_listener->keptChapters; };
+        h.lyrics = [app] { return app->m_listener->lyrics(); };
+        h.chapters = [app] { return app->m_listener->keptChapters(); };
         h.stemsAvailable = [app] { return app->m_services.stemsAvailable(); };
         h.linkedPairs = [app] { return linkedPairs(app->relations().links().groups); };
         h.firstListenFinished = [app] { return app->m_defaults.boolValue(QStringLiteral("firstListenFinished")); };

@@ -22,11 +22,11 @@ GoodBitsModel &AppModel::goodBitsModel()
     h.labels = [this](const Memo &m) { return labels(m); };
     h.parts = [this](const Memo &m) { return parts(m); };
     h.analysis = [this](const Memo &m) { return analysis(m); };
-    h.junkFile = [this] { return m_listener->junk; };
-    h.goodBitRecords = [this] { return m_listener->goodBits; };
+    h.junkFile = [this] { return m_listener->junk(); };
+    h.goodBitRecords = [this] { return m_listener->goodBits(); };
     h.chords = [this](const QString &id) {
-        const auto it = m_listener->chords.constFind(id);
-        return it == m_listener->chords.cend() ? std::nullopt : std::optional(*it);
+        const auto it = m_listener->chords().constFind(id);
+        return it == m_listener->chords().cend() ? std::nullopt : std::optional(*it);
     };
     // A search is tried on every memo in turn: it is made ready once per text, and each
     // memo's words once per change of them.
@@ -37,7 +37,7 @@ GoodBitsModel &AppModel::goodBitsModel()
             *lastQuery = {text, LyricQuery(text)};
         if (lastQuery->second->isEmpty())
             return false;
-        indexes->follow(m_listener->lyrics);
+        indexes->follow(m_listener->lyrics());
         const LyricIndex *index = indexes->of(m.id);
         return index && lastQuery->second->find(*index).has_value();
     };
@@ -47,16 +47,16 @@ GoodBitsModel &AppModel::goodBitsModel()
                            [&text](const TimeNote &note) { return note.text.toLower().contains(text); });
     };
     h.styleSound = [this](const QString &id) {
-        const auto it = m_listener->styles.constFind(id);
-        return it == m_listener->styles.cend() ? std::nullopt : std::optional(*it);
+        const auto it = m_listener->styles().constFind(id);
+        return it == m_listener->styles().cend() ? std::nullopt : std::optional(*it);
     };
     h.search = [this] { return m_memoListArea->search(); };
     h.activeFilters = [this] { return m_memoListArea->activeFilters(); };
     h.hasFolder = [this] { return folder().has_value(); };
     h.currentID = [this]() -> std::optional<QString> {
-        return m_player->loaded ? m_player->currentID : std::nullopt;
+        return m_player->loaded() ? m_player->currentID() : std::nullopt;
     };
-    h.isPlaying = [this] { return m_player->playing; };
+    h.isPlaying = [this] { return m_player->playing(); };
     h.load = [this](const Memo &m) { return m_folder && m_player->load(m, *m_folder); };
     h.playFrom = [this](double seconds) { m_player->play(seconds); };
     h.togglePlay = [this] { m_player->togglePlay(); };

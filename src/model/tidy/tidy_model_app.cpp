@@ -53,9 +53,9 @@ TidyModel &AppModel::tidyModel()
     h.source.songStyle = [](const QUuid &song) { return SongNaming::shared().style(song); };
     h.counters = [this] {
         TidyModel::ListenCounters c;
-        c.analysisCount = m_listener->keptAnalysis.size();
-        c.analysisRevision = m_listener->analysisRevision;
-        c.labelsCount = m_listener->keptLabels.size();
+        c.analysisCount = m_listener->keptAnalysis().size();
+        c.analysisRevision = m_listener->analysisRevision();
+        c.labelsCount = m_listener->keptLabels().size();
         c.stemsAvailable = m_services.stemsAvailable && m_services.stemsAvailable();
         if (const auto *owned = dynamic_cast<OwnedListener *>(m_listener.get())) {
             const Listener &real = owned->real();

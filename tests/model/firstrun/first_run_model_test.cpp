@@ -9,6 +9,8 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -21,7 +23,7 @@
 namespace vellory::testing {
 namespace {
 
-struct QuietListener final : ListenerSeam
+struct QuietListener final : test::FakeListener
 {
     bool idle = true;
     bool isIdle() const override { return idle; }
@@ -31,7 +33,7 @@ struct QuietListener final : ListenerSeam
 struct FakeFirstRunLinks final : FirstRunLinks
 {
     QuietListener heard;
-    PlayerSeam playing;
+    test::FakePlayer playing;
     Screen shown = Screen::starting;
     bool sortWaiting = true;
     std::optional<QString> batchToast;
@@ -105,7 +107,7 @@ TEST_F(FirstRunAlone, BuildingThenGoingInsideWhileTheListenGoesOn)
     m.startBuilding();
     EXPECT_EQ(links.shown, Screen::sorting);
     EXPECT_FALSE(links.sortWaiting);
-    EXPECT_EQ(links.heard.activity.kind, ListenerActivity::Kind::sorting);
+    EXPECT_EQ(links.heard.activity().kind, ListenerActivity::Kind::sorting);
     EXPECT_EQ(stage(), QStringLiteral("building"));
     EXPECT_TRUE(m.firstListen());
     EXPECT_TRUE(m.shouldResumeBuilding());

@@ -7,6 +7,7 @@
 #include "model/connections/links_model.h"
 #include "model/takes/takes_moments.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
 #include "support/memos.h"
 
 namespace vellory::testing {
@@ -15,7 +16,7 @@ namespace {
 // The rest of the app as the area sees it, with what the area asked of it.
 struct FakeRelationsLinks final : RelationsLinks
 {
-    ListenerSeam seam;
+    test::FakeListener seam;
     QHash<QString, QStringList> memoLabels;
     QHash<QString, std::vector<GoodBit>> bits;
     ConnectionsFile file;
@@ -177,15 +178,15 @@ TEST_F(RelationsAlone, RemovingAGoodBitDismissesItOnTheListenerWithAnUndo)
 {
     GoodBitRecord record;
     record.bits = {relationsBit(20, 28)};
-    links.seam.goodBits.insert(QStringLiteral("m"), record);
+    links.seam.goodBits().insert(QStringLiteral("m"), record);
     area.removeMoment(relationsBit(20, 28), memo);
     EXPECT_EQ(links.whysClosed, QList<double>{20});
-    EXPECT_EQ(links.seam.goodBits.value(QStringLiteral("m")).dismissed, std::vector<double>{20});
+    EXPECT_EQ(links.seam.goodBits().value(QStringLiteral("m")).dismissed, std::vector<double>{20});
     ASSERT_EQ(links.toasts.size(), 1);
     EXPECT_EQ(links.toasts[0].first, QStringLiteral("Marker removed."));
 
     ASSERT_TRUE(songs.undoIfLatest(links.toasts[0].second));
-    EXPECT_TRUE(links.seam.goodBits.value(QStringLiteral("m")).dismissed.empty()) << "the undo puts the bit back";
+    EXPECT_TRUE(links.seam.goodBits().value(QStringLiteral("m")).dismissed.empty()) << "the undo puts the bit back";
 }
 
 TEST_F(RelationsAlone, RemovingAMomentGoesThroughTheStoreAndAMemoWithoutOneSaysNothing)
