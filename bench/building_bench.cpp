@@ -14,6 +14,8 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/design/tokens/fonts.h"
@@ -44,10 +46,10 @@ std::unique_ptr<AppModel> buildingModel(Clock &clock, bool warmWall = true)
     bench::BenchLibrary library;
     const QList<Memo> memos = bench::benchLibraryMemos(library);
     saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-    auto model = std::make_unique<AppModel>(clock, Defaults::shared());
+    auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model->songs().takeInLibrary(memos);
     model->firstRun().startBuilding();
-    ListenerSeam &listener = model->listener();
+    test::FakeListener &listener = test::fake(model->listener());
     ListenProgress progress;
     progress.phase = ListenProgress::Phase::Heavy;
     progress.library = progress.heavyTotal = progress.soundsTotal = progress.soundsDone = progress.keysTotal =
@@ -60,7 +62,7 @@ std::unique_ptr<AppModel> buildingModel(Clock &clock, bool warmWall = true)
         listener.wallNow.heard.insert(order[i].id);
     for (int i = progress.heavyDone; i < progress.heavyDone + 4; ++i)
         listener.wallNow.hearing.insert(order[i].id);
-    listener.activity = ListenerActivity::listening(order[progress.heavyDone].title);
+    listener.activity() = ListenerActivity::listening(order[progress.heavyDone].title);
     return model;
 }
 
@@ -150,7 +152,7 @@ void BM_BuildingRefreshTick(benchmark::State &state)
     view.resize(kBuildingWidth, kBuildingHeight);
     view.show();
     QCoreApplication::processEvents();
-    ListenerSeam &listener = l.model->listener();
+    test::FakeListener &listener = test::fake(l.model->listener());
     const QList<Memo> order = l.model->firstRun().wallMemos();
     int next = listener.rawProgress.heavyDone;
     const int ticksBefore = view.ticks();

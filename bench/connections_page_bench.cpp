@@ -11,6 +11,8 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/connections/connections_page.h"
 #include "ui/connections/sounds_page.h"
 #include "ui/design/tokens/fonts.h"
@@ -50,7 +52,7 @@ struct Library
         saveStateFile(sort, QStringLiteral("sort.json"));
         Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
         Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         model->songs().takeInLibrary(memos);
         ConnectionsFile file;
         for (int i = 0; i < kShown; ++i) {
@@ -68,7 +70,7 @@ struct Library
         model->setConnectionsReady(true);
         model->setConnectionsFile(file);
         for (int i = 0; i < memos.size(); ++i)
-            model->listener().keptLabels.insert(memos[i].id, {QStringLiteral("Label %1").arg(i % 60)});
+            test::fake(model->listener()).keptLabels().insert(memos[i].id, {QStringLiteral("Label %1").arg(i % 60)});
     }
 };
 

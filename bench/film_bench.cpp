@@ -12,6 +12,8 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/home/home_view.h"
@@ -108,7 +110,7 @@ int main(int argc, char **argv)
     bench::BenchLibrary library;
     const QList<Memo> memos = bench::benchLibraryMemos(library);
     saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-    AppModel model(clock, Defaults::shared());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary(memos);
     model.setScreen(Screen::songs);
     HomeView page(model, HomeHooks{}, filmBenchSongHooks());

@@ -10,6 +10,8 @@
 #include "songs/sort_state.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +63,7 @@ void BM_LaterLaunchToSongsPage(benchmark::State &state)
         state.PauseTiming();
         writeFile(QStringLiteral("sort.json"), encodeSortFile(sort));
         state.ResumeTiming();
-        AppModel model(clock, Defaults::shared(), services);
+        AppModel model(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         QCoro::waitFor(model.launch());
         if (model.screen() != Screen::songs || model.songs().memos().size() != kMemos)
             state.SkipWithError("the library did not load");

@@ -8,6 +8,8 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -25,7 +27,7 @@ struct Fixture
 
     Fixture()
     {
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         bench::BenchLibrary library;
         library.memos = kMemos;
         library.memoTitle = [](int i) {
@@ -35,7 +37,7 @@ struct Fixture
         library.memoSeconds = [](int i) { return 30.0 + i % 97; };
         const QList<Memo> memos = bench::benchLibraryMemos(library);
         for (int i = 0; i < kMemos; ++i)
-            model->listener().keptLabels.insert(memos[i].id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys"});
+            test::fake(model->listener()).keptLabels().insert(memos[i].id, i % 3 ? QStringList{"Guitar", "Vocals"} : QStringList{"Keys"});
         model->songs().takeInLibrary(memos);
         model->memoListArea().setSearch(QStringLiteral("take"));
         model->memoListArea().setActiveFilters({QStringLiteral("Guitar"), QStringLiteral("Chorus")});
@@ -63,7 +65,7 @@ void BM_MemoListSearchPastTitles(benchmark::State &state)
             HeardLine line;
             line.words = {HeardWord{QStringLiteral("over"), 1, 1.4, 0.9}, HeardWord{QStringLiteral("the"), 1.4, 1.6, 0.9},
                           HeardWord{QStringLiteral("river"), 1.6, 2.2, 0.9}};
-            fixture.model->listener().lyrics.insert(QStringLiteral("memo-%1").arg(i), {line});
+            test::fake(fixture.model->listener()).lyrics().insert(QStringLiteral("memo-%1").arg(i), {line});
         }
         fixture.model->memoListArea().setSearch(QStringLiteral("bridge"));
         return true;

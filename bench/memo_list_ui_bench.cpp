@@ -12,6 +12,7 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_list.h"
@@ -113,7 +114,7 @@ void giveEveryMemoHeardWords(AppModel &model)
         }
         if (i % 10 == 0)
             lines.append(HeardLine::example(QStringLiteral("hold on to the night"), 14));
-        model.listener().lyrics.insert(all[i].id, lines);
+        test::fake(model.listener()).lyrics().insert(all[i].id, lines);
     }
 }
 
@@ -134,7 +135,7 @@ void BM_AllPageSearchFilterWithLyrics(benchmark::State &state)
         benchmark::DoNotOptimize(l.model->memoListArea().memoList().size());
     }
     l.model->memoListArea().setSearch(QString());
-    l.model->listener().lyrics.clear();
+    test::fake(l.model->listener()).lyrics().clear();
 }
 BENCHMARK(BM_AllPageSearchFilterWithLyrics)->Unit(benchmark::kMillisecond)->Iterations(60);
 
@@ -172,7 +173,7 @@ void BM_AllPageSearchKeystrokeWithLyricRows(benchmark::State &state)
     state.counters["memos_listed"] = double(l.model->memoListArea().memoList().size());
     state.counters["lyric_rows"] = double(page.list()->lyricHits().size());
     l.model->memoListArea().setSearch(QString());
-    l.model->listener().lyrics.clear();
+    test::fake(l.model->listener()).lyrics().clear();
 }
 BENCHMARK(BM_AllPageSearchKeystrokeWithLyricRows)->Unit(benchmark::kMillisecond)->Iterations(60);
 
@@ -197,7 +198,7 @@ void BM_AllPageSearchOverlongPaste(benchmark::State &state)
     }
     state.counters["lyric_rows"] = double(page.list()->lyricHits().size());
     l.model->memoListArea().setSearch(QString());
-    l.model->listener().lyrics.clear();
+    test::fake(l.model->listener()).lyrics().clear();
 }
 BENCHMARK(BM_AllPageSearchOverlongPaste)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -11,6 +11,7 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_player.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/memoscreen/big_player_view.h"
 #include "ui/memo/study_controls.h"
@@ -126,7 +127,7 @@ void BM_MemoScreenPlayingFrame(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         t += 0.05;
-        l.model->player().currentTime = t;
+        test::fake(l.model->player()).currentTime() = t;
         l.clock.advance(50);
         QCoreApplication::processEvents();
         memoScreenPaintParts({static_cast<QWidget *>(screen.timeline()), screen.playRow()}, frame);

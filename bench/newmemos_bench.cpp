@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -90,7 +92,7 @@ void BM_MatchTwentyArrivals(benchmark::State &state)
     static const Library lib = makeLibrary();
     ManualClock clock;
     clock.setNow(kStart.addSecs(qint64(kMemos + kNew) * 5400));
-    AppModel model(clock, Defaults::shared());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary(lib.memos);
     model.songs().setState(lib.sort);
     model.setConnectionsFile(lib.connections);

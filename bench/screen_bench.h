@@ -7,6 +7,8 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/memos/memo_list.h"
 #include "ui/songs/song_view_hooks.h"
@@ -29,7 +31,7 @@ namespace vellory::bench {
 inline std::unique_ptr<AppModel> benchAppModel(Clock &clock, const BenchLibrary &library, const QList<Memo> &memos)
 {
     saveStateFile(benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-    auto model = std::make_unique<AppModel>(clock, Defaults::shared());
+    auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model->songs().takeInLibrary(memos);
     return model;
 }

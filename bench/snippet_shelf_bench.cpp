@@ -12,6 +12,8 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/tokens/fonts.h"
 #include "model/windows/windows_model.h"
 #include "ui/shelves/drag_shelf.h"
@@ -46,7 +48,7 @@ struct Library
         const SortState sort = bench::benchLibrarySort(library, memos);
         song = sort.songs[0].id;
         saveStateFile(sort, QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         model->songs().takeInLibrary(memos);
         model->setFolder(QStringLiteral("/recordings"));
         // 40 snippets over the song's memos, a few seconds each.

@@ -11,6 +11,8 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/panels/detail_panel.h"
@@ -49,7 +51,7 @@ struct Library
                 sort.songs[0].memoIDs.append(sort.songs[k].memoIDs.takeFirst());
         song = sort.songs[0].id;
         saveStateFile(sort, QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         model->songs().takeInLibrary(memos);
         model->storeTab(AppTab::songs);
     }

@@ -8,6 +8,8 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <benchmark/benchmark.h>
 #include <random>
@@ -98,10 +100,10 @@ Library makeLibrary(Clock &clock)
         lib.melody.memos.insert(m.id, notes);
     }
     saveStateFile(sort, QStringLiteral("sort.json"));
-    lib.app = std::make_unique<AppModel>(clock, Defaults::shared());
+    lib.app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     lib.app->songs().takeInLibrary(memos);
-    lib.app->listener().keptAnalysis = analysis;
-    lib.app->listener().keptLabels = labels;
+    test::fake(lib.app->listener()).keptAnalysis() = analysis;
+    test::fake(lib.app->listener()).keptLabels() = labels;
 
     ConnectionsFile connections;
     for (int i = 0; i < 200; ++i) {

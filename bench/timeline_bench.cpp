@@ -13,6 +13,7 @@
 #include "store/state_file.h"
 #include "study/memo_study.h"
 #include "support/bench_library.h"
+#include "support/fake_player.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/playback_bar.h"
@@ -55,9 +56,9 @@ struct TimelineLibrary
             model->study().addTimeNote(hour, i * 60.0 + 5, i % 3 == 0 ? std::optional<double>(i * 60.0 + 20) : std::nullopt,
                                        QStringLiteral("Note %1 about this bit").arg(i), std::nullopt);
         model->study().study().show(hour);
-        model->player().currentID = hour.id;
-        model->player().loaded = true;
-        model->player().currentTime = 600;
+        test::fake(model->player()).currentID() = hour.id;
+        test::fake(model->player()).loaded() = true;
+        test::fake(model->player()).currentTime() = 600;
     }
     QList<Chapter> chapters() const
     {
@@ -139,7 +140,7 @@ void timelineFrames(benchmark::State &state, Motion motion)
         QElapsedTimer timer;
         timer.start();
         switch (motion) {
-        case Motion::playing: l.model->player().currentTime += 0.016; break;
+        case Motion::playing: test::fake(l.model->player()).currentTime() += 0.016; break;
         case Motion::scrolling:
             study.setWindow(study.start() + 2 > 3000 ? 0 : study.start() + 2, study.span());
             break;

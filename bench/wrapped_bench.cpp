@@ -16,6 +16,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_listener.h"
 
 #include <QApplication>
 #include <QImage>
@@ -46,10 +47,10 @@ struct Fixture
             AnalysisResult result;
             result.key = keys[i % keys.size()];
             result.bpm = 80 + i % 60;
-            model->listener().keptAnalysis.insert(memos[i].id, result);
-            model->listener().keptLabels.insert(memos[i].id, {sounds[i % 5], sounds[(i / 5) % 5]});
+            test::fake(model->listener()).keptAnalysis().insert(memos[i].id, result);
+            test::fake(model->listener()).keptLabels().insert(memos[i].id, {sounds[i % 5], sounds[(i / 5) % 5]});
         }
-        ++model->listener().analysisRevision;
+        ++test::fake(model->listener()).analysisRevision();
     }
 };
 

@@ -10,6 +10,8 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/app_identity.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,7 +58,7 @@ void SwitchPageByTab(benchmark::State &state)
 {
     // The real model over the private home: it launches to the welcome screen, then the main
     // pages are put up by hand.
-    vellory::AppModel model(vellory::Clock::shared(), vellory::Defaults::shared());
+    vellory::AppModel model(vellory::Clock::shared(), vellory::Defaults::shared(), vellory::AppServices::standard(), std::make_unique<vellory::test::FakeListener>(), std::make_unique<vellory::test::FakePlayer>());
     vellory::MainWindow window(&model);
     window.show();
     QCoreApplication::processEvents();

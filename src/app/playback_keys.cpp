@@ -231,7 +231,7 @@ void playbackSkip(AppModel &model, const Memo &memo, double by)
     }
     PlayerSeam &player = model.player();
     const double upper = memo.duration ? std::max(*memo.duration - 0.5, 0.0) : std::numeric_limits<double>::max();
-    player.seek(std::min(upper, std::max(player.currentTime + by, 0.0)));
+    player.seek(std::min(upper, std::max(player.currentTime() + by, 0.0)));
 }
 
 bool playbackCopyPickedSnippet(AppModel &model)
@@ -277,7 +277,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     HearSession *session = model.playing().isHearing() ? model.playing().hearSession() : nullptr;
     f.hearingSong = session && session->songID().has_value();
     if (const auto selected = playbackFirstSelectedMemo(model))
-        f.otherMemoSelected = model.player().currentID != selected->id;
+        f.otherMemoSelected = model.player().currentID() != selected->id;
     f.slidersFocused = !focusedStudySliders().isEmpty();
     const MemoStudy &study = model.study().study();
     f.hasSelection = study.selection().has_value();
@@ -330,7 +330,7 @@ bool handlePlaybackKey(AppModel &model, const QKeyEvent &event)
     case A::memoInfo: return model.study().showMemoDetails();
     case A::nextGoodBit: {
         const std::vector<GoodBit> bits = model.goodBitsModel().goodBits(*loaded);
-        const double now = model.player().currentTime;
+        const double now = model.player().currentTime();
         double target = bits.front().start;
         for (const GoodBit &bit : bits)
             if (bit.start > now + 0.5) {

@@ -301,7 +301,7 @@ bool RootView::memoScreenUp() const { return m_model && m_model->showingBigPlaye
 // While a song is heard as one run, with no memo loaded, the hear bar stands in for the playback bar.
 bool RootView::hearBarShown() const
 {
-    return m_model && m_model->screen() == Screen::songs && m_model->playing().isHearing() && !m_model->player().currentID;
+    return m_model && m_model->screen() == Screen::songs && m_model->playing().isHearing() && !m_model->player().currentID();
 }
 
 bool RootView::playbackBarShown() const

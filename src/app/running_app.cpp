@@ -1,6 +1,8 @@
 #include "app/running_app.h"
 
 #include "model/app_model.h"
+#include "model/owned_listener.h"
+#include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -10,10 +12,9 @@ namespace vellory {
 AppModel &runningAppModel()
 {
     static AppModel *model = [] {
-        auto *made = new AppModel(Clock::shared(), Defaults::shared());
-        made->useOwnedListener(Clock::shared());
-        made->useOwnedPlayer(audio::makeBestOutput());
-        return made;
+        Clock &clock = Clock::shared();
+        return new AppModel(clock, Defaults::shared(), AppServices::standard(), OwnedListener::forApp(clock),
+                            std::make_unique<OwnedPlayer>(audio::makeBestOutput(), clock));
     }();
     return *model;
 }

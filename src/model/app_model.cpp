@@ -48,14 +48,35 @@
 
 namespace vellory {
 
+namespace {
+
+// The real Listener gets its host and the listening area its Listener; the real player its
+// stems rule and the demo player beside it. In-memory seams need none of it.
+void wireRealParts(AppModel &app)
+{
+    if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener())) {
+        // The Listener's host is the listening area, made just before.
+        owned->attach(app.listening());
+        app.listening().useRealListener(owned->real());
+    }
+    if (auto *owned = dynamic_cast<OwnedPlayer *>(&app.player())) {
+        // The player switches to stems exactly when the rest of the app shows them.
+        owned->real().stemsUsable = [&app](const QString &memoID) { return app.hasStems(memoID); };
+        // The memo player and a demo never sound together.
+        app.demoActions().wireMemoPlayer(owned->real());
+    }
+}
+
+} // namespace
+
 AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
                    std::unique_ptr<PlayerSeam> player, AppStores stores, QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)), m_stores(stores),
       d(std::make_unique<AppModelPrivate>()), m_songs(std::make_unique<SongsModel>()),
-      m_listener(listener ? std::move(listener) : std::make_unique<ListenerSeam>()),
-      m_player(player ? std::move(player) : std::make_unique<PlayerSeam>()),
+      m_listener(std::move(listener)), m_player(std::move(player)),
       m_takeNumbers(std::make_unique<TakesStore>())
 {
+    Q_ASSERT(m_listener && m_player);
     m_connectionsUI.attach(m_clock, m_defaults, desktop());
     readStateFiles();
     songExporter();
@@ -69,7 +90,8 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
             finish().pickUpStore().touch(songID, QDateTime::currentDateTimeUtc());
         };
     // The loaded memo is the player's; views learn of it through the model.
-    m_player->onLoadedChanged = [this] { Q_EMIT loadedMemoChanged(); };
+    m_player->setLoadedChangedHook([this] { Q_EMIT loadedMemoChanged(); });
+    wireRealParts(*this);
     relayChanges();
 }
 
@@ -98,32 +120,6 @@ MapState &AppModel::mapState()
     if (!m_mapState)
         m_mapState = std::make_unique<MapState>(loadStrayFile(stateFileLocation(QStringLiteral("strays.json"))));
     return *m_mapState;
-}
-
-void AppModel::useOwnedListener(Clock &clock)
-{
-    // The stages keep into the Listener made just below; it lives as long as they do.
-    auto made = std::make_shared<Listener *>(nullptr);
-    Listener::Services services;
-    services.clock = &clock;
-    services.stages = appListeningStages([made] { return *made; });
-    auto owned = std::make_unique<OwnedListener>(*m_listening, std::move(services));
-    *made = &owned->real();
-    Listener &real = owned->real();
-    m_listener = std::move(owned);
-    m_listening->useRealListener(real);
-}
-
-void AppModel::useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output)
-{
-    auto owned = std::make_unique<OwnedPlayer>(std::move(output), m_clock);
-    owned->onCouldNotOpen = m_player->onCouldNotOpen;
-    owned->onLoadedChanged = m_player->onLoadedChanged;
-    // The player switches to stems exactly when the rest of the app shows them.
-    owned->real().stemsUsable = [this](const QString &memoID) { return hasStems(memoID); };
-    // The memo player and a demo never sound together.
-    demoActions().wireMemoPlayer(owned->real());
-    m_player = std::move(owned);
 }
 
 void AppModel::readStateFiles()

@@ -3,7 +3,7 @@
 // memo sorting and filtering, notes, song parts and colours, the kept connections answers,
 // and the launch, load and refresh of the library. A façade over what it owns: the songs
 // model, the Listener, the player and the exporter (the app puts the real Listener and player
-// behind their seams; tests may keep the in-memory ones). Main thread
+// behind their seams; tests hand in-memory ones). Main thread
 // only; observed fields tell their signal only when the value really changed.
 #include "analysis/features/judged_analysis.h"
 #include "analysis/stems/chapter.h"
@@ -103,18 +103,11 @@ class AppModel : public QObject
 
 public:
     // Reads the state files and three defaults; starts nothing. `clock` and `defaults` must
-    // outlive the model.
-    explicit AppModel(Clock &clock, Defaults &defaults, AppServices services = AppServices::standard(),
-                      std::unique_ptr<ListenerSeam> listener = nullptr, std::unique_ptr<PlayerSeam> player = nullptr,
-                      AppStores stores = AppStores::process(), QObject *parent = nullptr);
+    // outlive the model. The app hands the real Listener and player (OwnedListener,
+    // OwnedPlayer), which the model wires to its areas; tests hand in-memory ones.
+    AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
+             std::unique_ptr<PlayerSeam> player, AppStores stores = AppStores::process(), QObject *parent = nullptr);
     ~AppModel() override;
-
-    // Puts a real Listener, wired to this model and timed by `clock`, in place of the listener
-    // seam; `clock` outlives the Listener.
-    void useOwnedListener(Clock &clock);
-    // Puts the real memo player, sounding on `output`, in place of the in-memory player;
-    // the launch's could-not-open hook carries over.
-    void useOwnedPlayer(std::unique_ptr<audio::AudioOutput> output);
 
     SongsModel &songs() const { return *m_songs; }
     ListenerSeam &listener() const { return *m_listener; }

@@ -230,7 +230,7 @@ public:
         return true;
     }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
-    bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels.contains(memoID); }
+    bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels().contains(memoID); }
     TidyModel &tidyModel() override { return m_app.tidyModel(); }
     TakesStore &takesStore() override { return m_app.takeNumbers(); }
     const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }

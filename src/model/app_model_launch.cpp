@@ -35,10 +35,10 @@ QCoro::Task<> AppModel::launch()
 {
     if (m_screen != Screen::starting)
         co_return;
-    m_player->onCouldNotOpen = [model = QPointer<AppModel>(this)] {
+    m_player->setCouldNotOpenHook([model = QPointer<AppModel>(this)] {
         if (model)
             model->cornerCards().showToast(QStringLiteral("I couldn't play this memo."));
-    };
+    });
     LaunchSweep::clearTemporaryLeftovers(m_clock);
     // Folder walks, some perhaps on slow drives: off the main thread.
     QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = m_defaults.settingsPath()] {

@@ -332,7 +332,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         for (const QString &id : newIDs)
             if (const auto memo = held.constFind(id); memo != held.cend())
                 recordTakenIn(QFileInfo(memo->url).fileName());
-    if (m_player->currentID && !held.contains(*m_player->currentID))
+    if (m_player->currentID() && !held.contains(*m_player->currentID()))
         m_player->unload();
     QSet<QString> ticked = m_songs->selectedMemoIDs();
     const qsizetype tickedBefore = ticked.size();
@@ -353,7 +353,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         if (!dropped || newIDs.contains(memo.id))
             candidates.append(memo);
     const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
-        return !m_listener->keptLabels.contains(m.id) && m.duration && *m.duration >= 1.0;
+        return !m_listener->keptLabels().contains(m.id) && m.duration && *m.duration >= 1.0;
     });
     const QSet<QString> newSet(newIDs.cbegin(), newIDs.cend());
     if (needsListening) {

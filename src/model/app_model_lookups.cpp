@@ -36,7 +36,7 @@ std::optional<AnalysisResult> AppModel::analysisWithUnsure(const Memo &memo) { r
 
 std::optional<AnalysisResult> AppModel::analysisLookup(const Memo &memo, bool confident)
 {
-    if (!m_listener->keptAnalysis.contains(memo.id))
+    if (!m_listener->keptAnalysis().contains(memo.id))
         return std::nullopt;
     const QMap<QString, JudgedAnalysis> &judged = judgedAnalyses();
     const auto found = judged.constFind(memo.id);
@@ -47,12 +47,12 @@ std::optional<AnalysisResult> AppModel::analysisLookup(const Memo &memo, bool co
 
 const QMap<QString, JudgedAnalysis> &AppModel::judgedAnalyses()
 {
-    const QList<qint64> stamp{m_songs->revision(), m_listener->analysisRevision};
+    const QList<qint64> stamp{m_songs->revision(), m_listener->analysisRevision()};
     if (!d->m_judgedCache || d->m_judgedCache->first != stamp) {
         std::vector<QStringList> groups;
         for (const Song &song : m_songs->state().songs)
             groups.push_back(song.memoIDs);
-        d->m_judgedCache.emplace(stamp, JudgedAnalysis::judge(m_listener->keptAnalysis, groups));
+        d->m_judgedCache.emplace(stamp, JudgedAnalysis::judge(m_listener->keptAnalysis(), groups));
     }
     return d->m_judgedCache->second;
 }
@@ -60,20 +60,20 @@ const QMap<QString, JudgedAnalysis> &AppModel::judgedAnalyses()
 QStringList AppModel::labels(const Memo &memo) const
 {
     QStringList list;
-    const auto stems = m_listener->keptStems.constFind(memo.id);
-    if (stems != m_listener->keptStems.constEnd() && stems->shown)
+    const auto stems = m_listener->keptStems().constFind(memo.id);
+    if (stems != m_listener->keptStems().constEnd() && stems->shown)
         list = *stems->shown;
     else
-        list = m_listener->keptLabels.value(memo.id);
-    const auto style = m_listener->styles.constFind(memo.id);
-    if (style == m_listener->styles.constEnd())
+        list = m_listener->keptLabels().value(memo.id);
+    const auto style = m_listener->styles().constFind(memo.id);
+    if (style == m_listener->styles().constEnd())
         return list;
     return applyGuitarRule(list, *style);
 }
 
 bool AppModel::isDamaged(const QString &memoID) const
 {
-    const JunkFile &junk = m_listener->junk;
+    const JunkFile &junk = m_listener->junk();
     if (junk.failedReads && junk.failedReads->contains(memoID))
         return true;
     const auto profile = junk.profiles.constFind(memoID);
@@ -82,17 +82,17 @@ bool AppModel::isDamaged(const QString &memoID) const
 
 QStringList AppModel::shownLabels(const Memo &memo) const
 {
-    if (!m_listener->keptLabels.contains(memo.id))
+    if (!m_listener->keptLabels().contains(memo.id))
         return {};
     QStringList shown = labels(memo);
     shown.removeAll(kNotSure);
     if (!shown.isEmpty())
         return shown;
-    const auto profile = m_listener->junk.profiles.constFind(memo.id);
-    const bool quiet = profile != m_listener->junk.profiles.constEnd() && !profile->unreadable.value_or(false) &&
+    const auto profile = m_listener->junk().profiles.constFind(memo.id);
+    const bool quiet = profile != m_listener->junk().profiles.constEnd() && !profile->unreadable.value_or(false) &&
                        profile->quietFraction >= 0.9;
-    const auto style = m_listener->styles.constFind(memo.id);
-    if (style == m_listener->styles.constEnd())
+    const auto style = m_listener->styles().constFind(memo.id);
+    if (style == m_listener->styles().constEnd())
         return {styleFallbackLabel(std::nullopt, {}, std::nullopt, quiet)};
     return {styleFallbackLabel(style->mean, style->share, style->faint, quiet)};
 }
@@ -131,12 +131,12 @@ QList<LabelCount> AppModel::labelCounts() const
 {
     const LabelCountsKept *kept = m_labelCountsKept.get();
     if (kept && kept->memos.isSharedWith(m_songs->memos()) && kept->removed == m_songs->removedIDs() &&
-        kept->labels.isSharedWith(m_listener->keptLabels) && kept->stems.isSharedWith(m_listener->keptStems) &&
-        kept->styles.isSharedWith(m_listener->styles) && kept->overrides.isSharedWith(m_parts->partOverrides()))
+        kept->labels.isSharedWith(m_listener->keptLabels()) && kept->stems.isSharedWith(m_listener->keptStems()) &&
+        kept->styles.isSharedWith(m_listener->styles()) && kept->overrides.isSharedWith(m_parts->partOverrides()))
         return kept->rows;
     auto next = std::make_shared<LabelCountsKept>(LabelCountsKept{m_songs->memos(), m_songs->removedIDs(),
-                                                                  m_listener->keptLabels, m_listener->keptStems,
-                                                                  m_listener->styles, m_parts->partOverrides(), {}});
+                                                                  m_listener->keptLabels(), m_listener->keptStems(),
+                                                                  m_listener->styles(), m_parts->partOverrides(), {}});
     QMap<QString, int> labelTable;
     QMap<QString, int> partTable;
     const QSet<QString> &removed = m_songs->removedIDs();
@@ -167,7 +167,7 @@ QList<Chapter> AppModel::chapters(const Memo &memo) const
     if (const std::optional<QList<Chapter>> own = m_services.userChapters(memo.id))
         list = *own;
     else
-        list = m_listener->keptChapters.value(memo.id);
+        list = m_listener->keptChapters().value(memo.id);
     return list.size() > 1 ? list : QList<Chapter>{};
 }
 
@@ -175,9 +175,9 @@ bool AppModel::hasStems(const QString &memoID)
 {
     if (!m_services.stemsAvailable())
         return false;
-    const auto found = m_listener->keptStems.constFind(memoID);
+    const auto found = m_listener->keptStems().constFind(memoID);
     const std::optional<StemRecord> record =
-        found == m_listener->keptStems.constEnd() ? std::nullopt : std::optional<StemRecord>(*found);
+        found == m_listener->keptStems().constEnd() ? std::nullopt : std::optional<StemRecord>(*found);
     const auto memo = m_songs->memos().constFind(memoID);
     if (memo != m_songs->memos().constEnd() && record) {
         const double length = memo->duration.value_or(0);

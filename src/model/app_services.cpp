@@ -15,25 +15,6 @@
 
 namespace vellory {
 
-bool PlayerSeam::load(const Memo &memo, const QString &folder)
-{
-    const QFileInfo file(QFileInfo(memo.url).isAbsolute() ? memo.url : folder + QLatin1Char('/') + memo.url);
-    if (!file.isFile()) {
-        if (onCouldNotOpen)
-            onCouldNotOpen();
-        return false;
-    }
-    const bool changed = currentID != memo.id || !loaded;
-    currentID = memo.id;
-    sound = rememberedSounds.value(memo.id);
-    loaded = true;
-    playing = false;
-    currentTime = 0;
-    if (changed && onLoadedChanged)
-        onLoadedChanged();
-    return true;
-}
-
 namespace {
 
 QString signatureOf(const QStringList &folders)

@@ -1,8 +1,7 @@
 #pragma once
 // The seams between the app model and the parts it drives: the Listener, the player and the
-// background reads. Each base class is an in-memory one holding the least behaviour the model
-// needs (headless tests use it); the app puts the real part behind the same calls
-// (OwnedListener, OwnedPlayer). The library read, the folder scan and the first sort go
+// background reads. The Listener and the player are interfaces the app fills with the real
+// parts (OwnedListener, OwnedPlayer). The library read, the folder scan and the first sort go
 // through AppServices so tests can hold or fail them.
 #include "analysis/features/analysis_result.h"
 #include "analysis/features/memo_chords.h"
@@ -37,52 +36,43 @@
 namespace vellory {
 
 
-// What the Listener keeps and how it is started. In memory: plain stores, start recorded.
+// What the Listener keeps and how it is started: the model's whole view of it. The app puts
+// the real Listener behind it (OwnedListener); headless tests hand an in-memory one.
 class ListenerSeam
 {
 public:
     virtual ~ListenerSeam() = default;
 
-    QMap<QString, AnalysisResult> keptAnalysis;
-    int analysisRevision = 0;
-    QMap<QString, QStringList> keptLabels;
-    QMap<QString, StemRecord> keptStems;
-    QMap<QString, QList<Chapter>> keptChapters;
-    JunkFile junk;        // junk.json: profiles, memos the user kept, failed reads
-    GoodBitFile goodBits; // goodbits.json
-    QMap<QString, MemoChords> chords;     // memo id to its chords
-    QMap<QString, QList<HeardLine>> lyrics; // memo id to the words heard sung
-    QMap<QString, QStringList> notThat;     // song name (lower case) to the hooks turned down
-    QMap<QString, StyleSound> styles; // the style profiles (Styles)
+    // ---- what the Listener keeps ----
+    virtual const QMap<QString, AnalysisResult> &keptAnalysis() const = 0;
+    // Goes up whenever keptAnalysis changes.
+    virtual int analysisRevision() const = 0;
+    virtual const QMap<QString, QStringList> &keptLabels() const = 0;
+    virtual const QMap<QString, StemRecord> &keptStems() const = 0;
+    virtual const QMap<QString, QList<Chapter>> &keptChapters() const = 0;
+    virtual const JunkFile &junk() const = 0;        // junk.json: profiles, memos the user kept, failed reads
+    virtual const GoodBitFile &goodBits() const = 0; // goodbits.json
+    virtual const QMap<QString, MemoChords> &chords() const = 0;      // memo id to its chords
+    virtual const QMap<QString, QList<HeardLine>> &lyrics() const = 0; // memo id to the words heard sung
+    virtual const QMap<QString, QStringList> &notThat() const = 0;     // song name (lower case) to the hooks turned down
+    // The dev tools' and self-checks' made-up heard words of every memo, in memory; nothing saved.
+    virtual void setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memos) = 0;
+    // The style profiles (Styles), as the one styles store last gave them.
+    virtual const QMap<QString, StyleSound> &styles() const = 0;
+    virtual void setStyles(const QMap<QString, StyleSound> &kept) = 0;
 
-    struct StartCall
-    {
-        QStringList memoIDs;
-        QString folder;
-        std::optional<int> newCount;
-    };
-    QList<StartCall> starts;
+    virtual void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) = 0;
+    virtual bool isIdle() const = 0;
+    // Whether the Listener holds off idle sleep to listen at full speed.
+    virtual bool fullSpeed() const = 0;
 
-    virtual void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
-    {
-        QStringList ids;
-        for (const Memo &m : memos)
-            ids.append(m.id);
-        starts.append({ids, folder, newCount});
-    }
-    virtual bool isIdle() const { return true; }
-    // Whether the Listener holds off idle sleep to listen at full speed; in memory, as set.
-    bool fullSpeedHeld = false;
-    virtual bool fullSpeed() const { return fullSpeedHeld; }
+    // What the listening pill shows.
+    virtual const ListenerActivity &activity() const = 0;
+    virtual void setActivity(const ListenerActivity &shown) = 0;
+    // Whether the run that just ended had heavy-pass work.
+    virtual std::optional<bool> foundHeavyWork() const = 0;
 
-    // What the listening pill shows; in memory, the last activity set.
-    ListenerActivity activity;
-    virtual void setActivity(const ListenerActivity &shown) { activity = shown; }
-    // Whether the run that just ended had heavy-pass work; in memory, as set.
-    std::optional<bool> heavyWorkFound;
-    virtual std::optional<bool> foundHeavyWork() const { return heavyWorkFound; }
-
-    // ---- what the building screen reads and asks (in memory: the fields as set) ----
+    // ---- what the building screen reads and asks ----
     // The memo wall: the memos being heard now and the memos heard.
     struct Wall
     {
@@ -90,167 +80,70 @@ public:
         QSet<QString> heard;
         bool operator==(const Wall &) const = default;
     };
-    ListenProgress shownProgress; // the published, throttled copy
-    ListenProgress rawProgress;   // the latest
-    bool quickDone = false;
-    Wall wallNow;
-    std::optional<std::pair<QString, QString>> skippable; // memo id and title
-    QStringList skipped;
-    int stops = 0;
-    int forgets = 0;
-    int saves = 0;
-    virtual ListenProgress progress() const { return shownProgress; }
-    virtual ListenProgress raw() const { return rawProgress; }
-    virtual bool quickFinished() const { return quickDone; }
-    virtual Wall wall() const { return wallNow; }
-    // The memo being listened to or split that may be skipped now.
-    virtual std::optional<std::pair<QString, QString>> skippableMemo() const { return skippable; }
+    virtual ListenProgress progress() const = 0; // the published, throttled copy
+    virtual ListenProgress raw() const = 0;      // the latest
+    virtual bool quickFinished() const = 0;
+    virtual Wall wall() const = 0;
+    // The memo being listened to or split that may be skipped now (id and title).
+    virtual std::optional<std::pair<QString, QString>> skippableMemo() const = 0;
     // Lets go of the memo; false when it is not the one in hand.
-    virtual bool skip(const QString &memoID)
-    {
-        if (!skippable || skippable->first != memoID)
-            return false;
-        skipped.append(memoID);
-        skippable.reset();
-        return true;
-    }
+    virtual bool skip(const QString &memoID) = 0;
     // Ends the run at once: nothing in hand, progress and wall empty, activity none.
-    virtual void stop()
-    {
-        ++stops;
-        shownProgress = rawProgress = ListenProgress{};
-        quickDone = false;
-        wallNow = Wall{};
-        skippable.reset();
-        activity = ListenerActivity{};
-    }
-    // Empties every kept result in memory; writes nothing.
-    virtual void forgetAll()
-    {
-        ++forgets;
-        keptAnalysis.clear();
-        keptLabels.clear();
-        keptStems.clear();
-        keptChapters.clear();
-        junk = JunkFile{};
-        goodBits.clear();
-        chords.clear();
-        lyrics.clear();
-        notThat.clear();
-    }
+    virtual void stop() = 0;
+    // Empties every kept result.
+    virtual void forgetAll() = 0;
     // Writes every kept result file at once.
-    virtual void saveAllNow() { ++saves; }
+    virtual void saveAllNow() = 0;
 
     // The user said a set-aside memo is a song.
-    virtual void keepMemo(const QString &memoID)
-    {
-        if (!junk.kept.contains(memoID))
-            junk.kept.append(memoID);
-    }
-    // The user's "Not that" to a hook offered for a song named `songName`; in memory, kept
-    // as the lyrics file keeps it (lower case, again when already there).
-    virtual void rejectHook(const QString &hook, const QString &songName)
-    {
-        notThat[songName.toLower()].append(hook.toLower());
-    }
+    virtual void keepMemo(const QString &memoID) = 0;
+    // The user's "Not that" to a hook offered for a song named `songName`, kept lower case
+    // (again when already there).
+    virtual void rejectHook(const QString &hook, const QString &songName) = 0;
     // A good bit the user removed, and the undo of that; nothing without a record.
-    virtual void dismissGoodBit(double start, const QString &memoID)
-    {
-        if (const auto record = goodBits.find(memoID); record != goodBits.end())
-            record->dismissed.push_back(start);
-    }
-    virtual void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times)
-    {
-        if (const auto record = goodBits.find(memoID); record != goodBits.end())
-            record->dismissed = times;
-    }
+    virtual void dismissGoodBit(double start, const QString &memoID) = 0;
+    virtual void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) = 0;
     // Reasons from a fresh look for kept bits stored without them; nothing without a record.
-    virtual void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh)
-    {
-        if (const auto record = goodBits.find(memoID); record != goodBits.end())
-            record->bits = withReasons(record->bits, fresh);
-    }
+    virtual void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh) = 0;
 };
 
-// The memo player, as far as the model drives it. In memory: it keeps the loaded memo, the
-// playhead and whether it plays, and opens any memo whose file exists.
+// The memo player, as far as the model drives it. The app puts the real player behind it
+// (OwnedPlayer); headless tests hand an in-memory one.
 class PlayerSeam
 {
 public:
     virtual ~PlayerSeam() = default;
-    std::optional<QString> currentID;
-    bool loaded = false;
-    bool playing = false;
-    double currentTime = 0;
-    std::function<void()> onCouldNotOpen;
-    // The loaded memo changed (loaded, switched or unloaded); the model tells its views.
-    std::function<void()> onLoadedChanged;
 
-    // Opens the memo's recording in `folder`; tells onCouldNotOpen and gives false when it
-    // cannot be opened.
-    virtual bool load(const Memo &memo, const QString &folder);
-    virtual void play(double from)
-    {
-        currentTime = from;
-        playing = true;
-    }
-    virtual void togglePlay()
-    {
-        if (loaded)
-            playing = !playing;
-    }
-    virtual void seek(double to) { currentTime = to; }
-    // The memo screen's loop and stretches: a playhead outside a new loop goes to its start.
-    std::optional<TimeRange> loop;
-    virtual void setLoop(std::optional<TimeRange> range)
-    {
-        loop = range;
-        if (range && (currentTime < range->lower || currentTime > range->upper))
-            currentTime = range->lower;
-    }
+    virtual std::optional<QString> currentID() const = 0;
+    virtual bool loaded() const = 0;
+    virtual bool playing() const = 0;
+    virtual double currentTime() const = 0;
+    // The memo screen's loop, if any.
+    virtual std::optional<TimeRange> loop() const = 0;
+    // The study sound of the loaded memo.
+    virtual StudySound sound() const = 0;
+
+    // Told when a memo's recording cannot be opened.
+    virtual void setCouldNotOpenHook(std::function<void()> told) = 0;
+    // Told when the loaded memo changed (loaded, switched or unloaded); the model tells its views.
+    virtual void setLoadedChangedHook(std::function<void()> told) = 0;
+
+    // Opens the memo's recording in `folder`; tells the could-not-open hook and gives false
+    // when it cannot be opened.
+    virtual bool load(const Memo &memo, const QString &folder) = 0;
+    virtual void play(double from) = 0;
+    virtual void togglePlay() = 0;
+    virtual void seek(double to) = 0;
+    // A playhead outside a new loop goes to its start.
+    virtual void setLoop(std::optional<TimeRange> range) = 0;
     // Plays the stretches in turn from the first one's start; `began` is told each index.
-    virtual void playStretches(const QList<TimeRange> &stretches, std::function<void(int)> began)
-    {
-        if (stretches.isEmpty() || !loaded)
-            return;
-        play(stretches.first().lower);
-        if (began)
-            began(0);
-    }
-    // The study sound of the loaded memo; a memo's sound is remembered and comes back with
-    // it when it is loaded again.
-    StudySound sound;
-    QHash<QString, StudySound> rememberedSounds;
+    virtual void playStretches(const QList<TimeRange> &stretches, std::function<void(int)> began) = 0;
     // Neutral again; gives the sound before, or nothing when it already was neutral.
-    virtual std::optional<StudySound> resetSound()
-    {
-        if (sound.isNeutral())
-            return std::nullopt;
-        const StudySound before = sound;
-        sound = StudySound{};
-        if (currentID)
-            rememberedSounds.remove(*currentID);
-        return before;
-    }
-    // At once when the memo is loaded, else kept for when it is.
-    virtual void setSound(const QString &memoID, const StudySound &value)
-    {
-        if (value.isNeutral())
-            rememberedSounds.remove(memoID);
-        else
-            rememberedSounds.insert(memoID, value);
-        if (currentID == memoID)
-            sound = value;
-    }
-    virtual void unload()
-    {
-        const bool was = currentID.has_value();
-        currentID.reset();
-        loaded = playing = false;
-        currentTime = 0;
-        if (was && onLoadedChanged)
-            onLoadedChanged();
-    }
+    virtual std::optional<StudySound> resetSound() = 0;
+    // At once when the memo is loaded, else kept for when it is; a memo's sound comes back
+    // with it when it is loaded again.
+    virtual void setSound(const QString &memoID, const StudySound &value) = 0;
+    virtual void unload() = 0;
 };
 
 // An import source, the fields watching reads.

@@ -24,7 +24,7 @@ StrayFeatures collectStrayFeatures(const SongsModel &songs, const ListenerSeam &
                                    const MelodyFile &melody)
 {
     StrayFeatures features;
-    const QMap<QString, QStringList> &labels = listener.keptLabels;
+    const QMap<QString, QStringList> &labels = listener.keptLabels();
     static const std::vector<PitchNote> noNotes;
     for (const Memo &memo : songs.allMemos()) {
         std::optional<MusicalKey> key;

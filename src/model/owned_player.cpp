@@ -12,10 +12,10 @@ OwnedPlayer::OwnedPlayer(std::unique_ptr<audio::AudioOutput> output, Clock &cloc
 {
     // The hook is read when a load fails, so the launch may set it any time.
     m_player->onCouldNotOpen = [this] {
-        if (onCouldNotOpen)
-            onCouldNotOpen();
+        if (m_couldNotOpen)
+            m_couldNotOpen();
     };
-    const auto follow = [this] { mirror(); };
+    const auto follow = [this] { tellIfLoadedChanged(); };
     QObject::connect(m_player.get(), &Player::currentIDChanged, &m_watch, follow);
     QObject::connect(m_player.get(), &Player::isPlayingChanged, &m_watch, follow);
     QObject::connect(m_player.get(), &Player::currentTimeChanged, &m_watch, follow);
@@ -24,22 +24,23 @@ OwnedPlayer::OwnedPlayer(std::unique_ptr<audio::AudioOutput> output, Clock &cloc
 
 OwnedPlayer::~OwnedPlayer()
 {
-    // No mirroring into a half-destroyed seam while the player winds down.
+    // Nothing told from a half-destroyed seam while the player winds down.
     m_watch.disconnect();
     QObject::disconnect(m_player.get(), nullptr, &m_watch, nullptr);
 }
 
-void OwnedPlayer::mirror()
+std::optional<QString> OwnedPlayer::currentID() const { return m_player->currentID(); }
+bool OwnedPlayer::playing() const { return m_player->isPlaying(); }
+double OwnedPlayer::currentTime() const { return m_player->currentTime(); }
+std::optional<TimeRange> OwnedPlayer::loop() const { return m_player->loop(); }
+StudySound OwnedPlayer::sound() const { return m_player->sound(); }
+
+void OwnedPlayer::tellIfLoadedChanged()
 {
-    const std::optional<QString> was = currentID;
-    currentID = m_player->currentID();
-    loaded = currentID.has_value();
-    playing = m_player->isPlaying();
-    currentTime = m_player->currentTime();
-    loop = m_player->loop();
-    sound = m_player->sound();
-    if (currentID != was && onLoadedChanged)
-        onLoadedChanged();
+    const std::optional<QString> was = m_toldID;
+    m_toldID = m_player->currentID();
+    if (m_toldID != was && m_loadedChanged)
+        m_loadedChanged();
 }
 
 bool OwnedPlayer::load(const Memo &memo, const QString &folder)
@@ -48,57 +49,57 @@ bool OwnedPlayer::load(const Memo &memo, const QString &folder)
     if (!QFileInfo(memo.url).isAbsolute())
         located.url = folder + QLatin1Char('/') + memo.url;
     const bool opened = m_player->load(located);
-    mirror();
+    tellIfLoadedChanged();
     return opened;
 }
 
 void OwnedPlayer::play(double from)
 {
     m_player->play(from);
-    mirror();
+    tellIfLoadedChanged();
 }
 
 void OwnedPlayer::togglePlay()
 {
     m_player->togglePlay();
-    mirror();
+    tellIfLoadedChanged();
 }
 
 void OwnedPlayer::seek(double to)
 {
     m_player->seek(to);
-    mirror();
+    tellIfLoadedChanged();
 }
 
 void OwnedPlayer::setLoop(std::optional<TimeRange> range)
 {
     m_player->setLoop(range);
-    mirror();
+    tellIfLoadedChanged();
 }
 
 void OwnedPlayer::playStretches(const QList<TimeRange> &stretches, std::function<void(int)> began)
 {
     m_player->playStretches(std::vector<TimeRange>(stretches.begin(), stretches.end()), std::move(began), nullptr);
-    mirror();
+    tellIfLoadedChanged();
 }
 
 void OwnedPlayer::unload()
 {
     m_player->unload();
-    mirror();
+    tellIfLoadedChanged();
 }
 
 std::optional<StudySound> OwnedPlayer::resetSound()
 {
     const std::optional<StudySound> before = m_player->resetSound();
-    mirror();
+    tellIfLoadedChanged();
     return before;
 }
 
 void OwnedPlayer::setSound(const QString &memoID, const StudySound &value)
 {
     m_player->setSound(memoID, value.speed, value.pitch, value.varispeed);
-    mirror();
+    tellIfLoadedChanged();
 }
 
 } // namespace vellory

@@ -1,7 +1,6 @@
 #pragma once
 // The real memo player behind the model's player seam: the model's calls go to it, and its
-// loaded memo, playhead, playing flag and loop are mirrored into the seam's fields whenever
-// they change, so the model and the screens read one place.
+// loaded memo, playhead, playing flag, loop and sound are read from it.
 #include "model/app_services.h"
 
 #include <QObject>
@@ -24,6 +23,15 @@ public:
 
     Player &real() const { return *m_player; }
 
+    std::optional<QString> currentID() const override;
+    bool loaded() const override { return currentID().has_value(); }
+    bool playing() const override;
+    double currentTime() const override;
+    std::optional<TimeRange> loop() const override;
+    StudySound sound() const override;
+    void setCouldNotOpenHook(std::function<void()> told) override { m_couldNotOpen = std::move(told); }
+    void setLoadedChangedHook(std::function<void()> told) override { m_loadedChanged = std::move(told); }
+
     // A recording given by a name inside `folder` is opened there.
     bool load(const Memo &memo, const QString &folder) override;
     void play(double from) override;
@@ -36,8 +44,12 @@ public:
     void setSound(const QString &memoID, const StudySound &value) override;
 
 private:
-    void mirror();
+    // Tells the loaded-changed hook once the player's memo is another than when last told.
+    void tellIfLoadedChanged();
 
+    std::function<void()> m_couldNotOpen;
+    std::function<void()> m_loadedChanged;
+    std::optional<QString> m_toldID;
     std::unique_ptr<Player> m_player;
     QObject m_watch; // owns the connections to the player's signals
 };

@@ -10,8 +10,11 @@
 #include "app/root_view.h"
 #include "app/top_bar/top_bar.h"
 #include "model/model_fixture.h"
+#include "model/owned_listener.h"
 #include "study/pick_to_finish.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "model/tour/tour_state.h"
@@ -29,13 +32,13 @@ namespace vellory::testing {
 
 // The listening edge: hears every memo at once, so a first build ends in moments. Everything
 // else of the app is the real one.
-class InstantListener : public ListenerSeam
+class InstantListener : public test::FakeListener
 {
 public:
     QPointer<AppModel> host;
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
     {
-        ListenerSeam::start(memos, folder, newCount);
+        test::FakeListener::start(memos, folder, newCount);
         QTimer::singleShot(20, qApp, [host = host] {
             if (!host)
                 return;
@@ -88,12 +91,12 @@ protected:
         wiring.reset();
         app.reset();
         if (hearsForReal()) {
-            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard());
-            app->useOwnedListener(Clock::shared());
+            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(),
+                                             OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>());
         } else {
             auto listener = std::make_unique<InstantListener>();
             InstantListener *edge = listener.get();
-            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>());
             edge->host = app.get();
         }
         wiring = std::make_unique<AppWiring>(*app);

@@ -8,6 +8,8 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/export/export_sheet.h"
 #include "model/playing/playing_model.h"
 
@@ -28,7 +30,7 @@ protected:
     {
         Clock::setShared(&clock);
         Defaults::shared().resetForTests();
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         Memo memo;
         memo.id = "a";
         memo.title = "First take";

@@ -6,6 +6,8 @@
 #include "platform/defaults.h"
 #include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,7 +24,7 @@ protected:
     {
         Clock::setShared(&clock);
         Defaults::shared().resetForTests();
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     }
     void TearDown() override
     {

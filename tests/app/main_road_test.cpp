@@ -45,6 +45,8 @@
 #include "playback/player.h"
 #include "study/pick_to_finish.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/folder_snapshot.h"
 #include "support/local_https_server.h"
 #include "ui/building/building_parts.h"
@@ -503,20 +505,20 @@ TEST_F(MainRoad, TheAppMenuOpensPicksAndCloses)
 
 // A listening edge that holds its run until the test lets it end, so the building screen
 // stays up while the user looks at it, skips, asks to stop and stops.
-class HeldListener : public ListenerSeam
+class HeldListener : public test::FakeListener
 {
 public:
     QPointer<AppModel> host;
     bool running = false;
     void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
     {
-        ListenerSeam::start(memos, folder, newCount);
+        test::FakeListener::start(memos, folder, newCount);
         running = true;
     }
     bool isIdle() const override { return !running; }
     void stop() override
     {
-        ListenerSeam::stop();
+        test::FakeListener::stop();
         running = false;
     }
     // Into the heavy pass, told to the host as the listener tells it.
@@ -560,7 +562,7 @@ protected:
         app.reset();
         auto listener = std::make_unique<HeldListener>();
         edge = listener.get();
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>());
         edge->host = app.get();
         wiring = std::make_unique<AppWiring>(*app);
         window()->resize(1280, 800);
@@ -640,7 +642,7 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
 
     // Halfway through the heavy pass, with a memo in hand that can be skipped.
     edge->shownProgress = edge->rawProgress = ListenProgress{ListenProgress::Phase::Heavy, 0, 7, 7, 7, 7, 7, 3, 7, 7, 0, 1};
-    edge->activity = ListenerActivity::listening(QStringLiteral("Night drive"));
+    edge->activity() = ListenerActivity::listening(QStringLiteral("Night drive"));
     edge->skippable = std::pair{app->songs().allMemos().first().id, QStringLiteral("Night drive")};
     ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Skip this memo")); }, 3000));
     EXPECT_EQ(view->nowLine()->text(), QStringLiteral("Listening to \"Night drive\""));
@@ -1177,13 +1179,13 @@ protected:
         app.reset();
         auto listener = std::make_unique<InstantListener>();
         InstantListener *edge = listener.get();
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener));
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running));
         app->demoActions().makeOutput = [this] {
             auto made = std::make_unique<audio::OfflineOutput>();
             demoOutput = made.get();
             return made;
         };
-        app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
         edge->host = app.get();
         wiring = std::make_unique<AppWiring>(*app);
         window()->resize(1280, 800);
@@ -1200,7 +1202,7 @@ protected:
             StemRecord record;
             record.model = QString::fromLatin1(kStemModelID);
             record.seconds = memo.duration.value_or(0);
-            app->listener().keptStems.insert(memo.id, record);
+            test::fake(app->listener()).keptStems().insert(memo.id, record);
         }
     }
     Player &player() const { return static_cast<OwnedPlayer &>(app->player()).real(); }
@@ -1270,7 +1272,7 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     DemoPlayer &demoPlayer = app->demoActions().player();
     EXPECT_EQ(demoPlayer.current(), HearAsSong::kDemoID);
     EXPECT_EQ(demoPlayer.starts().size(), 2u);
-    EXPECT_FALSE(app->player().currentID);
+    EXPECT_FALSE(app->player().currentID());
     auto *bar = qobject_cast<HearBar *>(root()->layer(QStringLiteral("HearBar")));
     ASSERT_TRUE(bar);
     ASSERT_TRUE(test::eventually([&] { return bar->nextButton()->isEnabled(); })) << "the bar has read the run";
@@ -1491,20 +1493,20 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     // Play and pause with the play button.
     QWidget *play = marked(screen, QStringLiteral("memoscreen:play"));
     ASSERT_TRUE(play);
-    const bool wasPlaying = app->player().playing;
+    const bool wasPlaying = app->player().playing();
     QTest::mouseClick(play, Qt::LeftButton);
-    EXPECT_NE(app->player().playing, wasPlaying);
+    EXPECT_NE(app->player().playing(), wasPlaying);
     // A slider, by a click on its track and the arrow keys.
     QWidget *speed = marked(screen, QStringLiteral("slider:speed"));
     ASSERT_TRUE(speed);
     QTest::mouseClick(speed, Qt::LeftButton, {}, QPoint(speed->width() - 2, speed->height() / 2));
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 2.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 2.0f);
     QTest::keyClick(speed, Qt::Key_Left);
     QTest::keyClick(speed, Qt::Key_Left);
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 1.9f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 1.9f);
     EXPECT_TRUE(button(screen, QStringLiteral("Reset")) || marked(screen, QStringLiteral("slider:reset")));
     QTest::mouseClick(marked(screen, QStringLiteral("slider:reset")), Qt::LeftButton);
-    EXPECT_TRUE(app->player().sound.isNeutral());
+    EXPECT_TRUE(app->player().sound().isNeutral());
     // Esc goes back to the page behind.
     screen->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(screen, Qt::Key_Escape);
@@ -1557,19 +1559,19 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
     // Nothing clicked yet: the field is not chosen, so Space pauses and plays.
     EXPECT_FALSE(search->hasFocus()) << "the search field does not take the keys by itself";
     for (int press = 0; press < 2; ++press) {
-        const bool was = app->player().playing;
+        const bool was = app->player().playing();
         QTest::keyClick(focused(), Qt::Key_Space);
-        EXPECT_NE(app->player().playing, was) << "press " << press;
+        EXPECT_NE(app->player().playing(), was) << "press " << press;
     }
     EXPECT_TRUE(search->text().isEmpty());
     // Clicked into the field, Space and Return are the field's.
     QTest::mouseClick(search, Qt::LeftButton);
     ASSERT_TRUE(search->hasFocus());
-    const bool was = app->player().playing;
+    const bool was = app->player().playing();
     QTest::keyClick(search, Qt::Key_Space);
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(search->text(), QStringLiteral(" "));
-    EXPECT_EQ(app->player().playing, was);
+    EXPECT_EQ(app->player().playing(), was);
     EXPECT_FALSE(app->showingBigPlayer());
     QTest::keyClick(search, Qt::Key_Backspace);
     ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(playing)) != nullptr; }));
@@ -1706,7 +1708,7 @@ TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
             take = m;
     ASSERT_TRUE(take);
     // As listening left it.
-    app->listener().lyrics.insert(take->id, {HeardLine::example(QStringLiteral("hold on to the night"), 3.0),
+    test::fake(app->listener()).lyrics().insert(take->id, {HeardLine::example(QStringLiteral("hold on to the night"), 3.0),
                                              HeardLine::example(QStringLiteral("we were young"), 9.0)});
 
     press(Qt::Key_5, Qt::ControlModifier);
@@ -1990,7 +1992,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     ASSERT_GE(target.memoIDs.size(), 2);
     const Connection found = leaveATakeLooseThatSoundsLikeItsSong(target);
     for (const Memo &m : app->songs().allMemos())
-        app->listener().keptLabels.insert(m.id, {QStringLiteral("Guitar")});
+        test::fake(app->listener()).keptLabels().insert(m.id, {QStringLiteral("Guitar")});
 
     QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("ConnectionsPage"));
@@ -2000,7 +2002,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     // and leaves the intro up.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Space);
     QTest::qWait(100);
-    EXPECT_FALSE(app->player().playing) << "Space behind the intro started playback";
+    EXPECT_FALSE(app->player().playing()) << "Space behind the intro started playback";
     EXPECT_TRUE(app->navigation().introUp());
     click(root()->currentPage(), QStringLiteral("Got it"));
     EXPECT_FALSE(app->navigation().introUp());
@@ -2055,9 +2057,9 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
         QCoreApplication::processEvents();
     };
     press(Qt::Key_L);
-    EXPECT_TRUE(app->player().loop) << "L loops";
+    EXPECT_TRUE(app->player().loop()) << "L loops";
     press(Qt::Key_L);
-    EXPECT_FALSE(app->player().loop) << "L again ends the loop";
+    EXPECT_FALSE(app->player().loop()) << "L again ends the loop";
     MemoStudy &study = app->study().study();
     QWidget *zoomIn = marked(screen, QStringLiteral("zoom:in"));
     ASSERT_TRUE(zoomIn);
@@ -2068,9 +2070,9 @@ TEST_F(MainRoadMemoScreen, TheScreensKeysAndANoteWrittenAtItsFlag)
     press(Qt::Key_0, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(study.start(), 0);
     EXPECT_DOUBLE_EQ(study.span(), study.duration()) << "Ctrl+0 shows the whole memo";
-    const bool playing = app->player().playing;
+    const bool playing = app->player().playing();
     press(Qt::Key_Space);
-    EXPECT_NE(app->player().playing, playing) << "Space plays or pauses";
+    EXPECT_NE(app->player().playing(), playing) << "Space plays or pauses";
 
     // A note through the waveform's own menu.
     const QPoint at(timeline->width() / 3, int(timeline->lanes().waveTop + timeline->lanes().wave / 2));
@@ -2904,7 +2906,7 @@ TEST_F(MainRoadBuilding, TheBuildingScreenIsUpBeforeTheReadItsControlsFadeAndThe
     EXPECT_TRUE(BuildingView::shownAtUptime().has_value()) << "the screen came up";
 
     ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen started";
-    edge->activity = ListenerActivity::listening(QStringLiteral("Night drive"));
+    edge->activity() = ListenerActivity::listening(QStringLiteral("Night drive"));
     ASSERT_TRUE(test::eventually([&] { return view->nowLine()->text() == QStringLiteral("Listening to \"Night drive\""); }, 3000));
     QAccessibleInterface *line = QAccessible::queryAccessibleInterface(view->nowLine());
     ASSERT_TRUE(line);
@@ -3010,7 +3012,7 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     file.connections = {link};
     app->setConnectionsReady(true);
     app->setConnectionsFile(file);
-    app->listener().keptLabels.insert(all.at(1).id, {QStringLiteral("Guitar")});
+    test::fake(app->listener()).keptLabels().insert(all.at(1).id, {QStringLiteral("Guitar")});
     Defaults::shared().setValue(QStringLiteral("connectionsIntroSeen"), true);
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
 

@@ -16,6 +16,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "support/eventually.h"
+#include "support/fake_player.h"
 #include "platform/clock.h"
 #include "songs/song_pages.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -69,10 +70,10 @@ protected:
     // change as a player does; the model passes it on to its views.
     void load(const std::optional<QString> &id)
     {
-        app->player().currentID = id;
-        app->player().loaded = id.has_value();
-        ASSERT_TRUE(app->player().onLoadedChanged) << "the model hears the player's loaded memo";
-        app->player().onLoadedChanged();
+        test::fake(app->player()).currentID() = id;
+        test::fake(app->player()).loaded() = id.has_value();
+        ASSERT_TRUE(test::fake(app->player()).onLoadedChanged) << "the model hears the player's loaded memo";
+        test::fake(app->player()).onLoadedChanged();
     }
     void tick(const QSet<QString> &ids)
     {

@@ -67,6 +67,7 @@ TEST(TimelineScroll, WheelAndPinchZoomOrMoveTheWindow)
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "study/memo_study.h"
+#include "support/fake_player.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -85,8 +86,8 @@ protected:
         onPage(AppTab::songs);
         memo = app->songs().memos().value(QStringLiteral("m1"));
         memo.duration = 100;
-        app->player().currentID = memo.id;
-        app->player().loaded = true;
+        test::fake(app->player()).currentID() = memo.id;
+        test::fake(app->player()).loaded() = true;
         app->setShowingBigPlayer(true);
         MemoStudy &study = app->study().study();
         study.show(memo);
@@ -151,7 +152,7 @@ TEST_F(TimelineScrollEvents, NothingIsUsedOffTheMemoScreenOrUnderACover)
     app->navigation().setSheetAttached(true);
     EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
     app->navigation().setSheetAttached(false);
-    app->player().currentID.reset();
+    test::fake(app->player()).currentID().reset();
     EXPECT_FALSE(wheel({}, {120, 0}, Qt::NoModifier, over(500, 150)));
 }
 

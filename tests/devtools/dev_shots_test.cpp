@@ -7,6 +7,7 @@
 #include "devtools/snapshots.h"
 #include "fixtures/voice_memos_folder.h"
 #include "model/model_fixture.h"
+#include "support/fake_listener.h"
 
 #include <QAction>
 #include <QDir>
@@ -114,15 +115,15 @@ TEST_F(ModelTest, SampleLyricsGoToTheLongestMemoInTheirOwnTimes)
 {
     AppModel &empty = make();
     fillSampleLyrics(empty);
-    EXPECT_TRUE(empty.listener().lyrics.isEmpty());
+    EXPECT_TRUE(empty.listener().lyrics().isEmpty());
     app.reset();
 
     // "older" and "newer" are equally long: the newer, listed first, gets the words.
     AppModel &m = make({memo("older", "Older", 1, 80.0), memo("newer", "Newer", 5, 80.0), memo("unknown", "Unknown", 9, std::nullopt)});
-    m.listener().lyrics.insert("newer", {HeardLine{{HeardWord{"old", 1, 1.2, 0.5}}}});
+    test::fake(m.listener()).lyrics().insert("newer", {HeardLine{{HeardWord{"old", 1, 1.2, 0.5}}}});
     fillSampleLyrics(m);
-    ASSERT_EQ(m.listener().lyrics.keys(), QStringList{"newer"});
-    const QList<HeardLine> &lines = m.listener().lyrics.value("newer");
+    ASSERT_EQ(m.listener().lyrics().keys(), QStringList{"newer"});
+    const QList<HeardLine> &lines = m.listener().lyrics().value("newer");
     ASSERT_EQ(lines.size(), 8);
     QList<qsizetype> counts;
     for (const HeardLine &line : lines)

@@ -11,6 +11,7 @@
 #include "platform/stall_monitor.h"
 #include "platform/time_on_main.h"
 #include "platform/uptime.h"
+#include "support/fake_listener.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
@@ -148,7 +149,7 @@ TEST_F(DiagnosticsTest, TheStallWatchWritesSecondsOver50MsAndSumsUpAfterTheListe
 TEST_F(DiagnosticsTest, TheStallWatchReadsWhatTheAppIsDoing)
 {
     make();
-    app->listener().shownProgress = {ListenProgress::Phase::Heavy, 3, 7};
+    test::fake(app->listener()).shownProgress = {ListenProgress::Phase::Heavy, 3, 7};
     app->setScreen(Screen::sorting);
     const StallWatchLook look = lookAtForStallWatch(*app);
     EXPECT_EQ(look.phase, "heavy");
@@ -235,9 +236,9 @@ TEST_F(DiagnosticsTest, TheRunnerWritesAVerdictPerProofThenSavesAndEnds)
     EXPECT_EQ(noteLines(), expected);
     clock.advance(799);
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(app->listener().saves, 0);
+    EXPECT_EQ(test::fake(app->listener()).saves, 0);
     clock.advance(1);
-    EXPECT_EQ(app->listener().saves, 1) << "the results are saved before the end";
+    EXPECT_EQ(test::fake(app->listener()).saves, 1) << "the results are saved before the end";
     EXPECT_EQ(ended, 1);
 
     // Staying open: the lines, no save, no end.
@@ -247,7 +248,7 @@ TEST_F(DiagnosticsTest, TheRunnerWritesAVerdictPerProofThenSavesAndEnds)
     clock.advance(5000);
     EXPECT_EQ(noteLines().last(), "Bug proofs done");
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(app->listener().saves, 1);
+    EXPECT_EQ(test::fake(app->listener()).saves, 1);
 }
 
 TEST_F(DiagnosticsTest, GoingInsideForTestsLeavesOnlyAStaleFirstBuildScreen)

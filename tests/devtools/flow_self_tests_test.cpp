@@ -117,7 +117,7 @@ TEST_F(BigPlayerWalk, TwentyMovesAndTheSongListStep)
     EXPECT_EQ(line.count("FAILED"), 4) << line.toStdString();
     EXPECT_FALSE(line.contains("Home to Songs: FAILED")) << line.toStdString();
     EXPECT_EQ(m.tab(), AppTab::home) << "back on the start page";
-    EXPECT_FALSE(m.player().playing) << "the memo stays loaded, paused";
+    EXPECT_FALSE(m.player().playing()) << "the memo stays loaded, paused";
 
     // Views that show exactly the page of the tab: every move and the song-list step match.
     log.clear();
@@ -134,7 +134,7 @@ TEST_F(BigPlayerWalk, NoMemoLongerThanThreeSecondsFailsAtOnce)
     m.setScreen(Screen::songs);
     EXPECT_FALSE(driveFlow(clock, bigPlayerNavigationSelfTest(m)));
     EXPECT_TRUE(log.lines().join("\n").contains("Big player navigation: no memo to play"));
-    EXPECT_FALSE(m.player().currentID);
+    EXPECT_FALSE(m.player().currentID());
 }
 
 TEST(DropFlow, TheRecordingIsSixSecondsOfFloatTones)

@@ -7,6 +7,8 @@
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/memos.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -54,7 +56,7 @@ protected:
 
 TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
 {
-    AppModel model(clock, Defaults::shared());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary({test::memo("a", "Porch song", 0, 62.0), test::memo("b", "Kitchen tune", 60, 95.0)});
     save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
         {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,
@@ -68,7 +70,7 @@ TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
     for (const auto &[text, confidence] : QList<std::pair<QString, double>>{
              {"down", 0.9}, {"by", 0.6}, {"the", 0.4}, {"river", 0.8}})
         heard.words.append(HeardWord{text, 4.0, 4.4, confidence});
-    model.listener().lyrics.insert(QStringLiteral("a"), {heard});
+    test::fake(model.listener()).lyrics().insert(QStringLiteral("a"), {heard});
     LabelSession &session = LabelSession::shared();
     session.prepare(model);
     ASSERT_TRUE(session.prepared());
@@ -110,7 +112,7 @@ TEST_F(LabelRenderTest, AnswerFacesHoldTheirKeyCapsTitlesStopAtTwoLinesAndTheWai
 {
     const QString longTitle = QStringLiteral("A very long title for a memo that goes on and on about the chorus "
                                              "the bridge the second verse and the outro of the song");
-    AppModel model(clock, Defaults::shared());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary({test::memo("a", longTitle, 0, 62.0), test::memo("b", "Kitchen tune", 60, 95.0)});
     save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
         {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,

@@ -115,13 +115,13 @@ TEST_F(LabelScreenTest, MarksPairsAndLyricChecksByKeyAndButton)
     ASSERT_NE(button("Not the same, key N"), nullptr);
 
     press(Qt::Key_F, Qt::NoModifier, "f");
-    EXPECT_EQ(model.player().currentID, QStringLiteral("a"));
-    EXPECT_EQ(model.player().currentTime, 3.5) << "F plays memo a from half a second before its spot";
+    EXPECT_EQ(model.player().currentID(), QStringLiteral("a"));
+    EXPECT_EQ(model.player().currentTime(), 3.5) << "F plays memo a from half a second before its spot";
     press(Qt::Key_Y, Qt::ControlModifier, "y");
     EXPECT_EQ(LabelSession::shared().index(), 0) << "Ctrl+Y passes";
     press(Qt::Key_Y, Qt::NoModifier, "Y");
     EXPECT_EQ(LabelSession::shared().index(), 1) << "Shift-Y answers too";
-    EXPECT_EQ(model.player().currentID, std::nullopt);
+    EXPECT_EQ(model.player().currentID(), std::nullopt);
     EXPECT_EQ(loadPairsKeyFile("pairs_key.json")->pairs[0].mark, QStringLiteral("same"));
     EXPECT_FALSE(notice()) << "the next save reached the repo";
     EXPECT_TRUE(QFileInfo::exists(repo.filePath("pairs_key.json")));

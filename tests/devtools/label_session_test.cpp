@@ -6,6 +6,7 @@
 #include "devtools/eval/label_session.h"
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
+#include "support/fake_player.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -239,16 +240,16 @@ TEST_F(LabelTest, TheSessionMovesThroughPairsThenLyricChecks)
     ASSERT_TRUE(s.prepared());
     EXPECT_EQ(s.total(), 5);
 
-    model.player().currentID = QStringLiteral("a");
+    test::fake(model.player()).currentID() = QStringLiteral("a");
     s.back(model);
     EXPECT_EQ(s.index(), 0);
-    EXPECT_EQ(model.player().currentID, QStringLiteral("a")) << "going back at the first item stops nothing";
+    EXPECT_EQ(model.player().currentID(), QStringLiteral("a")) << "going back at the first item stops nothing";
     s.forward(model);
     EXPECT_EQ(s.index(), 0) << "an unmarked item is left only by answering";
 
     clock.setNow(labelAt(30));
     s.answer(QStringLiteral("same"), model);
-    EXPECT_EQ(model.player().currentID, std::nullopt) << "answering stops what plays";
+    EXPECT_EQ(model.player().currentID(), std::nullopt) << "answering stops what plays";
     s.answer(QStringLiteral("different"), model);
     s.answer(QStringLiteral("unsure"), model);
     EXPECT_EQ(s.index(), 3);
@@ -615,10 +616,10 @@ TEST_F(LabelTest, KeysAnswerPlayAndStep)
     for (const Step &step : steps) {
         EXPECT_EQ(labelKeyDown(step.press, s, model), step.taken) << step.what;
         EXPECT_EQ(s.index(), step.index) << step.what;
-        EXPECT_EQ(model.player().currentID, step.playing) << step.what;
+        EXPECT_EQ(model.player().currentID(), step.playing) << step.what;
         if (step.playing) {
-            EXPECT_EQ(model.player().currentTime, step.time) << step.what;
-            EXPECT_EQ(model.player().playing, step.isPlaying) << step.what;
+            EXPECT_EQ(model.player().currentTime(), step.time) << step.what;
+            EXPECT_EQ(model.player().playing(), step.isPlaying) << step.what;
         }
     }
     const std::optional<PairsKeyFile> saved = loadPairsKeyFile("pairs_key.json");

@@ -18,6 +18,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/app_identity.h"
 #include "ui/settings/settings_pages.h"
+#include "support/fake_listener.h"
 
 namespace vellory::testing {
 namespace {
@@ -114,8 +115,8 @@ TEST_F(ShotSetUps, TiesGoToTheEarliestSongAndTheFirstMemo)
                        sortOf({song("Harbour", {"a"}), song("Porch Light", {"b", "c"}), song("Petrol", {"d", "a"})}));
     EXPECT_EQ(biggestSongID(m), songID("Porch Light")) << "a later song of as many memos does not win";
     EXPECT_EQ(songWithMostBestTakes(m), songID("Harbour")) << "with no picks anywhere, the first song";
-    m.listener().lyrics.insert("c", {HeardLine{}, HeardLine{}});
-    m.listener().lyrics.insert("d", {HeardLine{}, HeardLine{}});
+    test::fake(m.listener()).lyrics().insert("c", {HeardLine{}, HeardLine{}});
+    test::fake(m.listener()).lyrics().insert("d", {HeardLine{}, HeardLine{}});
     ASSERT_TRUE(memoWithMostHeardLines(m));
     EXPECT_EQ(memoWithMostHeardLines(m)->id, "c") << "the newer of two memos with as many lines";
 
@@ -130,8 +131,8 @@ TEST_F(ShotSetUps, TheLyricSearchWordIsConfidentLongAndBare)
     AppModel &m = make({memo("new", "New", 5), memo("old", "Old", 1)});
     EXPECT_EQ(lyricSearchWord(m), "love") << "nothing heard";
     const auto words = [](QList<HeardWord> list) { return QList<HeardLine>{HeardLine{list}}; };
-    m.listener().lyrics.insert("new", words({{"road", 1, 2, 0.9}, {"Velvety", 2, 3, 0.59}}));
-    m.listener().lyrics.insert("old", words({{"\"Skies,", 1, 2, 0.6}, {"harbour", 2, 3, 0.9}}));
+    test::fake(m.listener()).lyrics().insert("new", words({{"road", 1, 2, 0.9}, {"Velvety", 2, 3, 0.59}}));
+    test::fake(m.listener()).lyrics().insert("old", words({{"\"Skies,", 1, 2, 0.6}, {"harbour", 2, 3, 0.9}}));
     EXPECT_EQ(lyricSearchWord(m), "skies") << "four letters and a word below 0.6 are passed over";
 }
 
@@ -293,12 +294,12 @@ TEST_F(ShotSetUps, TheMemoScreenShotGivesSampleWordsAndItsTearDownTakesThemBack)
     }();
     big.setUp(m);
     EXPECT_TRUE(m.showingBigPlayer());
-    EXPECT_EQ(m.listener().lyrics.value("long").size(), 8) << "the longest memo got the sample lines";
+    EXPECT_EQ(m.listener().lyrics().value("long").size(), 8) << "the longest memo got the sample lines";
     // The shot's settle time passes before its picture and tear-down, as in the shot run.
     clock.advance(qint64(big.settle * 1000));
     big.tearDown(m);
     EXPECT_FALSE(m.showingBigPlayer());
-    EXPECT_EQ(m.listener().lyrics, saved.memos) << "exactly what lyrics.json holds";
+    EXPECT_EQ(m.listener().lyrics(), saved.memos) << "exactly what lyrics.json holds";
 }
 
 TEST_F(ShotSetUps, SettingsShotsWriteTheirPage)

@@ -9,6 +9,7 @@
 #include "model/takes/goodbits_model.h"
 #include "model/owned_listener.h"
 #include "support/eventually.h"
+#include "support/fake_player.h"
 #include "support/folder_snapshot.h"
 #include "model_fixture.h"
 #include "model/listening/listening_model.h"
@@ -72,9 +73,9 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     // The Listener paces its own work on the running clock.
     SystemClock running;
     Clock::setShared(&running);
-    app = std::make_unique<AppModel>(running, Defaults::shared());
+    app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(),
+                                     OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>());
     AppModel &m = *app;
-    m.useOwnedListener(Clock::shared());
 
     // Launch: a first run greets with what was found, Recently Deleted left out.
     QCoro::waitFor(m.launch());
@@ -102,7 +103,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     ASSERT_TRUE(test::eventually([&] { return listener.quickFinished(); }, 240'000));
     ASSERT_TRUE(test::eventually([&] { return m.connectionsReady(); }, 10'000));
     for (const Memo &memo : m.songs().allMemos())
-        EXPECT_TRUE(m.listener().keptLabels.contains(memo.id)) << memo.title.toStdString();
+        EXPECT_TRUE(m.listener().keptLabels().contains(memo.id)) << memo.title.toStdString();
     const QList<Memo> all = m.songs().allMemos();
     const auto byTitle = [&all](const QString &title) {
         return *std::find_if(all.begin(), all.end(), [&title](const Memo &x) { return x.title == title; });
@@ -126,8 +127,8 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     // The finish's style pass hears every memo of a second or more once listening rests, and
     // the lookups see its profiles.
     ASSERT_NE(m.listening().styles(), nullptr);
-    EXPECT_TRUE(test::eventually([&] { return m.listener().styles.contains(byTitle("Summer").id); }, 120'000));
-    EXPECT_TRUE(m.listener().styles.contains(byTitle("Night drive").id));
+    EXPECT_TRUE(test::eventually([&] { return m.listener().styles().contains(byTitle("Summer").id); }, 120'000));
+    EXPECT_TRUE(m.listener().styles().contains(byTitle("Night drive").id));
     const QStringList finishLines = log.lines();
     EXPECT_TRUE(std::any_of(finishLines.begin(), finishLines.end(), [](const QString &line) {
         return line.startsWith("Suggestions: ") && line.endsWith(" loose memos");

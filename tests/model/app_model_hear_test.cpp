@@ -28,6 +28,11 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(fixtures::writeTone(folder.filePath("verse.wav"), 440, 3));
         ASSERT_TRUE(fixtures::writeTone(folder.filePath("chorus.wav"), 660, 3));
+        makeLibrary();
+    }
+    // Two memos of one song and one of another, read from the folder.
+    void makeLibrary()
+    {
         Memo verse = test::memo(QStringLiteral("v"), QStringLiteral("Porch verse"), 0, 3.0);
         verse.url = folder.filePath("verse.wav");
         Memo chorus = test::memo(QStringLiteral("c"), QStringLiteral("Porch chorus"), 1, 3.0);
@@ -38,15 +43,18 @@ protected:
              sortOf({song(QStringLiteral("Porch Light"), {"v", "c"}), song(QStringLiteral("One part"), {"l"})}));
         app->setFolder(folder.path());
     }
-    // The real memo player and the demo player, sounding into outputs nothing pulls.
+    // The model again over the real memo player, the demo player beside it; both sound
+    // into outputs nothing pulls.
     void sound()
     {
+        app.reset();
+        nextPlayer = std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), clock);
+        makeLibrary();
         app->demoActions().makeOutput = [this] {
             auto made = std::make_unique<audio::OfflineOutput>();
             demoOutput = made.get();
             return made;
         };
-        app->useOwnedPlayer(std::make_unique<audio::OfflineOutput>());
     }
     QUuid porch() const { return songID(QStringLiteral("Porch Light")); }
 

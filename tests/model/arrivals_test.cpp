@@ -2,6 +2,8 @@
 #include "model_fixture.h"
 #include "model/arrivals/arrivals_model.h"
 #include "platform/folder_watcher.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,7 +107,7 @@ TEST_F(ArrivalsTest, WatchingStartsOnceAndTheSafetyNetRefreshesOnChange)
         return signature;
     };
     library.memos = {memo("a", "A")};
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     AppModel &m = *app;
     m.setFolder(recordings.path());
     QCoro::waitFor(m.loadLibraryAndSongs()); // a first run: watching starts with the load

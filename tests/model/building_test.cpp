@@ -13,6 +13,7 @@
 #include "platform/announce.h"
 #include "songs/songs_model.h"
 #include "support/fake_first_run_windows.h"
+#include "support/fake_listener.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -222,7 +223,7 @@ TEST_F(BuildingModel, WhoMayStopAndSkip)
     AppModel &m = building();
     EXPECT_TRUE(m.firstRun().canThrowAwayFirstBuild());
     EXPECT_TRUE(m.firstRun().canStopBuild());
-    m.listener().skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
+    test::fake(m.listener()).skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
     EXPECT_EQ(m.firstRun().skippableMemo()->first, QStringLiteral("m3"));
 
     m.firstRun().setStoppingBuild(true);
@@ -263,9 +264,9 @@ TEST_F(BuildingModel, SkippingAMemo)
     clearAnnouncements();
     m.firstRun().skipMemo();
     EXPECT_TRUE(announcements().isEmpty()) << "nothing in hand: nothing said";
-    m.listener().skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
+    test::fake(m.listener()).skippable = std::pair{QStringLiteral("m3"), QStringLiteral("Idea 3")};
     m.firstRun().skipMemo();
-    EXPECT_EQ(m.listener().skipped, QStringList{QStringLiteral("m3")});
+    EXPECT_EQ(test::fake(m.listener()).skipped, QStringList{QStringLiteral("m3")});
     EXPECT_EQ(announcements(), QStringList{QStringLiteral("Skipped.")});
     EXPECT_TRUE(log.contains(QStringLiteral("Build: skipped a memo")));
     EXPECT_EQ(m.songs().allMemos().size(), 24) << "the memo stays in the library";
@@ -289,8 +290,8 @@ TEST_F(BuildingModel, StopThrowsTheFirstBuildAwayThroughTheTrash)
     m.firstRun().answerStopBuild(true);
     m.firstRun().answerStopBuild(true); // a second click starts nothing more
     EXPECT_TRUE(m.firstRun().stoppingBuild());
-    EXPECT_EQ(m.listener().stops, 2) << "the listener stopped twice by one stop";
-    EXPECT_EQ(m.listener().forgets, 1);
+    EXPECT_EQ(test::fake(m.listener()).stops, 2) << "the listener stopped twice by one stop";
+    EXPECT_EQ(test::fake(m.listener()).forgets, 1);
     clock.advance(400);
 
     EXPECT_FALSE(m.firstRun().stoppingBuild());
@@ -383,7 +384,7 @@ TEST_F(BuildingModel, NoStopWhenItIsNotAllowed)
     m.firstRun().answerStopBuild(true);
     clock.advance(500);
     EXPECT_EQ(m.screen(), Screen::sorting);
-    EXPECT_EQ(m.listener().stops, 0);
+    EXPECT_EQ(test::fake(m.listener()).stops, 0);
     EXPECT_TRUE(dataExists(QStringLiteral("analysis.json")));
 }
 
@@ -394,7 +395,7 @@ TEST_F(BuildingModel, CloseForNowWatchAndWelcomeBack)
     const int &closes = windows.closes;
     m.firstRun().closeForNow();
     EXPECT_EQ(closes, 1);
-    EXPECT_EQ(m.listener().saves, 1);
+    EXPECT_EQ(test::fake(m.listener()).saves, 1);
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("firstRunStage")), QStringLiteral("building"));
 
     m.firstRun().setSortingPreview(true);
@@ -409,8 +410,8 @@ TEST_F(BuildingModel, CloseForNowWatchAndWelcomeBack)
     EXPECT_EQ(m.screen(), Screen::songs);
 
     // The welcome back: the raw heard count, cleared after 3 s unless replaced.
-    m.listener().rawProgress = heavy(24, 10, 3);
-    m.listener().shownProgress = m.listener().rawProgress;
+    test::fake(m.listener()).rawProgress = heavy(24, 10, 3);
+    test::fake(m.listener()).shownProgress = test::fake(m.listener()).rawProgress;
     m.firstRun().showWelcomeBack();
     EXPECT_EQ(m.firstRun().welcomeBackLine(), QStringLiteral("Welcome back. Carrying on from 17 of 24."));
     clock.advance(2000);
@@ -485,8 +486,8 @@ TEST_F(BuildingModel, StoppingAWatchedBuildTakesTheImportInHandBack)
         QCoreApplication::processEvents();
     }
     EXPECT_FALSE(m.firstRun().stoppingBuild());
-    EXPECT_EQ(m.listener().stops, 1);
-    EXPECT_EQ(m.listener().forgets, 0) << "the rest of the library keeps what was heard";
+    EXPECT_EQ(test::fake(m.listener()).stops, 1);
+    EXPECT_EQ(test::fake(m.listener()).forgets, 0) << "the rest of the library keeps what was heard";
     EXPECT_EQ(m.screen(), Screen::songs);
     EXPECT_FALSE(m.firstRun().watchingBuild());
     EXPECT_FALSE(m.firstRun().importInHand());

@@ -2,6 +2,8 @@
 #include "model/relations/relations_model.h"
 #include "model_fixture.h"
 #include "support/fake_connections_links.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,7 +37,7 @@ QStringList ids(const QList<Connection> &list)
 }
 
 // A Listener with a run going.
-class BusyConnectionsListener : public ListenerSeam
+class BusyConnectionsListener : public test::FakeListener
 {
 public:
     bool isIdle() const override { return false; }
@@ -74,11 +76,11 @@ protected:
     {
         ModelTest::library.memos = libraryMemos();
         writeState(QStringLiteral("sort.json"), librarySort());
-        std::unique_ptr<ListenerSeam> listener =
-            busy ? std::make_unique<BusyConnectionsListener>() : std::make_unique<ListenerSeam>();
+        std::unique_ptr<test::FakeListener> listener =
+            busy ? std::make_unique<BusyConnectionsListener>() : std::make_unique<test::FakeListener>();
         for (const Memo &m : ModelTest::library.memos)
-            listener->keptLabels.insert(m.id, {"Guitar"});
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), ModelTest::library.services(), std::move(listener));
+            listener->keptLabels().insert(m.id, {"Guitar"});
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), ModelTest::library.services(), std::move(listener), std::make_unique<test::FakePlayer>());
         app->setFolder(recordings.path());
         QCoro::waitFor(app->loadLibraryAndSongs());
         app->setScreen(Screen::songs);
@@ -135,7 +137,7 @@ TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
 TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
 {
     AppModel &m = library();
-    m.listener().keptLabels = {{"s2a", {"Humming"}}, {"l1", {"Guitar"}}, {"s1a", {}}};
+    test::fake(m.listener()).keptLabels() = {{"s2a", {"Humming"}}, {"l1", {"Guitar"}}, {"s1a", {}}};
     m.songs().setHiddenIDs({"l1"});
     m.relations().connections().markConnectionsSettled();
     EXPECT_EQ(m.connectionsFile().settled, (QStringList{"s1a", "s2a"}));
@@ -162,7 +164,7 @@ TEST_F(ConnectionsModelTest, AnArrivalKeepsTheConnectionsAmongTheMemosFromBefore
         const QStringList before = ids(m.connectionsFile().connections);
         ModelTest::library.memos.append(memo("n1", "New one", 6));
         if (c.heard)
-            m.listener().keptLabels.insert("n1", {"Guitar"});
+            test::fake(m.listener()).keptLabels().insert("n1", {"Guitar"});
         EXPECT_EQ(QCoro::waitFor(m.refreshLibrary(false, c.dropped, false)), QStringList{"n1"});
         QCoro::waitFor(m.relations().connections().checkConnections());
         QStringList kept;

@@ -3,6 +3,8 @@
 #include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 namespace vellory::testing {
 namespace {
@@ -209,7 +211,7 @@ TEST_F(ConnectionsUITest, UndoFromTheToastUndoesOnlyWhileItsChangeIsTheNewest)
 class NudgeTest : public ConnectionsUITest
 {
 protected:
-    struct BusyListener : ListenerSeam
+    struct BusyListener : test::FakeListener
     {
         bool busy = false;
         bool isIdle() const override { return !busy; }
@@ -220,7 +222,7 @@ protected:
     {
         auto seam = std::make_unique<BusyListener>();
         listener = seam.get();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(seam));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(seam), std::make_unique<test::FakePlayer>());
         QList<Memo> memos;
         QStringList loose;
         ConnectionsFile file;

@@ -21,6 +21,8 @@
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -36,7 +38,7 @@ QCoro::Task<void> exportInto(DemoActions *demos, Demo demo, QUuid song, QString 
 }
 
 // A listener that is always busy and has heard nothing.
-class BusyListener : public ListenerSeam
+class BusyListener : public test::FakeListener
 {
 public:
     bool isIdle() const override { return false; }
@@ -261,7 +263,7 @@ TEST_F(DemoActionsTest, ASearchWaitsForTheListenerBoundedlyAndCancelsAtOnce)
 {
     const QList<Memo> memos = {memo("verse", "Velvet Sky verse", 0, 30.0), memo("chorus", "Velvet Sky chorus", 1, 30.0)};
     writeState(QStringLiteral("sort.json"), sortOf({song(QStringLiteral("Velvet Sky"), {"verse", "chorus"})}));
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<BusyListener>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<BusyListener>(), std::make_unique<test::FakePlayer>());
     app->songs().takeInLibrary(memos);
     DemoActions &demos = app->demoActions();
 

@@ -10,6 +10,7 @@
 #include "study/pick_to_finish.h"
 
 #include "model_fixture.h"
+#include "support/fake_listener.h"
 
 namespace vellory::testing {
 namespace {
@@ -218,9 +219,9 @@ TEST_F(FinishModelTest, ASongsOwnTakesDoNotCrowdOutTheLooseIdeaForAPart)
         AnalysisResult analysis;
         analysis.key = QStringLiteral("G major");
         analysis.bpm = 96;
-        m.listener().keptAnalysis.insert(id, analysis);
+        test::fake(m.listener()).keptAnalysis().insert(id, analysis);
     }
-    ++m.listener().analysisRevision;
+    ++test::fake(m.listener()).analysisRevision();
     m.finish().dropHelpFinishCache();
     QStringList verse;
     for (const auto &section : m.finish().helpFinishIdeas(songID("Porch")).parts)

@@ -13,6 +13,8 @@
 #include "platform/eval_clock.h"
 #include "model/listening/listening_model.h"
 #include "support/fake_first_run_windows.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -29,7 +31,7 @@ const QString kPickDue = QStringLiteral("pickToFinishDue");
 const QString kDoneShown = QStringLiteral("doneMomentShown");
 
 // A listener seam whose run can be held going.
-struct HeldListener : ListenerSeam
+struct HeldListener : test::FakeListener
 {
     bool busy = false;
     bool isIdle() const override { return !busy; }
@@ -63,7 +65,7 @@ protected:
     }
 
     // A model over `count` memos, the first `inSong` of them in one song (none: no song).
-    AppModel &model(int count = 3, int inSong = 2)
+    AppModel &model(int count = 3, int inSong = 2, std::unique_ptr<ListenerSeam> listener = nullptr)
     {
         const QList<Memo> all = memos(count);
         const QStringList ids = idsOf(all);
@@ -71,7 +73,9 @@ protected:
                    inSong > 0 ? sortOf({song("Harbour", ids.mid(0, inSong))}, ids.mid(inSong)) : sortOf({}, ids));
         auto seam = std::make_unique<HeldListener>();
         held = seam.get();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services(), std::move(seam));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services(),
+                                         listener ? std::move(listener) : std::move(seam),
+                                         std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(all);
         return *app;
     }
@@ -104,23 +108,22 @@ TEST_F(FirstRunTest, StartingABuildPutsUpTheBuildingScreenAndRecordsTheStage)
     EXPECT_FALSE(m.firstRun().watchingBuild());
     EXPECT_EQ(m.firstRun().sortingStarted(), clock.now());
     EXPECT_EQ(Defaults::shared().stringValue(kStage), "building");
-    EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
-    EXPECT_TRUE(m.listener().starts.isEmpty()) << "the library load starts the Listener, not the stage";
+    EXPECT_EQ(m.listener().activity().line(), "Sorting into songs");
+    EXPECT_TRUE(test::fake(m.listener()).starts.isEmpty()) << "the library load starts the Listener, not the stage";
 }
 
 // The building screen's "now" line reads the seam: with the real Listener it follows what the
 // Listener says it is doing, not only what the model last set.
 TEST_F(FirstRunTest, TheNowLineFollowsTheRealListenersActivity)
 {
-    AppModel &m = model();
-    m.useOwnedListener(Clock::shared());
+    AppModel &m = model(3, 2, OwnedListener::forApp(Clock::shared()));
     m.firstRun().startBuilding();
-    EXPECT_EQ(m.listener().activity.line(), "Sorting into songs");
+    EXPECT_EQ(m.listener().activity().line(), "Sorting into songs");
     Listener &real = static_cast<OwnedListener &>(m.listener()).real();
     real.setActivityNow(ListenerActivity::splitting("Harbour Lights"));
-    EXPECT_EQ(m.listener().activity.line(), "Splitting voice from music in \"Harbour Lights\"");
+    EXPECT_EQ(m.listener().activity().line(), "Splitting voice from music in \"Harbour Lights\"");
     real.setActivityNow(ListenerActivity::listening("Paper Moon"));
-    EXPECT_EQ(m.listener().activity.line(), "Listening to \"Paper Moon\"");
+    EXPECT_EQ(m.listener().activity().line(), "Listening to \"Paper Moon\"");
 }
 
 TEST_F(FirstRunTest, GoingInsideFromTheSongsScreenChangesNothing)
@@ -463,7 +466,7 @@ TEST_F(FirstRunTest, TheLaunchBringsTheBuildingScreenBackOnlyAfterTheRead)
             readMayEnd.acquire();
             return read(f, k);
         };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), s);
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), s, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->setFolder(recordings.path());
         QCoro::Task<void> load = app->loadLibraryAndSongs();
         EXPECT_EQ(app->screen(), c.duringRead);
@@ -471,7 +474,7 @@ TEST_F(FirstRunTest, TheLaunchBringsTheBuildingScreenBackOnlyAfterTheRead)
         QCoro::waitFor(load);
         EXPECT_EQ(app->screen(), c.afterRead);
         EXPECT_TRUE(app->firstRun().firstListen());
-        EXPECT_EQ(app->listener().starts.size(), 1);
+        EXPECT_EQ(test::fake(app->listener()).starts.size(), 1);
         app.reset();
     }
 }

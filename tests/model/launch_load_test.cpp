@@ -9,6 +9,8 @@
 #include "platform/bookmark.h"
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -252,8 +254,8 @@ TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
     EXPECT_EQ(m.songs().memos().size(), 3);
     EXPECT_EQ(m.arrivals().arrivals(), QSet<QString>{"a"});
     EXPECT_TRUE(Defaults::shared().boolValue("namesRepaired23")) << "the load ran the names repair";
-    ASSERT_EQ(m.listener().starts.size(), 1);
-    EXPECT_EQ(m.listener().starts.first().memoIDs.size(), 3);
+    ASSERT_EQ(test::fake(m.listener()).starts.size(), 1);
+    EXPECT_EQ(test::fake(m.listener()).starts.first().memoIDs.size(), 3);
     const QStringList lines = log.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith("Songs ok. memos: 3"); }));
 }
@@ -268,7 +270,7 @@ TEST_F(LoadTest, AStoppedBuildDropsTheRead)
         readMayEnd.acquire();
         return read(f, k);
     };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     app->setFolder(recordings.path());
     QCoro::Task<void> load = app->loadLibraryAndSongs(); // runs until it awaits the read
     app->raiseBuildGeneration();                         // the first build is stopped
@@ -276,7 +278,7 @@ TEST_F(LoadTest, AStoppedBuildDropsTheRead)
     QCoro::waitFor(load);
     EXPECT_TRUE(app->songs().memos().isEmpty());
     EXPECT_FALSE(app->isLoadingSongs());
-    EXPECT_TRUE(app->listener().starts.isEmpty());
+    EXPECT_TRUE(test::fake(app->listener()).starts.isEmpty());
 }
 
 using RefreshTest = LaunchTest;
@@ -332,7 +334,7 @@ TEST_F(RefreshTest, OnlyTheOldWaySwitchLeavesAFirstRunAnImportBeganUnwired)
         else
             QCoro::waitFor(m.refreshLibrary(true, c.how == How::dropRefresh, c.how == How::importRefresh));
         ASSERT_TRUE(m.libraryLoaded());
-        ASSERT_EQ(m.listener().starts.size(), 1) << "the listen starts either way";
+        ASSERT_EQ(test::fake(m.listener()).starts.size(), 1) << "the listen starts either way";
         EXPECT_EQ(m.listening().listenerWired(), c.wired);
         // A later read of the same run (a drop after the import) must not wire it after all.
         QCoro::waitFor(m.refreshLibrary(true, true, false));
@@ -359,13 +361,13 @@ TEST_F(RefreshTest, MemosThatAreGoneLeaveThePlayerPanelAndTicks)
     m.setFolder(recordings.path());
     QCoro::waitFor(m.loadLibraryAndSongs());
     m.setScreen(Screen::songs);
-    m.player().currentID = QStringLiteral("b");
+    test::fake(m.player()).currentID() = QStringLiteral("b");
     m.setDetail(Detail::memo("b"));
     m.songs().setSelectedMemoIDs({"a", "b"});
     library.memos = {memo("a", "Summer"), memo("c", "New one")};
     const QStringList fresh = QCoro::waitFor(m.refreshLibrary(false, false, false));
     EXPECT_EQ(fresh, QStringList{"c"});
-    EXPECT_FALSE(m.player().currentID.has_value());
+    EXPECT_FALSE(m.player().currentID().has_value());
     EXPECT_FALSE(m.detail().has_value());
     EXPECT_EQ(m.songs().selectedMemoIDs(), QSet<QString>{"a"});
 }

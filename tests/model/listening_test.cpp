@@ -5,6 +5,8 @@
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "model/listening/listening_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -66,11 +68,11 @@ TEST_F(ListeningTest, ChapterLabelsKeepTheNineAndAddTalking)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make();
-        m.listener().keptLabels.insert("m", c.labels);
+        test::fake(m.listener()).keptLabels().insert("m", c.labels);
         if (c.stemLabels) {
             StemRecord record;
             record.shown = *c.stemLabels;
-            m.listener().keptStems.insert("m", record);
+            test::fake(m.listener()).keptStems().insert("m", record);
         }
         EXPECT_EQ(m.listening().chapterLabels("m"), c.expected);
         app.reset();
@@ -107,7 +109,7 @@ TEST_F(ListeningTest, TheFinishRunsItsStepsInOrderWhileHoldingOn)
     FinishSteps finish;
     AppServices services = library.services();
     finish.install(services, clock);
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     AppModel &m = *app;
     m.listening().wireListener();
 
@@ -148,8 +150,8 @@ TEST_F(ListeningTest, HeavyProgressSetsSilentLooseMemosAsideUntilTheUserKeepsOne
 {
     AppModel &m = make({memo("a", "Summer"), memo("quiet", "New Recording"), memo("loud", "Hum")},
                        sortOf({song("Summer", {"a"})}, {"quiet", "loud"}));
-    m.listener().junk.profiles.insert("quiet", JunkProfile{.quietFraction = 0.95});
-    m.listener().junk.profiles.insert("loud", JunkProfile{.quietFraction = 0.1, .centroid = 900});
+    test::fake(m.listener()).junk().profiles.insert("quiet", JunkProfile{.quietFraction = 0.95});
+    test::fake(m.listener()).junk().profiles.insert("loud", JunkProfile{.quietFraction = 0.1, .centroid = 900});
     m.listening().listenerHeavyProgressed();
     EXPECT_EQ(m.junkReasons(), (JunkReasons{{"quiet", "Silent"}}));
 
@@ -165,7 +167,7 @@ TEST_F(ListeningTest, UnwiredCallbacksDoNothing)
     FinishSteps finish;
     AppServices services = library.services();
     finish.install(services, clock);
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     app->listening().onFinished();
     app->listening().onQuickFinished();
     app->listening().onHeavyProgress();

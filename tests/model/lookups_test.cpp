@@ -5,6 +5,8 @@
 #include "model/play_log.h"
 #include "model/parts/parts_model.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QDir>
 #include <functional>
@@ -61,8 +63,8 @@ TEST_F(LookupsTest, OnlyAnAnalysedMemoHasAnAnswer)
 {
     AppModel &m = make({memo("a", "One"), memo("b", "Two")}, sortOf({}, {"a", "b"}));
     EXPECT_FALSE(m.analysis(memo("a", "One")).has_value());
-    m.listener().keptAnalysis.insert("a", AnalysisResult{});
-    ++m.listener().analysisRevision;
+    test::fake(m.listener()).keptAnalysis().insert("a", AnalysisResult{});
+    ++test::fake(m.listener()).analysisRevision();
     // Analysed, and judged with nothing heard: present, every field absent.
     const std::optional<AnalysisResult> found = m.analysis(memo("a", "One"));
     ASSERT_TRUE(found.has_value());
@@ -95,14 +97,14 @@ TEST_F(LookupsTest, LabelsWithTheGuitarRule)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = make();
-        m.listener().keptLabels.insert("a", c.kept);
+        test::fake(m.listener()).keptLabels().insert("a", c.kept);
         if (c.stemShown) {
             StemRecord record;
             record.shown = c.stemShown;
-            m.listener().keptStems.insert("a", record);
+            test::fake(m.listener()).keptStems().insert("a", record);
         }
         if (c.style)
-            m.listener().styles.insert("a", *c.style);
+            test::fake(m.listener()).styles().insert("a", *c.style);
         EXPECT_EQ(m.labels(memo("a", "x")), c.labels);
         app.reset();
     }
@@ -111,15 +113,15 @@ TEST_F(LookupsTest, LabelsWithTheGuitarRule)
 TEST_F(LookupsTest, ShownLabelsFallBackWhenOnlyNotSureIsLeft)
 {
     AppModel &m = make();
-    m.listener().keptLabels.insert("a", {"Not sure"});
-    m.listener().junk.profiles.insert("a", JunkProfile{.quietFraction = 0.95});
+    test::fake(m.listener()).keptLabels().insert("a", {"Not sure"});
+    test::fake(m.listener()).junk().profiles.insert("a", JunkProfile{.quietFraction = 0.95});
     EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Quiet"});
-    m.listener().junk.profiles.insert("a", JunkProfile{.quietFraction = 0.95, .unreadable = true});
+    test::fake(m.listener()).junk().profiles.insert("a", JunkProfile{.quietFraction = 0.95, .unreadable = true});
     EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Music"});
     // Not labelled yet: nothing, whatever the stems say.
     StemRecord record;
     record.shown = QStringList{"Vocals"};
-    m.listener().keptStems.insert("b", record);
+    test::fake(m.listener()).keptStems().insert("b", record);
     EXPECT_TRUE(m.shownLabels(memo("b", "x")).isEmpty());
 }
 
@@ -127,7 +129,7 @@ TEST_F(LookupsTest, TalliesAndCounts)
 {
     AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "Chorus"), memo("d", "d")},
                        sortOf({}, {"a", "b", "c", "d"}));
-    m.listener().keptLabels = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}, {"d", {"Keys", "Not sure"}}};
+    test::fake(m.listener()).keptLabels() = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}, {"d", {"Keys", "Not sure"}}};
     EXPECT_EQ(m.labelTally({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d")}),
               (QStringList{"Guitar", "Vocals", "Keys"}));
     const QList<LabelCount> counts = m.labelCounts();
@@ -151,7 +153,7 @@ TEST_F(LookupsTest, CountsFollowEveryChangeToWhatTheyAreCountedFrom)
         QList<LabelCount> counts;
     };
     const Case cases[] = {
-        {"a new label heard", [](AppModel &m) { m.listener().keptLabels.insert("b", {"Vocals", "Drums"}); },
+        {"a new label heard", [](AppModel &m) { test::fake(m.listener()).keptLabels().insert("b", {"Vocals", "Drums"}); },
          {{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true}, {"Drums", 1, false}, {"Keys", 1, false}}},
         {"a memo removed", [](AppModel &m) { m.songs().setRemovedIDs({"a"}); },
          {{"Chorus", 1, true}, {"Guitar", 1, false}, {"Keys", 1, false}, {"Vocals", 1, false}}},
@@ -159,16 +161,16 @@ TEST_F(LookupsTest, CountsFollowEveryChangeToWhatTheyAreCountedFrom)
          {{"Chorus", 2, true}, {"Guitar", 2, false}, {"Vocals", 2, false}, {"Keys", 1, false}}},
         {"a part chosen", [](AppModel &m) { m.songParts().setPartOverrides({{"a", "Bridge"}}); },
          {{"Guitar", 2, false}, {"Vocals", 2, false}, {"Bridge", 1, true}, {"Chorus", 1, true}, {"Keys", 1, false}}},
-        {"stems shown", [&](AppModel &m) { m.listener().keptStems.insert("c", drumsOnly); },
+        {"stems shown", [&](AppModel &m) { test::fake(m.listener()).keptStems().insert("c", drumsOnly); },
          {{"Vocals", 2, false}, {"Chorus", 1, true}, {"Drums", 1, false}, {"Guitar", 1, false}}},
-        {"a style heard", [&](AppModel &m) { m.listener().styles.insert("c", keysLoud); },
+        {"a style heard", [&](AppModel &m) { test::fake(m.listener()).styles().insert("c", keysLoud); },
          {{"Vocals", 2, false}, {"Chorus", 1, true}, {"Guitar", 1, false}, {"Keys", 1, false}}},
         {"everything heard forgotten", [](AppModel &m) { m.listener().forgetAll(); }, {{"Chorus", 1, true}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);
         AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "Chorus")}, sortOf({}, {"a", "b", "c"}));
-        m.listener().keptLabels = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar", "Keys"}}};
+        test::fake(m.listener()).keptLabels() = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar", "Keys"}}};
         const QList<LabelCount> before{{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true}, {"Keys", 1, false}};
         ASSERT_EQ(m.labelCounts(), before);
         c.apply(m);
@@ -182,9 +184,9 @@ TEST_F(LookupsTest, CountsFollowEveryChangeToWhatTheyAreCountedFrom)
 TEST_F(LookupsTest, ChaptersNeedMoreThanOne)
 {
     AppModel &m = make();
-    m.listener().keptChapters.insert("a", {Chapter{0, "Vocals", {}}, Chapter{10, "Guitar", {}}});
+    test::fake(m.listener()).keptChapters().insert("a", {Chapter{0, "Vocals", {}}, Chapter{10, "Guitar", {}}});
     EXPECT_EQ(m.chapters(memo("a", "x")).size(), 2);
-    m.listener().keptChapters.insert("b", {Chapter{0, "Vocals", {}}});
+    test::fake(m.listener()).keptChapters().insert("b", {Chapter{0, "Vocals", {}}});
     EXPECT_TRUE(m.chapters(memo("b", "x")).isEmpty());
 }
 
@@ -215,13 +217,13 @@ TEST_F(LookupsTest, StemsArePlayableOnlyFromTheCurrentModel)
             ++ageChecks;
             return c.outdated;
         };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary({memo("a", "x")});
         StemRecord record;
         record.model = c.model;
         record.failed = c.failed;
         record.seconds = c.seconds;
-        app->listener().keptStems.insert("a", record);
+        test::fake(app->listener()).keptStems().insert("a", record);
         EXPECT_EQ(app->hasStems("a"), c.playable);
         EXPECT_EQ(app->hasStems("a"), c.playable);
         EXPECT_EQ(ageChecks, c.ageChecks);

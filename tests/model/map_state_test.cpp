@@ -1,6 +1,7 @@
 #include "model/connections/connections_model.h"
 #include "model/map_state.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -36,11 +37,11 @@ protected:
                            sortOf({song("Velvet Sky", {"b1", "b2", "b3"}), song("W", {"w1", "w2", "w3"})},
                                   {"l1", "l2", "l3", "l4"}));
         for (const QString id : {"b1", "b2", "b3", "l1"})
-            m.listener().keptLabels.insert(id, {"Vocals"});
+            test::fake(m.listener()).keptLabels().insert(id, {"Vocals"});
         for (const QString id : {"w1", "w2", "w3"})
-            m.listener().keptLabels.insert(id, {"Guitar", "Bass"});
-        m.listener().keptLabels.insert("l3", {"Beat"});
-        m.listener().keptLabels.insert("l4", {"Perc", "Keys"});
+            test::fake(m.listener()).keptLabels().insert(id, {"Guitar", "Bass"});
+        test::fake(m.listener()).keptLabels().insert("l3", {"Beat"});
+        test::fake(m.listener()).keptLabels().insert("l4", {"Perc", "Keys"});
         ConnectionsFile file;
         file.connections = connections;
         m.setConnectionsFile(file);
@@ -96,8 +97,8 @@ TEST_F(MapStateTest, KeysAndTempiReachTheVector)
     result.heard = heard;
     result.key = "G major";
     result.bpm = 120;
-    m.listener().keptAnalysis.insert("l2", result);
-    ++m.listener().analysisRevision;
+    test::fake(m.listener()).keptAnalysis().insert("l2", result);
+    ++test::fake(m.listener()).analysisRevision();
     const StrayVector v = collectStrayFeatures(m, MelodyFile{}).value("l2");
     EXPECT_NEAR(v[0], 0.866, 0.001);
     const std::optional<AnalysisResult> judged = m.analysisWithUnsure(m.songs().memos().value("l2"));

@@ -2,6 +2,8 @@
 #include "model_fixture.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/study/study_actions.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 namespace vellory::testing {
 namespace {
@@ -50,7 +52,7 @@ TEST_F(MemoListTest, FiltersNarrowToMemosCarryingEveryChip)
 {
     AppModel &m = make({memo("a", "Chorus", 1), memo("b", "Chorus 2", 2), memo("c", "Verse", 3)},
                        sortOf({}, {"a", "b", "c"}));
-    m.listener().keptLabels = {{"a", {"Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}};
+    test::fake(m.listener()).keptLabels() = {{"a", {"Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}};
     m.memoListArea().setActiveFilters({"Guitar", "Chorus"});
     EXPECT_EQ(ids(m.memoListArea().memoList()), QStringList{"a"});
     m.memoListArea().setActiveFilters({});
@@ -66,7 +68,7 @@ TEST_F(MemoListTest, AStyleSearchAnswersAlone)
             return QList<Memo>{memo("b", "x")};
         return std::nullopt;
     };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     app->songs().takeInLibrary({memo("a", "a", 1), memo("b", "b", 2)});
     app->memoListArea().setSearch("jazz");
     app->memoListArea().setMemoSortFlipped(true);
@@ -82,9 +84,9 @@ TEST_F(MemoListTest, TheSearchFindsHeardWordsNotesLabelsAndStyles)
                        sortOf({}, {"a", "b", "c", "d", "e", "f"}));
     HeardLine line;
     line.words = {HeardWord{"Golden", 1, 1.5, 0.9}, HeardWord{"light", 1.5, 2, 0.9}};
-    m.listener().lyrics.insert("a", {line});
+    test::fake(m.listener()).lyrics().insert("a", {line});
     ASSERT_TRUE(m.study().addTimeNote(m.songs().memos().value("b"), 3, std::nullopt, "Bridge idea", std::nullopt));
-    m.listener().keptLabels = {{"c", {"Guitar"}}};
+    test::fake(m.listener()).keptLabels() = {{"c", {"Guitar"}}};
     m.memoListArea().setMemoSortFlipped(true);
 
     struct Case

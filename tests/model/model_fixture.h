@@ -11,6 +11,10 @@
 #include "songs/songs_model.h"
 #include "store/json_codec.h"
 #include "store/state_file.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -137,7 +141,9 @@ protected:
     {
         if (saved)
             writeState(QStringLiteral("sort.json"), *saved);
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(),
+                                         nextListener ? std::move(nextListener) : std::make_unique<test::FakeListener>(),
+                                         nextPlayer ? std::move(nextPlayer) : std::make_unique<test::FakePlayer>());
         if (!memos.isEmpty())
             app->songs().takeInLibrary(memos);
         return *app;
@@ -150,6 +156,9 @@ protected:
     ManualClock clock;
     LogCapture log;
     FakeLibrary library;
+    // What the next make() hands the model; in-memory ones unless the test set its own.
+    std::unique_ptr<ListenerSeam> nextListener;
+    std::unique_ptr<PlayerSeam> nextPlayer;
     std::unique_ptr<AppModel> app;
 };
 

@@ -1,6 +1,8 @@
 // Pages, song pages, the memo screen and its cut, and the narrow-window rule.
 #include "model_fixture.h"
 #include "model/navigation/navigation_model.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 namespace vellory::testing {
 namespace {
@@ -47,7 +49,7 @@ TEST_F(NavigationTest, TheMemoScreenCut)
     int studyClosed = 0;
     AppServices services = library.services();
     services.closeMemoStudy = [&] { ++studyClosed; };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     AppModel &m = *app;
 
     // The same page again: the memo screen goes at once.
@@ -93,7 +95,7 @@ TEST_F(NavigationTest, OpeningSongsAndDemos)
             return QStringLiteral("not a uuid");
         return std::nullopt;
     };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     AppModel &m = *app;
     m.songs().takeInLibrary({memo("a", "a")});
 

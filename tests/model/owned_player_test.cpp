@@ -10,6 +10,7 @@
 #include "platform/audio/audio_output.h"
 #include "playback/player.h"
 #include "model/playing/playing_model.h"
+#include "support/fake_listener.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,13 +24,15 @@ namespace {
 class OwnedPlayerTest : public ModelTest
 {
 protected:
-    // The model's player replaced by the real one, sounding into an output pulled by hand.
-    OwnedPlayer &useRealPlayer(AppModel &m)
+    // The real player for the next model made, sounding into an output pulled by hand.
+    OwnedPlayer &useRealPlayer()
     {
         auto made = std::make_unique<audio::OfflineOutput>();
         output = made.get();
-        m.useOwnedPlayer(std::move(made));
-        return static_cast<OwnedPlayer &>(m.player());
+        auto player = std::make_unique<OwnedPlayer>(std::move(made), clock);
+        OwnedPlayer &real = *player;
+        nextPlayer = std::move(player);
+        return real;
     }
 
     double loudness(int frames)
@@ -50,14 +53,14 @@ TEST_F(OwnedPlayerTest, TheModelPlaysPausesAndSeeksThroughTheRealPlayer)
     ASSERT_TRUE(fixtures::writeTone(recordings.filePath("tone.wav"), 440, 2.0));
     Memo tone = memo("tone", "Tone", 0, 2.0);
     tone.url = "tone.wav"; // a name inside the library folder
+    OwnedPlayer &player = useRealPlayer();
     AppModel &m = make({tone});
     m.setFolder(recordings.path());
-    OwnedPlayer &player = useRealPlayer(m);
 
     m.playing().play(m.songs().memos().value("tone"));
-    ASSERT_TRUE(m.player().loaded);
+    ASSERT_TRUE(m.player().loaded());
     EXPECT_EQ(m.playing().playingMemo()->id, "tone");
-    EXPECT_TRUE(m.player().playing);
+    EXPECT_TRUE(m.player().playing());
     EXPECT_TRUE(player.real().isPlaying());
 
     player.real().settleStart();
@@ -65,15 +68,15 @@ TEST_F(OwnedPlayerTest, TheModelPlaysPausesAndSeeksThroughTheRealPlayer)
     EXPECT_GT(loudness(4800), 0.05) << "the memo sounds";
 
     m.playing().togglePlay();
-    EXPECT_FALSE(m.player().playing);
+    EXPECT_FALSE(m.player().playing());
     EXPECT_FALSE(player.real().isPlaying());
 
     m.playing().seekPlaying(0.5);
     EXPECT_DOUBLE_EQ(player.real().currentTime(), 1.0);
-    EXPECT_DOUBLE_EQ(m.player().currentTime, 1.0);
+    EXPECT_DOUBLE_EQ(m.player().currentTime(), 1.0);
 
     player.unload();
-    EXPECT_FALSE(m.player().loaded);
+    EXPECT_FALSE(m.player().loaded());
     EXPECT_EQ(m.playing().playingMemo(), std::nullopt);
 }
 
@@ -94,15 +97,15 @@ TEST_F(OwnedPlayerTest, ARecordingThePlayerCannotOpenIsToldAndChangesNothing)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(*c.bytes);
         }
+        useRealPlayer();
         AppModel &m = make({bad});
         QCoro::waitFor(m.launch()); // sets the hook on the player in place then
         m.setFolder(recordings.path());
-        useRealPlayer(m);
 
         m.playing().play(m.songs().memos().value(c.name));
         EXPECT_EQ(m.cornerCards().toast(), "I couldn't play this memo.");
-        EXPECT_FALSE(m.player().loaded);
-        EXPECT_FALSE(m.player().playing);
+        EXPECT_FALSE(m.player().loaded());
+        EXPECT_FALSE(m.player().playing());
         EXPECT_EQ(m.playing().playingMemo(), std::nullopt);
         clock.advance(3000);
         EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
@@ -115,9 +118,9 @@ TEST_F(OwnedPlayerTest, TheMemoScreensSoundResetReachesTheRealPlayerAndUndoes)
     ASSERT_TRUE(fixtures::writeTone(recordings.filePath("tone.wav"), 440, 2.0));
     Memo tone = memo("tone", "Tone", 0, 2.0);
     tone.url = "tone.wav";
+    OwnedPlayer &player = useRealPlayer();
     AppModel &m = make({tone});
     m.setFolder(recordings.path());
-    OwnedPlayer &player = useRealPlayer(m);
     m.playing().play(m.songs().memos().value("tone"));
     player.real().setSound(0.75, 0, 1);
     m.study().resetSound(m.songs().memos().value("tone"));
@@ -125,7 +128,7 @@ TEST_F(OwnedPlayerTest, TheMemoScreensSoundResetReachesTheRealPlayerAndUndoes)
     ASSERT_TRUE(m.songs().canUndo());
     m.songs().undo();
     EXPECT_EQ(player.real().sound().speed, 0.75f);
-    EXPECT_EQ(m.player().sound.speed, 0.75f) << "the model reads the same sound";
+    EXPECT_EQ(m.player().sound().speed, 0.75f) << "the model reads the same sound";
 }
 
 TEST_F(OwnedPlayerTest, TheVoiceStemIsHeardExactlyWhenTheModelSaysTheMemoHasStems)
@@ -150,16 +153,16 @@ TEST_F(OwnedPlayerTest, TheVoiceStemIsHeardExactlyWhenTheModelSaysTheMemoHasStem
         SCOPED_TRACE(c.name);
         Memo quiet = memo("quiet", "Quiet", 0, 2.0);
         quiet.url = "quiet.wav";
+        OwnedPlayer &player = useRealPlayer();
         AppModel &m = make({quiet});
         m.setFolder(recordings.path());
         if (c.keptModel) {
             StemRecord record;
             record.model = *c.keptModel;
             record.seconds = 2.0;
-            m.listener().keptStems.insert("quiet", record);
+            test::fake(m.listener()).keptStems().insert("quiet", record);
         }
         ASSERT_EQ(m.hasStems("quiet"), c.stemsHeard);
-        OwnedPlayer &player = useRealPlayer(m);
         m.playing().play(m.songs().memos().value("quiet"));
         player.real().settleStart();
         player.real().setMode(StemMode::voice);

@@ -6,6 +6,8 @@
 #include "model/takes/goodbits_model.h"
 #include "platform/temp_folder.h"
 #include "model/playing/playing_model.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -41,15 +43,15 @@ TEST_F(PlayingTest, PlayingTogglesAndKeepsTheNewMarkOfTheMemoJustPlayed)
 
     m.playing().play(a);
     EXPECT_EQ(m.playing().playingMemo()->id, "a");
-    EXPECT_TRUE(m.player().playing);
+    EXPECT_TRUE(m.player().playing());
     EXPECT_EQ(m.newlyPlayed(), "a");
     EXPECT_FALSE(m.newMemos().isUnseen("a"));
 
     m.playing().play(a); // the memo playing pauses, and its new mark stays
-    EXPECT_FALSE(m.player().playing);
+    EXPECT_FALSE(m.player().playing());
     EXPECT_EQ(m.newlyPlayed(), "a");
     m.playing().play(a);
-    EXPECT_TRUE(m.player().playing);
+    EXPECT_TRUE(m.player().playing());
 
     m.playing().play(b); // a memo seen before clears it
     EXPECT_EQ(m.newlyPlayed(), std::nullopt);
@@ -61,16 +63,16 @@ TEST_F(PlayingTest, AGoodBitPlaysFromItsStartAndPlayingIsPausedWhenItsMemoIsTake
     AppModel &m = withFiles({memo("a", "A", 0, 240), memo("b", "B")});
     GoodBitRecord record;
     record.bits = {GoodBit{40, 60, 0.7}, GoodBit{90, 110, 0.9}};
-    m.listener().goodBits.insert("a", record);
+    test::fake(m.listener()).goodBits().insert("a", record);
     const Memo a = m.songs().memos().value("a");
 
     m.goodBitsModel().playGoodBit(a);
-    EXPECT_EQ(m.player().currentID, "a");
-    EXPECT_TRUE(m.player().playing);
-    EXPECT_EQ(m.player().currentTime, 90) << "the best bit";
+    EXPECT_EQ(m.player().currentID(), "a");
+    EXPECT_TRUE(m.player().playing());
+    EXPECT_EQ(m.player().currentTime(), 90) << "the best bit";
 
     m.goodBitsModel().removeMemos({"a"});
-    EXPECT_FALSE(m.player().playing);
+    EXPECT_FALSE(m.player().playing());
 }
 
 TEST_F(PlayingTest, AMemoThatCannotBeOpenedSaysSoForThreeSeconds)
@@ -91,7 +93,7 @@ TEST_F(PlayingTest, ChapterJumpsAndSeeking)
 {
     Memo long1 = memo("a", "Long", 0, 90);
     AppModel &m = withFiles({long1, memo("short", "Short", 1, 0.3), memo("ten", "Ten", 2, 10)});
-    m.listener().keptChapters.insert("a", {Chapter{0}, Chapter{30}, Chapter{60}});
+    test::fake(m.listener()).keptChapters().insert("a", {Chapter{0}, Chapter{30}, Chapter{60}});
     m.playing().play(m.songs().memos().value("a"));
 
     struct Jump
@@ -104,21 +106,21 @@ TEST_F(PlayingTest, ChapterJumpsAndSeeking)
     const Jump jumps[] = {{29.6, true, true, 60}, {31, false, true, 0}, {61, true, false, 61}, {40, false, true, 30}};
     for (const Jump &j : jumps) {
         SCOPED_TRACE(j.at);
-        m.player().currentTime = j.at;
+        test::fake(m.player()).currentTime() = j.at;
         EXPECT_EQ(m.playing().jumpChapter(j.forward), j.moves);
-        EXPECT_DOUBLE_EQ(m.player().currentTime, j.to);
+        EXPECT_DOUBLE_EQ(m.player().currentTime(), j.to);
     }
     Defaults::shared().setValue("chaptersOnLongMemos", false);
     EXPECT_FALSE(m.playing().jumpChapter(true));
 
     m.playing().play(m.songs().memos().value("ten"));
     m.playing().seekPlaying(1);
-    EXPECT_DOUBLE_EQ(m.player().currentTime, 9.5);
+    EXPECT_DOUBLE_EQ(m.player().currentTime(), 9.5);
     m.playing().seekPlaying(-3);
-    EXPECT_DOUBLE_EQ(m.player().currentTime, 0);
+    EXPECT_DOUBLE_EQ(m.player().currentTime(), 0);
     m.playing().play(m.songs().memos().value("short"));
     m.playing().seekPlaying(1);
-    EXPECT_DOUBLE_EQ(m.player().currentTime, 0);
+    EXPECT_DOUBLE_EQ(m.player().currentTime(), 0);
 }
 
 TEST_F(PlayingTest, TheDoneCardIsRememberedOnEverySet)

@@ -7,6 +7,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "model/app_services.h"
 #include "model/study/reason_rework.h"
+#include "support/fake_listener.h"
 
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -53,7 +54,7 @@ protected:
     {
         GoodBitRecord record;
         record.bits = std::move(bits);
-        m.listener().goodBits.insert(id, record);
+        test::fake(m.listener()).goodBits().insert(id, record);
     }
     QTemporaryDir folder;
 };
@@ -72,11 +73,11 @@ TEST_F(ReasonReworkTest, BitsKeptWithoutReasonsGetThemOnceAndDoNotMove)
     Memo takes = memo(QStringLiteral("takes"), QStringLiteral("Takes"), 0, 193);
     takes.url = path;
     AppModel &m = make({takes});
-    m.listener().keptLabels.insert(takes.id, labels);
+    test::fake(m.listener()).keptLabels().insert(takes.id, labels);
     keep(m, takes.id, reworkBare(found.value()));
 
     QCoro::waitFor(fillMissingReasons(m, takes));
-    const std::vector<GoodBit> filled = m.listener().goodBits.value(takes.id).bits;
+    const std::vector<GoodBit> filled = m.listener().goodBits().value(takes.id).bits;
     EXPECT_TRUE(reasonsReworked().contains(takes.id));
     EXPECT_EQ(reworkBare(filled), reworkBare(found.value())) << "the marks themselves stay";
     for (const GoodBit &bit : filled)
@@ -85,7 +86,7 @@ TEST_F(ReasonReworkTest, BitsKeptWithoutReasonsGetThemOnceAndDoNotMove)
     // Once a run: stripped again, the memo is not looked at again.
     keep(m, takes.id, reworkBare(found.value()));
     QCoro::waitFor(fillMissingReasons(m, takes));
-    EXPECT_EQ(m.listener().goodBits.value(takes.id).bits, reworkBare(found.value()));
+    EXPECT_EQ(m.listener().goodBits().value(takes.id).bits, reworkBare(found.value()));
 }
 
 TEST_F(ReasonReworkTest, NothingRunsWithEveryReasonKeptOrNoRecordAndAnUnreadableFileChangesNothing)
@@ -104,11 +105,11 @@ TEST_F(ReasonReworkTest, NothingRunsWithEveryReasonKeptOrNoRecordAndAnUnreadable
     QCoro::waitFor(fillMissingReasons(m, none));
     EXPECT_FALSE(reasonsReworked().contains(kept.id)) << "every reason is kept";
     EXPECT_FALSE(reasonsReworked().contains(none.id)) << "no record";
-    EXPECT_FALSE(m.listener().goodBits.contains(none.id));
+    EXPECT_FALSE(m.listener().goodBits().contains(none.id));
 
     QCoro::waitFor(fillMissingReasons(m, unreadable));
     EXPECT_TRUE(reasonsReworked().contains(unreadable.id));
-    EXPECT_EQ(m.listener().goodBits.value(unreadable.id).bits,
+    EXPECT_EQ(m.listener().goodBits().value(unreadable.id).bits,
               (std::vector<GoodBit>{GoodBit{30, 55, 0.9, std::nullopt, std::nullopt}}));
 }
 

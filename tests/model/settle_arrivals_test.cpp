@@ -4,12 +4,14 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 namespace vellory::testing {
 namespace {
 
 // A Listener with a run under way.
-class BusyListener : public ListenerSeam
+class BusyListener : public test::FakeListener
 {
 public:
     bool isIdle() const override { return false; }
@@ -29,10 +31,10 @@ protected:
             loose.append(m.id);
         }
         writeState(QStringLiteral("sort.json"), sortOf({song("Harbour", {"s0"})}, loose));
-        std::unique_ptr<ListenerSeam> listener;
+        std::unique_ptr<ListenerSeam> listener = std::make_unique<test::FakeListener>();
         if (busy)
             listener = std::make_unique<BusyListener>();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
         app->arrivals().setArrivals(QSet<QString>(loose.cbegin(), loose.cend()));
         return *app;
@@ -119,7 +121,7 @@ TEST_F(SettleArrivalsTest, WhileListeningRunsOnlyHeardArrivalsSettle)
     EXPECT_EQ(m.arrivals().arrivals(), (QSet<QString>{"new", "hum"})) << "none heard yet";
     EXPECT_FALSE(settledLogged());
 
-    m.listener().keptLabels.insert("new", {});
+    test::fake(m.listener()).keptLabels().insert("new", {});
     m.arrivals().settleArrivals();
     EXPECT_EQ(m.arrivals().arrivals(), QSet<QString>{"hum"});
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"s0", "new"}));

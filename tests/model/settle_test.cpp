@@ -5,6 +5,8 @@
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/auto_sorted.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QRegularExpression>
 
@@ -12,7 +14,7 @@ namespace vellory::testing {
 namespace {
 
 // A Listener with a run going.
-class BusyListener : public ListenerSeam
+class BusyListener : public test::FakeListener
 {
 public:
     bool isIdle() const override { return false; }
@@ -32,10 +34,10 @@ protected:
         }
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Harbour", {"h1"}), song("Maple", {"m1"})}, ids));
-        std::unique_ptr<ListenerSeam> listener;
+        std::unique_ptr<ListenerSeam> listener = std::make_unique<test::FakeListener>();
         if (busy)
             listener = std::make_unique<BusyListener>();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener));
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
         app->arrivals().setArrivals(QSet<QString>(ids.begin(), ids.end()));
         return *app;
@@ -114,11 +116,11 @@ TEST_F(SettleTest, OnlyReadyArrivalsSettleAndSomeLeaveWithoutAWord)
     Defaults::shared().setValue("keepNewMemosTidy", true);
     // A run going: only the memo whose sound labels are in settles.
     AppModel &busy = waiting({memo("n1", "Harbour bridge"), memo("n2", "Maple tree", 5)}, true);
-    busy.listener().keptLabels.insert("n2", {});
+    test::fake(busy.listener()).keptLabels().insert("n2", {});
     busy.arrivals().settleArrivals();
     EXPECT_EQ(busy.arrivals().arrivals(), QSet<QString>{"n1"});
     EXPECT_EQ(songMemos("Maple"), (QStringList{"m1", "n2"}));
-    busy.listener().keptLabels.clear();
+    test::fake(busy.listener()).keptLabels().clear();
     busy.cornerCards().setToast(std::nullopt);
     busy.arrivals().settleArrivals(); // nothing labelled: nothing happens
     EXPECT_EQ(busy.arrivals().arrivals(), QSet<QString>{"n1"});

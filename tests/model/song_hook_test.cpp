@@ -55,10 +55,10 @@ TEST_F(SongHookModelTest, NotThatIsWrittenToTheAppsLyricsAtOnceUnderTheSongsName
     heard.memos.insert("a2", hookTestLines({"we fly Paper Planes,"}));
     heard.memos.insert("b1", hookTestLines({"paper planes"}));
     heard.save();
+    nextListener = OwnedListener::forApp(Clock::shared());
     AppModel &m = make({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20)},
                        sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"})}));
     m.setFolder(recordings.path());
-    m.useOwnedListener(Clock::shared());
     Listener &listener = static_cast<OwnedListener &>(m.listener()).real();
     listener.loadKeptFiles();
 

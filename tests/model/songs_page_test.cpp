@@ -6,6 +6,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/windows/windows_model.h"
+#include "support/fake_listener.h"
 
 namespace vellory::testing {
 namespace {
@@ -269,10 +270,10 @@ TEST_F(SongsPage, TheSortIsKeptAndBadTextReadsAsRecent)
 TEST_F(SongsPage, TheSoundMixOfASong)
 {
     AppModel &model = makeLibrary();
-    model.listener().keptLabels.insert("b1", {"Vocals", "Guitar", "Not sure"});
-    model.listener().keptLabels.insert("b2", {"Guitar", "Guitar"});
-    model.listener().keptLabels.insert("b3", {"Keys"});
-    model.listener().keptLabels.insert("a1", {"Not sure"});
+    test::fake(model.listener()).keptLabels().insert("b1", {"Vocals", "Guitar", "Not sure"});
+    test::fake(model.listener()).keptLabels().insert("b2", {"Guitar", "Guitar"});
+    test::fake(model.listener()).keptLabels().insert("b3", {"Keys"});
+    test::fake(model.listener()).keptLabels().insert("a1", {"Not sure"});
     const QList<std::pair<QString, int>> mix = model.songsPage().soundMix(songID("Blue Sky"));
     EXPECT_EQ(mix, (QList<std::pair<QString, int>>{{"Guitar", 3}, {"Keys", 1}, {"Vocals", 1}}));
     EXPECT_TRUE(model.songsPage().soundMix(songID("Ashes")).isEmpty()) << "only Not sure";

@@ -11,6 +11,8 @@
 #include "export/stretch_render.h"
 #include "platform/audio/audio_file.h"
 #include "model/playing/playing_model.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -52,22 +54,22 @@ TEST_F(StudyTest, OpeningLoadsColdAndClosingUnloadsOnlyWhatWasNotPlaying)
     m.setDetail(Detail::memo("b"));
     s.openMemoStudy(memoOf("a"));
     EXPECT_TRUE(m.showingBigPlayer());
-    EXPECT_EQ(m.player().currentID, "a");
-    EXPECT_FALSE(m.player().playing) << "opening does not play";
+    EXPECT_EQ(m.player().currentID(), "a");
+    EXPECT_FALSE(m.player().playing()) << "opening does not play";
     EXPECT_TRUE(s.study().loadedCold);
     EXPECT_FALSE(m.detail());
     EXPECT_EQ(s.study().memoID(), "a");
     EXPECT_EQ(s.hints().current(), MemoHints::Kind::zoom);
     m.navigation().closeMemoScreen();
-    EXPECT_FALSE(m.player().currentID) << "a memo opened only to look at goes again";
+    EXPECT_FALSE(m.player().currentID()) << "a memo opened only to look at goes again";
     EXPECT_FALSE(s.hints().current());
 
     m.playing().play(memoOf("b"));
     s.openMemoStudy(memoOf("b"));
     EXPECT_FALSE(s.study().loadedCold);
     m.navigation().closeMemoScreen();
-    EXPECT_EQ(m.player().currentID, "b");
-    EXPECT_TRUE(m.player().playing);
+    EXPECT_EQ(m.player().currentID(), "b");
+    EXPECT_TRUE(m.player().playing());
 
     m.setScreen(Screen::sorting);
     s.openMemoStudy(memoOf("a"));
@@ -297,50 +299,50 @@ TEST_F(StudyTest, SpaceAndTheLoopKey)
 {
     AppModel &m = withFiles({memo("a", "A", 0, 120.0)});
     StudyActions &s = m.study();
-    m.listener().keptChapters.insert("a", {Chapter{0, "A"}, Chapter{30, "B"}, Chapter{75, "C"}});
+    test::fake(m.listener()).keptChapters().insert("a", {Chapter{0, "A"}, Chapter{30, "B"}, Chapter{75, "C"}});
     s.openMemoStudy(memoOf("a"));
-    PlayerSeam &p = m.player();
+    test::FakePlayer &p = test::fake(m.player());
 
     s.spaceOnMemoScreen(true);
-    EXPECT_TRUE(p.playing);
-    p.currentTime = 40;
+    EXPECT_TRUE(p.playing());
+    p.currentTime() = 40;
     clock.advance(200);
     s.spaceOnMemoScreen(true);
-    EXPECT_TRUE(p.playing) << "a quick second press starts over and plays";
-    EXPECT_EQ(p.currentTime, 0);
+    EXPECT_TRUE(p.playing()) << "a quick second press starts over and plays";
+    EXPECT_EQ(p.currentTime(), 0);
     clock.advance(400);
     s.spaceOnMemoScreen(true);
-    EXPECT_FALSE(p.playing);
+    EXPECT_FALSE(p.playing());
 
-    p.currentTime = 40;
+    p.currentTime() = 40;
     s.toggleLoop();
-    EXPECT_EQ(p.loop, (TimeRange{30, 75}));
+    EXPECT_EQ(p.loop(), (TimeRange{30, 75}));
     EXPECT_TRUE(Defaults::shared().boolValue("hintLooped"));
     s.toggleLoop();
-    EXPECT_FALSE(p.loop);
+    EXPECT_FALSE(p.loop());
     s.study().setSelection(TimeRange{10, 12});
     s.toggleLoop();
-    EXPECT_EQ(p.loop, (TimeRange{10, 12}));
-    EXPECT_TRUE(p.playing);
+    EXPECT_EQ(p.loop(), (TimeRange{10, 12}));
+    EXPECT_TRUE(p.playing());
     s.toggleLoop();
     s.study().setSelection(TimeRange{10, 10.2});
-    p.currentTime = 100;
+    p.currentTime() = 100;
     s.toggleLoop();
-    ASSERT_TRUE(p.loop);
-    EXPECT_EQ(p.loop->lower, 75) << "a selection under 0.3 s loops the chapter";
-    EXPECT_NEAR(p.loop->upper, 119.95, 1e-9);
+    ASSERT_TRUE(p.loop());
+    EXPECT_EQ(p.loop()->lower, 75) << "a selection under 0.3 s loops the chapter";
+    EXPECT_NEAR(p.loop()->upper, 119.95, 1e-9);
     s.toggleLoop();
     s.chapterSetting().setOn(false);
-    p.currentTime = 30;
+    p.currentTime() = 30;
     s.toggleLoop();
-    EXPECT_EQ(p.loop, (TimeRange{30, 38})) << "chapters off: the default stretch";
+    EXPECT_EQ(p.loop(), (TimeRange{30, 38})) << "chapters off: the default stretch";
 }
 
 TEST_F(StudyTest, ChaptersAreSplitNamedAndMerged)
 {
     AppModel &m = withFiles({memo("a", "A", 0, 120.0)});
     StudyActions &s = m.study();
-    m.listener().keptLabels.insert("a", {"Quiet", "Guitar", "Vocals", "Drums"});
+    test::fake(m.listener()).keptLabels().insert("a", {"Quiet", "Guitar", "Vocals", "Drums"});
     EXPECT_EQ(s.chapterLabel(memoOf("a")), "Guitar and Vocals");
     EXPECT_FALSE(s.splitChapters({0.3}, memoOf("a")));
     EXPECT_FALSE(s.splitChapters({119.8}, memoOf("a")));
@@ -361,7 +363,7 @@ TEST_F(StudyTest, ChaptersAreSplitNamedAndMerged)
     m.songs().undo();
     EXPECT_EQ(m.chapters(memoOf("a")).size(), 2);
 
-    m.listener().keptLabels.insert("a", {"Quiet"});
+    test::fake(m.listener()).keptLabels().insert("a", {"Quiet"});
     EXPECT_EQ(s.chapterLabel(memoOf("a")), "Music");
 }
 
@@ -375,7 +377,7 @@ TEST_F(StudyTest, TheInstrumentHeardIsNamedOnlyWhenItIsTheOnlyOne)
         std::optional<QString> heard;
     } cases[] = {{{"Guitar", "Vocals"}, QStringLiteral("guitar")}, {{"Guitar", "Keys"}, std::nullopt}, {{"Vocals"}, std::nullopt}};
     for (const auto &c : cases) {
-        m.listener().keptLabels.insert("a", c.labels);
+        test::fake(m.listener()).keptLabels().insert("a", c.labels);
         EXPECT_EQ(m.study().currentMemoInstrument(), c.heard) << c.labels.join(',').toStdString();
     }
 }
@@ -390,16 +392,16 @@ TEST_F(StudyTest, ResettingTheSoundIsOneUndoStepThatFindsTheMemoLater)
 
     m.player().setSound("a", StudySound{0.75f, 0, 1});
     s.resetSound(memoOf("b"));
-    EXPECT_EQ(m.player().sound.speed, 0.75f) << "only the memo the player holds";
+    EXPECT_EQ(m.player().sound().speed, 0.75f) << "only the memo the player holds";
     s.resetSound(memoOf("a"));
-    EXPECT_TRUE(m.player().sound.isNeutral());
+    EXPECT_TRUE(m.player().sound().isNeutral());
     ASSERT_TRUE(m.songs().canUndo());
 
     m.playing().play(memoOf("b"));
     m.songs().undo();
-    EXPECT_TRUE(m.player().sound.isNeutral()) << "b keeps its own sound";
+    EXPECT_TRUE(m.player().sound().isNeutral()) << "b keeps its own sound";
     m.playing().play(memoOf("a"));
-    EXPECT_EQ(m.player().sound, (StudySound{0.75f, 0, 1})) << "a gets its sound back when loaded";
+    EXPECT_EQ(m.player().sound(), (StudySound{0.75f, 0, 1})) << "a gets its sound back when loaded";
 }
 
 TEST_F(StudyTest, GoingToAMemosSongRevealsItWhereItLives)

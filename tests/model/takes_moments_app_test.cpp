@@ -6,6 +6,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
 #include "model_fixture.h"
+#include "support/fake_listener.h"
 
 #include <QTemporaryDir>
 
@@ -24,7 +25,7 @@ protected:
         AppModel &model = make({m});
         GoodBitRecord record;
         record.bits = {GoodBit{20, 30, 0.9}, GoodBit{60, 70, 0.5}};
-        model.listener().goodBits.insert("m", record);
+        test::fake(model.listener()).goodBits().insert("m", record);
         return model;
     }
     Memo theMemo() const { return app->songs().memos().value("m"); }
@@ -54,7 +55,7 @@ TEST_F(MarkersTest, TheInstrumentWordIsTheOneInstrumentLabelInLowerCase)
     };
     AppModel &model = makeWithMemo();
     for (const Case &c : cases) {
-        model.listener().keptLabels.insert("m", c.labels);
+        test::fake(model.listener()).keptLabels().insert("m", c.labels);
         EXPECT_EQ(model.relations().instrumentWord(theMemo()), c.word) << c.labels.join(", ").toStdString();
     }
 }
@@ -62,7 +63,7 @@ TEST_F(MarkersTest, TheInstrumentWordIsTheOneInstrumentLabelInLowerCase)
 TEST_F(MarkersTest, MomentsShowBesideTheGoodBitsUnlessWithinEightSecondsOfOne)
 {
     AppModel &model = makeWithMemo(95);
-    model.listener().keptLabels.insert("m", {"Vocals", "Keys"});
+    test::fake(model.listener()).keptLabels().insert("m", {"Vocals", "Keys"});
     model.relations().momentStore().setMoments(
         {{5, Kind::voiceIn, {}}, {27.9, Kind::peak, {}}, {40, Kind::musicIn, {}}, {90, Kind::lift, 4}}, "m");
 
@@ -107,13 +108,13 @@ TEST_F(MarkersTest, RemovingAGoodBitOrAMomentIsOneUndoStepWithTheToast)
         EXPECT_EQ(starts(), (std::vector<double>{20, 45, 60})) << "the undo brings the marker back";
     }
     EXPECT_FALSE(model.study().study().whyOpen()) << "the why panel of a removed marker closes";
-    EXPECT_TRUE(model.listener().goodBits.value("m").dismissed.empty());
+    EXPECT_TRUE(model.listener().goodBits().value("m").dismissed.empty());
 }
 
 TEST_F(MarkersTest, RemovingAMarkerOfAMemoWithNoRecordChangesNothingAndSaysNothing)
 {
     AppModel &model = makeWithMemo();
-    model.listener().goodBits.clear();
+    test::fake(model.listener()).goodBits().clear();
     const qsizetype steps = model.songs().undoStack().size();
     model.relations().removeMoment(GoodBit{20, 30, 0.9}, theMemo());
     EXPECT_EQ(model.songs().undoStack().size(), steps);

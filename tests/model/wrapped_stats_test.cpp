@@ -2,6 +2,7 @@
 #include "model/app_model.h"
 #include "model/model_fixture.h"
 #include "model/app_model_wrapped.h"
+#include "support/fake_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ protected:
         AnalysisResult result;
         result.key = key;
         result.bpm = bpm;
-        m.listener().keptAnalysis.insert(id, result);
-        m.listener().keptLabels.insert(id, labels);
-        ++m.listener().analysisRevision;
+        test::fake(m.listener()).keptAnalysis().insert(id, result);
+        test::fake(m.listener()).keptLabels().insert(id, labels);
+        ++test::fake(m.listener()).analysisRevision();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "selfcheck/kit/fixtures.h"
 #include "selfcheck/kit/lookups.h"
 #include "selfcheck/kit/windows.h"
+#include "support/fake_listener.h"
 #include "support/memos.h"
 #include "model/windows/windows_model.h"
 #include "model/parts/parts_model.h"
@@ -54,7 +55,7 @@ TEST_F(KitOnAModel, MemosTitledLikeAFixtureFollowTheTitleItHasNow)
 TEST_F(KitOnAModel, TheListenerHasLabelsEvenWhenEmptyAndChaptersOnlyWhenMoreThanOne)
 {
     AppModel &model = make({memo("a", "One"), memo("b", "Two")});
-    model.listener().keptLabels.insert(QStringLiteral("a"), {});
+    test::fake(model.listener()).keptLabels().insert(QStringLiteral("a"), {});
     EXPECT_TRUE(listenerHasLabels(QStringLiteral("a"), model)) << "an empty label list counts";
     EXPECT_FALSE(listenerHasLabels(QStringLiteral("b"), model));
     struct Case
@@ -66,7 +67,7 @@ TEST_F(KitOnAModel, TheListenerHasLabelsEvenWhenEmptyAndChaptersOnlyWhenMoreThan
         QList<Chapter> chapters;
         for (int i = 0; i < c.chapters; ++i)
             chapters << Chapter{double(i * 30), QStringLiteral("Music"), std::nullopt};
-        model.listener().keptChapters.insert(QStringLiteral("a"), chapters);
+        test::fake(model.listener()).keptChapters().insert(QStringLiteral("a"), chapters);
         EXPECT_EQ(listenerHasChapters(QStringLiteral("a"), model), c.has) << c.chapters << " chapters";
     }
     EXPECT_FALSE(listenerHasChapters(QStringLiteral("zz"), model));

@@ -8,6 +8,7 @@
 #include "selfcheck/sessions15to17/session17_digest.h"
 #include "selfcheck/sessions15to17/session17_spoken.h"
 #include "selfcheck/sessions15to17/session17_stop.h"
+#include "support/fake_listener.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -185,25 +186,25 @@ TEST(Session17Figures, TheStopFractionPercentAndHeardCount)
 TEST_F(Session17, TheStopTestClosesAtItsFractionAndStoresWhereTheBuildStood)
 {
     app->setScreen(Screen::sorting);
-    app->listener().shownProgress = heavy(254, 254, 100);
+    test::fake(app->listener()).shownProgress = heavy(254, 254, 100);
     stopTest(*app, 0.5);
     clock.advance(1000);
     EXPECT_TRUE(log.lines().filter("Stop test").isEmpty()) << "0.454 is short of half way";
-    EXPECT_EQ(app->listener().saves, 0);
-    app->listener().shownProgress = heavy(254, 254, 127);
+    EXPECT_EQ(test::fake(app->listener()).saves, 0);
+    test::fake(app->listener()).shownProgress = heavy(254, 254, 127);
     clock.advance(300);
     const QStringList notes = log.lines().filter("Stop test");
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes[0].startsWith("Stop test: closing for now at 55%, 127 of 254 heard, on the building screen "));
     EXPECT_EQ(Defaults::shared().value(kClosedStateKey).toList(), (QVariantList{55, 127}));
-    EXPECT_EQ(app->listener().saves, 1) << "closed for now: the listener's work saved";
+    EXPECT_EQ(test::fake(app->listener()).saves, 1) << "closed for now: the listener's work saved";
     clock.advance(5000);
     EXPECT_EQ(log.lines().filter("Stop test").size(), 1) << "it fires once";
 }
 
 TEST_F(Session17, AStopFractionAboveOneNeverFires)
 {
-    app->listener().shownProgress = heavy(254, 254, 254);
+    test::fake(app->listener()).shownProgress = heavy(254, 254, 254);
     stopTest(*app, 1.2);
     clock.advance(10000);
     EXPECT_TRUE(log.lines().filter("Stop test").isEmpty());
@@ -225,7 +226,7 @@ TEST_F(Session17, TheResumeTestHoldsWhenTheWelcomeBackLineShowsAndThenGoes)
     for (const auto &c : cases) {
         log.clear();
         app->setScreen(Screen::sorting);
-        app->listener().shownProgress = heavy(254, 127, 0);
+        test::fake(app->listener()).shownProgress = heavy(254, 127, 0);
         app->firstRun().setWelcomeBackLine(c.line);
         resumeTest(*app);
         clock.advance(500);

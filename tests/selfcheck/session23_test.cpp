@@ -16,6 +16,7 @@
 #include "selfcheck/session23/sort_screen_check.h"
 #include "self_check_launch_fixture.h"
 #include "songs/song.h"
+#include "support/fake_listener.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -433,8 +434,8 @@ TEST_F(Session23Model, TheBusyRuleAnswersOnceEveryHeavyMemoIsHeard)
         {0, 7, false},
     };
     for (const Case &c : cases) {
-        app->listener().rawProgress.heavyDone = c.done;
-        app->listener().rawProgress.heavyTotal = c.total;
+        test::fake(app->listener()).rawProgress.heavyDone = c.done;
+        test::fake(app->listener()).rawProgress.heavyTotal = c.total;
         EXPECT_EQ(rule(), c.busy) << c.done << " of " << c.total;
     }
 }

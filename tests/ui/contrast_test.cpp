@@ -23,6 +23,8 @@
 #include "ui/memoscreen/big_player_view.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/updates/update_window.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -282,9 +284,9 @@ protected:
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"})}, {"l1", "l2", "l3"}));
         for (const char *seen : {"soundsIntroSeen", "connectionsBannerHidden"})
             Defaults::shared().setValue(QString::fromLatin1(seen), true);
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
-        app->listener().keptLabels = {{"a1", {"Vocals", "Guitar"}}, {"a2", {"Guitar"}}, {"l1", {"Keys"}}};
+        test::fake(app->listener()).keptLabels() = {{"a1", {"Vocals", "Guitar"}}, {"a2", {"Guitar"}}, {"l1", {"Keys"}}};
         app->setFolder(files.path());
     }
     void TearDown() override

@@ -99,6 +99,8 @@
 // play button and back pill
 #include "ui/design/controls/back_pill.h"
 #include "ui/design/controls/play_button.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include <QHoverEvent>
 
 namespace vellory {
@@ -1522,7 +1524,7 @@ TEST_F(GalleryTest, PlayButtonFacesAndBackPill)
 // ---- the song page's small controls ----------------------------------------------------------
 TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
 {
-    AppModel model(clock, Defaults::shared());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     for (const double scale : {1.0, 1.2}) {
         useScale(scale);
         for (const bool dark : {false, true}) {

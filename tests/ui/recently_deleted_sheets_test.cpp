@@ -13,6 +13,8 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/library/looks_empty_sheet.h"
 #include "ui/library/recently_deleted_sheet.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QLabel>
 #include <QTest>
@@ -32,7 +34,7 @@ protected:
     void SetUp() override
     {
         DesignTest::SetUp();
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     }
     void TearDown() override
     {

@@ -137,6 +137,8 @@ public:
     void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh);
     // The self-check's record: the given bits, nothing dismissed, nothing saved.
     void setGoodBitsForCheck(const QString &memoID, const std::vector<GoodBit> &bits);
+    // The self-checks' and dev shots' heard words of every memo, in memory; nothing saved.
+    void setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memos);
 
     // What hearing the stems apart gave, as the stems-heard stage keeps it.
     struct StemsHeard

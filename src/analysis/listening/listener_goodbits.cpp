@@ -104,6 +104,13 @@ void Listener::setGoodBitsForCheck(const QString &memoID, const std::vector<Good
     noteChanged(Kind::bits);
 }
 
+void Listener::setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memos)
+{
+    assertMainThread();
+    m_lyrics.memos = memos;
+    noteChanged(Kind::lyrics);
+}
+
 void Listener::forgetChangedUnreadable(const QList<Memo> &memos)
 {
     for (const Memo &memo : memos) {

@@ -89,7 +89,7 @@ void playRichestMemo(AppModel &app)
         return;
     showMemoInSong(*memo, app);
     app.setDetail(std::nullopt);
-    if (app.player().currentID == memo->id)
+    if (app.player().currentID() == memo->id)
         return;
     app.goodBitsModel().playGoodBit(*memo);
     pausePlayerSoon(app);

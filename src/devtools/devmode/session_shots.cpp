@@ -9,6 +9,7 @@
 #include "model/app_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/owned_listener.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/app_model_wrapped.h"
@@ -236,9 +237,9 @@ void stageShownListening(AppModel &app, const std::optional<ListenProgress> &pro
     ListenerSeam &listener = app.listener();
     if (!listener.isIdle())
         return;
-    listener.shownProgress = listener.rawProgress = progress.value_or(ListenProgress{});
-    listener.wallNow = ListenerSeam::Wall{};
-    listener.activity = ListenerActivity{};
+    if (auto *owned = dynamic_cast<OwnedListener *>(&listener))
+        owned->real().setProgressForChecks(progress.value_or(ListenProgress{}));
+    listener.setActivity(ListenerActivity{});
     emit app.changed();
 }
 
@@ -259,16 +260,9 @@ void showBuildingAt(AppModel &app, double fraction)
     progress.heavyTotal = n;
     progress.library = n;
     progress.update();
-    ListenerSeam::Wall shown;
-    for (int i = 0; i < n; ++i) {
-        if (i < d)
-            shown.heard.insert(wall[i].id);
-        else if (i < d + 4)
-            shown.hearing.insert(wall[i].id);
-    }
-    listener.shownProgress = listener.rawProgress = progress;
-    listener.wallNow = shown;
-    listener.activity = ListenerActivity::splitting(d < n ? wall[d].title : QStringLiteral("car park melody"));
+    if (auto *owned = dynamic_cast<OwnedListener *>(&listener))
+        owned->real().setProgressForChecks(progress);
+    listener.setActivity(ListenerActivity::splitting(d < n ? wall[d].title : QStringLiteral("car park melody")));
     emit app.changed();
 }
 

@@ -66,7 +66,7 @@ void shotFlagOn(AppModel &app, void (AppModel::*set)(const bool &))
     (app.*set)(true);
 }
 
-QList<HeardLine> shotHeardLines(AppModel &app, const QString &memoID) { return app.listener().lyrics.value(memoID); }
+QList<HeardLine> shotHeardLines(AppModel &app, const QString &memoID) { return app.listener().lyrics().value(memoID); }
 
 bool shotIsLooseOrSpecial(const QUuid &id)
 {
@@ -83,7 +83,7 @@ std::optional<Memo> shotMemoByID(AppModel &app, const QString &id)
 // folder is known. Gives whether it was already there.
 bool shotPlayFrom(AppModel &app, const Memo &memo, double from)
 {
-    if (app.player().currentID == memo.id)
+    if (app.player().currentID() == memo.id)
         return true;
     if (app.folder()) {
         app.arrivals().logSongPlay(memo);
@@ -96,7 +96,7 @@ bool shotPlayFrom(AppModel &app, const Memo &memo, double from)
 // The heard words of lyrics.json again, or none when it is missing or unreadable.
 void putBackHeardLyrics(AppModel &app)
 {
-    app.listener().lyrics = LyricsFile::load().memos;
+    app.listener().setHeardLinesForCheck(LyricsFile::load().memos);
     emit app.changed();
 }
 
@@ -131,14 +131,14 @@ void bigPlayerSetUp(AppModel &app)
     if (!shotPlayFrom(app, *memo, t)) {
         shotLater(app, 400, [&app, t] {
             PlayerSeam &player = app.player();
-            if (player.playing)
+            if (player.playing())
                 player.togglePlay();
             player.seek(t);
             player.setLoop(TimeRange{std::max(t - 0.5, 0.0), t + 4.0});
-            if (player.currentID) {
-                StudySound sound = player.sound;
+            if (player.currentID()) {
+                StudySound sound = player.sound();
                 sound.speed = 0.75f;
-                player.setSound(*player.currentID, sound);
+                player.setSound(*player.currentID(), sound);
             }
         });
     }
@@ -404,7 +404,7 @@ QList<Shot> firstPageShots()
          {}},
         {QStringLiteral("bigPlayer"), 2.0, bigPlayerSetUp,
          [](AppModel &app) {
-             if (app.player().loop)
+             if (app.player().loop())
                  app.player().setLoop(std::nullopt);
              app.setShowingBigPlayer(false);
              putBackHeardLyrics(app);

@@ -26,7 +26,7 @@ std::optional<Memo> richestOf(const QList<MemoRichness> &memos)
 std::optional<Memo> richestMemo(AppModel &app)
 {
     QList<MemoRichness> rows;
-    const GoodBitFile &kept = app.listener().goodBits;
+    const GoodBitFile &kept = app.listener().goodBits();
     for (const Memo &memo : app.songs().allMemos()) {
         const auto record = kept.constFind(memo.id);
         rows.append({memo, record == kept.constEnd() ? 0 : int(record->shownBits().size()), int(app.chapters(memo).size())});
@@ -82,7 +82,9 @@ void fillSampleLyrics(AppModel &app)
         lineStart = (line.words.isEmpty() ? lineStart : line.words.last().end) + 1.2;
         lines.append(line);
     }
-    app.listener().lyrics.insert(longest->id, lines);
+    QMap<QString, QList<HeardLine>> heard = app.listener().lyrics();
+    heard.insert(longest->id, lines);
+    app.listener().setHeardLinesForCheck(heard);
     // The views that show heard words follow the model's change.
     emit app.changed();
 }
@@ -90,7 +92,7 @@ void fillSampleLyrics(AppModel &app)
 QCoro::Task<void> pausePlayerSoon(AppModel &app)
 {
     co_await ClockSleep{Clock::shared(), 400, &app};
-    if (app.player().playing)
+    if (app.player().playing())
         app.player().togglePlay();
 }
 

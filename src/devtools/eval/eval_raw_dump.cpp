@@ -103,7 +103,7 @@ void writeRawDump(AppModel &model, const QList<Memo> &memos, const Key &key, con
             appSong.insert(id, song.id.toString(QUuid::WithoutBraces).toUpper());
     const QHash<QString, QString> songs = keySongs(key);
     const QMap<QString, JudgedAnalysis> &judged = model.judgedAnalyses();
-    const QMap<QString, AnalysisResult> &kept = model.listener().keptAnalysis;
+    const QMap<QString, AnalysisResult> &kept = model.listener().keptAnalysis();
     QJsonArray memoObjects;
     for (const Memo &m : memos) {
         RawMemoFacts f;

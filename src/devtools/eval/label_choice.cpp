@@ -418,7 +418,7 @@ LyricsKeyFile chooseLyricChecks(const LyricChoiceInputs &in, const QDateTime &no
 }
 
 namespace {
-QList<HeardLine> labelHeardOf(AppModel &model, const QString &id) { return model.listener().lyrics.value(id); }
+QList<HeardLine> labelHeardOf(AppModel &model, const QString &id) { return model.listener().lyrics().value(id); }
 } // namespace
 
 std::optional<PairsKeyFile> choosePairs(AppModel &model)

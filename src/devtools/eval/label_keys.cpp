@@ -24,7 +24,7 @@ void playFromSpot(const QString &memoID, std::optional<double> moment, AppModel 
     const auto memo = model.songs().memos().constFind(memoID);
     if (memo == model.songs().memos().cend())
         return;
-    if (model.player().currentID == memoID) {
+    if (model.player().currentID() == memoID) {
         model.player().togglePlay();
         return;
     }

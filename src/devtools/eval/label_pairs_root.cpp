@@ -372,9 +372,9 @@ public:
     void refresh()
     {
         const PlayerSeam &player = m_model->player();
-        const bool loaded = player.currentID == m_id;
-        m_play->setPlaying(loaded && player.playing);
-        const double position = loaded ? player.currentTime : labelSpot(m_moment);
+        const bool loaded = player.currentID() == m_id;
+        m_play->setPlaying(loaded && player.playing());
+        const double position = loaded ? player.currentTime() : labelSpot(m_moment);
         m_clock->setText(clockText(position));
         m_bar->show(position, m_duration, labelSpot(m_moment));
         QPalette p = m_clock->palette();
@@ -692,7 +692,7 @@ QWidget *LabelPairsRoot::lyricPage()
     auto *heard = new QVBoxLayout;
     heard->setSpacing(8);
     heard->addWidget(markingText(QStringLiteral("What the app heard"), Face::instrumentSansSemiBold, 14, page, 0.7));
-    const QList<HeardLine> lines = m_model->listener().lyrics.value(entry.id);
+    const QList<HeardLine> lines = m_model->listener().lyrics().value(entry.id);
     if (lines.isEmpty()) {
         for (const QString &line : entry.lines)
             heard->addWidget(markingText(line, Face::instrumentSansRegular, 17, page));

@@ -107,21 +107,21 @@ QCoro::Task<void> runLabelSelfCheck(AppModel &model, LabelSession &session, Labe
         session.setIndex(0);
     const PairsKeyFile::Pair first = session.pairs()->pairs[0];
     const PlayerSeam &player = model.player();
-    auto near = [&](std::optional<double> moment) { return std::abs(player.currentTime - labelSpot(moment)) < 2.0; };
+    auto near = [&](std::optional<double> moment) { return std::abs(player.currentTime() - labelSpot(moment)) < 2.0; };
     auto markOf = [&](qint64 i) { return session.pairs()->pairs[i].mark.value_or(QString()); };
     auto lyricMark = [&](qint64 i) { return session.lyrics()->memos[i].mark.value_or(QString()); };
 
     co_await pressLabelKey(QStringLiteral("f"), Qt::Key_F);
     record(QStringLiteral("F plays the left memo from its spot"),
-           player.currentID == first.a && player.playing && near(first.momentA));
+           player.currentID() == first.a && player.playing() && near(first.momentA));
     co_await pressLabelKey(QStringLiteral("j"), Qt::Key_J);
     record(QStringLiteral("J plays the right memo from its spot"),
-           player.currentID == first.b && player.playing && near(first.momentB));
+           player.currentID() == first.b && player.playing() && near(first.momentB));
     co_await pressLabelKey(QStringLiteral(" "), Qt::Key_Space);
-    record(QStringLiteral("Space pauses"), player.currentID == first.b && !player.playing);
+    record(QStringLiteral("Space pauses"), player.currentID() == first.b && !player.playing());
     co_await pressLabelKey(QStringLiteral("y"), Qt::Key_Y);
     record(QStringLiteral("Y marks same and moves on"),
-           session.index() == 1 && markOf(0) == QLatin1String("same") && !player.currentID);
+           session.index() == 1 && markOf(0) == QLatin1String("same") && !player.currentID());
     co_await pressLabelKey(QStringLiteral("n"), Qt::Key_N);
     record(QStringLiteral("N marks not the same"), session.index() == 2 && markOf(1) == QLatin1String("different"));
     co_await pressLabelKey(QStringLiteral("s"), Qt::Key_S);
@@ -143,7 +143,7 @@ QCoro::Task<void> runLabelSelfCheck(AppModel &model, LabelSession &session, Labe
     co_await ClockSleep{Clock::shared(), 300, nullptr};
     const QString lyricMemo = session.lyrics()->memos[0].id;
     co_await pressLabelKey(QStringLiteral(" "), Qt::Key_Space);
-    record(QStringLiteral("Space plays the memo from its first word"), player.currentID == lyricMemo && player.playing);
+    record(QStringLiteral("Space plays the memo from its first word"), player.currentID() == lyricMemo && player.playing());
     const qint64 pairs = session.pairCount();
     co_await pressLabelKey(QStringLiteral("1"), Qt::Key_1);
     record(QStringLiteral("1 marks right"), session.index() == pairs + 1 && lyricMark(0) == QLatin1String("right"));

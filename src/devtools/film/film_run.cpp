@@ -7,6 +7,7 @@
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/owned_listener.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -60,7 +61,7 @@ std::optional<Memo> filmMemoByID(AppModel &app, const QString &id)
 
 void filmPauseIfPlaying(AppModel &app)
 {
-    if (app.player().playing)
+    if (app.player().playing())
         app.player().togglePlay();
 }
 
@@ -87,8 +88,8 @@ FilmScene sortScene()
                         }});
     scene.tearDown = [](AppModel &app) {
         app.firstRun().goInside(QStringLiteral("preview"));
-        app.listener().shownProgress = {};
-        app.listener().wallNow = {};
+        if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener()))
+            owned->real().setProgressForChecks({});
         emit app.changed();
         app.navigation().showTab(AppTab::home);
     };
@@ -264,21 +265,12 @@ void showListenPreview(AppModel &app, double fraction)
     const QList<Memo> wall = app.firstRun().wallMemos();
     const int n = int(wall.size());
     const int d = int(std::floor(n * std::clamp(fraction, 0.0, 1.0)));
-    ListenerSeam::Wall shown;
-    for (int i = 0; i < n; ++i) {
-        if (i < d)
-            shown.heard.insert(wall[i].id);
-        else if (i < d + 4)
-            shown.hearing.insert(wall[i].id);
-    }
     ListenProgress progress;
     progress.phase = ListenProgress::Phase::Heavy;
     progress.done = d;
     progress.total = n;
-    listener.quickDone = true;
-    listener.shownProgress = progress;
-    listener.rawProgress = progress;
-    listener.wallNow = shown;
+    if (auto *owned = dynamic_cast<OwnedListener *>(&listener))
+        owned->real().setProgressForChecks(progress);
     emit app.changed();
 }
 

@@ -85,10 +85,10 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
         co_return false;
     }
     const AppTab startPage = app.tab();
-    if (app.player().currentID != memo->id)
+    if (app.player().currentID() != memo->id)
         app.playing().play(*memo);
     co_await flowPause(app, 400);
-    if (app.player().playing)
+    if (app.player().playing())
         app.player().togglePlay();
 
     QStringList failures;

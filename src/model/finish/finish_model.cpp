@@ -194,7 +194,7 @@ FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
     ++const_cast<FinishModel *>(this)->m_progressComputes;
     FinishLine::SongFacts facts;
     const QList<Memo> memos = m_app.songs().memosOfSong(songID);
-    const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics;
+    const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics();
     for (const Memo &memo : memos) {
         facts.memoParts.append(m_app.songParts().parts(memo));
         if (const auto lines = heard.constFind(memo.id); lines != heard.constEnd() && !lines->isEmpty())
@@ -230,7 +230,7 @@ void FinishModel::logLibrarySummary()
     const bool stems = finishStemsOn(m_app);
     int split = 0;
     int anyWords = 0;
-    const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics;
+    const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics();
     for (const Memo &memo : all) {
         split += m_app.hasStems(memo.id) ? 1 : 0;
         if (stems)

@@ -279,7 +279,7 @@ int FirstRunModel::countMemosWithLyrics() const
     int count = 0;
     const ListenerSeam &listener = m_links.listener();
     for (const Memo &memo : m_songs.allMemos())
-        if (m_links.labels(memo).contains(QStringLiteral("Vocals")) && !listener.lyrics.value(memo.id).isEmpty())
+        if (m_links.labels(memo).contains(QStringLiteral("Vocals")) && !listener.lyrics().value(memo.id).isEmpty())
             ++count;
     return count;
 }

@@ -192,13 +192,13 @@ std::optional<QSet<QString>> ListeningModel::chapterLabels(const QString &memoID
 {
     const ListenerSeam &listener = m_links.listener();
     QStringList heard;
-    const auto stems = listener.keptStems.constFind(memoID);
-    if (stems != listener.keptStems.constEnd() && stems->shown)
+    const auto stems = listener.keptStems().constFind(memoID);
+    if (stems != listener.keptStems().constEnd() && stems->shown)
         heard = *stems->shown;
     else
-        heard = listener.keptLabels.value(memoID);
-    const auto style = listener.styles.constFind(memoID);
-    heard = applyGuitarRule(heard, style == listener.styles.constEnd() ? std::nullopt
+        heard = listener.keptLabels().value(memoID);
+    const auto style = listener.styles().constFind(memoID);
+    heard = applyGuitarRule(heard, style == listener.styles().constEnd() ? std::nullopt
                                                                         : std::optional<StyleSound>(*style));
     return ownSoundsSet(heard);
 }

@@ -39,7 +39,7 @@ class ListeningLinks
 {
 public:
     virtual ~ListeningLinks() = default;
-    // The app's listener now: the launch swaps the in-memory one for the real one.
+    // The app's listener: the real one in the app, an in-memory one in tests.
     virtual ListenerSeam &listener() = 0;
     // The Voice Memos Recordings folder, when known.
     virtual std::optional<QString> folder() const = 0;

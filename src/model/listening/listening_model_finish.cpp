@@ -15,8 +15,8 @@ void ListeningModel::useRealListener(Listener &real)
     m_chapterKeeper = std::make_unique<ListenerChapterKeeper>(real);
     // Style profiles live in the one store; the lookups read them through the seam.
     m_styles = std::make_unique<Styles>(m_clock);
-    m_links.listener().styles = m_styles->kept;
-    connect(m_styles.get(), &Styles::revisionChanged, this, [this] { m_links.listener().styles = m_styles->kept; });
+    m_links.listener().setStyles(m_styles->kept);
+    connect(m_styles.get(), &Styles::revisionChanged, this, [this] { m_links.listener().setStyles(m_styles->kept); });
 }
 
 void ListeningModel::fillStyles()
@@ -26,7 +26,7 @@ void ListeningModel::fillStyles()
     QList<Memo> heard;
     const ListenerSeam &listener = m_links.listener();
     for (const Memo &memo : m_songs.allMemos()) {
-        if (listener.keptLabels.contains(memo.id))
+        if (listener.keptLabels().contains(memo.id))
             heard.append(memo);
     }
     m_styles->fill(heard, [self = QPointer<ListeningModel>(this)] { return self && self->listenerBusy(); });

@@ -37,9 +37,9 @@ class PlayingLinks
 {
 public:
     virtual ~PlayingLinks() = default;
-    // The app's player now: the launch swaps the in-memory one for the real one.
+    // The app's player: the real one in the app, an in-memory one in tests.
     virtual PlayerSeam &player() = 0;
-    // The demo player a run is heard through; none while the app's player is the in-memory one.
+    // The demo player a run is heard through; none unless the app's player is the real one.
     virtual DemoPlayer *demoPlayer() = 0;
     // The Voice Memos Recordings folder, when known.
     virtual std::optional<QString> folder() const = 0;
@@ -94,7 +94,7 @@ public:
     const QString &lastShareFolder() const { return m_shareFolder; }
 
     // ---- hearing a song as one run (playing_model_hear.cpp) ----
-    // The one hearing session, over the demo player; none while the player is in memory.
+    // The one hearing session, over the demo player; none unless the player is the real one.
     HearSession *hearSession();
     bool isHearing() const;
     void stopHearing();

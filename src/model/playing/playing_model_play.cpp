@@ -33,9 +33,9 @@ QString playFileName(QString name)
 
 std::optional<Memo> PlayingModel::playingMemo() const
 {
-    if (!m_links.player().currentID)
+    if (!m_links.player().currentID())
         return std::nullopt;
-    const auto found = m_songs.memos().constFind(*m_links.player().currentID);
+    const auto found = m_songs.memos().constFind(*m_links.player().currentID());
     if (found == m_songs.memos().constEnd())
         return std::nullopt;
     return *found;
@@ -49,7 +49,7 @@ void PlayingModel::play(const Memo &memo)
     m_links.logSongPlay(memo);
     m_links.markPlayedSeen(memo.id);
     PlayerSeam &player = m_links.player();
-    if (player.currentID == memo.id && player.loaded) {
+    if (player.currentID() == memo.id && player.loaded()) {
         player.togglePlay();
         return;
     }
@@ -64,7 +64,7 @@ void PlayingModel::play(const Memo &memo, double from)
         return;
     m_links.logSongPlay(memo);
     PlayerSeam &player = m_links.player();
-    if ((player.currentID == memo.id && player.loaded) || player.load(memo, *folder))
+    if ((player.currentID() == memo.id && player.loaded()) || player.load(memo, *folder))
         player.play(from);
 }
 
@@ -78,7 +78,7 @@ bool PlayingModel::jumpChapter(bool forward)
     const QList<Chapter> list = m_links.chapters(*memo);
     if (list.isEmpty())
         return false;
-    const double t = m_links.player().currentTime;
+    const double t = m_links.player().currentTime();
     std::optional<double> target;
     if (forward) {
         for (const Chapter &chapter : list)

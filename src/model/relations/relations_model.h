@@ -47,7 +47,7 @@ public:
     virtual std::vector<GoodBit> goodBits(const Memo &memo) = 0;
     // The memo screen's "why" for a marker starting at `start` closes, when that one is open.
     virtual void closeWhyAt(double start) = 0;
-    // The app's listener now: the launch swaps the in-memory one for the real one.
+    // The app's listener: the real one in the app, an in-memory one in tests.
     virtual ListenerSeam &listener() = 0;
     virtual void showActionToast(const QString &text, const QUuid &token) = 0;
 };

@@ -80,8 +80,8 @@ void RelationsModel::removeMoment(const GoodBit &marker, const Memo &memo)
     ListenerSeam &listener = m_links.listener();
 
     std::optional<QUuid> token;
-    const auto record = listener.goodBits.constFind(memo.id);
-    const bool isBit = !marker.line && record != listener.goodBits.cend()
+    const auto record = listener.goodBits().constFind(memo.id);
+    const bool isBit = !marker.line && record != listener.goodBits().cend()
                        && std::any_of(record->bits.cbegin(), record->bits.cend(), [&](const GoodBit &bit) {
                               return std::abs(bit.start - marker.start) < 0.01;
                           });

@@ -18,9 +18,9 @@ std::optional<QString> SongHookModel::songHook(const QUuid &songID) const
     // Words are heard only through stems: where none can be made, no memo sang anything.
     const bool stems = m_links.stemsAvailable();
     const ListenerSeam &listener = m_links.listener();
-    const QMap<QString, QList<HeardLine>> &heard = listener.lyrics;
+    const QMap<QString, QList<HeardLine>> &heard = listener.lyrics();
     LyricsFile kept;
-    kept.notThat = listener.notThat;
+    kept.notThat = listener.notThat();
     return vellory::songHook(songID, m_songs, kept, [&](const QString &memoID) {
         return stems ? heard.value(memoID) : QList<HeardLine>{};
     });

@@ -17,7 +17,7 @@ class SongHookLinks
 {
 public:
     virtual ~SongHookLinks() = default;
-    // The app's listener now: the launch swaps the in-memory one for the real one.
+    // The app's listener: the real one in the app, an in-memory one in tests.
     virtual ListenerSeam &listener() = 0;
     // Stems can be made on this machine; words are heard only through them.
     virtual bool stemsAvailable() const = 0;

@@ -181,17 +181,26 @@ DemoPlayer &DemoActions::player()
         };
         m_player->unloadMemoPlayer = [this] {
             PlayerSeam &memoPlayer = m_app.player();
-            if (memoPlayer.playing || memoPlayer.currentID)
+            if (memoPlayer.playing() || memoPlayer.currentID())
                 memoPlayer.unload();
         };
+        if (m_wiredMemoPlayer)
+            unloadWiredMemoPlayer();
     }
     return *m_player;
+}
+
+void DemoActions::unloadWiredMemoPlayer()
+{
+    m_player->unloadMemoPlayer = [memo = m_wiredMemoPlayer] {
+        if (memo && (memo->isPlaying() || memo->currentID()))
+            memo->unload();
+    };
 }
 
 void DemoActions::wireMemoPlayer(Player &memoPlayer)
 {
     assertMainThread();
-    QPointer<Player> memo(&memoPlayer);
     // The memo player may outlive the demos (the app model drops them first).
     QPointer<DemoActions> self(this);
     memoPlayer.demoIsPlaying = [self] { return self && self->m_player && self->m_player->isPlaying(); };
@@ -199,10 +208,11 @@ void DemoActions::wireMemoPlayer(Player &memoPlayer)
         if (self && self->m_player)
             self->m_player->stop();
     };
-    player().unloadMemoPlayer = [memo] {
-        if (memo && (memo->isPlaying() || memo->currentID()))
-            memo->unload();
-    };
+    // The demo player is made on first use, with the output a test may set after the model
+    // was made; it gets the hook then, or now when it is already there.
+    m_wiredMemoPlayer = &memoPlayer;
+    if (m_player)
+        unloadWiredMemoPlayer();
 }
 
 DemoEdits &DemoActions::edits()
@@ -395,7 +405,7 @@ bool DemoActions::waitsForListener(const QString &memoID) const
 {
     if (m_app.listener().isIdle())
         return false;
-    return !m_app.listener().keptAnalysis.contains(memoID);
+    return !m_app.listener().keptAnalysis().contains(memoID);
 }
 
 // ---- building ------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <functional>
@@ -134,10 +135,14 @@ private:
     QCoro::Task<void> runDemoBuild(Demo demo, QUuid songID, std::shared_ptr<bool> cancelled);
     QList<Snippet> shelf(const QUuid &songID) const;
     void saveWithUndo(const MarksFile &changed);
+    // A demo that starts unloads the wired memo player.
+    void unloadWiredMemoPlayer();
 
     AppModel &m_app;
     DemoBuilds m_builds;
     std::unique_ptr<DemoPlayer> m_player;
+    QPointer<Player> m_wiredMemoPlayer; // none until wireMemoPlayer
+
     std::unique_ptr<DemoEdits> m_edits;
 };
 

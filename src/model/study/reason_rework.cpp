@@ -18,8 +18,8 @@ namespace {
 
 bool someReasonMissing(const ListenerSeam &listener, const QString &memoID)
 {
-    const auto record = listener.goodBits.constFind(memoID);
-    if (record == listener.goodBits.cend())
+    const auto record = listener.goodBits().constFind(memoID);
+    if (record == listener.goodBits().cend())
         return false;
     return std::any_of(record->bits.cbegin(), record->bits.cend(), [](const GoodBit &bit) { return !bit.why; });
 }
@@ -37,8 +37,8 @@ QCoro::Task<> fillMissingReasons(AppModel &app, Memo memo)
     if (reasonsReworked().contains(memo.id) || !someReasonMissing(app.listener(), memo.id))
         co_return;
     reasonsReworked().insert(memo.id);
-    const QList<Chapter> chapters = app.listener().keptChapters.value(memo.id);
-    const QStringList labels = app.listener().keptLabels.value(memo.id);
+    const QList<Chapter> chapters = app.listener().keptChapters().value(memo.id);
+    const QStringList labels = app.listener().keptLabels().value(memo.id);
     QString path = memo.url;
     if (QFileInfo(path).isRelative() && app.folder())
         path = *app.folder() + QLatin1Char('/') + path;

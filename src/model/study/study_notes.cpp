@@ -24,8 +24,8 @@ void StudyActions::openMemoStudy(const Memo &memo)
     if (m_app.screen() != Screen::songs || blocked() || !m_app.folder())
         return;
     PlayerSeam &player = m_app.player();
-    const bool wasLoaded = player.currentID == memo.id;
-    if (!(wasLoaded && player.loaded) && !player.load(memo, *m_app.folder()))
+    const bool wasLoaded = player.currentID() == memo.id;
+    if (!(wasLoaded && player.loaded()) && !player.load(memo, *m_app.folder()))
         return;
     m_app.newMemos().markSeen({memo.id});
     if (logSongPlay)
@@ -52,7 +52,7 @@ void StudyActions::closeMemoStudy()
     m_study.setWhyOpen(std::nullopt);
     m_study.setOthers({});
     m_hints.dismiss();
-    if (cold && !m_app.player().playing)
+    if (cold && !m_app.player().playing())
         m_app.player().unload();
 }
 

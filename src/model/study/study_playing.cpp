@@ -44,13 +44,13 @@ void StudyActions::spaceOnMemoScreen(bool detectDouble)
             m_lastSpaceMs.reset();
             player.seek(0);
             m_study.reveal(0);
-            if (!player.playing)
+            if (!player.playing())
                 player.togglePlay();
             return;
         }
         m_lastSpaceMs = now;
     }
-    if (player.playing) {
+    if (player.playing()) {
         player.togglePlay();
         return;
     }
@@ -69,7 +69,7 @@ void StudyActions::toggleLoop()
         return;
     m_hints.noteLooped();
     PlayerSeam &player = m_app.player();
-    if (player.loop) {
+    if (player.loop()) {
         player.setLoop(std::nullopt);
         return;
     }
@@ -80,7 +80,7 @@ void StudyActions::toggleLoop()
     }
     const QList<Chapter> chapters = m_chapterSetting.on() ? m_app.chapters(*memo) : QList<Chapter>{};
     const QList<HeardLine> lines = heardLines ? heardLines(memo->id) : QList<HeardLine>{};
-    player.setLoop(loopAround(player.currentTime, memo->duration, chapters, lines));
+    player.setLoop(loopAround(player.currentTime(), memo->duration, chapters, lines));
 }
 
 void StudyActions::playStretch(const Memo &memo, double from, double to)
@@ -89,14 +89,14 @@ void StudyActions::playStretch(const Memo &memo, double from, double to)
     m_hints.noteLooped();
     const TimeRange loop = stretchLoop(from, to, memo.duration);
     PlayerSeam &player = m_app.player();
-    if (player.currentID != memo.id && m_app.folder()) {
+    if (player.currentID() != memo.id && m_app.folder()) {
         if (logSongPlay)
             logSongPlay(memo);
         if (loadForPlay(memo))
             player.play(from);
     }
     player.setLoop(loop);
-    if (!player.playing)
+    if (!player.playing())
         player.togglePlay();
 }
 
@@ -175,7 +175,7 @@ void StudyActions::resetSound(const Memo &memo)
 {
     assertMainThread();
     PlayerSeam &player = m_app.player();
-    if (player.currentID != memo.id)
+    if (player.currentID() != memo.id)
         return;
     const std::optional<StudySound> before = player.resetSound();
     if (!before)

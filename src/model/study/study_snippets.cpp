@@ -203,7 +203,7 @@ void StudyActions::playSnippet(const Snippet &snippet)
     if (!m_app.folder() || memo == m_app.songs().memos().cend())
         return;
     PlayerSeam &player = m_app.player();
-    if (player.playing && player.currentID == memo->id && m_study.playingSnippet() == snippet.id) {
+    if (player.playing() && player.currentID() == memo->id && m_study.playingSnippet() == snippet.id) {
         player.togglePlay();
         m_study.setPlayingSnippet(std::nullopt);
         return;
@@ -221,7 +221,7 @@ void StudyActions::playSnippet(const Snippet &snippet)
 bool StudyActions::loadForPlay(const Memo &memo)
 {
     PlayerSeam &player = m_app.player();
-    if (player.currentID == memo.id && player.loaded)
+    if (player.currentID() == memo.id && player.loaded())
         return true;
     return m_app.folder() && player.load(memo, *m_app.folder());
 }

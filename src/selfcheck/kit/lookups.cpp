@@ -41,12 +41,12 @@ bool playerPlays(const QString &memoID, const Player &player)
 
 bool listenerHasLabels(const QString &memoID, const AppModel &model)
 {
-    return model.listener().keptLabels.contains(memoID);
+    return model.listener().keptLabels().contains(memoID);
 }
 
 bool listenerHasChapters(const QString &memoID, const AppModel &model)
 {
-    return model.listener().keptChapters.value(memoID).size() > 1;
+    return model.listener().keptChapters().value(memoID).size() > 1;
 }
 
 QStringList sectionTitles(const QUuid &songID, const AppModel &model)

@@ -11,6 +11,7 @@
 #include "model/finish/finish_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/owned_listener.h"
 #include "model/playing/playing_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/study/study_actions.h"
@@ -82,8 +83,8 @@ Clip firstSortClip(const FilmScene &sort)
     clip.scene.crop.reset();
     clip.scene.steps.append({8.9, [](AppModel &app, FilmDirector &) {
                                  app.firstRun().goInside(QStringLiteral("preview"));
-                                 app.listener().shownProgress = {};
-                                 app.listener().wallNow = {};
+                                 if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener()))
+                                     owned->real().setProgressForChecks({});
                                  app.listener().setActivity({});
                                  emit app.changed();
                                  app.navigation().showTab(AppTab::songs);
@@ -127,7 +128,7 @@ Clip songClip(const std::optional<QUuid> &song, const std::optional<Memo> &memo)
         {6.6, [](AppModel &, FilmDirector &d) { d.moveTo(QPointF(760, 700), 1.2); }},
     };
     scene.tearDown = [](AppModel &app) {
-        if (app.player().playing)
+        if (app.player().playing())
             app.player().togglePlay();
         app.player().unload();
         app.backFromSongPage();

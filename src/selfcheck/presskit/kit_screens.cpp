@@ -138,7 +138,7 @@ QCoro::Task<std::optional<QImage>> shoot(AppModel &app, QString name)
     QList<QUuid> made;
     const bool memoScreen = name == QLatin1String("memo");
     if (memoScreen) {
-        const std::optional<QString> id = app.player().currentID;
+        const std::optional<QString> id = app.player().currentID();
         const auto memo = id ? app.songs().memos().constFind(*id) : app.songs().memos().cend();
         if (memo != app.songs().memos().cend()) {
             for (const auto &[start, end] : memoScreenSnippets(memo->duration))

@@ -154,7 +154,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
     if (!all.isEmpty()) {
         model.playing().play(all.first());
         co_await pause(250);
-        if (model.player().playing)
+        if (model.player().playing())
             model.playing().togglePlay();
         model.setTab(AppTab::all);
         co_await measureListEnd(QStringLiteral("All, with the player bar showing"), rowsMark, window, holds,

@@ -56,7 +56,7 @@ PageState PageState::capture(AppModel &model, QWidget *window)
     state.ticking = model.memoListArea().ticking();
     state.detail = model.detail();
     const PlayerSeam &player = model.player();
-    state.playing = player.playing ? player.currentID : std::nullopt;
+    state.playing = player.playing() ? player.currentID() : std::nullopt;
     state.scroll = window ? scrollOffsets(window) : QList<double>{};
     state.frame = window ? window->frameGeometry() : QRect();
     state.hovers = hoverHolds().acceptedHoverCount;

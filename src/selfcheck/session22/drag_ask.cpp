@@ -292,7 +292,7 @@ QCoro::Task<bool> session22DragAskTest(AppModel &model)
     if (longer) {
         app->playing().play(*longer);
         co_await pause(700);
-        if (app && app->player().playing)
+        if (app && app->player().playing())
             app->player().togglePlay();
         co_await pause(500);
         if (!app || !window)

@@ -75,7 +75,7 @@ int memosWithStems(AppModel &app, const QList<Memo> &memos)
 bool memoHeard(AppModel &app, const QString &memoID)
 {
     LyricsFile kept;
-    kept.memos = app.listener().lyrics;
+    kept.memos = app.listener().lyrics();
     return !heardLines(kept, memoID, StemAvailability::isAvailable()).isEmpty();
 }
 
@@ -98,10 +98,12 @@ QStringList needsLines(AppModel &app)
 // The made-up words in memory only; the views look again.
 void giveHeardLines(AppModel &app, const QString &memoID, const std::optional<QList<HeardLine>> &lines)
 {
+    QMap<QString, QList<HeardLine>> heard = app.listener().lyrics();
     if (lines)
-        app.listener().lyrics.insert(memoID, *lines);
+        heard.insert(memoID, *lines);
     else
-        app.listener().lyrics.remove(memoID);
+        heard.remove(memoID);
+    app.listener().setHeardLinesForCheck(heard);
     emit app.changed();
 }
 
@@ -220,8 +222,8 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
     const QList<Memo> pair = chosen ? songs.memosOfSong(chosen->id).mid(0, 2) : QList<Memo>();
     QList<std::optional<QList<HeardLine>>> savedLyrics;
     for (const Memo &memo : pair) {
-        const auto kept = app.listener().lyrics.constFind(memo.id);
-        savedLyrics << (kept != app.listener().lyrics.cend() ? std::optional(*kept) : std::nullopt);
+        const auto kept = app.listener().lyrics().constFind(memo.id);
+        savedLyrics << (kept != app.listener().lyrics().cend() ? std::optional(*kept) : std::nullopt);
         giveHeardLines(app, memo.id, oldComputerHeardLines());
     }
 
@@ -306,7 +308,7 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
     } else {
         const QString playedID = played->id;
         app.playing().play(*played);
-        co_await waitUntil(3, [&app, &playedID] { return app.player().currentID == playedID; });
+        co_await waitUntil(3, [&app, &playedID] { return app.player().currentID() == playedID; });
         co_await pause(500);
         postKeyPress(kOldComputerV, QStringLiteral("v"), window);
         co_await pause(160);

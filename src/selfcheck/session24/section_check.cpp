@@ -293,12 +293,12 @@ QCoro::Task<bool> session24SectionTest(AppModel &app)
     for (int i = 0; i < 24; ++i)
         postKeyPress(kSectionDelete, QString(QChar(127)), window);
     co_await pause(250);
-    const bool wasPlaying = app.player().playing;
+    const bool wasPlaying = app.player().playing();
     co_await typeSectionText(kMiddleEight, window);
     saveSnapshot(QStringLiteral("s24-custom-field-typed"), false);
     const QString middle = menu ? menu->typed() : QString();
     checks.note(QStringLiteral("Delete clears it and the spaces are typed, not played (") + middle + QStringLiteral(")"),
-                middle == kMiddleEight && app.player().playing == wasPlaying);
+                middle == kMiddleEight && app.player().playing() == wasPlaying);
 
     postKeyPress(kSectionReturn, QString(QChar(13)), window);
     QElapsedTimer looked;

@@ -64,8 +64,8 @@ QCoro::Task<> clickSongLink(const Memo &memo, const QString &place, const QStrin
         co_return;
     }
     PlayerSeam &player = app.player();
-    const std::optional<QString> playingBefore = player.currentID;
-    const bool playsBefore = player.playing;
+    const std::optional<QString> playingBefore = player.currentID();
+    const bool playsBefore = player.playing();
     const qint64 opensBefore = SongLink::openCount();
     co_await click(framePoint(*frame, 0.5, 0.5, window), window);
     SongLinkClick found;
@@ -76,7 +76,7 @@ QCoro::Task<> clickSongLink(const Memo &memo, const QString &place, const QStrin
     co_await pause(300);
     found.opens = SongLink::openCount() - opensBefore;
     found.selected = app.songs().selectedMemoIDs().size();
-    found.playingMemoKept = player.currentID == playingBefore && player.playing == playsBefore;
+    found.playingMemoKept = player.currentID() == playingBefore && player.playing() == playsBefore;
     found.panelClosed = !app.detail().has_value();
     const SongLinkNote note = songLinkClickNote(found);
     checks.note(note.text, note.holds);
@@ -201,8 +201,8 @@ QCoro::Task<bool> session24SongLinkTest(AppModel &app)
     if (!inSong.isEmpty()) {
         const Memo first = inSong.first();
         app.playing().play(first);
-        co_await waitUntil(2, [&app, &first] { return app.player().currentID == first.id; });
-        if (app.player().playing)
+        co_await waitUntil(2, [&app, &first] { return app.player().currentID() == first.id; });
+        if (app.player().playing())
             app.player().togglePlay();
         co_await pause(500);
         co_await clickSongLink(first, QStringLiteral("the player bar"), QStringLiteral("bar"), app, checks, window);

@@ -102,11 +102,11 @@ QCoro::Task<Typed> typeWhilePlaying(const QString &text, AppModel &app, bool thr
     Typed typed;
     PlayerSeam &player = app.player();
     for (const QChar c : text) {
-        const double before = player.currentTime;
+        const double before = player.currentTime();
         pressKey(c == QLatin1Char(' ') ? kSpaceKeyCode : kLetterKeyCode, QString(c), throughQueue, window);
         co_await pause(40);
-        typed.playedOn = typed.playedOn && player.playing;
-        typed.biggestJump = std::max(typed.biggestJump, std::abs(player.currentTime - before));
+        typed.playedOn = typed.playedOn && player.playing();
+        typed.biggestJump = std::max(typed.biggestJump, std::abs(player.currentTime() - before));
     }
     co_return typed;
 }
@@ -115,7 +115,7 @@ QCoro::Task<> playAndWait(const Memo &memo, AppModel &app)
 {
     app.player().unload();
     app.playing().play(memo);
-    co_await waitUntil(3, [&app] { return app.player().playing; });
+    co_await waitUntil(3, [&app] { return app.player().playing(); });
 }
 
 QCoro::Task<RowRenameResult> renameRowWhilePlaying(const Memo &memo, const QString &text, AppModel &app,
@@ -126,7 +126,7 @@ QCoro::Task<RowRenameResult> renameRowWhilePlaying(const Memo &memo, const QStri
     player.unload();
     songs.setSelectedMemoIDs({memo.id});
     app.playing().play(memo);
-    co_await waitUntil(3, [&] { return player.playing && player.currentID == memo.id; });
+    co_await waitUntil(3, [&] { return player.playing() && player.currentID() == memo.id; });
     songs.setRenamingMemoID(memo.id);
     co_await waitUntil(3, [] { return focusedTextBox() != nullptr; });
     co_await pause(150);
@@ -136,12 +136,12 @@ QCoro::Task<RowRenameResult> renameRowWhilePlaying(const Memo &memo, const QStri
     const Typed typed = co_await typeWhilePlaying(text, app, throughQueue, window);
     result.playedOn = typed.playedOn;
     result.biggestJump = typed.biggestJump;
-    const double before = player.currentTime;
+    const double before = player.currentTime();
     pressKey(kLeftKeyCode, QString(), throughQueue, window);
     co_await pause(60);
     pressKey(kRightKeyCode, QString(), throughQueue, window);
     co_await pause(60);
-    result.arrowsMoved = std::abs(player.currentTime - before);
+    result.arrowsMoved = std::abs(player.currentTime() - before);
     result.fieldText = textOf(focusedTextBox());
     pressKey(kReturnKeyCode, QStringLiteral("\r"), throughQueue, window);
     co_await waitUntil(2, [&songs] { return !songs.renamingMemoID().has_value(); });
@@ -231,7 +231,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
 
     // The row rename with the typing check on, then its undo.
     const RowRenameResult rename = co_await renameRowWhilePlaying(firstMemo, typedName, app, throughQueue, window);
-    const SpaceNote one = spaceRowNote(rename, player.playing);
+    const SpaceNote one = spaceRowNote(rename, player.playing());
     checks.note(one.text, one.holds);
     songs.undo();
     const bool firstBack = songs.memos().contains(firstMemo.id);
@@ -340,13 +340,13 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
             continue;
         postKeyPress(kSpaceKeyCode, QStringLiteral(" "), window);
         co_await pause(500);
-        cardTake = player.currentID;
+        cardTake = player.currentID();
     }
     if (!cardTake) {
         checks.note(QStringLiteral("Tab and Space reached a song card (nothing played, so focus never got to one)"),
                     false);
     } else {
-        if (player.playing)
+        if (player.playing())
             player.togglePlay();
         std::optional<Memo> otherMemo;
         for (const Memo &memo : songs.allMemos())
@@ -358,7 +358,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
             player.unload();
             if (otherMemo)
                 app.playing().play(*otherMemo);
-            if (player.playing)
+            if (player.playing())
                 player.togglePlay();
             co_await pause(300);
         };
@@ -368,17 +368,17 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
         checks.note(QStringLiteral("Tab onto a song card and Space played its take (") + memoTitle(cardTake, songs) +
                         QStringLiteral("). With ") + (otherMemo ? otherMemo->title : QString()) +
                         QStringLiteral(" loaded and paused, Space on the card again: ") +
-                        memoTitle(player.currentID, songs) + QStringLiteral(" is loaded, playing ") +
-                        spaceTrueFalse(player.playing),
-                    player.currentID == cardTake && player.playing);
+                        memoTitle(player.currentID(), songs) + QStringLiteral(" is loaded, playing ") +
+                        spaceTrueFalse(player.playing()),
+                    player.currentID() == cardTake && player.playing());
         co_await loadOther();
         spaceOwnerCheckOn() = false;
         postKeyPress(kSpaceKeyCode, QStringLiteral(" "), window);
         co_await pause(600);
         spaceOwnerCheckOn() = true;
         checks.note(QStringLiteral("the old way (the fix switched off): Space played ") +
-                        memoTitle(player.currentID, songs) + QStringLiteral(", the loaded memo, not the card's take"),
-                    player.currentID.has_value() && otherMemo && *player.currentID == otherMemo->id);
+                        memoTitle(player.currentID(), songs) + QStringLiteral(", the loaded memo, not the card's take"),
+                    player.currentID().has_value() && otherMemo && *player.currentID() == otherMemo->id);
         player.unload();
     }
     checks.add(tabFocusNote(QGuiApplication::styleHints()->tabFocusBehavior() == Qt::TabFocusAllControls));

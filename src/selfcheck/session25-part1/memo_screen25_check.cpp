@@ -183,14 +183,14 @@ double screen25LiveTime(AppModel &app)
 {
     if (Player *real = screen25RealPlayer(app))
         return real->liveTime();
-    return app.player().currentTime;
+    return app.player().currentTime();
 }
 
 QCoro::Task<> playAndWait(MemoScreen25Run &run, double from)
 {
     run.model.playing().play(run.memo, from);
     PlayerSeam &player = run.player;
-    const auto playing = [&player] { return player.playing; };
+    const auto playing = [&player] { return player.playing(); };
     co_await waitUntil(2, playing);
 }
 

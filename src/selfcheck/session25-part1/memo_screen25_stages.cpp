@@ -186,12 +186,12 @@ QCoro::Task<> spaceStage(MemoScreen25Run &run)
         co_await pause(500);
         const qint64 firstPress = app.clock().elapsedMs();
         space(true);
-        f.pausedAtOnce = !player.playing;
+        f.pausedAtOnce = !player.playing();
         co_await pause(120);
         const qint64 gap = app.clock().elapsedMs() - firstPress;
         space(true);
         co_await pause(250);
-        f.restarted = player.playing && screen25LiveTime(app) < 1.0;
+        f.restarted = player.playing() && screen25LiveTime(app) < 1.0;
         if (gap <= kDoublePressWindowMs)
             break;
         run.checks.add(QStringLiteral("the second Space came %1 ms after the first, past the double-press window")
@@ -202,7 +202,7 @@ QCoro::Task<> spaceStage(MemoScreen25Run &run)
     co_await pause(400);
     space(true);
     co_await pause(200);
-    f.pauseAndPlay = player.playing && screen25LiveTime(app) > 0.8;
+    f.pauseAndPlay = player.playing() && screen25LiveTime(app) > 0.8;
     co_await pause(400);
     space(true);
     co_await pause(100);
@@ -210,14 +210,14 @@ QCoro::Task<> spaceStage(MemoScreen25Run &run)
     co_await pause(100);
     space(true);
     co_await pause(150);
-    f.thirdPauses = !player.playing;
+    f.thirdPauses = !player.playing();
     co_await playAndWait(run, 6.0);
     co_await pause(300);
     space(false);
     co_await pause(120);
     space(false);
     co_await pause(250);
-    f.noJump = player.playing && screen25LiveTime(app) > 5.0;
+    f.noJump = player.playing() && screen25LiveTime(app) > 5.0;
     player.unload();
     const Screen25Note note = spaceNote(f);
     run.checks.note(note.text, note.holds);

@@ -94,7 +94,7 @@ QCoro::Task<bool> session25StemDump(AppModel &model, StemDumpReaders readers)
     readers = withRealReaders(std::move(readers));
     QPointer<AppModel> app(&model);
     const QList<Memo> memos = model.songs().allMemos();
-    const QMap<QString, StemRecord> records = model.listener().keptStems;
+    const QMap<QString, StemRecord> records = model.listener().keptStems();
     QJsonArray entries;
     for (const Memo &memo : memos) {
         const auto record = records.constFind(memo.id);

@@ -191,7 +191,7 @@ QCoro::Task<bool> session25CutTest(AppModel &app)
             app.playing().play(memo, 2.0);
         }
         app.study().openMemoStudy(memo);
-        co_await waitUntil(2, [&app] { return app.showingBigPlayer() && app.player().playing; });
+        co_await waitUntil(2, [&app] { return app.showingBigPlayer() && app.player().playing(); });
         co_await pause(500);
         if (!alive || !window)
             break;
@@ -228,7 +228,7 @@ QCoro::Task<bool> session25CutTest(AppModel &app)
         if (after.isNull())
             continue;
         judgeCutPass(run, pass, target, before, frames, after);
-        const bool playsOn = app.player().playing && app.player().currentID == memo.id && !app.showingBigPlayer() &&
+        const bool playsOn = app.player().playing() && app.player().currentID() == memo.id && !app.showingBigPlayer() &&
                              app.tab() == target.tab;
         run.misses += !playsOn;
     }

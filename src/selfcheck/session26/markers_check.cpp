@@ -66,10 +66,10 @@ QCoro::Task<bool> session26MarkersTest(AppModel &app)
 
     for (const Memo &memo : memos) {
         std::vector<GoodBit> bits;
-        if (const auto record = app.listener().goodBits.constFind(memo.id); record != app.listener().goodBits.cend())
+        if (const auto record = app.listener().goodBits().constFind(memo.id); record != app.listener().goodBits().cend())
             bits = record->shownBits();
         const QList<Chapter> chapters = app.chapters(memo);
-        const QStringList labels = app.listener().keptLabels.value(memo.id);
+        const QStringList labels = app.listener().keptLabels().value(memo.id);
         const QString url = memo.url;
         QFuture<std::optional<SecondFeatures>> reading = poolJob([url]() -> std::optional<SecondFeatures> {
             Result<SecondFeatures> features = SecondFeatureMeter::load(url);

@@ -123,7 +123,7 @@ QCoro::Task<bool> session26NewMarksTest(AppModel &app)
 
     app.playing().play(first);
     co_await pause(500, &app);
-    if (app.player().playing)
+    if (app.player().playing())
         app.player().togglePlay();
     const bool unseenAfterPlay = marks.isUnseen(first.id);
     QCoro::Task<bool> barWait = waitUntil(2, [] { return newBarShows(); }, &app);

@@ -53,8 +53,6 @@ void shellSetProgress(AppModel &app, const ListenProgress &progress)
 {
     if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener()))
         owned->real().setProgressForChecks(progress);
-    else
-        app.listener().shownProgress = progress;
     emit app.changed();
 }
 
@@ -94,7 +92,7 @@ QCoro::Task<> shellLoadPaused(AppModel &app, Memo memo)
 {
     app.playing().play(memo);
     co_await pause(400);
-    if (app.player().playing)
+    if (app.player().playing())
         app.playing().togglePlay();
 }
 
@@ -113,7 +111,7 @@ QCoro::Task<> partDBigChangeCard(PartDRun &run)
     co_await pause(400);
     app.playing().play(run.memo);
     co_await pause(400);
-    if (app.player().playing)
+    if (app.player().playing())
         app.playing().togglePlay();
     const bool barCame = co_await markShows("bar:root", 3);
     if (!barCame && run.window) {

@@ -88,7 +88,7 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
             continue;
         if (!longMemo && memo.duration && *memo.duration >= 20.0)
             longMemo = memo;
-        if (!listened && app.listener().keptChapters.value(memo.id).size() > 1)
+        if (!listened && app.listener().keptChapters().value(memo.id).size() > 1)
             listened = memo;
     }
     if (!longMemo) {

@@ -186,7 +186,7 @@ QCoro::Task<bool> session27CancelTest(AppModel &app, QString stage)
     moment.inHand = cancelInHand(app);
     if (!app.firstRun().buildDone()) {
         const Listener *listener = cancelListener(app);
-        moment.line = listener ? listener->activity().line() : app.listener().activity.line();
+        moment.line = listener ? listener->activity().line() : app.listener().activity().line();
     }
     note(cancelledAtNote(stage, moment));
 
@@ -271,7 +271,7 @@ QCoro::Task<bool> session27CancelTest(AppModel &app, QString stage)
     const bool stageSet = stageValue.isValid() && !stageValue.toString().isEmpty();
     note(carryOnNote(stageSet, !stageSet && app.firstRun().shouldResumeBuilding(),
                      !stageSet && app.defaults().value(firstRunKeys::kFinished).toBool()));
-    note(nothingInMemoryNote(app.songs().allMemosCount(), app.listener().keptLabels.size()));
+    note(nothingInMemoryNote(app.songs().allMemosCount(), app.listener().keptLabels().size()));
     note(recordingsUntouchedNote(before, folderListing(app.folder())));
     co_return checks.report(title);
 }

@@ -64,7 +64,7 @@ QCoro::Task<bool> session27CancelRelaunchTest(AppModel &app, bool alsoBuild)
         co_return false;
     build.memos = app.songs().allMemosCount();
     build.songs = app.songs().state().songs.size();
-    build.heard = app.listener().keptLabels.size();
+    build.heard = app.listener().keptLabels().size();
     build.sortFileExists = QFileInfo::exists(SongsModel::sortFileURL());
     note(relaunchBuildNote(build));
     co_return checks.report(title);

@@ -14,6 +14,7 @@
 #include "selfcheck/session27/card_close_steps.h"
 #include "songs/songs_model.h"
 #include "model/tour/tour_state.h"
+#include "model/owned_listener.h"
 #include "model/playing/playing_model.h"
 
 #include <QPointer>
@@ -55,8 +56,8 @@ void showListening(AppModel &app, bool busy)
         progress.heavyDone = 2;
         progress.heavyTotal = 6;
     }
-    listener.shownProgress = progress;
-    listener.wallNow = ListenerSeam::Wall{};
+    if (auto *owned = dynamic_cast<OwnedListener *>(&listener))
+        owned->real().setProgressForChecks(progress);
     listener.setActivity(ListenerActivity{});
     emit app.changed();
 }
@@ -66,9 +67,9 @@ void setPlaying(AppModel &app, const Memo &memo, bool playing)
     PlayerSeam &player = app.player();
     if (playing) {
         const std::optional<Memo> held = app.playing().playingMemo();
-        if (!(held && held->id == memo.id && player.playing))
+        if (!(held && held->id == memo.id && player.playing()))
             app.playing().play(memo, 0);
-    } else if (player.playing) {
+    } else if (player.playing()) {
         player.unload();
     }
 }
@@ -202,7 +203,7 @@ QCoro::Task<bool> cardCloseCheck(AppModel &app)
     }
 
     showListening(app, false);
-    if (app.player().playing)
+    if (app.player().playing())
         app.player().unload();
     if (tour.running())
         tour.end(false);

@@ -97,7 +97,7 @@ bool hasWhatFitsItem(const BrandMenuItems &items)
 
 bool playerHasMemo(const AppModel &model, const QString &memoID)
 {
-    return model.player().currentID == std::optional<QString>(memoID);
+    return model.player().currentID() == std::optional<QString>(memoID);
 }
 
 bool noDetailPanel(const AppModel &model) { return !model.detail().has_value(); }

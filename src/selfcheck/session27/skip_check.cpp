@@ -227,14 +227,14 @@ QCoro::Task<bool> session27SkipTest(AppModel &app)
     for (auto it = app.songs().memos().cbegin(); it != app.songs().memos().cend(); ++it)
         library.insert(it.key());
     QSet<QString> heard;
-    for (auto it = app.listener().keptLabels.cbegin(); it != app.listener().keptLabels.cend(); ++it)
+    for (auto it = app.listener().keptLabels().cbegin(); it != app.listener().keptLabels().cend(); ++it)
         heard.insert(it.key());
     note(skipKeptNote(skippedIDs, library, heard));
     if (heavyMemo) {
         std::optional<QStringList> steps;
         if (listener.skips().contains(*heavyMemo))
             steps = listener.skips().value(*heavyMemo);
-        note(skipNoStemsNote(steps, app.listener().keptStems.contains(*heavyMemo)));
+        note(skipNoStemsNote(steps, app.listener().keptStems().contains(*heavyMemo)));
     }
     note(recordingsUntouchedNote(before, folderListing(app.folder())));
 

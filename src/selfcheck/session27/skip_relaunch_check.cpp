@@ -54,7 +54,7 @@ SkipRelaunchFacts skipRelaunchFacts(const AppModel &app)
     if (const auto *owned = dynamic_cast<const OwnedListener *>(&app.listener()))
         facts.skips = owned->real().skips();
     facts.foundHeavyWork = app.listener().foundHeavyWork();
-    for (auto it = app.listener().keptStems.cbegin(); it != app.listener().keptStems.cend(); ++it)
+    for (auto it = app.listener().keptStems().cbegin(); it != app.listener().keptStems().cend(); ++it)
         facts.withStems.insert(it.key());
     for (auto it = app.songs().memos().cbegin(); it != app.songs().memos().cend(); ++it)
         facts.library.insert(it.key());

@@ -92,12 +92,12 @@ QCoro::Task<bool> moveToMenuTest(AppModel &app)
     for (const Memo &memo : app.songs().allMemos())
         if (!longest || memo.duration.value_or(0) > longest->duration.value_or(0))
             longest = memo;
-    if (longest && !app.player().playing)
+    if (longest && !app.player().playing())
         app.playing().play(*longest);
     co_await pause(600, &app);
     if (!alive || !window)
         co_return false;
-    const bool playing = app.player().playing;
+    const bool playing = app.player().playing();
     const bool listening = !app.listener().isIdle();
     noteCheck(QStringLiteral("memo playing %1, listening running %2").arg(mtFlag(playing), mtFlag(listening)),
               playing && listening, notes, holds);
@@ -220,7 +220,7 @@ QCoro::Task<bool> moveToMenuTest(AppModel &app)
         co_return false;
     app.songs().setSelectedMemoIDs({});
     app.navigation().showTab(AppTab::songs);
-    if (app.player().playing)
+    if (app.player().playing())
         app.playing().togglePlay();
     summary();
     co_return holds;

@@ -97,7 +97,7 @@ QCoro::Task<bool> spokenTest(AppModel &app)
     }
     SpokenInputs in;
     const JunkReasons reasons = app.junkReasons();
-    const auto &profiles = app.listener().junk.profiles;
+    const auto &profiles = app.listener().junk().profiles;
     for (const Memo &memo : app.songs().allMemos()) {
         SpokenMemo m{memo.id, memo.originalTitle, std::nullopt, app.labels(memo)};
         if (const auto reason = reasons.constFind(memo.id); reason != reasons.cend())

@@ -267,7 +267,7 @@ QCoro::Task<std::optional<bool>> arrivalTest(AppModel &model)
         now << whereLine(name, *app);
     bool heard = true;
     for (const QString &name : names)
-        heard = heard && app->listener().keptLabels.contains(name);
+        heard = heard && app->listener().keptLabels().contains(name);
     bool putBack = true;
     const std::optional<ToastAction> action = app->connectionsUI().toastAction();
     if (action && action->token) {

@@ -197,12 +197,12 @@ QCoro::Task<bool> selectTest(AppModel &model)
         ticks(QStringLiteral("shift circle ") + cText + QStringLiteral(" again"), rowsUpTo(c, {b}));
         if (!app || !window)
             co_return false;
-        const std::optional<QString> playingBefore = app->player().currentID;
+        const std::optional<QString> playingBefore = app->player().currentID();
         co_await clickAndSettle(rowAt(*cB), window);
         if (!app || !window)
             co_return false;
         ticks(QStringLiteral("double click on a row"), {});
-        const bool nothing = !app->detail() && !app->songs().renamingMemoID() && app->player().currentID == playingBefore;
+        const bool nothing = !app->detail() && !app->songs().renamingMemoID() && app->player().currentID() == playingBefore;
         lines << QStringLiteral("nothing opened, renamed or played ") + (nothing ? QStringLiteral("true") : QStringLiteral("false"));
         holds = holds && nothing;
         co_await clickWith(*c1, window, none, 1);

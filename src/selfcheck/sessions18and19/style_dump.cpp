@@ -60,12 +60,12 @@ QJsonObject styleDumpEntry(AppModel &app, const Memo &memo)
         if (guess->bpm)
             o.insert(QStringLiteral("guessBpm"), *guess->bpm);
     }
-    const auto chords = app.listener().chords.constFind(memo.id);
-    if (chords != app.listener().chords.cend()) {
+    const auto chords = app.listener().chords().constFind(memo.id);
+    if (chords != app.listener().chords().cend()) {
         o.insert(QStringLiteral("chords"), wholeNumbers(chords->changes));
         o.insert(QStringLiteral("chordsMain"), wholeNumbers(chords->main));
     }
-    const QList<HeardLine> lines = app.listener().lyrics.value(memo.id);
+    const QList<HeardLine> lines = app.listener().lyrics().value(memo.id);
     qsizetype words = 0;
     for (const HeardLine &line : lines)
         words += line.words.size();

@@ -145,7 +145,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
         }
         const QStringList rows = MemoTicks::of(*app).listOnScreen();
         const QList<int> picks = tickPicks(int(rows.size()));
-        const std::optional<QString> playing = app->player().currentID;
+        const std::optional<QString> playing = app->player().currentID();
         bool clicksOk = app->songs().selectedMemoIDs().isEmpty() && !app->memoListArea().ticking();
         QStringList pieces;
         for (int k = 0; k < picks.size(); ++k) {
@@ -175,7 +175,7 @@ QCoro::Task<bool> tickTest(AppModel &model)
         }
         const QString bar = app->memoListArea().ticking() ? QStringLiteral("%1 selected").arg(app->songs().selectedMemoIDs().size())
                                            : QStringLiteral("nothing selected");
-        const bool nothingPlayed = app->player().currentID == playing && !app->detail();
+        const bool nothingPlayed = app->player().currentID() == playing && !app->detail();
         bool unticks = true;
         bool holds = false;
         if (!picks.isEmpty()) {

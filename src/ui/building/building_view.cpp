@@ -407,7 +407,7 @@ void BuildingView::refresh()
     m_welcome->setText(welcome.value_or(m_welcome->text()));
     fadeShown(m_welcome, welcome.has_value(), this);
     fadeShown(m_nowRow, !welcome, this);
-    const QString now = done ? QString() : listener.activity.line();
+    const QString now = done ? QString() : listener.activity().line();
     m_now->setText(now);
     if (now != m_lastNow) {
         m_lastNow = now;

@@ -97,7 +97,7 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     titleRow->setSpacing(rowScaled(6));
     m_title = new HomeText(memo.title, appFont(Face::instrumentSansSemiBold, 14 * s),
                            [this](const QWidget *w) {
-                               return m_model.player().currentID == m_memo.id ? Tint::shared().accentColour().in(w)
+                               return m_model.player().currentID() == m_memo.id ? Tint::shared().accentColour().in(w)
                                                                                : Theme::ink.in(w);
                            });
     titleRow->addWidget(m_title, 1);
@@ -140,8 +140,8 @@ bool CompactMemoRow::showsNewMark() const { return !m_new->isHidden(); }
 
 void CompactMemoRow::refresh()
 {
-    const bool current = m_model.player().currentID == m_memo.id;
-    m_play->setPlaying(current && m_model.player().playing);
+    const bool current = m_model.player().currentID() == m_memo.id;
+    m_play->setPlaying(current && m_model.player().playing());
     m_play->setTitle(m_memo.title);
     m_tick->setMemoID(m_memo.id);
     m_tick->setTitle(m_memo.title);

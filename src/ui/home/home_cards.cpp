@@ -87,7 +87,7 @@ void StillBuildingCard::refresh()
     m_title->setText(stillBuildingTitle(progress, m_model.songs().allMemosCount()));
     m_ring->set(overallFraction(progress), false);
     const std::optional<QString> welcome = m_model.firstRun().welcomeBackLine();
-    m_now->setText(welcome.value_or(m_model.listener().activity.line()));
+    m_now->setText(welcome.value_or(m_model.listener().activity().line()));
 }
 
 void StillBuildingCard::paintEvent(QPaintEvent *) { paintWashCard(this, 14); }

@@ -66,7 +66,7 @@ NewSinceRow::NewSinceRow(AppModel &model, const Memo &memo, HomeHooks hooks, QWi
     m_play = new PlayButton(false, memo.title, 28 * s, [this] { m_model.playing().play(m_memo); }, this);
     first->addWidget(m_play);
     m_title = new HomeText(memo.title, appFont(Face::instrumentSansSemiBold, 14 * s), [this](const QWidget *w) {
-        return m_model.player().currentID == m_memo.id ? Tint::shared().accentColour().in(w) : Theme::ink.in(w);
+        return m_model.player().currentID() == m_memo.id ? Tint::shared().accentColour().in(w) : Theme::ink.in(w);
     });
     first->addWidget(m_title, 1);
     m_new = new NewMemoPill(this);
@@ -111,7 +111,7 @@ void NewSinceRow::refresh()
     filmMark(this, (QStringLiteral("home:new:row:") + m_memo.id).toUtf8().constData());
     filmMark(m_where, (QStringLiteral("home:new:where:") + m_memo.id).toUtf8().constData());
     filmMark(m_add, (QStringLiteral("home:new:add:") + m_memo.id).toUtf8().constData());
-    m_play->setPlaying(m_model.player().currentID == m_memo.id && m_model.player().playing);
+    m_play->setPlaying(m_model.player().currentID() == m_memo.id && m_model.player().playing());
     m_play->setTitle(m_memo.title);
     m_title->setText(m_memo.title);
     m_title->update();

@@ -473,7 +473,7 @@ void MemoTabList::restyle()
 {
     if (m_tab == MemoStudy::Tab::chapters) {
         const PlayerSeam &player = m_model.player();
-        const double t = player.currentID == m_memo.id ? player.currentTime : -1;
+        const double t = player.currentID() == m_memo.id ? player.currentTime() : -1;
         const std::optional<int> current = currentChapterIndex(m_chapters, t);
         if (current == m_current && !m_rows.isEmpty() && m_rows.first()->property("styled").toBool())
             return;
@@ -556,7 +556,7 @@ void MemoTabList::playFromChapter(const Chapter &chapter, bool checkRenaming)
     if (auto log = m_model.study().logSongPlay)
         log(m_memo);
     PlayerSeam &player = m_model.player();
-    if (player.currentID == m_memo.id && player.loaded) {
+    if (player.currentID() == m_memo.id && player.loaded()) {
         player.play(chapter.start);
         return;
     }

@@ -364,9 +364,9 @@ void StudyControls::setMemo(const Memo &memo)
     refresh();
 }
 
-bool StudyControls::holdsMemo() const { return m_model.player().currentID == m_memo.id; }
+bool StudyControls::holdsMemo() const { return m_model.player().currentID() == m_memo.id; }
 
-StudySound StudyControls::currentSound() const { return holdsMemo() ? m_model.player().sound : StudySound{}; }
+StudySound StudyControls::currentSound() const { return holdsMemo() ? m_model.player().sound() : StudySound{}; }
 
 void StudyControls::changeSound(const std::function<StudySound(const StudySound &)> &change)
 {
@@ -374,7 +374,7 @@ void StudyControls::changeSound(const std::function<StudySound(const StudySound 
         m_model.study().openMemoStudy(m_memo);
     if (!holdsMemo())
         return;
-    const StudySound changed = change(m_model.player().sound);
+    const StudySound changed = change(m_model.player().sound());
     m_model.player().setSound(m_memo.id, StudySound::clamped(changed.speed, changed.pitch, changed.varispeed));
     refresh(true);
 }
@@ -422,9 +422,9 @@ void StudyControls::refresh(bool live)
     const bool holds = holdsMemo();
     const PlayerSeam &player = m_model.player();
     // The loop.
-    const bool loop = holds && player.loop.has_value();
+    const bool loop = holds && player.loop().has_value();
     if (loop) {
-        const QString text = markClockText(player.loop->lower) + QStringLiteral(" to ") + markClockText(player.loop->upper);
+        const QString text = markClockText(player.loop()->lower) + QStringLiteral(" to ") + markClockText(player.loop()->upper);
         m_loopLabel->setText(text);
         keepColour(m_loopLabel, QPalette::WindowText, Theme::paper);
         m_loopPill->setAccessibleName(QStringLiteral("Looping ") + text);

@@ -55,7 +55,7 @@ std::optional<int> ChapterList::playingIndex(const QList<Chapter> &chapters, boo
 std::optional<int> ChapterList::playingIndex() const
 {
     const PlayerSeam &player = m_model.player();
-    return playingIndex(m_chapters, player.currentID == m_memo.id, player.currentTime);
+    return playingIndex(m_chapters, player.currentID() == m_memo.id, player.currentTime());
 }
 
 double ChapterList::heightFor(int count)

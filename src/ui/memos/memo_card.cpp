@@ -277,7 +277,7 @@ void MemoCard::build()
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(memoCardPx(6));
     m_title = new CardText(Face::instrumentSansSemiBold, 15, [this](const QWidget *w) {
-        const bool current = m_model.player().currentID == m_fields.memo.id;
+        const bool current = m_model.player().currentID() == m_fields.memo.id;
         return current ? Tint::shared().accentColour().in(w) : Theme::ink.in(w);
     });
     m_title->setToolTip(QStringLiteral("Double click to rename"));
@@ -470,8 +470,8 @@ void MemoCard::refresh()
 {
     const Memo &memo = m_fields.memo;
     const PlayerSeam &player = m_model.player();
-    const bool current = player.currentID == memo.id;
-    m_play->setPlaying(current && player.playing);
+    const bool current = player.currentID() == memo.id;
+    m_play->setPlaying(current && player.playing());
     m_play->setTitle(memo.title);
     m_tick->setTitle(memo.title);
     m_tick->refresh();

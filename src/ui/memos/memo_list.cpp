@@ -352,7 +352,7 @@ bool MemoList::refreshHits(bool sectionsChanged)
                                                          : StemAvailability::isAvailable();
     // The typed text is read apart (its words, a style) only when it changed.
     const QString &typed = m_model.memoListArea().search();
-    const QMap<QString, QList<HeardLine>> &lyrics = m_model.listener().lyrics;
+    const QMap<QString, QList<HeardLine>> &lyrics = m_model.listener().lyrics();
     if (!sectionsChanged && typed == m_hitSearch && stems == m_hitStems && lyrics.isSharedWith(m_hitLyrics))
         return false;
     m_hitSearch = typed;
@@ -899,7 +899,7 @@ std::optional<Memo> MemoList::keyTarget() const
     for (const Memo &memo : all)
         if (selected.contains(memo.id))
             return memo;
-    const std::optional<QString> &current = m_model.player().currentID;
+    const std::optional<QString> &current = m_model.player().currentID();
     for (const Memo &memo : all)
         if (current == memo.id)
             return memo;

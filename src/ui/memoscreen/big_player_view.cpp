@@ -648,8 +648,8 @@ void BigPlayerView::refreshLive()
 {
     const MemoStudy &study = m_model.study().study();
     const PlayerSeam &player = m_model.player();
-    const bool holds = m_memo && player.currentID == m_memo->id;
-    static_cast<MemoScreenCircleButton *>(m_playButton)->setPlaying(holds && player.playing);
+    const bool holds = m_memo && player.currentID() == m_memo->id;
+    static_cast<MemoScreenCircleButton *>(m_playButton)->setPlaying(holds && player.playing());
     const bool whole = study.isWhole();
     m_zoomButtons[0]->setEnabled(!whole);
     m_zoomButtons[1]->setEnabled(study.span() > std::min(study.duration(), 5.0) + 0.0005);
@@ -659,7 +659,7 @@ void BigPlayerView::refreshLive()
     if (selection)
         chip->setText(stretchLengthText(selection->lower, selection->upper));
     chip->setVisible(selection.has_value());
-    const double now = holds ? player.currentTime : 0;
+    const double now = holds ? player.currentTime() : 0;
     static_cast<MemoScreenReadout *>(m_readout)->setTimes(now, m_memo ? m_memo->duration : std::nullopt);
     if (m_tabs->list())
         m_tabs->list()->restyle();
@@ -674,9 +674,9 @@ void BigPlayerView::skip(double seconds)
         real->skip(seconds, limit);
     } else {
         PlayerSeam &player = m_model.player();
-        if (!player.loaded)
+        if (!player.loaded())
             return;
-        double to = std::max(0.0, player.currentTime + seconds);
+        double to = std::max(0.0, player.currentTime() + seconds);
         if (limit)
             to = std::min(to, std::max(0.0, *limit - 0.5));
         player.seek(to);
@@ -728,7 +728,7 @@ void BigPlayerView::disappear()
     m_model.study().hints().dismiss();
     if (Player *real = studyRealPlayer(m_model))
         real->staysLoaded = false;
-    if (m_model.player().loop)
+    if (m_model.player().loop())
         m_model.player().setLoop(std::nullopt);
     if (m_tick) {
         m_model.clock().cancel(m_tick);
@@ -750,9 +750,9 @@ void BigPlayerView::scheduleTick()
 void BigPlayerView::tick()
 {
     const PlayerSeam &player = m_model.player();
-    if (m_memo && player.currentID == m_memo->id && player.playing) {
+    if (m_memo && player.currentID() == m_memo->id && player.playing()) {
         const Player *real = studyRealPlayer(m_model);
-        m_model.study().study().follow(real ? real->liveTime() : player.currentTime);
+        m_model.study().study().follow(real ? real->liveTime() : player.currentTime());
     }
     refreshLive();
 }

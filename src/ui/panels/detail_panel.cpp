@@ -207,7 +207,7 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
         PlayerSeam &player = m_model.player();
         const auto memo = m_model.playing().playingMemo();
         const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
-        player.seek(std::clamp(player.currentTime + by, 0.0, limit));
+        player.seek(std::clamp(player.currentTime() + by, 0.0, limit));
     });
     m_column->addWidget(m_wave);
 
@@ -297,9 +297,9 @@ void MemoDetail::refreshWaveform(const Memo &memo)
     }
     track.hideMarkers = m_model.defaults().boolValue(QStringLiteral("hideMarkers"));
     const PlayerSeam &player = m_model.player();
-    track.isCurrent = player.currentID == memo.id;
-    track.isPlaying = track.isCurrent && player.playing;
-    track.time = track.isCurrent ? player.currentTime : 0;
+    track.isCurrent = player.currentID() == memo.id;
+    track.isPlaying = track.isCurrent && player.playing();
+    track.time = track.isCurrent ? player.currentTime() : 0;
     m_wave->setState(track);
     if (starts != m_goodBits->starts())
         m_goodBits->setStarts(starts);

@@ -72,7 +72,7 @@ void HeardInMemoSection::refresh()
     // Words are heard only through stems: where none can be made, nothing shows.
     const bool stems = m_model.services().stemsAvailable ? m_model.services().stemsAvailable()
                                                          : StemAvailability::isAvailable();
-    const QList<HeardLine> lines = stems ? m_model.listener().lyrics.value(m_memoID) : QList<HeardLine>{};
+    const QList<HeardLine> lines = stems ? m_model.listener().lyrics().value(m_memoID) : QList<HeardLine>{};
     if (m_shown == lines)
         return;
     m_shown = lines;

@@ -131,7 +131,7 @@ void MiniMemoRow::refresh()
         return;
     }
     const PlayerSeam &player = m_model.player();
-    m_play->setPlaying(player.currentID == found->id && player.playing);
+    m_play->setPlaying(player.currentID() == found->id && player.playing());
     m_play->setTitle(found->title);
     m_title->setText(found->title);
     miniRowInk(m_title, 1.0);
@@ -156,10 +156,10 @@ void MiniMemoRow::pressPlay()
     if (!found)
         return;
     const PlayerSeam &player = m_model.player();
-    const bool playingNow = player.currentID == found->id && player.playing;
+    const bool playingNow = player.currentID() == found->id && player.playing();
     const std::optional<double> start = playFrom(m_from);
     // The plain toggle, and resuming the loaded memo where it was.
-    if (!start || playingNow || player.currentID == found->id) {
+    if (!start || playingNow || player.currentID() == found->id) {
         m_model.playing().play(*found);
         return;
     }

@@ -228,8 +228,8 @@ bool SnippetCard::picked() const { return m_model.study().study().pickedSnippet(
 bool SnippetCard::playing() const
 {
     const PlayerSeam &player = m_model.player();
-    return m_model.study().study().playingSnippet() == m_snippet.id && player.playing
-           && player.currentID == m_snippet.memoID;
+    return m_model.study().study().playingSnippet() == m_snippet.id && player.playing()
+           && player.currentID() == m_snippet.memoID;
 }
 
 bool SnippetCard::renaming() const { return m_model.study().study().renamingSnippet() == m_snippet.id; }

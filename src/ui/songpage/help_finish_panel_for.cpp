@@ -28,8 +28,8 @@ HelpFinishPanelDrawn helpFinishPanelState(AppModel &model, const QUuid &songID)
     HelpFinishPanelDrawn state;
     state.ideas = model.finish().helpFinishIdeas(songID);
     state.songName = model.songs().songName(songID);
-    state.loaded = model.player().currentID;
-    state.playing = model.player().playing;
+    state.loaded = model.player().currentID();
+    state.playing = model.player().playing();
     const auto note = [&](const HelpFinish::Idea &idea) {
         const auto memo = model.songs().memos().constFind(idea.memoID);
         state.names << (memo != model.songs().memos().constEnd() ? memo->title : QString())
@@ -57,8 +57,8 @@ HelpFinishPanel *helpFinishPanelFor(AppModel &model, const QUuid &songID,
         return *memo;
     };
     source.songName = [m](const QUuid &id) { return m->songs().songName(id); };
-    source.loaded = [m](const QString &memoID) { return m->player().currentID == memoID; };
-    source.playing = [m](const QString &memoID) { return m->player().currentID == memoID && m->player().playing; };
+    source.loaded = [m](const QString &memoID) { return m->player().currentID() == memoID; };
+    source.playing = [m](const QString &memoID) { return m->player().currentID() == memoID && m->player().playing(); };
     source.play = [m](const Memo &memo) { m->playing().play(memo); };
     source.take = [m, songID](const HelpFinish::Idea &idea) { m->finish().applyHelpFinishIdea(idea, songID); };
     source.notThisOne = [m, songID](const HelpFinish::Idea &idea) { m->finish().refuseIdea(idea, songID); };

@@ -314,7 +314,7 @@ void SongCard::refresh()
     } else {
         m_wave->hide();
     }
-    const bool playing = m_bestTake && m_model.player().currentID == m_bestTake->id && m_model.player().playing;
+    const bool playing = m_bestTake && m_model.player().currentID() == m_bestTake->id && m_model.player().playing();
     m_play->setPlaying(playing);
     if (m_bestTake)
         m_play->setTitle(m_bestTake->title);

@@ -375,7 +375,7 @@ void SongsGridPage::rebuildFinishCards()
                           + progress.weekShown.value_or(QString()) + QLatin1Char('|')
                           + progress.onThisDayClosed.value_or(QString()) + QLatin1Char('|')
                           + QString::number(m_model.weekCardDue()) + QLatin1Char('|')
-                          + m_model.player().currentID.value_or(QString()) + QString::number(m_model.player().playing);
+                          + m_model.player().currentID().value_or(QString()) + QString::number(m_model.player().playing());
     if (stamp == m_finishStamp)
         return;
     m_finishStamp = stamp;
@@ -396,7 +396,7 @@ void SongsGridPage::rebuildFinishCards()
         delete m_dayCard;
         if (day) {
             const Memo memo = day->memo;
-            const bool playing = m_model.player().currentID == memo.id && m_model.player().playing;
+            const bool playing = m_model.player().currentID() == memo.id && m_model.player().playing();
             m_dayCard = makeOnThisDayCard(day->line, memo.title, playing, [this, memo] { m_model.playing().play(memo); },
                                           [this] { m_model.finish().closeOnThisDay(); });
             m_dayCard->setContentsMargins(0, int(8 * interfaceScale()), 0, 0);

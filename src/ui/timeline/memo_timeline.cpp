@@ -272,15 +272,15 @@ double MemoTimeline::snapped(double t) const
 bool MemoTimeline::playingHere() const
 {
     const PlayerSeam &player = m_model.player();
-    return m_memo && player.currentID == m_memo->id && player.playing;
+    return m_memo && player.currentID() == m_memo->id && player.playing();
 }
 
 double MemoTimeline::playheadTime() const
 {
     const PlayerSeam &player = m_model.player();
-    if (!m_memo || player.currentID != m_memo->id)
+    if (!m_memo || player.currentID() != m_memo->id)
         return 0;
-    return player.currentTime;
+    return player.currentTime();
 }
 
 double MemoTimeline::shownTime() const
@@ -294,11 +294,11 @@ double MemoTimeline::shownTime() const
 std::optional<TimeRange> MemoTimeline::loopNow() const
 {
     const PlayerSeam &player = m_model.player();
-    if (!m_memo || player.currentID != m_memo->id)
+    if (!m_memo || player.currentID() != m_memo->id)
         return std::nullopt;
     if (const auto preview = study().loopPreview())
         return preview;
-    return player.loop;
+    return player.loop();
 }
 
 std::optional<TimeRange> MemoTimeline::stretch() const
@@ -306,8 +306,8 @@ std::optional<TimeRange> MemoTimeline::stretch() const
     if (const auto selection = study().selection())
         return selection;
     const PlayerSeam &player = m_model.player();
-    if (m_memo && player.currentID == m_memo->id)
-        return player.loop;
+    if (m_memo && player.currentID() == m_memo->id)
+        return player.loop();
     return std::nullopt;
 }
 
@@ -618,7 +618,7 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
             if (xOf(bit.end) >= 0 && xOf(bit.start) <= width)
                 painter.fillRect(timelineBand(xOf(bit.start), xOf(bit.end), width, 0, h, s), wash);
     // b) bars, accent left of the playhead
-    const bool here = m_memo && m_model.player().currentID == m_memo->id;
+    const bool here = m_memo && m_model.player().currentID() == m_memo->id;
     const double playX = (time - study().start()) / study().span() * width;
     const std::vector<float> columns = columnsNow();
     // Each bar is 2 s wide with 1 s corners: at these sizes the corners are the softened end
@@ -1206,7 +1206,7 @@ void MemoTimeline::slideOrTakeOut(const QPointF &p)
     if (!d && !m_sliding)
         return;
     const auto selection = study().selection();
-    const auto loop = m_model.player().currentID == m_memo->id ? m_model.player().loop : std::nullopt;
+    const auto loop = m_model.player().currentID() == m_memo->id ? m_model.player().loop() : std::nullopt;
     Sliding sliding = m_sliding.value_or(Sliding{
         *d, timeAt(m_pressPoint.x()) - d->lower,
         loop && (!selection || (loop->lower == selection->lower && loop->upper == selection->upper))});
@@ -1267,13 +1267,13 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
         }
         const double t = timeAt(p.x());
         if (shift) {
-            study().extendSelection(snapped(t), player.currentTime);
+            study().extendSelection(snapped(t), player.currentTime());
             return;
         }
         study().setSelection(std::nullopt);
         study().setOthers({});
         study().setWhyOpen(std::nullopt);
-        if (player.currentID == m_memo->id)
+        if (player.currentID() == m_memo->id)
             player.seek(t);
         else
             m_model.playing().play(*m_memo, t);
@@ -1285,8 +1285,8 @@ void MemoTimeline::pressEnded(const QPointF &p, Qt::KeyboardModifiers modifiers)
                 return;
             const double t = timeAt(p.x());
             if (shift)
-                study().extendSelection(t, player.currentTime);
-            else if (player.currentID == m_memo->id)
+                study().extendSelection(t, player.currentTime());
+            else if (player.currentID() == m_memo->id)
                 player.seek(t);
             else
                 m_model.playing().play(*m_memo, t);
@@ -1343,7 +1343,7 @@ double MemoTimeline::menuTime(std::optional<QPointF> p, std::optional<double> fa
     const QRectF frame = study().frame;
     if (p && frame.width() > 1 && frame.adjusted(0, -4, 0, 4).contains(*p))
         return study().time(p->x() - frame.left(), frame.width());
-    return fallback.value_or(m_model.player().currentTime);
+    return fallback.value_or(m_model.player().currentTime());
 }
 
 QList<BrandMenuItem> MemoTimeline::menuItems(double t)
@@ -1482,11 +1482,11 @@ void MemoTimeline::keyPressEvent(QKeyEvent *event)
         }
     }
     PlayerSeam &player = m_model.player();
-    if (m_memo && player.currentID == m_memo->id && event->modifiers() == Qt::NoModifier
+    if (m_memo && player.currentID() == m_memo->id && event->modifiers() == Qt::NoModifier
         && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         const double by = event->key() == Qt::Key_Up ? 5 : -5;
         const double limit = m_memo->duration.value_or(std::numeric_limits<double>::infinity());
-        player.seek(std::clamp(player.currentTime + by, 0.0, limit));
+        player.seek(std::clamp(player.currentTime() + by, 0.0, limit));
         event->accept();
         return;
     }
@@ -1508,7 +1508,7 @@ void MemoTimeline::updateAccessibility()
             QAccessible::updateAccessibility(&named);
         }
     }
-    const QString value = timelineClock(m_model.player().currentTime) + QStringLiteral(" of ")
+    const QString value = timelineClock(m_model.player().currentTime()) + QStringLiteral(" of ")
                           + (m_memo->duration ? timelineClock(*m_memo->duration) : QStringLiteral("–"));
     if (accessibleDescription() != value)
         setAccessibleDescription(value);

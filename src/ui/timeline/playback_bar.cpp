@@ -189,7 +189,7 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
         PlayerSeam &player = m_model.player();
         const auto memo = m_model.playing().playingMemo();
         const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
-        player.seek(std::clamp(player.currentTime + by, 0.0, limit));
+        player.seek(std::clamp(player.currentTime() + by, 0.0, limit));
     });
     m_row->addWidget(m_track, 1);
     m_track->installEventFilter(this);
@@ -244,7 +244,7 @@ void PlaybackBar::follow()
         return;
     }
     const PlayerSeam &player = m_model.player();
-    m_play->setState(player.playing, memo->title);
+    m_play->setState(player.playing(), memo->title);
 
     // The title column keeps its width whatever the title.
     m_titleColumn->setFixedWidth(barPixels(220));
@@ -291,8 +291,8 @@ void PlaybackBar::follow()
         track.goodBits.emplace_back(bit.start, bit.end);
     track.hideMarkers = m_model.defaults().boolValue(QStringLiteral("hideMarkers"));
     track.isCurrent = true;
-    track.isPlaying = player.playing;
-    track.time = player.currentTime;
+    track.isPlaying = player.playing();
+    track.time = player.currentTime();
     m_track->setState(track);
 
     // One diamond per good bit over the waveform.
@@ -330,7 +330,7 @@ void PlaybackBar::follow()
     if (m_stems)
         m_stems->show();
 
-    m_readout = barReadout(player.currentTime, memo->duration);
+    m_readout = barReadout(player.currentTime(), memo->duration);
     static_cast<BarTimeReadout *>(m_time)->changed();
     m_memoID = memo->id;
     update();

@@ -10,6 +10,8 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/fake_first_run_windows.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -23,7 +25,7 @@
 namespace vellory::testing {
 namespace {
 
-struct QuietListener final : ListenerSeam
+struct QuietListener final : test::FakeListener
 {
     bool idle = true;
     bool isIdle() const override { return idle; }
@@ -33,7 +35,7 @@ struct QuietListener final : ListenerSeam
 struct FakeFirstRunLinks final : FirstRunLinks
 {
     QuietListener heard;
-    PlayerSeam playing;
+    test::FakePlayer playing;
     Screen shown = Screen::starting;
     bool sortWaiting = true;
     std::optional<QString> batchToast;
@@ -107,7 +109,7 @@ TEST_F(FirstRunAlone, BuildingThenGoingInsideWhileTheListenGoesOn)
     m.startBuilding();
     EXPECT_EQ(links.shown, Screen::sorting);
     EXPECT_FALSE(links.sortWaiting);
-    EXPECT_EQ(links.heard.activity.kind, ListenerActivity::Kind::sorting);
+    EXPECT_EQ(links.heard.activity().kind, ListenerActivity::Kind::sorting);
     EXPECT_EQ(stage(), QStringLiteral("building"));
     EXPECT_TRUE(m.firstListen());
     EXPECT_TRUE(m.shouldResumeBuilding());

@@ -5,6 +5,7 @@
 #include "model/app_services.h"
 #include "model/area_alone_fixture.h"
 #include "model/clock_sleep.h"
+#include "support/fake_listener.h"
 #include "support/memos.h"
 
 #include <qcoro/qcorotask.h>
@@ -18,7 +19,7 @@ struct FakeListeningLinks final : ListeningLinks
     explicit FakeListeningLinks(Clock &clock) : clock(clock) {}
 
     Clock &clock;
-    ListenerSeam seam;
+    test::FakeListener seam;
     std::optional<QString> recordings;
     QHash<QString, QUuid> connected;
     QStringList orders;
@@ -205,7 +206,7 @@ TEST_F(ListeningAlone, StylesAndChaptersWaitForTheRealListener)
     area.fillStyles();
     area.remakeChapters();
     EXPECT_TRUE(links.orders.isEmpty());
-    EXPECT_TRUE(links.seam.styles.isEmpty());
+    EXPECT_TRUE(links.seam.styles().isEmpty());
 }
 
 } // namespace

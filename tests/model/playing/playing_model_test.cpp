@@ -16,6 +16,7 @@
 #include "store/state_file.h"
 #include "study/marks_file.h"
 #include "support/eventually.h"
+#include "support/fake_player.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ namespace {
 // The rest of the app as the area sees it, with what the area asked of it.
 struct FakePlayingLinks final : PlayingLinks
 {
-    PlayerSeam inMemory;
+    test::FakePlayer inMemory;
     PlayerSeam *current = &inMemory;
     std::optional<QString> recordings;
     QSet<QString> starred;
@@ -205,7 +206,7 @@ TEST_F(PlayingAlone, PlaysLogAndMarkSeenAndNeedTheFolder)
     area.play(verse);
     EXPECT_EQ(links.playsLogged, QStringList{QStringLiteral("v")});
     EXPECT_EQ(links.seen, QStringList{QStringLiteral("v")});
-    EXPECT_EQ(links.inMemory.currentID, std::optional<QString>(QStringLiteral("v")));
+    EXPECT_EQ(links.inMemory.currentID(), std::optional<QString>(QStringLiteral("v")));
 
     area.play(verse, 1.5);
     EXPECT_EQ(links.playsLogged.size(), 2);
@@ -215,7 +216,7 @@ TEST_F(PlayingAlone, PlaysLogAndMarkSeenAndNeedTheFolder)
     area.play(songs.memos().value(QStringLiteral("c")));
     area.play(songs.memos().value(QStringLiteral("c")), 0.5);
     EXPECT_EQ(links.playsLogged.size(), 2);
-    EXPECT_EQ(links.inMemory.currentID, std::optional<QString>(QStringLiteral("v")));
+    EXPECT_EQ(links.inMemory.currentID(), std::optional<QString>(QStringLiteral("v")));
 }
 
 // Chapter jumps follow the setting and the margins: forward past half a second ahead, back to
@@ -228,12 +229,12 @@ TEST_F(PlayingAlone, ChapterJumpsNeedTheSettingAndKeepTheirMargins)
     defaults.setValue(QStringLiteral("chaptersOnLongMemos"), false);
     EXPECT_FALSE(area.jumpChapter(true));
     defaults.setValue(QStringLiteral("chaptersOnLongMemos"), true);
-    links.inMemory.currentTime = 0.6;
+    links.inMemory.currentTime() = 0.6;
     ASSERT_TRUE(area.jumpChapter(true));
-    EXPECT_DOUBLE_EQ(links.inMemory.currentTime, 2.0);
-    links.inMemory.currentTime = 2.5;
+    EXPECT_DOUBLE_EQ(links.inMemory.currentTime(), 2.0);
+    links.inMemory.currentTime() = 2.5;
     ASSERT_TRUE(area.jumpChapter(false));
-    EXPECT_DOUBLE_EQ(links.inMemory.currentTime, 0.0);
+    EXPECT_DOUBLE_EQ(links.inMemory.currentTime(), 0.0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "support/eventually.h"
 #include "support/fake_connections_links.h"
 #include "support/fake_takes_links.h"
+#include "support/fake_listener.h"
 #include "support/memos.h"
 
 namespace vellory::testing {
@@ -17,7 +18,7 @@ namespace {
 // The rest of the app as the area sees it, with what the area asked of it.
 struct FakeRelationsLinks final : RelationsLinks
 {
-    ListenerSeam seam;
+    test::FakeListener seam;
     QHash<QString, QStringList> memoLabels;
     QHash<QString, std::vector<GoodBit>> bits;
     test::FakeConnectionsLinks connections;
@@ -151,15 +152,15 @@ TEST_F(RelationsAlone, RemovingAGoodBitDismissesItOnTheListenerWithAnUndo)
 {
     GoodBitRecord record;
     record.bits = {relationsBit(20, 28)};
-    links.seam.goodBits.insert(QStringLiteral("m"), record);
+    links.seam.goodBits().insert(QStringLiteral("m"), record);
     area.removeMoment(relationsBit(20, 28), memo);
     EXPECT_EQ(links.whysClosed, QList<double>{20});
-    EXPECT_EQ(links.seam.goodBits.value(QStringLiteral("m")).dismissed, std::vector<double>{20});
+    EXPECT_EQ(links.seam.goodBits().value(QStringLiteral("m")).dismissed, std::vector<double>{20});
     ASSERT_EQ(links.toasts.size(), 1);
     EXPECT_EQ(links.toasts[0].first, QStringLiteral("Marker removed."));
 
     ASSERT_TRUE(songs.undoIfLatest(links.toasts[0].second));
-    EXPECT_TRUE(links.seam.goodBits.value(QStringLiteral("m")).dismissed.empty()) << "the undo puts the bit back";
+    EXPECT_TRUE(links.seam.goodBits().value(QStringLiteral("m")).dismissed.empty()) << "the undo puts the bit back";
 }
 
 TEST_F(RelationsAlone, RemovingAMomentGoesThroughTheStoreAndAMemoWithoutOneSaysNothing)

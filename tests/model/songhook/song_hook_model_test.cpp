@@ -4,6 +4,7 @@
 
 #include "model/app_services.h"
 #include "model/area_alone_fixture.h"
+#include "support/fake_listener.h"
 #include "support/memos.h"
 
 namespace vellory::testing {
@@ -11,7 +12,7 @@ namespace {
 
 struct FakeSongHookLinks final : SongHookLinks
 {
-    ListenerSeam seam;
+    test::FakeListener seam;
     bool stems = true;
 
     ListenerSeam &listener() override { return seam; }
@@ -29,8 +30,8 @@ protected:
         songs.takeInLibrary({test::memo("a1", "Ashes", 0), test::memo("a2", "Ashes 2", 1)});
         songs.setState(SortState{{Song{ashes, QStringLiteral("Ashes"), {}, {"a1", "a2"}, std::nullopt}}, {}, std::nullopt,
                                  std::nullopt});
-        links.seam.lyrics.insert("a1", {HeardLine::example(QStringLiteral("paper planes over the hill"), 0)});
-        links.seam.lyrics.insert("a2", {HeardLine::example(QStringLiteral("we fly paper planes"), 0)});
+        links.seam.lyrics().insert("a1", {HeardLine::example(QStringLiteral("paper planes over the hill"), 0)});
+        links.seam.lyrics().insert("a2", {HeardLine::example(QStringLiteral("we fly paper planes"), 0)});
     }
 
     const QUuid ashes = QUuid::createUuid();
@@ -51,7 +52,7 @@ TEST_F(SongHookAlone, NotThatIsToldToTheListenerUnderTheSongsNameAndChangesOnce)
     QObject::connect(&area, &SongHookModel::changed, [&changes] { ++changes; });
     area.rejectHook(QStringLiteral("Paper Planes"), ashes);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(links.seam.notThat.value("ashes"), QStringList{"paper planes"});
+    EXPECT_EQ(links.seam.notThat().value("ashes"), QStringList{"paper planes"});
     EXPECT_EQ(area.songHook(ashes), std::nullopt);
 }
 

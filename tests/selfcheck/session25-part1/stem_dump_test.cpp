@@ -6,6 +6,7 @@
 #include "analysis/stems/stem_places.h"
 #include "selfcheck/self_check_launch_fixture.h"
 #include "selfcheck/session25-part1/stem_dump.h"
+#include "support/fake_listener.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -24,7 +25,7 @@ class Session25StemDump : public SelfCheckLaunchTest
 protected:
     void stems(const QString &id, const StemRecord &record, bool voice = true, bool music = true)
     {
-        app->listener().keptStems.insert(id, record);
+        test::fake(app->listener()).keptStems().insert(id, record);
         QDir().mkpath(stemFolder(id));
         for (const auto &[has, path] : {std::pair{voice, stemVoiceURL(id)}, std::pair{music, stemMusicURL(id)}})
             if (has) {

@@ -15,6 +15,7 @@
 #include "study/memo_study.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/environment/film_director.h"
+#include "support/fake_player.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST_F(LaterProbeModel, PlayerAndPanelProbes)
 {
     make({memo("a", "Verse idea")}, sortOf({song("Porch", {"a"})}));
     EXPECT_FALSE(playerHasMemo(*app, "a")) << "nothing loaded";
-    app->player().currentID = QString("a");
+    test::fake(app->player()).currentID() = QString("a");
     EXPECT_TRUE(playerHasMemo(*app, "a"));
     EXPECT_TRUE(noDetailPanel(*app));
     app->setDetail(Detail::helpFinish(songID("Porch")));

@@ -10,6 +10,8 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/memos.h"
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
@@ -63,7 +65,7 @@ protected:
     {
         AppServices services = AppServices::standard();
         services.stemsAvailable = [] { return true; };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         QList<Memo> memos;
         QStringList first, second;
         for (int i = 0; i < n; ++i) {
@@ -77,10 +79,10 @@ protected:
         sort.looseIDs.clear();
         app->songs().setState(sort);
         app->firstRun().startBuilding();
-        ListenerSeam &edge = app->listener();
+        test::FakeListener &edge = test::fake(app->listener());
         edge.shownProgress = edge.rawProgress =
             ListenProgress{ListenProgress::Phase::Heavy, 0, n, n, n, n, n, n / 2, n, n, 0, 1};
-        edge.activity = ListenerActivity::listening(QStringLiteral("car park melody"));
+        edge.activity() = ListenerActivity::listening(QStringLiteral("car park melody"));
         edge.skippable = std::pair{QStringLiteral("m3"), QStringLiteral("car park melody")};
         const QList<Memo> order = app->firstRun().wallMemos();
         for (int i = 0; i < n / 2; ++i)
@@ -244,7 +246,7 @@ TEST_F(BuildingViews, TheNowLineCrossfadesToItsNextTextUnlessMotionIsReduced)
         desktop->setReducedMotion(reduce);
         const QString before = screen.nowLine()->text();
         const QString next = QStringLiteral("kitchen keys ") + QString::number(reduce);
-        app->listener().activity = ListenerActivity::splitting(next);
+        test::fake(app->listener()).activity() = ListenerActivity::splitting(next);
         screen.refresh();
         EXPECT_EQ(screen.nowLine()->text(), QStringLiteral("Splitting voice from music in \"%1\"").arg(next));
         if (reduce) {
@@ -377,7 +379,7 @@ TEST_F(BuildingViews, AFirstLoadWaitsForTheBuildingScreenOnTheModelsClock)
             one.memos = {memo(QStringLiteral("m0"), QStringLiteral("Idea"), 0)};
             return one;
         };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services);
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->setFolder(recordings.path());
         auto window = std::make_unique<QWidget>();
         window->resize(1280, 800);

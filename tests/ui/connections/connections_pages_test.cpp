@@ -25,6 +25,8 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/toast_actions.h"
 #include "ui/menus/toast_view.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -87,7 +89,7 @@ protected:
         const QList<Memo> memos{memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("l1", "Road", 20),
                                 memo("l2", "Road again", 30), memo("l3", "Hum", 40)};
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"})}, {"l1", "l2", "l3"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
         app->connectionsUI().setReduceMotion([] { return false; });
     }
@@ -732,7 +734,7 @@ TEST_F(ConnectionsPages, TheSoundsPageListsLabelsMostCommonFirstAndSaysWhatItHas
     EXPECT_TRUE(view.section()->isHidden());
     EXPECT_EQ(view.emptyLine(), "I'm still going through your memos.");
 
-    app->listener().keptLabels = {{"a1", {"Vocals", "Guitar"}}, {"a2", {"Guitar"}}, {"l1", {"Keys"}}, {"l2", {"Vocals"}}};
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Vocals", "Guitar"}}, {"a2", {"Guitar"}}, {"l1", {"Keys"}}, {"l2", {"Vocals"}}};
     view.rebuild();
     QStringList order;
     for (LabelCard *card : view.cards())
@@ -758,7 +760,7 @@ TEST_F(ConnectionsPages, TheSoundsPageListsLabelsMostCommonFirstAndSaysWhatItHas
 TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)
 {
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
-    app->listener().keptLabels = {{"a1", {"Guitar"}}};
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Guitar"}}};
     app->memoListArea().setActiveFilters({"Keys", "Vocals"});
     app->memoListArea().setSearch(QStringLiteral("road"));
     HeardView view(*app);
@@ -773,7 +775,7 @@ TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)
 
 TEST_F(ConnectionsPages, AnEmptyLibrarySaysNoMemosYet)
 {
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     ASSERT_TRUE(app->songs().memos().isEmpty());
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
     HeardView view(*app);

@@ -10,6 +10,8 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/feedback/feedback.h"
 #include "ui/feedback/feedback_sheet.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -190,7 +192,7 @@ protected:
     void SetUp() override
     {
         FeedbackTest::SetUp();
-        model = std::make_unique<AppModel>(clock, Defaults::shared());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     }
     void TearDown() override
     {

@@ -8,6 +8,8 @@
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "model/home/greeting.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/finish/finish_model.h"
@@ -79,7 +81,7 @@ protected:
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}),
                                                         song("Coda", {"c1"}), song("Drift", {"d1"})},
                                                        loose));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
         app->setScreen(Screen::songs);
         app->newMemos().markArrived({"n1", "n2"}, clock.now());
@@ -171,7 +173,7 @@ TEST_F(HomeViews, TheYearTileComesAliveAtTwentyMemosWithASong)
 
 TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
 {
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     app->setScreen(Screen::songs);
     const struct
     {
@@ -335,12 +337,12 @@ TEST_F(HomeViews, TheStillBuildingCardShowsOnlyWhileListening)
     progress.library = 120;
     progress.heavyTotal = 80;
     progress.heavyDone = 20;
-    app->listener().shownProgress = progress;
+    test::fake(app->listener()).shownProgress = progress;
     StillBuildingCard card(*app, {});
     EXPECT_FALSE(card.isHidden());
     EXPECT_EQ(card.title(), "Still building: 60 of 120");
     EXPECT_FALSE(card.whatButton()->isEnabled()) << "no tour to start";
-    app->listener().shownProgress.phase = ListenProgress::Phase::Done;
+    test::fake(app->listener()).shownProgress.phase = ListenProgress::Phase::Done;
     card.refresh();
     EXPECT_TRUE(card.isHidden());
 }
@@ -368,7 +370,7 @@ TEST_F(HomeViews, PicturesOfThePageShowItsParts)
             EXPECT_EQ(page.tiles().size(), 3);
         }
     views.clear();
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     HomeView &empty = home(1200);
     const QImage picture = test::render(empty.emptyCard());
     test::savePicture(picture, QStringLiteral("home-empty-light-1.png"));

@@ -15,6 +15,8 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design_test_support.h"
 #include "ui/import/import_places.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -233,7 +235,7 @@ TEST_F(CloudCardTest, TilesAndTheElsewhereLink)
         EXPECT_EQ(live.lift(), 0.0);
     }
 
-    AppModel model(clock, Defaults::shared());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     ImportElsewhereLink link(&model);
     EXPECT_EQ(link.text(), QStringLiteral("Use a different folder"));
     EXPECT_EQ(link.toolTip(), QStringLiteral("Bring in memos from a folder, Google Drive or Dropbox"));

@@ -15,6 +15,8 @@
 #include "ui/import/import_pickers.h"
 #include "ui/import/import_sheet.h"
 #include "ui/import/drop_zone.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "support/folder_snapshot.h"
 
 #include <QAbstractButton>
@@ -40,7 +42,7 @@ protected:
     {
         DesignTest::SetUp();
         QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
-        app = std::make_unique<AppModel>(clock, Defaults::shared());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->setScreen(Screen::songs);
         app->importModel().setShowingImport(true);
     }

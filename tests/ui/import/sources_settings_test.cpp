@@ -13,6 +13,8 @@
 #include "ui/design_test_support.h"
 #include "ui/import/sources_settings.h"
 #include "ui/menus/toast_view.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -60,7 +62,7 @@ protected:
     AppModel &model()
     {
         if (!app)
-            app = std::make_unique<AppModel>(clock, Defaults::shared());
+            app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         return *app;
     }
     QWidget &show()

@@ -24,6 +24,8 @@
 #include "ui/memo/study_slider.h"
 #include "ui/timeline/memo_timeline.h"
 #include "model/takes/takes_moments.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -172,7 +174,7 @@ protected:
         long_.url = files.filePath(QStringLiteral("a.m4a"));
         other = memo(QStringLiteral("b"), QStringLiteral("Short one"), 1, 3.0);
         other.url = files.filePath(QStringLiteral("b.m4a"));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary({long_, other});
         app->setFolder(files.path());
         app->setScreen(Screen::songs);
@@ -291,8 +293,8 @@ TEST_F(MemoScreen, ChaptersPlayFromAClickAndRenameOnADoubleClick)
     clickTab(QStringLiteral("Chapters"));
     MemoTabRow *verse = rows()[1];
     QTest::mouseClick(verse, Qt::LeftButton);
-    EXPECT_TRUE(app->player().playing);
-    EXPECT_EQ(app->player().currentTime, 30);
+    EXPECT_TRUE(app->player().playing());
+    EXPECT_EQ(app->player().currentTime(), 30);
     screen->tick();
     EXPECT_TRUE(rows()[1]->property("current").toBool()) << "the chapter being heard stands out";
     EXPECT_FALSE(rows()[0]->property("current").toBool());
@@ -355,7 +357,7 @@ TEST_F(MemoScreen, NotesJumpEditAndDeleteWithUndo)
     EXPECT_EQ(rows()[0]->accessibleName(), QStringLiteral("0:42 to 0:55, Lift the melody here"));
     study().study().setWindow(0, 10); // zoomed in away from the note
     QTest::mouseClick(rows()[0], Qt::LeftButton);
-    EXPECT_EQ(app->player().currentTime, 42);
+    EXPECT_EQ(app->player().currentTime(), 42);
     EXPECT_NEAR(study().study().start(), 42 - 1, 1e-9) << "the note sits a tenth of the window in";
     // Edit: double click, type, Return.
     QTest::mouseDClick(rows()[0], Qt::LeftButton);
@@ -463,18 +465,18 @@ TEST_F(MemoScreen, PlayRowAndZoomButtons)
     ASSERT_TRUE(play);
     EXPECT_EQ(play->accessibleName(), QStringLiteral("Play"));
     QTest::mouseClick(play, Qt::LeftButton);
-    EXPECT_TRUE(app->player().playing);
+    EXPECT_TRUE(app->player().playing());
     EXPECT_EQ(play->accessibleName(), QStringLiteral("Pause"));
     EXPECT_EQ(play->toolTip(), QStringLiteral("Pause (Space)"));
     QTest::mouseClick(play, Qt::LeftButton);
-    EXPECT_FALSE(app->player().playing);
+    EXPECT_FALSE(app->player().playing());
     // ±5 s stops half a second before the end and at 0.
     app->player().seek(89);
     QTest::mouseClick(named(QStringLiteral("Forward 5 seconds")), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(app->player().currentTime, 91.5);
+    EXPECT_DOUBLE_EQ(app->player().currentTime(), 91.5);
     app->player().seek(3);
     QTest::mouseClick(named(QStringLiteral("Back 5 seconds")), Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(app->player().currentTime, 0);
+    EXPECT_DOUBLE_EQ(app->player().currentTime(), 0);
     // Zoom: in halves, out doubles around the middle, fit shows the whole memo.
     QWidget *zoomIn = marked(QStringLiteral("zoom:in"));
     QWidget *zoomOut = marked(QStringLiteral("zoom:out"));
@@ -513,12 +515,12 @@ TEST_F(MemoScreen, FollowsThePlayheadOnlyWhileItsMemoPlays)
     study().study().setWindow(0, 10);
     EXPECT_TRUE(view.following());
     app->player().play(0);
-    app->player().currentTime = 10.2;
+    test::fake(app->player()).currentTime() = 10.2;
     clock.advance(50);
     EXPECT_DOUBLE_EQ(study().study().start(), 10.2) << "the page turns";
     app->player().togglePlay();
     study().study().setWindow(40, 10);
-    app->player().currentTime = 12;
+    test::fake(app->player()).currentTime() = 12;
     clock.advance(200);
     EXPECT_DOUBLE_EQ(study().study().start(), 40) << "paused, a window the user moved stays";
 }
@@ -535,12 +537,12 @@ TEST_F(MemoScreen, SlidersDragStepResetAndReadAloud)
     QWidget *track = speed->track();
     // A drag to the far left gives 0.5; to the middle 1; past the right end 2.
     QTest::mousePress(track, Qt::LeftButton, {}, QPoint(0, track->height() / 2));
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 0.5f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 0.5f);
     QTest::mouseMove(track, QPoint(track->width() / 2, track->height() / 2));
     QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(track->width() / 2, track->height() / 2));
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 1.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 1.0f);
     QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() + 40, track->height() / 2));
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 2.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 2.0f);
     EXPECT_TRUE(controls->resetShown());
     EXPECT_EQ(speed->values().readout, QStringLiteral("2x"));
     EXPECT_NEAR(speed->knobX(), speed->usableWidth() + 8, 1e-6) << "the knob at the right end";
@@ -548,23 +550,23 @@ TEST_F(MemoScreen, SlidersDragStepResetAndReadAloud)
     track->setFocus(Qt::TabFocusReason);
     EXPECT_FALSE(focusedSliderIDs().isEmpty());
     QTest::keyClick(track, Qt::Key_Right);
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 2.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 2.0f);
     QTest::keyClick(track, Qt::Key_Left);
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 1.95f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 1.95f);
     // Pitch: whole semitones, tenths with Alt; 11.6 up rounds to 13, bounded to 12.
     QTest::keyClick(pitch->track(), Qt::Key_Up);
-    EXPECT_FLOAT_EQ(app->player().sound.pitch, 1.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().pitch, 1.0f);
     QTest::keyClick(pitch->track(), Qt::Key_Up, Qt::AltModifier);
-    EXPECT_NEAR(app->player().sound.pitch, 1.1f, 1e-5);
+    EXPECT_NEAR(app->player().sound().pitch, 1.1f, 1e-5);
     app->player().setSound(long_.id, StudySound::clamped(1.95, 11.6, 1));
     QTest::keyClick(pitch->track(), Qt::Key_Up);
-    EXPECT_FLOAT_EQ(app->player().sound.pitch, 12.0f);
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 1.95f) << "one value changes";
+    EXPECT_FLOAT_EQ(app->player().sound().pitch, 12.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 1.95f) << "one value changes";
     // A double click resets only its own slider.
     QTest::mouseDClick(pitch->track(), Qt::LeftButton, {}, QPoint(5, pitch->track()->height() / 2));
     QTest::mouseRelease(pitch->track(), Qt::LeftButton, {}, QPoint(5, pitch->track()->height() / 2));
-    EXPECT_FLOAT_EQ(app->player().sound.pitch, 0.0f);
-    EXPECT_FLOAT_EQ(app->player().sound.speed, 1.95f);
+    EXPECT_FLOAT_EQ(app->player().sound().pitch, 0.0f);
+    EXPECT_FLOAT_EQ(app->player().sound().speed, 1.95f);
     // Varispeed at 0.85 reads its label, readout and tip.
     app->player().setSound(long_.id, StudySound::clamped(1, 0, 0.85));
     controls->refresh();
@@ -574,10 +576,10 @@ TEST_F(MemoScreen, SlidersDragStepResetAndReadAloud)
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Varispeed"));
     EXPECT_EQ(face->text(QAccessible::Value), QStringLiteral("0.85x, lower, 2.8 semitones down"));
     face->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
-    EXPECT_FLOAT_EQ(app->player().sound.varispeed, 0.9f);
+    EXPECT_FLOAT_EQ(app->player().sound().varispeed, 0.9f);
     // Reset: all three neutral, the button gone.
     QTest::mouseClick(controls->resetButton(), Qt::LeftButton);
-    EXPECT_TRUE(app->player().sound.isNeutral());
+    EXPECT_TRUE(app->player().sound().isNeutral());
     EXPECT_FALSE(controls->resetShown());
 }
 
@@ -591,7 +593,7 @@ TEST_F(MemoScreen, TheLoopAndTheSoundChoice)
     ASSERT_TRUE(controls->loopShown());
     EXPECT_EQ(controls->loopText(), QStringLiteral("0:12 to 0:21"));
     QTest::mouseClick(controls->loopClearButton(), Qt::LeftButton);
-    EXPECT_FALSE(app->player().loop);
+    EXPECT_FALSE(app->player().loop());
     EXPECT_FALSE(controls->loopShown());
     if (StudySegments *sound = controls->soundChoice()) {
         EXPECT_EQ(sound->segments()[1]->accessibleName(), QStringLiteral("Sound: Voice only"));
@@ -603,7 +605,7 @@ TEST_F(MemoScreen, TheLoopAndTheSoundChoice)
     view.leave();
     EXPECT_FALSE(app->showingBigPlayer());
     view.hide();
-    EXPECT_FALSE(app->player().loop);
+    EXPECT_FALSE(app->player().loop());
     EXPECT_FALSE(view.following());
 }
 
@@ -639,7 +641,7 @@ TEST_F(MemoScreen, MarkersFoundAfterTheScreenOpenedShowOnItsWaveform)
     EXPECT_TRUE(starts().empty());
     GoodBitRecord record;
     record.bits = {GoodBit{10, 40, 0.9, std::nullopt, std::nullopt}};
-    app->listener().goodBits.insert(long_.id, record);
+    test::fake(app->listener()).goodBits().insert(long_.id, record);
     view.refresh(); // the listener's results come in with a model change
     EXPECT_EQ(starts(), std::vector<double>{10});
     app->relations().momentStore().setMoments({MemoMoment{70, MemoMoment::Kind::biggest, std::nullopt}}, long_.id);

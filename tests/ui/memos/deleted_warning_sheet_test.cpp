@@ -16,6 +16,8 @@
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
 #include "ui/settings/settings_pages.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -33,7 +35,7 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         Memo gone = memo("d1", "Old idea", 5);
         gone.recentlyDeleted = true;
         gone.deletedAt = clock.now().addDays(-24);

@@ -2,6 +2,8 @@
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "ui/memos/listening_pill.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QTest>
 
@@ -14,7 +16,7 @@ protected:
     void SetUp() override
     {
         test::DesignTest::SetUp();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     }
     void TearDown() override
     {

@@ -13,6 +13,8 @@
 #include "ui/memos/memo_list.h"
 #include "ui/memos/tick_box.h"
 #include "ui/songs/song_link.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -42,7 +44,7 @@ protected:
             (i % 2 ? night : summer) << id;
         }
         writeState(QStringLiteral("sort.json"), sortOf({song("Night drive", night), song("Summer", summer)}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(all);
         app->setScreen(Screen::songs);
     }
@@ -152,7 +154,7 @@ TEST_F(MemoCardReuse, ADoubleClickOrReturnOpensTheMemoFullWindow)
     QTest::mouseDClick(second, Qt::LeftButton, {}, date);
     QTest::mouseRelease(second, Qt::LeftButton, {}, date);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->showingBigPlayer(); }, 2000)) << "a double click opens it";
-    EXPECT_EQ(app->player().currentID, second->memo().id);
+    EXPECT_EQ(app->player().currentID(), second->memo().id);
     EXPECT_FALSE(app->songs().renamingMemoID()) << "away from the title a double click does not rename";
     app->navigation().closeMemoScreen();
     ASSERT_FALSE(app->showingBigPlayer());
@@ -163,7 +165,7 @@ TEST_F(MemoCardReuse, ADoubleClickOrReturnOpensTheMemoFullWindow)
     EXPECT_FALSE(app->showingBigPlayer()) << "one click only picks it";
     QTest::keyClick(list.get(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->showingBigPlayer(); }, 2000)) << "Return opens the picked memo";
-    EXPECT_EQ(app->player().currentID, first->memo().id);
+    EXPECT_EQ(app->player().currentID(), first->memo().id);
 }
 
 } // namespace

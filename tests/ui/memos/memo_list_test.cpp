@@ -32,6 +32,8 @@
 #include "model/study/study_actions.h"
 #include "model/parts/parts_model.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -55,7 +57,7 @@ protected:
         SongNaming::resetSharedForTesting();
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Night drive", {"n1", "n2"}), song("Summer", {"s1"})}, {"a", "b"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos());
         app->setScreen(Screen::songs);
     }
@@ -659,8 +661,8 @@ TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
 // that cannot match: blanks, or a pasted page of text. A song's own list never shows lines.
 TEST_F(MemoLists, TheAllPageShowsTheHeardLineUnderAMatchAndNoneForEmptyOrOverlongSearches)
 {
-    app->listener().lyrics.insert(QStringLiteral("b"), {HeardLine::example(QStringLiteral("hold on to the night"), 3)});
-    app->listener().lyrics.insert(QStringLiteral("n1"), {HeardLine::example(QStringLiteral("driving home"), 1)});
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("b"), {HeardLine::example(QStringLiteral("hold on to the night"), 3)});
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("n1"), {HeardLine::example(QStringLiteral("driving home"), 1)});
     AllMemosView page(*app, hooks());
     page.resize(1100, 640);
     page.show();

@@ -13,6 +13,8 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/export/memo_drag.h"
 #include "ui/shelves/drag_shelf.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QCursor>
 #include <QApplication>
@@ -56,7 +58,7 @@ protected:
         }
         memos.append(memo(QStringLiteral("loose"), QStringLiteral("Loose take"), 0));
         writeState(QStringLiteral("sort.json"), sortOf(list, {QStringLiteral("loose")}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
         host = std::make_unique<QWidget>();
         host->resize(900, 600);

@@ -22,6 +22,8 @@
 #include "study/memo_marks.h"
 #include "study/memo_study.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/demos/demo_card.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -76,7 +78,7 @@ protected:
         Song empty = song("Empty", {});
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"), sortOf({song("Porch Light", ids), empty}, {}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
         app->setFolder(recordings.path());
         app->demoActions().makeOutput = [] { return std::make_unique<audio::OfflineOutput>(); };
@@ -445,8 +447,8 @@ TEST_F(SnippetShelfTest, Pictures)
     app->study().study().setRenamingSnippet(std::nullopt);
     app->study().study().setPickedSnippet(picked);
     app->study().study().setPlayingSnippet(playing);
-    app->player().currentID = QStringLiteral("chorus");
-    app->player().playing = true;
+    test::fake(app->player()).currentID() = QStringLiteral("chorus");
+    test::fake(app->player()).playing() = true;
 
     for (const double scale : {1.0, 1.2})
         for (const bool dark : {false, true}) {

@@ -10,6 +10,8 @@
 #include "platform/mail_files.h"
 #include "platform/reveal_in_files.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -50,7 +52,7 @@ protected:
         Song empty = song("Empty", {});
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"}), empty}, {"l1"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("l1", "Loose", 5)});
     }
     void TearDown() override
@@ -74,8 +76,8 @@ protected:
         AnalysisResult result;
         result.key = key;
         result.bpm = bpm;
-        app->listener().keptAnalysis.insert(id, result);
-        ++app->listener().analysisRevision;
+        test::fake(app->listener()).keptAnalysis().insert(id, result);
+        ++test::fake(app->listener()).analysisRevision();
     }
     // Shown in a window of its own with keyboard focus on `input`.
     static void focusIn(QWidget *top, QWidget *input)
@@ -256,7 +258,7 @@ TEST_F(SidePanelsTest, HeardLinesAndHitsPlayFromJustBefore)
     EXPECT_TRUE(none.isHidden()) << "nothing heard: no heading at all";
 
     app->setFolder(QStringLiteral("/nowhere"));
-    app->listener().lyrics.insert(QStringLiteral("a1"), {HeardLine{{word("down", 12.0), word("by", 12.4, 0.59)}},
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("a1"), {HeardLine{{word("down", 12.0), word("by", 12.4, 0.59)}},
                                                          HeardLine{{word("the", 20.0, 0.6)}}});
     HeardInMemoSection section(*app, QStringLiteral("a1"), texts());
     ASSERT_EQ(section.rows().size(), 2);
@@ -266,14 +268,14 @@ TEST_F(SidePanelsTest, HeardLinesAndHitsPlayFromJustBefore)
     const QString sure = section.rows()[1]->findChildren<QLabel *>().last()->text();
     EXPECT_TRUE(sure.contains(QStringLiteral(",1)\">the"))) << "a word of 0.6 is at full ink";
 
-    PlayerSeam &player = app->player();
-    player.currentID = QStringLiteral("a1");
-    player.loaded = true;
-    player.playing = true;
-    player.currentTime = 40;
+    test::FakePlayer &player = test::fake(app->player());
+    player.currentID() = QStringLiteral("a1");
+    player.loaded() = true;
+    player.playing() = true;
+    player.currentTime() = 40;
     QTest::mouseClick(section.rows()[0], Qt::LeftButton);
-    EXPECT_TRUE(player.playing) << "a click on the playing memo jumps, it does not pause";
-    EXPECT_DOUBLE_EQ(player.currentTime, 11.8);
+    EXPECT_TRUE(player.playing()) << "a click on the playing memo jumps, it does not pause";
+    EXPECT_DOUBLE_EQ(player.currentTime(), 11.8);
 
     const LyricHit hit{HeardLine{{word("a", 5.0), word(QString(60, QLatin1Char('x')).toUtf8().constData(), 5.4)}},
                        word("a", 5.0)};
@@ -282,7 +284,7 @@ TEST_F(SidePanelsTest, HeardLinesAndHitsPlayFromJustBefore)
     EXPECT_TRUE(row.shownLine().endsWith(QStringLiteral("…"))) << "a long line is cut, the time stays";
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Heard: ") + hit.line.text());
     QTest::mouseClick(&row, Qt::LeftButton);
-    EXPECT_DOUBLE_EQ(player.currentTime, 4.85);
+    EXPECT_DOUBLE_EQ(player.currentTime(), 4.85);
 }
 
 // ---- sharing --------------------------------------------------------------------------------------
@@ -403,9 +405,9 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
 
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
 {
-    app->listener().keptChapters.insert(QStringLiteral("a1"), {Chapter{0, QStringLiteral("Verse")},
+    test::fake(app->listener()).keptChapters().insert(QStringLiteral("a1"), {Chapter{0, QStringLiteral("Verse")},
                                                                Chapter{12, QStringLiteral("Chorus")}});
-    ++app->listener().analysisRevision;
+    ++test::fake(app->listener()).analysisRevision();
     ChapterSetting &setting = app->study().chapterSetting();
     setting.setOn(true);
     MemoDetail on(*app, QStringLiteral("a1"), texts());
@@ -424,7 +426,7 @@ TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
 TEST_F(SidePanelsTest, ThePanelsDrawTheirInputsInEachAppearanceAndScale)
 {
     app->notes().setMemoNotes(QStringLiteral("A bridge idea"), QStringLiteral("a1"));
-    app->listener().lyrics.insert(QStringLiteral("a1"), {HeardLine::example(QStringLiteral("down by the water"), 3)});
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("a1"), {HeardLine::example(QStringLiteral("down by the water"), 3)});
     for (const bool dark : {false, true})
         for (const double scale : {1.0, 1.2}) {
             SCOPED_TRACE(QStringLiteral("%1 at %2").arg(dark ? "dark" : "light").arg(scale).toStdString());

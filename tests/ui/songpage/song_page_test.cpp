@@ -33,6 +33,8 @@
 #include "study/pick_to_finish.h"
 #include "export/drag_render.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/tint.h"
@@ -71,7 +73,7 @@ protected:
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1", "a1"}), empty}, {"l1"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
                                     memo("l1", "Loose", 5, std::nullopt)});
     }
@@ -547,13 +549,13 @@ TEST_F(SongPageTest, TheMiniRowsKeptGroundDrawsAsTheDirectDrawing)
 TEST_F(SongPageTest, TheMiniRowsButtonPausesAPlayingMemoEvenWithAMatch)
 {
     app->setFolder(QStringLiteral("/nowhere"));
-    PlayerSeam &player = app->player();
-    player.currentID = QStringLiteral("b1");
-    player.loaded = true;
-    player.playing = true;
+    test::FakePlayer &player = test::fake(app->player());
+    player.currentID() = QStringLiteral("b1");
+    player.loaded() = true;
+    player.playing() = true;
     MiniMemoRow row(*app, QStringLiteral("b1"), 12.0, texts());
     row.pressPlay();
-    EXPECT_FALSE(player.playing);
+    EXPECT_FALSE(player.playing());
 }
 
 // ---- the side panels --------------------------------------------------------------------------
@@ -954,8 +956,8 @@ TEST_F(SongPageFinishTest, TheHelpButtonsBadgeCountsThePartIdeasAndIsKeptAcrossR
 TEST_F(SongPageTest, TheHookChipOffersTheSungLineAndFollowsTheAnswers)
 {
     const QUuid ashes = songID("Ashes");
-    app->listener().lyrics.insert(QStringLiteral("a1"), {HeardLine::example(QStringLiteral("paper planes over the hill"))});
-    app->listener().lyrics.insert(QStringLiteral("a2"), {HeardLine::example(QStringLiteral("we fly Paper Planes,"))});
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("a1"), {HeardLine::example(QStringLiteral("paper planes over the hill"))});
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("a2"), {HeardLine::example(QStringLiteral("we fly Paper Planes,"))});
     auto p = page("Ashes");
     p->show();
     QCoreApplication::processEvents();
@@ -985,7 +987,7 @@ TEST_F(SongPageTest, TheHookChipOffersTheSungLineAndFollowsTheAnswers)
     QTest::mouseClick(p->hookChip()->notThatButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(app->listener().notThat.value(QStringLiteral("ashes")), QStringList{QStringLiteral("paper planes")});
+    EXPECT_EQ(app->listener().notThat().value(QStringLiteral("ashes")), QStringList{QStringLiteral("paper planes")});
     EXPECT_EQ(chipText(), QString());
     EXPECT_EQ(app->songs().songName(ashes), QStringLiteral("Ashes")) << "the answer renames nothing";
 

@@ -17,6 +17,8 @@
 #include "ui/songs/song_colour_picker.h"
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/song_settings_panel.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QApplication>
 #include <QTest>
@@ -38,7 +40,7 @@ protected:
                                 memo("l1", "Loose", 5)};
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}), empty}, {"l1"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
     }
     void TearDown() override

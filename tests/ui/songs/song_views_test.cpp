@@ -6,6 +6,8 @@
 #include "model/model_fixture.h"
 #include "playback/waveform_levels.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "playback/waveform_overview.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_director.h"
@@ -53,7 +55,7 @@ protected:
                                 memo("l1", "Loose", 5)};
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}), emptySong()}, {"l1"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         app->songs().takeInLibrary(memos);
     }
     void TearDown() override
@@ -266,7 +268,7 @@ TEST_F(SongViews, ACardOfASongWithNoMemos)
     EXPECT_FALSE(empty->playButton()->isVisibleTo(empty.get()));
     empty->setFocus();
     QTest::keyClick(empty.get(), Qt::Key_Space);
-    EXPECT_FALSE(app->player().playing) << "nothing to play";
+    EXPECT_FALSE(app->player().playing()) << "nothing to play";
 }
 
 TEST_F(SongViews, ACardShowsTheCachedOverviewOfItsBestTake)
@@ -419,7 +421,7 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     }
     app.reset();
     writeState(QStringLiteral("sort.json"), sortOf(songs));
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     app->songs().takeInLibrary(memos);
     SongsGridPage page(*app, hooks());
     page.resize(1200, 800);

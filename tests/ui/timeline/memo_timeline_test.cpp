@@ -8,6 +8,8 @@
 #include "playback/waveform_overview.h"
 #include "study/memo_marks.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 #include "study/memo_study.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -165,7 +167,7 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         Defaults::shared().resetForTests();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         memo = test::memo(QStringLiteral("m1"), QStringLiteral("Morning idea"), 0, 100.0);
         app->songs().takeInLibrary({memo});
         study().show(memo);
@@ -197,10 +199,10 @@ protected:
     // The memo loaded in the player at `t`.
     void loaded(double t, bool playing = false)
     {
-        app->player().currentID = memo.id;
-        app->player().loaded = true;
-        app->player().playing = playing;
-        app->player().currentTime = t;
+        test::fake(app->player()).currentID() = memo.id;
+        test::fake(app->player()).loaded() = true;
+        test::fake(app->player()).playing() = playing;
+        test::fake(app->player()).currentTime() = t;
     }
     QPoint at(double seconds, double y = 60) const { return QPoint(int(std::lround(seconds * 10)), int(y)); }
     void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, int steps = 4)
@@ -229,13 +231,13 @@ TEST_F(MemoTimelineView, AClickSeeksAndClearsWhatWasPickedOut)
     study().setOthers({TimeRange{1, 2}});
     study().setWhyOpen(5.0);
     QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, at(40));
-    EXPECT_NEAR(app->player().currentTime, 40, 0.05);
+    EXPECT_NEAR(app->player().currentTime(), 40, 0.05);
     EXPECT_TRUE(study().others().isEmpty());
     EXPECT_FALSE(study().whyOpen());
     // A click outside a selection clears it; one inside seeks and keeps it.
     study().setSelection(TimeRange{10, 20});
     QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, at(15));
-    EXPECT_NEAR(app->player().currentTime, 15, 0.05);
+    EXPECT_NEAR(app->player().currentTime(), 15, 0.05);
     EXPECT_TRUE(study().selection());
     QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, at(60));
     EXPECT_FALSE(study().selection());
@@ -252,7 +254,7 @@ TEST_F(MemoTimelineView, DragsAcrossPickOutAStretchOnlySidewaysAndNotTooShort)
     study().setSelection(std::nullopt);
     drag(at(50, 30), at(50, 110));
     EXPECT_FALSE(study().selection());
-    EXPECT_NEAR(app->player().currentTime, 50, 0.05);
+    EXPECT_NEAR(app->player().currentTime(), 50, 0.05);
     // Three points sideways is still a click.
     drag(at(70), at(70.3));
     EXPECT_FALSE(study().selection());
@@ -329,11 +331,11 @@ TEST_F(MemoTimelineView, SlidingKeepsTheLengthInsideTheMemoAndMovesAMatchingLoop
     drag(at(4), at(1));
     EXPECT_NEAR(study().selection()->lower, 0, 0.05);
     // A selection that is the loop takes the loop with it on release.
-    app->player().loop = TimeRange{20, 30};
+    test::fake(app->player()).loop() = TimeRange{20, 30};
     study().setSelection(TimeRange{20, 30});
     drag(at(25), at(45));
-    ASSERT_TRUE(app->player().loop);
-    EXPECT_NEAR(app->player().loop->lower, 40, 0.05);
+    ASSERT_TRUE(app->player().loop());
+    EXPECT_NEAR(app->player().loop()->lower, 40, 0.05);
     EXPECT_FALSE(study().loopPreview());
     // With no selection the grab area is the loop, and no handles show.
     study().setSelection(std::nullopt);
@@ -402,7 +404,7 @@ TEST_F(MemoTimelineView, DrawsBarsPlayheadChaptersAndDiamonds)
                 app->study().makeSnippet(memo, 80, 90, SongColour::teal);
                 study().setSelection(TimeRange{20, 30});
             }
-            app->player().loop = TimeRange{40, 48};
+            test::fake(app->player()).loop() = TimeRange{40, 48};
             timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("Chorus"), {}}});
             ASSERT_EQ(timeline->lanes().noteLane, 18 * interfaceScale() + 15 * interfaceScale());
             const QImage picture = test::render(timeline.get());
@@ -452,11 +454,11 @@ TEST_F(MemoTimelineView, AnimatesOnlyWhileThisMemoPlays)
     loaded(10, true);
     timeline->setMemo(memo); // any change makes it look again
     EXPECT_TRUE(timeline->animating());
-    app->player().playing = false;
+    test::fake(app->player()).playing() = false;
     timeline->setChapters({});
     EXPECT_FALSE(timeline->animating());
-    app->player().currentID = QStringLiteral("other");
-    app->player().playing = true;
+    test::fake(app->player()).currentID() = QStringLiteral("other");
+    test::fake(app->player()).playing() = true;
     timeline->setChapters({});
     EXPECT_FALSE(timeline->animating());
     EXPECT_DOUBLE_EQ(timeline->playheadTime(), 0);
@@ -660,7 +662,7 @@ TEST_F(MemoTimelineView, ASnippetBandSelectsItsStretchWithoutPlaying)
     EXPECT_DOUBLE_EQ(study().selection()->lower, 30);
     EXPECT_DOUBLE_EQ(study().selection()->upper, 40);
     EXPECT_EQ(study().tab(), MemoStudy::Tab::snippets);
-    EXPECT_DOUBLE_EQ(app->player().currentTime, 0) << "a band's click does not play";
+    EXPECT_DOUBLE_EQ(app->player().currentTime(), 0) << "a band's click does not play";
 }
 
 TEST_F(MemoTimelineView, AFlagJumpsToItsNoteAndDragsItAlongTheMemo)
@@ -672,7 +674,7 @@ TEST_F(MemoTimelineView, AFlagJumpsToItsNoteAndDragsItAlongTheMemo)
     const QRectF flag = timeline->noteFlagRect(*id);
     ASSERT_FALSE(flag.isEmpty());
     QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, flag.center().toPoint());
-    EXPECT_DOUBLE_EQ(app->player().currentTime, 20);
+    EXPECT_DOUBLE_EQ(app->player().currentTime(), 20);
     EXPECT_EQ(study().tab(), MemoStudy::Tab::notes);
     // Dragged far right, a stretch note stops with its end at the memo's end.
     drag(flag.center().toPoint(), QPoint(995, int(flag.center().y())));
@@ -995,7 +997,7 @@ TEST_F(MemoTimelineView, TheKeyboardReachesFlagsDiamondsAndBlocks)
     QTest::keyClick(timeline.get(), Qt::Key_Backtab, Qt::ShiftModifier);
     study().setTab(MemoStudy::Tab::snippets);
     QTest::keyClick(timeline.get(), Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(app->player().currentTime, 10) << "Return on a flag jumps to its note";
+    EXPECT_DOUBLE_EQ(app->player().currentTime(), 10) << "Return on a flag jumps to its note";
     EXPECT_EQ(study().tab(), MemoStudy::Tab::notes);
     ASSERT_TRUE(note);
 }

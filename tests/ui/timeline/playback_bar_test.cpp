@@ -14,6 +14,8 @@
 #include "ui/playback/waveform_track.h"
 #include "ui/timeline/bar_controls.h"
 #include "ui/timeline/playback_bar.h"
+#include "support/fake_listener.h"
+#include "support/fake_player.h"
 
 #include <QTest>
 
@@ -63,7 +65,7 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         Defaults::shared().resetForTests();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
         memo = test::memo(QStringLiteral("m1"), QStringLiteral("A song about the long drive home tonight"), 0, 3725.0);
         app->songs().takeInLibrary({memo});
         bar = std::make_unique<PlaybackBar>(*app);
@@ -81,10 +83,10 @@ protected:
     }
     void load(double t, bool playing)
     {
-        app->player().currentID = memo.id;
-        app->player().loaded = true;
-        app->player().playing = playing;
-        app->player().currentTime = t;
+        test::fake(app->player()).currentID() = memo.id;
+        test::fake(app->player()).loaded() = true;
+        test::fake(app->player()).playing() = playing;
+        test::fake(app->player()).currentTime() = t;
         app->setCount(app->count() + 1); // any change of the model tells the bar
     }
 
@@ -111,7 +113,7 @@ TEST_F(PlaybackBarView, ShowsTheLoadedMemoAndNothingWithout)
     EXPECT_TRUE(bar->titleButton()->shownText().endsWith(QStringLiteral("…")));
     EXPECT_EQ(bar->height(), 84);
     // Pausing keeps it, showing play.
-    app->player().playing = false;
+    test::fake(app->player()).playing() = false;
     app->setCount(app->count() + 1);
     EXPECT_FALSE(bar->playButton()->isPlaying());
     EXPECT_EQ(bar->playButton()->toolTip(), QStringLiteral("Play"));
@@ -130,10 +132,10 @@ TEST_F(PlaybackBarView, ControlsPlayPauseExpandAndScrub)
 {
     load(10, false);
     QTest::mouseClick(bar->playButton(), Qt::LeftButton);
-    EXPECT_TRUE(app->player().playing);
+    EXPECT_TRUE(app->player().playing());
     // A click in the square's corner, outside the circle, does nothing.
     QTest::mouseClick(bar->playButton(), Qt::LeftButton, {}, QPoint(1, 1));
-    EXPECT_TRUE(app->player().playing);
+    EXPECT_TRUE(app->player().playing());
     QTest::mouseClick(bar->expandButton(), Qt::LeftButton);
     EXPECT_TRUE(app->showingBigPlayer());
     EXPECT_EQ(bar->expandButton()->accessibleName(), QStringLiteral("Expand"));

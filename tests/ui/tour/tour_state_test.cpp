@@ -4,6 +4,7 @@
 #include "model/connections/connections_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
+#include "support/fake_listener.h"
 #include "support/memos.h"
 #include "model/tour/tour_state.h"
 #include "ui/tour/tour_keys.h"
@@ -107,7 +108,7 @@ TEST_F(TourStateTest, StopsFollowTheLibrary)
             model().setConnectionsFile(file);
         }
         if (c.labels)
-            model().listener().keptLabels = {{QStringLiteral("m1"), {QStringLiteral("Keys")}}};
+            test::fake(model().listener()).keptLabels() = {{QStringLiteral("m1"), {QStringLiteral("Keys")}}};
         tour().start(model());
         ASSERT_TRUE(tour().running());
         EXPECT_EQ(tour().stops(), c.stops);

@@ -328,7 +328,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     const double scrollBefore = listOffset(list);
     checks.note(QStringLiteral("a single click selects the row and opens nothing"),
                 app.songs().selectedMemoIDs() == onlyB && !app.showingBigPlayer() && !app.detail().has_value() &&
-                    !player.currentID.has_value());
+                    !player.currentID().has_value());
 
     // The double click.
     co_await clickAndSettle(rowB->point, window);
@@ -337,7 +337,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     const bool opened = co_await waitUntil(2, screenUp);
     const std::optional<Memo> loaded = app.playing().playingMemo();
     checks.note(QStringLiteral("a double click on a row opens the memo screen on that memo, loaded and not playing"),
-                opened && app.showingBigPlayer() && loaded && loaded->id == memoB.id && !player.playing &&
+                opened && app.showingBigPlayer() && loaded && loaded->id == memoB.id && !player.playing() &&
                     app.study().study().memoID() == memoB.id);
 
     // The layout at 1100 by 700.
@@ -376,7 +376,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     back.offsetNow = listOffset(list);
     back.offsetBefore = scrollBefore;
     back.rowSelected = app.songs().selectedMemoIDs() == onlyB;
-    back.unloaded = !player.currentID.has_value();
+    back.unloaded = !player.currentID().has_value();
     const MemoScreenNote escape = memoScreenEscapeNote(back);
     checks.note(escape.text, escape.holds);
 
@@ -394,17 +394,17 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     app.playing().play(memoA);
     Player *real = realPlayerOf(app);
     const auto playingA = [&player, real] {
-        return player.playing && (real ? real->liveTime() : player.currentTime) > 0.05;
+        return player.playing() && (real ? real->liveTime() : player.currentTime()) > 0.05;
     };
     co_await waitUntil(3, playingA);
     co_await clickAndSettle(rowA->point, window);
     const bool playUp = co_await waitUntil(2, screenUp);
-    const bool playingOn = player.playing && player.currentID == memoA.id;
+    const bool playingOn = player.playing() && player.currentID() == memoA.id;
     co_await typeKey(53, QString(QChar(0x1b)), Qt::NoModifier, window);
     const bool playWent = co_await waitUntil(2, screenDown);
     checks.note(QStringLiteral("a memo that is playing plays on when its screen opens (") +
                     screenTrueFalse(playingOn) + QStringLiteral(") and after it closes, in the player bar"),
-                playingOn && playUp && playWent && player.playing && player.currentID == memoA.id);
+                playingOn && playUp && playWent && player.playing() && player.currentID() == memoA.id);
     player.unload();
     co_await pause(300);
 

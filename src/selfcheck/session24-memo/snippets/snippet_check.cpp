@@ -80,7 +80,7 @@ QString renamedClaimText(SnippetRun &run, const std::optional<Snippet> &stored, 
 {
     AppModel &app = run.app;
     MemoStudy &study = app.study().study();
-    const std::optional<QString> playing = app.player().currentID;
+    const std::optional<QString> playing = app.player().currentID();
     const bool occluded = !run.window || !run.window->windowHandle() || !run.window->windowHandle()->isExposed();
     QString text = QStringLiteral("renamed in place it reads \"") + (stored ? stored->name : QString()) +
                    QStringLiteral("\"; on the memo screen it is a band under the waveform and a row in the Snippets "

@@ -40,7 +40,7 @@ namespace {
 double snippetLiveTime(AppModel &app)
 {
     const Player *real = snippetRealPlayer(app);
-    return real ? real->liveTime() : app.player().currentTime;
+    return real ? real->liveTime() : app.player().currentTime();
 }
 
 bool toastSince(AppModel &app, qsizetype mark, const QString &text)
@@ -102,13 +102,13 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
     if (const std::optional<QRectF> play = markFrame(playID); play && window)
         co_await click(framePoint(*play, 0.5, 0.5, window), window);
     const auto playsSnippet = [&app, &run] {
-        return app.player().playing && app.player().currentID == run.memo.id && snippetLiveTime(app) >= 1.0;
+        return app.player().playing() && app.player().currentID() == run.memo.id && snippetLiveTime(app) >= 1.0;
     };
     const bool started = co_await waitUntil(3, playsSnippet);
     const bool inside = snippetLiveTime(app) <= 3.05;
-    const auto notPlaying = [&app] { return !app.player().playing; };
+    const auto notPlaying = [&app] { return !app.player().playing(); };
     const bool stopped = co_await waitUntil(4, notPlaying);
-    const double restsAt = app.player().currentTime;
+    const double restsAt = app.player().currentTime();
     run.checks.note(QStringLiteral("the card's play button plays just the snippet (started ") + snippetTrueFalse(started) +
                         QStringLiteral(", inside it ") + snippetTrueFalse(inside) +
                         QStringLiteral(") and stops at its end (") + snippetTrueFalse(stopped) +
@@ -184,7 +184,7 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
     DemoPlayer &demo = app.demoActions().player();
     for (;;) {
         co_await pause(20);
-        if (!watch.sample(study.playingSnippet(), app.player().playing, demo.isPlaying(), shelf.size()))
+        if (!watch.sample(study.playingSnippet(), app.player().playing(), demo.isPlaying(), shelf.size()))
             break;
         if (double(playAll.elapsed()) / 1000.0 >= total + 3)
             break;

@@ -130,7 +130,7 @@ bool timelineReportAndRestore(TimelineRun &run, Session24Tests::Checks &checks)
 double timelineLiveTime(AppModel &app)
 {
     const Player *real = timelineRealPlayer(app);
-    return real ? real->liveTime() : app.player().currentTime;
+    return real ? real->liveTime() : app.player().currentTime();
 }
 
 } // namespace

@@ -44,7 +44,7 @@ Player *selectionRealPlayer(AppModel &app)
 double selectionLiveTime(AppModel &app)
 {
     const Player *real = selectionRealPlayer(app);
-    return real ? real->liveTime() : app.player().currentTime;
+    return real ? real->liveTime() : app.player().currentTime();
 }
 
 std::optional<TimeRange> selectionLoop(AppModel &app)
@@ -78,9 +78,6 @@ QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
         const std::vector<GoodBit> bits{GoodBit{610, 640, 0.8, std::nullopt, std::nullopt}};
         if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener()))
             owned->real().setGoodBitsForCheck(memo.id, bits);
-        GoodBitRecord record;
-        record.bits = bits;
-        app.listener().goodBits.insert(memo.id, record);
     }
     const std::optional<QUuid> noteID =
         actions.addTimeNote(memo, 615, std::nullopt, QStringLiteral("Louder here, try capo 2"), std::nullopt);
@@ -226,7 +223,7 @@ QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
         if (run.window)
             co_await click(timelineWavePoint(run, 270), run.window);
         co_await pause(250);
-        const double now = app.player().currentTime;
+        const double now = app.player().currentTime();
         checks.note(QStringLiteral("Shift click reaches it out to the click (") + selectionText(sel2) +
                         QStringLiteral("); a click elsewhere lets it go and moves the playhead there (") +
                         twoDecimals(now) + QStringLiteral(" s)"),
@@ -250,19 +247,19 @@ QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
 
     // Space plays the stretch; L loops it.
     co_await typeKey(49, QStringLiteral(" "), Qt::NoModifier, run.window);
-    const auto startedAt = [&app] { return app.player().playing && selectionLiveTime(app) >= 231; };
+    const auto startedAt = [&app] { return app.player().playing() && selectionLiveTime(app) >= 231; };
     const bool started = co_await waitUntil(2, startedAt);
-    const auto stoppedAgain = [&app] { return !app.player().playing; };
+    const auto stoppedAgain = [&app] { return !app.player().playing(); };
     const bool stopped = co_await waitUntil(4, stoppedAgain);
     checks.note(QStringLiteral("Space plays the stretch from its start (") + selectionTrueFalse(started) +
                     QStringLiteral(") and stops at its end, waiting at its start again (") +
-                    twoDecimals(app.player().currentTime) + QStringLiteral(" s)"),
-                started && stopped && std::abs(app.player().currentTime - 231) <= 0.05);
+                    twoDecimals(app.player().currentTime()) + QStringLiteral(" s)"),
+                started && stopped && std::abs(app.player().currentTime() - 231) <= 0.05);
     {
         co_await typeKey(37, QStringLiteral("l"), Qt::NoModifier, run.window);
         const std::optional<TimeRange> loop = selectionLoop(app);
         const bool looped = loop && std::abs(loop->lower - 231) <= 0.01 && std::abs(loop->upper - 232.2) <= 0.01 &&
-                            app.player().playing;
+                            app.player().playing();
         co_await pause(1700);
         const double live = selectionLiveTime(app);
         const bool inside = live >= 230.9 && live <= 232.3;
@@ -271,7 +268,7 @@ QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
                         QStringLiteral("), it goes round inside it (") + selectionTrueFalse(inside) +
                         QStringLiteral("), and L again clears the loop"),
                     looped && inside && !selectionLoop(app));
-        if (app.player().playing)
+        if (app.player().playing())
             app.playing().togglePlay();
         study.setSelection(TimeRange{230, 250});
         co_await pause(200);

@@ -127,7 +127,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
             co_await click(framePoint(*row2, 0.5, 0.5, run.window), run.window);
             co_await pause(250);
         }
-        const bool jumped = std::abs(app.player().currentTime - 265) <= 0.5;
+        const bool jumped = std::abs(app.player().currentTime() - 265) <= 0.5;
         const qsizetype toastsBefore = app.cornerCards().toastHistory().size();
         actions.deleteTimeNote(N->id, memo.id);
         const bool gone = !noteWithID(marks.notes(memo.id), N->id);

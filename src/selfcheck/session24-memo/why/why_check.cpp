@@ -55,7 +55,7 @@ Player *whyRealPlayer(AppModel &app)
 double whyLiveTime(AppModel &app)
 {
     const Player *real = whyRealPlayer(app);
-    return real ? real->liveTime() : app.player().currentTime;
+    return real ? real->liveTime() : app.player().currentTime();
 }
 
 // The finder's marks of one recording, worked out off the main thread; none when it cannot
@@ -76,14 +76,11 @@ void whyKeepMarks(AppModel &app, const QString &memoID, const std::vector<GoodBi
 {
     if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener()))
         owned->real().setGoodBitsForCheck(memoID, bits);
-    GoodBitRecord record;
-    record.bits = bits;
-    app.listener().goodBits.insert(memoID, record);
 }
 
 std::vector<GoodBit> whyKeptMarks(AppModel &app, const QString &memoID)
 {
-    return app.listener().goodBits.value(memoID).bits;
+    return app.listener().goodBits().value(memoID).bits;
 }
 
 void cleanUpAfterWhyTest(AppModel &app, const Memo &memo, bool trashRecording)
@@ -201,7 +198,7 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
     seen.lines = goodBitWhyLines(best, app.study().currentMemoInstrument());
     seen.playButton = markFrame(QStringLiteral("why:play")).has_value();
     seen.othersButton = markFrame(QStringLiteral("why:others")).has_value();
-    seen.playing = app.player().playing;
+    seen.playing = app.player().playing();
     const WhyNote panelNote = whyPanelNote(best, seen);
     checks.note(panelNote.text, panelNote.holds);
 
@@ -218,16 +215,16 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
     co_await pause(450);
     if (const std::optional<QRectF> play = markFrame(QStringLiteral("why:play")))
         co_await whyClickMark(*play, window);
-    const auto playsFromMark = [&app, &best] { return app.player().playing && whyLiveTime(app) >= best.start; };
+    const auto playsFromMark = [&app, &best] { return app.player().playing() && whyLiveTime(app) >= best.start; };
     const bool playing = co_await waitUntil(3, playsFromMark);
     const WhyNote playNote = whyPlayNote(playing, whyLiveTime(app), best.start, !study.whyOpen().has_value());
     checks.note(playNote.text, playNote.holds);
     app.player().togglePlay();
 
-    const auto labelled = [&app, &memo] { return app.listener().keptLabels.contains(memo.id); };
+    const auto labelled = [&app, &memo] { return app.listener().keptLabels().contains(memo.id); };
     co_await waitUntil(90, labelled);
-    const QStringList labels = app.listener().keptLabels.value(memo.id);
-    const QList<Chapter> chapters = app.listener().keptChapters.value(memo.id);
+    const QStringList labels = app.listener().keptLabels().value(memo.id);
+    const QList<Chapter> chapters = app.listener().keptChapters().value(memo.id);
     const std::vector<GoodBit> fresh = co_await whyFindMarks(memo.url, chapters, labels);
     if (!fresh.empty()) {
         whyKeepMarks(app, memo.id, withoutReasons(fresh));
