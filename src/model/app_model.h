@@ -91,9 +91,6 @@ class LockedIDs;
 class MapState;
 class SongNaming;
 class TakesStore;
-namespace audio {
-class AudioOutput;
-}
 
 using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
 

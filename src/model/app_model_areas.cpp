@@ -487,8 +487,8 @@ private:
         bool listenerIdle() const override { return m_app.m_listener->isIdle(); }
         std::optional<QStringList> keptLabels(const QString &id) const override
         {
-            const auto it = m_app.m_listener->keptLabels.constFind(id);
-            return it == m_app.m_listener->keptLabels.cend() ? std::nullopt : std::optional(*it);
+            const auto it = m_app.m_listener->keptLabels().constFind(id);
+            return it == m_app.m_listener->keptLabels().cend() ? std::nullopt : std::optional(*it);
         }
         QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
         std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.analysisWithUnsure(memo); }
@@ -508,8 +508,8 @@ private:
             const OwnedListener *owned = this->owned();
             return owned ? owned->real().keptChords() : ChordFile();
         }
-        QMap<QString, QList<HeardLine>> lyrics() const override { return m_app.m_listener->lyrics; }
-        QMap<QString, QList<Chapter>> chapters() const override { return m_app.m_listener->keptChapters; }
+        QMap<QString, QList<HeardLine>> lyrics() const override { return m_app.m_listener->lyrics(); }
+        QMap<QString, QList<Chapter>> chapters() const override { return m_app.m_listener->keptChapters(); }
         bool stemsAvailable() const override { return m_app.m_services.stemsAvailable(); }
         QSet<MemoPair> linkedPairs() const override { return vellory::linkedPairs(m_app.relations().links().groups); }
         bool firstListenFinished() const override

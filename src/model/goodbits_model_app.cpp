@@ -24,17 +24,17 @@ public:
     QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
     QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
     std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.analysis(memo); }
-    JunkFile junkFile() const override { return m_app.m_listener->junk; }
-    GoodBitFile goodBitRecords() const override { return m_app.m_listener->goodBits; }
+    JunkFile junkFile() const override { return m_app.m_listener->junk(); }
+    GoodBitFile goodBitRecords() const override { return m_app.m_listener->goodBits(); }
     std::optional<MemoChords> chords(const QString &id) const override
     {
-        const auto it = m_app.m_listener->chords.constFind(id);
-        return it == m_app.m_listener->chords.cend() ? std::nullopt : std::optional(*it);
+        const auto it = m_app.m_listener->chords().constFind(id);
+        return it == m_app.m_listener->chords().cend() ? std::nullopt : std::optional(*it);
     }
     std::optional<StyleSound> styleSound(const QString &id) const override
     {
-        const auto it = m_app.m_listener->styles.constFind(id);
-        return it == m_app.m_listener->styles.cend() ? std::nullopt : std::optional(*it);
+        const auto it = m_app.m_listener->styles().constFind(id);
+        return it == m_app.m_listener->styles().cend() ? std::nullopt : std::optional(*it);
     }
     bool lyricHit(const Memo &memo, const QString &text) const override
     {
@@ -42,7 +42,7 @@ public:
             m_lastQuery = {text, LyricQuery(text)};
         if (m_lastQuery.second->isEmpty())
             return false;
-        m_indexes.follow(m_app.m_listener->lyrics);
+        m_indexes.follow(m_app.m_listener->lyrics());
         const LyricIndex *index = m_indexes.of(memo.id);
         return index && m_lastQuery.second->find(*index).has_value();
     }
@@ -57,9 +57,9 @@ public:
     bool hasFolder() const override { return m_app.folder().has_value(); }
     std::optional<QString> currentID() const override
     {
-        return m_app.m_player->loaded ? m_app.m_player->currentID : std::nullopt;
+        return m_app.m_player->loaded() ? m_app.m_player->currentID() : std::nullopt;
     }
-    bool isPlaying() const override { return m_app.m_player->playing; }
+    bool isPlaying() const override { return m_app.m_player->playing(); }
     bool load(const Memo &memo) override { return m_app.m_folder && m_app.m_player->load(memo, *m_app.m_folder); }
     void playFrom(double seconds) override { m_app.m_player->play(seconds); }
     void togglePlay() override { m_app.m_player->togglePlay(); }

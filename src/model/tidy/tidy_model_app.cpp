@@ -24,9 +24,9 @@ public:
     TidyModel::ListenCounters counters() const override
     {
         TidyModel::ListenCounters c;
-        c.analysisCount = m_app.m_listener->keptAnalysis.size();
-        c.analysisRevision = m_app.m_listener->analysisRevision;
-        c.labelsCount = m_app.m_listener->keptLabels.size();
+        c.analysisCount = m_app.m_listener->keptAnalysis().size();
+        c.analysisRevision = m_app.m_listener->analysisRevision();
+        c.labelsCount = m_app.m_listener->keptLabels().size();
         c.stemsAvailable = m_app.m_services.stemsAvailable && m_app.m_services.stemsAvailable();
         if (const auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get())) {
             const Listener &real = owned->real();
