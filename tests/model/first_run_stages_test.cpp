@@ -15,6 +15,7 @@
 #include "support/fake_first_run_windows.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "support/memo_ids.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -43,14 +44,6 @@ QList<Memo> memos(int count)
     for (int i = 0; i < count; ++i)
         list.append(memo(QStringLiteral("m%1").arg(i), QStringLiteral("Idea %1").arg(i), i));
     return list;
-}
-
-QStringList idsOf(const QList<Memo> &list)
-{
-    QStringList ids;
-    for (const Memo &m : list)
-        ids.append(m.id);
-    return ids;
 }
 
 class FirstRunTest : public ModelTest

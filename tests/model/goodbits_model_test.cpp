@@ -6,6 +6,7 @@
 #include "store/state_file.h"
 #include "support/fake_good_bits_links.h"
 #include "support/memos.h"
+#include "support/memo_ids.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -51,13 +52,7 @@ struct Fixture
     }
 };
 
-QStringList idsOf(const QList<Memo> &memos)
-{
-    QStringList out;
-    for (const Memo &m : memos)
-        out.append(m.id);
-    return out;
-}
+using testing::idsOf;
 
 // ---- probably nothing ------------------------------------------------------------------------
 

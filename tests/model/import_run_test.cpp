@@ -11,6 +11,7 @@
 #include "model_fixture.h"
 #include "platform/bookmark.h"
 #include "songs/import_id.h"
+#include "support/memo_ids.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -29,14 +30,6 @@ ImportSource folderSource(const QString &folder, bool watching = false)
     source.watching = watching;
     source.added = QDateTime::currentDateTimeUtc();
     return source;
-}
-
-QStringList idsOf(const QList<Memo> &memos)
-{
-    QStringList ids;
-    for (const Memo &memo : memos)
-        ids.append(memo.id);
-    return ids;
 }
 
 class ImportRunTest : public ModelTest

@@ -8,6 +8,7 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "model/listening/listening_model.h"
+#include "support/memo_ids.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,14 +16,6 @@ namespace vellory::testing {
 namespace {
 
 using ListeningTest = ModelTest;
-
-QStringList idsOf(const QList<Memo> &memos)
-{
-    QStringList ids;
-    for (const Memo &m : memos)
-        ids.append(m.id);
-    return ids;
-}
 
 TEST_F(ListeningTest, TheBiggestSongsAreHeardFirstAndLooseMemosLast)
 {

@@ -5,6 +5,7 @@
 #include "model/arrivals/arrivals_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
+#include "support/memo_ids.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,14 +34,6 @@ QList<Memo> libraryOf(int total, int deleted)
         memos << (i < deleted ? deletedMemo(QStringLiteral("d%1").arg(i + 1), QStringLiteral("Gone %1").arg(i + 1), i)
                               : memo(QStringLiteral("m%1").arg(i + 1), QStringLiteral("Kept %1").arg(i + 1), i));
     return memos;
-}
-
-QStringList idsOf(const QList<Memo> &memos)
-{
-    QStringList ids;
-    for (const Memo &m : memos)
-        ids << m.id;
-    return ids;
 }
 
 class RecentlyDeletedModelTest : public ModelTest

@@ -6,6 +6,7 @@
 #include "model/your_parts.h"
 #include "songs/sort_state.h"
 #include "support/memos.h"
+#include "support/memo_ids.h"
 
 #include <QSignalSpy>
 #include <memory>
@@ -26,14 +27,6 @@ struct FakePartsLinks final : PartsLinks
     void showActionToast(const QString &text, const QUuid &token) override { toasts.append({text, token}); }
     YourParts &yourParts() override { return *store; }
 };
-
-QStringList idsOf(const QList<Memo> &memos)
-{
-    QStringList ids;
-    for (const Memo &memo : memos)
-        ids.append(memo.id);
-    return ids;
-}
 
 class PartsAlone : public AreaAloneTest
 {
