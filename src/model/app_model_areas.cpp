@@ -351,7 +351,7 @@ public:
     {
         m_app.cornerCards().showActionToast(text, token);
     }
-    YourParts &yourParts() override { return YourParts::shared(); }
+    YourParts &yourParts() override { return m_app.stores().yourParts(); }
 
 private:
     AppModel &m_app;

@@ -5,6 +5,7 @@
 #include "analysis/stems/give_way.h"
 #include "platform/desktop_settings.h"
 #include "songs/song_naming.h"
+#include "model/your_parts.h"
 #include "songs/song_renames.h"
 
 namespace vellory {
@@ -18,6 +19,7 @@ AppStores AppStores::process()
     stores.lockedIDs = &LockedIDs::shared;
     stores.giveWay = &GiveWay::shared;
     stores.chapterScores = &ChapterScoresStore::shared;
+    stores.yourParts = &YourParts::shared;
     return stores;
 }
 

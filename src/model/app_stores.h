@@ -11,6 +11,7 @@ class GiveWay;
 class LockedIDs;
 class SongNaming;
 class SongRenames;
+class YourParts;
 
 struct AppStores
 {
@@ -20,6 +21,7 @@ struct AppStores
     LockedIDs &(*lockedIDs)() = nullptr; // memos a demo waits on, kept from the Listener's eviction
     GiveWay &(*giveWay)() = nullptr;     // heavy work steps back while the user acts
     ChapterScoresStore &(*chapterScores)() = nullptr;
+    YourParts &(*yourParts)() = nullptr; // the part names the user added or took out of the menus
 
     // The running process's own: what the app hands in, and a test that makes none of its own.
     static AppStores process();
