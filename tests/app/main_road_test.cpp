@@ -1516,6 +1516,28 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     expectInsideOn(QStringLiteral("AllPage"));
 }
 
+// A tab clicked over the memo screen shows its page in the same change as the top bar's highlight,
+// before the main loop draws again; the memo screen under it goes, and the memo plays on in the
+// mini player.
+TEST_F(MainRoadMemoScreen, ATabClickedOverTheMemoScreenShowsItsPageInOneCut)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen && root()->memoScreenUp());
+    const QString memo = app->playing().playingMemo()->id;
+    ASSERT_TRUE(app->player().playing());
+    QWidget *songsTab = button(root()->topBar(), QStringLiteral("Songs"));
+    ASSERT_TRUE(songsTab);
+    QTest::mouseClick(songsTab, Qt::LeftButton);
+    ASSERT_TRUE(root()->currentPage()) << "the page comes in the click's own change";
+    EXPECT_TRUE(root()->currentPage()->isVisible());
+    EXPECT_TRUE(root()->currentPage()->findChild<SongsGridPage *>()) << "the Songs page is already the one shown";
+    EXPECT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); })) << "then the memo screen under it goes";
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_EQ(app->tab(), AppTab::songs);
+    EXPECT_TRUE(app->player().playing());
+    EXPECT_EQ(app->player().currentID(), std::optional<QString>(memo)) << "the same memo plays on in the mini player";
+}
+
 // With the app menu open over the memo screen, Escape closes the menu and only the menu; the
 // next Escape goes back to the page behind.
 TEST_F(MainRoadMemoScreen, EscapeWithTheAppMenuOpenClosesOnlyTheMenu)
