@@ -159,7 +159,6 @@ public:
     VELLORY_OBSERVED(AppTab, tab, storeTab, AppTab::home)
     VELLORY_OBSERVED(bool, showingSongPage, setShowingSongPage, false)
     VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
-    VELLORY_OBSERVED(bool, firstRunLoading, setFirstRunLoading, false)
     VELLORY_OBSERVED(std::optional<QString>, laterMessage, setLaterMessage)
     VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
     VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)

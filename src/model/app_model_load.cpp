@@ -77,12 +77,12 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     setIsLoadingSongs(true);
     const int generation = d->m_buildGeneration;
     const auto finish = [this] {
-        setFirstRunLoading(false);
+        m_firstRun->setFirstRunLoading(false);
         setIsLoadingSongs(false);
     };
     if (!sortExisted && m_screen != Screen::sorting) {
         m_firstRun->setSortingScreenShown(false);
-        setFirstRunLoading(true);
+        m_firstRun->setFirstRunLoading(true);
         m_firstRun->startBuilding();
         // The building screen paints before the read takes the machine: a few short waits on
         // the model's clock until it says it is up, then one frame more. Only a screen that

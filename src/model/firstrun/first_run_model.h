@@ -120,6 +120,8 @@ public:
     VELLORY_OBSERVED(bool, stoppingBuild, setStoppingBuild, false)
     VELLORY_OBSERVED(bool, leavingBuild, setLeavingBuild, false)
     VELLORY_OBSERVED(std::optional<QString>, welcomeBackLine, setWelcomeBackLine)
+    // The library load of a first build is under way (the building screen shows placeholders).
+    VELLORY_OBSERVED(bool, firstRunLoading, setFirstRunLoading, false)
 
 public:
     // ---- first run stages (first_run_model.cpp) ----

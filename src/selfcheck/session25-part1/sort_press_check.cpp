@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "platform/harness_note.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
@@ -89,9 +90,9 @@ QCoro::Task<bool> session25SortPressTest(AppModel &app)
         cells->running = false;
         co_return false;
     }
-    reading.stillReading = app.firstRunLoading();
+    reading.stillReading = app.firstRun().firstRunLoading();
     co_await waitUntil(60, [&app] {
-        return !app.firstRunLoading() && !app.isLoadingSongs() && app.songs().allMemosCount() > 0;
+        return !app.firstRun().firstRunLoading() && !app.isLoadingSongs() && app.songs().allMemosCount() > 0;
     });
     if (!alive) {
         cells->running = false;

@@ -188,7 +188,7 @@ void MemoWall::refresh()
     ids.reserve(memos.size());
     for (const Memo &memo : memos)
         ids.append(memo.id);
-    const bool placeholders = m_model.firstRunLoading() && ids.isEmpty() && m_model.count() > 0;
+    const bool placeholders = m_model.firstRun().firstRunLoading() && ids.isEmpty() && m_model.count() > 0;
     const int count = placeholders ? m_model.count() : int(ids.size());
     const double width = m_width;
     const WallLayout layout = wallLayout(count, width, s());

@@ -376,7 +376,7 @@ void BuildingView::refresh()
                                                         : StemAvailability::isAvailable();
     BuildingInputs in;
     in.memoCount = int(model.songs().allMemosCount());
-    in.firstRunLoading = model.firstRunLoading();
+    in.firstRunLoading = model.firstRun().firstRunLoading();
     in.scanCount = model.count();
     in.buildDone = model.firstRun().buildDone();
     in.progress = listener.progress();
