@@ -160,8 +160,6 @@ public:
     VELLORY_OBSERVED(bool, showingSongPage, setShowingSongPage, false)
     VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
     VELLORY_OBSERVED(std::optional<QString>, laterMessage, setLaterMessage)
-    VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
-    VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
     // The memo whose "What fits this?" list is open; at most one in the whole app.
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)

@@ -70,7 +70,7 @@ public:
     bool importOnly() const override { return m_app.importOnly(); }
     std::optional<QString> folder() const override { return m_app.folder(); }
     Screen screen() const override { return m_app.screen(); }
-    bool sortWaiting() const override { return m_app.sortWaiting(); }
+    bool sortWaiting() const override { return m_app.arrivals().sortWaiting(); }
     QCoro::Task<void> loadLibraryAndSongs() override { return m_app.loadLibraryAndSongs(); }
     QCoro::Task<QStringList> refreshLibrary() override { return m_app.refreshLibrary(true, false, false); }
     void watchLibrary(const QString &folder) override
@@ -94,7 +94,7 @@ public:
         if (m_app.showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
             return true;
         // Our sheets are attached to the main window; the export sheet and the resort question too.
-        bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.confirmingResort();
+        bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.arrivals().confirmingResort();
         for (AppSheet which : kAllAppSheets)
             sheet = sheet || m_app.windows().sheetShowing(which);
         return sheet || m_app.navigation().menuOpen() || m_app.navigation().introUp();
@@ -129,7 +129,7 @@ public:
     PlayerSeam &player() override { return m_app.player(); }
     Screen screen() const override { return m_app.screen(); }
     void setScreen(Screen screen) override { m_app.setScreen(screen); }
-    void setSortWaiting(bool waiting) override { m_app.setSortWaiting(waiting); }
+    void setSortWaiting(bool waiting) override { m_app.arrivals().setSortWaiting(waiting); }
     void showHomeTab() override
     {
         m_app.storeTab(AppTab::home);
@@ -750,7 +750,6 @@ public:
     bool removeAsked() const override { return m_app.songsPage().removeRequest().has_value(); }
     void dropRemoveQuestion() override { m_app.songsPage().setRemoveRequest(std::nullopt); }
     bool exportOpen() const override { return m_app.exportOpen(); }
-    bool confirmingResort() const override { return m_app.confirmingResort(); }
     bool panelOpen() const override { return m_app.detail().has_value(); }
     void closePanel() override { m_app.setDetail(std::nullopt); }
     qint64 shownConnections() const override

@@ -5,6 +5,7 @@
 #include "export/file_placing.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/app_model_private.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/launch_sweep.h"
@@ -231,7 +232,7 @@ void AppModel::greetingNotNow()
 {
     if (m_screen != Screen::greeting || m_isLoadingSongs)
         return;
-    setSortWaiting(true);
+    m_arrivals->setSortWaiting(true);
     storeTab(AppTab::home);
     setShowingSongPage(false);
     setScreen(Screen::songs);
@@ -256,7 +257,7 @@ void AppModel::greetingChooseDifferentFolder()
     m_recentlyDeleted->setRecentlyDeletedCount(0);
     setFileTypeNote(QString());
     setMessage(std::nullopt);
-    setSortWaiting(false);
+    m_arrivals->setSortWaiting(false);
     setScreen(Screen::welcome);
     appLogger().log("Greeting: choose a different folder. Back on the first screen");
 }

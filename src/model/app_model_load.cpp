@@ -403,7 +403,7 @@ QCoro::Task<> AppModel::checkDroppedConnections()
 
 QCoro::Task<> AppModel::sortIfWaiting()
 {
-    if (!m_sortWaiting || m_screen != Screen::songs || m_isLoadingSongs)
+    if (!m_arrivals->sortWaiting() || m_screen != Screen::songs || m_isLoadingSongs)
         co_return;
     co_await m_recentlyDeleted->askAboutRecentlyDeleted();
 }

@@ -1,5 +1,6 @@
 // The loading, welcome and greeting screens.
 #include "app/first_run/first_run_heading.h"
+#include "model/arrivals/arrivals_model.h"
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/ink_text.h"
 #include "app/first_run/welcome_view.h"
@@ -62,11 +63,11 @@ TEST_F(GreetingTest, EscapeWaitsAndNoButtonWorksWhileTheLaterLineShows)
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_EQ(app->screen(), Screen::songs) << "\"Not now\" opens the main pages";
     EXPECT_EQ(app->tab(), AppTab::home);
-    EXPECT_TRUE(app->sortWaiting()) << "the sort waits for later";
+    EXPECT_TRUE(app->arrivals().sortWaiting()) << "the sort waits for later";
     EXPECT_FALSE(view->laterLine()->isVisible());
 
     app->setScreen(Screen::greeting);
-    app->setSortWaiting(false);
+    app->arrivals().setSortWaiting(false);
     app->storeTab(AppTab::songs);
     app->setLaterMessage(QStringLiteral("Later, then."));
     EXPECT_TRUE(view->laterLine()->isVisible());
@@ -78,7 +79,7 @@ TEST_F(GreetingTest, EscapeWaitsAndNoButtonWorksWhileTheLaterLineShows)
     QCoreApplication::processEvents();
     EXPECT_EQ(app->screen(), Screen::greeting);
     EXPECT_EQ(app->tab(), AppTab::songs);
-    EXPECT_FALSE(app->sortWaiting());
+    EXPECT_FALSE(app->arrivals().sortWaiting());
     EXPECT_FALSE(app->isLoadingSongs()) << "no sort started";
     EXPECT_EQ(library.reads, 0);
     // The link still shows and still asks; the model decides: not while the later line shows.

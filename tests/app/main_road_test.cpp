@@ -363,7 +363,7 @@ TEST_F(MainRoad, TheGreetingsOtherWays)
     waitForScreen(Screen::songs);
     expectInsideOn(QStringLiteral("HomeView"));
     EXPECT_TRUE(app->songs().state().songs.isEmpty());
-    EXPECT_TRUE(app->sortWaiting());
+    EXPECT_TRUE(app->arrivals().sortWaiting());
 
     // Nothing was sorted, so the next launch greets again.
     launch();

@@ -87,14 +87,14 @@ protected:
 TEST_F(FirstRunTest, StartingABuildPutsUpTheBuildingScreenAndRecordsTheStage)
 {
     AppModel &m = model();
-    m.setSortWaiting(true);
+    m.arrivals().setSortWaiting(true);
     m.firstRun().setBuildDone(true);
     m.firstRun().setWatchingBuild(true);
     clock.advance(5000);
 
     m.firstRun().startBuilding();
     EXPECT_EQ(m.screen(), Screen::sorting);
-    EXPECT_FALSE(m.sortWaiting()) << "a starting build cancels a waiting sort";
+    EXPECT_FALSE(m.arrivals().sortWaiting()) << "a starting build cancels a waiting sort";
     EXPECT_TRUE(m.firstRun().firstListen());
     EXPECT_TRUE(m.firstRun().sawWaitScreen());
     EXPECT_FALSE(m.firstRun().buildDone());

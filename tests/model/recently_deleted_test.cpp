@@ -115,7 +115,7 @@ TEST_F(RecentlyDeletedModelTest, AWaitingSortGoesThroughTheQuestion)
     AppModel &m = start(libraryOf(10, 3));
     QCoro::waitFor(m.scanFolder(false));
     m.greetingNotNow();
-    ASSERT_TRUE(m.sortWaiting());
+    ASSERT_TRUE(m.arrivals().sortWaiting());
     QCoro::waitFor(m.sortIfWaiting());
     EXPECT_TRUE(m.recentlyDeleted().showingRecentlyDeleted());
     EXPECT_EQ(library.reads, 0);

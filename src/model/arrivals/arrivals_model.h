@@ -121,6 +121,10 @@ public:
     VELLORY_OBSERVED(AutoSortedRows, autoSorted, setAutoSorted)
     // New recordings waiting to be settled; kept in the waitingArrivals default.
     VELLORY_OBSERVED_CUSTOM(QSet<QString>, arrivals, setArrivals)
+    // The greeting's "Not now": the first sort waits until the user asks for it.
+    VELLORY_OBSERVED(bool, sortWaiting, setSortWaiting, false)
+    // The "Sort again from scratch?" question is up over the songs screen.
+    VELLORY_OBSERVED(bool, confirmingResort, setConfirmingResort, false)
 
 public:
     // ---- settling new recordings (import and arrivals) ----

@@ -77,7 +77,7 @@ bool WindowsModel::sheetUp() const
             return true;
     if (m_links.screen() != Screen::songs)
         return false;
-    return m_links.exportOpen() || m_links.confirmingResort()
+    return m_links.exportOpen() || m_areas.arrivals.confirmingResort()
            || (m_links.panelOpen() && m_areas.navigation.narrowWindow());
 }
 

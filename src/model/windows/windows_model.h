@@ -44,13 +44,12 @@ public:
     virtual bool showingBigPlayer() const = 0;
     virtual PageKey currentPage() const = 0;
     // Sheet-like states the root keeps: the "What happened" sheet, the remove question, the
-    // export sheet, the resort question and the side panel.
+    // export sheet and the side panel.
     virtual bool showingWhatHappened() const = 0;
     virtual void setShowingWhatHappened(bool showing) = 0;
     virtual bool removeAsked() const = 0;
     virtual void dropRemoveQuestion() = 0;
     virtual bool exportOpen() const = 0;
-    virtual bool confirmingResort() const = 0;
     virtual bool panelOpen() const = 0;
     virtual void closePanel() = 0;
     // Connections shown once they are ready.

@@ -236,8 +236,10 @@ QList<GuardSurface> guardSurfaces()
              if (kind == Exporter::Phase::Kind::choosing || kind == Exporter::Phase::Kind::finished)
                  m.songExporter().setPhase(Exporter::Phase::idle());
          }},
-        {QStringLiteral("Sort again from scratch? (an alert)"), raiseFlag([](AppModel &m) { m.setConfirmingResort(true); }),
-         [](AppModel &m) { return m.confirmingResort(); }, [](AppModel &m) { m.setConfirmingResort(false); }},
+        {QStringLiteral("Sort again from scratch? (an alert)"),
+         raiseFlag([](AppModel &m) { m.arrivals().setConfirmingResort(true); }),
+         [](AppModel &m) { return m.arrivals().confirmingResort(); },
+         [](AppModel &m) { m.arrivals().setConfirmingResort(false); }},
         {QStringLiteral("4 new memos"), raiseFlag([](AppModel &m) { m.arrivals().setShowingNewMemos(true); }),
          [](AppModel &m) { return m.arrivals().showingNewMemos(); }, [](AppModel &m) { m.arrivals().setShowingNewMemos(false); }},
         {QStringLiteral("Recently Deleted (the question)"), raiseFlag([deleted](AppModel &m) { deleted(m).setShowingRecentlyDeleted(true); }),

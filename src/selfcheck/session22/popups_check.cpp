@@ -6,6 +6,7 @@
 #include "devtools/diagnostics/response_test.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -124,7 +125,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
         app->navigation().showTab(AppTab::songs);
         co_await pause(700);
         const SortState savedState = songs.state();
-        app->setConfirmingResort(true);
+        app->arrivals().setConfirmingResort(true);
         co_await pause(1000);
         checks.note(claim("Songs' question is the app's sheet"), showsAppQuestionSheet(window));
         saveSnapshot(QStringLiteral("s22-resort-songs-") + name, false);
@@ -133,19 +134,19 @@ QCoro::Task<bool> checkPopups(AppModel &model)
         if (!app || !window)
             co_return false;
         checks.note(claim("Esc cancels it and nothing is sorted"),
-                    !attachedSheet(window) && !app->confirmingResort() && songs.state() == savedState);
+                    !attachedSheet(window) && !app->arrivals().confirmingResort() && songs.state() == savedState);
 
         if (light && !songs.state().songs.isEmpty()) {
             const Song first = songs.state().songs.first();
             songs.renameSong(first.id, kTestSongName);
-            app->setConfirmingResort(true);
+            app->arrivals().setConfirmingResort(true);
             co_await pause(1000);
             pressToPopupSheet(kReturnCode, QStringLiteral("\r"), window);
             co_await pause(1200);
             if (!app || !window)
                 co_return false;
             checks.note(QStringLiteral("Return sorts again"), !popupsSongNamed(songs.state(), kTestSongName) &&
-                                                                  !attachedSheet(window) && !app->confirmingResort());
+                                                                  !attachedSheet(window) && !app->arrivals().confirmingResort());
             songs.undo();
             songs.undo();
             co_await pause(600);

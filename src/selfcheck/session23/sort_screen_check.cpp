@@ -6,6 +6,7 @@
 #include "devtools/snapshots.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -168,7 +169,7 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
     saveSnapshot(QStringLiteral("s23-home-nothing-sorted"), false);
     noteCheck(QStringLiteral("one card at the top: Nothing sorted yet. ") + waitingMemosText(app->count()) +
                   QStringLiteral(" with ") + QStringLiteral("Sort them into songs"),
-              app->sortWaiting() && card && sortMarkShown &&
+              app->arrivals().sortWaiting() && card && sortMarkShown &&
                   waitingMemosText(count0) == QString::number(count0) + QStringLiteral(" memos are waiting.") &&
                   app->count() == count0,
               notes, holds);
@@ -194,7 +195,7 @@ QCoro::Task<bool> session23SortScreenTest(AppModel &model)
                   QStringLiteral(", the press landed ") + sortBool(sort.landed) +
                   QStringLiteral(") starts the sort: the building screen, ") + QString::number(taken) +
                   QStringLiteral(" memos"),
-              app->screen() == Screen::sorting && !app->sortWaiting() && taken == count0 &&
+              app->screen() == Screen::sorting && !app->arrivals().sortWaiting() && taken == count0 &&
                   QFileInfo::exists(SongsModel::sortFileURL()),
               notes, holds);
     harnessNote(resultLine(QStringLiteral("Sort screen test"), notes, holds));

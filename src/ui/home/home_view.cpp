@@ -3,6 +3,7 @@
 #include "model/finish/finish_model.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -287,7 +288,7 @@ void HomeView::refresh()
     m_stale = false;
     const bool hasMemos = m_model.songs().allMemosCount() > 0;
     m_form = hasMemos ? Form::full
-                      : (m_model.sortWaiting() && m_model.count() > 0 ? Form::waitingAndEmpty : Form::empty);
+                      : (m_model.arrivals().sortWaiting() && m_model.count() > 0 ? Form::waitingAndEmpty : Form::empty);
     m_scroll->setVisible(m_form == Form::full);
     m_emptyPage->setVisible(m_form != Form::full);
     m_waiting->setVisible(m_form == Form::waitingAndEmpty);
@@ -528,7 +529,7 @@ void HomeView::showEvent(QShowEvent *event)
     if (m_stale)
         refresh();
     publishListOnScreen();
-    if (!m_model.sortWaiting() && m_model.songs().allMemosCount() > 0)
+    if (!m_model.arrivals().sortWaiting() && m_model.songs().allMemosCount() > 0)
         m_model.defaults().setValue(QStringLiteral("homeSeen"), true);
     m_model.cornerCards().scheduleConnectionsNudge();
 }

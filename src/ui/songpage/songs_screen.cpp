@@ -1,6 +1,7 @@
 #include "ui/songpage/songs_screen.h"
 
 #include "model/app_model.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
 #include "platform/clock.h"
@@ -214,7 +215,7 @@ void SongsScreen::syncSheets()
         sheet->disconnect(this);
         sheet->close();
     }
-    const bool resort = m_model.confirmingResort();
+    const bool resort = m_model.arrivals().confirmingResort();
     if (resort && !m_resortSheet && isVisible()) {
         QWidget *content = m_host->resortConfirm([this](bool confirmed) { answerResort(confirmed); });
         setEnvironmentValue(content, env::behindDim, false);
@@ -231,7 +232,7 @@ void SongsScreen::syncSheets()
 
 void SongsScreen::answerResort(bool confirmed)
 {
-    m_model.setConfirmingResort(false);
+    m_model.arrivals().setConfirmingResort(false);
     if (confirmed)
         m_model.sortAgainFromScratch();
 }

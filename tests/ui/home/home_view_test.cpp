@@ -185,7 +185,7 @@ TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
                  {true, 0, HomeView::Form::empty}};
     HomeView &page = home();
     for (const auto &c : cases) {
-        app->setSortWaiting(c.waiting);
+        app->arrivals().setSortWaiting(c.waiting);
         app->setCount(c.count);
         page.refresh();
         EXPECT_EQ(page.form(), c.form);

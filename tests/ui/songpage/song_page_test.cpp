@@ -403,13 +403,13 @@ TEST_F(SongsScreenTest, TheResortConfirmationsAnswers)
     auto s = screen();
     s->resize(1280, 700);
     s->show();
-    app->setConfirmingResort(true);
+    app->arrivals().setConfirmingResort(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(s->resortSheet());
     ASSERT_TRUE(resortAnswer);
     const qsizetype undoSteps = app->songs().undoStack().size();
     resortAnswer(false);
-    EXPECT_FALSE(app->confirmingResort());
+    EXPECT_FALSE(app->arrivals().confirmingResort());
     EXPECT_EQ(app->songs().undoStack().size(), undoSteps) << "Cancel changes nothing";
 }
 
