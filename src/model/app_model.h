@@ -163,10 +163,7 @@ public:
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
     // The memo whose "What fits this?" list is open; at most one in the whole app.
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
-    VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
-    // Raised to send the open Settings page back to its top.
-    VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
     // Titles of the memos Voice Memos lists whose recording is not in the folder (last read).
     VELLORY_OBSERVED(QStringList, withoutRecording, setWithoutRecording)
@@ -178,13 +175,8 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
     VELLORY_OBSERVED_CUSTOM(bool, importOnly, setImportOnly, false)
     VELLORY_OBSERVED(int, namingRevision, setNamingRevision, 0)
-    VELLORY_OBSERVED(int, focusSongToken, setFocusSongToken, 0)
-    VELLORY_OBSERVED(bool, wantsSongFocus, setWantsSongFocus, false)
     // The song menus: a just-made song waiting for its first name.
     VELLORY_OBSERVED(std::optional<QUuid>, newSongToName, setNewSongToName)
-    // The memo screen's going to a song: the memo the lists scroll to, the row that flashes.
-    VELLORY_OBSERVED(std::optional<QString>, memoToReveal, setMemoToReveal)
-    VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.

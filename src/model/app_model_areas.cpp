@@ -91,7 +91,7 @@ public:
     bool applicationActive() const override { return m_app.firstRun().applicationActive(); }
     bool pagesCovered() const override
     {
-        if (m_app.showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
+        if (m_app.navigation().showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
             return true;
         // Our sheets are attached to the main window; the export sheet and the resort question too.
         bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.arrivals().confirmingResort();
@@ -135,7 +135,7 @@ public:
         m_app.storeTab(AppTab::home);
         m_app.setShowingSongPage(false);
     }
-    void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
+    void showWhatHappened() override { m_app.navigation().setShowingWhatHappened(true); }
     bool isLoadingSongs() const override { return m_app.isLoadingSongs(); }
     int finishingHolds() const override { return m_app.listening().finishingHolds(); }
     std::optional<QString> takePendingBatchToast() override
@@ -580,7 +580,7 @@ public:
     AppTab tab() const override { return m_app.tab(); }
     bool pageCovered() const override { return m_app.windows().pageCovered(); }
     bool introUp() const override { return m_app.navigation().introUp(); }
-    void showWhatHappened() override { m_app.setShowingWhatHappened(true); }
+    void showWhatHappened() override { m_app.navigation().setShowingWhatHappened(true); }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
     int shownConnectionsCount() override { return int(m_app.relations().connections().shownConnections().size()); }
     std::optional<ToastAction> toastAction() const override { return m_app.connectionsUI().toastAction(); }
@@ -745,8 +745,6 @@ public:
     bool showingSongPage() const override { return m_app.showingSongPage(); }
     bool showingBigPlayer() const override { return m_app.showingBigPlayer(); }
     PageKey currentPage() const override { return m_app.currentPage(); }
-    bool showingWhatHappened() const override { return m_app.showingWhatHappened(); }
-    void setShowingWhatHappened(bool showing) override { m_app.setShowingWhatHappened(showing); }
     bool removeAsked() const override { return m_app.songsPage().removeRequest().has_value(); }
     void dropRemoveQuestion() override { m_app.songsPage().setRemoveRequest(std::nullopt); }
     bool exportOpen() const override { return m_app.exportOpen(); }

@@ -1,5 +1,6 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "library/arrival_trace.h"
 #include "model/app_model_private.h"
 #include "model/listening/listening_model.h"
@@ -214,7 +215,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setScreen(Screen::sorting);
     }
     if (m_defaults.boolValue(QStringLiteral("showWhatHappened")))
-        m_clock.schedule(400, [this] { setShowingWhatHappened(true); }, this);
+        m_clock.schedule(400, [this] { m_navigation->setShowingWhatHappened(true); }, this);
 
     const QList<SongsModel::SidebarItem> sidebar = m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;

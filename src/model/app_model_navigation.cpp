@@ -70,8 +70,8 @@ void AppModel::openSong(const QUuid &songID, bool focus)
     if (songID != SongsModel::looseIdeasID())
         m_services.touchSong(songID);
     if (focus) {
-        setWantsSongFocus(true);
-        setFocusSongToken(m_focusSongToken + 1);
+        m_navigation->setWantsSongFocus(true);
+        m_navigation->setFocusSongToken(m_navigation->focusSongToken() + 1);
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(CornerCardHostTest, TheDoneCardReadsItsCountAndShowMeAnswersIt)
     auto *card = qobject_cast<DoneCard *>(shown.card());
     QTest::mouseClick(card->showMe(), Qt::LeftButton);
     EXPECT_EQ(app->cornerCards().cornerCard(), std::nullopt);
-    EXPECT_TRUE(app->showingWhatHappened());
+    EXPECT_TRUE(app->navigation().showingWhatHappened());
 }
 
 TEST_F(CornerCardHostTest, TheConnectionsCardComesFromItsMaker)

@@ -3172,7 +3172,7 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 3000));
     EXPECT_EQ(tour.lastEnd, QStringLiteral("done"));
     EXPECT_EQ(app->tab(), AppTab::home);
-    EXPECT_FALSE(app->showingWhatHappened()) << "fewer than 20 memos: no recap";
+    EXPECT_FALSE(app->navigation().showingWhatHappened()) << "fewer than 20 memos: no recap";
 }
 
 } // namespace

@@ -105,12 +105,12 @@ TEST_F(CornerCardsTest, ShowMeOpensWhatHappenedAndAWaitingCardStaysBehindTheShee
     m.cornerCards().showCornerCard(kConnections);
     m.cornerCards().dismissCornerCard();
     EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt);
-    EXPECT_TRUE(m.showingWhatHappened());
+    EXPECT_TRUE(m.navigation().showingWhatHappened());
     clock.advance(2000);
     EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt) << "the what-happened sheet covers the page";
-    m.setShowingWhatHappened(false);
+    m.navigation().setShowingWhatHappened(false);
     m.cornerCards().dismissCornerCard();
-    m.setShowingWhatHappened(false);
+    m.navigation().setShowingWhatHappened(false);
     clock.advance(1999);
     EXPECT_EQ(m.cornerCards().cornerCard(), std::nullopt);
     clock.advance(1);

@@ -249,7 +249,7 @@ TEST_F(DeletedWarningTimerTest, ADueWarningWaitsForAClearScreen)
         {"an attached sheet", [&](bool on) { m.navigation().setSheetAttached(on); }},
         {"the Settings window is key", [&](bool on) { settingsKey = on; }},
         {"a running tour", [&](bool on) { touring = on; }},
-        {"the recap", [&](bool on) { m.setShowingWhatHappened(on); }},
+        {"the recap", [&](bool on) { m.navigation().setShowingWhatHappened(on); }},
         {"the connections intro", [&](bool on) { m.navigation().setIntroUp(on); }},
     };
     seconds(30);

@@ -104,18 +104,18 @@ TEST_F(NavigationTest, OpeningSongsAndDemos)
     EXPECT_EQ(m.tab(), AppTab::songs);
     EXPECT_TRUE(m.showingSongPage());
     EXPECT_FALSE(m.detail().has_value());
-    EXPECT_EQ(m.focusSongToken(), 1);
+    EXPECT_EQ(m.navigation().focusSongToken(), 1);
     m.openSong(songID("Summer"), true);
-    EXPECT_EQ(m.focusSongToken(), 2);
+    EXPECT_EQ(m.navigation().focusSongToken(), 2);
     m.openSong(SongsModel::looseIdeasID(), false);
     EXPECT_EQ(touched, (QList<QUuid>{songID("Summer"), songID("Summer")}));
 
     // A demo of the song shown opens without reopening the page.
     m.openSong(songID("Summer"), false);
-    const int token = m.focusSongToken();
+    const int token = m.navigation().focusSongToken();
     m.openDemo(songID("demo"));
     EXPECT_EQ(m.openDemoID(), songID("demo"));
-    EXPECT_EQ(m.focusSongToken(), token);
+    EXPECT_EQ(m.navigation().focusSongToken(), token);
     m.openDemo(songID("broken"));
     m.openDemo(songID("missing"));
     EXPECT_EQ(m.openDemoID(), songID("demo"));

@@ -433,7 +433,7 @@ TEST_F(StudyTest, GoingToAMemosSongRevealsItWhereItLives)
         m.study().showSong(c.memo);
         EXPECT_EQ(m.tab(), c.tab);
         EXPECT_EQ(m.showingSongPage(), c.songPage);
-        EXPECT_EQ(m.memoToReveal(), c.memo);
+        EXPECT_EQ(m.navigation().memoToReveal(), c.memo);
         EXPECT_TRUE(m.memoListArea().search().isEmpty());
         EXPECT_TRUE(m.memoListArea().activeFilters().isEmpty());
         if (c.songPage) {
@@ -445,25 +445,25 @@ TEST_F(StudyTest, GoingToAMemosSongRevealsItWhereItLives)
     AppModel &m = withFiles(memos, sort);
     m.setScreen(Screen::sorting);
     m.study().showSong("v1");
-    EXPECT_FALSE(m.memoToReveal()) << "only on the songs screen";
+    EXPECT_FALSE(m.navigation().memoToReveal()) << "only on the songs screen";
     m.setScreen(Screen::songs);
     m.study().showSong("gone");
-    EXPECT_FALSE(m.memoToReveal());
+    EXPECT_FALSE(m.navigation().memoToReveal());
 }
 
 TEST_F(StudyTest, AFlashEndsAfterItsTimeAndANewerOneReplacesIt)
 {
     AppModel &m = withFiles({memo("a", "A"), memo("b", "B", 1)});
-    m.setMemoToReveal("a");
+    m.navigation().setMemoToReveal("a");
     m.study().flashMemo("a");
-    EXPECT_EQ(m.flashedMemoID(), "a");
-    EXPECT_FALSE(m.memoToReveal());
+    EXPECT_EQ(m.navigation().flashedMemoID(), "a");
+    EXPECT_FALSE(m.navigation().memoToReveal());
     clock.advance(1000);
     m.study().flashMemo("b");
     clock.advance(1000);
-    EXPECT_EQ(m.flashedMemoID(), "b") << "the first flash's timer no longer ends anything";
+    EXPECT_EQ(m.navigation().flashedMemoID(), "b") << "the first flash's timer no longer ends anything";
     clock.advance(200);
-    EXPECT_FALSE(m.flashedMemoID());
+    EXPECT_FALSE(m.navigation().flashedMemoID());
 }
 
 TEST_F(StudyTest, AStretchRenderedForTheChecksIsAWavOfThatStretch)

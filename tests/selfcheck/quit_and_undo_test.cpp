@@ -1,5 +1,6 @@
 // The quit routines' steps on a hand-driven clock, and the undo floor known by identity.
 #include "app/sheet_window.h"
+#include "model/navigation/navigation_model.h"
 #include "model/model_fixture.h"
 #include "model/import/import_model.h"
 #include "selfcheck/core/quit_routines.h"
@@ -60,12 +61,12 @@ TEST(QuitSheets, ASheetThatRefusesACloseIsPutDownSoTheQuitGoesOn)
 TEST_F(QuitRoutines, AfterAFlowClosesTheSheetsThenTerminatesThenEndsTheProcess)
 {
     AppModel &model = make();
-    model.setShowingWhatHappened(true);
+    model.navigation().setShowingWhatHappened(true);
     model.importModel().setShowingImport(true);
     start = clock.elapsedMs();
     quitAfterFlow(model, steps());
     clock.advance(1000);
-    EXPECT_FALSE(model.showingWhatHappened());
+    EXPECT_FALSE(model.navigation().showingWhatHappened());
     EXPECT_FALSE(model.importModel().showingImport());
     EXPECT_TRUE(done.isEmpty());
     clock.advance(600);

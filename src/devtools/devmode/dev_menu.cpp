@@ -4,6 +4,7 @@
 #include "devtools/devmode/shot_staging.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "platform/selection_probe.h"
 #include "ui/settings/settings_pages.h"
@@ -59,7 +60,7 @@ QList<QAction *> devToolsRows(AppModel &model, QWidget *host)
                            Defaults::shared().setValue(QStringLiteral("settingsPage"), storedText(page));
                            // The page shows from its top, also when it was open and scrolled.
                            if (m)
-                               m->setSettingsTopToken(m->settingsTopToken() + 1);
+                               m->navigation().setSettingsTopToken(m->navigation().settingsTopToken() + 1);
                        });
     rows << devDivider(host)
          << devRow(host, QStringLiteral("Save Snapshot"), [] { saveSnapshot(std::nullopt, false); },

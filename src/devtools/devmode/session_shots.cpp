@@ -171,12 +171,12 @@ Shot showMeShot(int number, int (*rule)(int pages))
                 TidyModel &tidy = app.tidyModel();
                 const int pages = tidy.messyMemos().size() > 4 && tidy.messySample(3).size() > 2 ? 2 : 1;
                 WhatHappenedSheet::startPage() = rule(pages);
-                if (app.showingWhatHappened())
-                    app.setShowingWhatHappened(false);
-                shotAfter(app, 350, [&app] { app.setShowingWhatHappened(true); });
+                if (app.navigation().showingWhatHappened())
+                    app.navigation().setShowingWhatHappened(false);
+                shotAfter(app, 350, [&app] { app.navigation().setShowingWhatHappened(true); });
             },
             [](AppModel &app) {
-                app.setShowingWhatHappened(false);
+                app.navigation().setShowingWhatHappened(false);
                 WhatHappenedSheet::startPage() = 0;
             }};
 }
@@ -478,11 +478,11 @@ QList<Shot> session18Shots()
              clearPanel(app);
              app.navigation().showTab(AppTab::home);
              app.tour().openRecapOnWrapped = true;
-             app.setShowingWhatHappened(true);
+             app.navigation().setShowingWhatHappened(true);
          },
          [](AppModel &app) {
-             if (app.showingWhatHappened())
-                 app.setShowingWhatHappened(false);
+             if (app.navigation().showingWhatHappened())
+                 app.navigation().setShowingWhatHappened(false);
          }},
         {QStringLiteral("styleSearch"), 2.0,
          [](AppModel &app) {

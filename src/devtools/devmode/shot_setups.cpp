@@ -60,10 +60,10 @@ void shotPlayerMode(AppModel &app, StemMode mode)
         owned->real().setMode(mode);
 }
 
-void shotFlagOn(AppModel &app, void (AppModel::*set)(const bool &))
+void shotFlagOn(AppModel &app, void (NavigationModel::*set)(const bool &))
 {
     app.setDetail(std::nullopt);
-    (app.*set)(true);
+    (app.navigation().*set)(true);
 }
 
 QList<HeardLine> shotHeardLines(AppModel &app, const QString &memoID) { return app.listener().lyrics().value(memoID); }
@@ -322,7 +322,7 @@ void openSettingsPage(AppModel &app, SettingsPage page)
     // An open window goes to the page just written, from its top.
     if (auto *window = qobject_cast<SettingsWindow *>(settingsWindow()))
         window->content()->showStoredPage();
-    app.setSettingsTopToken(app.settingsTopToken() + 1);
+    app.navigation().setSettingsTopToken(app.navigation().settingsTopToken() + 1);
 }
 
 void closeSettingsWindow()
@@ -420,8 +420,9 @@ QList<Shot> firstPageShots()
              app.windows().dropOverlay().setPreview(false);
              app.windows().dropOverlay().setCount(std::nullopt);
          }},
-        {QStringLiteral("whatHappened"), 1.5, [](AppModel &app) { shotFlagOn(app, &AppModel::setShowingWhatHappened); },
-         [](AppModel &app) { app.setShowingWhatHappened(false); }},
+        {QStringLiteral("whatHappened"), 1.5,
+         [](AppModel &app) { shotFlagOn(app, &NavigationModel::setShowingWhatHappened); },
+         [](AppModel &app) { app.navigation().setShowingWhatHappened(false); }},
     };
 }
 
@@ -521,20 +522,20 @@ QList<Shot> sheetShots()
              closeDetail(app);
              app.tour().openRecapOnWrapped = false;
              WhatHappenedSheet::startPage() = whatHappenedLastPage(app);
-             app.setShowingWhatHappened(true);
+             app.navigation().setShowingWhatHappened(true);
          },
          [](AppModel &app) {
-             app.setShowingWhatHappened(false);
+             app.navigation().setShowingWhatHappened(false);
              WhatHappenedSheet::startPage() = 0;
          }},
         {QStringLiteral("whatHappenedWrapped"), 2.5,
          [](AppModel &app) {
              closeDetail(app);
              app.tour().openRecapOnWrapped = true;
-             app.setShowingWhatHappened(true);
+             app.navigation().setShowingWhatHappened(true);
          },
          [](AppModel &app) {
-             app.setShowingWhatHappened(false);
+             app.navigation().setShowingWhatHappened(false);
              app.tour().openRecapOnWrapped = false;
          }},
         {QStringLiteral("memoMenu"), 1.5, openBiggestSongOnSongsPage, {}},

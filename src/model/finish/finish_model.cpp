@@ -526,8 +526,8 @@ QList<QUuid> FinishModel::unfinishedSongsByCloseness()
 bool FinishModel::pickToFinishBlocked() const
 {
     return m_app.screen() != Screen::songs || (m_windows && m_windows->tourRunning()) ||
-           m_app.navigation().showingWrapped() || m_app.showingWhatHappened() || m_app.navigation().showingTidy() ||
-           m_app.importModel().showingImport() || m_app.showingBigPlayer() ||
+           m_app.navigation().showingWrapped() || m_app.navigation().showingWhatHappened() ||
+           m_app.navigation().showingTidy() || m_app.importModel().showingImport() || m_app.showingBigPlayer() ||
            m_app.firstRun().firstListen(); // the first listen of a first build holds the card back
 }
 

@@ -12,7 +12,9 @@
 #include "platform/observable.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorofwd.h>
 
 namespace vellory {
@@ -50,6 +52,8 @@ public:
     VELLORY_OBSERVED(bool, showingTidy, setShowingTidy, false)
     VELLORY_OBSERVED(bool, showingFeedback, setShowingFeedback, false)
     VELLORY_OBSERVED(bool, showingWrapped, setShowingWrapped, false)
+    // The "What happened" recap sheet.
+    VELLORY_OBSERVED(bool, showingWhatHappened, setShowingWhatHappened, false)
     // What the windows report: a sheet attached to the main window, an app menu open, another
     // window in front of it, a popover of it, the connections intro up, the Settings window
     // behind another window, and the main window too narrow for the panel beside the pages.
@@ -60,6 +64,14 @@ public:
     VELLORY_OBSERVED(bool, introUp, setIntroUp, false)
     VELLORY_OBSERVED(bool, settingsBehind, setSettingsBehind, false)
     VELLORY_OBSERVED(bool, narrowWindow, setNarrowWindow, false)
+    // Raised to send the open Settings page back to its top.
+    VELLORY_OBSERVED(int, settingsTopToken, setSettingsTopToken, 0)
+    // A song page opened with focus: raised each time, and wanted until the song's list takes it.
+    VELLORY_OBSERVED(int, focusSongToken, setFocusSongToken, 0)
+    VELLORY_OBSERVED(bool, wantsSongFocus, setWantsSongFocus, false)
+    // The memo screen's going to a song: the memo the lists scroll to, the row that flashes.
+    VELLORY_OBSERVED(std::optional<QString>, memoToReveal, setMemoToReveal)
+    VELLORY_OBSERVED(std::optional<QString>, flashedMemoID, setFlashedMemoID)
 
 public:
     // How long the memo screen stays up over a page changed under it before it is cut.

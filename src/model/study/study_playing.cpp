@@ -200,7 +200,7 @@ void StudyActions::showSong(const QString &memoID)
             m_app.tab() == AppTab::songs && m_app.showingSongPage() && m_app.songs().selectedSongID() == song;
         if (!showing)
             m_app.openSong(song, false);
-        m_app.setMemoToReveal(memoID);
+        m_app.navigation().setMemoToReveal(memoID);
         return;
     }
     if (m_app.showingSongPage())
@@ -211,23 +211,23 @@ void StudyActions::showSong(const QString &memoID)
         m_app.memoListArea().setSearch(QString());
     if (!m_app.memoListArea().activeFilters().isEmpty())
         m_app.memoListArea().setActiveFilters({});
-    m_app.setMemoToReveal(memoID);
+    m_app.navigation().setMemoToReveal(memoID);
 }
 
 void StudyActions::flashMemo(const QString &memoID)
 {
     assertMainThread();
     constexpr qint64 kFlashMs = 1200;
-    m_app.setMemoToReveal(std::nullopt);
+    m_app.navigation().setMemoToReveal(std::nullopt);
     if (m_flashTimer)
         m_app.clock().cancel(m_flashTimer);
-    m_app.setFlashedMemoID(memoID);
+    m_app.navigation().setFlashedMemoID(memoID);
     m_flashTimer = m_app.clock().schedule(
         kFlashMs,
         [this, memoID] {
             m_flashTimer = 0;
-            if (m_app.flashedMemoID() == memoID)
-                m_app.setFlashedMemoID(std::nullopt);
+            if (m_app.navigation().flashedMemoID() == memoID)
+                m_app.navigation().setFlashedMemoID(std::nullopt);
         },
         this);
 }

@@ -171,7 +171,7 @@ void TourState::startWhenClear(QPointer<AppModel> source, int tries)
 {
     if (!source || running())
         return;
-    const bool covered = source->showingWhatHappened() || (m_window && m_window->inputBlocked());
+    const bool covered = source->navigation().showingWhatHappened() || (m_window && m_window->inputBlocked());
     if (!covered || tries >= 30) {
         start(*source);
         return;
@@ -427,7 +427,7 @@ void TourState::end(bool done)
     model->navigation().showTab(AppTab::home);
     if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty()) {
         openRecapOnWrapped = true;
-        model->setShowingWhatHappened(true);
+        model->navigation().setShowingWhatHappened(true);
     }
 }
 

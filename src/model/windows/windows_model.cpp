@@ -33,7 +33,7 @@ bool WindowsModel::sheetShowing(AppSheet sheet) const
     case AppSheet::tidy: return m_areas.navigation.showingTidy();
     case AppSheet::feedback: return m_areas.navigation.showingFeedback();
     case AppSheet::import: return m_areas.import.showingImport();
-    case AppSheet::whatHappened: return m_links.showingWhatHappened();
+    case AppSheet::whatHappened: return m_areas.navigation.showingWhatHappened();
     case AppSheet::wrapped: return m_areas.navigation.showingWrapped();
     case AppSheet::askingStopBuild: return m_areas.firstRun.askingStopBuild();
     case AppSheet::removeConfirm: return m_links.removeAsked();
@@ -51,7 +51,7 @@ void WindowsModel::setSheetShowing(AppSheet sheet, bool showing)
     case AppSheet::tidy: m_areas.navigation.setShowingTidy(showing); break;
     case AppSheet::feedback: m_areas.navigation.setShowingFeedback(showing); break;
     case AppSheet::import: m_areas.import.setShowingImport(showing); break;
-    case AppSheet::whatHappened: m_links.setShowingWhatHappened(showing); break;
+    case AppSheet::whatHappened: m_areas.navigation.setShowingWhatHappened(showing); break;
     case AppSheet::wrapped: m_areas.navigation.setShowingWrapped(showing); break;
     case AppSheet::askingStopBuild: m_areas.firstRun.setAskingStopBuild(showing); break;
     case AppSheet::removeConfirm:

@@ -43,10 +43,7 @@ public:
     virtual bool showingSongPage() const = 0;
     virtual bool showingBigPlayer() const = 0;
     virtual PageKey currentPage() const = 0;
-    // Sheet-like states the root keeps: the "What happened" sheet, the remove question, the
-    // export sheet and the side panel.
-    virtual bool showingWhatHappened() const = 0;
-    virtual void setShowingWhatHappened(bool showing) = 0;
+    // Sheet-like states kept elsewhere: the remove question, the export sheet and the side panel.
     virtual bool removeAsked() const = 0;
     virtual void dropRemoveQuestion() = 0;
     virtual bool exportOpen() const = 0;

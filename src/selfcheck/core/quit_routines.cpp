@@ -2,6 +2,7 @@
 #include "selfcheck/core/quit_routines.h"
 
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/import/import_model.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -59,7 +60,7 @@ QCoro::Task<> quitAfterASecond() { return quitAfterASecond(appQuitSteps(runningA
 QCoro::Task<> quitAfterFlow(AppModel &app, QuitSteps steps)
 {
     co_await pause(1000);
-    app.setShowingWhatHappened(false);
+    app.navigation().setShowingWhatHappened(false);
     app.importModel().setShowingImport(false);
     co_await pause(600);
     noteTallyAndTerminate(steps);

@@ -210,9 +210,10 @@ QList<GuardSurface> guardSurfaces()
          [nav](AppModel &m) { return nav(m).showingWrapped(); }, [nav](AppModel &m) { nav(m).setShowingWrapped(false); }},
         {QStringLiteral("So what just happened?"), raiseFlag([](AppModel &m) {
              WhatHappenedSheet::openFromHelp() = true;
-             m.setShowingWhatHappened(true);
+             m.navigation().setShowingWhatHappened(true);
          }),
-         [](AppModel &m) { return m.showingWhatHappened(); }, [](AppModel &m) { m.setShowingWhatHappened(false); }},
+         [](AppModel &m) { return m.navigation().showingWhatHappened(); },
+         [](AppModel &m) { m.navigation().setShowingWhatHappened(false); }},
         {QStringLiteral("Import"), raiseFlag([](AppModel &m) { m.importModel().setShowingImport(true); }),
          [](AppModel &m) { return m.importModel().showingImport(); },
          [](AppModel &m) { m.importModel().setShowingImport(false); }},

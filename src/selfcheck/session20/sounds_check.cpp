@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/harness_note.h"
 #include "platform/stall_monitor.h"
 #include "platform/uptime.h"
@@ -78,8 +79,8 @@ QCoro::Task<bool> session20SoundsTest(AppModel &model)
         harnessNote(QStringLiteral("Sounds test: never got in"));
         co_return false;
     }
-    if (model.showingWhatHappened())
-        model.setShowingWhatHappened(false);
+    if (model.navigation().showingWhatHappened())
+        model.navigation().setShowingWhatHappened(false);
     resizeMainWindow(1280, 820);
     co_await floatToFront(window);
     hoverHolds().harnessHoverHold = true;

@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -121,8 +122,8 @@ QCoro::Task<bool> session23HowItWorksTest(AppModel &model)
 
     tour.end(false);
     putBackDefaults(defaults, kept);
-    if (app && app->showingWhatHappened())
-        app->setShowingWhatHappened(false);
+    if (app && app->navigation().showingWhatHappened())
+        app->navigation().setShowingWhatHappened(false);
     WhatHappenedSheet::startPage() = 0;
     co_await pause(900);
 

@@ -207,7 +207,7 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     checks.add(throughQueue ? QStringLiteral("in front: keys through the app's queue")
                             : QStringLiteral("behind other windows: keys handed straight to the window"));
     resizeMainWindow(1280, 820);
-    app.setShowingWhatHappened(false);
+    app.navigation().setShowingWhatHappened(false);
 
     std::optional<SongsModel::SidebarItem> song;
     for (const SongsModel::SidebarItem &item : songs.sidebarItems())

@@ -213,7 +213,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     }
     app.navigation().showTab(AppTab::home);
     WhatHappenedSheet::startPage() = 0;
-    app.setShowingWhatHappened(true);
+    app.navigation().setShowingWhatHappened(true);
     co_await waitUntil(4, [] { return markOverSheet(QStringLiteral("what:tour")); });
     co_await pause(600);
     if (!alive) {
@@ -234,7 +234,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     if (co_await waitUntil(4, [&tour] { return tour.running(); })) {
         noteCheck(QStringLiteral("Show me around starts the tour (from the button: true)"), true, notes, holds);
     } else {
-        app.setShowingWhatHappened(false);
+        app.navigation().setShowingWhatHappened(false);
         co_await pause(500);
         if (!alive) {
             putTourBack(saved);
@@ -339,8 +339,9 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     const bool enough = app.firstRun().enoughForWhatHappened();
     noteCheck(QStringLiteral("after the last stop the tour ends") +
                   (enough ? QStringLiteral(" and Wrapped opens") : QString()) + QStringLiteral(": ") + tour.lastEnd,
-              !tour.running() && tour.lastEnd == QLatin1String("done") && app.showingWhatHappened() == enough, notes,
-              holds);
+              !tour.running() && tour.lastEnd == QLatin1String("done") &&
+                  app.navigation().showingWhatHappened() == enough,
+              notes, holds);
     noteCheck(QStringLiteral("the Connections and Sounds popups never showed during the tour, and don't count as seen "
                              "after it"),
               noKeySet(kTourPopupKeys, defaults), notes, holds);
@@ -351,7 +352,7 @@ QCoro::Task<bool> session25TourTest(AppModel &app)
     }
 
     saveSnapshot(QStringLiteral("s25-tour-wrapped"), false);
-    app.setShowingWhatHappened(false);
+    app.navigation().setShowingWhatHappened(false);
     co_await pause(600);
     // A Recently Deleted warning held back while the tour ran comes up once the screen is
     // clear; it is put off as the user would, for a day, so the tour can be taken again.

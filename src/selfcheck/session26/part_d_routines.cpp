@@ -3,6 +3,7 @@
 #include "app/memo_menu.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "playback/player.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/kit/marks.h"
@@ -164,7 +165,7 @@ bool songPageShows(const AppModel &app, const SongsModel &songs, const QUuid &so
 
 bool allPageShows(const AppModel &app) { return app.tab() == AppTab::all && !app.showingSongPage(); }
 
-bool memoFlashes(const AppModel &app, const QString &memoID) { return app.flashedMemoID() == memoID; }
+bool memoFlashes(const AppModel &app, const QString &memoID) { return app.navigation().flashedMemoID() == memoID; }
 
 bool exportAsksPlace(AppModel &app, const QUuid &song)
 {

@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "playback/player.h"
 #include "selfcheck/core/waits.h"
@@ -55,7 +56,7 @@ QCoro::Task<bool> waitForSettingsWindowGone(double timeoutSeconds)
 QCoro::Task<bool> waitForFlashOver(AppModel &app, double timeoutSeconds)
 {
     QPointer<AppModel> model(&app);
-    return waitUntil(timeoutSeconds, [model] { return model && !model->flashedMemoID().has_value(); });
+    return waitUntil(timeoutSeconds, [model] { return model && !model->navigation().flashedMemoID().has_value(); });
 }
 
 QCoro::Task<bool> waitForAllPage(AppModel &app, double timeoutSeconds)

@@ -297,14 +297,14 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
 
     // The end.
     const bool enough = app.firstRun().enoughForWhatHappened();
-    const std::function<bool()> asExpected = [&app, enough] { return app.showingWhatHappened() == enough; };
+    const std::function<bool()> asExpected = [&app, enough] { return app.navigation().showingWhatHappened() == enough; };
     const bool sheetAsExpected = co_await waitUntil(3.0, asExpected, &app);
     checks.note(QStringLiteral("after the last stop the tour ends (") + tour.lastEnd + QLatin1Char(')') +
-                    (enough ? QStringLiteral(" and Wrapped opens (") + tourTrueFalse(app.showingWhatHappened()) +
+                    (enough ? QStringLiteral(" and Wrapped opens (") + tourTrueFalse(app.navigation().showingWhatHappened()) +
                                   QLatin1Char(')')
                             : QString()),
                 !tour.running() && sheetAsExpected && tour.lastEnd == QLatin1String("done"));
-    app.setShowingWhatHappened(false);
+    app.navigation().setShowingWhatHappened(false);
     co_await pause(900, &app);
 
     // The popups, the first time each tab is opened by hand.

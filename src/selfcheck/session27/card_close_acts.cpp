@@ -152,7 +152,7 @@ QCoro::Task<bool> restartTour(TourState &tour, AppModel &model)
 {
     if (tour.running())
         tour.end(false);
-    model.setShowingWhatHappened(false);
+    model.navigation().setShowingWhatHappened(false);
     if (model.showingBigPlayer()) {
         model.setShowingBigPlayer(false);
         model.study().closeMemoStudy();

@@ -207,8 +207,8 @@ QCoro::Task<bool> cardCloseCheck(AppModel &app)
         app.player().unload();
     if (tour.running())
         tour.end(false);
-    if (app.showingWhatHappened())
-        app.setShowingWhatHappened(false);
+    if (app.navigation().showingWhatHappened())
+        app.navigation().setShowingWhatHappened(false);
     for (int i = 0; i < popupKeys.size(); ++i)
         putValueBack(defaults, popupKeys[i], savedPopups[i]);
     defaults.setValue(tidyKey, savedTidy);

@@ -122,7 +122,7 @@ TourCardParts realTourCardParts(AppModel &model, TourState &tour, QWidget *windo
     parts.settle = [&tour] { return settleTourCard(tour); };
     parts.next = [&tour] { tour.next(); };
     parts.end = [&tour](bool done) { tour.end(done); };
-    parts.closeWhatHappened = [&model] { model.setShowingWhatHappened(false); };
+    parts.closeWhatHappened = [&model] { model.navigation().setShowingWhatHappened(false); };
     return parts;
 }
 

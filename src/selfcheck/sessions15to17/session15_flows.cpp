@@ -129,8 +129,9 @@ QCoro::Task<bool> firstRunFlow(AppModel &app)
     if (!alive)
         co_return false;
     noteCheck(QStringLiteral("Show me goes in, on Home, and opens the pages"),
-              app.screen() == Screen::songs && app.tab() == AppTab::home && app.showingWhatHappened(), notes, holds);
-    app.setShowingWhatHappened(false);
+              app.screen() == Screen::songs && app.tab() == AppTab::home && app.navigation().showingWhatHappened(),
+              notes, holds);
+    app.navigation().setShowingWhatHappened(false);
     const auto youreIn = std::count_if(app.cornerCards().toastHistory().cbegin(), app.cornerCards().toastHistory().cend(),
                                        [](const QString &text) { return text.startsWith(QStringLiteral("You're in.")); });
     noteCheck(QStringLiteral("no 'You're in' toast any more (%1)").arg(youreIn), youreIn == 0, notes, holds);
@@ -145,9 +146,9 @@ QCoro::Task<bool> firstRunFlow(AppModel &app)
               phase == ListenProgress::Phase::Idle || phase == ListenProgress::Phase::Done, notes, holds);
     app.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, int(app.songs().allMemos().size())});
     app.cornerCards().dismissCornerCard();
-    noteCheck(QStringLiteral("the card's Show me opens the pages"), app.showingWhatHappened() && !app.cornerCards().cornerCard(), notes,
-              holds);
-    app.setShowingWhatHappened(false);
+    noteCheck(QStringLiteral("the card's Show me opens the pages"),
+              app.navigation().showingWhatHappened() && !app.cornerCards().cornerCard(), notes, holds);
+    app.navigation().setShowingWhatHappened(false);
     firstRun.firstListenFinished();
     co_await pause(3000, &app);
     if (!alive)

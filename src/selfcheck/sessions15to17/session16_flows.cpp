@@ -244,7 +244,7 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     const auto enough = [&app] { return app.songs().allMemos().size() >= 20 && s16SongCount(app) > 0; };
     noteCheck(QStringLiteral("1 memo: in the app, on Home, no pages"),
               app.screen() == Screen::songs && app.tab() == AppTab::home && app.songs().allMemos().size() == 1
-                  && !app.showingWhatHappened(),
+                  && !app.navigation().showingWhatHappened(),
               notes, holds);
     noteCheck(QStringLiteral("1 memo: no done card"), !app.cornerCards().cornerCard() && !app.cornerCards().cornerCardWaiting(), notes, holds);
     noteCheck(QStringLiteral("1 memo: done moment not used up"), !doneMomentShown(), notes, holds);
@@ -274,8 +274,9 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     if (!alive)
         co_return false;
     noteCheck(QStringLiteral("Show me goes in, on Home, and opens the pages"),
-              app.screen() == Screen::songs && app.tab() == AppTab::home && app.showingWhatHappened(), notes, holds);
-    app.setShowingWhatHappened(false);
+              app.screen() == Screen::songs && app.tab() == AppTab::home && app.navigation().showingWhatHappened(),
+              notes, holds);
+    app.navigation().setShowingWhatHappened(false);
     co_await pause(1000, &app);
     if (!alive)
         co_return false;
@@ -293,11 +294,11 @@ QCoro::Task<bool> runImportFlow(AppModel &app)
     app.cornerCards().clearWaitingCornerCard();
     app.cornerCards().setCornerCard(CornerCard{CornerCard::Kind::done, 41});
     app.cornerCards().dismissCornerCard();
-    noteCheck(QStringLiteral("Show me opens the pages"), app.showingWhatHappened(), notes, holds);
+    noteCheck(QStringLiteral("Show me opens the pages"), app.navigation().showingWhatHappened(), notes, holds);
     co_await pause(1000, &app);
     if (!alive)
         co_return false;
-    app.setShowingWhatHappened(false);
+    app.navigation().setShowingWhatHappened(false);
     co_await pause(1000, &app);
     if (!alive)
         co_return false;

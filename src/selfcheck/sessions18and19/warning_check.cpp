@@ -144,13 +144,13 @@ QCoro::Task<bool> rescueSavingStage(QPointer<AppModel> app, QStringList &notes, 
 
 QCoro::Task<> mainRun(QPointer<AppModel> app, double minute, double day, QStringList &notes, bool &holds)
 {
-    const bool pagesUp = app->showingWhatHappened();
+    const bool pagesUp = app->navigation().showingWhatHappened();
     co_await pause(wholeMs(minute * 13));
     if (!app)
         co_return;
     noteOutcome(QStringLiteral("the first run pages were up ") + warningFlag(pagesUp) + QStringLiteral(": it waited for them"),
                 waitedForPagesHolds(pagesUp, warningUp(*app), app->recentlyDeleted().deletedWarningWaits()), notes, holds);
-    app->setShowingWhatHappened(false);
+    app->navigation().setShowingWhatHappened(false);
     if (app->navigation().showingWrapped())
         app->navigation().setShowingWrapped(false);
     co_await pollFor(app, 100, 40, [](const AppModel &a) { return warningUp(a); });
@@ -251,8 +251,8 @@ QCoro::Task<bool> warningTest(AppModel &model)
     } else if (co_await watchFirstRun(app, notes, holds)) {
         if (run == WarningRun::quitEarly) {
             noteOutcome(QStringLiteral("Home reached"), app->screen() == Screen::songs, notes, holds);
-            if (app->showingWhatHappened())
-                app->setShowingWhatHappened(false);
+            if (app->navigation().showingWhatHappened())
+                app->navigation().setShowingWhatHappened(false);
             co_await pause(wholeMs(minute * 5));
             if (app)
                 noteOutcome(QStringLiteral("not shown before the 10 minutes"), !warningUp(*app) && shownCountStored() == 0,

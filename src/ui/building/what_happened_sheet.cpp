@@ -147,7 +147,7 @@ void waitForTour(AppModel &model, std::function<void()> start, int looksLeft)
         const bool covered = alive->windows().sheetUp() || alive->navigation().sheetAttached() ||
                              alive->navigation().windowInFront() || alive->navigation().popoverUp() ||
                              alive->navigation().menuOpen() || alive->navigation().introUp() ||
-                             alive->showingWhatHappened();
+                             alive->navigation().showingWhatHappened();
         if (!covered || looksLeft <= 1) {
             start();
             return;
@@ -424,7 +424,7 @@ void WhatHappenedSheet::choose(bool showAround)
 
 void WhatHappenedSheet::close()
 {
-    m_model.setShowingWhatHappened(false);
+    m_model.navigation().setShowingWhatHappened(false);
     if (m_model.screen() == Screen::songs)
         m_model.navigation().showTab(AppTab::home);
 }
@@ -439,7 +439,7 @@ void WhatHappenedSheet::finish()
         waitForTour(model, startTour, kTourLooks);
 }
 
-void WhatHappenedSheet::dismiss() { m_model.setShowingWhatHappened(false); }
+void WhatHappenedSheet::dismiss() { m_model.navigation().setShowingWhatHappened(false); }
 
 void WhatHappenedSheet::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }
 

@@ -4,6 +4,7 @@
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
 #include "model/app_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/parts/parts_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -384,7 +385,7 @@ void MemoList::placeFlash()
 {
     // Only a memo this list shows, still in the library, flashes: one removed in the
     // meantime has no card to stand over.
-    const std::optional<QString> &flashed = m_model.flashedMemoID();
+    const std::optional<QString> &flashed = m_model.navigation().flashedMemoID();
     MemoCard *card = nullptr;
     if (flashed && m_positions.contains(*flashed) && !m_model.songs().removedIDs().contains(*flashed)
         && m_model.songs().memos().contains(*flashed))
@@ -723,11 +724,11 @@ void MemoList::follow()
         if (renaming && m_onScreen && m_positions.contains(*renaming))
             scrollToMemo(*renaming, false); // moves only a row not wholly in view
     }
-    if (m_model.memoToReveal() != m_revealAsked) {
-        m_revealAsked = m_model.memoToReveal();
+    if (m_model.navigation().memoToReveal() != m_revealAsked) {
+        m_revealAsked = m_model.navigation().memoToReveal();
         revealIfHere(m_revealAsked);
     }
-    if (m_onScreen && m_model.wantsSongFocus())
+    if (m_onScreen && m_model.navigation().wantsSongFocus())
         takeFocusIfAsked();
     // The page may have become the one shown while this list stood (a quick way back).
     publishListOnScreen();
@@ -750,11 +751,11 @@ void MemoList::revealIfHere(const std::optional<QString> &memoID)
     const QString id = *memoID;
     QPointer<MemoList> self(this);
     m_model.clock().schedule(kMemoListRevealMs, [self, id] {
-        if (!self || self->m_model.memoToReveal() != id)
+        if (!self || self->m_model.navigation().memoToReveal() != id)
             return;
         // A memo removed since the request is no longer there to show.
         if (self->m_model.songs().removedIDs().contains(id) || !self->m_model.songs().memos().contains(id)) {
-            self->m_model.setMemoToReveal(std::nullopt);
+            self->m_model.navigation().setMemoToReveal(std::nullopt);
             return;
         }
         self->scrollToMemo(id, true);
@@ -996,14 +997,14 @@ void MemoList::move(int step)
 void MemoList::takeFocusIfAsked()
 {
     assertMainThread();
-    if (m_showsSong || !m_model.wantsSongFocus())
+    if (m_showsSong || !m_model.navigation().wantsSongFocus())
         return;
     QPointer<MemoList> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
         self->setFocused(true);
-        self->m_model.setWantsSongFocus(false);
+        self->m_model.navigation().setWantsSongFocus(false);
     });
 }
 
@@ -1063,7 +1064,7 @@ void MemoList::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     m_onScreen = true;
     publishListOnScreen();
-    m_revealAsked = m_model.memoToReveal();
+    m_revealAsked = m_model.navigation().memoToReveal();
     revealIfHere(m_revealAsked);
     takeFocusIfAsked();
     relayout();

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/arrivals/arrival_texts.h"
+#include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"
@@ -622,7 +623,7 @@ SettingsContent::SettingsContent(AppModel *model, Pages pages, QWidget *parent)
         showStoredPage();
     });
     if (model)
-        connect(model, &AppModel::settingsTopTokenChanged, this, &SettingsContent::backToTop);
+        connect(&model->navigation(), &NavigationModel::settingsTopTokenChanged, this, &SettingsContent::backToTop);
     // The pages hold their colours: light or dark and the accent make them again. Later, so a
     // Theme page choice that changed them has finished its click first.
     const auto recolourSoon = [this] {

@@ -2,6 +2,7 @@
 // they wait for, the tool tips, the study sound in its three places, the card and button
 // places, the header frames, the live file's offer rule and the awkward names.
 #include "app/window_registry.h"
+#include "model/navigation/navigation_model.h"
 #include "export/exporter.h"
 #include "model/model_fixture.h"
 #include "selfcheck/examples/part_d_examples.h"
@@ -295,7 +296,7 @@ TEST_F(PartDPicks, PagesFlashesAndTheExportChooser)
     EXPECT_TRUE(allPageShows(model));
 
     EXPECT_FALSE(memoFlashes(model, "a"));
-    model.setFlashedMemoID(QStringLiteral("a"));
+    model.navigation().setFlashedMemoID(QStringLiteral("a"));
     EXPECT_TRUE(memoFlashes(model, "a"));
     EXPECT_FALSE(memoFlashes(model, "b"));
 

@@ -1,6 +1,7 @@
 // The Part D check's waits ask their own questions: the page, the flash, the switch, and the
 // memo counts (two memos gone at once are not "one fewer" but are "fewer").
 #include "model/model_fixture.h"
+#include "model/navigation/navigation_model.h"
 #include "selfcheck/session26/part_d_waits.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ TEST_F(PartDWaits, EachWaitAsksItsOwnQuestion)
         EXPECT_EQ(answer(c.wait), c.holds) << c.what;
 
     model.setTab(AppTab::all);
-    model.setFlashedMemoID(QString("a"));
+    model.navigation().setFlashedMemoID(QString("a"));
     Defaults::shared().setValue("bigChangeCardsOff", true);
     EXPECT_TRUE(answer([&] { return waitForAllPage(model, 2); }));
     EXPECT_FALSE(answer([&] { return waitForFlashOver(model, 4); }));

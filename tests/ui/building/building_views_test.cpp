@@ -459,7 +459,7 @@ protected:
         AppModel &m = midBuild(24);
         m.firstRun().goInside(QStringLiteral("everything finished"));
         m.storeTab(AppTab::songs);
-        m.setShowingWhatHappened(true);
+        m.navigation().setShowingWhatHappened(true);
         WhatHappenedSheet::openFromHelp() = fromHelp;
         m.tour().openRecapOnWrapped = afterTour;
         sheet = std::make_unique<WhatHappenedSheet>(m, [this] { ++tours; }, [this] { ++settings; });
@@ -522,7 +522,7 @@ TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
     EXPECT_EQ(button(QStringLiteral("Skip"))->cursor().shape(), Qt::PointingHandCursor);
     button(QStringLiteral("Skip"))->click();
     EXPECT_EQ(recap.page(), 1);
-    EXPECT_TRUE(app->showingWhatHappened());
+    EXPECT_TRUE(app->navigation().showingWhatHappened());
     ASSERT_TRUE(button(QStringLiteral("Rename them")));
     EXPECT_EQ(recap.nameRows().size(), 3);
     EXPECT_FALSE(button(QStringLiteral("Skip"))) << "the names page has only Back in its bar";
@@ -531,7 +531,7 @@ TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
     button(QStringLiteral("Skip"))->click();
     ASSERT_TRUE(button(QStringLiteral("Not now")));
     button(QStringLiteral("Not now"))->click();
-    EXPECT_FALSE(app->showingWhatHappened());
+    EXPECT_FALSE(app->navigation().showingWhatHappened());
     EXPECT_EQ(app->tab(), AppTab::home);
     clock.advance(5000);
     EXPECT_EQ(tours, 0) << "Skip starts no tour";
@@ -556,7 +556,7 @@ TEST_F(Recap, ShowMeAroundWaitsUntilNothingCoversTheWindow)
         // The names page follows only when there are wild names to offer.
         if (QAbstractButton *notNow = button(QStringLiteral("Not now")))
             notNow->click();
-        EXPECT_FALSE(app->showingWhatHappened());
+        EXPECT_FALSE(app->navigation().showingWhatHappened());
         clock.advance(1000);
         EXPECT_EQ(tours, 0) << "still covered";
         (app->navigation().*c.set)(false);
@@ -585,7 +585,7 @@ TEST_F(Recap, FromHelpIsOnePageWithDone)
     EXPECT_FALSE(button(QStringLiteral("Skip")));
     ASSERT_TRUE(button(QStringLiteral("Done")));
     button(QStringLiteral("Done"))->click();
-    EXPECT_FALSE(app->showingWhatHappened());
+    EXPECT_FALSE(app->navigation().showingWhatHappened());
     EXPECT_EQ(app->tab(), AppTab::songs) << "Done switches no page";
 }
 
@@ -622,7 +622,7 @@ TEST_F(Recap, AfterACompletedTourItOpensOnTheYearInReviewOnce)
         QAbstractButton *done = button(fromHelp ? QStringLiteral("Done") : QStringLiteral("Let's go"));
         ASSERT_TRUE(done);
         done->click();
-        EXPECT_FALSE(app->showingWhatHappened());
+        EXPECT_FALSE(app->navigation().showingWhatHappened());
         WhatHappenedSheet &again = open(fromHelp);
         EXPECT_FALSE(again.wrappedPage());
     }

@@ -1,6 +1,7 @@
 // The memo lists over a real app model: the tick rules, the click rule of the rows, the
 // card's room rule, the list's selection and keys, chapters, and the confirm sheets.
 #include "ui/design_test_support.h"
+#include "model/navigation/navigation_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -723,15 +724,15 @@ TEST_F(MemoLists, TheFlashedMemoIsMarkedAndARemovedOneIsNot)
     EXPECT_EQ(mark->geometry(), QRect(card->pos(), card->faceRect().size().toSize())) << "over the card's face";
     EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents));
     clock.advance(1200);
-    EXPECT_FALSE(app->flashedMemoID());
+    EXPECT_FALSE(app->navigation().flashedMemoID());
     EXPECT_TRUE(test::eventually([&] { return !mark->isVisible(); }));
 
     // A loose memo asked for, then removed before the list's turn came.
-    app->setMemoToReveal(QStringLiteral("b"));
+    app->navigation().setMemoToReveal(QStringLiteral("b"));
     app->songs().setRemovedIDs({QStringLiteral("b")});
     clock.advance(200);
-    EXPECT_FALSE(app->flashedMemoID());
-    EXPECT_FALSE(app->memoToReveal());
+    EXPECT_FALSE(app->navigation().flashedMemoID());
+    EXPECT_FALSE(app->navigation().memoToReveal());
     // Flashed by another part of the app after it went.
     app->study().flashMemo(QStringLiteral("b"));
     EXPECT_FALSE(mark->isVisible());

@@ -2,6 +2,7 @@
 // General page's removed line and its buttons, the Export page and its readers, and the
 // switch control.
 #include "app/app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/export_actions.h"
@@ -115,7 +116,7 @@ TEST_F(SettingsPagesTest, RaisingTheTopTokenSendsTheOpenPageBackToItsTop)
     QScrollBar *bar = c.scrollArea()->verticalScrollBar();
     ASSERT_TRUE(test::eventually([&] { return bar->maximum() > 0; })) << "General is taller than a short window";
     bar->setValue(bar->maximum());
-    app->setSettingsTopToken(app->settingsTopToken() + 1);
+    app->navigation().setSettingsTopToken(app->navigation().settingsTopToken() + 1);
     EXPECT_EQ(bar->value(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The guided tour's state over a real app model: which stops a run has, the tour song and
 // memo, stepping (also faster than a step lands), the keys, and the end as done or skipped.
 #include "app/app_under_test.h"
+#include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/study/study_actions.h"
 #include "platform/announce.h"
@@ -205,11 +206,11 @@ TEST_F(TourStateTest, TheKeepStopSelectsAStretchAndLeavingClearsIt)
 TEST_F(TourStateTest, ShowMeAroundWaitsForTheSheetToGo)
 {
     withSongs({2, 3});
-    model().setShowingWhatHappened(true);
+    model().navigation().setShowingWhatHappened(true);
     tour().startOnceClear(model());
     clock.advance(500);
     EXPECT_FALSE(tour().running()) << "the sheet still covers the window";
-    model().setShowingWhatHappened(false);
+    model().navigation().setShowingWhatHappened(false);
     clock.advance(100);
     EXPECT_TRUE(tour().running());
 }
@@ -238,7 +239,7 @@ TEST_F(TourStateTest, DoneGoesHomeAndOpensWhatHappenedFromTwentyMemos)
         EXPECT_EQ(tour().lastEnd, QStringLiteral("done"));
         EXPECT_EQ(tour().finished, finished + 1);
         EXPECT_EQ(model().tab(), AppTab::home);
-        EXPECT_EQ(model().showingWhatHappened(), memos >= 20);
+        EXPECT_EQ(model().navigation().showingWhatHappened(), memos >= 20);
     }
 }
 

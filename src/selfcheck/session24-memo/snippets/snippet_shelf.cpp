@@ -105,7 +105,7 @@ QString inFrontOfPage(AppModel &app)
         if (on)
             names << QString::fromLatin1(name);
     };
-    add("whatHappened", app.showingWhatHappened());
+    add("whatHappened", app.navigation().showingWhatHappened());
     add("wrapped", app.navigation().showingWrapped());
     add("newMemos", app.arrivals().showingNewMemos());
     add("tidy", app.navigation().showingTidy());

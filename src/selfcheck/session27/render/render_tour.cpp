@@ -87,8 +87,8 @@ QCoro::Task<int> tourPictures(AppModel &app, QString theme, double width, QStrin
     if (tour.running())
         tour.end(false);
     co_await pause(600);
-    if (app.showingWhatHappened())
-        app.setShowingWhatHappened(false);
+    if (app.navigation().showingWhatHappened())
+        app.navigation().setShowingWhatHappened(false);
     if (app.showingBigPlayer()) {
         app.setShowingBigPlayer(false);
         app.study().closeMemoStudy();
