@@ -44,7 +44,7 @@ bool AppSongMenuModel::songExists(const QUuid &songID) const
 bool AppSongMenuModel::ticking() const { return m_model.memoListArea().ticking(); }
 void AppSongMenuModel::setTicking(bool on) { m_model.memoListArea().setTicking(on); }
 void AppSongMenuModel::openSong(const QUuid &songID, bool focus) { m_model.openSong(songID, focus); }
-void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.setNewSongToName(songID); }
+void AppSongMenuModel::setNewSongToName(const QUuid &songID) { m_model.songsPage().setNewSongToName(songID); }
 void AppSongMenuModel::setRenamingSongID(const QUuid &songID) { m_model.songs().setRenamingSongID(songID); }
 void AppSongMenuModel::removeOrAsk(const QSet<QString> &memoIDs) { m_model.songsPage().removeOrAsk(memoIDs); }
 void AppSongMenuModel::linkMemos(const QSet<QString> &memoIDs) { m_model.relations().linkMemos(memoIDs); }

@@ -175,8 +175,6 @@ public:
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
     VELLORY_OBSERVED_CUSTOM(bool, importOnly, setImportOnly, false)
     VELLORY_OBSERVED(int, namingRevision, setNamingRevision, 0)
-    // The song menus: a just-made song waiting for its first name.
-    VELLORY_OBSERVED(std::optional<QUuid>, newSongToName, setNewSongToName)
 
 public:
     // Has no equality: every store notifies and raises connectionsRevision.

@@ -405,8 +405,6 @@ public:
         m_app.setDetail(std::nullopt);
         m_app.memoListArea().clearTicks();
     }
-    std::optional<QUuid> newSongToName() const override { return m_app.newSongToName(); }
-    void endNewSongNaming() override { m_app.setNewSongToName(std::nullopt); }
     std::optional<AppTab> takeNewSongCameFrom() override
     {
         const std::optional<AppTab> from = m_app.windows().newSongCameFrom();
@@ -757,7 +755,7 @@ public:
     void showSongsTab() override { m_app.storeTab(AppTab::songs); }
     void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
     void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }
-    void nameNewSong(const QUuid &songID) override { m_app.setNewSongToName(songID); }
+    void nameNewSong(const QUuid &songID) override { m_app.songsPage().setNewSongToName(songID); }
 
 private:
     AppModel &m_app;

@@ -1,5 +1,6 @@
 // The page, the song page and its demo.
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/demo_actions.h"
@@ -37,7 +38,7 @@ void AppModel::backFromSongPage()
         return;
     }
     m_songs->setRenamingSongID(std::nullopt);
-    setNewSongToName(std::nullopt);
+    m_songsPage->setNewSongToName(std::nullopt);
     setDetail(std::nullopt);
     m_memoListArea->clearTicks();
     setShowingSongPage(false);

@@ -110,7 +110,7 @@ TEST_F(SongsPage, TheMemoThatPlaysForASong)
     EXPECT_EQ(model.songsPage().bestTake(songID("Blue Sky"))->id, QStringLiteral("b3")) << "no stars: the newest";
     EXPECT_FALSE(model.songsPage().bestTake(QUuid::createUuid())) << "a vanished song plays nothing";
     model.windows().makeNewSong();
-    EXPECT_FALSE(model.songsPage().bestTake(*model.newSongToName())) << "no memos yet";
+    EXPECT_FALSE(model.songsPage().bestTake(*model.songsPage().newSongToName())) << "no memos yet";
 }
 
 TEST_F(SongsPage, WhereBackReturnsTo)
@@ -163,7 +163,7 @@ TEST_F(SongsPage, NamingANewSong)
     AppModel &model = makeLibrary();
     model.setTab(AppTab::all);
     model.windows().makeNewSong();
-    const QUuid made = *model.newSongToName();
+    const QUuid made = *model.songsPage().newSongToName();
     EXPECT_FALSE(model.songsPage().finishNamingNewSong(made, QStringLiteral("Night bus"))) << "a typed name keeps it";
     EXPECT_TRUE(model.showingSongPage());
 
@@ -174,7 +174,7 @@ TEST_F(SongsPage, NamingANewSong)
 
     // A new song that already got a memo stays.
     model.windows().makeNewSong();
-    const QUuid second = *model.newSongToName();
+    const QUuid second = *model.songsPage().newSongToName();
     model.songs().moveMemosToSong({"l1"}, second);
     EXPECT_FALSE(model.songsPage().finishNamingNewSong(second, QString()));
     EXPECT_TRUE(model.notes().hasSong(songKey(second)));
@@ -219,7 +219,8 @@ TEST_F(SongsPage, TheCountLine)
     EXPECT_TRUE(ashes.startsWith(QStringLiteral("2 memos · "))) << ashes.toStdString();
     EXPECT_EQ(ashes.mid(10), dayRange(model.songs().memos()["a1"].date, model.songs().memos()["a2"].date));
     model.windows().makeNewSong();
-    EXPECT_EQ(model.songsPage().songCountLine(*model.newSongToName(), range), QStringLiteral("No memos yet"));
+    EXPECT_EQ(model.songsPage().songCountLine(*model.songsPage().newSongToName(), range),
+              QStringLiteral("No memos yet"));
     EXPECT_EQ(model.songsPage().songCountLine(QUuid::createUuid(), range), QStringLiteral("No memos yet"));
 }
 

@@ -54,9 +54,6 @@ public:
     virtual bool songSettingsBlocked() const = 0;
     // Leaving for a song: the memo screen closes, the detail and the ticks clear.
     virtual void leaveForSong() = 0;
-    // The just-made song waiting for its first name; the naming ended.
-    virtual std::optional<QUuid> newSongToName() const = 0;
-    virtual void endNewSongNaming() = 0;
     // The tab a just-made song came from, once: taking it forgets it.
     virtual std::optional<AppTab> takeNewSongCameFrom() = 0;
     // The detail panel closes.
@@ -109,6 +106,8 @@ public:
     VELLORY_OBSERVED(PreviewColours, previewColours, setPreviewColours)
     // The remove question up, with the memos it would take out.
     VELLORY_OBSERVED(std::optional<RemoveRequest>, removeRequest, setRemoveRequest)
+    // The song menus: a just-made song waiting for its first name.
+    VELLORY_OBSERVED(std::optional<QUuid>, newSongToName, setNewSongToName)
 
 public:
     // ---- colours (songs_page_model_colours.cpp) ----

@@ -94,14 +94,14 @@ QString SongsPageModel::backPlaceName() const
 
 bool SongsPageModel::finishNamingNewSong(const QUuid &songID, const QString &name)
 {
-    if (m_links.newSongToName() != songID)
+    if (m_newSongToName != songID)
         return false;
     if (!name.trimmed().isEmpty())
         return false;
     if (!m_songs.memosOfSong(songID).isEmpty())
         return false;
     m_songs.setRenamingSongID(std::nullopt);
-    m_links.endNewSongNaming();
+    setNewSongToName(std::nullopt);
     if (!m_songs.discardNewSong(songID))
         return false;
     m_links.clearDetail();

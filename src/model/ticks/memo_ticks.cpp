@@ -1,6 +1,7 @@
 #include "model/ticks/memo_ticks.h"
 
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "platform/assert_main_thread.h"
@@ -150,7 +151,7 @@ void MemoTicks::newSongFromMemos(const QSet<QString> &memoIDs, bool openToName)
     if (!openToName)
         return;
     m_model.openSong(song, false);
-    m_model.setNewSongToName(song);
+    m_model.songsPage().setNewSongToName(song);
     m_model.songs().setRenamingSongID(song);
 }
 

@@ -5,6 +5,7 @@
 #include "devtools/snapshots.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/defaults.h"
@@ -139,7 +140,7 @@ QCoro::Task<bool> behindSurfaces(AppModel &model, const GuardPlaces &places, QPo
         co_await pause(900);
         if (model.songs().renamingSongID()) {
             model.songs().setRenamingSongID(std::nullopt);
-            model.setNewSongToName(std::nullopt);
+            model.songsPage().setNewSongToName(std::nullopt);
         }
     }
     co_return holds;

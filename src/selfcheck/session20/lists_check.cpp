@@ -183,7 +183,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
         model.windows().makeNewSong();
         co_await measureEmptyLine(QStringLiteral("song, ") + label, holds, model);
         songs.setRenamingSongID(std::nullopt);
-        model.setNewSongToName(std::nullopt);
+        model.songsPage().setNewSongToName(std::nullopt);
         if (songs.state().songs.size() > songsBefore)
             songs.undo();
         model.backFromSongPage();

@@ -4,6 +4,7 @@
 #include "app/window_registry.h"
 #include "export/exporter.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
@@ -70,7 +71,7 @@ QSet<QString> menuBarMemoIDs(const SongsModel &songs, const QUuid &song)
 void clearNaming(AppModel &app)
 {
     app.songs().setRenamingSongID(std::nullopt);
-    app.setNewSongToName(std::nullopt);
+    app.songsPage().setNewSongToName(std::nullopt);
 }
 
 } // namespace
@@ -151,7 +152,7 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
     if (gone())
         co_return false;
     const bool readyToType = songs.state().songs.size() == songsBefore + 1 && app.showingSongPage() &&
-                             songs.renamingSongID() && app.newSongToName() == songs.renamingSongID();
+                             songs.renamingSongID() && app.songsPage().newSongToName() == songs.renamingSongID();
     clearNaming(app);
     co_await pause(200);
     const bool undoOn = barItemOn("Edit", "Undo");

@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/ticks/memo_ticks.h"
@@ -116,7 +117,7 @@ void endStrayRename(AppModel &app)
 {
     if (app.songs().renamingSongID()) {
         app.songs().setRenamingSongID(std::nullopt);
-        app.setNewSongToName(std::nullopt);
+        app.songsPage().setNewSongToName(std::nullopt);
     }
     if (exportSheetShowing(app))
         closeExportSheet(app);

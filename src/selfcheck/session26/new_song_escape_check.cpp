@@ -50,7 +50,7 @@ QCoro::Task<QString> pressEscapeOnNewSongName(QUuid songID, QWidget *window, Son
         co_return QString::fromLatin1(kEscapeByKey);
     if (!app.songsPage().finishNamingNewSong(songID, QString())) {
         songs.setRenamingSongID(std::nullopt);
-        app.setNewSongToName(std::nullopt);
+        app.songsPage().setNewSongToName(std::nullopt);
     }
     co_return QString::fromLatin1(kEscapeByField);
 }
@@ -79,7 +79,8 @@ QCoro::Task<bool> session26NewSongEscTest(AppModel &app)
     app.windows().makeNewSong();
     co_await pause(700, &app);
     const std::optional<QUuid> first = firstNewSongID(songs, idsBefore);
-    const bool made = first && app.showingSongPage() && app.newSongToName() == first && songs.renamingSongID() == first;
+    const bool made = first && app.showingSongPage() && app.songsPage().newSongToName() == first &&
+                      songs.renamingSongID() == first;
     QString means;
     if (first)
         means = co_await pressEscapeOnNewSongName(*first, held.data(), songs, app);
@@ -109,7 +110,7 @@ QCoro::Task<bool> session26NewSongEscTest(AppModel &app)
         songs.moveMemosToSong({kept.id}, *second);
         co_await pause(300, &app);
         songs.setRenamingSongID(*second);
-        app.setNewSongToName(*second);
+        app.songsPage().setNewSongToName(*second);
         co_await pause(400, &app);
         co_await pressEscapeOnNewSongName(*second, held.data(), songs, app);
         co_await pause(400, &app);

@@ -4,6 +4,7 @@
 #include "devtools/snapshots.h"
 #include "export/drag_render.h"
 #include "model/app_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/navigation/navigation_model.h"
 #include "model/ticks/memo_ticks.h"
@@ -210,7 +211,7 @@ QCoro::Task<bool> shelfTest(AppModel &model)
                 }
                 if (app->songs().renamingSongID()) {
                     app->songs().setRenamingSongID(std::nullopt);
-                    app->setNewSongToName(std::nullopt);
+                    app->songsPage().setNewSongToName(std::nullopt);
                 }
                 const bool holds = filled && accepted && byShelf && landed && second && undone;
                 harnessNote(QStringLiteral("Shelf test, from %1, %2 memo%3 onto %4: taken by %5, tile filled %6, accepted "

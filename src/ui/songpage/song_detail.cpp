@@ -607,7 +607,7 @@ void SongHeadingBand::refresh()
     }
 
     songPageInk(m_field, inkOf);
-    const bool newSong = m_model.newSongToName() == m_songID;
+    const bool newSong = m_model.songsPage().newSongToName() == m_songID;
     m_field->setPlaceholderText(newSong ? QStringLiteral("Name it") : QStringLiteral("Song name"));
     m_field->setAccessibleName(m_field->placeholderText());
     m_field->setVisible(renaming);
@@ -653,7 +653,7 @@ void SongHeadingBand::submitName()
         return;
     const QString typed = m_field->text();
     m_model.songs().setRenamingSongID(std::nullopt);
-    m_model.setNewSongToName(std::nullopt);
+    m_model.songsPage().setNewSongToName(std::nullopt);
     m_model.songs().renameSong(m_songID, typed);
 }
 
@@ -662,7 +662,7 @@ void SongHeadingBand::escapeName()
     if (m_model.songsPage().finishNamingNewSong(m_songID, m_field->text()))
         return;
     m_model.songs().setRenamingSongID(std::nullopt);
-    m_model.setNewSongToName(std::nullopt);
+    m_model.songsPage().setNewSongToName(std::nullopt);
 }
 
 bool SongHeadingBand::eventFilter(QObject *watched, QEvent *event)

@@ -21,7 +21,6 @@ struct FakeSongsPageLinks final : SongsPageLinks
     bool songPage = false;
     std::optional<QUuid> inFront;
     bool blocked = false;
-    std::optional<QUuid> toName;
     std::optional<AppTab> cameFrom;
     QHash<QString, QStringList> memoLabels;
     QSet<QString> starred;
@@ -35,7 +34,6 @@ struct FakeSongsPageLinks final : SongsPageLinks
     int leaves = 0;
     int backs = 0;
     int detailClears = 0;
-    int namingEnds = 0;
     int namingRevisions = 0;
     QList<std::pair<QUuid, bool>> songsOpened;
     QList<std::pair<QString, QUuid>> toasts;
@@ -63,12 +61,6 @@ struct FakeSongsPageLinks final : SongsPageLinks
     bool songPageInFront(const QUuid &songID) const override { return inFront == songID; }
     bool songSettingsBlocked() const override { return blocked; }
     void leaveForSong() override { ++leaves; }
-    std::optional<QUuid> newSongToName() const override { return toName; }
-    void endNewSongNaming() override
-    {
-        ++namingEnds;
-        toName.reset();
-    }
     std::optional<AppTab> takeNewSongCameFrom() override { return std::exchange(cameFrom, std::nullopt); }
     void clearDetail() override { ++detailClears; }
     void raiseNamingRevision() override { ++namingRevisions; }
@@ -270,16 +262,16 @@ TEST_F(SongsPageAlone, CombiningAndBreakingUpGoThroughTheBigChangeCard)
 TEST_F(SongsPageAlone, AnEmptyNameThrowsAJustMadeSongAwayAndGoesBack)
 {
     SongsPageModel &m = make();
-    links.toName = fresh;
+    m.setNewSongToName(fresh);
     links.cameFrom = AppTab::all;
     links.shownTab = AppTab::songs;
     links.songPage = true;
     EXPECT_FALSE(m.finishNamingNewSong(ashes, QString())) << "not the song being named";
     EXPECT_FALSE(m.finishNamingNewSong(fresh, QStringLiteral("Tide"))) << "a name keeps it";
-    EXPECT_EQ(links.namingEnds, 0);
+    EXPECT_EQ(m.newSongToName(), fresh);
 
     EXPECT_TRUE(m.finishNamingNewSong(fresh, QStringLiteral("  ")));
-    EXPECT_EQ(links.namingEnds, 1);
+    EXPECT_FALSE(m.newSongToName().has_value()) << "the naming ended";
     EXPECT_EQ(links.detailClears, 1);
     EXPECT_FALSE(links.songPage);
     EXPECT_EQ(links.tabsSet, QList<AppTab>{AppTab::all}) << "back to the tab it came from";

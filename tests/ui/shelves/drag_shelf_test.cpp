@@ -167,13 +167,13 @@ TEST_F(DragShelfTest, DropsFileMemosIntoASongOrANewOne)
     EXPECT_EQ(app->songs().memosOfSong(songID("Song 1")).size(), 1);
 
     ASSERT_TRUE(dropAt(centreOf(tile("+ New song")), {"loose", "m2"}));
-    ASSERT_TRUE(app->newSongToName());
-    EXPECT_EQ(app->songs().selectedSongID(), app->newSongToName());
-    EXPECT_EQ(app->songs().memosOfSong(*app->newSongToName()).size(), 2);
-    const QString made = app->songs().songName(*app->newSongToName());
+    ASSERT_TRUE(app->songsPage().newSongToName());
+    EXPECT_EQ(app->songs().selectedSongID(), app->songsPage().newSongToName());
+    EXPECT_EQ(app->songs().memosOfSong(*app->songsPage().newSongToName()).size(), 2);
+    const QString made = app->songs().songName(*app->songsPage().newSongToName());
     EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("New song: %1, with 2 memos.").arg(made));
     EXPECT_TRUE(app->cornerCards().toastCanUndo());
-    EXPECT_EQ(app->songs().renamingSongID(), app->newSongToName()) << "its name is ready to type";
+    EXPECT_EQ(app->songs().renamingSongID(), app->songsPage().newSongToName()) << "its name is ready to type";
 }
 
 TEST_F(DragShelfTest, AMemoDragJustBegunStillDropsWithoutRefs)

@@ -241,7 +241,7 @@ TEST_F(SongPageTest, RenamingInPlace)
 
 TEST_F(SongPageTest, ANewSongWaitingForItsNameAsksForIt)
 {
-    app->setNewSongToName(songID("Ashes"));
+    app->songsPage().setNewSongToName(songID("Ashes"));
     app->songs().setRenamingSongID(songID("Ashes"));
     auto p = page("Ashes");
     EXPECT_EQ(p->band()->nameField()->placeholderText(), QStringLiteral("Name it"));
