@@ -5,6 +5,7 @@
 #include "app/sheet_window.h"
 #include "app/wording.h"
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "songs/songs_model.h"
 #include "ui/finish/help_finish_views.h"
@@ -36,7 +37,7 @@ QWidget *junkPageFor(AppModel &model, MemoListHooks hooks)
         QList<Memo> set;
         QStringList ids;
         for (const Memo &memo : m->songs().allMemos())
-            if (m->junkReasons().contains(memo.id)) {
+            if (m->goodBitsModel().junkReasons().contains(memo.id)) {
                 set.append(memo);
                 ids.append(memo.id);
             }
@@ -50,7 +51,7 @@ QWidget *junkPageFor(AppModel &model, MemoListHooks hooks)
         list->setSections({section});
     };
     follow();
-    QObject::connect(m, &AppModel::junkReasonsChanged, junk, follow);
+    QObject::connect(&m->goodBitsModel(), &GoodBitsModel::junkReasonsChanged, junk, follow);
     QObject::connect(&m->songs(), &SongsModel::memosChanged, junk, follow);
     QObject::connect(&m->songs(), &SongsModel::removedIDsChanged, junk, follow);
     QObject::connect(&m->songs(), &SongsModel::hiddenIDsChanged, junk, follow);

@@ -92,8 +92,6 @@ class MapState;
 class SongNaming;
 class TakesStore;
 
-using JunkReasons = QHash<QString, QString>;      // memo id -> why it is "Probably nothing"
-
 class AppModel : public QObject
 {
     Q_OBJECT
@@ -170,7 +168,6 @@ public:
     VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
-    VELLORY_OBSERVED(JunkReasons, junkReasons, setJunkReasons)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
     VELLORY_OBSERVED(std::optional<QString>, folder, setFolder)
     VELLORY_OBSERVED_CUSTOM(bool, importOnly, setImportOnly, false)

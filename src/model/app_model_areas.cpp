@@ -233,7 +233,7 @@ public:
     bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels().contains(memoID); }
     TidyModel &tidyModel() override { return m_app.tidyModel(); }
     TakesStore &takesStore() override { return m_app.takeNumbers(); }
-    const QHash<QString, QString> &junkReasons() const override { return m_app.junkReasons(); }
+    const QHash<QString, QString> &junkReasons() const override { return m_app.goodBitsModel().junkReasons(); }
     void showActionToast(const QString &text, std::optional<QUuid> token, std::optional<QUuid> songID) override
     {
         m_app.cornerCards().showActionToast(text, token, songID);

@@ -1,6 +1,7 @@
 #include "model/app_model_wrapped.h"
 
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/finish/finish_model.h"
 #include "songs/songs_model.h"
 
@@ -35,7 +36,7 @@ private:
 WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
 {
     SongsModel &songs = model.songs();
-    const JunkReasons &junk = model.junkReasons();
+    const JunkReasons &junk = model.goodBitsModel().junkReasons();
     const LocalDays days;
     WrappedStats stats;
     stats.year = year;
@@ -153,7 +154,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
 
 QList<int> wrappedYears(AppModel &model)
 {
-    const JunkReasons &junk = model.junkReasons();
+    const JunkReasons &junk = model.goodBitsModel().junkReasons();
     const LocalDays days;
     const QSet<QString> &removed = model.songs().removedIDs();
     QList<int> years;

@@ -86,9 +86,8 @@ GoodBitsModel &AppModel::goodBitsModel()
         return *m_goodBits;
     m_goodBitsLinks = std::make_unique<AppGoodBitsLinks>(*this);
     m_goodBits = std::make_unique<GoodBitsModel>(*m_songs, *m_goodBitsLinks);
-    // The app model's own field follows, so lists watching it redraw.
-    connect(m_goodBits.get(), &GoodBitsModel::junkReasonsChanged, this,
-            [this] { setJunkReasons(m_goodBits->junkReasons()); });
+    // Views that re-read everything on changed() redraw when the reasons change.
+    connect(m_goodBits.get(), &GoodBitsModel::junkReasonsChanged, this, &AppModel::changed);
     return *m_goodBits;
 }
 

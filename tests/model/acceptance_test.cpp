@@ -115,10 +115,10 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     // memo goes to "Probably nothing" while no memo of a song does.
     ASSERT_TRUE(test::eventually([&] { return m.listening().connectionsRound() >= 1 && m.listening().finishingHolds() == 0; }, 600'000));
     EXPECT_TRUE(m.listener().isIdle());
-    EXPECT_TRUE(m.junkReasons().contains(byTitle("New Recording").id)) << "the silent memo";
+    EXPECT_TRUE(m.goodBitsModel().junkReasons().contains(byTitle("New Recording").id)) << "the silent memo";
     for (const Song &song : m.songs().state().songs)
         for (const QString &id : song.memoIDs)
-            EXPECT_FALSE(m.junkReasons().contains(id)) << id.toStdString();
+            EXPECT_FALSE(m.goodBitsModel().junkReasons().contains(id)) << id.toStdString();
     QStringList setAside;
     for (const Memo &memo : m.goodBitsModel().setAsideMemos())
         setAside.append(memo.title);

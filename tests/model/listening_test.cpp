@@ -1,6 +1,7 @@
 // The Listener's callbacks on the app model: the heavy pass's order, the labels chapters may
 // carry, and the finish with its steps in order under a held sleep lock.
 #include "model/clock_sleep.h"
+#include "model/takes/goodbits_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model_fixture.h"
@@ -146,11 +147,11 @@ TEST_F(ListeningTest, HeavyProgressSetsSilentLooseMemosAsideUntilTheUserKeepsOne
     test::fake(m.listener()).junk().profiles.insert("quiet", JunkProfile{.quietFraction = 0.95});
     test::fake(m.listener()).junk().profiles.insert("loud", JunkProfile{.quietFraction = 0.1, .centroid = 900});
     m.listening().listenerHeavyProgressed();
-    EXPECT_EQ(m.junkReasons(), (JunkReasons{{"quiet", "Silent"}}));
+    EXPECT_EQ(m.goodBitsModel().junkReasons(), (JunkReasons{{"quiet", "Silent"}}));
 
     m.listener().keepMemo("quiet");
     m.listening().refreshJunkReasons();
-    EXPECT_TRUE(m.junkReasons().isEmpty()) << "a memo the user kept is never set aside again";
+    EXPECT_TRUE(m.goodBitsModel().junkReasons().isEmpty()) << "a memo the user kept is never set aside again";
     // The connections check the progress started ends before the model goes.
     EXPECT_TRUE(test::eventually([&] { return m.relations().connections().connectionChecks() == 0; }));
 }

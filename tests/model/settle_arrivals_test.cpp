@@ -1,6 +1,7 @@
 // Settling the new recordings that waited for listening: what is ready, what is filed under a
 // song, set aside or left loose, the toast that says so, the placement rows and their undo.
 #include "model/arrivals/auto_sorted.h"
+#include "model/takes/goodbits_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model_fixture.h"
@@ -74,7 +75,7 @@ TEST_F(SettleArrivalsTest, WhatComesOfTheArrivalsAndWhatTheToastSays)
         JunkReasons junk;
         for (const QString &id : c.junk)
             junk.insert(id, "Silent");
-        m.setJunkReasons(junk);
+        m.goodBitsModel().setJunkReasons(junk);
         m.arrivals().settleArrivals();
         EXPECT_TRUE(m.arrivals().arrivals().isEmpty());
         if (c.toast) {

@@ -1,6 +1,7 @@
 // Settling the new recordings that wait for listening: what gets filed, what the toast says,
 // the rows of automatic placements and the undo of it all.
 #include "model/arrivals/arrival_texts.h"
+#include "model/takes/goodbits_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/auto_sorted.h"
@@ -95,7 +96,7 @@ TEST_F(SettleTest, ConfidentMatchesAreFiledAndTheToastTellsWhatHappened)
         JunkReasons junk;
         for (const QString &id : c.junk)
             junk.insert(id, "Just talking");
-        m.setJunkReasons(junk);
+        m.goodBitsModel().setJunkReasons(junk);
         log.clear();
         m.arrivals().settleArrivals();
         EXPECT_TRUE(m.arrivals().arrivals().isEmpty());

@@ -1,5 +1,6 @@
 // The year in review's numbers from the library, and the card texts made from them.
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/model_fixture.h"
 #include "model/app_model_wrapped.h"
 #include "support/fake_listener.h"
@@ -40,7 +41,7 @@ TEST_F(WrappedStatsTest, AYearOfTheLibrary)
     };
     AppModel &m = make(memos, sortOf({song("Porch Light", {"a1", "a2", "a3"}), song("Blue Tape", {"b1", "b2", "j1"})},
                                      {"j2", "l1"}));
-    m.setJunkReasons({{"j1", "quiet"}, {"j2", "quiet"}});
+    m.goodBitsModel().setJunkReasons({{"j1", "quiet"}, {"j2", "quiet"}});
     heard(m, "a1", "C major", 122, {"Guitar", "Not sure"});
     heard(m, "a2", "A minor", 123, {"Guitar", "Singing"});
     heard(m, "a3", "C major", 118, {"Piano"});

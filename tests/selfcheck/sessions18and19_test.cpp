@@ -1,6 +1,7 @@
 // Sessions 18 and 19 on a model over a fake library: which rows run for which switches, in
 // what order, with what lines, done line and quit; and the rules their checks judge by.
 #include "analysis/goodbits/style_query.h"
+#include "model/takes/goodbits_model.h"
 #include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
@@ -359,7 +360,7 @@ TEST_F(Sessions18And19, TheArrivalSourcesAreLongerThanSixSecondsAndNotProbablyNo
     make(memos);
     JunkReasons junk;
     junk.insert("m2", "Just talking");
-    app->setJunkReasons(junk);
+    app->goodBitsModel().setJunkReasons(junk);
     QStringList ids;
     for (const Memo &m : arrivalSources(*app))
         ids << m.id;

@@ -24,6 +24,8 @@ namespace vellory {
 
 class SongsModel;
 
+using JunkReasons = QHash<QString, QString>; // memo id -> why it is "Probably nothing"
+
 // What the good bits read of the app, the Listener's kept results, the player and the side
 // panel; the app model answers.
 class GoodBitsLinks
@@ -76,8 +78,8 @@ public:
     void playFrom(const Memo &memo, double start);
 
     // ---- probably nothing ------------------------------------------------------------------
-    const QHash<QString, QString> &junkReasons() const { return m_junkReasons; }
-    void setJunkReasons(const QHash<QString, QString> &reasons);
+    const JunkReasons &junkReasons() const { return m_junkReasons; }
+    void setJunkReasons(const JunkReasons &reasons);
     // Breaks up songs of only talking memos (one undo step), then judges every loose memo.
     void refreshJunkReasons();
     // Takes memos out of the app without a question: they stay on disk, listed in removed.json.

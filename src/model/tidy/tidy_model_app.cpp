@@ -9,6 +9,7 @@
 #include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/owned_listener.h"
+#include "model/takes/goodbits_model.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/musical_key.h"
 #include "songs/song_naming.h"
@@ -37,7 +38,7 @@ public:
         }
         return c;
     }
-    QHash<QString, QString> junkReasons() const override { return m_app.junkReasons(); }
+    QHash<QString, QString> junkReasons() const override { return m_app.goodBitsModel().junkReasons(); }
     TidiedFile tidied() const override { return m_app.d->m_tidied; }
     void setTidied(const TidiedFile &file) override { m_app.d->m_tidied = file; }
     int namingRevision() const override { return m_app.namingRevision(); }

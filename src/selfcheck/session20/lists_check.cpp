@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/defaults.h"
@@ -104,10 +105,10 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
     }
     pages.goToSong(SongPages::looseIdeasID());
     co_await measureListEnd(QStringLiteral("Loose ideas"), rowsMark, window, holds, 24 * listScale());
-    if (!model.junkReasons().isEmpty()) {
+    if (!model.goodBitsModel().junkReasons().isEmpty()) {
         pages.goToSong(SongPages::nothingPageID());
-        co_await measureListEnd(QStringLiteral("Probably nothing (") + QString::number(model.junkReasons().size()) +
-                                    QStringLiteral(" memos)"),
+        const qsizetype junk = model.goodBitsModel().junkReasons().size();
+        co_await measureListEnd(QStringLiteral("Probably nothing (") + QString::number(junk) + QStringLiteral(" memos)"),
                                 rowsMark, window, holds, 24 * listScale());
     }
     for (const LabelCount &row : model.labelCounts()) {
@@ -166,11 +167,11 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
             model.player().unload();
             co_await pause(600);
         }
-        const JunkReasons keptJunk = model.junkReasons();
-        model.setJunkReasons({});
+        const JunkReasons keptJunk = model.goodBitsModel().junkReasons();
+        model.goodBitsModel().setJunkReasons({});
         pages.goToSong(SongPages::nothingPageID());
         co_await measureEmptyLine(QStringLiteral("Probably nothing, ") + label, holds, model);
-        model.setJunkReasons(keptJunk);
+        model.goodBitsModel().setJunkReasons(keptJunk);
         model.memoListArea().setSearch(QStringLiteral("zzqqxx no such memo"));
         model.setTab(AppTab::all);
         co_await measureEmptyLine(QStringLiteral("All with nothing matching, ") + label, holds, model);

@@ -2,6 +2,7 @@
 
 #include "devtools/film/film_run.h"
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -55,7 +56,7 @@ DigestInputs digestInputs(AppModel &app)
         if (app.hasStems(memo.id))
             ++in.split;
     }
-    const JunkReasons reasons = app.junkReasons();
+    const JunkReasons reasons = app.goodBitsModel().junkReasons();
     for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
         in.nothing.insert(it.key(), it.value());
     for (const Connection &connection : app.relations().connections().shownConnections())

@@ -2,6 +2,7 @@
 
 #include "devtools/film/film_run.h"
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/relations/relations_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/connections/connections_model.h"
@@ -96,7 +97,7 @@ QCoro::Task<bool> spokenTest(AppModel &app)
         co_return false;
     }
     SpokenInputs in;
-    const JunkReasons reasons = app.junkReasons();
+    const JunkReasons reasons = app.goodBitsModel().junkReasons();
     const auto &profiles = app.listener().junk().profiles;
     for (const Memo &memo : app.songs().allMemos()) {
         SpokenMemo m{memo.id, memo.originalTitle, std::nullopt, app.labels(memo)};

@@ -3,6 +3,7 @@
 #include "library/arrival_trace.h"
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/arrivals/arrival_texts.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_ui.h"
@@ -142,7 +143,7 @@ QList<Memo> arrivalSources(AppModel &app)
     for (const Memo &memo : app.songs().allMemos()) {
         if (out.size() == 3)
             break;
-        if (memo.duration && *memo.duration > 6.0 && !app.junkReasons().contains(memo.id))
+        if (memo.duration && *memo.duration > 6.0 && !app.goodBitsModel().junkReasons().contains(memo.id))
             out << memo;
     }
     return out;

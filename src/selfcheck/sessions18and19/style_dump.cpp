@@ -46,7 +46,7 @@ QJsonObject styleDumpEntry(AppModel &app, const Memo &memo)
     o.insert(QStringLiteral("title"), memo.title);
     o.insert(QStringLiteral("seconds"), memo.duration.value_or(0));
     o.insert(QStringLiteral("song"), app.songs().songNameByMemo().value(memo.id));
-    o.insert(QStringLiteral("junk"), app.junkReasons().contains(memo.id));
+    o.insert(QStringLiteral("junk"), app.goodBitsModel().junkReasons().contains(memo.id));
     o.insert(QStringLiteral("labels"), QJsonArray::fromStringList(app.labels(memo)));
     if (const std::optional<AnalysisResult> sure = app.analysis(memo)) {
         if (sure->key)

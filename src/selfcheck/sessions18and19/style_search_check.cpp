@@ -103,7 +103,7 @@ QCoro::Task<bool> styleSearchTest(AppModel &model)
     bool namedListed = true;
     const QList<Memo> all = app->songs().allMemos();
     const auto named = std::find_if(all.cbegin(), all.cend(),
-                                    [&](const Memo &memo) { return !app->junkReasons().contains(memo.id); });
+                                    [&](const Memo &memo) { return !app->goodBitsModel().junkReasons().contains(memo.id); });
     if (named != all.cend()) {
         const QString id = named->id;
         const UndoFloor floor(app->songs());

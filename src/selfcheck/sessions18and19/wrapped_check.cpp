@@ -2,6 +2,7 @@
 
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/connections/connections_ui.h"
@@ -32,7 +33,7 @@ int localYearOf(const QDateTime &date, const QTimeZone &zone)
 QList<Memo> listedMemos(AppModel &app)
 {
     QList<Memo> out;
-    const JunkReasons &junk = app.junkReasons();
+    const JunkReasons &junk = app.goodBitsModel().junkReasons();
     for (const Memo &memo : app.songs().allMemos())
         if (!junk.contains(memo.id))
             out << memo;

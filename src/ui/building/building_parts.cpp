@@ -1,6 +1,7 @@
 #include "ui/building/building_parts.h"
 
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
@@ -197,7 +198,7 @@ void MemoWall::refresh()
     if (placeholders)
         looks = QList<WallLook>(layout.squares, WallLook::of(WallLook::Kind::waiting));
     else
-        looks = wallLooks(ids, wall.hearing, wall.heard, layout.perSquare, m_model.junkReasons(),
+        looks = wallLooks(ids, wall.hearing, wall.heard, layout.perSquare, m_model.goodBitsModel().junkReasons(),
                           m_model.firstRun().wallSongColours());
     int heard = 0;
     for (const QString &id : ids)

@@ -1,6 +1,7 @@
 #include "ui/building/what_happened_sheet.h"
 
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
@@ -252,7 +253,7 @@ QList<WhatHappenedSheet::CountRow> WhatHappenedSheet::countRows() const
     return counts(int(m_model.songs().allMemosCount()), int(m_model.songs().state().songs.size()),
                   int(m_model.windows().shownConnections()), m_model.firstRun().allBestTakePicks(),
                   m_model.firstRun().countMemosWithLyrics(),
-                  int(m_model.junkReasons().size()));
+                  int(m_model.goodBitsModel().junkReasons().size()));
 }
 
 QList<WhatHappenedSheet::NameRow> WhatHappenedSheet::nameRows() const

@@ -4,6 +4,7 @@
 
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -362,7 +363,7 @@ void HomeView::refreshFull()
             break;
         }
     m_looseTile->setCount(loose);
-    m_nothingTile->setCount(m_model.junkReasons().size());
+    m_nothingTile->setCount(m_model.goodBitsModel().junkReasons().size());
     const bool wrappedOn = memos >= 20 && songs >= 1;
     const QString wrappedLine = wrappedOn ? songsSoFarText(songs) : QStringLiteral("Comes alive at 20 memos.");
     const QString wrappedText = QuietTile::accessibleText(QStringLiteral("Your Wrapped"), std::nullopt, wrappedLine);

@@ -642,9 +642,11 @@ void MemoList::cardFields(MemoCard *card, const Row &row) const
     f.chaptersOpen = f.chapterCount > 0 && m_openMemoIDs.contains(memo.id);
     if (!m_showsSong)
         f.songID = m_currentSongID;
-    if (m_currentSongID == probablyNothingID())
-        if (const auto reason = m_model.junkReasons().constFind(memo.id); reason != m_model.junkReasons().cend())
+    if (m_currentSongID == probablyNothingID()) {
+        const JunkReasons &junk = m_model.goodBitsModel().junkReasons();
+        if (const auto reason = junk.constFind(memo.id); reason != junk.cend())
             f.junkReason = *reason;
+    }
     card->setFields(f);
 }
 

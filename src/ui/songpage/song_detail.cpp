@@ -1,4 +1,5 @@
 #include "ui/songpage/song_detail.h"
+#include "model/takes/goodbits_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/songspage/songs_page_model.h"
 
@@ -138,7 +139,7 @@ std::optional<QString> SongDetail::emptyLine() const
     if (pinnedSongGone() || !shown || *shown == SongsModel::sortedAwayID())
         return std::nullopt;
     if (*shown == SongsModel::nothingPageID() || *shown == SongsModel::spareSpecialID()) {
-        const JunkReasons &reasons = m_model.junkReasons();
+        const JunkReasons &reasons = m_model.goodBitsModel().junkReasons();
         for (const Memo &memo : m_model.songs().allMemos())
             if (reasons.contains(memo.id))
                 return std::nullopt;

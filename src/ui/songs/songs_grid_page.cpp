@@ -1,6 +1,7 @@
 #include "ui/songs/songs_grid_page.h"
 
 #include "model/app_model.h"
+#include "model/takes/goodbits_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/finish/finish_model.h"
@@ -432,7 +433,7 @@ void SongsGridPage::refresh()
             break;
         }
     m_loose->setCount(loose);
-    m_nothing->setCount(m_model.junkReasons().size());
+    m_nothing->setCount(m_model.goodBitsModel().junkReasons().size());
     m_sortedAway->setCount(m_model.arrivals().autoSorted().size());
     m_sortedAway->setVisible(!m_model.arrivals().autoSorted().isEmpty());
     placeMargins();

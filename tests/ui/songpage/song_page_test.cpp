@@ -2,6 +2,7 @@
 // what the page says when it is empty, renaming in place, the order of sections, where the
 // side panel goes at each width, and the row's match moment.
 #include "model/notes/notes_model.h"
+#include "model/takes/goodbits_model.h"
 #include "ui/design_test_support.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
@@ -137,7 +138,8 @@ TEST_F(SongPageTest, TheEmptyPageLineByTheTable)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        app->setJunkReasons(c.junk ? JunkReasons{{QStringLiteral("a1"), QStringLiteral("Silence")}} : JunkReasons{});
+        app->goodBitsModel().setJunkReasons(c.junk ? JunkReasons{{QStringLiteral("a1"), QStringLiteral("Silence")}}
+                                                   : JunkReasons{});
         SongDetail p(*app, c.pinned, hooks());
         EXPECT_EQ(p.emptyLine(), c.line);
     }
