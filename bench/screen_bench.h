@@ -36,18 +36,6 @@ inline std::unique_ptr<AppModel> benchAppModel(Clock &clock, const BenchLibrary 
     return model;
 }
 
-inline MemoListHooks benchMemoListHooks()
-{
-    MemoListHooks h;
-    h.clockText = [](std::optional<double> s) {
-        return s ? QStringLiteral("%1:%2").arg(int(*s) / 60).arg(int(*s) % 60, 2, 10, QLatin1Char('0')) : QString();
-    };
-    h.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM, h:mm ap")); };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
-}
-
 inline void paintWidgetInto(QWidget &widget, QImage &into)
 {
     QPainter p(&into);

@@ -8,6 +8,8 @@
 #include "model/playing/playing_model.h"
 
 #include "app/app_home_host.h"
+#include "app/app_memo_list_host.h"
+#include "app/app_song_page_host.h"
 #include "app/app_song_view_host.h"
 #include "app/app_tidy_source.h"
 #include "app/connections_pages.h"
@@ -135,7 +137,8 @@ RootView::RootView(AppModel *model, QWidget *parent)
       m_watches(new RootViewWatches(model, this)), m_tidy(std::make_unique<AppTidySource>(*model)),
       m_gridCards(std::make_unique<AppSongViewHost>(*model, PageKey::songsGrid())),
       m_homeCards(std::make_unique<AppSongViewHost>(*model, PageKey::home())),
-      m_home(std::make_unique<AppHomeHost>(*model))
+      m_home(std::make_unique<AppHomeHost>(*model)), m_memoLists(std::make_unique<AppMemoListHost>(*model)),
+      m_songPages(std::make_unique<AppSongPageHost>(*model, *m_memoLists))
 {
     Q_ASSERT(model);
     setObjectName(QStringLiteral("ContentView"));
@@ -186,7 +189,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_songsScreen->setObjectName(QStringLiteral("SongsScreen"));
     auto *songsLayout = new QVBoxLayout(m_songsScreen);
     songsLayout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new SongsScreen(*model, songsScreenHost(*model, this), songPageHooks(*model));
+    m_pages = new SongsScreen(*model, songsScreenHost(*model, this), *m_songPages);
     songsLayout->addWidget(m_pages);
     m_memoScreen = new BigPlayerView(*model, m_songsScreen);
     m_memoScreen->hide();
@@ -205,7 +208,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addPage(AppTab::songs, makeSongsPage());
     addPage(AppTab::connections, makeConnectionsPage(*model));
     addPage(AppTab::heard, makeSoundsPage(*model));
-    addPage(AppTab::all, new AllMemosView(*model, appMemoListHooks(*model)));
+    addPage(AppTab::all, new AllMemosView(*model, *m_memoLists));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);
     m_toast = new ToastView(model, this);
@@ -232,7 +235,14 @@ RootView::RootView(AppModel *model, QWidget *parent)
     follow();
 }
 
-RootView::~RootView() = default;
+// The pages keep references to the hosts below, which go before the widgets do. Standing as a
+// window of its own, the view would close (and move its focus through the pages) only after
+// them: it hides first, while they still stand.
+RootView::~RootView()
+{
+    if (isWindow())
+        hide();
+}
 
 // The Songs page: the messy-names strip directly above the songs grid.
 QWidget *RootView::makeSongsPage()

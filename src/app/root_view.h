@@ -15,6 +15,8 @@ namespace vellory {
 class ToastView;
 
 class AppHomeHost;
+class AppMemoListHost;
+class AppSongPageHost;
 class AppSongViewHost;
 class AppTidySource;
 class BigPlayerView;
@@ -114,6 +116,9 @@ private:
     std::unique_ptr<AppSongViewHost> m_gridCards;
     std::unique_ptr<AppSongViewHost> m_homeCards;
     std::unique_ptr<AppHomeHost> m_home;
+    // What every memo list, and every song page, asks of the shell.
+    std::unique_ptr<AppMemoListHost> m_memoLists;
+    std::unique_ptr<AppSongPageHost> m_songPages;
     Seen m_seen;
     bool m_launched = false;
     bool m_inFollow = false;
