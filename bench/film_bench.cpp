@@ -3,6 +3,7 @@
 // normal 1600 × 1000 film and the large 2400 × 1500 one. The default budget of a frame is
 // 4 ÷ 60 s = 66.7 ms. Run it pinned to one core (taskset -c N).
 #include "bench_home.h"
+#include "bench_hosts.h"
 #include "devtools/film/film_encoder.h"
 #include "devtools/film/film_recorder.h"
 #include "devtools/window_picture.h"
@@ -12,6 +13,7 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_home_host.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "ui/design/environment/film_director.h"
@@ -34,17 +36,6 @@ double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-SongViewHooks filmBenchSongHooks()
-{
-    SongViewHooks h;
-    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
-        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
-    };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
 }
 
 void measureFilmFrames(QWidget &window, qint64 width, const QString &folder)
@@ -113,7 +104,9 @@ int main(int argc, char **argv)
     AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary(memos);
     model.setScreen(Screen::songs);
-    HomeView page(model, HomeHooks{}, filmBenchSongHooks());
+    test::FakeHomeHost homeHost;
+    bench::BenchSongViewHost cards;
+    HomeView page(model, homeHost, cards);
     page.resize(1280, 800);
     page.show();
     QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_home_host.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/home/home_view.h"
 #include "model/playing/playing_model.h"
@@ -59,7 +60,9 @@ void BM_HomeFirstPaint(benchmark::State &state)
 {
     HomeLibrary &l = homeLibrary();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
-    HomeView page(*l.model, HomeHooks{}, bench::benchSongViewHooks());
+    test::FakeHomeHost homeHost;
+    bench::BenchSongViewHost cards;
+    HomeView page(*l.model, homeHost, cards);
     page.resize(1280, 760);
     for (auto _ : state) {
         state.PauseTiming();
@@ -78,8 +81,10 @@ void BM_HomeMadeAndPainted(benchmark::State &state)
 {
     HomeLibrary &l = homeLibrary();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    test::FakeHomeHost homeHost;
+    bench::BenchSongViewHost cards;
     for (auto _ : state) {
-        HomeView page(*l.model, HomeHooks{}, bench::benchSongViewHooks());
+        HomeView page(*l.model, homeHost, cards);
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
@@ -94,7 +99,9 @@ BENCHMARK(BM_HomeFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_HomeScrollFrame(benchmark::State &state)
 {
     HomeLibrary &l = homeLibrary();
-    HomeView page(*l.model, HomeHooks{}, bench::benchSongViewHooks());
+    test::FakeHomeHost homeHost;
+    bench::BenchSongViewHost cards;
+    HomeView page(*l.model, homeHost, cards);
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();

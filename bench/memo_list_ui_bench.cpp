@@ -56,8 +56,9 @@ void BM_AllPageFirstPaint(benchmark::State &state)
 {
     AllPageLibrary &l = allPageLibrary();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    bench::BenchMemoListHost host;
     for (auto _ : state) {
-        AllMemosView page(*l.model, bench::benchMemoListHooks());
+        AllMemosView page(*l.model, host);
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
@@ -88,7 +89,8 @@ BENCHMARK(BM_AllPageModelReads)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)
 void BM_AllPageScrollFrame(benchmark::State &state)
 {
     AllPageLibrary &l = allPageLibrary();
-    AllMemosView page(*l.model, bench::benchMemoListHooks());
+    bench::BenchMemoListHost host;
+    AllMemosView page(*l.model, host);
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
@@ -147,7 +149,8 @@ void BM_AllPageSearchKeystrokeWithLyricRows(benchmark::State &state)
 {
     AllPageLibrary &l = allPageLibrary();
     giveEveryMemoHeardWords(*l.model);
-    AllMemosView page(*l.model, bench::benchMemoListHooks());
+    bench::BenchMemoListHost host;
+    AllMemosView page(*l.model, host);
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();
@@ -183,7 +186,8 @@ void BM_AllPageSearchOverlongPaste(benchmark::State &state)
 {
     AllPageLibrary &l = allPageLibrary();
     giveEveryMemoHeardWords(*l.model);
-    AllMemosView page(*l.model, bench::benchMemoListHooks());
+    bench::BenchMemoListHost host;
+    AllMemosView page(*l.model, host);
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 // 1200 window) and the wide 1920 × 1080 one (1280 × 720). A scene frame's budget is 0.1 s.
 // Run it pinned to one core (taskset -c N).
 #include "bench_home.h"
+#include "bench_hosts.h"
 #include "devtools/film/film_encoder.h"
 #include "devtools/presskit/kit_film.h"
 #include "devtools/presskit/kit_pictures.h"
@@ -14,6 +15,7 @@
 #include "platform/defaults.h"
 #include "store/state_file.h"
 #include "support/bench_library.h"
+#include "support/fake_home_host.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "ui/design/environment/film_director.h"
@@ -37,17 +39,6 @@ double kitMedian(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-SongViewHooks kitBenchSongHooks()
-{
-    SongViewHooks h;
-    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
-        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
-    };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
 }
 
 void measureKitFrames(QWidget &window, const Session27Kit::FilmLayout &layout, const char *name, const QString &folder)
@@ -115,7 +106,9 @@ int main(int argc, char **argv)
     AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary(memos);
     model.setScreen(Screen::songs);
-    HomeView page(model, HomeHooks{}, kitBenchSongHooks());
+    test::FakeHomeHost homeHost;
+    bench::BenchSongViewHost cards;
+    HomeView page(model, homeHost, cards);
     page.show();
     measureKitFrames(page, Session27Kit::uprightFilm(), "upright", home.path());
     measureKitFrames(page, Session27Kit::wideFilm(), "wide", home.path());

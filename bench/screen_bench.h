@@ -1,7 +1,8 @@
 #pragma once
-// What the screen benchmarks share: the app model over the bench library, the hooks a page
+// What the screen benchmarks share: the app model over the bench library, the hosts a page
 // is made with, one paint into a picture, and the run itself under a private home.
 #include "bench_home.h"
+#include "bench_hosts.h"
 #include "model/app_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -11,7 +12,6 @@
 #include "support/fake_player.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/memos/memo_list.h"
-#include "ui/songs/song_view_hooks.h"
 #include "frame_times.h"
 
 #include <QApplication>
@@ -34,29 +34,6 @@ inline std::unique_ptr<AppModel> benchAppModel(Clock &clock, const BenchLibrary 
     auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model->songs().takeInLibrary(memos);
     return model;
-}
-
-inline SongViewHooks benchSongViewHooks()
-{
-    SongViewHooks h;
-    h.dayRange = [](const QDateTime &a, const QDateTime &b) {
-        return a.toString(QStringLiteral("d MMM")) + QStringLiteral(" to ") + b.toString(QStringLiteral("d MMM"));
-    };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
-}
-
-inline MemoListHooks benchMemoListHooks()
-{
-    MemoListHooks h;
-    h.clockText = [](std::optional<double> s) {
-        return s ? QStringLiteral("%1:%2").arg(int(*s) / 60).arg(int(*s) % 60, 2, 10, QLatin1Char('0')) : QString();
-    };
-    h.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM, h:mm ap")); };
-    h.inputBlocked = [] { return false; };
-    h.typing = [] { return false; };
-    return h;
 }
 
 inline void paintWidgetInto(QWidget &widget, QImage &into)

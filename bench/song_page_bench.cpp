@@ -12,7 +12,9 @@
 #include "store/state_file.h"
 #include "support/bench_library.h"
 #include "support/fake_listener.h"
+#include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
+#include "support/fake_song_page_host.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/panels/detail_panel.h"
@@ -63,16 +65,19 @@ Library &library()
     return l;
 }
 
-SongPageHooks hooks()
+// The song page's memo lists: whole seconds and short dates, no menus, keys never guarded.
+class PageListHost final : public test::FakeMemoListHost
 {
-    SongPageHooks h;
-    h.memoList.clockText = [](std::optional<double> s) { return s ? QString::number(int(*s)) : QStringLiteral("–"); };
-    h.memoList.dateTimeText = [](const QDateTime &d) { return d.toString(QStringLiteral("d MMM")); };
-    h.memoList.memoMenu = [](const Memo &, const std::optional<QUuid> &) { return BrandMenuItems{}; };
-    h.memoList.inputBlocked = [] { return false; };
-    h.memoList.typing = [] { return false; };
-    return h;
-}
+public:
+    QString clockText(std::optional<double> s) const override
+    {
+        return s ? QString::number(int(*s)) : QStringLiteral("–");
+    }
+    QString dateTimeText(const QDateTime &d) const override { return d.toString(QStringLiteral("d MMM")); }
+};
+
+PageListHost pageLists;
+test::FakeSongPageHost songPages(pageLists);
 
 PanelTexts texts()
 {
@@ -92,7 +97,7 @@ struct Stack
     {
         PageStack::Pages pages;
         pages.kept = [this](AppTab) { return &grid; };
-        pages.make = [&l](const PageKey &key) { return new SongDetail(*l.model, key.id, hooks()); };
+        pages.make = [&l](const PageKey &key) { return new SongDetail(*l.model, key.id, songPages); };
         stack = std::make_unique<PageStack>(*l.model, l.model->currentPage(), pages);
         stack->resize(1280, 760);
         stack->show();

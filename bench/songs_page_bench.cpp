@@ -56,8 +56,9 @@ void BM_SongsPageFirstPaint(benchmark::State &state)
 {
     Library &l = library();
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
+    bench::BenchSongViewHost host;
     for (auto _ : state) {
-        SongsGridPage page(*l.model, bench::benchSongViewHooks());
+        SongsGridPage page(*l.model, host);
         page.resize(1280, 760);
         page.show();
         QCoreApplication::processEvents();
@@ -71,7 +72,8 @@ BENCHMARK(BM_SongsPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_SongsPageScrollFrame(benchmark::State &state)
 {
     Library &l = library();
-    SongsGridPage page(*l.model, bench::benchSongViewHooks());
+    bench::BenchSongViewHost host;
+    SongsGridPage page(*l.model, host);
     page.resize(1280, 760);
     page.show();
     QCoreApplication::processEvents();

@@ -13,7 +13,6 @@
 #include "ui/menus/part_menu.h"
 #include "ui/menus/song_menus.h"
 #include "ui/newmemos/new_memo_marks.h"
-#include "ui/shelves/snippet_shelf.h"
 
 #include <QPointer>
 
@@ -152,29 +151,6 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     remove.destructive = true;
     items.append(remove);
     return items;
-}
-
-} // namespace vellory
-
-namespace vellory {
-
-MemoListHooks appMemoListHooks(AppModel &model)
-{
-    MemoListHooks hooks;
-    hooks.clockText = [](std::optional<double> seconds) { return clockText(seconds); };
-    hooks.dateTimeText = [](const QDateTime &date) { return dateTimeText(date); };
-    QPointer<AppModel> weak(&model);
-    hooks.memoMenu = [weak](const Memo &memo, const std::optional<QUuid> &song) {
-        return weak ? memoMenuItems(*weak, memo, song, false) : BrandMenuItems{};
-    };
-    hooks.inputBlocked = [weak] { return weak && inputBlocked(*weak); };
-    hooks.typing = [] { return isTypingInTextField(); };
-    // A song's own list ends with its snippet shelf.
-    hooks.snippetShelf = [weak](const QUuid &songID, QWidget *parent) -> QWidget * {
-        return weak ? new SnippetShelf(*weak, songID, parent) : new QWidget(parent);
-    };
-    hooks.showsSnippetShelf = [weak](const QUuid &songID) { return weak && showsSnippetShelf(songID, *weak); };
-    return hooks;
 }
 
 } // namespace vellory

@@ -2,7 +2,6 @@
 // The right-click menu of a memo row, the same wherever a memo is listed: it acts on the
 // ticked memos when the clicked memo is one of them, else on that memo alone.
 #include "library/memo.h"
-#include "ui/memos/memo_list_hooks.h"
 #include "ui/menus/brand_menu_item.h"
 
 #include <QSet>
@@ -19,8 +18,6 @@ QSet<QString> memoMenuTargets(AppModel &model, const Memo &memo);
 // `song`: the song whose list shows the row; `away`: the row stands away from its song's page.
 BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optional<QUuid> &song, bool away);
 
-// What every memo list of the app is handed: the app's wording, this menu and the key guards.
-MemoListHooks appMemoListHooks(AppModel &model);
 // The song rows' source of the menus built over `model` (lives as long as the model).
 SongMenuModel &appSongMenuModel(AppModel &model);
 

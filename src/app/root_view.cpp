@@ -7,6 +7,10 @@
 #include "ui/menus/toast_view.h"
 #include "model/playing/playing_model.h"
 
+#include "app/app_home_host.h"
+#include "app/app_memo_list_host.h"
+#include "app/app_song_page_host.h"
+#include "app/app_song_view_host.h"
 #include "app/app_tidy_source.h"
 #include "app/connections_pages.h"
 #include "app/corner_stack.h"
@@ -130,7 +134,11 @@ QString RootView::sheetName(AppSheet which)
 RootView::RootView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model), m_topBar(new TopBar(model, this)), m_pageArea(new PageArea),
       m_screens(new QStackedWidget), m_songsScreen(nullptr), m_pages(nullptr), m_corner(nullptr),
-      m_watches(new RootViewWatches(model, this)), m_tidy(std::make_unique<AppTidySource>(*model))
+      m_watches(new RootViewWatches(model, this)), m_tidy(std::make_unique<AppTidySource>(*model)),
+      m_gridCards(std::make_unique<AppSongViewHost>(*model, PageKey::songsGrid())),
+      m_homeCards(std::make_unique<AppSongViewHost>(*model, PageKey::home())),
+      m_home(std::make_unique<AppHomeHost>(*model)), m_memoLists(std::make_unique<AppMemoListHost>(*model)),
+      m_songPages(std::make_unique<AppSongPageHost>(*model, *m_memoLists))
 {
     Q_ASSERT(model);
     setObjectName(QStringLiteral("ContentView"));
@@ -181,7 +189,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     m_songsScreen->setObjectName(QStringLiteral("SongsScreen"));
     auto *songsLayout = new QVBoxLayout(m_songsScreen);
     songsLayout->setContentsMargins(0, 0, 0, 0);
-    m_pages = new SongsScreen(*model, songsScreenHost(*model, this), songPageHooks(*model));
+    m_pages = new SongsScreen(*model, songsScreenHost(*model, this), *m_songPages);
     songsLayout->addWidget(m_pages);
     m_memoScreen = new BigPlayerView(*model, m_songsScreen);
     m_memoScreen->hide();
@@ -200,7 +208,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     addPage(AppTab::songs, makeSongsPage());
     addPage(AppTab::connections, makeConnectionsPage(*model));
     addPage(AppTab::heard, makeSoundsPage(*model));
-    addPage(AppTab::all, new AllMemosView(*model, appMemoListHooks(*model)));
+    addPage(AppTab::all, new AllMemosView(*model, *m_memoLists));
 
     m_corner = new CornerStack(model, m_tidy.get(), screenHost);
     m_toast = new ToastView(model, this);
@@ -227,7 +235,14 @@ RootView::RootView(AppModel *model, QWidget *parent)
     follow();
 }
 
-RootView::~RootView() = default;
+// The pages keep references to the hosts below, which go before the widgets do. Standing as a
+// window of its own, the view would close (and move its focus through the pages) only after
+// them: it hides first, while they still stand.
+RootView::~RootView()
+{
+    if (isWindow())
+        hide();
+}
 
 // The Songs page: the messy-names strip directly above the songs grid.
 QWidget *RootView::makeSongsPage()
@@ -240,42 +255,12 @@ QWidget *RootView::makeSongsPage()
     m_banner = new MessyNamesBanner(*m_tidy, page);
     m_banner->setObjectName(QStringLiteral("MessyNamesBanner"));
     column->addWidget(m_banner);
-    AppModel *model = m_model.data();
-    SongViewHooks hooks;
-    hooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
-    hooks.takeDrops = [model](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(model->windows().outsideDrop(), card, songID, radius, PageKey::songsGrid());
-    };
-    hooks.inputBlocked = [model] { return inputBlocked(*model); };
-    hooks.typing = [] { return isTypingInTextField(); };
-    column->addWidget(new SongsGridPage(*model, std::move(hooks)), 1);
+    column->addWidget(new SongsGridPage(*m_model, *m_gridCards), 1);
     return page;
 }
 
-// The Home page and the hooks it needs of the shell.
-QWidget *RootView::makeHomePage()
-{
-    AppModel *model = m_model.data();
-    HomeHooks hooks;
-    hooks.dayText = [](const QDateTime &date) { return dayText(date); };
-    hooks.clockText = [](std::optional<double> seconds) { return clockText(seconds); };
-    hooks.waitingMemosText = [](qint64 count) { return waitingMemosText(count); };
-    hooks.takeDrops = [model](QWidget *card, const QUuid &songID, double radius) {
-        makeOutsideDropCard(model->windows().outsideDrop(), card, songID, radius, PageKey::home());
-    };
-    hooks.connectionCard = [model](int index) { return makeHomeConnectionCard(*model, index); };
-    hooks.startTour = [model] { model->tour().startOnceClear(*model); };
-    hooks.memoMenuItems = [model](const Memo &memo) { return memoMenuItems(*model, memo, std::nullopt, true); };
-    hooks.canHearAsSong = [model](const QUuid &songID) { return model->playing().hearAsSongSteps(songID).has_value(); };
-    hooks.hearAsSong = [model](const QUuid &songID) { model->playing().hearAsSong(songID); };
-    hooks.inputBlocked = [model] { return inputBlocked(*model); };
-    SongViewHooks songHooks;
-    songHooks.dayRange = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
-    songHooks.takeDrops = hooks.takeDrops;
-    songHooks.inputBlocked = hooks.inputBlocked;
-    songHooks.typing = [] { return isTypingInTextField(); };
-    return new HomeView(*model, std::move(hooks), std::move(songHooks));
-}
+// The Home page, answered by the shell.
+QWidget *RootView::makeHomePage() { return new HomeView(*m_model, *m_home, *m_homeCards); }
 
 QWidget *RootView::currentScreen() const { return m_screens->currentWidget(); }
 QWidget *RootView::currentPage() const

@@ -14,6 +14,10 @@ namespace vellory {
 
 class ToastView;
 
+class AppHomeHost;
+class AppMemoListHost;
+class AppSongPageHost;
+class AppSongViewHost;
 class AppTidySource;
 class BigPlayerView;
 class CornerStack;
@@ -108,6 +112,13 @@ private:
     MessyNamesBanner *m_banner = nullptr;
     RootViewWatches *m_watches;
     std::unique_ptr<AppTidySource> m_tidy; // what the tidy views ask of the model
+    // What the song cards of the Songs page and of Home, and Home itself, ask of the shell.
+    std::unique_ptr<AppSongViewHost> m_gridCards;
+    std::unique_ptr<AppSongViewHost> m_homeCards;
+    std::unique_ptr<AppHomeHost> m_home;
+    // What every memo list, and every song page, asks of the shell.
+    std::unique_ptr<AppMemoListHost> m_memoLists;
+    std::unique_ptr<AppSongPageHost> m_songPages;
     Seen m_seen;
     bool m_launched = false;
     bool m_inFollow = false;

@@ -5,16 +5,9 @@
 #include "app/sheet_window.h"
 #include "app/wording.h"
 #include "model/app_model.h"
-#include "model/takes/goodbits_model.h"
-#include "model/songspage/songs_page_model.h"
-#include "songs/songs_model.h"
 #include "ui/finish/help_finish_views.h"
-#include "ui/goodbits/junk_view.h"
 #include "ui/memos/confirm_sheet.h"
-#include "ui/memos/memo_list.h"
-#include "ui/newmemos/auto_sorted_view.h"
 #include "ui/panels/detail_panel.h"
-#include "ui/songpage/auto_sorted_for.h"
 #include "ui/songpage/help_finish_panel_for.h"
 
 #include <QPointer>
@@ -23,41 +16,6 @@
 namespace vellory {
 
 namespace {
-
-// The "Probably nothing" page: the memos with a reason, newest recording first, in the shared
-// memo list; worked out again whenever the reasons or the library change.
-QWidget *junkPageFor(AppModel &model, MemoListHooks hooks)
-{
-    auto *junk = new JunkView;
-    auto *list = new MemoList(model, std::move(hooks), false, SongsModel::nothingPageID());
-    junk->setMemoList(list);
-    AppModel *m = &model;
-    auto shown = std::make_shared<QStringList>();
-    const auto follow = [m, junk, list, shown] {
-        QList<Memo> set;
-        QStringList ids;
-        for (const Memo &memo : m->songs().allMemos())
-            if (m->goodBitsModel().junkReasons().contains(memo.id)) {
-                set.append(memo);
-                ids.append(memo.id);
-            }
-        if (ids == *shown && !ids.isEmpty())
-            return;
-        *shown = ids;
-        junk->setMemos(set);
-        MemoListSection section;
-        section.id = QStringLiteral("junk");
-        section.memos = set;
-        list->setSections({section});
-    };
-    follow();
-    QObject::connect(&m->goodBitsModel(), &GoodBitsModel::junkReasonsChanged, junk, follow);
-    QObject::connect(&m->songs(), &SongsModel::memosChanged, junk, follow);
-    QObject::connect(&m->songs(), &SongsModel::removedIDsChanged, junk, follow);
-    QObject::connect(&m->songs(), &SongsModel::hiddenIDsChanged, junk, follow);
-    QObject::connect(junk, &JunkView::removeAll, junk, [m](const QStringList &ids) { m->songsPage().removeFromApp(ids); });
-    return junk;
-}
 
 class AppSongsScreenHost final : public SongsScreenHost
 {
@@ -103,21 +61,6 @@ private:
 std::unique_ptr<SongsScreenHost> songsScreenHost(AppModel &model, QWidget *window)
 {
     return std::make_unique<AppSongsScreenHost>(model, window);
-}
-
-SongPageHooks songPageHooks(AppModel &model)
-{
-    SongPageHooks hooks;
-    AppModel *m = &model;
-    hooks.memoList = appMemoListHooks(model);
-    hooks.summary.duration = [](double seconds) { return durationWords(seconds); };
-    hooks.summary.days = [](const QDateTime &from, const QDateTime &to) { return dayRangeText(from, to); };
-    hooks.specialPage = [m](const QUuid &pageID) -> QWidget * {
-        if (pageID == SongsModel::sortedAwayID())
-            return autoSortedViewFor(*m);
-        return junkPageFor(*m, appMemoListHooks(*m));
-    };
-    return hooks;
 }
 
 } // namespace vellory

@@ -39,6 +39,30 @@ const QColor kPieceNavy(0x0E, 0x14, 0x30);
 
 double pieceScaled(double points) { return points * InterfaceScale::shared().value(); }
 
+// The pieces' own stand-alone shell: a piece stands in a window of its own, on no page of the
+// app, so its views get none of the shell's drop targets, key guards, menus or wording. Dates
+// read as a view with nothing from the shell shows them; there are no lengths, tour or cards.
+class PieceShell final : public SongViewHost, public HomeHost
+{
+public:
+    QString dayRange(const QDateTime &from, const QDateTime &to) const override
+    {
+        return from.date().toString() + QStringLiteral(" to ") + to.date().toString();
+    }
+    void takeDrops(QWidget *, const QUuid &, double) override {}
+    bool inputBlocked() const override { return false; }
+    bool typing() const override { return false; }
+
+    QString dayText(const QDateTime &date) const override { return date.toString(QStringLiteral("d MMM")); }
+    QString clockText(std::optional<double>) const override { return {}; }
+    QString waitingMemosText(qint64) const override { return {}; }
+    BrandMenuItems memoMenuItems(const Memo &) override { return {}; }
+    bool canHearAsSong(const QUuid &) const override { return false; }
+    void hearAsSong(const QUuid &) override {}
+    QWidget *connectionCard(int) override { return nullptr; }
+    void startTour() override {}
+};
+
 class PieceCardView : public QWidget
 {
 public:
@@ -307,13 +331,14 @@ QCoro::Task<bool> drawPieces(AppModel &model)
         model, [&model](const QString &id) { return model.relations().takesModel().hasBestTakeStar(id); });
     const WrappedStats stats = wrappedStats(model, std::nullopt);
     QStringList lines = firstPieces(folder);
+    PieceShell shell;
     if (f.song && app)
-        co_await renderInWindow(new SongCard(*app, *f.song, SongViewHooks{}), QStringLiteral("float_song_card"),
+        co_await renderInWindow(new SongCard(*app, *f.song, shell), QStringLiteral("float_song_card"),
                                 QSize(290, 264), lines, folder);
     if (f.starMemo && app) {
         QList<Memo> alone;
         alone.append(*f.starMemo);
-        co_await renderInWindow(new CompactMemoRow(*app, *f.starMemo, alone, HomeHooks{}),
+        co_await renderInWindow(new CompactMemoRow(*app, *f.starMemo, alone, shell),
                                 QStringLiteral("float_star_row"), QSize(560, 48), lines, folder);
     }
     if (!app)

@@ -72,8 +72,8 @@ std::optional<QString> &CompactMemoRow::anchorID()
     return anchor;
 }
 
-CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> list, HomeHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_memo(memo), m_list(std::move(list)), m_hooks(std::move(hooks))
+CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> list, HomeHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_memo(memo), m_list(std::move(list)), m_host(host)
 {
     const double s = interfaceScale();
     setObjectName(QStringLiteral("CompactMemoRow"));
@@ -120,9 +120,7 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     m_info = new RowInfoMark(this);
     row->addWidget(m_info);
     row->addSpacing(-rowScaled(4));
-    BrandMenuCatcher::attach(this, [this](QPointF) {
-        return m_hooks.memoMenuItems ? m_hooks.memoMenuItems(m_memo) : BrandMenuItems{};
-    });
+    BrandMenuCatcher::attach(this, [this](QPointF) { return m_host.memoMenuItems(m_memo); });
     refresh();
 }
 
@@ -154,7 +152,7 @@ void CompactMemoRow::refresh()
     const bool listening = m_model.arrivals().arrivals().contains(m_memo.id);
     m_listening->setVisible(listening);
     m_song->setVisible(!listening);
-    m_day->setText(m_hooks.dayText ? m_hooks.dayText(m_memo.date) : m_memo.date.toString(QStringLiteral("d MMM")));
+    m_day->setText(m_host.dayText(m_memo.date));
     m_info->setVisible(selected() || m_hovering);
     setAccessibleName(m_memo.title);
     update();

@@ -4,7 +4,7 @@
 // to select, Ctrl-click to tick, Shift-click for a range, double-click to open the memo,
 // drag to take it out as a file, right-click for its menu.
 #include "library/memo.h"
-#include "ui/home/home_hooks.h"
+#include "ui/home/home_host.h"
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -25,7 +25,7 @@ class CompactMemoRow : public QWidget
 {
     Q_OBJECT
 public:
-    CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> list, HomeHooks hooks, QWidget *parent = nullptr);
+    CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> list, HomeHost &host, QWidget *parent = nullptr);
 
     const Memo &memo() const { return m_memo; }
     void setMemo(const Memo &memo, QList<Memo> list);
@@ -59,7 +59,7 @@ private:
     AppModel &m_model;
     Memo m_memo;
     QList<Memo> m_list;
-    HomeHooks m_hooks;
+    HomeHost &m_host;
     bool m_hovering = false;
     std::optional<QPoint> m_press;
     bool m_dragged = false;

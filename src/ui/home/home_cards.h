@@ -1,10 +1,9 @@
 #pragma once
 // The small cards of the Home page: the still-building card while the library is listened
 // to, the "Listening" pill, the waiting-to-sort card above an empty page and the empty card.
-#include "ui/home/home_hooks.h"
-
 #include <QVariantAnimation>
 #include <QWidget>
+#include <functional>
 
 namespace vellory {
 

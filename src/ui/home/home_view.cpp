@@ -85,8 +85,8 @@ QWidget *homeSection(const QString &title)
 QColor homeAccent(const QWidget *w) { return Tint::shared().accentColour().in(w); }
 } // namespace
 
-HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)), m_songHooks(std::move(songHooks)),
+HomeView::HomeView(AppModel &model, HomeHost &host, SongViewHost &songHost, QWidget *parent)
+    : QWidget(parent), m_model(model), m_host(host), m_songHost(songHost),
       m_scroll(new QScrollArea(this)), m_content(new HomePaper), m_emptyPage(new HomePaper)
 {
     setObjectName(QStringLiteral("HomeView"));
@@ -105,7 +105,7 @@ HomeView::HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QW
     m_emptyColumn = new QVBoxLayout(m_emptyPage);
     m_emptyColumn->setContentsMargins(0, 0, 0, 0);
     m_emptyColumn->setSpacing(0);
-    m_waiting = new WaitingToSortCard(m_model, m_hooks.waitingMemosText);
+    m_waiting = new WaitingToSortCard(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); });
     m_waiting->setMaximumWidth(homeScaled(1100));
     auto *waitingRow = new QHBoxLayout;
     waitingRow->setContentsMargins(homeScaled(28), homeScaled(26), homeScaled(28), 0);
@@ -140,9 +140,9 @@ void HomeView::buildFull()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_building = new StillBuildingCard(m_model, m_hooks.startTour);
+    m_building = new StillBuildingCard(m_model, [this] { m_host.startTour(); });
     column->addWidget(m_building);
-    m_waitingLine = new WaitingLine(m_model, m_hooks.waitingMemosText);
+    m_waitingLine = new WaitingLine(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); });
     column->addWidget(m_waitingLine);
 
     // The top column beside (or above) the new-since card.
@@ -210,7 +210,7 @@ void HomeView::buildFull()
 
     auto *sideOrUnder = new SideOrUnder;
     sideOrUnder->addWidget(top);
-    m_newSince = new NewSinceCard(m_model, m_hooks);
+    m_newSince = new NewSinceCard(m_model, m_host);
     sideOrUnder->addWidget(m_newSince);
     column->addLayout(sideOrUnder);
 
@@ -248,8 +248,7 @@ void HomeView::buildFull()
     m_looseTile = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
                                 [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
     filmMark(m_looseTile, "tile:loose");
-    if (m_songHooks.takeDrops)
-        m_songHooks.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
+    m_songHost.takeDrops(m_looseTile, SongsModel::looseIdeasID(), 14);
     m_nothingTile = new QuietTile(QStringLiteral("Probably nothing"), 0,
                                   QStringLiteral("Pocket recordings, silence and talking."), true,
                                   [this] { m_model.songsPage().goToSong(kHomeNothingID); });
@@ -344,7 +343,7 @@ void HomeView::refreshFull()
     m_pickUpRoom->setVisible(pickUp.has_value());
     if (pickUp) {
         if (!m_pickUp) {
-            m_pickUp = new PickUpCard(m_model, *pickUp, m_hooks);
+            m_pickUp = new PickUpCard(m_model, *pickUp, m_host);
             m_pickUpRoom->layout()->addWidget(m_pickUp);
         }
         m_pickUp->setSong(*pickUp);
@@ -414,7 +413,7 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
         if (card) {
             m_closestGrid->removeWidget(card);
         } else {
-            card = new SongCard(m_model, id, m_songHooks);
+            card = new SongCard(m_model, id, m_songHost);
             if (fade)
                 fadeClosestCard(card, true);
         }
@@ -476,7 +475,7 @@ void HomeView::refreshLatest(const QList<Memo> &all)
             m_latest[i]->setMemo(latest[i], latest);
             continue;
         }
-        auto *row = new CompactMemoRow(m_model, latest[i], latest, m_hooks);
+        auto *row = new CompactMemoRow(m_model, latest[i], latest, m_host);
         m_latestBox->addWidget(row);
         m_latest.append(row);
     }
@@ -512,11 +511,10 @@ void HomeView::refreshConnections()
     if (count <= 0)
         return;
     for (int i = 0; i < std::min<qint64>(count, 2); ++i)
-        if (m_hooks.connectionCard)
-            if (QWidget *card = m_hooks.connectionCard(i)) {
-                m_connectionsBox->addWidget(card);
-                m_connectionCards.append(card);
-            }
+        if (QWidget *card = m_host.connectionCard(i)) {
+            m_connectionsBox->addWidget(card);
+            m_connectionCards.append(card);
+        }
     m_connectionsLink = new QuietLink(count == 1 ? QStringLiteral("See it in Connections")
                                                  : QStringLiteral("See all %1").arg(count),
                                       14 * interfaceScale(), QStringLiteral("Open Connections"), QuietLink::accent(),

@@ -4,8 +4,8 @@
 // and three tiles; with no memos, a card that says how to bring recordings in (and the
 // waiting-to-sort card above it when a sort waits). Everything is read from the model again
 // after each change (once per turn); the page keeps no state of its own.
-#include "ui/home/home_hooks.h"
-#include "ui/songs/song_view_hooks.h"
+#include "ui/home/home_host.h"
+#include "ui/songs/song_view_host.h"
 
 #include <QScrollArea>
 #include <QUuid>
@@ -36,7 +36,7 @@ class HomeView : public QWidget
 {
     Q_OBJECT
 public:
-    HomeView(AppModel &model, HomeHooks hooks, SongViewHooks songHooks, QWidget *parent = nullptr);
+    HomeView(AppModel &model, HomeHost &host, SongViewHost &songHost, QWidget *parent = nullptr);
     ~HomeView() override;
 
     enum class Form { full, empty, waitingAndEmpty };
@@ -80,8 +80,8 @@ private:
     void publishListOnScreen();
 
     AppModel &m_model;
-    HomeHooks m_hooks;
-    SongViewHooks m_songHooks;
+    HomeHost &m_host;
+    SongViewHost &m_songHost;
     Form m_form = Form::full;
     bool m_refreshQueued = false;
     bool m_stale = true;

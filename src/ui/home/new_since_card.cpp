@@ -53,8 +53,8 @@ protected:
 };
 } // namespace
 
-NewSinceRow::NewSinceRow(AppModel &model, const Memo &memo, HomeHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_memo(memo), m_hooks(std::move(hooks))
+NewSinceRow::NewSinceRow(AppModel &model, const Memo &memo, HomeHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_memo(memo), m_host(host)
 {
     const double s = interfaceScale();
     setObjectName(QStringLiteral("NewSinceRow"));
@@ -90,9 +90,7 @@ NewSinceRow::NewSinceRow(AppModel &model, const Memo &memo, HomeHooks hooks, QWi
     });
     second->addWidget(m_add);
     column->addLayout(second);
-    BrandMenuCatcher::attach(this, [this](QPointF) {
-        return m_hooks.memoMenuItems ? m_hooks.memoMenuItems(m_memo) : BrandMenuItems{};
-    });
+    BrandMenuCatcher::attach(this, [this](QPointF) { return m_host.memoMenuItems(m_memo); });
     refresh();
 }
 
@@ -116,10 +114,11 @@ void NewSinceRow::refresh()
     m_title->setText(m_memo.title);
     m_title->update();
     m_new->setVisible(m_model.newMemos().unseenIDs().contains(m_memo.id));
-    const bool hasLength = m_memo.duration.has_value() && m_hooks.clockText;
+    const QString length = m_memo.duration ? m_host.clockText(m_memo.duration) : QString();
+    const bool hasLength = !length.isEmpty();
     m_length->setVisible(hasLength);
     if (hasLength)
-        m_length->setText(m_hooks.clockText(m_memo.duration));
+        m_length->setText(length);
     const auto &songs = m_model.songs().songByMemo();
     const auto inSong = songs.constFind(m_memo.id);
     m_suggested.reset();
@@ -168,8 +167,8 @@ void NewSinceRow::mouseDoubleClickEvent(QMouseEvent *event)
     });
 }
 
-NewSinceCard::NewSinceCard(AppModel &model, HomeHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)), m_column(new QVBoxLayout(this)),
+NewSinceCard::NewSinceCard(AppModel &model, HomeHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_host(host), m_column(new QVBoxLayout(this)),
       m_rowsBox(new QVBoxLayout)
 {
     const double s = interfaceScale();
@@ -239,7 +238,7 @@ void NewSinceCard::refresh(const QList<Memo> &allMemos)
         slotColumn->setContentsMargins(0, sinceScaled(14), 0, 0);
         slotColumn->setSpacing(sinceScaled(12));
         slotColumn->addWidget(new SinceDivider);
-        auto *row = new NewSinceRow(m_model, memos[i], m_hooks, slot);
+        auto *row = new NewSinceRow(m_model, memos[i], m_host, slot);
         slotColumn->addWidget(row);
         m_rowsBox->addWidget(slot);
         m_dividers.append(slot);

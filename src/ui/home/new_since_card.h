@@ -3,7 +3,7 @@
 // as new earlier in this run), six at most, each with where it went or the song it sounds
 // like and a one-press "Add"; the summary sentence; a link to All for the rest.
 #include "library/memo.h"
-#include "ui/home/home_hooks.h"
+#include "ui/home/home_host.h"
 
 #include <QSet>
 #include <QWidget>
@@ -24,7 +24,7 @@ class NewSinceRow : public QWidget
 {
     Q_OBJECT
 public:
-    NewSinceRow(AppModel &model, const Memo &memo, HomeHooks hooks, QWidget *parent = nullptr);
+    NewSinceRow(AppModel &model, const Memo &memo, HomeHost &host, QWidget *parent = nullptr);
     void setMemo(const Memo &memo);
     void refresh();
     const Memo &memo() const { return m_memo; }
@@ -42,7 +42,7 @@ protected:
 private:
     AppModel &m_model;
     Memo m_memo;
-    HomeHooks m_hooks;
+    HomeHost &m_host;
     std::optional<QUuid> m_suggested;
     std::optional<QPoint> m_press;
     bool m_dragged = false;
@@ -59,7 +59,7 @@ class NewSinceCard : public QWidget
 {
     Q_OBJECT
 public:
-    NewSinceCard(AppModel &model, HomeHooks hooks, QWidget *parent = nullptr);
+    NewSinceCard(AppModel &model, HomeHost &host, QWidget *parent = nullptr);
     void refresh();
     // With every memo of the library, newest first, when the caller has them at hand.
     void refresh(const QList<Memo> &allMemos);
@@ -76,7 +76,7 @@ protected:
 
 private:
     AppModel &m_model;
-    HomeHooks m_hooks;
+    HomeHost &m_host;
     QVBoxLayout *m_column;
     HomeText *m_summary;
     QVBoxLayout *m_rowsBox;

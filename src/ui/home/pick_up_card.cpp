@@ -83,8 +83,8 @@ BrandMenuItems pickAnotherSongMenu(AppModel &model, const std::optional<QUuid> &
     return items;
 }
 
-PickUpCard::PickUpCard(AppModel &model, const QUuid &songID, HomeHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_songID(songID), m_hooks(std::move(hooks)), m_details(new QWidget(this))
+PickUpCard::PickUpCard(AppModel &model, const QUuid &songID, HomeHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_songID(songID), m_host(host), m_details(new QWidget(this))
 {
     const double s = interfaceScale();
     setObjectName(QStringLiteral("PickUpCard"));
@@ -132,10 +132,7 @@ PickUpCard::PickUpCard(AppModel &model, const QUuid &songID, HomeHooks hooks, QW
 
     m_hear = new BrandButton(QStringLiteral("Hear it as a song"), BrandButton::Style::primary);
     filmMark(m_hear, "home:pickup:hear");
-    connect(m_hear, &QAbstractButton::clicked, this, [this] {
-        if (m_hooks.hearAsSong)
-            m_hooks.hearAsSong(m_songID);
-    });
+    connect(m_hear, &QAbstractButton::clicked, this, [this] { m_host.hearAsSong(m_songID); });
     m_help = new BrandButton(QStringLiteral("Help me finish"), BrandButton::Style::secondary);
     m_help->setToolTip(QStringLiteral("See the bits that could fit it"));
     filmMark(m_help, "home:pickup:help");
@@ -174,13 +171,11 @@ void PickUpCard::setSong(const QUuid &songID)
 
 void PickUpCard::takeDrops()
 {
-    if (!m_hooks.takeDrops)
-        return;
     for (const QPointer<QObject> &part : std::as_const(m_dropParts))
         delete part.data();
     m_dropParts.clear();
     const QObjectList before = children();
-    m_hooks.takeDrops(this, m_songID, 14);
+    m_host.takeDrops(this, m_songID, 14);
     for (QObject *child : children())
         if (!before.contains(child))
             m_dropParts.append(child);
@@ -196,7 +191,7 @@ void PickUpCard::refresh()
     const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
     m_line->setText(songStatusLine(int(m_model.songs().memosOfSong(m_songID).size()), progress));
     m_progress->setFraction(progress.fraction());
-    const bool canHear = m_hooks.canHearAsSong && m_hooks.hearAsSong && m_hooks.canHearAsSong(m_songID);
+    const bool canHear = m_host.canHearAsSong(m_songID);
     m_hear->setEnabled(canHear);
     m_hear->setToolTip(canHear ? QStringLiteral("Play its parts in song order")
                                : QStringLiteral("Label two parts to hear it as a song."));

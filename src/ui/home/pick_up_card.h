@@ -3,7 +3,7 @@
 // name, status line and progress, with "Hear it as a song", "Help me finish" and "Open
 // song", and a "more" button that opens the "Pick another song" menu. Reads the model at
 // every refresh; keeps nothing of its own.
-#include "ui/home/home_hooks.h"
+#include "ui/home/home_host.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -27,7 +27,7 @@ class PickUpCard : public QWidget
 {
     Q_OBJECT
 public:
-    PickUpCard(AppModel &model, const QUuid &songID, HomeHooks hooks, QWidget *parent = nullptr);
+    PickUpCard(AppModel &model, const QUuid &songID, HomeHost &host, QWidget *parent = nullptr);
 
     const QUuid &songID() const { return m_songID; }
     void setSong(const QUuid &songID);
@@ -62,7 +62,7 @@ private:
 
     AppModel &m_model;
     QUuid m_songID;
-    HomeHooks m_hooks;
+    HomeHost &m_host;
     QWidget *m_details;
     HomeText *m_name;
     HomeText *m_line;

@@ -152,12 +152,12 @@ BrandMenuItems AllMemosView::sortMenuItems(AppModel &model)
     return items;
 }
 
-AllMemosView::AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks)),
+AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model),
       m_heading(new PageHeading(QStringLiteral("All"), 0, QStringLiteral("memo"), QStringLiteral("memos"))),
       m_search(new QLineEdit), m_clear(new BrandButton(QStringLiteral("Clear"), BrandButton::Style::secondary, true)),
       m_flip(new BrandButton(QString(), BrandButton::Style::secondary, true)), m_readings(new DescribeChips),
-      m_chipRow(new QWidget), m_list(new MemoList(model, m_hooks, true, std::nullopt)),
+      m_chipRow(new QWidget), m_list(new MemoList(model, host, true, std::nullopt)),
       m_withoutRecording(new WrappedText(QString(), appFont(Face::instrumentSansRegular, 13 * interfaceScale()))),
       m_spacer(new QWidget)
 {

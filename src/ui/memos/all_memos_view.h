@@ -4,7 +4,7 @@
 // search that names a style lists what sounds like it and what mentions it. The page keeps
 // nothing of its own: search, filters and order live on the app model.
 #include "model/takes/goodbits_model.h"
-#include "ui/memos/memo_list_hooks.h"
+#include "ui/memos/memo_list_host.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ class AllMemosView : public QWidget
 {
     Q_OBJECT
 public:
-    AllMemosView(AppModel &model, MemoListHooks hooks, QWidget *parent = nullptr);
+    AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent = nullptr);
 
     // What the page lists now, and the empty line's text (none while memos are listed).
     QList<MemoListSection> sections() const;
@@ -57,7 +57,6 @@ private:
     void rebuildSortButton();
 
     AppModel &m_model;
-    MemoListHooks m_hooks;
     PageHeading *m_heading;
     QLineEdit *m_search;
     BrandButton *m_clear;

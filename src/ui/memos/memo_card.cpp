@@ -210,8 +210,8 @@ MemoCard::Room MemoCard::whatFits(const RoomInputs &in, double available)
     return room;
 }
 
-MemoCard::MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(hooks), m_fields(fields)
+MemoCard::MemoCard(AppModel &model, MemoListHost &host, const Fields &fields, QWidget *parent)
+    : QWidget(parent), m_model(model), m_host(host), m_fields(fields)
 {
     // The self checks find memo rows to right-click by this mark.
     setProperty("memoRowCatcher", true);
@@ -299,7 +299,7 @@ void MemoCard::build()
     m_duration->setFixedWidth(memoCardPx(62));
     m_row->addWidget(m_duration);
 
-    m_info = new InfoButton(m_model, memo.id, memo.title, m_hooks.inputBlocked, this);
+    m_info = new InfoButton(m_model, memo.id, memo.title, [this] { return m_host.inputBlocked(); }, this);
     m_row->addSpacing(-memoCardPx(4));
     m_row->addWidget(m_info);
 }
@@ -572,8 +572,8 @@ void MemoCard::refresh()
     if (m_labels)
         static_cast<MemoCardLabels *>(m_labels)->setLabels(m_inputs.labels);
     m_summary->setText(m_inputs.summary.value_or(QString()));
-    m_date->setText(m_hooks.dateTimeText ? m_hooks.dateTimeText(memo.date) : memo.date.toString());
-    m_duration->setText(m_hooks.clockText ? m_hooks.clockText(memo.duration) : QStringLiteral("\u2013"));
+    m_date->setText(m_host.dateTimeText(memo.date));
+    m_duration->setText(m_host.clockText(memo.duration));
     restateRoom();
     restateRename();
     setAccessibleName(memo.title);

@@ -5,7 +5,7 @@
 // the fields and hears clicks; the card's own controls act on the model themselves.
 #include "library/memo.h"
 #include "songs/song_colour.h"
-#include "ui/memos/memo_list_hooks.h"
+#include "ui/memos/memo_list_host.h"
 
 #include <QHash>
 #include <QPointer>
@@ -73,7 +73,7 @@ public:
     // How many of `memos` can be heard: a count of memos leaves the damaged recordings out.
     static qsizetype heardCount(const AppModel &model, const QList<Memo> &memos);
 
-    MemoCard(AppModel &model, const MemoListHooks &hooks, const Fields &fields, QWidget *parent = nullptr);
+    MemoCard(AppModel &model, MemoListHost &host, const Fields &fields, QWidget *parent = nullptr);
     ~MemoCard() override;
 
     // New fields from the list; what they change is redrawn.
@@ -133,7 +133,7 @@ private:
     void setHovering(bool hovering);
 
     AppModel &m_model;
-    MemoListHooks m_hooks;
+    MemoListHost &m_host;
     Fields m_fields;
     bool m_hovering = false;
     Room m_room;

@@ -256,9 +256,9 @@ MemoListSection MemoListSection::from(const MemoSection &section)
 
 QUuid MemoList::probablyNothingID() { return QUuid(QStringLiteral("00000000-0000-0000-0000-000000000004")); }
 
-MemoList::MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::optional<QUuid> currentSongID,
+MemoList::MemoList(AppModel &model, MemoListHost &host, bool showsSong, std::optional<QUuid> currentSongID,
                    QWidget *parent)
-    : QScrollArea(parent), m_model(model), m_hooks(std::move(hooks)), m_showsSong(showsSong),
+    : QScrollArea(parent), m_model(model), m_host(host), m_showsSong(showsSong),
       m_currentSongID(std::move(currentSongID)), m_rows(new Rows(this)),
       m_built(ViewPool<QString>::Rules{[](QWidget *w) { return qobject_cast<MemoCard *>(w) != nullptr; },
                                        [this](QWidget *w) {
@@ -312,8 +312,8 @@ bool MemoList::showsShelf() const
 {
     static const QSet<QUuid> special{SongsModel::looseIdeasID(), QUuid(QStringLiteral("00000000-0000-0000-0000-000000000002")),
                                      QUuid(QStringLiteral("00000000-0000-0000-0000-000000000003")), probablyNothingID()};
-    return !m_showsSong && m_currentSongID && !special.contains(*m_currentSongID) && bool(m_hooks.snippetShelf)
-           && (!m_hooks.showsSnippetShelf || m_hooks.showsSnippetShelf(*m_currentSongID));
+    return !m_showsSong && m_currentSongID && !special.contains(*m_currentSongID)
+           && m_host.showsSnippetShelf(*m_currentSongID);
 }
 
 void MemoList::setSections(const QList<MemoListSection> &sections)
@@ -592,7 +592,7 @@ void MemoList::materialise()
 QWidget *MemoList::makeRow(const Row &row)
 {
     if (row.kind == RowKind::shelf)
-        return m_hooks.snippetShelf(*m_currentSongID, m_rows);
+        return m_host.snippetShelf(*m_currentSongID, m_rows);
     const MemoListSection &section = m_sections[row.section];
     switch (row.kind) {
     case RowKind::heading:
@@ -614,11 +614,12 @@ QWidget *MemoList::makeRow(const Row &row)
         if (hit == m_hits.cend())
             return nullptr;
         PanelTexts texts;
-        texts.clock = m_hooks.clockText;
+        texts.clock = [this](std::optional<double> seconds) { return m_host.clockText(seconds); };
         return new LyricHitRow(m_model, memo, *hit, texts, m_rows);
     }
     case RowKind::chapters: {
-        auto *chapters = new ChapterList(m_model, m_hooks.clockText, m_rows);
+        auto *chapters = new ChapterList(
+            m_model, [this](std::optional<double> seconds) { return m_host.clockText(seconds); }, m_rows);
         const Memo memo = section.memos[row.memo];
         chapters->onPick = [this, memo](int index) { pickChapter(index, memo); };
         return chapters;
@@ -653,7 +654,7 @@ void MemoList::cardFields(MemoCard *card, const Row &row) const
 MemoCard *MemoList::makeCard(const Row &row)
 {
     const Memo memo = m_sections[row.section].memos[row.memo];
-    auto *card = new MemoCard(m_model, m_hooks, MemoCard::Fields{memo}, m_rows);
+    auto *card = new MemoCard(m_model, m_host, MemoCard::Fields{memo}, m_rows);
     cardFields(card, row);
     card->onClick = [this, card](int count) { clickRow(card->memo(), count); };
     card->onToggleChapters = [this, card] { toggleChapters(card->memo(), m_openMemoIDs.contains(card->memo().id)); };
@@ -661,9 +662,7 @@ MemoCard *MemoList::makeCard(const Row &row)
         if (const std::optional<DragPlan> plan = memoDragPlan(m_model, card->memo()))
             beginMemoDrag(m_model.windows().dragShelf(), card, plan->render, plan->kinds, plan->label, [](int) {});
     };
-    card->menuItems = [this, card] {
-        return m_hooks.memoMenu ? m_hooks.memoMenu(card->memo(), m_currentSongID) : BrandMenuItems{};
-    };
+    card->menuItems = [this, card] { return m_host.memoMenu(card->memo(), m_currentSongID); };
     return card;
 }
 
@@ -1024,8 +1023,7 @@ void MemoList::dropOnTitle(const QStringList &strings, const QString &title)
 
 void MemoList::keyPressEvent(QKeyEvent *event)
 {
-    const bool guarded = (m_hooks.typing && m_hooks.typing()) || m_model.showingBigPlayer()
-                         || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    const bool guarded = m_host.typing() || m_model.showingBigPlayer() || m_host.inputBlocked();
     bool handled = false;
     if (!guarded && event->modifiers() == Qt::NoModifier) {
         switch (event->key()) {

@@ -12,7 +12,7 @@
 #include "library/memo.h"
 #include "songs/song_colour.h"
 #include "ui/design/interaction/view_pool.h"
-#include "ui/memos/memo_list_hooks.h"
+#include "ui/memos/memo_list_host.h"
 
 #include <QHash>
 #include <QMap>
@@ -61,7 +61,7 @@ public:
     // The fixed ids of the special lists that can stand as the current song.
     static QUuid probablyNothingID();
 
-    MemoList(AppModel &model, MemoListHooks hooks, bool showsSong, std::optional<QUuid> currentSongID,
+    MemoList(AppModel &model, MemoListHost &host, bool showsSong, std::optional<QUuid> currentSongID,
              QWidget *parent = nullptr);
     ~MemoList() override;
 
@@ -157,7 +157,7 @@ private:
     void placeFlash();
 
     AppModel &m_model;
-    MemoListHooks m_hooks;
+    MemoListHost &m_host;
     bool m_showsSong;
     std::optional<QUuid> m_currentSongID;
     QList<MemoListSection> m_sections;

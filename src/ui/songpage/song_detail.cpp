@@ -100,8 +100,8 @@ std::optional<QUuid> &SongDetail::songPageShownID()
     return shown;
 }
 
-SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_pinned(pinned), m_hooks(std::move(hooks)), m_column(new QVBoxLayout(this))
+SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_pinned(pinned), m_host(host), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("SongDetail"));
     // The page colour covers every pixel (see paintEvent).
@@ -344,7 +344,7 @@ void SongDetail::rebuild()
         row->addWidget(makeBackToSongsButton(m_model, [](const QWidget *w) { return Theme::ink.in(w); }));
         row->addStretch(1);
         m_column->addWidget(back);
-        m_special = m_hooks.specialPage ? m_hooks.specialPage(*shown) : nullptr;
+        m_special = m_host.specialPage(*shown);
         if (m_special)
             m_column->addWidget(m_special, 1);
         else
@@ -354,7 +354,7 @@ void SongDetail::rebuild()
         m_builtMemos = songPageMemoIDs(memos);
         m_builtWaiting = waitingAmong(memos);
         songPageShownID() = *shown;
-        m_band = new SongHeadingBand(m_model, *shown, m_hooks);
+        m_band = new SongHeadingBand(m_model, *shown);
         m_column->addWidget(m_band);
 
         // The info block: the sounds heard most and how far the song is.
@@ -407,7 +407,7 @@ void SongDetail::rebuild()
         // might belong to a song.
         auto *summary = new QHBoxLayout;
         summary->setSpacing(int(songPageScaled(14)));
-        summary->addWidget(new SongSummaryLine(m_model, memos, false, m_hooks.summary));
+        summary->addWidget(new SongSummaryLine(m_model, memos, false, m_host.summaryWords()));
         info->addLayout(summary);
         const QList<Memo> maybe = suggested(memos);
         m_builtSuggested = songPageMemoIDs(maybe);
@@ -438,7 +438,7 @@ void SongDetail::rebuild()
 
         if (!shownMemos.isEmpty()) {
             // The list's own state starts fresh with each page.
-            auto *list = new MemoList(m_model, m_hooks.memoList, false, *shown);
+            auto *list = new MemoList(m_model, m_host.memoList(), false, *shown);
             QList<MemoListSection> listed;
             for (const MemoSection &section : sections(shownMemos))
                 listed.append(MemoListSection::from(section));
@@ -485,7 +485,7 @@ QString SongHeadingBand::countText(qsizetype memos)
     return QStringLiteral("%1 %2").arg(memos).arg(memos == 1 ? QStringLiteral("memo") : QStringLiteral("memos"));
 }
 
-SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, SongPageHooks hooks, QWidget *parent)
+SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, QWidget *parent)
     : QWidget(parent), m_model(model), m_songID(songID)
 {
     setObjectName(QStringLiteral("SongHeadingBand"));

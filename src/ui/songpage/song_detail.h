@@ -6,7 +6,7 @@
 #include "model/app_model.h"
 #include "model/song_memo_sorts.h"
 #include "ui/menus/brand_menu_item.h"
-#include "ui/songpage/song_page_hooks.h"
+#include "ui/songpage/song_page_host.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -30,7 +30,7 @@ class SongDetail : public QWidget
 {
     Q_OBJECT
 public:
-    SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHooks hooks, QWidget *parent = nullptr);
+    SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHost &host, QWidget *parent = nullptr);
 
     std::optional<QUuid> shownSongID() const;
     bool pinnedSongGone() const;
@@ -78,7 +78,7 @@ private:
 
     AppModel &m_model;
     std::optional<QUuid> m_pinned;
-    SongPageHooks m_hooks;
+    SongPageHost &m_host;
     QVBoxLayout *m_column;
     SongHeadingBand *m_band = nullptr;
     QWidget *m_info = nullptr;
@@ -105,7 +105,7 @@ class SongHeadingBand : public QWidget
 {
     Q_OBJECT
 public:
-    SongHeadingBand(AppModel &model, const QUuid &songID, SongPageHooks hooks, QWidget *parent = nullptr);
+    SongHeadingBand(AppModel &model, const QUuid &songID, QWidget *parent = nullptr);
 
     static QColor bandColour(const std::optional<SongColour> &colour, const QWidget *context);
     static QString countText(qsizetype memos);

@@ -53,8 +53,8 @@ protected:
 
 } // namespace
 
-SongsScreen::SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHooks songPage, QWidget *parent)
-    : QWidget(parent), m_model(model), m_host(std::move(host)), m_songPage(std::move(songPage)),
+SongsScreen::SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHost &songPage, QWidget *parent)
+    : QWidget(parent), m_model(model), m_host(std::move(host)), m_songPage(songPage),
       m_windowWidth(1280 * interfaceScale())
 {
     setObjectName(QStringLiteral("SongsPages"));

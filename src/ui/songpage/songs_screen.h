@@ -4,7 +4,7 @@
 // for sorting every memo again. It keeps the app model's narrow-window flag in step with its
 // width and tells the outside-drop state and the page column where the page area is.
 #include "model/page_key.h"
-#include "ui/songpage/song_page_hooks.h"
+#include "ui/songpage/song_page_host.h"
 
 #include <QDialog>
 #include <QHash>
@@ -43,7 +43,7 @@ class SongsScreen : public QWidget
     Q_OBJECT
 public:
     // The screen keeps `host` for its life.
-    SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHooks songPage,
+    SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHost &songPage,
                 QWidget *parent = nullptr);
     ~SongsScreen() override;
 
@@ -78,7 +78,7 @@ private:
 
     AppModel &m_model;
     std::unique_ptr<SongsScreenHost> m_host;
-    SongPageHooks m_songPage;
+    SongPageHost &m_songPage;
     QHash<AppTab, QPointer<QWidget>> m_kept;
     PageStack *m_stack = nullptr;
     QWidget *m_loading = nullptr;

@@ -129,8 +129,8 @@ QString songCardAccessibleText(const QString &name, const QString &countLine, bo
 
 double SongCard::outerMargin(double s) { return 9 * s; }
 
-SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_songID(songID), m_hooks(std::move(hooks)),
+SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_songID(songID), m_host(host),
       m_wave(new CoverWaveform({}, QColor(), this)), m_newDot(new NewDot(this)),
       m_progress(new SongProgressBar(0, false, 4, this)), m_mix(new SoundMixBar({}, 4, this)),
       m_liftMotion(new QVariantAnimation(this)), m_shineMotion(new QVariantAnimation(this))
@@ -199,10 +199,8 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QW
 
 void SongCard::takeDrops()
 {
-    if (!m_hooks.takeDrops)
-        return;
     const QObjectList before = children();
-    m_hooks.takeDrops(this, m_songID, kRadius);
+    m_host.takeDrops(this, m_songID, kRadius);
     for (QObject *child : children())
         if (!before.contains(child))
             m_dropParts.append(child);
@@ -292,11 +290,8 @@ void SongCard::refresh()
             startShine();
     }
     m_bestTake = m_model.songsPage().bestTake(m_songID);
-    m_countLine = m_model.songsPage().songCountLine(m_songID, m_hooks.dayRange ? m_hooks.dayRange
-                                                                   : [](const QDateTime &a, const QDateTime &b) {
-                                                                         return a.date().toString() + QStringLiteral(" to ")
-                                                                                + b.date().toString();
-                                                                     });
+    m_countLine = m_model.songsPage().songCountLine(
+        m_songID, [this](const QDateTime &from, const QDateTime &to) { return m_host.dayRange(from, to); });
     m_hasNew = m_model.arrivals().songHasNewMemos(m_songID);
     const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
     m_fraction = progress.fraction();
@@ -636,7 +631,7 @@ void SongCard::playBestTake()
 
 void SongCard::keyPressEvent(QKeyEvent *event)
 {
-    const bool leftAlone = (m_hooks.typing && m_hooks.typing()) || (m_hooks.inputBlocked && m_hooks.inputBlocked());
+    const bool leftAlone = m_host.typing() || m_host.inputBlocked();
     if (event->modifiers() == Qt::NoModifier && !leftAlone) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             openSong();

@@ -8,7 +8,7 @@
 #include "songs/song_colour.h"
 #include "ui/design/art/kept_picture.h"
 #include "ui/songs/gold_look.h"
-#include "ui/songs/song_view_hooks.h"
+#include "ui/songs/song_view_host.h"
 
 #include <QHash>
 #include <QList>
@@ -40,7 +40,7 @@ class SongCard : public QWidget
 {
     Q_OBJECT
 public:
-    SongCard(AppModel &model, const QUuid &songID, SongViewHooks hooks, QWidget *parent = nullptr);
+    SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWidget *parent = nullptr);
     ~SongCard() override;
 
     const QUuid &songID() const { return m_songID; }
@@ -108,7 +108,7 @@ private:
 
     AppModel &m_model;
     QUuid m_songID;
-    SongViewHooks m_hooks;
+    SongViewHost &m_host;
 
     QString m_name;
     QString m_countLine;

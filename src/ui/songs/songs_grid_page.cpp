@@ -47,8 +47,8 @@ const QList<SongSort> &allSongSorts()
 
 // ---- the grid --------------------------------------------------------------------------
 
-SongCardGrid::SongCardGrid(AppModel &model, SongViewHooks hooks, QWidget *parent)
-    : QWidget(parent), m_model(model), m_hooks(std::move(hooks))
+SongCardGrid::SongCardGrid(AppModel &model, SongViewHost &host, QWidget *parent)
+    : QWidget(parent), m_model(model), m_host(host)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -195,7 +195,7 @@ void SongCardGrid::place()
             },
             [&] {
                 ++m_made;
-                return new SongCard(m_model, id, m_hooks, this);
+                return new SongCard(m_model, id, m_host, this);
             },
             &fresh);
         card->setGeometry(cardFrame(i));
@@ -231,8 +231,8 @@ BrandMenuItems SongsGridPage::sortMenuItems(AppModel &model)
     return items;
 }
 
-SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *parent)
-    : QScrollArea(parent), m_model(model), m_hooks(std::move(hooks))
+SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *parent)
+    : QScrollArea(parent), m_model(model), m_host(host)
 {
     setObjectName(QStringLiteral("SongsGridPage"));
     setFrameShape(QFrame::NoFrame);
@@ -285,7 +285,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     QWidget *emptyHolder = sided(emptyRow, 28 * s);
     m_empty->setProperty("emptyHolder", QVariant::fromValue<QObject *>(emptyHolder));
 
-    m_grid = new SongCardGrid(model, m_hooks, m_content);
+    m_grid = new SongCardGrid(model, m_host, m_content);
     column->addWidget(m_grid);
 
     auto *headerRow = new QVBoxLayout;
@@ -298,8 +298,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *pare
     m_loose = new QuietTile(QStringLiteral("Loose ideas"), 0, QStringLiteral("Ideas without a song yet."), true,
                             [this] { m_model.songsPage().goToSong(SongsModel::looseIdeasID()); });
     filmMark(m_loose, "tile:loose");
-    if (m_hooks.takeDrops)
-        m_hooks.takeDrops(m_loose, SongsModel::looseIdeasID(), 14);
+    m_host.takeDrops(m_loose, SongsModel::looseIdeasID(), 14);
     m_nothing = new QuietTile(QStringLiteral("Probably nothing"), 0, QStringLiteral("Pocket recordings, silence and talking."),
                               true, [this] { m_model.songsPage().goToSong(SongsModel::nothingPageID()); });
     m_sortedAway = new QuietTile(QStringLiteral("Sorted while you were away"), 0, QStringLiteral("New memos I put into songs."),

@@ -5,7 +5,7 @@
 // and every control acts through it.
 #include "ui/design/interaction/view_pool.h"
 #include "ui/menus/brand_menu_item.h"
-#include "ui/songs/song_view_hooks.h"
+#include "ui/songs/song_view_host.h"
 
 #include <QHash>
 #include <QList>
@@ -31,7 +31,7 @@ class SongCardGrid : public QWidget
 {
     Q_OBJECT
 public:
-    SongCardGrid(AppModel &model, SongViewHooks hooks, QWidget *parent = nullptr);
+    SongCardGrid(AppModel &model, SongViewHost &host, QWidget *parent = nullptr);
 
     void setSongs(const QList<QUuid> &songs);
     const QList<QUuid> &songs() const { return m_songs; }
@@ -59,7 +59,7 @@ private:
     double sideMargin() const;
 
     AppModel &m_model;
-    SongViewHooks m_hooks;
+    SongViewHost &m_host;
     QList<QUuid> m_songs;
     ViewPool<QUuid, SongCard> m_cards; // cards of rows scrolled away are rebound to rows coming in
     QRect m_visible;
@@ -73,7 +73,7 @@ class SongsGridPage : public QScrollArea
 {
     Q_OBJECT
 public:
-    SongsGridPage(AppModel &model, SongViewHooks hooks, QWidget *parent = nullptr);
+    SongsGridPage(AppModel &model, SongViewHost &host, QWidget *parent = nullptr);
 
     SongCardGrid *grid() const { return m_grid; }
     BrandMenuButton *sortMenu() const { return m_sort; }
@@ -98,7 +98,7 @@ private:
     void rebuildFinishCards();
 
     AppModel &m_model;
-    SongViewHooks m_hooks;
+    SongViewHost &m_host;
     QWidget *m_content;
     QList<QBoxLayout *> m_sided;
     PageHeading *m_heading;

@@ -10,6 +10,8 @@
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "support/fake_home_host.h"
+#include "support/fake_song_view_host.h"
 #include "model/home/greeting.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/finish/finish_model.h"
@@ -43,6 +45,14 @@
 
 namespace vellory::testing {
 namespace {
+
+// A Home host whose waiting line reads `words` with the count put in.
+class WaitingWords final : public test::FakeHomeHost
+{
+public:
+    QString waitingMemosText(qint64 count) const override { return words.arg(count); }
+    QString words;
+};
 
 // Four songs (Ashes has two memos) and two loose memos; "n1" and "n2" are new.
 class HomeViews : public test::DesignTest
@@ -86,9 +96,10 @@ protected:
         app->setScreen(Screen::songs);
         app->newMemos().markArrived({"n1", "n2"}, clock.now());
     }
-    HomeView &home(int width = 1400, HomeHooks hooks = {})
+    // The page over `host`, the fixture's plain one unless given.
+    HomeView &home(int width = 1400, HomeHost *host = nullptr)
     {
-        auto view = std::make_unique<HomeView>(*app, std::move(hooks), SongViewHooks{});
+        auto view = std::make_unique<HomeView>(*app, host ? *host : homeHost, songHost);
         view->resize(width, 1400);
         view->show();
         QCoreApplication::processEvents();
@@ -99,6 +110,9 @@ protected:
 
     FakeLibrary library_;
     std::unique_ptr<AppModel> app;
+    test::FakeHomeHost homeHost;
+    WaitingWords waitingHost; // for the pages that show the waiting line's words
+    test::FakeSongViewHost songHost;
     std::vector<std::unique_ptr<QWidget>> views;
 };
 
@@ -232,7 +246,7 @@ TEST_F(HomeViews, ThePickUpCardReadsItsSongAndOpensIt)
     QTest::mouseClick(card->openButton(), Qt::LeftButton);
     EXPECT_EQ(app->songs().selectedSongID(), songID("Ashes"));
     EXPECT_TRUE(app->showingSongPage());
-    PickUpCard alone(*app, songID("Blue Sky"), HomeHooks{});
+    PickUpCard alone(*app, songID("Blue Sky"), homeHost);
     alone.resize(560, alone.heightForWidth(560));
     alone.show();
     EXPECT_TRUE(alone.actionsStacked()) << "a narrow card stacks its actions";
@@ -244,11 +258,16 @@ TEST_F(HomeViews, ThePickUpCardReadsItsSongAndOpensIt)
 TEST_F(HomeViews, ThePickUpCardTakesDropsForTheSongItShowsNow)
 {
     library();
-    HomeHooks hooks;
-    hooks.takeDrops = [](QWidget *card, const QUuid &song, double) {
-        (new QObject(card))->setObjectName(QStringLiteral("drops:") + song.toString());
-    };
-    PickUpCard card(*app, songID("Blue Sky"), hooks);
+    // Each drop target shows as a child named for its song.
+    class DropsHost final : public test::FakeHomeHost
+    {
+    public:
+        void takeDrops(QWidget *card, const QUuid &song, double) override
+        {
+            (new QObject(card))->setObjectName(QStringLiteral("drops:") + song.toString());
+        }
+    } host;
+    PickUpCard card(*app, songID("Blue Sky"), host);
     const auto dropTargets = [&card] {
         QStringList names;
         for (const QObject *child : card.children())
@@ -395,7 +414,7 @@ TEST_F(HomeViews, AVeryLongSongNameStaysOnOneLine)
 {
     library();
     app->songs().renameSong(songID("Drift"), QString(10'000, QLatin1Char('o')));
-    PickUpCard card(*app, songID("Drift"), HomeHooks{});
+    PickUpCard card(*app, songID("Drift"), homeHost);
     card.resize(900, card.heightForWidth(900));
     card.show();
     EXPECT_EQ(card.shownName().size(), 10'000);
@@ -440,10 +459,9 @@ TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
 TEST_F(HomeViews, TheWaitingLineStandsWhileMemosWaitAndItsCloseHidesItUntilFiveMore)
 {
     library(8);
-    HomeHooks hooks;
-    hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 waiting").arg(n); };
+    waitingHost.words = QStringLiteral("%1 waiting");
     app->arrivals().setArrivals({"x0", "x1"});
-    HomeView &page = home(1400, std::move(hooks));
+    HomeView &page = home(1400, &waitingHost);
     WaitingLine *line = page.waitingLine();
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->isVisible());
@@ -554,9 +572,8 @@ TEST_F(HomeViews, PicturesOfTheWaitingLineShowItsCardAndControls)
             useScale(scale);
             views.clear();
             app->arrivals().setArrivals({"x0", "x1"});
-            HomeHooks hooks;
-            hooks.waitingMemosText = [](qint64 n) { return QStringLiteral("%1 memos are waiting.").arg(n); };
-            HomeView &page = home(int(1500 * scale), std::move(hooks));
+            waitingHost.words = QStringLiteral("%1 memos are waiting.");
+            HomeView &page = home(int(1500 * scale), &waitingHost);
             WaitingLine *line = page.waitingLine();
             ASSERT_TRUE(line->isVisible());
             const QImage picture = test::render(line);

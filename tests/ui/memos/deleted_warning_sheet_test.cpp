@@ -17,6 +17,7 @@
 #include "ui/memos/memo_list.h"
 #include "ui/settings/settings_pages.h"
 #include "support/fake_listener.h"
+#include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
 
 #include <QLabel>
@@ -26,6 +27,17 @@
 
 namespace vellory::testing {
 namespace {
+
+// The lists' host here: lengths in plain seconds and one date for every memo.
+class ListHost final : public test::FakeMemoListHost
+{
+public:
+    QString clockText(std::optional<double> s) const override
+    {
+        return s ? QString::number(*s) : QStringLiteral("\u2013");
+    }
+    QString dateTimeText(const QDateTime &) const override { return QStringLiteral("1 Mar"); }
+};
 
 class DeletedWarningViews : public test::DesignTest
 {
@@ -57,15 +69,6 @@ protected:
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }
-    MemoListHooks hooks() const
-    {
-        MemoListHooks h;
-        h.clockText = [](std::optional<double> s) { return s ? QString::number(*s) : QStringLiteral("\u2013"); };
-        h.dateTimeText = [](const QDateTime &) { return QStringLiteral("1 Mar"); };
-        h.inputBlocked = [] { return false; };
-        h.typing = [] { return false; };
-        return h;
-    }
     static QStringList titles(const QList<BrandButton *> &buttons)
     {
         QStringList t;
@@ -78,6 +81,7 @@ protected:
     FakeLibrary library;
     QTemporaryDir recordings;
     std::unique_ptr<AppModel> app;
+    ListHost host;
     std::unique_ptr<MemoList> list;
 };
 
@@ -109,7 +113,7 @@ TEST_F(DeletedWarningViews, TheWarningAndTheBadgeDraw)
             EXPECT_GT(test::countNear(picture, Theme::paper.resolve(dark), 2), picture.width() * picture.height() / 3)
                 << "on the page colour";
 
-            list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
+            list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
             list->setSections({MemoListSection{QStringLiteral("all"), std::nullopt, app->songs().allMemos()}});
             list->resize(1100, 400);
             list->show();

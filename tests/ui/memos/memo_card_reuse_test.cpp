@@ -14,6 +14,7 @@
 #include "ui/memos/tick_box.h"
 #include "ui/songs/song_link.h"
 #include "support/fake_listener.h"
+#include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
 
 #include <QGuiApplication>
@@ -24,6 +25,17 @@
 
 namespace vellory::testing {
 namespace {
+
+// The lists' host here: lengths in plain seconds and one date for every memo.
+class ListHost final : public test::FakeMemoListHost
+{
+public:
+    QString clockText(std::optional<double> s) const override
+    {
+        return s ? QString::number(*s) : QStringLiteral("\u2013");
+    }
+    QString dateTimeText(const QDateTime &) const override { return QStringLiteral("1 Mar"); }
+};
 
 class MemoCardReuse : public test::DesignTest
 {
@@ -57,15 +69,6 @@ protected:
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }
-    MemoListHooks hooks() const
-    {
-        MemoListHooks h;
-        h.clockText = [](std::optional<double> s) { return s ? QString::number(*s) : QStringLiteral("\u2013"); };
-        h.dateTimeText = [](const QDateTime &) { return QStringLiteral("1 Mar"); };
-        h.inputBlocked = [] { return false; };
-        h.typing = [] { return false; };
-        return h;
-    }
     void setSections() { list->setSections({MemoListSection{QStringLiteral("all"), std::nullopt, app->songs().allMemos()}}); }
     // Every card on screen stands for its own memo.
     void expectCardsTrue(const char *when)
@@ -92,12 +95,13 @@ protected:
     QTemporaryDir recordings;
     QList<Memo> all;
     std::unique_ptr<AppModel> app;
+    ListHost host;
     std::unique_ptr<MemoList> list;
 };
 
 TEST_F(MemoCardReuse, CardsShownAgainSpeakForTheirNewMemo)
 {
-    list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
+    list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
     setSections();
     list->resize(1000, 500);
     list->show();
@@ -135,7 +139,7 @@ TEST_F(MemoCardReuse, CardsShownAgainSpeakForTheirNewMemo)
 TEST_F(MemoCardReuse, ADoubleClickOrReturnOpensTheMemoFullWindow)
 {
     app->setFolder(recordings.path());
-    list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
+    list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
     setSections();
     list->resize(1000, 500);
     list->show();

@@ -34,6 +34,7 @@
 #include "model/parts/parts_model.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
+#include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
 
 #include <QAccessible>
@@ -47,6 +48,17 @@
 
 namespace vellory::testing {
 namespace {
+
+// The lists' host here: lengths in plain seconds and one date for every memo.
+class ListHost : public test::FakeMemoListHost
+{
+public:
+    QString clockText(std::optional<double> s) const override
+    {
+        return s ? QString::number(*s) : QStringLiteral("\u2013");
+    }
+    QString dateTimeText(const QDateTime &) const override { return QStringLiteral("1 Mar"); }
+};
 
 class MemoLists : public test::DesignTest
 {
@@ -77,20 +89,11 @@ protected:
         return {memo("a", "Alpha", 50), memo("b", "Bravo", 40), memo("n1", "Night drive", 30),
                 memo("n2", "Night drive 2", 20), memo("s1", "Summer", 10)};
     }
-    MemoListHooks hooks() const
-    {
-        MemoListHooks h;
-        h.clockText = [](std::optional<double> s) { return s ? QString::number(*s) : QStringLiteral("\u2013"); };
-        h.dateTimeText = [](const QDateTime &) { return QStringLiteral("1 Mar"); };
-        h.inputBlocked = [this] { return blocked; };
-        h.typing = [] { return false; };
-        return h;
-    }
     // The All page's list of every memo, shown at 1000 × 600.
     MemoList &showList()
     {
         app->setTab(AppTab::all);
-        list = std::make_unique<MemoList>(*app, hooks(), true, std::nullopt);
+        list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
         list->setSections({MemoListSection{QStringLiteral("all"), std::nullopt, app->songs().allMemos()}});
         list->resize(1000, 600);
         list->show();
@@ -108,8 +111,8 @@ protected:
 
     FakeLibrary library;
     std::unique_ptr<AppModel> app;
+    ListHost host;
     std::unique_ptr<MemoList> list;
-    bool blocked = false;
 };
 
 // ---- the tick rules ---------------------------------------------------------------------------
@@ -323,7 +326,7 @@ TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
         QStringList ids;
         for (const Memo &m : memos)
             ids.append(m.id);
-        MemoList shown(*app, hooks(), !c.listSong, c.listSong);
+        MemoList shown(*app, host, !c.listSong, c.listSong);
         shown.setSections({MemoListSection{QStringLiteral("memos"), std::nullopt, memos}});
         shown.resize(900, 500);
         shown.show();
@@ -346,12 +349,18 @@ TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
 
 TEST_F(MemoLists, ASongsOwnListEndsWithItsShelfAndNoOtherListDoes)
 {
-    MemoListHooks withShelf = hooks();
-    withShelf.snippetShelf = [](const QUuid &, QWidget *parent) {
-        auto *shelf = new QWidget(parent);
-        shelf->setObjectName(QStringLiteral("shelf"));
-        return shelf;
-    };
+    // Every song's page has a shelf, named so it can be found.
+    class ShelfHost final : public ListHost
+    {
+    public:
+        bool showsSnippetShelf(const QUuid &) const override { return true; }
+        QWidget *snippetShelf(const QUuid &, QWidget *parent) override
+        {
+            auto *shelf = new QWidget(parent);
+            shelf->setObjectName(QStringLiteral("shelf"));
+            return shelf;
+        }
+    } withShelf;
     const struct
     {
         const char *name;
@@ -435,10 +444,10 @@ TEST_F(MemoLists, ArrowsMoveOneRowAtATimeWithoutWrapping)
     EXPECT_EQ(selected(), QSet<QString>{"s1"}) << "no wrap at the bottom";
     EXPECT_EQ(app->memoListArea().tickAnchor(), QStringLiteral("s1"));
     // Keys go to the window while a sheet covers the page.
-    blocked = true;
+    host.blocked = true;
     QTest::keyClick(&shown, Qt::Key_Up);
     EXPECT_EQ(selected(), QSet<QString>{"s1"});
-    blocked = false;
+    host.blocked = false;
     QTest::keyClick(&shown, Qt::Key_Up);
     EXPECT_EQ(selected(), QSet<QString>{"n2"});
 }
@@ -621,7 +630,7 @@ TEST_F(MemoLists, APressThatMovedOrWasClaimedIsNoClick)
 
 TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
 {
-    AllMemosView page(*app, hooks());
+    AllMemosView page(*app, host);
     page.resize(1100, 640);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -664,7 +673,7 @@ TEST_F(MemoLists, TheAllPageShowsTheHeardLineUnderAMatchAndNoneForEmptyOrOverlon
 {
     test::fake(app->listener()).lyrics().insert(QStringLiteral("b"), {HeardLine::example(QStringLiteral("hold on to the night"), 3)});
     test::fake(app->listener()).lyrics().insert(QStringLiteral("n1"), {HeardLine::example(QStringLiteral("driving home"), 1)});
-    AllMemosView page(*app, hooks());
+    AllMemosView page(*app, host);
     page.resize(1100, 640);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -703,7 +712,7 @@ TEST_F(MemoLists, TheAllPageShowsTheHeardLineUnderAMatchAndNoneForEmptyOrOverlon
     }
 
     app->memoListArea().setSearch(QStringLiteral("the night"));
-    MemoList songList(*app, hooks(), false, app->songs().state().songs.first().id);
+    MemoList songList(*app, host, false, app->songs().state().songs.first().id);
     songList.setSections({MemoListSection{QStringLiteral("song"), std::nullopt, app->songs().allMemos()}});
     songList.resize(1000, 600);
     songList.show();
@@ -766,7 +775,7 @@ TEST_F(MemoLists, TheAllPageDrawsCardsTicksAndTheBar)
             AppAppearance::shared().apply(dark);
             useScale(scale);
             app->memoListArea().clearTicks();
-            AllMemosView page(*app, hooks());
+            AllMemosView page(*app, host);
             page.resize(1100, 640);
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

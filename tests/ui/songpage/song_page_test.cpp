@@ -35,7 +35,9 @@
 #include "export/drag_render.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
+#include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
+#include "support/fake_song_page_host.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/tint.h"
@@ -62,6 +64,14 @@
 namespace vellory::testing {
 namespace {
 
+// The page's memo lists here: every length 0:30 and every date 5 Mar.
+class PageListHost final : public test::FakeMemoListHost
+{
+public:
+    QString clockText(std::optional<double>) const override { return QStringLiteral("0:30"); }
+    QString dateTimeText(const QDateTime &) const override { return QStringLiteral("5 Mar"); }
+};
+
 class SongPageTest : public test::DesignTest
 {
 protected:
@@ -86,19 +96,9 @@ protected:
         QDir(dataFolder()).removeRecursively();
         test::DesignTest::TearDown();
     }
-    SongPageHooks hooks()
-    {
-        SongPageHooks h;
-        h.memoList.clockText = [](std::optional<double>) { return QStringLiteral("0:30"); };
-        h.memoList.dateTimeText = [](const QDateTime &) { return QStringLiteral("5 Mar"); };
-        h.memoList.memoMenu = [](const Memo &, const std::optional<QUuid> &) { return BrandMenuItems{}; };
-        h.memoList.inputBlocked = [] { return false; };
-        h.memoList.typing = [] { return false; };
-        return h;
-    }
     std::unique_ptr<SongDetail> page(const QString &name)
     {
-        auto p = std::make_unique<SongDetail>(*app, songID(name), hooks());
+        auto p = std::make_unique<SongDetail>(*app, songID(name), pages);
         p->resize(1000, 700);
         return p;
     }
@@ -112,6 +112,8 @@ protected:
 
     FakeLibrary library;
     std::unique_ptr<AppModel> app;
+    PageListHost lists;
+    test::FakeSongPageHost pages{lists};
 };
 
 // ---- the page ---------------------------------------------------------------------------------
@@ -140,7 +142,7 @@ TEST_F(SongPageTest, TheEmptyPageLineByTheTable)
         SCOPED_TRACE(c.name);
         app->goodBitsModel().setJunkReasons(c.junk ? JunkReasons{{QStringLiteral("a1"), QStringLiteral("Silence")}}
                                                    : JunkReasons{});
-        SongDetail p(*app, c.pinned, hooks());
+        SongDetail p(*app, c.pinned, pages);
         EXPECT_EQ(p.emptyLine(), c.line);
     }
 }
@@ -300,7 +302,7 @@ TEST_F(SongPageTest, APageFadingInIsDrawnAsTheWholeFadeDrawsIt)
         QPalette palette = under.palette();
         palette.setColor(QPalette::Window, QColor(20, 120, 60));
         under.setPalette(palette);
-        SongDetail *p = new SongDetail(*app, songID("Ashes"), hooks(), &under);
+        SongDetail *p = new SongDetail(*app, songID("Ashes"), pages, &under);
         p->setGeometry(under.rect());
         under.show();
         QCoreApplication::processEvents();
@@ -337,7 +339,7 @@ class SongsScreenTest : public SongPageTest
 protected:
     std::unique_ptr<SongsScreen> screen()
     {
-        auto s = std::make_unique<SongsScreen>(*app, std::make_unique<test::FakeSongsScreenHost>(resortAnswer), hooks());
+        auto s = std::make_unique<SongsScreen>(*app, std::make_unique<test::FakeSongsScreenHost>(resortAnswer), pages);
         grid = new QWidget;
         grid->setObjectName(QStringLiteral("Grid"));
         s->keepPage(AppTab::songs, grid);
@@ -678,7 +680,7 @@ TEST_F(SongPageTest, LooseIdeasCanListOnlyTheMemosThatMightBelongToASong)
     app->songs().setState(sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"})}, {"l1", "x1"}));
     app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
                                 memo("l1", "Loose", 5), memo("x1", "Other loose", 6)});
-    SongDetail p(*app, SongsModel::looseIdeasID(), hooks());
+    SongDetail p(*app, SongsModel::looseIdeasID(), pages);
     EXPECT_FALSE(p.filterButton()) << "no memo might belong to a song: no button";
     ConnectionsFile file;
     Connection link;
@@ -852,7 +854,7 @@ TEST_F(SongPageFinishTest, TheFinishStripStandsOnlyOnThePickedUnfinishedSongsPag
         EXPECT_EQ(p->finishStrip()->isVisible(), c.shows);
     }
     app->finish().markNotFinished(ashes);
-    SongDetail loose(*app, SongsModel::looseIdeasID(), hooks());
+    SongDetail loose(*app, SongsModel::looseIdeasID(), pages);
     ASSERT_TRUE(loose.band());
     EXPECT_FALSE(loose.finishStrip()) << "Loose ideas is no song to finish";
 }
@@ -915,7 +917,7 @@ TEST_F(SongPageFinishTest, TheBandsMenuAndHelpButton)
     QTest::mouseRelease(name, Qt::LeftButton, {}, QPoint(9, 5));
     EXPECT_FALSE(app->detail());
 
-    SongDetail loose(*app, SongsModel::looseIdeasID(), hooks());
+    SongDetail loose(*app, SongsModel::looseIdeasID(), pages);
     ASSERT_TRUE(loose.band());
     EXPECT_TRUE(loose.band()->headingMenuItems().isEmpty());
     EXPECT_FALSE(loose.band()->helpFinishButton());
@@ -1090,7 +1092,7 @@ TEST_F(SongPageFinishTest, APressOnTheNameClicksOrDragsTheSongOutByHowFarItMoves
         SCOPED_TRACE(c.name);
         app->setDetail(std::nullopt);
         setLastMemoDrag(std::nullopt);
-        SongDetail p(*app, c.loose ? SongsModel::looseIdeasID() : songID("Ashes"), hooks());
+        SongDetail p(*app, c.loose ? SongsModel::looseIdeasID() : songID("Ashes"), pages);
         p.resize(1000, 700);
         p.show();
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "support/fake_song_view_host.h"
 #include "playback/waveform_overview.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_director.h"
@@ -43,6 +44,13 @@ Song emptySong()
     return kept;
 }
 
+// The cards' host here: one short day range for every song.
+class CardHost final : public test::FakeSongViewHost
+{
+public:
+    QString dayRange(const QDateTime &, const QDateTime &) const override { return QStringLiteral("1 Mar"); }
+};
+
 class SongViews : public test::DesignTest
 {
 protected:
@@ -67,24 +75,16 @@ protected:
         AppAppearance::shared().apply(false);
         test::DesignTest::TearDown();
     }
-    SongViewHooks hooks() const
-    {
-        SongViewHooks h;
-        h.dayRange = [](const QDateTime &, const QDateTime &) { return QStringLiteral("1 Mar"); };
-        h.inputBlocked = [this] { return blocked; };
-        h.typing = [] { return false; };
-        return h;
-    }
     std::unique_ptr<SongCard> card(const QString &name, int width = 300)
     {
-        auto c = std::make_unique<SongCard>(*app, songID(name), hooks());
+        auto c = std::make_unique<SongCard>(*app, songID(name), host);
         c->resize(width, c->sizeHint().height());
         return c;
     }
 
     FakeLibrary library;
     std::unique_ptr<AppModel> app;
-    bool blocked = false;
+    CardHost host;
 };
 
 // ---- colours ---------------------------------------------------------------------------
@@ -220,10 +220,10 @@ TEST_F(SongViews, ACardShowsItsSongAndActs)
     // Return opens, Space plays, both left alone while input is blocked.
     app->backFromSongPage();
     ashes->setFocus();
-    blocked = true;
+    host.blocked = true;
     QTest::keyClick(ashes.get(), Qt::Key_Return);
     EXPECT_FALSE(app->showingSongPage());
-    blocked = false;
+    host.blocked = false;
     QTest::keyClick(ashes.get(), Qt::Key_Return);
     EXPECT_TRUE(app->showingSongPage());
 }
@@ -382,7 +382,7 @@ TEST_F(SongViews, QuietTilesSayWhatTheyHold)
 
 TEST_F(SongViews, TheGridPageShowsSongsInTheChosenOrderAndTheTiles)
 {
-    SongsGridPage page(*app, hooks());
+    SongsGridPage page(*app, host);
     page.resize(1200, 900);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
@@ -423,7 +423,7 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     writeState(QStringLiteral("sort.json"), sortOf(songs));
     app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     app->songs().takeInLibrary(memos);
-    SongsGridPage page(*app, hooks());
+    SongsGridPage page(*app, host);
     page.resize(1200, 800);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
