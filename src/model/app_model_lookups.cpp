@@ -1,20 +1,13 @@
 // Answers about a memo's listening results: key and tempo at their judged confidence, the
-// sound labels shown, chapters, whether its stems can be played, the song it looks like.
+// sound labels shown, chapters, whether its stems can be played.
 #include "analysis/features/musical_key.h"
 #include "analysis/listening/part_names.h"
 #include "analysis/listening/sound_label_rules.h"
 #include "analysis/stems/stem_model.h"
 #include "model/app_model.h"
 #include "model/app_model_private.h"
-#include "model/arrivals/arrivals_model.h"
-#include "model/finish/finish_model.h"
-#include "model/notes/notes_model.h"
 #include "model/parts/parts_model.h"
-#include "model/relations/relations_model.h"
-#include "model/songspage/songs_page_model.h"
-#include "songs/song_naming.h"
 #include "songs/songs_model.h"
-#include "store/state_file.h"
 
 #include <algorithm>
 #include <cmath>
