@@ -6,6 +6,7 @@
 #include "frame_times.h"
 #include "analysis/connections/connection.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -67,8 +68,8 @@ struct Library
             c.id = Connection::makeID(c.kind, c.memoA, Connection::songKey(song.id));
             file.connections << c;
         }
-        model->setConnectionsReady(true);
-        model->setConnectionsFile(file);
+        model->relations().setConnectionsReady(true);
+        model->relations().setConnectionsFile(file);
         for (int i = 0; i < memos.size(); ++i)
             test::fake(model->listener()).keptLabels().insert(memos[i].id, {QStringLiteral("Label %1").arg(i % 60)});
     }

@@ -1,6 +1,7 @@
 // Matching 20 new memos against a library of 5,000 memos in 400 songs on one core: names,
 // sound (precomputed connections), recording times and the play log (goal 100 ms).
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
 #include "platform/clock.h"
@@ -95,8 +96,8 @@ void BM_MatchTwentyArrivals(benchmark::State &state)
     AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
     model.songs().takeInLibrary(lib.memos);
     model.songs().setState(lib.sort);
-    model.setConnectionsFile(lib.connections);
-    model.setConnectionsReady(true);
+    model.relations().setConnectionsFile(lib.connections);
+    model.relations().setConnectionsReady(true);
     model.newMemos().markArrived(lib.fresh, clock.now());
     for (int p = 0; p < PlayLog::kKept; ++p)
         model.arrivals().playLog().add(lib.sort.songs[p * 3].id, clock.now().addSecs(-60LL * 90 * (PlayLog::kKept - p)));

@@ -3,6 +3,7 @@
 // every vector rebuilt, every memo's three nearest found, the connections read.
 // Target: at most 200 ms.
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/map_state.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -117,7 +118,7 @@ Library makeLibrary(Clock &clock)
         c.id = Connection::makeID(c.kind, loose, Connection::songKey(*c.songB));
         connections.connections << c;
     }
-    lib.app->setConnectionsFile(connections);
+    lib.app->relations().setConnectionsFile(connections);
     return lib;
 }
 

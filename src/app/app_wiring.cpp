@@ -33,6 +33,7 @@
 #include "ui/tour/tour_keys.h"
 #include "ui/tour/tour_overlay.h"
 #include "model/tour/tour_state.h"
+#include "model/playing/playing_model.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -167,7 +168,7 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     // The guided tour draws over the main window's root view.
     new TourOverlay(m_model, mainWindow()->rootView());
     // The export's folder panel opens over the main window.
-    m_model.songExporter().chooseFolder = [main = QPointer<QWidget>(main)](const QString &start) {
+    m_model.playing().songExporter().chooseFolder = [main = QPointer<QWidget>(main)](const QString &start) {
         return chooseExportFolder(main, start);
     };
     // The export sheet comes up over the main window when the export command runs.
@@ -194,7 +195,7 @@ AppWiring::~AppWiring()
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;
     m_model.study().pasteboard.changeCount = nullptr;
-    m_model.songExporter().chooseFolder = nullptr;
+    m_model.playing().songExporter().chooseFolder = nullptr;
 }
 
 MainWindow *AppWiring::mainWindow() const { return static_cast<MainWindow *>(m_main.data()); }

@@ -7,6 +7,7 @@
 #include "model/study/export_actions.h"
 #include "songs/songs_model.h"
 #include "ui/export/export_sheet.h"
+#include "model/playing/playing_model.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ namespace vellory {
 
 ExportSheetPlacing::ExportSheetPlacing(AppModel &model, QWidget *host) : QObject(host), m_model(model), m_host(host)
 {
-    connect(&model.songExporter(), &Exporter::phaseChanged, this, &ExportSheetPlacing::sync);
+    connect(&model.playing().songExporter(), &Exporter::phaseChanged, this, &ExportSheetPlacing::sync);
     connect(&model.recentlyDeleted(), &RecentlyDeletedModel::showingDeletedWarningChanged, this,
             &ExportSheetPlacing::sync);
     sync();
@@ -22,7 +23,7 @@ ExportSheetPlacing::ExportSheetPlacing(AppModel &model, QWidget *host) : QObject
 
 void ExportSheetPlacing::sync()
 {
-    Exporter &exporter = m_model.songExporter();
+    Exporter &exporter = m_model.playing().songExporter();
     // The rescue's warning shows the copy itself; the chooser stays down under it.
     const bool wanted = exporter.isActive() && !m_model.recentlyDeleted().showingDeletedWarning();
     if (wanted && !m_sheet) {
@@ -32,14 +33,14 @@ void ExportSheetPlacing::sync()
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(content, &ExportSheet::confirmed, this, [this] {
             // The chooser's song, read before the run replaces the phase.
-            const std::optional<QUuid> song = m_model.songExporter().phase().songID;
+            const std::optional<QUuid> song = m_model.playing().songExporter().phase().songID;
             startExport(m_model, song);
         });
         connect(content, &ExportSheet::closed, m_sheet.data(), &QDialog::close);
         // Closed by any means: a chooser or a finished run is put away; a run goes on.
         connect(m_sheet.data(), &QDialog::finished, this, [this] {
             m_sheet = nullptr;
-            m_model.songExporter().dismiss();
+            m_model.playing().songExporter().dismiss();
         });
         m_sheet->open();
     } else if (!wanted) {

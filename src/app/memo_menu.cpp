@@ -115,7 +115,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     items.append(memoMenuAction(QStringLiteral("What fits this?"), BrandIcon::magnifierQuestion(), [weak, id] {
         if (!weak)
             return;
-        weak->setWhatFitsFor(id);
+        weak->relations().setWhatFitsFor(id);
         weak->setDetail(Detail::memo(id));
     }));
     const QSet<QString> unseen = model.newMemos().unseenIDs();

@@ -79,7 +79,6 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     Q_ASSERT(m_listener && m_player);
     m_connectionsUI.attach(m_clock, m_defaults, desktop());
     readStateFiles();
-    songExporter();
     study();
     makeAreas();
     m_tour = std::make_unique<TourState>(m_clock, desktop());
@@ -99,9 +98,7 @@ AppModel::~AppModel() = default;
 
 // ---- the plain fields, kept in the private state -------------------------------------------
 
-const ConnectionsFile &AppModel::connectionsFile() const { return d->m_connectionsFile; }
 const QList<Screen> &AppModel::screenHistory() const { return d->m_screenHistory; }
-int AppModel::connectionsRevision() const { return d->m_connectionsRevision; }
 const TidiedFile &AppModel::tidied() const { return d->m_tidied; }
 bool AppModel::weekCardDue() const { return d->m_weekCardDue; }
 const QSet<QString> &AppModel::pendingAutoNames() const { return d->m_pendingAutoNames; }
@@ -124,11 +121,6 @@ MapState &AppModel::mapState()
 
 void AppModel::readStateFiles()
 {
-    // connections.json: whole at version 5; of another version only the user's answers stay.
-    const QString connectionsLocation = stateFileLocation(QStringLiteral("connections.json"));
-    if (const std::optional<QByteArray> bytes = detail::readWholeFile(connectionsLocation))
-        d->m_connectionsFile = readConnectionsFile(*bytes, connectionsLocation);
-
     m_progress = loadProgressFile();
     d->m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
 
@@ -151,13 +143,6 @@ void AppModel::setImportOnly(const bool &value)
 {
     setIfChanged(this, m_importOnly, value, &AppModel::importOnlyChanged);
     m_songs->setVoiceMemosUnread(value);
-}
-
-void AppModel::setConnectionsFile(const ConnectionsFile &file)
-{
-    d->m_connectionsFile = file;
-    Q_EMIT connectionsFileChanged();
-    ++d->m_connectionsRevision;
 }
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 // The one model of the app: the screen and page shown, the side panel, messages and toasts,
-// memo sorting and filtering, notes, song parts and colours, the kept connections answers,
-// and the launch, load and refresh of the library. A façade over what it owns: the songs
-// model, the Listener, the player and the exporter (the app puts the real Listener and player
-// behind their seams; tests hand in-memory ones). Main thread
+// memo sorting and filtering, notes, song parts and colours, and the launch, load and
+// refresh of the library. A façade over what it owns: the songs model, the Listener, the
+// player and the areas (the app puts the real Listener and player behind their seams; tests
+// hand in-memory ones). Main thread
 // only; observed fields tell their signal only when the value really changed.
 #include "analysis/features/judged_analysis.h"
 #include "analysis/stems/chapter.h"
@@ -18,7 +18,6 @@
 #include "model/page_key.h"
 #include "model/parts/part_records.h"
 #include "model/arrivals/new_memos.h"
-#include "model/what_fits.h"
 #include "platform/observable.h"
 #include "songs/song_style.h"
 #include "songs/songs_model.h"
@@ -45,7 +44,6 @@ namespace vellory {
 class AppModelPrivate;
 class Clock;
 class Defaults;
-class Exporter;
 class GoodBitsModel;
 class GoodBitsLinks;
 class SongsModel;
@@ -159,13 +157,9 @@ public:
     VELLORY_OBSERVED(std::optional<QUuid>, openDemoID, setOpenDemoID)
     VELLORY_OBSERVED(std::optional<QString>, laterMessage, setLaterMessage)
     VELLORY_OBSERVED(std::optional<Detail>, detail, setDetail)
-    // The memo whose "What fits this?" list is open; at most one in the whole app.
-    VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
-    VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
     VELLORY_OBSERVED(int, voiceMemoCount, setVoiceMemoCount, 0)
     // Titles of the memos Voice Memos lists whose recording is not in the folder (last read).
     VELLORY_OBSERVED(QStringList, withoutRecording, setWithoutRecording)
-    VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
     VELLORY_OBSERVED(ProgressFile, progress, setProgress)
     VELLORY_OBSERVED(bool, showingBigPlayer, setShowingBigPlayer, false)
     VELLORY_OBSERVED(std::optional<QDateTime>, lastChecked, setLastChecked)
@@ -174,14 +168,8 @@ public:
     VELLORY_OBSERVED(int, namingRevision, setNamingRevision, 0)
 
 public:
-    // Has no equality: every store notifies and raises connectionsRevision.
-    const ConnectionsFile &connectionsFile() const;
-    void setConnectionsFile(const ConnectionsFile &file);
-    Q_SIGNAL void connectionsFileChanged();
-
     // ---- plain fields ---------------------------------------------------------------------
     const QList<Screen> &screenHistory() const;
-    int connectionsRevision() const;
     const TidiedFile &tidied() const;
     bool weekCardDue() const;
     const QSet<QString> &pendingAutoNames() const;
@@ -212,20 +200,6 @@ public:
     QList<LabelCount> labelCounts() const;
     QList<Chapter> chapters(const Memo &memo) const;
     bool hasStems(const QString &memoID);
-    // Before the connections are ready, nothing; then memo-to-song connections.
-    QHash<QString, QUuid> connectedMemos() const;
-    std::optional<std::pair<QUuid, QString>> looksLikeSong(const QString &memoID) const;
-    void carrySongIDs(const QList<Song> &oldSongs);
-    void moveMemo(const QString &memoID, const QUuid &songID);
-    // Old song id to the current song that inherits it, as the carry rules match them.
-    QHash<QUuid, QUuid> matchOldSongs(const QList<Song> &oldSongs, bool skipSameName) const;
-    // The 1-based place of a memo in its song (or in Loose ideas) and the song.
-    std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
-
-    // ---- after a fresh sort ------------------------------------------------------------------
-    // Carries what belongs to a song (notes, colour, finished mark, naming style) to its new song.
-    void carrySongExtras(const QList<Song> &oldSongs);
-    bool isFinished(const QUuid &songID) const;
 
     // ---- navigation ------------------------------------------------------------------------
     // What the main area shows; two equal keys are the same page.
@@ -261,12 +235,6 @@ public:
     // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
     FinishModel &finish();
 
-    // ---- sharing ------------------------------------------------------------------------------
-    // The export sheet is open or working: the exporter's phase is anything but idle.
-    bool exportOpen() const;
-    // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
-    QList<WhatFitsEntry> whatFits(const QString &memoID);
-
     // ---- change signals (app_model_relay.cpp) --------------------------------------------------
     // Any observed field of the model, its songs model and selection, the connections page
     // state, the exporter or the tidy model changed.
@@ -274,9 +242,6 @@ public:
     // The player loaded, switched or unloaded a memo.
     Q_SIGNAL void loadedMemoChanged();
 
-    // ---- export and drag-out (the actions are in export_actions.h) -----------------------------
-    // The one song exporter; its phase opens the export sheet.
-    Exporter &songExporter();
     Defaults &defaults() const { return m_defaults; }
     const AppServices &services() const { return m_services; }
     const AppStores &stores() const { return m_stores; }
@@ -331,7 +296,6 @@ private:
     std::unique_ptr<GoodBitsModel> m_goodBits;
     std::unique_ptr<TidyLinks> m_tidyLinks; // made with the component, gone after it
     std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
-    Exporter *m_songExporter = nullptr; // a child of the model, made with it
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
@@ -347,6 +311,10 @@ private:
     std::unique_ptr<PartsModel> m_parts;
     std::unique_ptr<NotesLinks> m_notesLinks;
     std::unique_ptr<NotesModel> m_notes;
+    // Goes before the player its hearing session plays on, after Recently Deleted, which rescues
+    // memos through its exporter.
+    std::unique_ptr<PlayingLinks> m_playingLinks;
+    std::unique_ptr<PlayingModel> m_playing;
     std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;
     std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
     std::unique_ptr<FirstRunLinks> m_firstRunLinks;
@@ -355,9 +323,6 @@ private:
     std::unique_ptr<NavigationModel> m_navigation;
     std::unique_ptr<ArrivalsLinks> m_arrivalsLinks;
     std::unique_ptr<ArrivalsModel> m_arrivals;
-    // Goes before the player its hearing session plays on.
-    std::unique_ptr<PlayingLinks> m_playingLinks;
-    std::unique_ptr<PlayingModel> m_playing;
     std::unique_ptr<SongsPageLinks> m_songsPageLinks;
     std::unique_ptr<SongsPageModel> m_songsPage;
     std::unique_ptr<RelationsLinks> m_relationsLinks;

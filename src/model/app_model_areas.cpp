@@ -94,7 +94,7 @@ public:
         if (m_app.navigation().showingWhatHappened() || m_app.navigation().showingWrapped() || m_app.isLoadingSongs())
             return true;
         // Our sheets are attached to the main window; the export sheet and the resort question too.
-        bool sheet = m_app.navigation().sheetAttached() || m_app.exportOpen() || m_app.arrivals().confirmingResort();
+        bool sheet = m_app.navigation().sheetAttached() || m_app.playing().exportOpen() || m_app.arrivals().confirmingResort();
         for (AppSheet which : kAllAppSheets)
             sheet = sheet || m_app.windows().sheetShowing(which);
         return sheet || m_app.navigation().menuOpen() || m_app.navigation().introUp();
@@ -105,7 +105,7 @@ public:
     void wireExporter() override { vellory::wireExporter(m_app); }
     ExportItem rescueItem(const Memo &memo, bool embed) override
     {
-        const auto [position, song] = m_app.songAndPosition(memo.id);
+        const auto [position, song] = m_app.songsPage().songAndPosition(memo.id);
         ExportItem item;
         item.source = memo.url;
         item.folderName = safeFileName(song ? m_app.songs().songName(*song) : QStringLiteral("Loose ideas"));
@@ -165,8 +165,8 @@ public:
     }
     void forgetSortedState() override
     {
-        m_app.setConnectionsFile(ConnectionsFile{});
-        m_app.setConnectionsReady(false);
+        m_app.relations().setConnectionsFile(ConnectionsFile{});
+        m_app.relations().setConnectionsReady(false);
         m_app.arrivals().setArrivals({});
         m_app.setPendingAutoNames({});
         m_app.arrivals().dropPendingBatchToast();
@@ -238,7 +238,7 @@ public:
     {
         m_app.cornerCards().showActionToast(text, token, songID);
     }
-    bool connectionsReady() const override { return m_app.connectionsReady(); }
+    bool connectionsReady() const override { return m_app.relations().connectionsReady(); }
     QList<Connection> connectionsOfMemo(const QString &memoID) override
     {
         return m_app.relations().connections().connectionsOfMemo(memoID);
@@ -308,14 +308,12 @@ public:
     }
     void touchPickUp(const QUuid &songID) override { m_app.finish().pickUpStore().touch(songID, QDateTime::currentDateTime()); }
     void logSongPlay(const Memo &memo) override { m_app.arrivals().logSongPlay(memo); }
-    void markPlayedSeen(const QString &memoID) override
+    bool markSeenIfNew(const QString &memoID) override
     {
-        if (m_app.newMemos().isUnseen(memoID)) {
-            m_app.newMemos().markSeen({memoID});
-            m_app.setNewlyPlayed(memoID);
-        } else if (m_app.newlyPlayed() && *m_app.newlyPlayed() != memoID) {
-            m_app.setNewlyPlayed(std::nullopt);
-        }
+        if (!m_app.newMemos().isUnseen(memoID))
+            return false;
+        m_app.newMemos().markSeen({memoID});
+        return true;
     }
     bool exportPossible() const override
     {
@@ -325,7 +323,6 @@ public:
     {
         return m_app.navigation().closePanelIfNarrow(std::move(then));
     }
-    Exporter &exporter() override { return m_app.songExporter(); }
 
 private:
     AppModel &m_app;
@@ -428,7 +425,7 @@ public:
     {
         return m_app.relations().takesModel().bestTakePicksOfSong(songID);
     }
-    bool isFinished(const QUuid &songID) const override { return m_app.isFinished(songID); }
+    bool isFinished(const QUuid &songID) const override { return m_app.finish().isFinished(songID); }
     FinishLine::Progress finishProgress(const QUuid &songID) override { return m_app.finish().finishProgress(songID); }
     QList<std::pair<QUuid, FinishLine::Progress>> closestToDone() override { return m_app.finish().closestToDone(); }
     Screen screen() const override { return m_app.screen(); }
@@ -442,6 +439,15 @@ public:
     }
     void refreshJunkReasons() override { m_app.listening().refreshJunkReasons(); }
     void refreshMap() override { m_app.mapState().refresh(m_app); }
+    const ConnectionsFile &connectionsFile() const override { return m_app.relations().connectionsFile(); }
+    void setConnectionsFile(const ConnectionsFile &file) override { m_app.relations().setConnectionsFile(file); }
+    NotesModel &notes() override { return m_app.notes(); }
+    const ProgressFile &progressFile() const override { return m_app.progress(); }
+    void setProgressFile(const ProgressFile &progress) override { m_app.setProgress(progress); }
+    bool isFinishedWith(const ProgressFile &progress, const QUuid &songID) const override
+    {
+        return m_app.finish().isFinishedWith(progress, songID);
+    }
 
 private:
     AppModel &m_app;
@@ -471,6 +477,12 @@ public:
     }
     ListenerSeam &listener() override { return m_app.listener(); }
     void showActionToast(const QString &text, const QUuid &token) override { m_app.cornerCards().showActionToast(text, token); }
+    std::optional<QUuid> arrivalSongHint(const Memo &memo) override
+    {
+        if (const auto byLog = m_app.arrivals().matchByPlayLog(memo))
+            return byLog->first;
+        return m_app.arrivals().nameHintSong(memo);
+    }
 
 private:
     // The in-memory Listener of tests holds no kept melody, chords or features: those answer empty.
@@ -479,9 +491,9 @@ private:
     public:
         explicit Connections(AppModel &app) : m_app(app) {}
 
-        const ConnectionsFile &file() const override { return m_app.d->m_connectionsFile; }
-        void storeFile(const ConnectionsFile &file) override { m_app.setConnectionsFile(file); }
-        int revision() const override { return m_app.d->m_connectionsRevision; }
+        const ConnectionsFile &file() const override { return m_app.relations().connectionsFile(); }
+        void storeFile(const ConnectionsFile &file) override { m_app.relations().setConnectionsFile(file); }
+        int revision() const override { return m_app.relations().connectionsRevision(); }
         bool listenerIdle() const override { return m_app.m_listener->isIdle(); }
         std::optional<QStringList> keptLabels(const QString &id) const override
         {
@@ -638,14 +650,14 @@ public:
     QCoro::Task<void> checkConnections() override { return m_app.relations().connections().checkConnections(); }
     void markConnectionsSettled() override { m_app.relations().connections().markConnectionsSettled(); }
     QCoro::Task<void> logConnectionSpread() override { return m_app.relations().connections().logConnectionSpread(); }
-    void setConnectionsReady(bool ready) override { m_app.setConnectionsReady(ready); }
+    void setConnectionsReady(bool ready) override { m_app.relations().setConnectionsReady(ready); }
     void refreshGoodBitsJunkReasons() override { m_app.goodBitsModel().refreshJunkReasons(); }
     void nameWaitingMemos() override { m_app.tidyModel().nameWaitingMemos(); }
     void settleArrivals() override { m_app.arrivals().settleArrivalsStep(); }
     void firstListenFinished() override { m_app.firstRun().firstListenFinished(); }
     void checkMilestones() override { m_app.finish().checkMilestones(); }
     void logLibrarySummary() override { m_app.finish().logLibrarySummary(); }
-    QHash<QString, QUuid> connectedMemos() const override { return m_app.connectedMemos(); }
+    QHash<QString, QUuid> connectedMemos() const override { return m_app.relations().connectedMemos(); }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
     std::optional<AnalysisResult> analysisWithUnsure(const Memo &memo) override { return m_app.analysisWithUnsure(memo); }
     void startEvalRun() override { startEvalRunHook(m_app); }
@@ -745,12 +757,12 @@ public:
     PageKey currentPage() const override { return m_app.currentPage(); }
     bool removeAsked() const override { return m_app.songsPage().removeRequest().has_value(); }
     void dropRemoveQuestion() override { m_app.songsPage().setRemoveRequest(std::nullopt); }
-    bool exportOpen() const override { return m_app.exportOpen(); }
+    bool exportOpen() const override { return m_app.playing().exportOpen(); }
     bool panelOpen() const override { return m_app.detail().has_value(); }
     void closePanel() override { m_app.setDetail(std::nullopt); }
     qint64 shownConnections() const override
     {
-        return m_app.connectionsReady() ? m_app.d->m_connectionsFile.connections.size() : 0;
+        return m_app.relations().connectionsReady() ? m_app.relations().connectionsFile().connections.size() : 0;
     }
     void showSongsTab() override { m_app.storeTab(AppTab::songs); }
     void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
@@ -767,8 +779,10 @@ void AppModel::makeAreas()
     m_parts = std::make_unique<PartsModel>(*m_songs, *m_partsLinks);
     m_notesLinks = std::make_unique<AppNotesLinks>(*this);
     m_notes = std::make_unique<NotesModel>(m_clock, *m_songs, *m_notesLinks);
+    m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
+    m_playing = std::make_unique<PlayingModel>(m_defaults, *m_songs, m_services.convertToM4A, *m_playingLinks);
     m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
-    m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(m_clock, m_defaults, *m_songs, songExporter(),
+    m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(m_clock, m_defaults, *m_songs, m_playing->songExporter(),
                                                                *m_recentlyDeletedLinks);
     m_firstRunLinks = std::make_unique<AppFirstRunLinks>(*this);
     m_firstRun = std::make_unique<FirstRunModel>(m_clock, m_defaults, *m_songs, *m_firstRunLinks);
@@ -777,8 +791,6 @@ void AppModel::makeAreas()
     m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
     m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, m_services.folderSignature,
                                                  *m_arrivalsLinks);
-    m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
-    m_playing = std::make_unique<PlayingModel>(m_defaults, *m_songs, m_services.convertToM4A, *m_playingLinks);
     m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
     m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, naming(),
                                                    *m_songsPageLinks);
@@ -802,5 +814,7 @@ void AppModel::makeAreas()
 }
 
 QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }
+const ConnectionsFile &connectionsFileOf(AppModel &app) { return app.relations().connectionsFile(); }
+void setConnectionsFileOf(AppModel &app, const ConnectionsFile &file) { app.relations().setConnectionsFile(file); }
 
 } // namespace vellory

@@ -15,6 +15,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/connections/connections_model.h"
 #include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/pool_job.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -411,18 +412,18 @@ QCoro::Task<> AppModel::sortIfWaiting()
 
 void AppModel::sortAgainFromScratch()
 {
-    ConnectionsFile file = d->m_connectionsFile;
+    ConnectionsFile file = m_relations->connectionsFile();
     file.settled.reset();
-    setConnectionsFile(file);
+    m_relations->setConnectionsFile(file);
     file.connections.clear();
-    setConnectionsFile(file);
-    saveStateFile(d->m_connectionsFile, QStringLiteral("connections.json"));
+    m_relations->setConnectionsFile(file);
+    saveStateFile(m_relations->connectionsFile(), QStringLiteral("connections.json"));
     setDetail(std::nullopt);
     const QList<Song> oldSongs = m_songs->state().songs;
     // A big change on the user's behalf: its card offers the Undo.
     tidyModel().withBigChangeCard(QStringLiteral("Sorted again from scratch."), [this] { m_songs->sortAgainFromScratch(); });
-    carrySongExtras(oldSongs);
-    carrySongIDs(oldSongs);
+    m_songsPage->carrySongExtras(oldSongs);
+    m_songsPage->carrySongIDs(oldSongs);
 }
 
 } // namespace vellory

@@ -18,8 +18,6 @@ class AppModelPrivate
 {
 public:
     QList<Screen> m_screenHistory{Screen::starting};
-    ConnectionsFile m_connectionsFile;
-    int m_connectionsRevision = 0;
     TidiedFile m_tidied;
     bool m_weekCardDue = true;
     QSet<QString> m_pendingAutoNames;

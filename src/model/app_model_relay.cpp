@@ -13,6 +13,7 @@
 #include "model/notes/notes_model.h"
 #include "model/parts/parts_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/change_relay.h"
@@ -30,7 +31,7 @@ void AppModel::relayChanges()
     relayChangedSignals(&m_songs->selection(), this, relay);
     relayChangedSignals(&m_connectionsUI, this, relay);
     // The export sheet's phase counts as a sheet up.
-    relayChangedSignals(&songExporter(), this, relay);
+    relayChangedSignals(&m_playing->songExporter(), this, relay);
     // Names prepared and style picks redraw the tidy views.
     relayChangedSignals(&tidyModel(), this, relay);
     // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
@@ -44,6 +45,8 @@ void AppModel::relayChanges()
     relayChangedSignals(m_arrivals.get(), this, relay);
     // The hear bar, the song page and the playback keys re-read the hearing session on changed().
     connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
+    // The playback bar shows the new memo played last as new.
+    relayChangedSignals(m_playing.get(), this, relay);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
     relayChangedSignals(m_songsPage.get(), this, relay);
     // The detail panels re-read memo and song notes on changed().
@@ -51,6 +54,9 @@ void AppModel::relayChanges()
     // The song page's sections by part, the memo panel's parts and the label counts on the All
     // and Sounds pages re-read the chosen parts on changed().
     relayChangedSignals(m_parts.get(), this, relay);
+    // The kept connections, whether they are ready and the open "What fits this?" list show on
+    // the Connections page, the cards and the memo panel, which re-read them on changed().
+    relayChangedSignals(m_relations.get(), this, relay);
     // The toast bar, the corner stack and Home re-read the toast and the corner card on changed().
     relayChangedSignals(m_cornerCards.get(), this, relay);
     // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().

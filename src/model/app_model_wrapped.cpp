@@ -123,7 +123,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     };
     QList<Ranked> unfinished;
     for (const PeriodSong &song : periodSongs) {
-        if (model.isFinished(song.id)) {
+        if (model.finish().isFinished(song.id)) {
             ++stats.songsFinished;
             continue;
         }

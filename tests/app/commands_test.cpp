@@ -4,6 +4,7 @@
 #include "app_under_test.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -145,13 +146,13 @@ TEST_F(CommandsTest, ActionsCheckTheBlockAgainWhenTheyRun)
     for (const char *text : {"New song", "Export…", "Songs"})
         trigger(text);
     EXPECT_EQ(songCount(), 0);
-    EXPECT_FALSE(app->exportOpen());
+    EXPECT_FALSE(app->playing().exportOpen());
     EXPECT_EQ(app->tab(), AppTab::home);
     app->navigation().setMenuOpen(false);
     trigger("New song");
     EXPECT_EQ(songCount(), 1);
     trigger("Export…");
-    EXPECT_TRUE(app->exportOpen());
+    EXPECT_TRUE(app->playing().exportOpen());
 }
 
 TEST_F(CommandsTest, SettingsClosesTheMemoScreenFirst)

@@ -71,17 +71,17 @@ TEST_F(ExportSheetPlacingTest, TheExportCommandBringsTheSheetUpAndCancelPutsItAw
     model->playing().askExport(std::nullopt);
     ASSERT_NE(placing->sheet(), nullptr);
     EXPECT_NE(placing->sheet()->findChild<ExportSheet *>(), nullptr);
-    EXPECT_TRUE(model->exportOpen());
+    EXPECT_TRUE(model->playing().exportOpen());
 
     QTest::mouseClick(button("secondary"), Qt::LeftButton);
     EXPECT_TRUE(sheetDown());
-    EXPECT_FALSE(model->exportOpen());
+    EXPECT_FALSE(model->playing().exportOpen());
 }
 
 TEST_F(ExportSheetPlacingTest, ConfirmStartsTheExportWhichAsksForAPlace)
 {
     QStringList asked;
-    model->songExporter().chooseFolder = [&asked](const QString &startIn) -> std::optional<QString> {
+    model->playing().songExporter().chooseFolder = [&asked](const QString &startIn) -> std::optional<QString> {
         asked << startIn;
         return std::nullopt; // the user cancels the folder panel
     };
@@ -90,7 +90,7 @@ TEST_F(ExportSheetPlacingTest, ConfirmStartsTheExportWhichAsksForAPlace)
     QTest::mouseClick(button("primary"), Qt::LeftButton);
     EXPECT_EQ(asked.size(), 1) << "the confirm asked for a place";
     EXPECT_TRUE(sheetDown()) << "a cancelled panel ends the export";
-    EXPECT_FALSE(model->exportOpen());
+    EXPECT_FALSE(model->playing().exportOpen());
 }
 
 TEST_F(ExportSheetPlacingTest, TheSheetStaysDownUnderTheRecentlyDeletedWarning)
@@ -99,7 +99,7 @@ TEST_F(ExportSheetPlacingTest, TheSheetStaysDownUnderTheRecentlyDeletedWarning)
     ASSERT_NE(placing->sheet(), nullptr);
     model->recentlyDeleted().setShowingDeletedWarning(true);
     EXPECT_TRUE(sheetDown());
-    EXPECT_TRUE(model->exportOpen()) << "the export itself goes on";
+    EXPECT_TRUE(model->playing().exportOpen()) << "the export itself goes on";
     model->recentlyDeleted().setShowingDeletedWarning(false);
     EXPECT_NE(placing->sheet(), nullptr);
 }
@@ -110,7 +110,7 @@ TEST_F(ExportSheetPlacingTest, EscapeDismissesAChooser)
     ASSERT_NE(placing->sheet(), nullptr);
     QTest::keyClick(placing->sheet(), Qt::Key_Escape);
     EXPECT_TRUE(sheetDown());
-    EXPECT_FALSE(model->exportOpen());
+    EXPECT_FALSE(model->playing().exportOpen());
 }
 
 } // namespace

@@ -278,7 +278,7 @@ protected:
     // sound like the song's first memo.
     Connection leaveATakeLooseThatSoundsLikeItsSong(const Song &target)
     {
-        app->moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
+        app->songsPage().moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
         Connection found;
         found.kind = Connection::memoToSong;
         found.memoA = target.memoIDs.last();
@@ -287,9 +287,9 @@ protected:
         found.reasons = {QStringLiteral("Same melody")};
         found.when = QStringLiteral("Recorded a day apart");
         found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
-        ConnectionsFile file = app->connectionsFile();
+        ConnectionsFile file = app->relations().connectionsFile();
         file.connections = {found};
-        app->setConnectionsFile(file);
+        app->relations().setConnectionsFile(file);
         return found;
     }
 
@@ -1890,8 +1890,8 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
     const Song first = app->songs().state().songs.value(0);
     ASSERT_GE(first.memoIDs.size(), 2);
     const QString waiting = first.memoIDs.last();
-    app->moveMemo(waiting, SongsModel::looseIdeasID());
-    app->moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
+    app->songsPage().moveMemo(waiting, SongsModel::looseIdeasID());
+    app->songsPage().moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
     app->arrivals().setArrivals({waiting});
 
     click(root()->topBar(), QStringLiteral("Songs"));
@@ -1949,10 +1949,10 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
     ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
     // Taken out of its song it is loose, and no song keeps two takes within an hour of it, so
     // the play says where it goes.
-    app->moveMemo(fresh->id, SongsModel::looseIdeasID());
+    app->songsPage().moveMemo(fresh->id, SongsModel::looseIdeasID());
     app->newMemos().markArrived({fresh->id}, app->clock().now());
     app->arrivals().playLog().add(played, fresh->date.addSecs(-600));
-    ASSERT_FALSE(app->connectionsReady() && app->relations().connections().suggestedSongForMemo(fresh->id))
+    ASSERT_FALSE(app->relations().connectionsReady() && app->relations().connections().suggestedSongForMemo(fresh->id))
         << "no connection speaks for it first";
 
     click(root()->topBar(), QStringLiteral("Songs"));
@@ -2444,7 +2444,7 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     click(root()->currentScreen(), QStringLiteral("Show me"));
     waitForScreen(Screen::songs);
     // The folder panel: the user picks `copies`.
-    app->songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
+    app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
 
     // The question's sheet has gone: the main window is the active one again.
     window()->activateWindow();
@@ -2509,7 +2509,7 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     EXPECT_FALSE(app->recentlyDeleted().showingDeletedWarning()) << "the badge never raises the warning";
     QDialog *exporting = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
-    ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 20'000));
+    ASSERT_TRUE(test::eventually([&] { return app->playing().songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 20'000));
     ASSERT_TRUE(test::eventually([&] { return button(exporting, QStringLiteral("Close")); }));
     click(exporting, QStringLiteral("Close"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
@@ -2529,7 +2529,7 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     BigPlayerView *screen = openMemoScreenAsUser();
     ASSERT_TRUE(screen);
     const Memo studied = *app->playing().playingMemo();
-    const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
+    const std::optional<QUuid> holder = app->songsPage().songAndPosition(studied.id).second;
     ASSERT_TRUE(holder) << "the best take belongs to its song";
 
     ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.2, 0.5));
@@ -2570,7 +2570,7 @@ TEST_F(MainRoadMemoScreen, TwoSnippetsBuildADemoWhoseCardOpensItsPage)
     BigPlayerView *screen = openMemoScreenAsUser();
     ASSERT_TRUE(screen);
     const Memo studied = *app->playing().playingMemo();
-    const std::optional<QUuid> holder = app->songAndPosition(studied.id).second;
+    const std::optional<QUuid> holder = app->songsPage().songAndPosition(studied.id).second;
     ASSERT_TRUE(holder) << "the best take belongs to its song";
     for (const auto &[from, to] : {std::pair{0.1, 0.4}, std::pair{0.55, 0.85}})
         ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, from, to));
@@ -2662,7 +2662,7 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
     QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
     ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
     click(gear->panel(), QStringLiteral("Finished"));
-    ASSERT_TRUE(test::eventually([&] { return app->isFinished(opened); }));
+    ASSERT_TRUE(test::eventually([&] { return app->finish().isFinished(opened); }));
     if (gear->panel())
         QTest::keyClick(gear->panel(), Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return songPage() && songPage()->finishedHeading(); }));
@@ -2679,7 +2679,7 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
     ASSERT_TRUE(frame);
     QWidget *panel = menu->rootPanel();
     QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(frame->center().toPoint()));
-    ASSERT_TRUE(test::eventually([&] { return !app->isFinished(opened); }));
+    ASSERT_TRUE(test::eventually([&] { return !app->finish().isFinished(opened); }));
     ASSERT_TRUE(test::eventually([&] { return songPage() && !songPage()->finishedHeading(); }));
     EXPECT_TRUE(test::eventually([&] { return songPage()->band()->helpFinishButton()->isVisible(); }));
 }
@@ -3032,8 +3032,8 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
     ConnectionsFile file;
     file.connections = {link};
-    app->setConnectionsReady(true);
-    app->setConnectionsFile(file);
+    app->relations().setConnectionsReady(true);
+    app->relations().setConnectionsFile(file);
     test::fake(app->listener()).keptLabels().insert(all.at(1).id, {QStringLiteral("Guitar")});
     Defaults::shared().setValue(QStringLiteral("connectionsIntroSeen"), true);
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);

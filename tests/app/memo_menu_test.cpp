@@ -6,6 +6,7 @@
 #include "app/memo_menu.h"
 #include "app_under_test.h"
 #include "model/ticks/memo_ticks.h"
+#include "model/relations/relations_model.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -101,7 +102,7 @@ TEST_F(MemoMenuTest, WhatFitsOpensThatMemosListInItsPanel)
     for (const BrandMenuItem &row : memoMenuItems(*app, memoOf("a"), std::nullopt, false))
         if (row.title == QStringLiteral("What fits this?"))
             std::get<BrandMenuItem::Action>(row.kind).run();
-    EXPECT_EQ(app->whatFitsFor(), QStringLiteral("a"));
+    EXPECT_EQ(app->relations().whatFitsFor(), QStringLiteral("a"));
     EXPECT_EQ(app->detail(), Detail::memo(QStringLiteral("a")));
 }
 

@@ -39,6 +39,7 @@
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
+#include "model/songspage/songs_page_model.h"
 
 #include <QDirIterator>
 #include <QLabel>
@@ -438,7 +439,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
                                                           << takeTitle.toStdString();
             QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         }
-        const std::optional<QUuid> takeSong = app->songAndPosition(app->playing().playingMemo()->id).second;
+        const std::optional<QUuid> takeSong = app->songsPage().songAndPosition(app->playing().playingMemo()->id).second;
         ASSERT_TRUE(takeSong);
         ASSERT_EQ(app->study().snippetsForSong(*takeSong).size(), 2) << "Shift+Ctrl+S keeps each stretch as a snippet";
         // The memo screen's back pill, named by the song, leads back to the song's page.
@@ -587,13 +588,13 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     // ---- everything exported: the damaged recording stays behind, and the outcome says so ------
     QTemporaryDir copies;
-    app->songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
+    app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
     QApplication::setActiveWindow(window());
     QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
     QDialog *exporting = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
     click(exporting, QStringLiteral("Export"));
-    ASSERT_TRUE(test::eventually([&] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 60'000));
+    ASSERT_TRUE(test::eventually([&] { return app->playing().songExporter().phase().kind == Exporter::Phase::Kind::finished; }, 60'000));
     // The sheet shows its outcome once the run is over (it may be a sheet made anew).
     ASSERT_TRUE(test::eventually([&] {
         exporting = sheet(QStringLiteral("ExportSheet"));

@@ -8,6 +8,7 @@
 #include "ui/design/tokens/theme.h"
 
 #include "platform/desktop_settings.h"
+#include "model/relations/relations_model.h"
 
 #include <QHoverEvent>
 #include <QTest>
@@ -217,9 +218,9 @@ TEST_F(TopBarTest, TabClicksSwitchPagesAndTheBadgeCounts)
     for (int i = 0; i < 12; ++i)
         file.connections.append({QStringLiteral("c%1").arg(i), Connection::memoToMemo, QStringLiteral("a%1").arg(i),
                                  QStringLiteral("b%1").arg(i)});
-    app->setConnectionsFile(file);
+    app->relations().setConnectionsFile(file);
     EXPECT_EQ(connections->badgeCount(), 0) << "none shown before the connections are ready";
-    app->setConnectionsReady(true);
+    app->relations().setConnectionsReady(true);
     EXPECT_EQ(connections->badgeCount(), 12);
     EXPECT_GT(connections->sizeHint().width(), plain + 6 + 12);
     EXPECT_EQ(connections->toolTip(), QStringLiteral("Old ideas that sound like they belong together"));

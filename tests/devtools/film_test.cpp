@@ -379,9 +379,9 @@ TEST_F(FilmRunTest, TheConnectionsSceneTakesBackOnlyItsOwnLink)
     };
     AppModel &m = make({memo("b1", "Velvet", 1), memo("w1", "Walk", 2), memo("l1", "Loose one", 3), memo("l2", "Loose two", 4)},
                        sortOf({song("Velvet", {"b1"}), song("Walk", {"w1"})}, {"l1", "l2"}));
-    ConnectionsFile file = m.connectionsFile();
+    ConnectionsFile file = m.relations().connectionsFile();
     file.connections = {joinCard(), songsCard()};
-    m.setConnectionsFile(file);
+    m.relations().setConnectionsFile(file);
     ASSERT_EQ(m.relations().connections().shownConnections().size(), 2);
     const auto playScene = [&m] {
         FilmScene scene = filmScenes(m)[2];
@@ -395,12 +395,12 @@ TEST_F(FilmRunTest, TheConnectionsSceneTakesBackOnlyItsOwnLink)
     const SortState before = m.songs().state();
     playScene();
     EXPECT_EQ(m.songs().state(), before);
-    EXPECT_EQ(m.connectionsFile().connections, file.connections);
+    EXPECT_EQ(m.relations().connectionsFile().connections, file.connections);
     EXPECT_FALSE(m.connectionsUI().toastAction());
 
     // With nothing to link the film makes no change, and the user's own change stays.
     file.connections.clear();
-    m.setConnectionsFile(file);
+    m.relations().setConnectionsFile(file);
     m.songs().moveMemos({"l1", "l2"}, songID("Walk"));
     m.songs().moveMemos({"b1"}, songID("Walk"));
     const SortState users = m.songs().state();

@@ -6,6 +6,7 @@
 #include "devtools/eval/label_session.h"
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
+#include "model/relations/relations_model.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -99,7 +100,7 @@ TEST_F(LabelScreenTest, MarksPairsAndLyricChecksByKeyAndButton)
     QTemporaryDir repo;
     Defaults::shared().setValue(QStringLiteral("labelOut"), repo.filePath("not-made"));
     model.setFolder(recordings.path());
-    model.setConnectionsReady(true);
+    model.relations().setConnectionsReady(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(LabelSession::shared().prepared());
     auto notice = [this] {
@@ -152,7 +153,7 @@ TEST_F(LabelScreenTest, WithoutAnAnswerKeyTheProblemShowsAndKeysPass)
     AppModel &model = make();
     root = std::make_unique<LabelPairsRoot>(&model);
     root->show();
-    model.setConnectionsReady(true);
+    model.relations().setConnectionsReady(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(LabelSession::shared().problem().has_value());
     EXPECT_EQ(root->titleText(), QStringLiteral("Same idea?"));

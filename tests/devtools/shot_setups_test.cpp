@@ -19,6 +19,8 @@
 #include "platform/app_identity.h"
 #include "ui/settings/settings_pages.h"
 #include "support/fake_listener.h"
+#include "model/relations/relations_model.h"
+#include "model/playing/playing_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -190,13 +192,13 @@ TEST_F(ShotSetUps, RepeatedSetUpsKeepTheFirstStateAndTearDownsPutBack)
     // The export sheet goes back to idle when it was only choosing.
     const DevShots::Shot exporting = shot("export");
     exporting.setUp(m);
-    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::choosing);
+    EXPECT_EQ(m.playing().songExporter().phase().kind, Exporter::Phase::Kind::choosing);
     exporting.tearDown(m);
-    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::idle);
-    m.songExporter().setPhase(Exporter::Phase::running(1, 4));
+    EXPECT_EQ(m.playing().songExporter().phase().kind, Exporter::Phase::Kind::idle);
+    m.playing().songExporter().setPhase(Exporter::Phase::running(1, 4));
     exporting.tearDown(m);
-    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::running) << "a running export is left alone";
-    m.songExporter().setPhase(Exporter::Phase::idle());
+    EXPECT_EQ(m.playing().songExporter().phase().kind, Exporter::Phase::Kind::running) << "a running export is left alone";
+    m.playing().songExporter().setPhase(Exporter::Phase::idle());
 }
 
 // The later screens' shots: what each stages, and that its tear-down puts it back.
@@ -249,17 +251,17 @@ TEST_F(ShotSetUps, FrameConnectionsNeedFourSongsAndGoBackAfterTheirShot)
 {
     AppModel &few = make({memo("a", "A"), memo("b", "B")}, sortOf({song("Harbour", {"a"}), song("Petrol", {"b"})}));
     seedFrameConnections(few);
-    EXPECT_TRUE(few.connectionsFile().connections.isEmpty());
+    EXPECT_TRUE(few.relations().connectionsFile().connections.isEmpty());
 
     AppModel &m = make({memo("a", "A"), memo("b", "B"), memo("c", "C"), memo("d", "D"), memo("e", "E"), memo("f", "F")},
                        sortOf({song("Harbour", {"a", "e"}), song("Petrol", {"b", "f"}), song("Porch Light", {"c"}),
                                song("Tide", {"d"})}));
     m.setScreen(Screen::songs);
-    ConnectionsFile own = m.connectionsFile();
+    ConnectionsFile own = m.relations().connectionsFile();
     Connection mine;
     mine.id = QStringLiteral("mine");
     own.connections = {mine};
-    m.setConnectionsFile(own);
+    m.relations().setConnectionsFile(own);
     DevShots::Shot scene;
     for (const DevShots::Shot &s : DevShots::laterShots())
         if (s.name == "connections19")
@@ -267,7 +269,7 @@ TEST_F(ShotSetUps, FrameConnectionsNeedFourSongsAndGoBackAfterTheirShot)
     ASSERT_TRUE(scene.setUp);
     scene.setUp(m);
     scene.setUp(m);
-    const QList<Connection> made = m.connectionsFile().connections;
+    const QList<Connection> made = m.relations().connectionsFile().connections;
     ASSERT_EQ(made.size(), 6);
     EXPECT_EQ(made.first().id, "frames|0");
     EXPECT_EQ(made.first().kind, Connection::songToSong);
@@ -276,8 +278,8 @@ TEST_F(ShotSetUps, FrameConnectionsNeedFourSongsAndGoBackAfterTheirShot)
     EXPECT_EQ(made.last().memoA, "f") << "past the first round, a song's next memo";
     EXPECT_EQ(m.tab(), AppTab::connections);
     scene.tearDown(m);
-    ASSERT_EQ(m.connectionsFile().connections.size(), 1);
-    EXPECT_EQ(m.connectionsFile().connections.first().id, "mine") << "the first set-up's copy comes back";
+    ASSERT_EQ(m.relations().connectionsFile().connections.size(), 1);
+    EXPECT_EQ(m.relations().connectionsFile().connections.first().id, "mine") << "the first set-up's copy comes back";
 }
 
 TEST_F(ShotSetUps, TheMemoScreenShotGivesSampleWordsAndItsTearDownTakesThemBack)

@@ -13,6 +13,7 @@
 #include "support/folder_snapshot.h"
 #include "model_fixture.h"
 #include "model/listening/listening_model.h"
+#include "model/relations/relations_model.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -101,7 +102,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     // The quick listen: every memo is heard and its connections are then ready.
     auto &listener = static_cast<OwnedListener &>(m.listener()).real();
     ASSERT_TRUE(test::eventually([&] { return listener.quickFinished(); }, 240'000));
-    ASSERT_TRUE(test::eventually([&] { return m.connectionsReady(); }, 10'000));
+    ASSERT_TRUE(test::eventually([&] { return m.relations().connectionsReady(); }, 10'000));
     for (const Memo &memo : m.songs().allMemos())
         EXPECT_TRUE(m.listener().keptLabels().contains(memo.id)) << memo.title.toStdString();
     const QList<Memo> all = m.songs().allMemos();

@@ -6,6 +6,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "model/parts/parts_model.h"
 #include "model_fixture.h"
+#include "model/relations/relations_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -17,9 +18,9 @@ TEST_F(StateTest, WithNoStateFilesEverythingStartsEmpty)
     AppModel &m = make();
     EXPECT_EQ(m.screen(), Screen::starting);
     EXPECT_EQ(m.screenHistory(), QList<Screen>{Screen::starting});
-    EXPECT_EQ(m.connectionsFile().version, 5);
-    EXPECT_TRUE(m.connectionsFile().connections.isEmpty());
-    EXPECT_FALSE(m.connectionsFile().settled.has_value());
+    EXPECT_EQ(m.relations().connectionsFile().version, 5);
+    EXPECT_TRUE(m.relations().connectionsFile().connections.isEmpty());
+    EXPECT_FALSE(m.relations().connectionsFile().settled.has_value());
     EXPECT_EQ(m.recentlyDeleted().rescued().version, 1);
     EXPECT_EQ(m.progress().version, 1);
     EXPECT_TRUE(m.weekCardDue());
@@ -38,10 +39,10 @@ TEST_F(StateTest, ConnectionsOfAnotherVersionKeepOnlyTheAnswers)
     writeData(QStringLiteral("connections.json"),
               R"({"version": 4, "connections": [{"bad": 1}], "settled": ["a"], "notTheSame": ["x|a|b", "y|c|d"]})");
     AppModel &m = make();
-    EXPECT_EQ(m.connectionsFile().version, 5);
-    EXPECT_TRUE(m.connectionsFile().connections.isEmpty());
-    EXPECT_FALSE(m.connectionsFile().settled.has_value());
-    EXPECT_EQ(m.connectionsFile().notTheSame, (QStringList{"x|a|b", "y|c|d"}));
+    EXPECT_EQ(m.relations().connectionsFile().version, 5);
+    EXPECT_TRUE(m.relations().connectionsFile().connections.isEmpty());
+    EXPECT_FALSE(m.relations().connectionsFile().settled.has_value());
+    EXPECT_EQ(m.relations().connectionsFile().notTheSame, (QStringList{"x|a|b", "y|c|d"}));
 }
 
 TEST_F(StateTest, ProgressVersionAndThisWeeksCard)
@@ -128,7 +129,7 @@ TEST_F(StateTest, AnEqualValueTellsNoOne)
         {"another memo's panel", [&] { m.setDetail(Detail::memo("b")); }, &m, SIGNAL(detailChanged()), 1},
         {"an equal notes file", [&] { m.notes().setNotes(m.notes().notes()); }, &m.notes(), SIGNAL(notesChanged()), 0},
         {"a memo note changed in place", [&] { m.notes().setMemoNotes(QString(), "nobody"); }, &m.notes(), SIGNAL(notesChanged()), 1},
-        {"the same connections", [&] { m.setConnectionsFile(m.connectionsFile()); }, &m, SIGNAL(connectionsFileChanged()), 1},
+        {"the same connections", [&] { m.relations().setConnectionsFile(m.relations().connectionsFile()); }, &m.relations(), SIGNAL(connectionsFileChanged()), 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,10 +152,10 @@ TEST_F(StateTest, AfterSetActionsRunOnEverySet)
     m.setImportOnly(true);
     EXPECT_TRUE(m.songs().voiceMemosUnread());
 
-    const int revision = m.connectionsRevision();
-    m.setConnectionsFile(m.connectionsFile());
-    m.setConnectionsFile(m.connectionsFile());
-    EXPECT_EQ(m.connectionsRevision(), revision + 2);
+    const int revision = m.relations().connectionsRevision();
+    m.relations().setConnectionsFile(m.relations().connectionsFile());
+    m.relations().setConnectionsFile(m.relations().connectionsFile());
+    EXPECT_EQ(m.relations().connectionsRevision(), revision + 2);
 
     m.memoListArea().setMemoSort(MemoSort::tempo);
     m.memoListArea().setMemoSortFlipped(true);

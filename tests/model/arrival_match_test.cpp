@@ -5,6 +5,7 @@
 #include "model/play_log.h"
 #include "model_fixture.h"
 #include "songs/name_words.h"
+#include "model/relations/relations_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -175,8 +176,8 @@ TEST_F(ArrivalMatchTest, EvidenceInOrderNameSoundPlaysThenAWeakName)
         AppModel &m = library(c.songs, memo("new", c.title, 0));
         ConnectionsFile file;
         file.connections = c.links;
-        m.setConnectionsFile(file);
-        m.setConnectionsReady(c.ready);
+        m.relations().setConnectionsFile(file);
+        m.relations().setConnectionsReady(c.ready);
         const ArrivalMatch match = m.arrivals().matchArrival(m.songs().memos().value("new"));
         EXPECT_EQ(match.summary(), c.summary);
         EXPECT_EQ(match.song, c.song);

@@ -2,6 +2,7 @@
 #include "model/notes/notes_model.h"
 #include "model_fixture.h"
 #include "model/songspage/songs_page_model.h"
+#include "model/finish/finish_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -56,10 +57,10 @@ TEST_F(ColoursTest, ExtrasFollowTheSongThatHoldsMostOfItsMemos)
 
     AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d"), memo("e", "e"), memo("f", "f")},
                        after);
-    m.carrySongExtras(before);
+    m.songsPage().carrySongExtras(before);
     EXPECT_EQ(m.notes().songNotes(songID("S2")).vibe, "warm");
     EXPECT_EQ(m.songsPage().pickedColour(songID("S2")), SongColour::red);
-    EXPECT_TRUE(m.isFinished(songID("S2")));
+    EXPECT_TRUE(m.finish().isFinished(songID("S2")));
     EXPECT_EQ(m.progress().finished.first().name, "Summer");
     // A tie goes to the earlier song; a song whose name lives on moves nothing.
     EXPECT_EQ(m.songsPage().pickedColour(songID("S3")), SongColour::pink);

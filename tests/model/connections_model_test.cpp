@@ -67,7 +67,7 @@ protected:
     AppModel &library()
     {
         AppModel &m = make(libraryMemos(), librarySort());
-        m.setConnectionsFile(libraryConnections());
+        m.relations().setConnectionsFile(libraryConnections());
         return m;
     }
     // The same library read from its folder and every memo heard, the first listen over, with
@@ -85,7 +85,7 @@ protected:
         QCoro::waitFor(app->loadLibraryAndSongs());
         app->setScreen(Screen::songs);
         Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
-        app->setConnectionsFile(libraryConnections());
+        app->relations().setConnectionsFile(libraryConnections());
         return *app;
     }
     QTemporaryDir recordings;
@@ -95,7 +95,7 @@ TEST_F(ConnectionsModelTest, ShownListFollowsWhereTheMemosAre)
 {
     AppModel &m = library();
     ConnectionsModel &c = m.relations().connections();
-    const QStringList all = ids(m.connectionsFile().connections);
+    const QStringList all = ids(m.relations().connectionsFile().connections);
     EXPECT_EQ(ids(c.shownConnections()), all);
     EXPECT_EQ(c.suggestedSongForMemo("l1"), songID("Fox"));
     EXPECT_EQ(c.suggestedSongForMemo("s1b"), songID("Bird"));
@@ -116,15 +116,15 @@ TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
     AppModel &m = library();
     ConnectionsModel &c = m.relations().connections();
     QSignalSpy cards(&c, &ConnectionsModel::leavingCard);
-    const Connection suggestion = m.connectionsFile().connections[0];
+    const Connection suggestion = m.relations().connectionsFile().connections[0];
     const Connection gone = connection(Connection::memoToMemo, "x", "y", {}, {});
-    const Connection second = m.connectionsFile().connections[1];
+    const Connection second = m.relations().connectionsFile().connections[1];
     c.notTheSame(second);
     c.notTheSame(second);
     c.notTheSame(gone);
     c.notTheSame(suggestion);
-    EXPECT_EQ(m.connectionsFile().notTheSame, (QStringList{second.id, gone.id, suggestion.id}));
-    EXPECT_EQ(m.connectionsFile().connections.size(), 2);
+    EXPECT_EQ(m.relations().connectionsFile().notTheSame, (QStringList{second.id, gone.id, suggestion.id}));
+    EXPECT_EQ(m.relations().connectionsFile().connections.size(), 2);
     ASSERT_EQ(cards.size(), 4);
     EXPECT_EQ(cards[0][2].toInt(), 1);
     EXPECT_EQ(cards[1][2].toInt(), 0); // no longer shown
@@ -140,7 +140,7 @@ TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
     test::fake(m.listener()).keptLabels() = {{"s2a", {"Humming"}}, {"l1", {"Guitar"}}, {"s1a", {}}};
     m.songs().setHiddenIDs({"l1"});
     m.relations().connections().markConnectionsSettled();
-    EXPECT_EQ(m.connectionsFile().settled, (QStringList{"s1a", "s2a"}));
+    EXPECT_EQ(m.relations().connectionsFile().settled, (QStringList{"s1a", "s2a"}));
 }
 
 // New memos arriving with nothing settled yet: the memos from before become settled as they
@@ -161,14 +161,14 @@ TEST_F(ConnectionsModelTest, AnArrivalKeepsTheConnectionsAmongTheMemosFromBefore
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         AppModel &m = heardLibrary();
-        const QStringList before = ids(m.connectionsFile().connections);
+        const QStringList before = ids(m.relations().connectionsFile().connections);
         ModelTest::library.memos.append(memo("n1", "New one", 6));
         if (c.heard)
             test::fake(m.listener()).keptLabels().insert("n1", {"Guitar"});
         EXPECT_EQ(QCoro::waitFor(m.refreshLibrary(false, c.dropped, false)), QStringList{"n1"});
         QCoro::waitFor(m.relations().connections().checkConnections());
         QStringList kept;
-        for (const Connection &found : m.connectionsFile().connections) {
+        for (const Connection &found : m.relations().connectionsFile().connections) {
             if (before.contains(found.id))
                 kept << found.id;
             else
@@ -205,12 +205,12 @@ TEST_F(ConnectionsModelTest, MemosFromBeforeAreSettledOnceAndOnlyWhenNothingList
         SCOPED_TRACE(c.name);
         AppModel &m = heardLibrary(c.busy);
         Defaults::shared().setValue(QStringLiteral("firstListenFinished"), c.firstListenFinished);
-        ConnectionsFile file = m.connectionsFile();
+        ConnectionsFile file = m.relations().connectionsFile();
         file.settled = c.settledBefore;
-        m.setConnectionsFile(file);
+        m.relations().setConnectionsFile(file);
         QFile::remove(stateFileLocation(QStringLiteral("connections.json")));
         m.relations().connections().settleExistingMemos(c.except);
-        EXPECT_EQ(m.connectionsFile().settled, c.settled);
+        EXPECT_EQ(m.relations().connectionsFile().settled, c.settled);
         EXPECT_EQ(dataExists(QStringLiteral("connections.json")), c.settled != c.settledBefore);
         app.reset();
         Defaults::shared().resetForTests();
@@ -234,7 +234,7 @@ TEST_F(ConnectionsModelTest, AChecksEndAfterTheModelIsGoneTouchesNothingOfIt)
 TEST_F(ConnectionsModelTest, HeadlinesByKind)
 {
     AppModel &m = library();
-    const QList<Connection> &all = m.connectionsFile().connections;
+    const QList<Connection> &all = m.relations().connectionsFile().connections;
     EXPECT_EQ(m.relations().connections().connectionHeadline(all[0]), "Might be Fox");
     EXPECT_EQ(m.relations().connections().connectionHeadline(all[1]), "Fox two and Bird might be the same idea");
     EXPECT_EQ(m.relations().connections().connectionHeadline(all[3]), "Fox and Bird might be the same song");

@@ -137,8 +137,8 @@ TEST_F(ConnectionsUITest, NotTheSameKeepsTheCardInItsPlaceWhileItLeaves)
     make({memo("m1", "One", 1), memo("m2", "Two", 2)});
     ConnectionsFile file;
     file.connections = {card("m1", "m2")};
-    app->setConnectionsReady(true);
-    app->setConnectionsFile(file);
+    app->relations().setConnectionsReady(true);
+    app->relations().setConnectionsFile(file);
     app->relations().connections().notTheSame(card("m1", "m2"));
     ASSERT_EQ(ui().leaving().size(), 1);
     EXPECT_EQ(ui().leaving()[0].message, "Not the same. It won't come back.");
@@ -236,7 +236,7 @@ protected:
         }
         app->songs().takeInLibrary(memos);
         app->songs().setState(sortOf({}, loose));
-        app->setConnectionsFile(file);
+        app->relations().setConnectionsFile(file);
         app->setScreen(Screen::songs);
         Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
         return *app;

@@ -9,6 +9,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model_fixture.h"
 #include "support/fake_deleted_warning_windows.h"
+#include "model/playing/playing_model.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -310,7 +311,7 @@ protected:
     void TearDown() override
     {
         if (app)
-            app->songExporter().chooseFolder = nullptr;
+            app->playing().songExporter().chooseFolder = nullptr;
         ModelTest::TearDown();
     }
     // A library of one kept memo and `deleted` memos in Recently Deleted, each a short tone
@@ -331,7 +332,7 @@ protected:
         AppModel &m = make(memos);
         m.setFolder(recordings.path());
         m.setScreen(Screen::songs);
-        m.songExporter().chooseFolder = [this](const QString &) { return chosen; };
+        m.playing().songExporter().chooseFolder = [this](const QString &) { return chosen; };
         before = fixtures::folderSnapshot(recordings.path());
         return m;
     }
@@ -343,7 +344,7 @@ protected:
     }
     bool copyEnds() const
     {
-        return QTest::qWaitFor([this] { return app->songExporter().phase().kind == Exporter::Phase::Kind::finished; },
+        return QTest::qWaitFor([this] { return app->playing().songExporter().phase().kind == Exporter::Phase::Kind::finished; },
                                20000);
     }
     RescueFile savedFile() const { return *decodeStateFile<RescueFile>(readData("rescued.json"), "rescued.json"); }
@@ -368,7 +369,7 @@ TEST_F(RescueTest, SavingCopiesRecordsTheMemosAndTheFolder)
     EXPECT_EQ(m.recentlyDeleted().rescued(), file);
     EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("deletedWarningSaved")));
     EXPECT_TRUE(log.contains("Rescue: 3 Recently Deleted memos backed up"));
-    EXPECT_EQ(DeletedWarningLook(deletedWarningLook(m.songExporter().phase(), m.songExporter().lastRoot(),
+    EXPECT_EQ(DeletedWarningLook(deletedWarningLook(m.playing().songExporter().phase(), m.playing().songExporter().lastRoot(),
                                                     m.recentlyDeleted().recentlyDeletedMemos(), clock.now()))
                   .heading,
               "All safe.");
@@ -381,7 +382,7 @@ TEST_F(RescueTest, SavingCopiesRecordsTheMemosAndTheFolder)
 
     m.recentlyDeleted().closeDeletedWarning();
     EXPECT_FALSE(m.recentlyDeleted().showingDeletedWarning());
-    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::idle);
+    EXPECT_EQ(m.playing().songExporter().phase().kind, Exporter::Phase::Kind::idle);
 }
 
 TEST_F(RescueTest, OnlyTheMemosNotBackedUpAreCopiedAndTheFileKeepsItsVersion)
@@ -422,7 +423,7 @@ TEST_F(RescueTest, NothingIsRememberedWhenTheCopyCannotHappen)
         {"the panel is cancelled", [this](AppModel &) { chosen.reset(); }, false},
         {"the place is inside the Recordings folder", [this](AppModel &) { chosen = recordings.path(); }, false},
         {"an export still shows its result",
-         [](AppModel &m) { m.songExporter().setPhase(Exporter::Phase::finished({})); }, true},
+         [](AppModel &m) { m.playing().songExporter().setPhase(Exporter::Phase::finished({})); }, true},
     };
     for (const Case &c : cases) {
         chosen = picked.path();
@@ -450,17 +451,17 @@ TEST_F(RescueTest, AFolderThatTakesNoCopiesGivesNotAllOfThemAndNothingCounts)
     ASSERT_TRUE(fixtures::writeTextFile(QDir(picked.path()).filePath("Vellory Songs")));
     m.recentlyDeleted().rescueRecentlyDeleted();
     ASSERT_TRUE(copyEnds());
-    EXPECT_GT(m.songExporter().phase().summary.errors, 0);
+    EXPECT_GT(m.playing().songExporter().phase().summary.errors, 0);
     EXPECT_TRUE(m.recentlyDeleted().rescued().ids.isEmpty());
     EXPECT_FALSE(dataExists("rescued.json"));
     EXPECT_FALSE(Defaults::shared().boolValue(QStringLiteral("deletedWarningSaved")));
-    EXPECT_EQ(deletedWarningLook(m.songExporter().phase(), m.songExporter().lastRoot(),
+    EXPECT_EQ(deletedWarningLook(m.playing().songExporter().phase(), m.playing().songExporter().lastRoot(),
                                  m.recentlyDeleted().recentlyDeletedMemos(), clock.now())
                   .heading,
               "Not all of them.");
     // Closing the results puts the exporter away; the memos are still at risk.
     m.recentlyDeleted().askAgainTomorrow();
-    EXPECT_EQ(m.songExporter().phase().kind, Exporter::Phase::Kind::idle);
+    EXPECT_EQ(m.playing().songExporter().phase().kind, Exporter::Phase::Kind::idle);
     EXPECT_EQ(m.recentlyDeleted().recentlyDeletedMemos().notRescued.size(), 2);
 }
 

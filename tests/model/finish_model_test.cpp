@@ -11,6 +11,7 @@
 
 #include "model_fixture.h"
 #include "support/fake_listener.h"
+#include "model/songspage/songs_page_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -47,13 +48,13 @@ TEST_F(FinishModelTest, MarkingShowsTheMilestoneOnceAndUndoTakesTheMarkBack)
     AppModel &m = library();
     FinishModel &f = m.finish();
     f.markFinished(nth(0));
-    EXPECT_TRUE(m.isFinished(nth(0)));
+    EXPECT_TRUE(m.finish().isFinished(nth(0)));
     EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("First song finished. Nice."));
     EXPECT_EQ(saved().finished.size(), 1);
     EXPECT_TRUE(f.goldToShine().contains(nth(0)));
 
     m.songs().undo(); // Ctrl+Z
-    EXPECT_FALSE(m.isFinished(nth(0)));
+    EXPECT_FALSE(m.finish().isFinished(nth(0)));
     EXPECT_TRUE(saved().finished.isEmpty());
     EXPECT_EQ(saved().milestones, QStringList{"First song finished. Nice."}); // kept
     EXPECT_TRUE(f.goldToShine().contains(nth(0)));
@@ -96,10 +97,10 @@ TEST_F(FinishModelTest, UnmarkWithUndoAndNothingToUnmark)
 
     f.markFinished(nth(3));
     f.markNotFinished(nth(3));
-    EXPECT_FALSE(m.isFinished(nth(3)));
+    EXPECT_FALSE(m.finish().isFinished(nth(3)));
     EXPECT_FALSE(f.goldToShine().contains(nth(3)));
     m.songs().undo();
-    EXPECT_TRUE(m.isFinished(nth(3)));
+    EXPECT_TRUE(m.finish().isFinished(nth(3)));
     EXPECT_EQ(saved().finished.size(), 1);
 }
 
@@ -352,7 +353,7 @@ TEST_F(FinishModelTest, SortingAgainCarriesAMarkOnlyToASongNotFinishedByTheWhole
         AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("z", "z")}, sortOf({newSong}, {"z"}));
         if (c.previewNew)
             m.finish().previewFinished.insert(newSong.id);
-        m.carrySongExtras(c.before);
+        m.songsPage().carrySongExtras(c.before);
         EXPECT_EQ(m.progress().finished, c.expected);
         EXPECT_EQ(saved().finished, c.expected);
     }

@@ -16,6 +16,7 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "support/memo_ids.h"
+#include "model/relations/relations_model.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -586,9 +587,9 @@ TEST_F(FirstRunFinishTest, TheQuickPassReadiesTheConnectionsAfterItsCheck)
     m.listening().wireListener();
     m.firstRun().startBuilding();
     m.listening().onQuickFinished();
-    EXPECT_FALSE(m.connectionsReady());
+    EXPECT_FALSE(m.relations().connectionsReady());
     clock.advance(100);
-    EXPECT_TRUE(m.connectionsReady());
+    EXPECT_TRUE(m.relations().connectionsReady());
     EXPECT_EQ(m.screen(), Screen::sorting) << "only an evaluation run goes inside here";
 }
 

@@ -200,11 +200,11 @@ TEST_F(LinksTest, TheCardsConnectionComesBackWithUndoUnlessAnsweredMeanwhile)
         const Connection card = memoToSong("l1", kVelvet);
         ConnectionsFile file;
         file.connections = {other, card};
-        m.setConnectionsFile(file);
+        m.relations().setConnectionsFile(file);
         ASSERT_EQ(m.relations().connections().shownConnections().size(), 2);
 
         m.relations().linkMemos({"l1", "b1"}, card);
-        EXPECT_EQ(m.connectionsFile().connections, QList<Connection>{other});
+        EXPECT_EQ(m.relations().connectionsFile().connections, QList<Connection>{other});
         EXPECT_EQ(readConnectionsFile(readData("connections.json"), {}).connections, QList<Connection>{other});
         ASSERT_EQ(m.connectionsUI().leaving().size(), 1);
         EXPECT_EQ(m.connectionsUI().leaving()[0].id, card.id);
@@ -212,14 +212,14 @@ TEST_F(LinksTest, TheCardsConnectionComesBackWithUndoUnlessAnsweredMeanwhile)
         EXPECT_EQ(m.connectionsUI().leaving()[0].message, "Added to Velvet Sky.");
 
         if (answered) {
-            ConnectionsFile f = m.connectionsFile();
+            ConnectionsFile f = m.relations().connectionsFile();
             f.notTheSame << card.id;
-            m.setConnectionsFile(f);
+            m.relations().setConnectionsFile(f);
         }
         m.cornerCards().undoFromToast(*m.connectionsUI().toastAction()->token);
         const QList<Connection> expected = answered ? QList<Connection>{other} : QList<Connection>{other, card};
-        EXPECT_EQ(m.connectionsFile().connections, expected);
-        EXPECT_EQ(readConnectionsFile(readData("connections.json"), {}).connections, m.connectionsFile().connections);
+        EXPECT_EQ(m.relations().connectionsFile().connections, expected);
+        EXPECT_EQ(readConnectionsFile(readData("connections.json"), {}).connections, m.relations().connectionsFile().connections);
         EXPECT_TRUE(m.connectionsUI().leaving().isEmpty());
         TearDown();
         SetUp();

@@ -111,13 +111,13 @@ TEST_F(ListeningTest, TheFinishRunsItsStepsInOrderWhileHoldingOn)
     // While the check runs the finish holds on, and its connections are not ready yet.
     EXPECT_EQ(m.listening().finishingHolds(), 1);
     EXPECT_TRUE(m.listening().holdingSleep());
-    EXPECT_FALSE(m.connectionsReady());
+    EXPECT_FALSE(m.relations().connectionsReady());
     m.listening().onFinished(); // a second finish overlaps the first
     EXPECT_EQ(m.listening().finishingHolds(), 2);
     clock.advance(100);
     EXPECT_EQ(m.listening().finishingHolds(), 0);
     EXPECT_FALSE(m.listening().holdingSleep());
-    EXPECT_TRUE(m.connectionsReady());
+    EXPECT_TRUE(m.relations().connectionsReady());
     EXPECT_EQ(m.listening().connectionsRound(), 2);
     const QStringList one{"settled", "arrivals", "styles", "chapters", "first listen", "milestones", "summary"};
     EXPECT_EQ(finish.steps, QStringList({"junk", "names", "check", "junk", "names", "check"}) + one + one);
@@ -127,14 +127,14 @@ TEST_F(ListeningTest, TheFinishRunsItsStepsInOrderWhileHoldingOn)
 TEST_F(ListeningTest, SuggestionsNameTheLooseMemosThatLookLikeASong)
 {
     AppModel &m = make({memo("a", "Summer"), memo("l", "hum")}, sortOf({song("Summer", {"a"})}, {"l"}));
-    ConnectionsFile file = m.connectionsFile();
+    ConnectionsFile file = m.relations().connectionsFile();
     Connection c;
     c.kind = Connection::memoToSong;
     c.memoA = "l";
     c.songB = songID("Summer");
     file.connections.append(c);
-    m.setConnectionsFile(file);
-    m.setConnectionsReady(true);
+    m.relations().setConnectionsFile(file);
+    m.relations().setConnectionsReady(true);
     m.listening().logSuggestions();
     EXPECT_TRUE(log.contains("Suggestions: 1 of 1 loose memos"));
     EXPECT_TRUE(log.contains("Suggestion: hum () might be Summer"));

@@ -7,6 +7,8 @@
 #include "model_fixture.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 
 #include <QDir>
 #include <functional>
@@ -246,11 +248,11 @@ TEST_F(LookupsTest, ConnectedMemosWaitForTheConnections)
     ConnectionsFile file;
     file.connections = {memoToSong("a", songID("One")), memoToSong("a", songID("Two")), memoToSong("b", songID("One")),
                         memoToSong("b", std::nullopt)};
-    m.setConnectionsFile(file);
-    EXPECT_TRUE(m.connectedMemos().isEmpty());
-    m.setConnectionsReady(true);
+    m.relations().setConnectionsFile(file);
+    EXPECT_TRUE(m.relations().connectedMemos().isEmpty());
+    m.relations().setConnectionsReady(true);
     const QHash<QString, QUuid> expected{{"a", songID("Two")}};
-    EXPECT_EQ(m.connectedMemos(), expected);
+    EXPECT_EQ(m.relations().connectedMemos(), expected);
 }
 
 TEST_F(LookupsTest, TheSongAMemoLooksLikeFromEachSourceInTurn)
@@ -299,11 +301,11 @@ TEST_F(LookupsTest, TheSongAMemoLooksLikeFromEachSourceInTurn)
             tie.score = 0.8;
             file.connections = {tie};
         }
-        m.setConnectionsFile(file);
-        m.setConnectionsReady(c.ready);
+        m.relations().setConnectionsFile(file);
+        m.relations().setConnectionsReady(c.ready);
         if (c.playing)
             m.arrivals().playLog().add(songID(*c.playing), minute(c.minutes).addSecs(-600));
-        const std::optional<std::pair<QUuid, QString>> offer = m.looksLikeSong("new");
+        const std::optional<std::pair<QUuid, QString>> offer = m.relations().looksLikeSong("new");
         if (c.offered) {
             ASSERT_TRUE(offer.has_value());
             EXPECT_EQ(offer->first, songID(*c.offered));
@@ -311,7 +313,7 @@ TEST_F(LookupsTest, TheSongAMemoLooksLikeFromEachSourceInTurn)
         } else {
             EXPECT_EQ(offer, std::nullopt);
         }
-        EXPECT_EQ(m.looksLikeSong("not-in-the-library"), std::nullopt);
+        EXPECT_EQ(m.relations().looksLikeSong("not-in-the-library"), std::nullopt);
         app.reset();
         QDir(dataFolder()).removeRecursively();
     }
@@ -326,11 +328,11 @@ TEST_F(LookupsTest, NotTheSameAnswersFollowTheSongsToTheirNewIDs)
     const QString rain = songKey(songID("Rain"));
     const QString fresh = songKey(songID("New"));
     file.notTheSame = {"memoToSong|zz|" + rain, "songToSong|" + rain, QStringLiteral("memoToMemo|a|b")};
-    m.setConnectionsFile(file);
-    m.carrySongIDs(before);
+    m.relations().setConnectionsFile(file);
+    m.songsPage().carrySongIDs(before);
     QStringList expectedPair{QStringLiteral("zz"), fresh};
     std::sort(expectedPair.begin(), expectedPair.end());
-    EXPECT_EQ(m.connectionsFile().notTheSame,
+    EXPECT_EQ(m.relations().connectionsFile().notTheSame,
               (QStringList{"memoToSong|" + expectedPair.join('|'), "songToSong|" + fresh, "memoToMemo|a|b"}));
     EXPECT_TRUE(dataExists(QStringLiteral("connections.json")));
 }

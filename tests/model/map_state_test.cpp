@@ -2,6 +2,7 @@
 #include "model/map_state.h"
 #include "model_fixture.h"
 #include "support/fake_listener.h"
+#include "model/relations/relations_model.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -44,7 +45,7 @@ protected:
         test::fake(m.listener()).keptLabels().insert("l4", {"Perc", "Keys"});
         ConnectionsFile file;
         file.connections = connections;
-        m.setConnectionsFile(file);
+        m.relations().setConnectionsFile(file);
         return m;
     }
 };

@@ -4,6 +4,7 @@
 #include "model/study/study_actions.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "model/songspage/songs_page_model.h"
 
 namespace vellory::testing {
 namespace {
@@ -132,8 +133,8 @@ TEST_F(MemoListTest, ClearingTicksAndPlaces)
     EXPECT_FALSE(m.memoListArea().ticking());
     EXPECT_FALSE(m.memoListArea().tickAnchor().has_value());
 
-    EXPECT_EQ(m.songAndPosition("b"), (std::pair<int, std::optional<QUuid>>{2, songID("Summer")}));
-    EXPECT_EQ(m.songAndPosition("c"), (std::pair<int, std::optional<QUuid>>{1, std::nullopt}));
+    EXPECT_EQ(m.songsPage().songAndPosition("b"), (std::pair<int, std::optional<QUuid>>{2, songID("Summer")}));
+    EXPECT_EQ(m.songsPage().songAndPosition("c"), (std::pair<int, std::optional<QUuid>>{1, std::nullopt}));
 }
 
 } // namespace

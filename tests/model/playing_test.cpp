@@ -44,17 +44,17 @@ TEST_F(PlayingTest, PlayingTogglesAndKeepsTheNewMarkOfTheMemoJustPlayed)
     m.playing().play(a);
     EXPECT_EQ(m.playing().playingMemo()->id, "a");
     EXPECT_TRUE(m.player().playing());
-    EXPECT_EQ(m.newlyPlayed(), "a");
+    EXPECT_EQ(m.playing().newlyPlayed(), "a");
     EXPECT_FALSE(m.newMemos().isUnseen("a"));
 
     m.playing().play(a); // the memo playing pauses, and its new mark stays
     EXPECT_FALSE(m.player().playing());
-    EXPECT_EQ(m.newlyPlayed(), "a");
+    EXPECT_EQ(m.playing().newlyPlayed(), "a");
     m.playing().play(a);
     EXPECT_TRUE(m.player().playing());
 
     m.playing().play(b); // a memo seen before clears it
-    EXPECT_EQ(m.newlyPlayed(), std::nullopt);
+    EXPECT_EQ(m.playing().newlyPlayed(), std::nullopt);
     EXPECT_EQ(m.playing().playingMemo()->id, "b");
 }
 
@@ -174,18 +174,18 @@ TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)
 {
     AppModel &m = withFiles({memo("a", "A")});
     m.playing().askExport(std::nullopt); // not on the songs screen
-    EXPECT_FALSE(m.exportOpen());
+    EXPECT_FALSE(m.playing().exportOpen());
     m.setScreen(Screen::songs);
     m.navigation().setNarrowWindow(true);
     m.setDetail(Detail::memo("a"));
     m.playing().askExport(songID("S"));
-    EXPECT_FALSE(m.exportOpen());
+    EXPECT_FALSE(m.playing().exportOpen());
     EXPECT_EQ(m.detail(), std::nullopt);
     clock.advance(350);
-    EXPECT_TRUE(m.exportOpen());
-    EXPECT_EQ(m.songExporter().phase().songID, songID("S"));
+    EXPECT_TRUE(m.playing().exportOpen());
+    EXPECT_EQ(m.playing().songExporter().phase().songID, songID("S"));
     m.playing().askExport(std::nullopt); // already choosing
-    EXPECT_EQ(m.songExporter().phase().songID, songID("S"));
+    EXPECT_EQ(m.playing().songExporter().phase().songID, songID("S"));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ protected:
     {
         AppModel &model = make({memo("a", "Porch Light 1")});
         model.setScreen(Screen::songs);
-        model.setConnectionsReady(true);
+        model.relations().setConnectionsReady(true);
         Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
         return model;
     }

@@ -190,12 +190,12 @@ TEST_F(PressKitRun, TheMadeUpConnectionIsNeverSaved)
     Connection madeUp = real;
     madeUp.id = QStringLiteral("kit|new");
     file.connections = {madeUp, real};
-    app->setConnectionsFile(file);
+    app->relations().setConnectionsFile(file);
     app->relations().connections().notTheSame(real);
     const QByteArray saved = readData("connections.json");
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_FALSE(saved.contains("kit|new"));
-    EXPECT_TRUE(app->connectionsFile().connections.size() >= 1) << "in memory it stays until the clip puts back";
+    EXPECT_TRUE(app->relations().connectionsFile().connections.size() >= 1) << "in memory it stays until the clip puts back";
 }
 
 // presskit::Clip 5 moves the new memo into the offered song and takes only that move back.

@@ -6,6 +6,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "selfcheck/session20/guard_prods.h"
+#include "model/playing/playing_model.h"
 
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -49,10 +50,10 @@ TEST_F(Session20GuardTools, EachSurfaceOpensReadsAsUpAndCloses)
     surfaces[5].open(model(), {"m1", "m2"});
     EXPECT_EQ(model().songsPage().removeRequest()->memoIDs, QStringList{"m1"});
     // A running export is left alone by the close: it still reads as up.
-    model().songExporter().setPhase(Exporter::Phase::running(1, 3));
+    model().playing().songExporter().setPhase(Exporter::Phase::running(1, 3));
     surfaces[7].close(model());
     EXPECT_TRUE(surfaces[7].isUp(model()));
-    model().songExporter().setPhase(Exporter::Phase::idle());
+    model().playing().songExporter().setPhase(Exporter::Phase::idle());
 
     QStringList prods;
     for (const GuardProd &prod : guardMenuProds())

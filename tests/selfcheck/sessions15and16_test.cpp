@@ -3,6 +3,7 @@
 // the pure pieces of the flows and the menu test, and the two examples lists as tables.
 #include "devtools/diagnostics/response_test.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_fixture.h"
@@ -114,7 +115,7 @@ TEST_F(Sessions15And16, TheSession16RunnerWaitsOnceBeforeTheWindowIsDrivenAndAlw
             return lineIn;
         };
         app->setScreen(Screen::songs);
-        app->setConnectionsReady(true);
+        app->relations().setConnectionsReady(true);
         runSession16Flows(*app, parts);
         if (c.waits) {
             EXPECT_EQ(ran, c.expectedRan.mid(0, c.switches.contains("devImportFlow") ? 1 : 0));
@@ -147,7 +148,7 @@ TEST_F(Sessions15And16, TheBigPlayerWaitRunsItsTwoMinutesWhenTheLineNeverComes)
                    }}};
     parts.bigPlayerLine = [] { return false; };
     app->setScreen(Screen::songs);
-    app->setConnectionsReady(true);
+    app->relations().setConnectionsReady(true);
     runSession16Flows(*app, parts);
     clock.advance(480 * 250 - 1);
     EXPECT_TRUE(ran.isEmpty());

@@ -4,6 +4,7 @@
 #include "devtools/devmode/shot_staging.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/clock_sleep.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -105,7 +106,7 @@ QCoro::Task<void> runDevShots(AppModel &app, QSet<QString> names, DevShots::Pict
             app.firstRun().goInside(QStringLiteral("dev shots"));
         co_await shotPause(0.5);
     }
-    for (int look = 0; look < 1200 && !app.connectionsReady(); ++look)
+    for (int look = 0; look < 1200 && !app.relations().connectionsReady(); ++look)
         co_await shotPause(0.5);
     co_await shotPause(3);
 

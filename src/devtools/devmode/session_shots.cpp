@@ -7,6 +7,7 @@
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/owned_listener.h"
@@ -271,9 +272,9 @@ void seedFrameConnections(AppModel &app)
     const std::optional<QList<Connection>> made = frameConnections(app.songs().state().songs);
     if (!made)
         return;
-    ConnectionsFile file = app.connectionsFile();
+    ConnectionsFile file = app.relations().connectionsFile();
     file.connections = *made;
-    app.setConnectionsFile(file);
+    app.relations().setConnectionsFile(file);
 }
 
 namespace DevShots {
@@ -528,7 +529,7 @@ QList<Shot> session19Shots()
              clearPanel(app);
              Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
              if (!savedConnections())
-                 savedConnections() = app.connectionsFile();
+                 savedConnections() = app.relations().connectionsFile();
              seedFrameConnections(app);
              app.navigation().showTab(AppTab::connections);
              scrollConnectionsScene(app);
@@ -536,7 +537,7 @@ QList<Shot> session19Shots()
          [](AppModel &app) {
              app.navigation().showTab(AppTab::home);
              if (savedConnections())
-                 app.setConnectionsFile(*savedConnections());
+                 app.relations().setConnectionsFile(*savedConnections());
              savedConnections().reset();
          }},
     };

@@ -54,9 +54,9 @@ void addShotConnections(AppModel &app)
         c.songB = songs[1].id;
         made << c;
     }
-    ConnectionsFile file = app.connectionsFile();
+    ConnectionsFile file = app.relations().connectionsFile();
     file.connections = made;
-    app.setConnectionsFile(file);
+    app.relations().setConnectionsFile(file);
     if (app.relations().links().groups.isEmpty() && loose.size() >= 5) {
         LinksFile links = app.relations().links();
         links.groups = {LinkGroup{QUuid::createUuid(), {loose[3].id, loose[4].id}, QDateTime::currentDateTimeUtc(), std::nullopt}};

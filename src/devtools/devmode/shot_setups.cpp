@@ -218,7 +218,7 @@ void readConnectionsAgain(AppModel &app, bool links)
             file.notTheSame = read->notTheSame;
     }
     file.version = ConnectionsFile::kVersion;
-    app.setConnectionsFile(file);
+    app.relations().setConnectionsFile(file);
     if (links)
         app.relations().linksModel().setLinks(loadStateFile<LinksFile>(QStringLiteral("links.json")).value_or(LinksFile{}));
 }
@@ -354,7 +354,7 @@ QList<Shot> firstPageShots()
              closeDetail(app);
              app.playing().askExport(*id);
          },
-         [](AppModel &app) { app.songExporter().dismiss(); }}, // choosing or finished: idle
+         [](AppModel &app) { app.playing().songExporter().dismiss(); }}, // choosing or finished: idle
         {QStringLiteral("songDetail"), 1.5,
          [](AppModel &app) {
              const std::optional<QUuid> id = biggestSongID(app);

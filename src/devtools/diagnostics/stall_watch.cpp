@@ -77,7 +77,7 @@ StallWatchLook lookAtForStallWatch(AppModel &model)
     look.phase = listenPhaseText(progress.phase);
     look.done = progress.done;
     look.total = progress.total;
-    look.connectionsReady = model.connectionsReady();
+    look.connectionsReady = model.relations().connectionsReady();
     look.connectionChecks = model.relations().connections().connectionChecks();
     look.screen = noteText(model.screen());
     return look;

@@ -70,7 +70,7 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
     model.mapState().refresh(model);
     report.appConnections = model.relations().connections().shownConnections().size();
     report.appStrays = model.mapState().strays().size();
-    report.appSuggestions = model.connectedMemos().size();
+    report.appSuggestions = model.relations().connectedMemos().size();
 
     const QSet<QString> keyed(ids.cbegin(), ids.cend());
     StrayFeatures vectors;

@@ -6,6 +6,7 @@
 #include "devtools/eval/label_self_check.h"
 #include "devtools/eval/label_session.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -480,7 +481,7 @@ LabelPairsRoot::LabelPairsRoot(AppModel *model, QWidget *parent)
 
 bool LabelPairsRoot::readyToPrepare() const
 {
-    return m_model && m_model->connectionsReady() && !m_model->listening().listenerBusy();
+    return m_model && m_model->relations().connectionsReady() && !m_model->listening().listenerBusy();
 }
 
 QString LabelPairsRoot::titleText() const

@@ -149,7 +149,7 @@ FilmScene songsScene(const std::optional<QUuid> &song, const std::optional<Memo>
 FilmScene connectionsScene(AppModel &app)
 {
     FilmScene scene{QStringLiteral("connections"), QStringLiteral("film_3_connections"), 10, 2.6};
-    const ConnectionsFile connectionsCopy = app.connectionsFile();
+    const ConnectionsFile connectionsCopy = app.relations().connectionsFile();
     const LinksFile linksCopy = app.relations().links();
     // The link's own undo token: the tear-down takes back that change and no other, so a
     // link left waiting on a merge question undoes nothing of the user's.
@@ -212,7 +212,7 @@ FilmScene connectionsScene(AppModel &app)
         app.player().unload();
         if (*linkToken)
             app.songs().undoIfLatest(**linkToken);
-        app.setConnectionsFile(connectionsCopy);
+        app.relations().setConnectionsFile(connectionsCopy);
         saveStateFile(connectionsCopy, QStringLiteral("connections.json"));
         app.relations().linksModel().setLinks(linksCopy);
         saveStateFile(linksCopy, QStringLiteral("links.json"));
@@ -306,7 +306,7 @@ QCoro::Task<bool> waitForFirstListen(AppModel &app, double timeoutSeconds)
             app.recentlyDeleted().digForGold();
         if (app.screen() == Screen::sorting && app.firstRun().buildDone())
             app.firstRun().goInside(QStringLiteral("test"));
-        if (app.screen() == Screen::songs && quiet() && app.connectionsReady() &&
+        if (app.screen() == Screen::songs && quiet() && app.relations().connectionsReady() &&
             Defaults::shared().boolValue(QStringLiteral("firstListenFinished")) && !app.songs().memos().isEmpty()) {
             co_await filmRunPause(2000);
             // A listen or a connections check that began during the settle breaks it.

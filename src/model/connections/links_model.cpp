@@ -92,7 +92,7 @@ LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &m
     std::optional<Removed> removed;
     int shownIndex = 0;
     if (connection) {
-        const QList<Connection> &stored = m_app.connectionsFile().connections;
+        const QList<Connection> &stored = connectionsFileOf(m_app).connections;
         for (int i = 0; i < stored.size(); ++i)
             if (stored[i].id == connection->id) {
                 removed = Removed{i, stored[i]};
@@ -151,10 +151,10 @@ LinkOutcome LinksModel::applyLinkPlan(const LinkPlan &plan, const QStringList &m
     saveLinks();
 
     if (connection) {
-        ConnectionsFile file = m_app.connectionsFile();
+        ConnectionsFile file = connectionsFileOf(m_app);
         file.connections.removeIf([&](const Connection &c) { return c.id == connection->id; });
-        m_app.setConnectionsFile(file);
-        saveStateFile(m_app.connectionsFile(), kConnectionsFile);
+        setConnectionsFileOf(m_app, file);
+        saveStateFile(connectionsFileOf(m_app), kConnectionsFile);
     }
 
     LinkOutcome outcome{change.kind, change.song ? songs.songName(*change.song) : QString(), change.song};
@@ -179,14 +179,14 @@ void LinksModel::restoreAfterLinkUndo(const LinksFile &links, const std::optiona
     saveLinks();
     if (removed) {
         const auto &[position, connection] = *removed;
-        ConnectionsFile file = m_app.connectionsFile();
+        ConnectionsFile file = connectionsFileOf(m_app);
         const bool answered = file.notTheSame.contains(connection.id);
         const bool present = std::any_of(file.connections.cbegin(), file.connections.cend(),
                                          [&](const Connection &c) { return c.id == connection.id; });
         if (!answered && !present) {
             file.connections.insert(std::min<qsizetype>(position, file.connections.size()), connection);
-            m_app.setConnectionsFile(file);
-            saveStateFile(m_app.connectionsFile(), kConnectionsFile);
+            setConnectionsFileOf(m_app, file);
+            saveStateFile(connectionsFileOf(m_app), kConnectionsFile);
         }
     }
     m_app.connectionsUI().setLeaving({});

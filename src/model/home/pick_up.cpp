@@ -35,7 +35,7 @@ QList<QUuid> unfinishedSongsByCloseness(AppModel &model)
 {
     QList<QUuid> ids;
     for (const SongsModel::SidebarItem &item : model.songsPage().orderedSongs(SongSort::closest))
-        if (item.count > 0 && !model.isFinished(item.id))
+        if (item.count > 0 && !model.finish().isFinished(item.id))
             ids.append(item.id);
     return ids;
 }

@@ -1,15 +1,19 @@
 #include "model/playing/playing_model.h"
 
+#include "export/exporter.h"
 #include "study/hear_session.h"
 
 namespace vellory {
 
 PlayingModel::PlayingModel(Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
                            QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_songs(songs), m_convertToM4A(std::move(convertToM4A)), m_links(links)
+    : QObject(parent), m_defaults(defaults), m_songs(songs), m_convertToM4A(std::move(convertToM4A)), m_links(links),
+      m_exporter(new Exporter(this))
 {
 }
 
 PlayingModel::~PlayingModel() = default;
+
+bool PlayingModel::exportOpen() const { return m_exporter->isActive(); }
 
 } // namespace vellory

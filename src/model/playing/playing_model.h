@@ -1,10 +1,11 @@
 #pragma once
-// Playing and sharing: memos played and jumped through, the export asked for, the copies made
-// for sharing, and a song's memos played as one run of its parts (the one hearing session over
+// Playing and sharing: memos played and jumped through, the one song exporter and the export
+// asked for, the copies made for sharing, and a song's memos played as one run of its parts (the one hearing session over
 // the demo player, the takes each part could be heard by and the steps chosen from them).
 // Main thread only; changed() tells every change of the session.
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
+#include "platform/observable.h"
 #include "playback/hear_as_song.h"
 
 #include <QDateTime>
@@ -58,13 +59,12 @@ public:
     virtual void touchPickUp(const QUuid &songID) = 0;
     // A memo started playing: the play log's entry.
     virtual void logSongPlay(const Memo &memo) = 0;
-    // A memo is played: a new one is seen now and shows as just played; any other clears that.
-    virtual void markPlayedSeen(const QString &memoID) = 0;
+    // A memo is played: a new one is marked seen now (true), an old one is left as it is.
+    virtual bool markSeenIfNew(const QString &memoID) = 0;
     // Whether the songs screen is up with memos on it (the export sheet opens only there).
     virtual bool exportPossible() const = 0;
     // Closes the narrow window's panel first, then calls `then`; false when there was none.
     virtual bool closePanelIfNarrow(std::function<void()> then) = 0;
-    virtual Exporter &exporter() = 0;
 };
 
 class PlayingModel : public QObject
@@ -72,7 +72,7 @@ class PlayingModel : public QObject
     Q_OBJECT
 
 public:
-    // Every argument must outlive the model.
+    // Makes the song exporter. Every argument must outlive the model.
     using ConvertToM4A = std::function<bool(const QString &from, const QString &to, const QDateTime &date)>;
     PlayingModel(Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
                  QObject *parent = nullptr);
@@ -80,6 +80,16 @@ public:
 
     // The hearing session changed.
     Q_SIGNAL void changed();
+
+    // The new memo played last, shown as new until another memo plays.
+    VELLORY_OBSERVED(std::optional<QString>, newlyPlayed, setNewlyPlayed)
+
+public:
+    // ---- export ----
+    // The one song exporter; its phase opens the export sheet.
+    Exporter &songExporter() const { return *m_exporter; }
+    // The export sheet is open or working: the exporter's phase is anything but idle.
+    bool exportOpen() const;
 
     // ---- playing and sharing (playing_model_play.cpp) ----
     std::optional<Memo> playingMemo() const;
@@ -109,6 +119,7 @@ private:
     SongsModel &m_songs;
     ConvertToM4A m_convertToM4A;
     PlayingLinks &m_links;
+    Exporter *m_exporter; // a child of the model, made with it
     QString m_shareFolder;
     std::shared_ptr<HearSession> m_hear;
     DemoPlayer *m_hearPlayer = nullptr;

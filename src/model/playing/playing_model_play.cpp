@@ -47,7 +47,10 @@ void PlayingModel::play(const Memo &memo)
     if (!folder)
         return;
     m_links.logSongPlay(memo);
-    m_links.markPlayedSeen(memo.id);
+    if (m_links.markSeenIfNew(memo.id))
+        setNewlyPlayed(memo.id);
+    else if (m_newlyPlayed && *m_newlyPlayed != memo.id)
+        setNewlyPlayed(std::nullopt);
     PlayerSeam &player = m_links.player();
     if (player.currentID() == memo.id && player.loaded()) {
         player.togglePlay();
@@ -118,7 +121,7 @@ void PlayingModel::askExport(const std::optional<QUuid> &song)
                 model->askExport(song);
         }))
         return;
-    Exporter &exporter = m_links.exporter();
+    Exporter &exporter = *m_exporter;
     if (exporter.phase().kind == Exporter::Phase::Kind::idle)
         exporter.setPhase(Exporter::Phase::choosing(song));
 }

@@ -1,18 +1,65 @@
-// The connections, links and takes components, each made on first use over what the app
-// model's links hand them; the links made by hand face the app through this area.
+// The kept connections and what they tell of a memo; the connections, links and takes
+// components, each made on first use over what the app model's links hand them; the links
+// made by hand face the app through this area.
 #include "model/relations/relations_model.h"
 
 #include "model/connections/links_model.h"
 #include "model/takes/takes_moments.h"
+#include "songs/songs_model.h"
+#include "store/state_file.h"
 
 namespace vellory {
 
 RelationsModel::RelationsModel(SongsModel &songs, RelationsLinks &links, QObject *parent)
     : QObject(parent), m_songs(songs), m_links(links)
 {
+    // connections.json: whole at version 5; of another version only the user's answers stay.
+    const QString location = stateFileLocation(QStringLiteral("connections.json"));
+    if (const std::optional<QByteArray> bytes = detail::readWholeFile(location))
+        m_connectionsFile = readConnectionsFile(*bytes, location);
 }
 
 RelationsModel::~RelationsModel() = default;
+
+void RelationsModel::setConnectionsFile(const ConnectionsFile &file)
+{
+    m_connectionsFile = file;
+    Q_EMIT connectionsFileChanged();
+    ++m_connectionsRevision;
+}
+
+QHash<QString, QUuid> RelationsModel::connectedMemos() const
+{
+    QHash<QString, QUuid> table;
+    if (!m_connectionsReady)
+        return table;
+    for (const Connection &c : m_connectionsFile.connections) {
+        if (c.kind != Connection::memoToSong)
+            continue;
+        if (c.songB)
+            table.insert(c.memoA, *c.songB);
+        else
+            table.remove(c.memoA);
+    }
+    return table;
+}
+
+std::optional<std::pair<QUuid, QString>> RelationsModel::looksLikeSong(const QString &memoID)
+{
+    // The connections' pick first; until they are ready, or when they give none, what the
+    // new-memo bookkeeping knows: a song playing here or recorded near it, then its name.
+    std::optional<QUuid> song;
+    if (m_connectionsReady)
+        song = connections().suggestedSongForMemo(memoID);
+    if (!song) {
+        const QHash<QString, Memo> &memos = m_songs.memos();
+        if (const auto memo = memos.constFind(memoID); memo != memos.constEnd())
+            song = m_links.arrivalSongHint(*memo);
+    }
+    if (!song)
+        return std::nullopt;
+    return std::pair{*song, m_songs.songName(*song)};
+}
 
 ConnectionsModel &RelationsModel::connections()
 {

@@ -1,5 +1,6 @@
 #pragma once
-// How memos relate: the connections found between them, the links made by hand, the takes of
+// How memos relate: the connections found between them (kept in connections.json, with
+// whether they are ready and the open "What fits this?" list), the links made by hand, the takes of
 // one part with their picks and stars, and the moments found within a memo with the markers
 // shown on its timeline. Each of the first three is a component of its own, made on first use
 // over what the app model hands it; this area owns them. Main thread only.
@@ -10,7 +11,10 @@
 #include "library/memo.h"
 #include "model/connections/connections_model.h"
 #include "model/takes/takes_model.h"
+#include "model/what_fits.h"
+#include "platform/observable.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -18,6 +22,7 @@
 #include <QUuid>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellory {
@@ -50,6 +55,9 @@ public:
     // The app's listener: the real one in the app, an in-memory one in tests.
     virtual ListenerSeam &listener() = 0;
     virtual void showActionToast(const QString &text, const QUuid &token) = 0;
+    // What the new-memo bookkeeping knows of the memo: a song playing here or recorded near
+    // it, then the song its name hints at.
+    virtual std::optional<QUuid> arrivalSongHint(const Memo &memo) = 0;
 };
 
 class RelationsModel : public QObject
@@ -57,9 +65,26 @@ class RelationsModel : public QObject
     Q_OBJECT
 
 public:
-    // Every argument must outlive the model.
+    // Reads connections.json. Every argument must outlive the model.
     RelationsModel(SongsModel &songs, RelationsLinks &links, QObject *parent = nullptr);
     ~RelationsModel() override;
+
+    VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
+    // The memo whose "What fits this?" list is open; at most one in the whole app.
+    VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)
+
+public:
+    // ---- the kept connections (connections.json) ----
+    // Has no equality: every store notifies and raises connectionsRevision.
+    const ConnectionsFile &connectionsFile() const { return m_connectionsFile; }
+    void setConnectionsFile(const ConnectionsFile &file);
+    Q_SIGNAL void connectionsFileChanged();
+    int connectionsRevision() const { return m_connectionsRevision; }
+    // Before the connections are ready, nothing; then memo-to-song connections.
+    QHash<QString, QUuid> connectedMemos() const;
+    std::optional<std::pair<QUuid, QString>> looksLikeSong(const QString &memoID);
+    // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
+    QList<WhatFitsEntry> whatFits(const QString &memoID);
 
     // ---- connections: checks, the shown list, "Not the same", settled memos ----
     ConnectionsModel &connections();
@@ -86,6 +111,8 @@ public:
 private:
     SongsModel &m_songs;
     RelationsLinks &m_links;
+    ConnectionsFile m_connectionsFile;
+    int m_connectionsRevision = 0;
     // The takes read the connections' pair scores: they go first.
     std::unique_ptr<ConnectionsModel> m_connections;
     std::unique_ptr<LinksModel> m_linksModel;

@@ -2,7 +2,9 @@
 // The Songs page as a whole: the one colour each song shows (picked, previewed or handed out
 // automatically), the grid's orders, the memo that plays for a song, stepping into a song's
 // page and its settings, the naming of a just-made song, combining and breaking up, the count
-// line and the sound mix. Main thread only; changed() tells every change of an observed field.
+// line, the sound mix, where a memo stands in its song, and what a fresh sort carries from the
+// old songs to the new. Main thread only; changed() tells every change of an observed field.
+#include "analysis/connections/connection.h"
 #include "library/memo.h"
 #include "model/app_enums.h"
 #include "model/model_records.h"
@@ -11,8 +13,10 @@
 #include "songs/song_colour.h"
 #include "songs/songs_model.h"
 #include "study/finish_line.h"
+#include "study/progress_file.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -29,6 +33,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class NotesModel;
 class SongMemoSorts;
 class SongNaming;
 enum class NamingScheme;
@@ -85,6 +90,15 @@ public:
     // After the removed set changed: the junk reasons and the map are worked out again.
     virtual void refreshJunkReasons() = 0;
     virtual void refreshMap() = 0;
+    // What a fresh sort carries to the new songs: the kept connections' answers, the notes, the
+    // finished marks in the progress file (judged by the finish rule over a progress not yet
+    // in place).
+    virtual const ConnectionsFile &connectionsFile() const = 0;
+    virtual void setConnectionsFile(const ConnectionsFile &file) = 0;
+    virtual NotesModel &notes() = 0;
+    virtual const ProgressFile &progressFile() const = 0;
+    virtual void setProgressFile(const ProgressFile &progress) = 0;
+    virtual bool isFinishedWith(const ProgressFile &progress, const QUuid &songID) const = 0;
 };
 
 class SongsPageModel : public QObject
@@ -160,6 +174,9 @@ public:
     double songCloseness(const QUuid &songID);
     // How often each sound label was heard across a song's memos, most first ("Not sure" left out).
     QList<std::pair<QString, int>> soundMix(const QUuid &songID) const;
+    void moveMemo(const QString &memoID, const QUuid &songID);
+    // The 1-based place of a memo in its song (or in Loose ideas) and the song.
+    std::pair<int, std::optional<QUuid>> songAndPosition(const QString &memoID) const;
 
     // ---- the song menus' remove row (songs_page_model_remove.cpp) ----
     // Keeps the ids of memos still in the app; on the songs screen either raises the remove
@@ -168,6 +185,14 @@ public:
     // Takes the memos out of the app (never off the disk) as one undoable step with a toast
     // for one or two memos and a big-change card for more or for a whole song.
     void removeFromApp(const QStringList &memoIDs);
+
+    // ---- after a fresh sort (songs_page_model_carry.cpp) ----
+    // Old song id to the current song that inherits it, as the carry rules match them.
+    QHash<QUuid, QUuid> matchOldSongs(const QList<Song> &oldSongs, bool skipSameName) const;
+    // The "Not the same" answers and the songs' "not this" marks follow the old songs' ids.
+    void carrySongIDs(const QList<Song> &oldSongs);
+    // Carries what belongs to a song (notes, colour, finished mark, naming style) to its new song.
+    void carrySongExtras(const QList<Song> &oldSongs);
 
 private:
     std::optional<QString> adoptedStyleKey(const QUuid &songID) const;

@@ -297,4 +297,22 @@ void SongsPageModel::setNamingStyle(const std::optional<NamingScheme> &style, co
     appLogger().log("Song naming style changed");
 }
 
+void SongsPageModel::moveMemo(const QString &memoID, const QUuid &songID) { m_songs.moveMemos({memoID}, songID); }
+
+// Where a memo stands in its song.
+std::pair<int, std::optional<QUuid>> SongsPageModel::songAndPosition(const QString &memoID) const
+{
+    const auto placeIn = [this, &memoID](const QUuid &songID) {
+        const QList<Memo> memos = m_songs.memosOfSong(songID);
+        for (qsizetype i = 0; i < memos.size(); ++i)
+            if (memos[i].id == memoID)
+                return int(i) + 1;
+        return 1;
+    };
+    for (const Song &song : m_songs.state().songs)
+        if (song.memoIDs.contains(memoID))
+            return {placeIn(song.id), song.id};
+    return {placeIn(SongsModel::looseIdeasID()), std::nullopt};
+}
+
 } // namespace vellory

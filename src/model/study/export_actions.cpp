@@ -14,6 +14,8 @@
 #include "export/write_guard.h"
 #include "songs/safe_file_name.h"
 #include "songs/songs_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -24,15 +26,6 @@ namespace vellory {
 namespace {
 const QString kRefusal = QStringLiteral("Not saved there. Vellory only reads that folder. Pick another place.");
 } // namespace
-
-Exporter &AppModel::songExporter()
-{
-    if (!m_songExporter)
-        m_songExporter = new Exporter(this);
-    return *m_songExporter;
-}
-
-bool AppModel::exportOpen() const { return m_songExporter && m_songExporter->isActive(); }
 
 QStringList foldersReadFrom(AppModel &model)
 {
@@ -58,7 +51,7 @@ bool refuseIfReadFolder(AppModel &model, const QString &location)
 
 void wireExporter(AppModel &model)
 {
-    Exporter &exporter = model.songExporter();
+    Exporter &exporter = model.playing().songExporter();
     QPointer<AppModel> weak(&model);
     exporter.forbidden = [weak] { return weak ? foldersReadFrom(*weak) : QStringList(); };
     exporter.onRefused = [weak] {
@@ -131,8 +124,8 @@ void startExport(AppModel &model, const std::optional<QUuid> &song)
             damaged.insert(memo.url);
     const qsizetype before = items.size();
     items.removeIf([&damaged](const ExportItem &item) { return damaged.contains(item.source); });
-    model.songExporter().leftOutDamaged = int(before - items.size());
-    model.songExporter().begin(items, model.folder(), exportFormatIsM4A(model), embed);
+    model.playing().songExporter().leftOutDamaged = int(before - items.size());
+    model.playing().songExporter().begin(items, model.folder(), exportFormatIsM4A(model), embed);
 }
 
 QList<DragRender::Entry> dragEntries(AppModel &model, const QList<Memo> &memos)
@@ -140,7 +133,7 @@ QList<DragRender::Entry> dragEntries(AppModel &model, const QList<Memo> &memos)
     const bool embed = exportEmbedsDetailsSetting(model);
     QList<DragRender::Entry> entries;
     for (const Memo &memo : memos) {
-        const auto [position, song] = model.songAndPosition(memo.id);
+        const auto [position, song] = model.songsPage().songAndPosition(memo.id);
         DragRender::Entry e;
         e.memoID = memo.id;
         e.source = memo.url;

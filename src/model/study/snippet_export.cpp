@@ -17,6 +17,7 @@
 #include "songs/songs_model.h"
 #include "songs/tidy_pass.h"
 #include "songs/wild_names.h"
+#include "model/songspage/songs_page_model.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ QString snippetFileName(AppModel &model, const Snippet &snippet, const QUuid &so
     input.title = snippet.name;
     input.part = snippet.part;
     const auto memo = model.songs().memos().constFind(snippet.memoID);
-    if (const std::optional<QUuid> holder = model.songAndPosition(snippet.memoID).second) {
+    if (const std::optional<QUuid> holder = model.songsPage().songAndPosition(snippet.memoID).second) {
         const QString vibe = model.notes().songNotes(*holder).vibe;
         if (!vibe.isEmpty())
             input.vibe = vibe;

@@ -17,6 +17,7 @@
 #include "study/loop_rule.h"
 #include "study/marks_rules.h"
 #include "model/playing/playing_model.h"
+#include "model/songspage/songs_page_model.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -236,7 +237,7 @@ QCoro::Task<std::optional<StudyActions::StretchCheckRender>> StudyActions::rende
                                                                                                  double to)
 {
     assertMainThread();
-    const auto [position, song] = m_app.songAndPosition(memo.id);
+    const auto [position, song] = m_app.songsPage().songAndPosition(memo.id);
     const QString name =
         m_app.tidyModel().tidyName(memo, song, song ? std::optional<qint64>(position) : std::nullopt, true);
     const QString fileName = stretchFileName(safeFileName(name), from, to) + QStringLiteral(".wav");

@@ -6,6 +6,7 @@
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/study/export_actions.h"
 #include "platform/clock.h"
 #include "platform/harness_note.h"
@@ -164,9 +165,9 @@ void seedFramesConnections(AppModel &model)
     const std::optional<QList<Connection>> made = frameConnections(model.songs().state().songs);
     if (!made)
         return;
-    ConnectionsFile file = model.connectionsFile();
+    ConnectionsFile file = model.relations().connectionsFile();
     file.connections = *made;
-    model.setConnectionsFile(file);
+    model.relations().setConnectionsFile(file);
 }
 
 } // namespace vellory

@@ -5,6 +5,7 @@
 #include "devtools/film/film_run.h"
 #include "devtools/presskit/kit_model.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/parts/parts_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -236,10 +237,10 @@ Clip newMemoClip(std::shared_ptr<NewMemoStaging> staged)
         app.setDetail(std::nullopt);
         app.backFromSongPage();
         if (staged->connection) {
-            staged->keptConnections = app.connectionsFile();
+            staged->keptConnections = app.relations().connectionsFile();
             ConnectionsFile shown = *staged->keptConnections;
             shown.connections.prepend(*staged->connection);
-            app.setConnectionsFile(shown);
+            app.relations().setConnectionsFile(shown);
         }
         if (staged->memo)
             app.newMemos().markArrived({staged->memo->id}, Clock::shared().now());
@@ -289,7 +290,7 @@ Clip newMemoClip(std::shared_ptr<NewMemoStaging> staged)
     scene.tearDown = [staged](AppModel &app) {
         staged->undo.takeBack(app);
         if (staged->keptConnections)
-            app.setConnectionsFile(*staged->keptConnections);
+            app.relations().setConnectionsFile(*staged->keptConnections);
         // Marks of memos that arrived while the kit ran stay; only the clip's own goes.
         const std::optional<QString> kitMemo =
             staged->memo && !staged->hadArrival ? std::optional<QString>(staged->memo->id) : std::nullopt;

@@ -19,6 +19,7 @@
 #include "store/state_file.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/appearance.h"
+#include "model/relations/relations_model.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -190,8 +191,8 @@ QCoro::Task<> run(AppModel &app, QString text, KitRunParts parts)
     makeKitFolders();
     co_await app.listening().checkConnectionsStep();
     co_await pause(600);
-    const bool keptReady = app.connectionsReady();
-    app.setConnectionsReady(true);
+    const bool keptReady = app.relations().connectionsReady();
+    app.relations().setConnectionsReady(true);
     prepareHelpFinishSong(app);
 
     const KitParts asked = kitParts(text);
@@ -210,7 +211,7 @@ QCoro::Task<> run(AppModel &app, QString text, KitRunParts parts)
 
     framesUnconstrained() = keptUnconstrained;
     putBack(app, kept);
-    app.setConnectionsReady(keptReady);
+    app.relations().setConnectionsReady(keptReady);
     hoverHolds().harnessHoverHold = keptHoverHold;
     if (window)
         window->setGeometry(keptFrame);

@@ -3,6 +3,7 @@
 #include "analysis/goodbits/could_be.h"
 #include "devtools/devmode/shot_setups.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/parts/parts_model.h"
 #include "model/finish/finish_model.h"
 #include "platform/harness_note.h"
@@ -71,7 +72,7 @@ std::optional<HelpFinishStaging> planHelpFinishStaging(AppModel &app)
         for (const Memo &memo : songs.memosOfSong(SongsModel::looseIdeasID())) {
             if (plan.memoIDs.size() == 2)
                 break;
-            if (app.songParts().parts(memo).isEmpty() && !app.looksLikeSong(memo.id))
+            if (app.songParts().parts(memo).isEmpty() && !app.relations().looksLikeSong(memo.id))
                 plan.memoIDs.append(memo.id);
         }
         return plan;

@@ -51,9 +51,9 @@ QString passName(AppearanceChoice choice) { return storedText(choice); }
 
 void setConnections(AppModel &model, const QList<Connection> &connections)
 {
-    ConnectionsFile file = model.connectionsFile();
+    ConnectionsFile file = model.relations().connectionsFile();
     file.connections = connections;
-    model.setConnectionsFile(file);
+    model.relations().setConnectionsFile(file);
 }
 
 void changeAccent(AccentChoice choice)
@@ -125,7 +125,7 @@ QCoro::Task<> framesPass(AppModel &model, QPointer<QWidget> window, AppearanceCh
             model.cornerCards().undoFromToast(*toast->token);
         co_await pause(500);
     }
-    model.setConnectionsFile(keptConnections);
+    model.relations().setConnectionsFile(keptConnections);
     model.relations().linksModel().setLinks(keptLinks);
     model.setTab(AppTab::home);
     co_await pause(600);
@@ -159,7 +159,7 @@ QCoro::Task<> dimPass(AppModel &model, QPointer<QWidget> window, AppearanceChoic
     }
     co_await pause(1200);
     hidePageIntros();
-    model.setConnectionsFile(kept);
+    model.relations().setConnectionsFile(kept);
     model.setTab(AppTab::home);
     co_await pause(600);
 }
@@ -208,7 +208,7 @@ QCoro::Task<bool> session20FramesTest(AppModel &model)
     co_await floatToFront(window);
     hoverHolds().harnessHoverHold = true;
     hidePageIntros();
-    const ConnectionsFile keptConnections = model.connectionsFile();
+    const ConnectionsFile keptConnections = model.relations().connectionsFile();
     const LinksFile keptLinks = model.relations().links();
     int count = 0;
     co_await framesPass(model, window, AppearanceChoice::light, AppearanceChoice::dark, count, keptConnections, keptLinks);
@@ -232,7 +232,7 @@ QCoro::Task<bool> session20DimTest(AppModel &model)
     resizeMainWindow(1280, 820);
     co_await floatToFront(window);
     hoverHolds().harnessHoverHold = true;
-    const ConnectionsFile kept = model.connectionsFile();
+    const ConnectionsFile kept = model.relations().connectionsFile();
     co_await dimPass(model, window, AppearanceChoice::light, kept);
     co_await dimPass(model, window, AppearanceChoice::dark, kept);
     changeAppearance(AppearanceChoice::light);

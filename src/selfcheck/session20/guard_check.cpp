@@ -6,6 +6,7 @@
 #include "export/exporter.h"
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/defaults.h"
@@ -24,6 +25,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/memos/tick_box.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -129,7 +131,7 @@ QCoro::Task<bool> behindSurfaces(AppModel &model, const GuardPlaces &places, QPo
                     // The sheet's marks are in its own window's content.
                     co_await click(framePoint(*cancel, 0.5, 0.5, sheet), sheet);
                     co_await pause(700);
-                    const bool cancelled = model.songExporter().phase().kind == Exporter::Phase::Kind::idle;
+                    const bool cancelled = model.playing().songExporter().phase().kind == Exporter::Phase::Kind::idle;
                     holds = holds && cancelled;
                     harnessNote(QStringLiteral("Guard test, in the Export sheet itself: a click on its Cancel closed it ") +
                                 guardYesNo(cancelled) + QStringLiteral(". Holds: ") + guardYesNo(cancelled));
@@ -180,10 +182,10 @@ QCoro::Task<bool> behindTheMenu(AppModel &model, const GuardPlaces &places, QPoi
 
 QCoro::Task<bool> behindThePopup(AppModel &model, const GuardPlaces &places, QPointer<QWidget> window)
 {
-    const ConnectionsFile kept = model.connectionsFile();
+    const ConnectionsFile kept = model.relations().connectionsFile();
     ConnectionsFile seeded = kept;
     seeded.connections = sampleConnections(model);
-    model.setConnectionsFile(seeded);
+    model.relations().setConnectionsFile(seeded);
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), false);
     model.memoListArea().clearTicks();
     model.setDetail(std::nullopt);
@@ -225,7 +227,7 @@ QCoro::Task<bool> behindThePopup(AppModel &model, const GuardPlaces &places, QPo
     }
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
-    model.setConnectionsFile(kept);
+    model.relations().setConnectionsFile(kept);
     co_return line;
 }
 

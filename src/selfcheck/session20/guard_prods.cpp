@@ -231,11 +231,11 @@ QList<GuardSurface> guardSurfaces()
          [deleted](AppModel &m) { return deleted(m).showingDeletedWarning(); },
          [deleted](AppModel &m) { deleted(m).setShowingDeletedWarning(false); }},
         {QStringLiteral("Export"), raiseFlag([](AppModel &m) { m.playing().askExport(std::nullopt); }),
-         [](AppModel &m) { return m.songExporter().phase().kind != Exporter::Phase::Kind::idle; },
+         [](AppModel &m) { return m.playing().songExporter().phase().kind != Exporter::Phase::Kind::idle; },
          [](AppModel &m) {
-             const Exporter::Phase::Kind kind = m.songExporter().phase().kind;
+             const Exporter::Phase::Kind kind = m.playing().songExporter().phase().kind;
              if (kind == Exporter::Phase::Kind::choosing || kind == Exporter::Phase::Kind::finished)
-                 m.songExporter().setPhase(Exporter::Phase::idle());
+                 m.playing().songExporter().setPhase(Exporter::Phase::idle());
          }},
         {QStringLiteral("Sort again from scratch? (an alert)"),
          raiseFlag([](AppModel &m) { m.arrivals().setConfirmingResort(true); }),

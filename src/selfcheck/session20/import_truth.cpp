@@ -88,7 +88,7 @@ OldRule judgeByOldRule(const QList<Memo> &samples)
 
 bool importSettled(AppModel &model, const QSet<QString> &newMemos)
 {
-    const std::optional<QStringList> &settled = model.connectionsFile().settled;
+    const std::optional<QStringList> &settled = model.relations().connectionsFile().settled;
     if (!settled)
         return false;
     const QSet<QString> ids(settled->cbegin(), settled->cend());
@@ -133,7 +133,7 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
     ImportModel &importer = model.importModel();
 
     // 1. Nothing settled before the import, and at least four connections to keep.
-    ConnectionsFile file = model.connectionsFile();
+    ConnectionsFile file = model.relations().connectionsFile();
     int present = 0;
     for (const Connection &c : file.connections)
         present += songs.memos().contains(c.memoA) && songs.memos().contains(c.memoB);
@@ -145,10 +145,10 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
         madeUp = lastFour.size();
     }
     file.settled = std::nullopt;
-    model.setConnectionsFile(file);
-    saveStateFile(model.connectionsFile(), QStringLiteral("connections.json"));
+    model.relations().setConnectionsFile(file);
+    saveStateFile(model.relations().connectionsFile(), QStringLiteral("connections.json"));
     QStringList beforeIDs;
-    for (const Connection &c : model.connectionsFile().connections)
+    for (const Connection &c : model.relations().connectionsFile().connections)
         beforeIDs << c.id;
     QSet<QString> beforeMemos;
     for (auto it = songs.memos().cbegin(); it != songs.memos().cend(); ++it)
@@ -249,7 +249,7 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
                notes, holds);
 
     // 9. The connections.
-    const QList<Connection> now = model.connectionsFile().connections;
+    const QList<Connection> now = model.relations().connectionsFile().connections;
     const QSet<QString> beforeSet(beforeIDs.cbegin(), beforeIDs.cend());
     QStringList keptIDs;
     QList<Connection> added;
@@ -264,7 +264,7 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
                                   "settled before the import: the app settled them as the new memos came in)"),
                keptIDs == beforeIDs, notes, holds);
     bool allSettled = false;
-    if (const std::optional<QStringList> &settled = model.connectionsFile().settled) {
+    if (const std::optional<QStringList> &settled = model.relations().connectionsFile().settled) {
         const QSet<QString> settledSet(settled->cbegin(), settled->cend());
         QSet<QString> everyMemo;
         for (const Memo &memo : songs.allMemos())
@@ -292,10 +292,10 @@ QCoro::Task<bool> session20ImportTruthTest(AppModel &model)
                  QString::number(madeUp) + QStringLiteral(" made up ones stood in for ones found earlier)");
 
     // 10. The made-up connections out again.
-    ConnectionsFile after = model.connectionsFile();
+    ConnectionsFile after = model.relations().connectionsFile();
     after.connections.removeIf([](const Connection &c) { return c.id.startsWith(QLatin1String("s20|")); });
-    model.setConnectionsFile(after);
-    saveStateFile(model.connectionsFile(), QStringLiteral("connections.json"));
+    model.relations().setConnectionsFile(after);
+    saveStateFile(model.relations().connectionsFile(), QStringLiteral("connections.json"));
 
     // 11. Only what this drop made goes to the Trash: a folder of the user's that happens to
     // carry the same name keeps everything it held.

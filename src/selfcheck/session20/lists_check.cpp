@@ -4,6 +4,7 @@
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/defaults.h"
@@ -78,9 +79,9 @@ void clearTicksAndPanel(AppModel &model)
 
 void setConnectionsList(AppModel &model, const QList<Connection> &connections)
 {
-    ConnectionsFile file = model.connectionsFile();
+    ConnectionsFile file = model.relations().connectionsFile();
     file.connections = connections;
-    model.setConnectionsFile(file);
+    model.relations().setConnectionsFile(file);
 }
 
 } // namespace
@@ -139,7 +140,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
     model.setTab(AppTab::songs);
     co_await measureListEnd(QStringLiteral("Songs"), QStringLiteral("songs:content"), window, holds, 24 * listScale());
 
-    const ConnectionsFile keptConnections = model.connectionsFile();
+    const ConnectionsFile keptConnections = model.relations().connectionsFile();
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
     // No connections were set aside by an earlier check in this process: the list starts empty.
@@ -190,7 +191,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
         model.backFromSongPage();
         co_await pause(500);
     }
-    model.setConnectionsFile(keptConnections);
+    model.relations().setConnectionsFile(keptConnections);
     model.setTab(AppTab::home);
     if (window && window->windowHandle())
         window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);

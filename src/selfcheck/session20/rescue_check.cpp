@@ -20,6 +20,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/memos/deleted_warning_sheet.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ struct PresetFolderForRun
     PresetFolderForRun &operator=(const PresetFolderForRun &) = delete;
 };
 
-bool phaseIs(AppModel &model, Exporter::Phase::Kind kind) { return model.songExporter().phase().kind == kind; }
+bool phaseIs(AppModel &model, Exporter::Phase::Kind kind) { return model.playing().songExporter().phase().kind == kind; }
 
 // Watches the copying 10 ms at a time, at most 600 times, collecting its progress texts.
 QCoro::Task<DeletedWarningLook> watchCopying(AppModel &model, DeletedWarningLook saving, QStringList *progress)

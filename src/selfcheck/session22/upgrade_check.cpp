@@ -85,7 +85,7 @@ void noteChanges(const QString &prefix, AppModel &model, const UpgradeRun &run, 
               notes, holds);
     noteCheck(prefix + QStringLiteral("the memo has the name it was given"),
               songs.names().value(run.namedMemo) == kUpgradeMemoName, notes, holds);
-    const ConnectionsFile &file = model.connectionsFile();
+    const ConnectionsFile &file = model.relations().connectionsFile();
     const QSet<QString> pair{run.card.memoA, run.card.memoB};
     const bool cardGone = std::none_of(file.connections.cbegin(), file.connections.cend(), [&](const Connection &c) {
         return c.id == run.card.id || QSet<QString>{c.memoA, c.memoB} == pair;
@@ -153,7 +153,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     run.namedSong = biggest[1].id;
     run.namedMemo = biggest[2].memoIDs.first();
     const QString partner = biggest[0].memoIDs.first();
-    const bool answerWasThere = model.connectionsFile().notTheSame.contains(
+    const bool answerWasThere = model.relations().connectionsFile().notTheSame.contains(
         madeUpCard(biggest[1].memoIDs.first(), biggest[2].memoIDs.last(), biggest[1].id, biggest[2].id, {}, 0).id);
 
     model.relations().linkMemos({run.joined, partner});
@@ -164,9 +164,9 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     songs.renameMemo(run.namedMemo, kUpgradeMemoName);
     run.card = madeUpCard(biggest[1].memoIDs.first(), biggest[2].memoIDs.last(), biggest[1].id, biggest[2].id,
                           QStringLiteral("Recorded 2 months apart"), 2);
-    ConnectionsFile withCard = model.connectionsFile();
+    ConnectionsFile withCard = model.relations().connectionsFile();
     withCard.connections.prepend(run.card);
-    model.setConnectionsFile(withCard);
+    model.relations().setConnectionsFile(withCard);
     model.relations().connections().notTheSame(run.card);
     model.songsPage().removeFromApp({run.removed});
     co_await pause(700);
@@ -175,7 +175,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     noteChanges(QStringLiteral("Before: "), model, run, notes, holds);
 
     const Connection oldCard = madeUpCard(partner, run.namedMemo, biggest[0].id, biggest[2].id, QString(), 0);
-    const QStringList written = model.connectionsFile().notTheSame;
+    const QStringList written = model.relations().connectionsFile().notTheSame;
     QStringList everyMemo;
     for (const Memo &memo : songs.allMemos())
         everyMemo << memo.id;
@@ -186,7 +186,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     noteCheck(QStringLiteral("An older version's file is read: its cards are to be worked out again, its 'Not the same' "
                              "answers kept"),
               upgraded.connections.isEmpty() && !upgraded.settled && upgraded.notTheSame == written, notes, holds);
-    model.setConnectionsFile(upgraded);
+    model.relations().setConnectionsFile(upgraded);
     const int sheetsBefore = visibleSheets();
 
     co_await model.relations().connections().checkConnections();
@@ -198,7 +198,7 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
         co_return false;
     noteCheck(QStringLiteral("The pass asked nothing (no sheet, no question)"),
               visibleSheets() == sheetsBefore && !mainWindowHasSheet(), notes, holds);
-    const QList<Connection> &after = model.connectionsFile().connections;
+    const QList<Connection> &after = model.relations().connectionsFile().connections;
     noteCheck(QStringLiteral("The older version's own card is gone (worked out again, not carried over)"),
               std::none_of(after.cbegin(), after.cend(), [&](const Connection &c) { return c.id == oldCard.id; }), notes,
               holds);
@@ -219,10 +219,10 @@ QCoro::Task<bool> checkUpgrade(AppModel &model)
     }
     if (!app)
         co_return false;
-    ConnectionsFile putBack = model.connectionsFile();
+    ConnectionsFile putBack = model.relations().connectionsFile();
     if (!answerWasThere)
         putBack.notTheSame.removeAll(run.card.id);
-    model.setConnectionsFile(putBack);
+    model.relations().setConnectionsFile(putBack);
     saveStateFile(putBack, kConnectionsName);
     const QList<Memo> looseNow = songs.memosOfSong(SongsModel::looseIdeasID());
     const bool restored = !songs.removedIDs().contains(run.removed) &&

@@ -135,7 +135,7 @@ QCoro::Task<bool> session24FinishTest(AppModel &app)
 
     QList<std::pair<QUuid, double>> cardTops;
     for (const SongsModel::SidebarItem &item : std::as_const(songs)) {
-        if (app.isFinished(item.id))
+        if (app.finish().isFinished(item.id))
             continue;
         if (const std::optional<QRectF> card = markFrame(QStringLiteral("card:") + songKey(item.id)))
             cardTops.append({item.id, card->top()});
@@ -179,7 +179,7 @@ QCoro::Task<bool> session24FinishTest(AppModel &app)
     co_await pause(900);
 
     shine.shone = cardShineCounts().value(id, 0);
-    shine.stays = !app.finish().goldToShine().contains(id) && app.isFinished(id);
+    shine.stays = !app.finish().goldToShine().contains(id) && app.finish().isFinished(id);
     const FinishNote first = finishShineNote(shine);
     checks.note(first.text, first.holds);
 
@@ -195,7 +195,7 @@ QCoro::Task<bool> session24FinishTest(AppModel &app)
     app.navigation().showTab(AppTab::songs);
     co_await pause(900);
 
-    const FinishNote third = finishUnmarkNote(app.isFinished(id), markExists(QStringLiteral("card:") + key),
+    const FinishNote third = finishUnmarkNote(app.finish().isFinished(id), markExists(QStringLiteral("card:") + key),
                                               markExists(QStringLiteral("gold:") + key), finishedAllTime(app), before);
     checks.note(third.text, third.holds);
 

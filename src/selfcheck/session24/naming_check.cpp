@@ -323,7 +323,7 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
     const QList<Memo> freeList = freeMemos(app, id);
     if (!freeList.isEmpty()) {
         const Memo firstFree = freeList.first();
-        const auto place = app.songAndPosition(firstFree.id);
+        const auto place = app.songsPage().songAndPosition(firstFree.id);
         const QString tidyName = tidy.tidyName(firstFree, place.second, place.first, true);
         const QList<DragRender::Entry> entries = dragEntries(app, {firstFree});
         const QString dragged = entries.isEmpty() ? QString() : entries.first().fileName;

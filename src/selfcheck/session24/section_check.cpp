@@ -18,6 +18,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "model/songspage/songs_page_model.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -317,7 +318,7 @@ QCoro::Task<bool> session24SectionTest(AppModel &app)
     saveSnapshot(QStringLiteral("s24-custom-section"), false);
 
     const Memo now = songs.memos().value(memo.id, memo);
-    const std::pair<int, std::optional<QUuid>> place = app.songAndPosition(memo.id);
+    const std::pair<int, std::optional<QUuid>> place = app.songsPage().songAndPosition(memo.id);
     const QString name = app.tidyModel().tidyName(now, place.second, place.first, true);
     checks.note(QStringLiteral("it is used in the memo's name (") + name + QStringLiteral(")"),
                 name.contains(QStringLiteral("MiddleEight")) ||

@@ -46,7 +46,7 @@ Songs25Keep songs25KeepNow(Songs25Run &run)
     Songs25Keep keep;
     keep.songs = app.songs().state().songs;
     keep.removedIDs = app.songs().removedIDs();
-    keep.finishedA = app.isFinished(run.a.id);
+    keep.finishedA = app.finish().isFinished(run.a.id);
     keep.colourA = storedText(app.songsPage().songColour(run.a.id));
     keep.colourB = storedText(app.songsPage().songColour(run.b.id));
     keep.sortA = app.songsPage().memoSorts().sort(run.a.id);
@@ -131,7 +131,7 @@ QCoro::Task<> songs25FinishedStage(Songs25Run &run)
 {
     AppModel &app = run.model;
     const QString key = songKey(run.a.id);
-    const bool wasFinished = app.isFinished(run.a.id);
+    const bool wasFinished = app.finish().isFinished(run.a.id);
     FrameMarks::shared().removeMark(QStringLiteral("finished:tag"));
     FrameMarks::shared().removeMark(QStringLiteral("goldglow:") + key);
     if (!wasFinished)

@@ -12,6 +12,7 @@
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "songs/songs_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,8 +261,8 @@ QCoro::Task<bool> session25MenuBarTest(AppModel &app)
     co_await pause(500);
     if (gone())
         co_return false;
-    const bool sheetOpened = app.songExporter().phase().kind == Exporter::Phase::Kind::choosing;
-    app.songExporter().setPhase(Exporter::Phase::idle());
+    const bool sheetOpened = app.playing().songExporter().phase().kind == Exporter::Phase::Kind::choosing;
+    app.playing().songExporter().setPhase(Exporter::Phase::idle());
     co_await pause(400);
     checks.note(QStringLiteral("File > Export…: on, and the export sheet opens (") + barTf(firedExport && sheetOpened) +
                     QStringLiteral(")"),

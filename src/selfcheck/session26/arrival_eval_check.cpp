@@ -27,6 +27,7 @@
 #include "songs/songs_model.h"
 #include "songs/title_key.h"
 #include "ui/design/environment/film_director.h"
+#include "model/songspage/songs_page_model.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -100,7 +101,7 @@ std::optional<QUuid> oldRuleSong(const Memo &memo, AppModel &app)
 {
     if (const std::optional<QUuid> byName = titleKeySong(memo, app.songs()))
         return byName;
-    if (app.connectionsReady())
+    if (app.relations().connectionsReady())
         return app.relations().connections().suggestedSongForMemo(memo.id);
     return std::nullopt;
 }
@@ -160,7 +161,7 @@ void recordingLine(ArrivalRun &run, const Memo &memo, Tallies &tallies)
     QString before = QStringLiteral("left loose, nothing offered");
     if (const std::optional<QUuid> byName = titleKeySong(memo, songs))
         before = QStringLiteral("filed by its name into ") + run.label(byName);
-    else if (app.connectionsReady()) {
+    else if (app.relations().connectionsReady()) {
         if (const std::optional<QUuid> bySound = app.relations().connections().suggestedSongForMemo(memo.id))
             before = QStringLiteral("filed by its sound into ") + run.label(bySound);
     }
@@ -191,7 +192,7 @@ void recordingLine(ArrivalRun &run, const Memo &memo, Tallies &tallies)
                           QStringLiteral(" (the others of its kind there go up to ") + QString::number(next - 1) +
                           QStringLiteral(")");
     } else {
-        const std::optional<std::pair<QUuid, QString>> offer = app.looksLikeSong(memo.id);
+        const std::optional<std::pair<QUuid, QString>> offer = app.relations().looksLikeSong(memo.id);
         const ArrivalMatch match = app.arrivals().matchArrival(memo);
         if (offer) {
             ++tallies.offered;
@@ -430,7 +431,7 @@ QCoro::Task<> theSongSteps(ArrivalRun &run)
     const int asThingsStand = count(loose, matched);
     // The move's own step is the only one taken back.
     const UndoFloor beforeMove(songs);
-    app.moveMemo(first.id, theSong);
+    app.songsPage().moveMemo(first.id, theSong);
     co_await pause(400, &app);
     const int restOffered = count(loose.mid(1), offered);
     beforeMove.undoToFloor(songs);
@@ -453,12 +454,12 @@ QCoro::Task<> chipStep(ArrivalRun &run)
     QPointer<QWidget> window = mainWindowForTests();
     std::optional<Memo> memo;
     for (const Memo &candidate : run.fresh) {
-        if (!songHolding(candidate.id, songs) && app.looksLikeSong(candidate.id)) {
+        if (!songHolding(candidate.id, songs) && app.relations().looksLikeSong(candidate.id)) {
             memo = candidate;
             break;
         }
     }
-    const std::optional<std::pair<QUuid, QString>> offer = memo ? app.looksLikeSong(memo->id) : std::nullopt;
+    const std::optional<std::pair<QUuid, QString>> offer = memo ? app.relations().looksLikeSong(memo->id) : std::nullopt;
     if (!window || !memo || !offer) {
         run.checks.add(QStringLiteral("no new recording was offered a song, so the chip and Add were not pressed here "
                                       "(they are in the made up library's test)"));

@@ -9,6 +9,7 @@
 #include "songs/songs_model.h"
 #include "study/marks_file.h"
 #include "ui/building/what_happened_sheet.h"
+#include "model/playing/playing_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,13 +34,13 @@ bool removeQuestionShowing(const AppModel &app) { return app.songsPage().removeR
 
 void closeExportSheet(AppModel &app)
 {
-    Exporter &exporter = app.songExporter();
+    Exporter &exporter = app.playing().songExporter();
     const auto kind = exporter.phase().kind;
     if (kind == Exporter::Phase::Kind::choosing || kind == Exporter::Phase::Kind::finished)
         exporter.setPhase(Exporter::Phase::idle());
 }
 
-bool exportSheetShowing(AppModel &app) { return app.songExporter().phase().kind != Exporter::Phase::Kind::idle; }
+bool exportSheetShowing(AppModel &app) { return app.playing().songExporter().phase().kind != Exporter::Phase::Kind::idle; }
 
 float peakLevel(qsizetype from, qsizetype through, const std::vector<float> &samples)
 {

@@ -3,6 +3,7 @@
 #include "app/memo_menu.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/new_memos.h"
 #include "model/model_records.h"
@@ -190,7 +191,7 @@ QCoro::Task<bool> session26NewMarksTest(AppModel &app)
                                       "so the playing rule had nothing to show here"));
         } else {
             log.add(songID, test->date.addSecs(-600));
-            const std::optional<std::pair<QUuid, QString>> offer = app.looksLikeSong(test->id);
+            const std::optional<std::pair<QUuid, QString>> offer = app.relations().looksLikeSong(test->id);
             const bool offered = offer && offer->first == songID;
             const ArrivalMatch match = app.arrivals().matchArrival(*test);
             for (const Song &other : songs.state().songs) {

@@ -10,6 +10,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "model/playing/playing_model.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -169,7 +170,7 @@ bool memoFlashes(const AppModel &app, const QString &memoID) { return app.naviga
 
 bool exportAsksPlace(AppModel &app, const QUuid &song)
 {
-    return app.songExporter().phase() == Exporter::Phase::choosing(song);
+    return app.playing().songExporter().phase() == Exporter::Phase::choosing(song);
 }
 
 void forgetMarks(const QStringList &ids)

@@ -159,11 +159,11 @@ QCoro::Task<> partDExportOneSong(PartDRun &run)
     const bool pressed = co_await libraryClickInSheet("export:go", run.window);
     int written = -1;
     if (co_await waitForExportFinished(app, 30))
-        written = app.songExporter().phase().summary.written;
+        written = app.playing().songExporter().phase().summary.written;
     Exporter::presetRoot = presetFound;
 
     const ExportedFiles files = exportedFiles(folder);
-    app.songExporter().dismiss();
+    app.playing().songExporter().dismiss();
     if (!folder.isEmpty())
         removeTreeNoFollow(folder);
     co_await pause(600);
@@ -188,7 +188,7 @@ QCoro::Task<> partDExportOneSong(PartDRun &run)
     app.playing().askExport(std::nullopt);
     const bool allUp = co_await waitForExportChoice(app, 2);
     co_await pause(500);
-    app.songExporter().dismiss();
+    app.playing().songExporter().dismiss();
     co_await pause(600);
     run.checks.note(QStringLiteral("step 20M: File > Export\u2026 still exports everything (") + partDTF(allUp) +
                         QStringLiteral("; \"Export\", with a song selected: ") +

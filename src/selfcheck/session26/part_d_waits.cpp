@@ -8,6 +8,7 @@
 #include "playback/player.h"
 #include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
+#include "model/playing/playing_model.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -70,7 +71,7 @@ QCoro::Task<bool> waitForExportFinished(AppModel &app, double timeoutSeconds)
 {
     QPointer<AppModel> model(&app);
     return waitUntil(timeoutSeconds, [model] {
-        return model && model->songExporter().phase().kind == Exporter::Phase::Kind::finished;
+        return model && model->playing().songExporter().phase().kind == Exporter::Phase::Kind::finished;
     });
 }
 
@@ -78,7 +79,7 @@ QCoro::Task<bool> waitForExportChoice(AppModel &app, double timeoutSeconds)
 {
     QPointer<AppModel> model(&app);
     return waitUntil(timeoutSeconds, [model] {
-        return model && model->songExporter().phase() == Exporter::Phase::choosing(std::nullopt);
+        return model && model->playing().songExporter().phase() == Exporter::Phase::choosing(std::nullopt);
     });
 }
 

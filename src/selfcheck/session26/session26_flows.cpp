@@ -111,7 +111,7 @@ QString stillWaitingLine(AppModel &app)
     const ListenerSeam &listener = app.listener();
     return QStringLiteral("Session 26 flows, still waiting after 90 s: screen ") + noteText(app.screen()) +
            QStringLiteral(", listener idle ") + trueFalse(listener.isIdle()) + QStringLiteral(", connections ready ") +
-           trueFalse(app.connectionsReady()) + QStringLiteral(", first listen finished ") +
+           trueFalse(app.relations().connectionsReady()) + QStringLiteral(", first listen finished ") +
            trueFalse(Defaults::shared().boolValue(QStringLiteral("firstListenFinished"))) + QStringLiteral(", memos ") +
            QString::number(app.songs().memos().size()) + QStringLiteral(", connection check running ") +
            trueFalse(app.relations().connections().connectionChecks() > 0) + QStringLiteral(", sheet up ") +

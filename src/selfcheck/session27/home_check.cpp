@@ -3,6 +3,7 @@
 #include "app/window_frame.h"
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/finish/finish_model.h"
@@ -147,7 +148,7 @@ QCoro::Task<> checkNewMemosColumn(Home27Run &run)
     co_await pause(300);
     column.after = markFrame(QStringLiteral("home:new")).value_or(QRectF());
     for (const Memo &memo : looseTwo)
-        if (app.looksLikeSong(memo.id)) {
+        if (app.relations().looksLikeSong(memo.id)) {
             ++column.offered;
             if (markExists(QStringLiteral("home:new:add:") + memo.id))
                 ++column.adds;

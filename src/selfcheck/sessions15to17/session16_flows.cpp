@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "devtools/flows/flow_self_tests.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -64,7 +65,7 @@ bool s16ListenerIdle(AppModel &app) { return app.listener().isIdle(); }
 
 bool s16AppReady(AppModel &app)
 {
-    return app.screen() == Screen::songs && !app.isLoadingSongs() && app.connectionsReady();
+    return app.screen() == Screen::songs && !app.isLoadingSongs() && app.relations().connectionsReady();
 }
 
 QSet<QString> s16MemoIDs(const QList<Memo> &memos)

@@ -100,10 +100,10 @@ QCoro::Task<bool> connectionsCardsTest(AppModel &model)
         co_return false;
     const Connection first = (*planted)[0];
     const Connection second = (*planted)[1];
-    const ConnectionsFile saved = model.connectionsFile();
+    const ConnectionsFile saved = model.relations().connectionsFile();
     ConnectionsFile seeded = saved;
     seeded.connections = *planted;
-    model.setConnectionsFile(seeded);
+    model.relations().setConnectionsFile(seeded);
     model.navigation().showTab(AppTab::connections);
     co_await pause(600);
 
@@ -163,7 +163,7 @@ QCoro::Task<bool> connectionsCardsTest(AppModel &model)
     harnessNote(QStringLiteral("Connections test: ") + notes.join(QStringLiteral("; ")));
     if (app) {
         app->navigation().showTab(AppTab::home);
-        app->setConnectionsFile(saved);
+        app->relations().setConnectionsFile(saved);
     }
     co_return holds;
 }

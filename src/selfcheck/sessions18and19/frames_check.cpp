@@ -4,6 +4,7 @@
 #include "devtools/diagnostics/scroll_views.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
@@ -76,7 +77,7 @@ QCoro::Task<bool> frameTest(AppModel &model)
         signalFrames(label);
     };
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
-    const ConnectionsFile saved = app->connectionsFile();
+    const ConnectionsFile saved = app->relations().connectionsFile();
     seedFramesConnections(*app);
     app->navigation().showTab(AppTab::all);
     co_await pause(1500);
@@ -151,7 +152,7 @@ QCoro::Task<bool> frameTest(AppModel &model)
     harnessNote(QStringLiteral("Frames: Connections counted up on its first visit only: ") +
                 framesFlag(countedFirst && ConnectionsView::connectionsCountedOnce()));
     if (app)
-        app->setConnectionsFile(saved);
+        app->relations().setConnectionsFile(saved);
     pageTimings().onPageReveal = {};
     co_return result;
 }

@@ -19,6 +19,7 @@
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/session22/popups_check.h"
 #include "ui/memos/deleted_warning_sheet.h"
+#include "model/playing/playing_model.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -112,7 +113,7 @@ QCoro::Task<bool> rescueSavingStage(QPointer<AppModel> app, QStringList &notes, 
         co_return false;
     }
     app->recentlyDeleted().rescueRecentlyDeleted();
-    const auto phase = [&] { return app->songExporter().phase().kind; };
+    const auto phase = [&] { return app->playing().songExporter().phase().kind; };
     bool sawRunning = phase() == Exporter::Phase::Kind::running;
     for (int slept = 0; app && phase() != Exporter::Phase::Kind::finished && slept < 300;) {
         co_await pause(50);

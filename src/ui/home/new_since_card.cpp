@@ -2,6 +2,7 @@
 
 #include "model/windows/windows_model.h"
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/home/home_texts.h"
 #include "model/arrivals/new_since_list.h"
@@ -125,7 +126,7 @@ void NewSinceRow::refresh()
     QString where = QStringLiteral("Not in a song yet.");
     if (inSong != songs.cend()) {
         where = QStringLiteral("Went into ") + m_model.songs().songName(inSong->first) + QLatin1Char('.');
-    } else if (const auto looks = m_model.looksLikeSong(m_memo.id)) {
+    } else if (const auto looks = m_model.relations().looksLikeSong(m_memo.id)) {
         m_suggested = looks->first;
         const QString name = m_model.songs().songName(looks->first);
         where = QStringLiteral("Not in a song yet. Sounds like ") + name + QStringLiteral("? Add it.");

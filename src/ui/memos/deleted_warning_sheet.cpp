@@ -11,6 +11,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "model/playing/playing_model.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -158,7 +159,7 @@ DeletedWarningSheet::DeletedWarningSheet(AppModel &model, QWidget *parent) : QWi
 
     // What it shows: the area, the exporter's phase and the memos of the library.
     connect(&model.recentlyDeleted(), &RecentlyDeletedModel::changed, this, &DeletedWarningSheet::refresh);
-    connect(&model.songExporter(), &Exporter::phaseChanged, this, &DeletedWarningSheet::refresh);
+    connect(&model.playing().songExporter(), &Exporter::phaseChanged, this, &DeletedWarningSheet::refresh);
     connect(&model.songs(), &SongsModel::memosChanged, this, &DeletedWarningSheet::refresh);
     connect(&model.songs(), &SongsModel::removedIDsChanged, this, &DeletedWarningSheet::refresh);
     connect(&Tint::shared(), &Tint::tintChanged, this, &DeletedWarningSheet::refresh);
@@ -167,14 +168,14 @@ DeletedWarningSheet::DeletedWarningSheet(AppModel &model, QWidget *parent) : QWi
 
 DeletedWarningSheet::Look DeletedWarningSheet::lookOf(AppModel &model)
 {
-    Exporter &exporter = model.songExporter();
+    Exporter &exporter = model.playing().songExporter();
     return deletedWarningLook(exporter.phase(), exporter.lastRoot(), model.recentlyDeleted().recentlyDeletedMemos(),
                               model.clock().now());
 }
 
 void DeletedWarningSheet::showCopiesInFiles()
 {
-    if (const std::optional<QString> root = m_model.songExporter().lastRoot())
+    if (const std::optional<QString> root = m_model.playing().songExporter().lastRoot())
         revealInFiles(*root);
 }
 
@@ -218,7 +219,7 @@ void DeletedWarningSheet::refresh()
     static_cast<WarningText *>(m_extra)->colour = Tint::shared().accentColour().in(this);
 
     // The bottom part follows the exporter's phase now, not the kept look.
-    const Exporter::Phase &phase = m_model.songExporter().phase();
+    const Exporter::Phase &phase = m_model.playing().songExporter().phase();
     using Kind = Exporter::Phase::Kind;
     m_running->setVisible(phase.kind == Kind::running);
     if (phase.kind == Kind::running) {

@@ -517,7 +517,7 @@ void MemoCard::refresh()
     if (m_fields.junkReason)
         m_junk->setText(*m_fields.junkReason);
 
-    m_suggested = m_model.looksLikeSong(memo.id);
+    m_suggested = m_model.relations().looksLikeSong(memo.id);
     if (m_suggested)
         ensurePart(Part::suggestion);
     if (m_suggestion) {

@@ -1,6 +1,7 @@
 #include "ui/panels/what_fits_section.h"
 
 #include "model/app_model.h"
+#include "model/relations/relations_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/section_header.h"
@@ -21,7 +22,7 @@ WhatFitsSection::WhatFitsSection(AppModel &model, const QString &memoID, PanelTe
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(int(std::lround(8 * interfaceScale())));
-    connect(&model, &AppModel::whatFitsForChanged, this, &WhatFitsSection::follow);
+    connect(&model.relations(), &RelationsModel::whatFitsForChanged, this, &WhatFitsSection::follow);
     connect(&model.songs(), &SongsModel::memosChanged, this, &WhatFitsSection::rebuild);
     connect(&model.songs(), &SongsModel::removedIDsChanged, this, &WhatFitsSection::rebuild);
     follow();
@@ -29,7 +30,7 @@ WhatFitsSection::WhatFitsSection(AppModel &model, const QString &memoID, PanelTe
 
 void WhatFitsSection::follow()
 {
-    const bool open = m_model.whatFitsFor() == m_memoID;
+    const bool open = m_model.relations().whatFitsFor() == m_memoID;
     if (m_shownOpen == open)
         return;
     rebuild();
@@ -37,7 +38,7 @@ void WhatFitsSection::follow()
 
 void WhatFitsSection::rebuild()
 {
-    m_open = m_model.whatFitsFor() == m_memoID;
+    m_open = m_model.relations().whatFitsFor() == m_memoID;
     m_shownOpen = m_open;
     while (QLayoutItem *item = m_column->takeAt(0)) {
         delete item->widget();
@@ -49,12 +50,12 @@ void WhatFitsSection::rebuild()
         auto *button = new BrandButton(QStringLiteral("What fits this?"), BrandButton::Style::secondary, true);
         button->setToolTip(QStringLiteral("Show the memos that sound closest to this one"));
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(button, &QAbstractButton::clicked, this, [this] { m_model.setWhatFitsFor(m_memoID); });
+        connect(button, &QAbstractButton::clicked, this, [this] { m_model.relations().setWhatFitsFor(m_memoID); });
         m_button = button;
         m_column->addWidget(button, 0, Qt::AlignLeft);
         return;
     }
-    m_entries = m_model.whatFits(m_memoID);
+    m_entries = m_model.relations().whatFits(m_memoID);
     m_column->addWidget(new SectionHeader(QStringLiteral("What fits this")));
     if (m_entries.isEmpty()) {
         auto *line = new QLabel(QString::fromUtf8(kEmptyLine));

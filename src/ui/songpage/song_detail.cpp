@@ -38,6 +38,7 @@
 #include "ui/tour/tour_spots.h"
 #include "model/songhook/song_hook_model.h"
 #include "model/parts/parts_model.h"
+#include "model/relations/relations_model.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
@@ -212,7 +213,7 @@ QList<Memo> SongDetail::suggested(const QList<Memo> &memos) const
 {
     if (shownSongID() != SongsModel::looseIdeasID())
         return {};
-    const QHash<QString, QUuid> map = m_model.connectedMemos();
+    const QHash<QString, QUuid> map = m_model.relations().connectedMemos();
     QList<Memo> out;
     for (const Memo &memo : memos)
         if (map.contains(memo.id))
@@ -231,7 +232,7 @@ void SongDetail::setOnlySuggested(bool on)
 QString SongDetail::needsNow() const
 {
     const std::optional<QUuid> shown = shownSongID();
-    if (!shown || *shown == SongsModel::looseIdeasID() || m_model.isFinished(*shown))
+    if (!shown || *shown == SongsModel::looseIdeasID() || m_model.finish().isFinished(*shown))
         return {};
     return m_model.finish().finishProgress(*shown).needsText();
 }
@@ -248,7 +249,7 @@ void SongDetail::refresh()
     const bool gone = pinnedSongGone();
     const QList<Memo> all = shown ? m_model.songs().memosOfSong(*shown) : QList<Memo>();
     const QStringList memos = songPageMemoIDs(all);
-    const bool finished = shown && m_model.isFinished(*shown);
+    const bool finished = shown && m_model.finish().isFinished(*shown);
     if (gone != m_builtGone || memos != m_builtMemos || songPageMemoIDs(suggested(all)) != m_builtSuggested
         || finished != m_builtFinished || waitingAmong(all) != m_builtWaiting || needsNow() != m_builtNeeds) {
         rebuild();
@@ -277,7 +278,7 @@ void SongDetail::refreshStrip()
     if (!m_strip)
         return;
     const QUuid song = *m_builtFor;
-    const bool shows = m_model.finish().pickToFinish().stripSong() == song && !m_model.isFinished(song);
+    const bool shows = m_model.finish().pickToFinish().stripSong() == song && !m_model.finish().isFinished(song);
     if (shows)
         m_strip->setLine(finishStripLine(m_model.songs().songName(song),
                                          m_model.finish().finishProgress(song).needsText()));
@@ -327,7 +328,7 @@ void SongDetail::rebuild()
     m_builtMemos.clear();
     m_builtSuggested.clear();
     m_builtWaiting.clear();
-    m_builtFinished = shown && m_model.isFinished(*shown);
+    m_builtFinished = shown && m_model.finish().isFinished(*shown);
     m_builtNeeds.clear();
     const std::optional<SongColour> colour = shownSongColour();
     // Buttons, chips and marks inside a coloured page take the song's colour.
@@ -586,7 +587,7 @@ void SongHeadingBand::refresh()
     const qsizetype memos = m_model.songs().memosOfSong(m_songID).size();
     m_count->setText(countText(memos));
     songPageInk(m_count, inkOf, 0.95);
-    const bool finished = !isLoose() && m_model.isFinished(m_songID);
+    const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)
         m_finished->setVisible(finished);
     if (m_actions)

@@ -281,7 +281,7 @@ void SongCard::refresh()
 {
     SongsModel &songs = m_model.songs();
     m_name = songs.songName(m_songID);
-    m_finished = m_model.isFinished(m_songID);
+    m_finished = m_model.finish().isFinished(m_songID);
     const bool celebrating = m_model.finish().goldToShine().contains(m_songID);
     if (celebrating != m_celebrating) {
         m_celebrating = celebrating;

@@ -47,7 +47,7 @@ BrandMenuItems songMenuItems(AppModel &model, const QUuid &songID)
     AppModel *m = &model;
     const QList<Memo> memos = model.songs().memosOfSong(songID);
     const bool hasMemos = !memos.isEmpty();
-    const bool finished = model.isFinished(songID);
+    const bool finished = model.finish().isFinished(songID);
 
     BrandMenuItems items;
     items.append(action(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle), [m, songID] {

@@ -312,7 +312,7 @@ SongSettingsPanel::SongSettingsPanel(AppModel &model, const QUuid &songID, QWidg
     // Finished.
     m_finished = new SongFinishedToggle(this);
     connect(m_finished, &QAbstractButton::clicked, this, [this] {
-        if (m_model.isFinished(m_songID))
+        if (m_model.finish().isFinished(m_songID))
             m_model.finish().markNotFinished(m_songID);
         else
             m_model.finish().markFinished(m_songID);
@@ -416,7 +416,7 @@ void SongSettingsPanel::refresh()
         m_apply->setText(settingsApplyLine(pending));
     m_apply->setVisible(pending > 0);
 
-    m_finished->setFinished(m_model.isFinished(m_songID));
+    m_finished->setFinished(m_model.finish().isFinished(m_songID));
 
     const bool hasMemos = !m_model.songs().memosOfSong(m_songID).isEmpty();
     m_export->setEnabled(hasMemos);

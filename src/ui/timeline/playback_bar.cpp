@@ -260,7 +260,7 @@ void PlaybackBar::follow()
     } else if (m_title->memo().title != memo->title) {
         m_title->setMemo(*memo);
     }
-    const bool isNew = m_model.newMemos().unseenIDs().contains(memo->id) || m_model.newlyPlayed() == memo->id;
+    const bool isNew = m_model.newMemos().unseenIDs().contains(memo->id) || m_model.playing().newlyPlayed() == memo->id;
     m_pill->setVisible(isNew);
     if (!m_song || m_memoID != memo->id) {
         delete m_song;

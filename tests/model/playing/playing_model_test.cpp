@@ -6,6 +6,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "model/app_services.h"
 #include "model/owned_player.h"
+#include "export/exporter.h"
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
 #include "study/demo_audio.h"
@@ -46,6 +47,7 @@ struct FakePlayingLinks final : PlayingLinks
     QList<QUuid> touched;
     QStringList playsLogged;
     QStringList seen;
+    QSet<QString> unseen; // the new memos not yet seen
 
     PlayerSeam &player() override { return *current; }
     DemoPlayer *demo = nullptr;
@@ -64,11 +66,13 @@ struct FakePlayingLinks final : PlayingLinks
     void closeMemoScreen() override { ++memoScreenCloses; }
     void touchPickUp(const QUuid &songID) override { touched << songID; }
     void logSongPlay(const Memo &memo) override { playsLogged << memo.id; }
-    void markPlayedSeen(const QString &memoID) override { seen << memoID; }
+    bool markSeenIfNew(const QString &memoID) override
+    {
+        seen << memoID;
+        return unseen.remove(memoID);
+    }
     bool exportPossible() const override { return songsScreenWithMemos; }
     bool closePanelIfNarrow(std::function<void()>) override { return false; }
-    Exporter &exporter() override { return *exporterForTest; }
-    Exporter *exporterForTest = nullptr;
 };
 
 Snippet partSnippet(const QString &memoID, double start, double end, const QString &part, bool byBuilder = false)
@@ -217,6 +221,32 @@ TEST_F(PlayingAlone, PlaysLogAndMarkSeenAndNeedTheFolder)
     area.play(songs.memos().value(QStringLiteral("c")), 0.5);
     EXPECT_EQ(links.playsLogged.size(), 2);
     EXPECT_EQ(links.inMemory.currentID(), std::optional<QString>(QStringLiteral("v")));
+}
+
+// A new memo played shows as just played until another memo plays; playing it again keeps it.
+TEST_F(PlayingAlone, TheNewMemoPlayedLastStaysMarkedUntilAnotherPlays)
+{
+    const Memo verse = songs.memos().value(QStringLiteral("v"));
+    const Memo chorus = songs.memos().value(QStringLiteral("c"));
+    links.unseen = {QStringLiteral("v")};
+    area.play(verse);
+    EXPECT_EQ(area.newlyPlayed(), std::optional<QString>(QStringLiteral("v")));
+    area.play(verse);
+    EXPECT_EQ(area.newlyPlayed(), std::optional<QString>(QStringLiteral("v"))) << "seen now, still the one just played";
+    area.play(chorus);
+    EXPECT_EQ(area.newlyPlayed(), std::nullopt);
+}
+
+// The export asked for opens the sheet only where it can: the songs screen with memos on it.
+TEST_F(PlayingAlone, AnExportAskedForOpensTheSheetOnlyOnTheSongsScreenWithMemos)
+{
+    links.songsScreenWithMemos = false;
+    area.askExport(porch);
+    EXPECT_FALSE(area.exportOpen());
+    links.songsScreenWithMemos = true;
+    area.askExport(porch);
+    EXPECT_TRUE(area.exportOpen());
+    EXPECT_EQ(area.songExporter().phase().kind, Exporter::Phase::Kind::choosing);
 }
 
 // Chapter jumps follow the setting and the margins: forward past half a second ahead, back to

@@ -6,11 +6,14 @@
 #include "model/area_alone_fixture.h"
 #include "model/connections/links_model.h"
 #include "model/takes/takes_moments.h"
+#include "store/state_file.h"
 #include "support/eventually.h"
 #include "support/fake_connections_links.h"
 #include "support/fake_takes_links.h"
 #include "support/fake_listener.h"
 #include "support/memos.h"
+
+#include <QSignalSpy>
 
 namespace vellory::testing {
 namespace {
@@ -30,6 +33,8 @@ struct FakeRelationsLinks final : RelationsLinks
     QList<std::pair<QString, int>> leavingCards;
     QList<double> whysClosed;
     QList<std::pair<QString, QUuid>> toasts;
+    std::optional<QUuid> arrivalHint;
+    QStringList hintsAsked;
 
     ConnectionsLinks &connectionsLinks() override
     {
@@ -57,7 +62,22 @@ struct FakeRelationsLinks final : RelationsLinks
     void closeWhyAt(double start) override { whysClosed << start; }
     ListenerSeam &listener() override { return seam; }
     void showActionToast(const QString &text, const QUuid &token) override { toasts.append({text, token}); }
+    std::optional<QUuid> arrivalSongHint(const Memo &memo) override
+    {
+        hintsAsked << memo.id;
+        return arrivalHint;
+    }
 };
+
+Connection memoToSong(const QString &memoID, std::optional<QUuid> song)
+{
+    Connection c;
+    c.id = memoID + QStringLiteral("|song");
+    c.kind = Connection::memoToSong;
+    c.memoA = memoID;
+    c.songB = song;
+    return c;
+}
 
 GoodBit relationsBit(double start, double end)
 {
@@ -184,6 +204,49 @@ TEST_F(RelationsAlone, ASearchOfAMemoWhoseAudioCannotBeReadKeepsNothing)
     EXPECT_TRUE(area.momentStore().searching(QStringLiteral("m")));
     EXPECT_TRUE(test::eventually([&] { return !area.momentStore().searching(QStringLiteral("m")); }));
     EXPECT_FALSE(area.momentStore().records().contains(QStringLiteral("m")));
+}
+
+TEST_F(RelationsAlone, TheKeptConnectionsAreReadAtStartAndEveryStoreTellsAndCounts)
+{
+    ConnectionsFile kept;
+    kept.connections = {memoToSong(QStringLiteral("m"), QUuid::createUuid())};
+    kept.notTheSame = {QStringLiteral("m|other")};
+    ASSERT_TRUE(saveStateFile(kept, QStringLiteral("connections.json")).ok());
+    RelationsModel fresh{songs, links};
+    EXPECT_EQ(fresh.connectionsFile().notTheSame, kept.notTheSame);
+    EXPECT_EQ(fresh.connectionsFile().connections.size(), 1);
+    EXPECT_TRUE(area.connectionsFile().connections.isEmpty()) << "made before the file was there";
+
+    QSignalSpy told(&fresh, &RelationsModel::connectionsFileChanged);
+    const int revision = fresh.connectionsRevision();
+    fresh.setConnectionsFile(fresh.connectionsFile());
+    fresh.setConnectionsFile(fresh.connectionsFile());
+    EXPECT_EQ(told.count(), 2) << "an equal file tells too";
+    EXPECT_EQ(fresh.connectionsRevision(), revision + 2);
+}
+
+TEST_F(RelationsAlone, MemosTieToSongsOnlyOnceTheConnectionsAreReady)
+{
+    const QUuid harbour = QUuid::createUuid();
+    ConnectionsFile file;
+    file.connections = {memoToSong(QStringLiteral("m"), harbour), memoToSong(QStringLiteral("n"), harbour),
+                        memoToSong(QStringLiteral("n"), std::nullopt)};
+    area.setConnectionsFile(file);
+    EXPECT_TRUE(area.connectedMemos().isEmpty());
+
+    links.arrivalHint = harbour;
+    const auto offered = area.looksLikeSong(QStringLiteral("m"));
+    ASSERT_TRUE(offered) << "before they are ready, what the arrivals know";
+    EXPECT_EQ(offered->first, harbour);
+    EXPECT_EQ(links.hintsAsked, QStringList{QStringLiteral("m")});
+    links.arrivalHint.reset();
+    EXPECT_FALSE(area.looksLikeSong(QStringLiteral("m")));
+    EXPECT_FALSE(area.looksLikeSong(QStringLiteral("nobody")));
+    EXPECT_EQ(links.hintsAsked.size(), 2) << "a memo not in the library is not asked about";
+
+    area.setConnectionsReady(true);
+    const QHash<QString, QUuid> expected{{QStringLiteral("m"), harbour}};
+    EXPECT_EQ(area.connectedMemos(), expected) << "a later connection without a song unties the memo";
 }
 
 } // namespace

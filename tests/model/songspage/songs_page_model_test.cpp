@@ -3,6 +3,7 @@
 #include "model/songspage/songs_page_model.h"
 
 #include "model/area_alone_fixture.h"
+#include "model/notes/notes_model.h"
 #include "model/remove_texts.h"
 #include "songs/naming_scheme.h"
 #include "songs/song_naming.h"
@@ -105,6 +106,23 @@ struct FakeSongsPageLinks final : SongsPageLinks
     }
     void refreshJunkReasons() override { ++junkRefreshes; }
     void refreshMap() override { ++mapRefreshes; }
+
+    // What a fresh sort carries.
+    ConnectionsFile connections;
+    NotesModel *notesArea = nullptr; // set by the tests that carry notes
+    ProgressFile kept;
+    QSet<QUuid> finishedWith; // the songs the finish rule counts over any progress
+    const ConnectionsFile &connectionsFile() const override { return connections; }
+    void setConnectionsFile(const ConnectionsFile &file) override { connections = file; }
+    NotesModel &notes() override { return *notesArea; }
+    const ProgressFile &progressFile() const override { return kept; }
+    void setProgressFile(const ProgressFile &progress) override { kept = progress; }
+    bool isFinishedWith(const ProgressFile &, const QUuid &songID) const override { return finishedWith.contains(songID); }
+};
+
+struct QuietNotesLinks final : NotesLinks
+{
+    void raiseNamingRevision() override {}
 };
 
 QUuid pageSongID(const QString &name)
@@ -384,6 +402,82 @@ namespace {
 // drops the memos from the good bits and the demos, refreshes the map, and tells a toast for
 // one or two memos or the big-change card for a whole song; its undo puts back the removed set,
 // the demos, the selection and the ticks of the page it left.
+// A memo's place counts from 1 within its song, oldest first, or within Loose ideas; a moved memo
+// takes its place in the song it joins.
+TEST_F(SongsPageAlone, AMemoStandsAtItsPlaceInItsSongOrInLooseIdeas)
+{
+    SongsPageModel &page = make();
+    using Place = std::pair<int, std::optional<QUuid>>;
+    const struct
+    {
+        const char *memo;
+        Place place;
+    } cases[] = {
+        {"a1", {1, ashes}}, {"a3", {3, ashes}}, {"b1", {1, blue}}, {"l1", {1, std::nullopt}}, {"nobody", {1, std::nullopt}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(page.songAndPosition(QString::fromUtf8(c.memo)), c.place) << c.memo;
+
+    page.moveMemo(QStringLiteral("l1"), blue);
+    EXPECT_EQ(page.songAndPosition(QStringLiteral("l1")), (Place{2, blue})) << "the newest in Blue Sky";
+}
+
+// An old song that shares memos with a current one hands it its notes, colour, finished mark,
+// naming style and "Not the same" answers; one kept under its name carries only the answers.
+TEST_F(SongsPageAlone, AFreshSortCarriesWhatBelongedToTheOldSongs)
+{
+    SongsPageModel &page = make();
+    QuietNotesLinks notesLinks;
+    NotesModel notes{clock, songs, notesLinks};
+    links.notesArea = &notes;
+    const QUuid oldAshes = pageSongID(QStringLiteral("Old ashes"));
+    const QUuid oldBlue = pageSongID(QStringLiteral("Old blue"));
+    const QList<Song> before{Song{oldAshes, QStringLiteral("Embers"), {}, {"a1", "a2"}, std::nullopt},
+                             Song{oldBlue, QStringLiteral("Blue Sky"), {}, {"l1"}, std::nullopt}};
+    EXPECT_EQ(page.matchOldSongs(before, false), (QHash<QUuid, QUuid>{{oldAshes, ashes}, {oldBlue, blue}}));
+    EXPECT_EQ(page.matchOldSongs(before, true), (QHash<QUuid, QUuid>{{oldAshes, ashes}}));
+
+    NotesFile file;
+    SongNotes kept;
+    kept.vibe = QStringLiteral("slow");
+    file.songs.insert(songKey(oldAshes), kept);
+    notes.setNotes(file);
+    page.setSongStyles({{songKey(oldAshes), SongStyle{QStringLiteral("Embers"), SongColour::teal}}});
+    links.kept.finished = {FinishedSong{songKey(oldAshes), QStringLiteral("Embers"), clock.now()}};
+    SongNaming::shared().setStyle(NamingScheme::lowercase, oldAshes);
+    links.connections.notTheSame = {songKey(oldBlue) + QStringLiteral("|m")};
+
+    page.carrySongExtras(before);
+    page.carrySongIDs(before);
+    EXPECT_EQ(notes.notes().songs.value(songKey(ashes)).vibe, QStringLiteral("slow"));
+    EXPECT_FALSE(notes.notes().songs.contains(songKey(oldAshes)));
+    EXPECT_EQ(page.songStyles().value(songKey(ashes)).colour, SongColour::teal);
+    ASSERT_EQ(links.kept.finished.size(), 1);
+    EXPECT_EQ(links.kept.finished[0].id, songKey(ashes));
+    EXPECT_EQ(SongNaming::shared().style(ashes), std::optional(NamingScheme::lowercase));
+    EXPECT_FALSE(SongNaming::shared().style(oldAshes));
+    EXPECT_EQ(links.connections.notTheSame, QStringList{songKey(blue) + QStringLiteral("|m")});
+    for (const char *name : {"progress.json", "songstyle.json", "connections.json"})
+        EXPECT_TRUE(stateFile(QString::fromUtf8(name))) << name << " is saved";
+}
+
+TEST_F(SongsPageAlone, AFinishedSongKeepsItsOwnRecordAndAnEmptyCarryWritesNothing)
+{
+    SongsPageModel &page = make();
+    QuietNotesLinks notesLinks;
+    NotesModel notes{clock, songs, notesLinks};
+    links.notesArea = &notes;
+    const QUuid oldAshes = pageSongID(QStringLiteral("Old ashes"));
+    const QList<Song> before{Song{oldAshes, QStringLiteral("Embers"), {}, {"a1"}, std::nullopt}};
+    links.kept.finished = {FinishedSong{songKey(oldAshes), QStringLiteral("Embers"), clock.now()}};
+    links.finishedWith = {ashes};
+    page.carrySongExtras(before);
+    EXPECT_EQ(links.kept.finished[0].id, songKey(oldAshes)) << "already finished: the old record stays";
+
+    page.carrySongIDs({Song{ashes, QStringLiteral("Ashes"), {}, {"a1"}, std::nullopt}});
+    EXPECT_FALSE(stateFile(QStringLiteral("connections.json"))) << "no old song to follow";
+}
+
 TEST_F(SongsPageAlone, TheRemoveRowAsksOrRemovesAndItsUndoPutsItAllBack)
 {
     SongsPageModel &m = make();

@@ -99,13 +99,13 @@ TEST_F(ModelTest, TheFinishPutBackRestoresTheKeysThePreviewSetAndTheFinishedList
     const FinishSaved saved{std::nullopt, QStringLiteral("2026-W51|X"), m.progress().finished};
     m.finish().markFinished(songID);
     m.finish().previewFinished.insert(kA);
-    ASSERT_TRUE(m.isFinished(songID));
+    ASSERT_TRUE(m.finish().isFinished(songID));
     m.navigation().showTab(AppTab::songs);
     restoreAfterFinishTest(saved, defaults, m);
     EXPECT_FALSE(defaults.contains("songOfTheWeekClosed")) << "a key without text at the start goes again";
     EXPECT_EQ(defaults.stringValue("songOfTheWeekPick"), "2026-W51|X");
     EXPECT_TRUE(m.finish().previewFinished.isEmpty());
-    EXPECT_FALSE(m.isFinished(songID));
+    EXPECT_FALSE(m.finish().isFinished(songID));
     EXPECT_EQ(m.progress().finished, saved.finished);
     EXPECT_EQ(m.tab(), AppTab::home);
 }

@@ -245,11 +245,11 @@ TEST_F(Songs25Stages, AFinishedSongStaysFinishedAndAnotherIsUnmarkedAgain)
             co_await songs25FinishedStage(r);
             done = true;
         }(run, ended);
-        EXPECT_TRUE(model.isFinished(a.id)) << "marked finished while its page and card are read";
+        EXPECT_TRUE(model.finish().isFinished(a.id)) << "marked finished while its page and card are read";
         clock.advance(500);
         clock.advance(900);
         ASSERT_TRUE(ended);
-        EXPECT_EQ(model.isFinished(a.id), wasFinished);
+        EXPECT_EQ(model.finish().isFinished(a.id), wasFinished);
         ASSERT_EQ(run.checks.notes.size(), 1);
         EXPECT_FALSE(run.checks.holds) << "no window here: no tag, no glow";
         app.reset();

@@ -17,6 +17,7 @@
 #include "selfcheck/session26/tour26_check.h"
 #include "platform/temp_folder.h"
 #include "study/marks_file.h"
+#include "model/playing/playing_model.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,9 +61,9 @@ TEST_F(Group1Pieces, ClosingTheExportSheetLeavesARunningExportAlone)
         {"idle", Phase::idle(), Phase::idle()},
     };
     for (const auto &c : cases) {
-        model.songExporter().setPhase(c.phase);
+        model.playing().songExporter().setPhase(c.phase);
         closeExportSheet(model);
-        EXPECT_EQ(model.songExporter().phase(), c.after) << c.what;
+        EXPECT_EQ(model.playing().songExporter().phase(), c.after) << c.what;
         EXPECT_EQ(exportSheetShowing(model), c.after.kind != Phase::Kind::idle) << c.what;
     }
 }

@@ -11,6 +11,7 @@
 #include "selfcheck/session26/part_d_measures.h"
 #include "selfcheck/session26/part_d_routines.h"
 #include "ui/design/environment/film_director.h"
+#include "model/playing/playing_model.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -300,7 +301,7 @@ TEST_F(PartDPicks, PagesFlashesAndTheExportChooser)
     EXPECT_TRUE(memoFlashes(model, "a"));
     EXPECT_FALSE(memoFlashes(model, "b"));
 
-    Exporter &exporter = model.songExporter();
+    Exporter &exporter = model.playing().songExporter();
     const struct
     {
         Exporter::Phase phase;

@@ -27,6 +27,7 @@
 #include "ui/menus/toast_view.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "model/relations/relations_model.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -106,8 +107,8 @@ protected:
     {
         ConnectionsFile file;
         file.connections = list;
-        app->setConnectionsReady(true);
-        app->setConnectionsFile(file);
+        app->relations().setConnectionsReady(true);
+        app->relations().setConnectionsFile(file);
     }
     std::unique_ptr<ConnectionsView> page()
     {

@@ -38,6 +38,7 @@
 #include "ui/tidy/tidy_close_button.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
+#include "model/relations/relations_model.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -432,8 +433,8 @@ TEST_F(HomeViews, AddFilesANewMemoIntoTheSongItSoundsLikeAsOneUndoableStep)
     sounds.songB = songID("Coda");
     ConnectionsFile file;
     file.connections = {sounds};
-    app->setConnectionsFile(file);
-    app->setConnectionsReady(true);
+    app->relations().setConnectionsFile(file);
+    app->relations().setConnectionsReady(true);
     HomeView &page = home();
     NewSinceRow *row = nullptr;
     for (NewSinceRow *r : page.newSinceCard()->rows())
@@ -517,7 +518,7 @@ TEST_F(HomeViews, ComingOnScreenListsTheLatestMemosAndAsksForTheConnectionsNudge
     found.id = Connection::makeID(found.kind, found.memoA, found.memoB);
     ConnectionsFile file;
     file.connections = {found};
-    app->setConnectionsFile(file);
+    app->relations().setConnectionsFile(file);
     Defaults::shared().setValue(QStringLiteral("firstListenFinished"), true);
     EXPECT_FALSE(app->cornerCards().nudgeTimer());
     page.hide();

@@ -19,6 +19,7 @@
 #include "support/fake_listener.h"
 #include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
+#include "model/playing/playing_model.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -56,7 +57,7 @@ protected:
         app->setFolder(recordings.path());
         app->recentlyDeleted().setIncludedDeletedCount(1);
         app->recentlyDeleted().setDeletedChipShows(true);
-        app->songExporter().chooseFolder = [](const QString &) { return std::optional<QString>(); };
+        app->playing().songExporter().chooseFolder = [](const QString &) { return std::optional<QString>(); };
     }
     void TearDown() override
     {
@@ -153,7 +154,7 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
     EXPECT_EQ(sheet.shown().heading, "1 of your memos could disappear.");
 
     // Copying: a bar and the count, no button, no key closes it.
-    app->songExporter().setPhase(Exporter::Phase::running(0, 0));
+    app->playing().songExporter().setPhase(Exporter::Phase::running(0, 0));
     EXPECT_TRUE(sheet.buttons().isEmpty());
     EXPECT_TRUE(sheet.progressBar()->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.progressBar()->maximum(), 1) << "an empty bar of total 1";
@@ -166,7 +167,7 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
     ExportSummary clean;
     clean.total = 1;
     clean.written = 1;
-    app->songExporter().setPhase(Exporter::Phase::finished(clean));
+    app->playing().songExporter().setPhase(Exporter::Phase::finished(clean));
     EXPECT_EQ(titles(sheet.buttons()), (QStringList{"Show in Files", "Done"}));
     EXPECT_EQ(sheet.shown().heading, "All safe.");
     QTest::keyClick(&sheet, Qt::Key_Escape);
@@ -177,7 +178,7 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
     EXPECT_TRUE(revealed.isEmpty()) << "no copies made yet: nothing to show";
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_FALSE(app->recentlyDeleted().showingDeletedWarning());
-    EXPECT_EQ(app->songExporter().phase().kind, Exporter::Phase::Kind::idle);
+    EXPECT_EQ(app->playing().songExporter().phase().kind, Exporter::Phase::Kind::idle);
     EXPECT_EQ(sheet.shown().heading, "All safe.");
 }
 
@@ -199,7 +200,7 @@ TEST_F(DeletedWarningViews, TheSettingsRowsTellWhatIsBackedUpAndAct)
     EXPECT_EQ(rowTexts(), (QStringList{"1 of your memos is in Voice Memos' Recently Deleted. Voice Memos may clear it.",
                                        "Rescue all"}));
     bool asked = false;
-    app->songExporter().chooseFolder = [&](const QString &) {
+    app->playing().songExporter().chooseFolder = [&](const QString &) {
         asked = true;
         return std::optional<QString>();
     };

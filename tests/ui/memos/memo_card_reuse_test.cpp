@@ -84,7 +84,7 @@ protected:
                 << when;
             ASSERT_TRUE(card->songLink()) << when << " " << id;
             EXPECT_EQ(card->songLink()->memoID(), memo.id) << when;
-            const std::optional<QUuid> song = app->songAndPosition(memo.id).second;
+            const std::optional<QUuid> song = app->songsPage().songAndPosition(memo.id).second;
             ASSERT_TRUE(card->songLink()->song() && song) << when << " " << id;
             EXPECT_EQ(card->songLink()->song()->first, *song) << when << " " << id;
             EXPECT_EQ(card->tickSlot()->box()->isOn(), app->songs().selectedMemoIDs().contains(memo.id)) << when << " " << id;

@@ -19,6 +19,7 @@
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/choice_button.h"
 #include "ui/settings/settings_pages.h"
+#include "model/relations/relations_model.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -323,7 +324,7 @@ TEST_F(SettingsPagesTest, StartingTheSortOverAsksFirst)
         link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
         ConnectionsFile file;
         file.connections = {link};
-        model().setConnectionsFile(file);
+        model().relations().setConnectionsFile(file);
         GeneralSettings page(model(), confirm());
         page.show();
         QTest::mouseClick(page.resort(), Qt::LeftButton);
@@ -332,7 +333,7 @@ TEST_F(SettingsPagesTest, StartingTheSortOverAsksFirst)
         EXPECT_EQ(confirmSheet->title(), QStringLiteral("Sort again from scratch?"));
         QTest::mouseClick(c.sortAgain ? confirmSheet->actionButton() : confirmSheet->cancelButton(), Qt::LeftButton);
         EXPECT_FALSE(page.resortSheet()) << "the answer closes the sheet";
-        EXPECT_EQ(model().connectionsFile().connections.isEmpty(), c.sortAgain);
+        EXPECT_EQ(model().relations().connectionsFile().connections.isEmpty(), c.sortAgain);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -51,6 +51,7 @@
 #include "ui/songpage/page_fade.h"
 #include "ui/design/motion/whole_fade.h"
 #include "support/fake_songs_screen_host.h"
+#include "model/relations/relations_model.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -689,8 +690,8 @@ TEST_F(SongPageTest, LooseIdeasCanListOnlyTheMemosThatMightBelongToASong)
     link.memoA = QStringLiteral("l1");
     link.songB = songID("Ashes");
     file.connections = {link};
-    app->setConnectionsFile(file);
-    app->setConnectionsReady(true);
+    app->relations().setConnectionsFile(file);
+    app->relations().setConnectionsReady(true);
     ASSERT_TRUE(p.filterButton());
     EXPECT_EQ(p.filterButton()->text(), QStringLiteral("1 might belong to a song"));
     auto listed = [&] { return qobject_cast<MemoList *>(p.memoList())->allMemos().size(); };
@@ -793,7 +794,7 @@ TEST_F(SongPageFinishTest, AFinishedSongShowsFinishedWhoseMenuTakesTheMarkAway)
     // Taking the mark away shows the song's progress in its place.
     std::get<BrandMenuItem::Action>(items.first().kind).run();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(app->isFinished(ashes));
+    EXPECT_FALSE(app->finish().isFinished(ashes));
     EXPECT_FALSE(p->finishedHeading());
     EXPECT_TRUE(needsLine(p.get()));
     EXPECT_TRUE(p->band()->helpFinishButton()->isVisible());
@@ -845,7 +846,7 @@ TEST_F(SongPageFinishTest, TheFinishStripStandsOnlyOnThePickedUnfinishedSongsPag
         app->finish().pickToFinish().setStripSong(c.strip);
         if (c.finished)
             app->finish().markFinished(ashes);
-        else if (app->isFinished(ashes))
+        else if (app->finish().isFinished(ashes))
             app->finish().markNotFinished(ashes);
         auto p = page("Ashes");
         p->show();

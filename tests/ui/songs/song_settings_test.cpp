@@ -270,12 +270,12 @@ TEST_F(SongSettings, TheFinishedToggle)
     SongFinishedToggle *toggle = panel->finishedToggle();
     EXPECT_EQ(toggle->line(), QStringLiteral("Mark as finished"));
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
-    EXPECT_TRUE(app->isFinished(ashes));
+    EXPECT_TRUE(app->finish().isFinished(ashes));
     EXPECT_EQ(toggle->line(), QStringLiteral("Finished."));
     const QImage ticked = test::render(toggle);
     EXPECT_GT(test::countNear(ticked, Tint::shared().accentColour().resolve(false), 6), 40) << "the accent box";
     QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(6, toggle->height() / 2));
-    EXPECT_FALSE(app->isFinished(ashes));
+    EXPECT_FALSE(app->finish().isFinished(ashes));
     EXPECT_EQ(toggle->line(), QStringLiteral("Mark as finished"));
 }
 

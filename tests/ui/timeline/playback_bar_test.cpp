@@ -16,6 +16,7 @@
 #include "ui/timeline/playback_bar.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "model/playing/playing_model.h"
 
 #include <QTest>
 
@@ -121,10 +122,10 @@ TEST_F(PlaybackBarView, ShowsTheLoadedMemoAndNothingWithout)
 
 TEST_F(PlaybackBarView, TheNewMarkStaysForTheMemoThatWasNewWhenStarted)
 {
-    app->setNewlyPlayed(memo.id);
+    app->playing().setNewlyPlayed(memo.id);
     load(0, true);
     EXPECT_TRUE(bar->newPill()->isVisibleTo(bar.get()));
-    app->setNewlyPlayed(QStringLiteral("other"));
+    app->playing().setNewlyPlayed(QStringLiteral("other"));
     EXPECT_FALSE(bar->newPill()->isVisibleTo(bar.get()));
 }
 

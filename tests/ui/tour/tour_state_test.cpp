@@ -9,6 +9,7 @@
 #include "support/memos.h"
 #include "model/tour/tour_state.h"
 #include "ui/tour/tour_keys.h"
+#include "model/relations/relations_model.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -105,8 +106,8 @@ TEST_F(TourStateTest, StopsFollowTheLibrary)
             link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
             ConnectionsFile file;
             file.connections = {link};
-            model().setConnectionsReady(true);
-            model().setConnectionsFile(file);
+            model().relations().setConnectionsReady(true);
+            model().relations().setConnectionsFile(file);
         }
         if (c.labels)
             test::fake(model().listener()).keptLabels() = {{QStringLiteral("m1"), {QStringLiteral("Keys")}}};

@@ -259,7 +259,7 @@ QCoro::Task<bool> snippetFinishSteps(SnippetRun &run)
                                 kReadFolderRefusal + QLatin1Char('"'),
                             !refused && toastSince(app, toastMark, kReadFolderRefusal));
 
-            Exporter &exporter = app.songExporter();
+            Exporter &exporter = app.playing().songExporter();
             const QList<Memo> all = songs.allMemos();
             if (!exporter.isActive() && !all.isEmpty()) {
                 const qsizetype rescueMark = app.cornerCards().toastHistory().size();

@@ -110,7 +110,7 @@ QString inFrontOfPage(AppModel &app)
     add("newMemos", app.arrivals().showingNewMemos());
     add("tidy", app.navigation().showingTidy());
     add("import", app.importModel().showingImport());
-    add("export", app.songExporter().isActive());
+    add("export", app.playing().songExporter().isActive());
     add("attached", app.navigation().sheetAttached());
     add("menu", app.navigation().menuOpen());
     add("detail", app.detail().has_value());
