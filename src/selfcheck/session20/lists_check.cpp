@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/defaults.h"
@@ -110,7 +111,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
                                     QStringLiteral(" memos)"),
                                 rowsMark, window, holds, 24 * listScale());
     }
-    for (const LabelCount &row : model.labelCounts()) {
+    for (const LabelCount &row : model.listening().labelCounts()) {
         if (row.isPart)
             continue;
         model.memoListArea().setActiveFilters({row.label});

@@ -3,6 +3,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "platform/harness_note.h"
 #include "platform/stall_monitor.h"
 #include "platform/uptime.h"
@@ -28,7 +29,7 @@ namespace {
 QList<LabelCount> soundsOf(const AppModel &model)
 {
     QList<LabelCount> out;
-    for (const LabelCount &row : model.labelCounts())
+    for (const LabelCount &row : model.listening().labelCounts())
         if (!row.isPart)
             out << row;
     return out;
