@@ -2,6 +2,7 @@
 // shown (as the tab switch does), frames of scrolling through every card, and a search
 // keystroke over memos with heard words, with the lines that match shown under their cards.
 #include "bench_home.h"
+#include "model/listening/listening_model.h"
 #include "screen_bench.h"
 #include "frame_times.h"
 #include "model/app_model.h"
@@ -76,7 +77,7 @@ void BM_AllPageModelReads(benchmark::State &state)
     for (auto _ : state) {
         switch (which) {
         case 0: benchmark::DoNotOptimize(l.model->memoListArea().memoList().size()); break;
-        case 1: benchmark::DoNotOptimize(l.model->labelCounts().size()); break;
+        case 1: benchmark::DoNotOptimize(l.model->listening().labelCounts().size()); break;
         case 2: benchmark::DoNotOptimize(l.model->songs().songNameByMemo().size()); break;
         case 3: benchmark::DoNotOptimize(l.model->firstRun().wallSongColours().size()); break;
         default: benchmark::DoNotOptimize(l.model->songs().allMemos().size()); break;

@@ -1,5 +1,6 @@
 #include "app/playback_keys.h"
 
+#include "model/listening/listening_model.h"
 #include "model/playing/playing_model.h"
 #include "app/event_hub.h"
 #include "app/menu_bar_state.h"
@@ -284,7 +285,7 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.onSongPage = model.tab() == AppTab::songs && model.showingSongPage();
     f.songSelected = model.songs().selectedSongID().has_value();
     f.hasGoodBits = loaded && !model.goodBitsModel().goodBits(*loaded).empty();
-    f.hasStems = loaded && model.hasStems(loaded->id);
+    f.hasStems = loaded && model.listening().hasStems(loaded->id);
     f.whyOpen = study.whyOpen().has_value();
     f.detailOrPicked = model.detail().has_value() || !model.songs().selectedMemoIDs().isEmpty() || model.memoListArea().ticking();
     return f;

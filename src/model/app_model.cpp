@@ -61,7 +61,7 @@ void wireRealParts(AppModel &app)
     }
     if (auto *owned = dynamic_cast<OwnedPlayer *>(&app.player())) {
         // The player switches to stems exactly when the rest of the app shows them.
-        owned->real().stemsUsable = [&app](const QString &memoID) { return app.hasStems(memoID); };
+        owned->real().stemsUsable = [&app](const QString &memoID) { return app.listening().hasStems(memoID); };
         // The memo player and a demo never sound together.
         app.demoActions().wireMemoPlayer(owned->real());
     }
@@ -109,7 +109,6 @@ bool AppModel::refreshing() const { return d->m_refreshing; }
 bool AppModel::libraryWatched() const { return d->m_libraryWatched; }
 bool AppModel::libraryLoaded() const { return d->m_libraryLoaded; }
 const QStringList &AppModel::lastUnsettled() const { return d->m_lastUnsettled; }
-const QSet<QString> &AppModel::stemsSeen() const { return d->m_stemsSeen; }
 int AppModel::libraryReads() const { return d->m_libraryReads; }
 
 MapState &AppModel::mapState()

@@ -5,8 +5,6 @@
 // player and the areas (the app puts the real Listener and player behind their seams; tests
 // hand in-memory ones). Main thread
 // only; observed fields tell their signal only when the value really changed.
-#include "analysis/features/judged_analysis.h"
-#include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "library/recently_deleted.h"
 #include "model/app_enums.h"
@@ -184,22 +182,9 @@ public:
     // Library reads that gave a result (load and refresh).
     int libraryReads() const;
     const QStringList &lastUnsettled() const;
-    const QSet<QString> &stemsSeen() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
 
     // ---- lookups ---------------------------------------------------------------------------
-    std::optional<AnalysisResult> analysis(const Memo &memo);
-    std::optional<AnalysisResult> analysisWithUnsure(const Memo &memo);
-    const QMap<QString, JudgedAnalysis> &judgedAnalyses();
-    QStringList labels(const Memo &memo) const;
-    QStringList shownLabels(const Memo &memo) const;
-    // Whether listening found the memo's recording cannot be decoded: shown as damaged,
-    // never counted as heard, left out of exports.
-    bool isDamaged(const QString &memoID) const;
-    QStringList labelTally(const QList<Memo> &memos) const;
-    QList<LabelCount> labelCounts() const;
-    QList<Chapter> chapters(const Memo &memo) const;
-    bool hasStems(const QString &memoID);
 
     // ---- navigation ------------------------------------------------------------------------
     // What the main area shows; two equal keys are the same page.
@@ -262,7 +247,6 @@ public:
 private:
     std::unique_ptr<WaveformOverviews> m_waveformOverviews;
     void readStateFiles();
-    std::optional<AnalysisResult> analysisLookup(const Memo &memo, bool confident);
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
     QCoro::Task<bool> waitUntilIdle();
     void logRefreshFailure(const QString &error);
@@ -303,9 +287,6 @@ private:
 
     void relayChanges();
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
-    // The label counts with the inputs they were counted from (app_model_lookups.cpp).
-    struct LabelCountsKept;
-    mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
     // The areas, each after its links (it goes first).
     std::unique_ptr<PartsLinks> m_partsLinks;
     std::unique_ptr<PartsModel> m_parts;

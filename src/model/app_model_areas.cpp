@@ -145,8 +145,8 @@ public:
     void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
     void owePickToFinish() override { m_app.finish().firstListenFinished(); }
     void showCornerCard(const CornerCard &card) override { m_app.cornerCards().showCornerCard(card); }
-    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
-    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.listening().analysis(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override
     {
         return m_app.listening().heavyListenOrder(memos);
@@ -289,7 +289,7 @@ public:
     {
         return m_app.relations().takesModel().bestTakePicksOfSong(songID);
     }
-    QList<Chapter> chapters(const Memo &memo) const override { return m_app.chapters(memo); }
+    QList<Chapter> chapters(const Memo &memo) const override { return m_app.listening().chapters(memo); }
     QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
     std::optional<std::vector<float>> overview(const QString &memoID) override
     {
@@ -419,7 +419,7 @@ public:
     {
         m_app.tidyModel().withBigChangeCard(text, change);
     }
-    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
     QSet<QString> starredMemoIDs() override { return m_app.relations().takesModel().starredMemoIDs(); }
     QMap<QString, QString> bestTakePicks(const QUuid &songID) override
     {
@@ -466,8 +466,8 @@ public:
     {
         m_app.m_connectionsUI.addLeavingCard(memoID, connection, std::nullopt, index, message);
     }
-    QList<Chapter> chapters(const Memo &memo) const override { return m_app.chapters(memo); }
-    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QList<Chapter> chapters(const Memo &memo) const override { return m_app.listening().chapters(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
     std::vector<GoodBit> goodBits(const Memo &memo) override { return m_app.goodBitsModel().goodBits(memo); }
     void closeWhyAt(double start) override
     {
@@ -500,9 +500,12 @@ private:
             const auto it = m_app.m_listener->keptLabels().constFind(id);
             return it == m_app.m_listener->keptLabels().cend() ? std::nullopt : std::optional(*it);
         }
-        QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
-        std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.analysisWithUnsure(memo); }
-        bool hasStems(const QString &id) const override { return m_app.hasStems(id); }
+        QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
+        std::optional<AnalysisResult> analysis(const Memo &memo) const override
+        {
+            return m_app.listening().analysisWithUnsure(memo);
+        }
+        bool hasStems(const QString &id) const override { return m_app.listening().hasStems(id); }
         QMap<QString, MemoFeatures> features() const override
         {
             const OwnedListener *owned = this->owned();
@@ -632,9 +635,9 @@ public:
         }
         return kept;
     }
-    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
     QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
-    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.listening().analysis(memo); }
 
 private:
     AppModel &m_app;
@@ -658,8 +661,8 @@ public:
     void checkMilestones() override { m_app.finish().checkMilestones(); }
     void logLibrarySummary() override { m_app.finish().logLibrarySummary(); }
     QHash<QString, QUuid> connectedMemos() const override { return m_app.relations().connectedMemos(); }
-    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.analysis(memo); }
-    std::optional<AnalysisResult> analysisWithUnsure(const Memo &memo) override { return m_app.analysisWithUnsure(memo); }
+    QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
+    const PartOverrides &partOverrides() const override { return m_app.songParts().partOverrides(); }
     void startEvalRun() override { startEvalRunHook(m_app); }
     void goInside(const QString &why) override { m_app.firstRun().goInside(why); }
 
@@ -816,5 +819,7 @@ void AppModel::makeAreas()
 QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }
 const ConnectionsFile &connectionsFileOf(AppModel &app) { return app.relations().connectionsFile(); }
 void setConnectionsFileOf(AppModel &app, const ConnectionsFile &file) { app.relations().setConnectionsFile(file); }
+std::optional<AnalysisResult> analysisOf(AppModel &app, const Memo &memo) { return app.listening().analysis(memo); }
+QStringList labelsOf(AppModel &app, const Memo &memo) { return app.listening().labels(memo); }
 
 } // namespace vellory

@@ -30,9 +30,6 @@ public:
     bool m_firstRunLeftUnwired = false; // the self-check's old way: that first run's end reaches nobody
     QStringList m_lastUnsettled;
     std::optional<qint64> m_lastRefreshFailureLogMs;
-    std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;
-    QSet<QString> m_stemsSeen;
-    QHash<QString, bool> m_stemsLengthChecked;
     int m_libraryReads = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/finish/finish_model.h"
+#include "model/listening/listening_model.h"
 #include "songs/songs_model.h"
 
 #include <QMap>
@@ -58,13 +59,13 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
         const Memo &memo = *each;
         if (memo.duration)
             seconds += *memo.duration;
-        if (const std::optional<AnalysisResult> analysis = model.analysis(memo)) {
+        if (const std::optional<AnalysisResult> analysis = model.listening().analysis(memo)) {
             if (analysis->key)
                 ++keys[*analysis->key];
             if (analysis->bpm)
                 ++tempos[qint64(std::round(*analysis->bpm / 5.0)) * 5];
         }
-        for (const QString &label : model.labels(memo))
+        for (const QString &label : model.listening().labels(memo))
             if (label != QLatin1String("Not sure"))
                 ++sounds[label];
         const QDate date = days.of(memo);

@@ -1,6 +1,7 @@
 // The good-bits component wired to the app model's own lookups, the Listener's kept results,
 // the memo's time notes and the player.
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/parts/parts_model.h"
 #include "model/arrivals/arrivals_model.h"
@@ -21,9 +22,9 @@ class AppGoodBitsLinks final : public GoodBitsLinks
 public:
     explicit AppGoodBitsLinks(AppModel &app) : m_app(app) {}
 
-    QStringList labels(const Memo &memo) const override { return m_app.labels(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
     QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
-    std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.analysis(memo); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) const override { return m_app.listening().analysis(memo); }
     JunkFile junkFile() const override { return m_app.m_listener->junk(); }
     GoodBitFile goodBitRecords() const override { return m_app.m_listener->goodBits(); }
     std::optional<MemoChords> chords(const QString &id) const override

@@ -2,6 +2,7 @@
 
 #include "analysis/connections/link_rules.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/owned_listener.h"
@@ -16,7 +17,7 @@ namespace vellory {
 StrayFeatures collectStrayFeatures(AppModel &app, const MelodyFile &melody)
 {
     return collectStrayFeatures(app.songs(), app.listener(),
-                                [&app](const Memo &memo) { return app.analysisWithUnsure(memo); }, melody);
+                                [&app](const Memo &memo) { return app.listening().analysisWithUnsure(memo); }, melody);
 }
 
 StrayFeatures collectStrayFeatures(const SongsModel &songs, const ListenerSeam &listener,

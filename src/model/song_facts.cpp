@@ -2,6 +2,7 @@
 
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 
 #include <algorithm>
 
@@ -96,7 +97,7 @@ SongFacts songFactsOf(AppModel &model, const QList<vellory::Memo> &memos)
     QList<SongFacts::Memo> records;
     records.reserve(memos.size());
     for (const vellory::Memo &memo : memos) {
-        const std::optional<AnalysisResult> analysis = model.analysis(memo);
+        const std::optional<AnalysisResult> analysis = model.listening().analysis(memo);
         records.append({memo.duration, memo.date, analysis ? analysis->key : std::nullopt,
                         analysis && analysis->bpm ? std::optional<qint64>(*analysis->bpm) : std::nullopt,
                         songFactsPlace(memo)});

@@ -2044,7 +2044,7 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     QTest::keyClick(window(), Qt::Key_Return); // Return answers the intro as "Got it" does
     EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); }));
     int heard = 0;
-    for (const LabelCount &row : app->labelCounts())
+    for (const LabelCount &row : app->listening().labelCounts())
         if (row.label == QStringLiteral("Guitar"))
             heard = row.count;
     const QString guitar = QStringLiteral("Guitar, %1 memos").arg(heard);

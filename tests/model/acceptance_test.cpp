@@ -110,7 +110,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
         return *std::find_if(all.begin(), all.end(), [&title](const Memo &x) { return x.title == title; });
     };
     const Memo spoken = byTitle("Verse notes");
-    EXPECT_FALSE(m.shownLabels(spoken).isEmpty());
+    EXPECT_FALSE(m.listening().shownLabels(spoken).isEmpty());
 
     // The heavy listen and the finish: the connections are settled once, and the silent loose
     // memo goes to "Probably nothing" while no memo of a song does.

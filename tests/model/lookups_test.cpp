@@ -2,6 +2,7 @@
 // stems and the connections' answers.
 #include "analysis/stems/stem_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/listening/listening_model.h"
 #include "model/play_log.h"
 #include "model/parts/parts_model.h"
 #include "model_fixture.h"
@@ -64,14 +65,14 @@ TEST_F(LookupsTest, ConfidenceGatesAndKeySpelling)
 TEST_F(LookupsTest, OnlyAnAnalysedMemoHasAnAnswer)
 {
     AppModel &m = make({memo("a", "One"), memo("b", "Two")}, sortOf({}, {"a", "b"}));
-    EXPECT_FALSE(m.analysis(memo("a", "One")).has_value());
+    EXPECT_FALSE(m.listening().analysis(memo("a", "One")).has_value());
     test::fake(m.listener()).keptAnalysis().insert("a", AnalysisResult{});
     ++test::fake(m.listener()).analysisRevision();
     // Analysed, and judged with nothing heard: present, every field absent.
-    const std::optional<AnalysisResult> found = m.analysis(memo("a", "One"));
+    const std::optional<AnalysisResult> found = m.listening().analysis(memo("a", "One"));
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(*found, AnalysisResult{});
-    EXPECT_FALSE(m.analysisWithUnsure(memo("b", "Two")).has_value());
+    EXPECT_FALSE(m.listening().analysisWithUnsure(memo("b", "Two")).has_value());
 }
 
 TEST_F(LookupsTest, LabelsWithTheGuitarRule)
@@ -107,7 +108,7 @@ TEST_F(LookupsTest, LabelsWithTheGuitarRule)
         }
         if (c.style)
             test::fake(m.listener()).styles().insert("a", *c.style);
-        EXPECT_EQ(m.labels(memo("a", "x")), c.labels);
+        EXPECT_EQ(m.listening().labels(memo("a", "x")), c.labels);
         app.reset();
     }
 }
@@ -117,14 +118,14 @@ TEST_F(LookupsTest, ShownLabelsFallBackWhenOnlyNotSureIsLeft)
     AppModel &m = make();
     test::fake(m.listener()).keptLabels().insert("a", {"Not sure"});
     test::fake(m.listener()).junk().profiles.insert("a", JunkProfile{.quietFraction = 0.95});
-    EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Quiet"});
+    EXPECT_EQ(m.listening().shownLabels(memo("a", "x")), QStringList{"Quiet"});
     test::fake(m.listener()).junk().profiles.insert("a", JunkProfile{.quietFraction = 0.95, .unreadable = true});
-    EXPECT_EQ(m.shownLabels(memo("a", "x")), QStringList{"Music"});
+    EXPECT_EQ(m.listening().shownLabels(memo("a", "x")), QStringList{"Music"});
     // Not labelled yet: nothing, whatever the stems say.
     StemRecord record;
     record.shown = QStringList{"Vocals"};
     test::fake(m.listener()).keptStems().insert("b", record);
-    EXPECT_TRUE(m.shownLabels(memo("b", "x")).isEmpty());
+    EXPECT_TRUE(m.listening().shownLabels(memo("b", "x")).isEmpty());
 }
 
 TEST_F(LookupsTest, TalliesAndCounts)
@@ -132,9 +133,9 @@ TEST_F(LookupsTest, TalliesAndCounts)
     AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "Chorus"), memo("d", "d")},
                        sortOf({}, {"a", "b", "c", "d"}));
     test::fake(m.listener()).keptLabels() = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}, {"d", {"Keys", "Not sure"}}};
-    EXPECT_EQ(m.labelTally({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d")}),
+    EXPECT_EQ(m.listening().labelTally({memo("a", "a"), memo("b", "b"), memo("c", "c"), memo("d", "d")}),
               (QStringList{"Guitar", "Vocals", "Keys"}));
-    const QList<LabelCount> counts = m.labelCounts();
+    const QList<LabelCount> counts = m.listening().labelCounts();
     const QList<LabelCount> expected{{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true},
                                      {"Keys", 1, false},   {"Not sure", 1, false}};
     EXPECT_EQ(counts, expected);
@@ -174,10 +175,10 @@ TEST_F(LookupsTest, CountsFollowEveryChangeToWhatTheyAreCountedFrom)
         AppModel &m = make({memo("a", "a"), memo("b", "b"), memo("c", "Chorus")}, sortOf({}, {"a", "b", "c"}));
         test::fake(m.listener()).keptLabels() = {{"a", {"Vocals", "Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar", "Keys"}}};
         const QList<LabelCount> before{{"Guitar", 2, false}, {"Vocals", 2, false}, {"Chorus", 1, true}, {"Keys", 1, false}};
-        ASSERT_EQ(m.labelCounts(), before);
+        ASSERT_EQ(m.listening().labelCounts(), before);
         c.apply(m);
-        EXPECT_EQ(m.labelCounts(), c.counts);
-        EXPECT_EQ(m.labelCounts(), c.counts) << "asked again";
+        EXPECT_EQ(m.listening().labelCounts(), c.counts);
+        EXPECT_EQ(m.listening().labelCounts(), c.counts) << "asked again";
         app.reset();
         QDir(dataFolder()).removeRecursively(); // a rename is saved: the next case starts clean
     }
@@ -187,9 +188,9 @@ TEST_F(LookupsTest, ChaptersNeedMoreThanOne)
 {
     AppModel &m = make();
     test::fake(m.listener()).keptChapters().insert("a", {Chapter{0, "Vocals", {}}, Chapter{10, "Guitar", {}}});
-    EXPECT_EQ(m.chapters(memo("a", "x")).size(), 2);
+    EXPECT_EQ(m.listening().chapters(memo("a", "x")).size(), 2);
     test::fake(m.listener()).keptChapters().insert("b", {Chapter{0, "Vocals", {}}});
-    EXPECT_TRUE(m.chapters(memo("b", "x")).isEmpty());
+    EXPECT_TRUE(m.listening().chapters(memo("b", "x")).isEmpty());
 }
 
 TEST_F(LookupsTest, StemsArePlayableOnlyFromTheCurrentModel)
@@ -226,8 +227,8 @@ TEST_F(LookupsTest, StemsArePlayableOnlyFromTheCurrentModel)
         record.failed = c.failed;
         record.seconds = c.seconds;
         test::fake(app->listener()).keptStems().insert("a", record);
-        EXPECT_EQ(app->hasStems("a"), c.playable);
-        EXPECT_EQ(app->hasStems("a"), c.playable);
+        EXPECT_EQ(app->listening().hasStems("a"), c.playable);
+        EXPECT_EQ(app->listening().hasStems("a"), c.playable);
         EXPECT_EQ(ageChecks, c.ageChecks);
         app.reset();
     }

@@ -1,4 +1,5 @@
 #include "model/connections/connections_model.h"
+#include "model/listening/listening_model.h"
 #include "model/map_state.h"
 #include "model_fixture.h"
 #include "support/fake_listener.h"
@@ -102,7 +103,7 @@ TEST_F(MapStateTest, KeysAndTempiReachTheVector)
     ++test::fake(m.listener()).analysisRevision();
     const StrayVector v = collectStrayFeatures(m, MelodyFile{}).value("l2");
     EXPECT_NEAR(v[0], 0.866, 0.001);
-    const std::optional<AnalysisResult> judged = m.analysisWithUnsure(m.songs().memos().value("l2"));
+    const std::optional<AnalysisResult> judged = m.listening().analysisWithUnsure(m.songs().memos().value("l2"));
     ASSERT_TRUE(judged && judged->bpm);
     EXPECT_NEAR(v[15], std::log2(*judged->bpm / 100.0), 0.001);
 

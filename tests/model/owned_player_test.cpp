@@ -4,6 +4,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "analysis/stems/stem_places.h"
 #include "fixtures/audio_fixtures.h"
+#include "model/listening/listening_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "model_fixture.h"
@@ -162,7 +163,7 @@ TEST_F(OwnedPlayerTest, TheVoiceStemIsHeardExactlyWhenTheModelSaysTheMemoHasStem
             record.seconds = 2.0;
             test::fake(m.listener()).keptStems().insert("quiet", record);
         }
-        ASSERT_EQ(m.hasStems("quiet"), c.stemsHeard);
+        ASSERT_EQ(m.listening().hasStems("quiet"), c.stemsHeard);
         m.playing().play(m.songs().memos().value("quiet"));
         player.real().settleStart();
         player.real().setMode(StemMode::voice);

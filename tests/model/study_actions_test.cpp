@@ -1,5 +1,6 @@
 // The memo screen's actions: opening and closing, time notes, snippets with copy and paste,
 // Space and L, stretch loops and chapter edits.
+#include "model/listening/listening_model.h"
 #include "model/study/study_actions.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -347,21 +348,23 @@ TEST_F(StudyTest, ChaptersAreSplitNamedAndMerged)
     EXPECT_FALSE(s.splitChapters({0.3}, memoOf("a")));
     EXPECT_FALSE(s.splitChapters({119.8}, memoOf("a")));
     EXPECT_TRUE(s.splitChapters({40}, memoOf("a")));
-    EXPECT_EQ(m.chapters(memoOf("a")), (QList<Chapter>{{0, "Guitar and Vocals"}, {40, "Guitar and Vocals"}}));
+    EXPECT_EQ(m.listening().chapters(memoOf("a")),
+              (QList<Chapter>{{0, "Guitar and Vocals"}, {40, "Guitar and Vocals"}}));
     EXPECT_EQ(s.study().tab(), MemoStudy::Tab::chapters);
 
     s.renameChapter(QString(60, QLatin1Char('t')), 40.005, memoOf("a"));
-    EXPECT_EQ(m.chapters(memoOf("a"))[1].label, QString(48, QLatin1Char('t')));
+    EXPECT_EQ(m.listening().chapters(memoOf("a"))[1].label, QString(48, QLatin1Char('t')));
     s.renameChapter(QStringLiteral("Bridge"), 40.02, memoOf("a"));
-    EXPECT_EQ(m.chapters(memoOf("a"))[1].label, QString(48, QLatin1Char('t'))) << "0.02 s away finds nothing";
+    EXPECT_EQ(m.listening().chapters(memoOf("a"))[1].label, QString(48, QLatin1Char('t')))
+        << "0.02 s away finds nothing";
     s.renameChapter(QStringLiteral("  "), 40, memoOf("a"));
-    EXPECT_EQ(m.chapters(memoOf("a"))[1].label, QString(48, QLatin1Char('t')));
+    EXPECT_EQ(m.listening().chapters(memoOf("a"))[1].label, QString(48, QLatin1Char('t')));
 
     EXPECT_FALSE(s.removeChapter(0, memoOf("a")));
     EXPECT_TRUE(s.removeChapter(40, memoOf("a")));
-    EXPECT_TRUE(m.chapters(memoOf("a")).isEmpty()) << "one chapter shows as none";
+    EXPECT_TRUE(m.listening().chapters(memoOf("a")).isEmpty()) << "one chapter shows as none";
     m.songs().undo();
-    EXPECT_EQ(m.chapters(memoOf("a")).size(), 2);
+    EXPECT_EQ(m.listening().chapters(memoOf("a")).size(), 2);
 
     test::fake(m.listener()).keptLabels().insert("a", {"Quiet"});
     EXPECT_EQ(s.chapterLabel(memoOf("a")), "Music");

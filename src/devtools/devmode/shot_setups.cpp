@@ -7,6 +7,7 @@
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
@@ -149,7 +150,7 @@ void voiceOnlySetUp(AppModel &app)
 {
     std::optional<Memo> chosen;
     for (const Memo &memo : app.songs().allMemos())
-        if (app.hasStems(memo.id) && !shotHeardLines(app, memo.id).isEmpty()) {
+        if (app.listening().hasStems(memo.id) && !shotHeardLines(app, memo.id).isEmpty()) {
             chosen = memo;
             break;
         }

@@ -1,6 +1,7 @@
 #include "devtools/devmode/shot_staging.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/clock_sleep.h"
 #include "model/navigation/navigation_model.h"
@@ -29,7 +30,8 @@ std::optional<Memo> richestMemo(AppModel &app)
     const GoodBitFile &kept = app.listener().goodBits();
     for (const Memo &memo : app.songs().allMemos()) {
         const auto record = kept.constFind(memo.id);
-        rows.append({memo, record == kept.constEnd() ? 0 : int(record->shownBits().size()), int(app.chapters(memo).size())});
+        rows.append({memo, record == kept.constEnd() ? 0 : int(record->shownBits().size()),
+                     int(app.listening().chapters(memo).size())});
     }
     return richestOf(rows);
 }

@@ -1,6 +1,7 @@
 #include "devtools/eval/eval_raw_dump.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/app_identity.h"
@@ -102,7 +103,7 @@ void writeRawDump(AppModel &model, const QList<Memo> &memos, const Key &key, con
         for (const QString &id : song.memoIDs)
             appSong.insert(id, song.id.toString(QUuid::WithoutBraces).toUpper());
     const QHash<QString, QString> songs = keySongs(key);
-    const QMap<QString, JudgedAnalysis> &judged = model.judgedAnalyses();
+    const QMap<QString, JudgedAnalysis> &judged = model.listening().judgedAnalyses();
     const QMap<QString, AnalysisResult> &kept = model.listener().keptAnalysis();
     QJsonArray memoObjects;
     for (const Memo &m : memos) {
@@ -112,9 +113,9 @@ void writeRawDump(AppModel &model, const QList<Memo> &memos, const Key &key, con
             f.keySong = *s;
         if (const auto s = appSong.constFind(m.id); s != appSong.cend())
             f.appSong = *s;
-        f.labels = model.labels(m);
-        f.heardTags = model.shownLabels(m);
-        f.chapters = model.chapters(m);
+        f.labels = model.listening().labels(m);
+        f.heardTags = model.listening().shownLabels(m);
+        f.chapters = model.listening().chapters(m);
         if (const auto k = kept.constFind(m.id); k != kept.cend())
             f.kept = *k;
         if (const auto j = judged.constFind(m.id); j != judged.cend())

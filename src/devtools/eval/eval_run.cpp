@@ -56,7 +56,7 @@ QCoro::Task<std::optional<Report>> runEval(AppModel &model, QString label)
     QMap<QString, int> tempos;
     QMap<QString, MusicalKey> keys;
     for (const Memo &m : memos)
-        if (const std::optional<AnalysisResult> shown = model.analysis(m)) {
+        if (const std::optional<AnalysisResult> shown = model.listening().analysis(m)) {
             if (shown->bpm)
                 tempos.insert(m.id, *shown->bpm);
             if (shown->key)

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/clock.h"
@@ -445,7 +446,7 @@ std::optional<LyricsKeyFile> chooseLyricChecks(AppModel &model)
     in.key = *key;
     in.allMemos = model.songs().allMemos();
     in.heardLines = [&model](const QString &id) { return labelHeardOf(model, id); };
-    in.labels = [&model](const Memo &m) { return model.labels(m); };
+    in.labels = [&model](const Memo &m) { return model.listening().labels(m); };
     return chooseLyricChecks(in, Clock::shared().now());
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/listening/song_hooks.h"
 #include "analysis/takes/memo_pair.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/notes/notes_model.h"
@@ -232,7 +233,7 @@ void FinishModel::logLibrarySummary()
     int anyWords = 0;
     const QMap<QString, QList<HeardLine>> &heard = m_app.listener().lyrics();
     for (const Memo &memo : all) {
-        split += m_app.hasStems(memo.id) ? 1 : 0;
+        split += m_app.listening().hasStems(memo.id) ? 1 : 0;
         if (stems)
             if (const auto lines = heard.constFind(memo.id); lines != heard.constEnd() && !lines->isEmpty())
                 ++anyWords;
@@ -240,7 +241,8 @@ void FinishModel::logLibrarySummary()
     const auto heardLinesOf = [&](const QString &id) {
         return stems ? heard.value(id) : QList<HeardLine>{};
     };
-    const int sung = countMemosWithLyrics(songs, [this](const Memo &m) { return m_app.labels(m); }, heardLinesOf);
+    const int sung =
+        countMemosWithLyrics(songs, [this](const Memo &m) { return m_app.listening().labels(m); }, heardLinesOf);
     QStringList hooks;
     for (const Song &song : songs.state().songs)
         if (const std::optional<QString> hook = m_app.songHook().songHook(song.id))
@@ -281,7 +283,7 @@ std::optional<QString> FinishModel::thisWeekLine() const
         return std::nullopt;
     // A recording that cannot be decoded is no new idea.
     QList<Memo> memos = m_app.songs().allMemos();
-    memos.removeIf([this](const Memo &memo) { return m_app.isDamaged(memo.id); });
+    memos.removeIf([this](const Memo &memo) { return m_app.listening().isDamaged(memo.id); });
     return thisWeekText(memos, m_app.clock().now(), m_app.songs().songNameByMemo());
 }
 
@@ -379,11 +381,11 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
             src.missingParts.append(part);
     src.parts = [this](const Memo &m) { return m_app.songParts().parts(m); };
     src.key = [this](const Memo &m) -> std::optional<QString> {
-        const std::optional<AnalysisResult> a = m_app.analysis(m);
+        const std::optional<AnalysisResult> a = m_app.listening().analysis(m);
         return a ? a->key : std::nullopt;
     };
     src.tempo = [this](const Memo &m) -> std::optional<double> {
-        const std::optional<AnalysisResult> a = m_app.analysis(m);
+        const std::optional<AnalysisResult> a = m_app.listening().analysis(m);
         return a ? a->bpm : std::nullopt;
     };
     const PairScores &scores = m_app.relations().connections().likeness();
@@ -401,7 +403,7 @@ HelpFinishIdeas FinishModel::searchHelpFinishIdeas(const QUuid &songID)
     guesses.parts = src.parts;
     guesses.key = src.key;
     guesses.bpm = [this](const Memo &m) -> std::optional<int> {
-        const std::optional<AnalysisResult> a = m_app.analysis(m);
+        const std::optional<AnalysisResult> a = m_app.listening().analysis(m);
         return a && a->bpm ? std::optional<int>(int(std::lround(*a->bpm))) : std::nullopt;
     };
     guesses.guessPart = [this, songID](const Memo &m) { return m_app.relations().takesModel().guessPartFromTakes(m, songID); };

@@ -215,7 +215,7 @@ void ListeningModel::logSuggestions()
         const auto found = suggestions.constFind(memo.id);
         if (found == suggestions.constEnd())
             continue;
-        const std::optional<AnalysisResult> result = m_links.analysis(memo);
+        const std::optional<AnalysisResult> result = analysis(memo);
         const QString summary = result ? result->summary().value_or(QString()) : QString();
         appLogger().log("Suggestion: %{public}s (%{public}s) might be %{public}s", memo.title, summary,
                         m_songs.songName(*found));

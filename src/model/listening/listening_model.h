@@ -2,15 +2,19 @@
 // Listening: the app's side of the Listener. This area is the Listener's host (the heavy
 // pass's order, the library it asks about, the listen log), runs the checks while a listen
 // goes on and the finish that settles connections, arrivals, styles, chapters and milestones,
-// keeps the one styles store and the chapters the remakes work on, and holds the machine
-// awake while a finish works. Main thread only.
+// keeps the one styles store and the chapters the remakes work on, holds the machine awake
+// while a finish works, and answers what listening found of each memo. Main thread only.
 #include "analysis/features/analysis_result.h"
+#include "analysis/features/judged_analysis.h"
 #include "analysis/listening/listener_host.h"
+#include "analysis/stems/chapter.h"
 #include "library/memo.h"
+#include "model/parts/part_records.h"
 #include "songs/song.h"
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -20,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofwd.h>
+#include <utility>
 #include <vector>
 
 namespace vellory {
@@ -59,11 +64,11 @@ public:
     // The finish line's milestones and the library summary of the log.
     virtual void checkMilestones() = 0;
     virtual void logLibrarySummary() = 0;
-    // Memo-to-song connections (none before the connections are ready), and a memo's analysis,
-    // confident only or with the unsure values too.
+    // Memo-to-song connections (none before the connections are ready).
     virtual QHash<QString, QUuid> connectedMemos() const = 0;
-    virtual std::optional<AnalysisResult> analysis(const Memo &memo) = 0;
-    virtual std::optional<AnalysisResult> analysisWithUnsure(const Memo &memo) = 0;
+    // A memo's song parts and the parts the user chose, which the label counts count too.
+    virtual QStringList parts(const Memo &memo) const = 0;
+    virtual const PartOverrides &partOverrides() const = 0;
     // The evaluation run starts (once, after the first finish with the report on), and the
     // evaluation's first-run step it waits for.
     virtual void startEvalRun() = 0;
@@ -134,8 +139,26 @@ public:
     // Told to screen-reader users through the one announcement helper.
     void announce(const QString &text) override;
 
+    // ---- what listening found of each memo (listening_model_results.cpp) ----
+    // Key and tempo, confident only or with the unsure values too; none before it is analysed.
+    std::optional<AnalysisResult> analysis(const Memo &memo);
+    std::optional<AnalysisResult> analysisWithUnsure(const Memo &memo);
+    const QMap<QString, JudgedAnalysis> &judgedAnalyses();
+    QStringList labels(const Memo &memo) const;
+    QStringList shownLabels(const Memo &memo) const;
+    // Whether listening found the memo's recording cannot be decoded: shown as damaged,
+    // never counted as heard, left out of exports.
+    bool isDamaged(const QString &memoID) const;
+    QStringList labelTally(const QList<Memo> &memos) const;
+    QList<LabelCount> labelCounts() const;
+    QList<Chapter> chapters(const Memo &memo) const;
+    bool hasStems(const QString &memoID);
+    // The memos whose stem files were found once; they are not looked for again.
+    const QSet<QString> &stemsSeen() const { return m_stemsSeen; }
+
 private:
     QCoro::Task<void> finishListen();
+    std::optional<AnalysisResult> analysisLookup(const Memo &memo, bool confident);
     // The quick pass's task: a connections check, then the connections are ready.
     QCoro::Task<void> checkConnectionsThenReady();
 
@@ -151,6 +174,13 @@ private:
     std::list<std::unique_ptr<SleepInhibitor>> m_finishLocks;
     std::unique_ptr<Styles> m_styles;               // with the real Listener
     std::unique_ptr<ChapterKeeper> m_chapterKeeper; // the real Listener's chapters, for remakes
+    // The judged analyses with the songs' and the analysis' revisions they were judged at.
+    std::optional<std::pair<QList<qint64>, QMap<QString, JudgedAnalysis>>> m_judgedCache;
+    QSet<QString> m_stemsSeen;
+    QHash<QString, bool> m_stemsLengthChecked; // "memo id|length" -> the stems are older
+    // The label counts with the inputs they were counted from (listening_model_results.cpp).
+    struct LabelCountsKept;
+    mutable std::shared_ptr<const LabelCountsKept> m_labelCountsKept;
 };
 
 } // namespace vellory

@@ -8,7 +8,7 @@ QHash<QString, std::vector<double>> ListeningModel::strayVectors()
 {
     const ListenerSeam &listener = m_links.listener();
     return collectStrayFeatures(
-        m_songs, listener, [this](const Memo &memo) { return m_links.analysisWithUnsure(memo); }, keptMelody(listener));
+        m_songs, listener, [this](const Memo &memo) { return analysisWithUnsure(memo); }, keptMelody(listener));
 }
 
 } // namespace vellory

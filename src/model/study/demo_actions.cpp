@@ -2,6 +2,7 @@
 
 #include "analysis/listening/locked_ids.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/parts/parts_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
@@ -365,7 +366,7 @@ DemoSongFacts DemoActions::songFacts(const QUuid &songID)
             if (!guess.isEmpty())
                 f.guessedPart = guess;
         }
-        if (const std::optional<AnalysisResult> analysis = m_app.analysis(memo)) {
+        if (const std::optional<AnalysisResult> analysis = m_app.listening().analysis(memo)) {
             f.analysed = true;
             f.key = analysis->key;
             f.bpm = analysis->bpm;

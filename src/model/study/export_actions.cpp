@@ -1,4 +1,5 @@
 #include "model/study/export_actions.h"
+#include "model/listening/listening_model.h"
 #include "model/notes/notes_model.h"
 
 #include "export/drag_check.h"
@@ -93,7 +94,7 @@ ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optio
     if (embed) {
         if (song)
             m.song = model.songs().songName(*song);
-        if (const auto analysis = model.analysis(memo)) {
+        if (const auto analysis = model.listening().analysis(memo)) {
             if (analysis->key)
                 m.key = MusicalKey::fromName(*analysis->key);
             if (analysis->bpm && std::isfinite(*analysis->bpm))
@@ -120,7 +121,7 @@ void startExport(AppModel &model, const std::optional<QUuid> &song)
     // A recording that cannot be decoded is not copied out; the outcome says how many stayed.
     QSet<QString> damaged;
     for (const Memo &memo : model.songs().allMemos())
-        if (model.isDamaged(memo.id))
+        if (model.listening().isDamaged(memo.id))
             damaged.insert(memo.url);
     const qsizetype before = items.size();
     items.removeIf([&damaged](const ExportItem &item) { return damaged.contains(item.source); });

@@ -1,4 +1,5 @@
 #include "model/study/snippet_export.h"
+#include "model/listening/listening_model.h"
 #include "model/notes/notes_model.h"
 
 #include "analysis/listening/part_names.h"
@@ -90,13 +91,13 @@ QString snippetFileName(AppModel &model, const Snippet &snippet, const QUuid &so
             input.vibe = vibe;
     }
     if (memo != model.songs().memos().cend()) {
-        if (const std::optional<AnalysisResult> analysis = model.analysis(*memo)) {
+        if (const std::optional<AnalysisResult> analysis = model.listening().analysis(*memo)) {
             if (analysis->key)
                 input.key = MusicalKey::fromName(*analysis->key);
             if (analysis->bpm)
                 input.bpm = *analysis->bpm;
         }
-        input.instruments = model.labels(*memo);
+        input.instruments = model.listening().labels(*memo);
     }
     input.number = number;
     input.keepWords = snippetExportKeepWords(model);

@@ -5,6 +5,7 @@
 #include "analysis/stems/chapter.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/navigation/navigation_model.h"
@@ -79,7 +80,7 @@ void StudyActions::toggleLoop()
         playStretch(*memo, selection->lower, selection->upper);
         return;
     }
-    const QList<Chapter> chapters = m_chapterSetting.on() ? m_app.chapters(*memo) : QList<Chapter>{};
+    const QList<Chapter> chapters = m_chapterSetting.on() ? m_app.listening().chapters(*memo) : QList<Chapter>{};
     const QList<HeardLine> lines = heardLines ? heardLines(memo->id) : QList<HeardLine>{};
     player.setLoop(loopAround(player.currentTime(), memo->duration, chapters, lines));
 }
@@ -107,7 +108,7 @@ void StudyActions::renameChapter(const QString &typed, double at, const Memo &me
     const QString title = firstCharacters(trimmedText(typed), 48);
     if (title.isEmpty())
         return;
-    QList<Chapter> list = m_app.chapters(memo);
+    QList<Chapter> list = m_app.listening().chapters(memo);
     for (Chapter &c : list) {
         if (std::abs(c.start - at) >= kChapterMatch)
             continue;
@@ -124,7 +125,7 @@ bool StudyActions::splitChapters(const QList<double> &times, const Memo &memo)
 {
     assertMainThread();
     const double length = std::max(memo.duration.value_or(0), 0.001);
-    const QList<Chapter> current = m_app.chapters(memo);
+    const QList<Chapter> current = m_app.listening().chapters(memo);
     QList<double> ascending = times;
     std::sort(ascending.begin(), ascending.end());
     QList<Chapter> list = current;
@@ -141,7 +142,7 @@ bool StudyActions::splitChapters(const QList<double> &times, const Memo &memo)
 bool StudyActions::removeChapter(double at, const Memo &memo)
 {
     assertMainThread();
-    QList<Chapter> list = m_app.chapters(memo);
+    QList<Chapter> list = m_app.listening().chapters(memo);
     sortChaptersByStart(list);
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (std::abs(list[i].start - at) >= kChapterMatch)
@@ -157,7 +158,7 @@ bool StudyActions::removeChapter(double at, const Memo &memo)
 
 QString StudyActions::chapterLabel(const Memo &memo) const
 {
-    QStringList labels = m_app.shownLabels(memo);
+    QStringList labels = m_app.listening().shownLabels(memo);
     labels.removeAll(QStringLiteral("Quiet"));
     if (labels.isEmpty())
         return QStringLiteral("Music");

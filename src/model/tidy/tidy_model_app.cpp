@@ -4,6 +4,7 @@
 #include "analysis/listening/part_names.h"
 #include "analysis/listening/song_hooks.h"
 #include "model/app_model.h"
+#include "model/app_model_areas.h"
 #include "model/app_model_private.h"
 #include "model/notes/notes_model.h"
 #include "model/parts/parts_model.h"
@@ -74,14 +75,14 @@ TidyModel &AppModel::tidyModel()
         const QStringList memoParts = m_parts->parts(memo);
         if (!memoParts.isEmpty())
             facts.part = memoParts.first();
-        if (const auto result = analysis(memo)) {
+        if (const auto result = analysisOf(*this, memo)) {
             if (result->key)
                 if (const auto key = MusicalKey::fromName(*result->key))
                     facts.key = *key;
             if (result->bpm)
                 facts.bpm = *result->bpm;
         }
-        facts.instruments = labels(memo);
+        facts.instruments = labelsOf(*this, memo);
         return facts;
     };
     source.songVibe = [this](const QUuid &song) { return m_notes->songNotes(song).vibe; };

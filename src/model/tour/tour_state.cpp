@@ -1,6 +1,7 @@
 #include "model/tour/tour_state.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "model/windows/windows_model.h"
@@ -150,8 +151,8 @@ void TourState::start(AppModel &model)
         memo = list.first().id;
     setMemoID(memo);
 
-    setStops(stopsFor({withMemos, memo.has_value(), model.windows().shownConnections() > 0, !model.labelTally(all).isEmpty(),
-                       !all.isEmpty()}));
+    setStops(stopsFor({withMemos, memo.has_value(), model.windows().shownConnections() > 0,
+                       !model.listening().labelTally(all).isEmpty(), !all.isEmpty()}));
     setIndex(0);
     pending.reset();
     setRunning(true);
@@ -331,7 +332,7 @@ void TourState::enterStop()
     case Stop::sortSwitch: model->navigation().showTab(AppTab::home); break;
     }
 
-    const QStringList tally = model->labelTally(model->songs().allMemos());
+    const QStringList tally = model->listening().labelTally(model->songs().allMemos());
     const Words w = words(*stop, song ? song->name : QString(),
                           tally.isEmpty() ? std::nullopt : std::optional<QString>(tally.first()));
     setHeading(w.heading);

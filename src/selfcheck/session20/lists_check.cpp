@@ -5,6 +5,7 @@
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/relations/relations_model.h"
+#include "model/listening/listening_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
 #include "platform/defaults.h"
@@ -112,7 +113,7 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
         co_await measureListEnd(QStringLiteral("Probably nothing (") + QString::number(junk) + QStringLiteral(" memos)"),
                                 rowsMark, window, holds, 24 * listScale());
     }
-    for (const LabelCount &row : model.labelCounts()) {
+    for (const LabelCount &row : model.listening().labelCounts()) {
         if (row.isPart)
             continue;
         model.memoListArea().setActiveFilters({row.label});

@@ -4,6 +4,7 @@
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/listening/listening_model.h"
 #include "platform/harness_note.h"
 #include "platform/stall_monitor.h"
 #include "platform/uptime.h"
@@ -29,7 +30,7 @@ namespace {
 QList<LabelCount> soundsOf(const AppModel &model)
 {
     QList<LabelCount> out;
-    for (const LabelCount &row : model.labelCounts())
+    for (const LabelCount &row : model.listening().labelCounts())
         if (!row.isPart)
             out << row;
     return out;

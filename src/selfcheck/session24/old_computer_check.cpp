@@ -7,6 +7,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/songhook/song_hook_model.h"
 #include "model/app_model_areas.h"
 #include "model/connections/connections_model.h"
@@ -67,7 +68,7 @@ int memosWithStems(AppModel &app, const QList<Memo> &memos)
 {
     int count = 0;
     for (const Memo &memo : memos)
-        count += app.hasStems(memo.id) ? 1 : 0;
+        count += app.listening().hasStems(memo.id) ? 1 : 0;
     return count;
 }
 
@@ -262,7 +263,8 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
     const QSet<QString> picked = takes.bestTakeStars().picks;
     bool noneSplit = true;
     for (const Memo &memo : allMemos)
-        noneSplit = noneSplit && !app.hasStems(memo.id) && !memoHeard(app, memo.id) && !picked.contains(memo.id);
+        noneSplit = noneSplit && !app.listening().hasStems(memo.id) && !memoHeard(app, memo.id) &&
+                    !picked.contains(memo.id);
     int hooks = 0;
     for (const Song &song : songs.state().songs)
         hooks += app.songHook().songHook(song.id) ? 1 : 0;
@@ -324,7 +326,7 @@ QCoro::Task<bool> session24OldComputerTest(AppModel &app)
         screen.wordsTab = markFrame(QStringLiteral("memotab:Words")).has_value();
         screen.chaptersTab = markFrame(QStringLiteral("memotab:Chapters")).has_value();
         screen.given = std::any_of(pair.cbegin(), pair.cend(), [&playedID](const Memo &m) { return m.id == playedID; });
-        screen.chapters = app.study().chapterSetting().on() ? int(app.chapters(*played).size()) : 0;
+        screen.chapters = app.study().chapterSetting().on() ? int(app.listening().chapters(*played).size()) : 0;
         screen.modeAfterV = modeAfterV;
         screen.onWordsTab = app.study().study().tab() == MemoStudy::Tab::words;
         screen.heardWords = memoHeard(app, playedID);

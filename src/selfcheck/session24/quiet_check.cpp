@@ -6,6 +6,7 @@
 #include "analysis/listening/silence_flags.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/owned_listener.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/audio/aac_writer.h"
@@ -207,7 +208,7 @@ QCoro::Task<bool> session24QuietTest(AppModel &app)
     note(quietScoresNote(quietKeptWindows(memoID)));
 
     const std::optional<Memo> again = memoOriginallyTitled(title, app.songs());
-    note(quietTagsNote(again ? app.shownLabels(*again) : QStringList()));
+    note(quietTagsNote(again ? app.listening().shownLabels(*again) : QStringList()));
 
     const auto notRemaking = [] { return !Chapters::remaking(); };
     listener.setChapters(memoID, quietOldWayChapters());

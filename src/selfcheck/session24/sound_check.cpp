@@ -1,6 +1,7 @@
 #include "selfcheck/session24/sound_check.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/owned_player.h"
 #include "platform/harness_note.h"
@@ -337,11 +338,11 @@ QCoro::Task<bool> session24SoundTest(AppModel &app)
 
     std::optional<Memo> pick;
     for (const Memo &memo : app.songs().allMemos())
-        if (memo.id != tone.id && app.hasStems(memo.id) && memo.duration && *memo.duration > 6) {
+        if (memo.id != tone.id && app.listening().hasStems(memo.id) && memo.duration && *memo.duration > 6) {
             pick = memo;
             break;
         }
-    if (!pick && app.hasStems(tone.id))
+    if (!pick && app.listening().hasStems(tone.id))
         pick = tone;
     if (!pick) {
         checks.add(QStringLiteral("no memo in this library has been split into voice and music, so Voice only with "

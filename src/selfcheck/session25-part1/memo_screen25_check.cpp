@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
 #include "model/playing/playing_model.h"
@@ -49,7 +50,7 @@ QWidget *screen25TypingField()
 
 bool chaptersShownFor(const Memo &memo, AppModel &app)
 {
-    return app.study().chapterSetting().on() && !app.chapters(memo).isEmpty();
+    return app.study().chapterSetting().on() && !app.listening().chapters(memo).isEmpty();
 }
 
 QCoro::Task<> backPillStage(MemoScreen25Run &run)
@@ -146,7 +147,7 @@ QCoro::Task<> chaptersStage(MemoScreen25Run &run)
     FrameMarks::shared().removeMark(QStringLiteral("memotab:Chapters"));
     FrameMarks::shared().removeMark(QStringLiteral("timeline:strip"));
     co_await pause(300);
-    const bool hiddenAndKept = !chaptersShownFor(memo, app) && !app.chapters(memo).isEmpty();
+    const bool hiddenAndKept = !chaptersShownFor(memo, app) && !app.listening().chapters(memo).isEmpty();
     app.study().chapterSetting().setOn(true);
     co_await pause(500);
     const bool back = chaptersShownFor(memo, app);

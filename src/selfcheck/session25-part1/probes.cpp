@@ -2,6 +2,7 @@
 
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "selfcheck/kit/marks.h"
 #include "ui/menus/brand_menu_item.h"
 
@@ -89,7 +90,7 @@ QList<QRectF> noteFlagFrames(const QList<QUuid> &noteIDs)
 std::optional<Memo> firstMemoWithChapters(const QList<Memo> &memos, const AppModel &app)
 {
     for (const Memo &memo : memos)
-        if (!app.chapters(memo).isEmpty())
+        if (!app.listening().chapters(memo).isEmpty())
             return memo;
     return std::nullopt;
 }

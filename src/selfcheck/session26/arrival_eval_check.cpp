@@ -8,6 +8,7 @@
 #include "model/arrivals/arrival_match.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/connections/connections_model.h"
+#include "model/listening/listening_model.h"
 #include "model/model_records.h"
 #include "model/navigation/navigation_model.h"
 #include "model/play_log.h"
@@ -205,7 +206,7 @@ void recordingLine(ArrivalRun &run, const Memo &memo, Tallies &tallies)
     const long seconds = std::lround(memo.duration.value_or(0));
     run.checks.add(QStringLiteral("recorded ") + QLocale().toString(memo.date.toLocalTime(), QStringLiteral("d MMM HH:mm")) +
                    QStringLiteral(", ") + QString::number(seconds) + QStringLiteral(" s [") +
-                   app.shownLabels(memo).mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral("]: BEFORE ") + before +
+                   app.listening().shownLabels(memo).mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral("]: BEFORE ") + before +
                    QStringLiteral(". NOW ") + now);
 }
 

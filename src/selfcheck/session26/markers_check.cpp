@@ -4,6 +4,7 @@
 #include "analysis/goodbits/second_feature_meter.h"
 #include "analysis/takes/moment_finder.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/pool_job.h"
 #include "model/relations/relations_model.h"
 #include "model/takes/takes_moments.h"
@@ -68,7 +69,7 @@ QCoro::Task<bool> session26MarkersTest(AppModel &app)
         std::vector<GoodBit> bits;
         if (const auto record = app.listener().goodBits().constFind(memo.id); record != app.listener().goodBits().cend())
             bits = record->shownBits();
-        const QList<Chapter> chapters = app.chapters(memo);
+        const QList<Chapter> chapters = app.listening().chapters(memo);
         const QStringList labels = app.listener().keptLabels().value(memo.id);
         const QString url = memo.url;
         QFuture<std::optional<SecondFeatures>> reading = poolJob([url]() -> std::optional<SecondFeatures> {

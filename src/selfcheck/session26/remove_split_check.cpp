@@ -2,6 +2,7 @@
 
 #include "app/window_registry.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/study_actions.h"
 #include "platform/harness_note.h"
@@ -98,43 +99,43 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
     }
 
     // The user's split, taken back by Ctrl+Z.
-    const QList<Chapter> before = app.chapters(*longMemo);
+    const QList<Chapter> before = app.listening().chapters(*longMemo);
     const double at = removeSplitTime(*longMemo->duration);
     const UndoFloor beforeSplit(songs);
     const bool split = study.splitChapters({at}, *longMemo);
-    const QList<Chapter> splitChapters = app.chapters(*longMemo);
+    const QList<Chapter> splitChapters = app.listening().chapters(*longMemo);
     undoSplitStep(songs, beforeSplit);
     const qsizetype expectedCount = before.isEmpty() ? 2 : before.size() + 1;
     checks.note(QStringLiteral("a split (") + QString::number(before.size()) + QStringLiteral(" chapters to ") +
                     QString::number(splitChapters.size()) + QStringLiteral(") is taken back by Ctrl+Z (") +
-                    QString::number(app.chapters(*longMemo).size()) + QLatin1Char(')'),
-                split && splitChapters.size() == expectedCount && app.chapters(*longMemo) == before);
+                    QString::number(app.listening().chapters(*longMemo).size()) + QLatin1Char(')'),
+                split && splitChapters.size() == expectedCount && app.listening().chapters(*longMemo) == before);
 
     // Remove split on the user's split, then Ctrl+Z twice.
     const UndoFloor beforeSecond(songs);
     study.splitChapters({at}, *longMemo);
     const UndoFloor beforeRemoval(songs);
     const bool removed = study.removeChapter(at, *longMemo);
-    const bool asBefore = app.chapters(*longMemo) == before;
+    const bool asBefore = app.listening().chapters(*longMemo) == before;
     checks.note(QStringLiteral("Remove split on a split of the user's joins it with the one before (") +
-                    QString::number(app.chapters(*longMemo).size()) + QStringLiteral(" chapters, as before the split: ") +
+                    QString::number(app.listening().chapters(*longMemo).size()) + QStringLiteral(" chapters, as before the split: ") +
                     splitTrueFalse(asBefore) + QLatin1Char(')'),
                 removed && asBefore);
     undoSplitStep(songs, beforeRemoval);
-    checks.note(QStringLiteral("Ctrl+Z brings the split back (") + QString::number(app.chapters(*longMemo).size()) +
+    checks.note(QStringLiteral("Ctrl+Z brings the split back (") + QString::number(app.listening().chapters(*longMemo).size()) +
                     QLatin1Char(')'),
-                app.chapters(*longMemo) == splitChapters);
+                app.listening().chapters(*longMemo) == splitChapters);
     undoSplitStep(songs, beforeSecond);
 
     if (!listened) {
         checks.add(QStringLiteral("no memo in this library with chapters of the listen's own"));
     } else {
         // Remove split on the listen's split.
-        const QList<Chapter> heard = app.chapters(*listened);
+        const QList<Chapter> heard = app.listening().chapters(*listened);
         const QList<Chapter> expected = chaptersWithoutSecond(heard);
         const UndoFloor beforeListenRemoval(songs);
         const bool removedHeard = heard.size() > 1 && study.removeChapter(heard[1].start, *listened);
-        const QList<Chapter> now = app.chapters(*listened);
+        const QList<Chapter> now = app.listening().chapters(*listened);
         const bool own = study.marks().file().chapters.contains(listened->id);
         checks.note(QStringLiteral("Remove split on one the listen made (") + QString::number(heard.size()) +
                         QStringLiteral(" chapters to ") + QString::number(now.size()) +
@@ -145,9 +146,9 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
                         splitTrueFalse(own) + QLatin1Char(')'),
                     removedHeard && now == expected && own);
         undoSplitStep(songs, beforeListenRemoval);
-        checks.note(QStringLiteral("Ctrl+Z brings it back (") + QString::number(app.chapters(*listened).size()) +
+        checks.note(QStringLiteral("Ctrl+Z brings it back (") + QString::number(app.listening().chapters(*listened).size()) +
                         QLatin1Char(')'),
-                    app.chapters(*listened) == heard);
+                    app.listening().chapters(*listened) == heard);
 
         // The memo screen: the places that offer Remove split, and a real right click on one.
         app.navigation().showTab(AppTab::all);
@@ -209,7 +210,7 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
                 co_await pause(30, &app);
                 postMouseAtPointer(MouseAction::leftUp);
                 co_await pause(400, &app);
-                const qsizetype after = app.chapters(*listened).size();
+                const qsizetype after = app.listening().chapters(*listened).size();
                 const qsizetype wanted = heard.size() == 2 ? 0 : heard.size() - 1;
                 checks.note(QStringLiteral("a real right click on ") +
                                 (onLine ? QStringLiteral("the line between two chapters")
@@ -225,7 +226,7 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
         }
     }
 
-    checks.note(QStringLiteral("the memos are as they were found"), app.chapters(*longMemo) == before);
+    checks.note(QStringLiteral("the memos are as they were found"), app.listening().chapters(*longMemo) == before);
     const bool holds = checks.report(QStringLiteral("Remove split test"));
     putSettingBack();
     co_return holds;

@@ -5,6 +5,7 @@
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/listening/listening_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
 #include "platform/defaults.h"
@@ -268,7 +269,7 @@ QCoro::Task<bool> session26TourTest(AppModel &app)
     QStringList read;
     const std::function<bool()> shown = [&tour] { return tour.shown(); };
     std::optional<QString> sound;
-    if (const QStringList tally = app.labelTally(app.songs().allMemos()); !tally.isEmpty())
+    if (const QStringList tally = app.listening().labelTally(app.songs().allMemos()); !tally.isEmpty())
         sound = tally.first();
     while (tour.running() && tour.currentStop() && read.size() < 10) {
         co_await waitUntil(2.0, shown, &app);

@@ -3,6 +3,7 @@
 #include "devtools/film/film_run.h"
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -46,14 +47,14 @@ DigestInputs digestInputs(AppModel &app)
     for (const Memo &memo : songs.memosOfSong(SongsModel::looseIdeasID()))
         in.loose.append(memo.id);
     for (const Memo &memo : memos) {
-        in.labels.insert(memo.id, app.labels(memo));
-        if (const std::optional<AnalysisResult> analysis = app.analysis(memo)) {
+        in.labels.insert(memo.id, app.listening().labels(memo));
+        if (const std::optional<AnalysisResult> analysis = app.listening().analysis(memo)) {
             if (analysis->key)
                 in.keys.insert(memo.id, *analysis->key);
             if (analysis->bpm)
                 in.tempos.insert(memo.id, *analysis->bpm);
         }
-        if (app.hasStems(memo.id))
+        if (app.listening().hasStems(memo.id))
             ++in.split;
     }
     const JunkReasons reasons = app.goodBitsModel().junkReasons();

@@ -3,6 +3,7 @@
 #include "devtools/film/film_run.h"
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/app_model_wrapped.h"
 #include "model/connections/connections_model.h"
@@ -100,7 +101,7 @@ QCoro::Task<bool> spokenTest(AppModel &app)
     const JunkReasons reasons = app.goodBitsModel().junkReasons();
     const auto &profiles = app.listener().junk().profiles;
     for (const Memo &memo : app.songs().allMemos()) {
-        SpokenMemo m{memo.id, memo.originalTitle, std::nullopt, app.labels(memo)};
+        SpokenMemo m{memo.id, memo.originalTitle, std::nullopt, app.listening().labels(memo)};
         if (const auto reason = reasons.constFind(memo.id); reason != reasons.cend())
             m.reason = *reason;
         if (const auto profile = profiles.constFind(memo.id); profile != profiles.cend()) {

@@ -5,6 +5,7 @@
 #include "analysis/listening/styles.h"
 #include "library/memo.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/waits.h"
@@ -47,14 +48,14 @@ QJsonObject styleDumpEntry(AppModel &app, const Memo &memo)
     o.insert(QStringLiteral("seconds"), memo.duration.value_or(0));
     o.insert(QStringLiteral("song"), app.songs().songNameByMemo().value(memo.id));
     o.insert(QStringLiteral("junk"), app.goodBitsModel().junkReasons().contains(memo.id));
-    o.insert(QStringLiteral("labels"), QJsonArray::fromStringList(app.labels(memo)));
-    if (const std::optional<AnalysisResult> sure = app.analysis(memo)) {
+    o.insert(QStringLiteral("labels"), QJsonArray::fromStringList(app.listening().labels(memo)));
+    if (const std::optional<AnalysisResult> sure = app.listening().analysis(memo)) {
         if (sure->key)
             o.insert(QStringLiteral("key"), *sure->key);
         if (sure->bpm)
             o.insert(QStringLiteral("bpm"), *sure->bpm);
     }
-    if (const std::optional<AnalysisResult> guess = app.analysisWithUnsure(memo)) {
+    if (const std::optional<AnalysisResult> guess = app.listening().analysisWithUnsure(memo)) {
         if (guess->key)
             o.insert(QStringLiteral("guessKey"), *guess->key);
         if (guess->bpm)

@@ -4,6 +4,7 @@
 #include "devtools/diagnostics/scroll_views.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/ticks/memo_ticks.h"
@@ -60,7 +61,7 @@ QList<TickList> tickLists(AppModel &app)
     lists << TickList{QStringLiteral("Probably nothing"),
                       [](AppModel &m) { m.songsPage().goToSong(SongPages::nothingPageID()); }};
     std::optional<LabelCount> sound;
-    for (const LabelCount &row : app.labelCounts())
+    for (const LabelCount &row : app.listening().labelCounts())
         if (!row.isPart && (!sound || row.count > sound->count))
             sound = row;
     if (sound)

@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/firstrun/first_run_model.h"
+#include "model/listening/listening_model.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -202,7 +203,7 @@ void MemoWall::refresh()
                           m_model.firstRun().wallSongColours());
     int heard = 0;
     for (const QString &id : ids)
-        heard += wall.heard.contains(id) && !m_model.isDamaged(id) ? 1 : 0;
+        heard += wall.heard.contains(id) && !m_model.listening().isDamaged(id) ? 1 : 0;
     setAccessibleDescription(QStringLiteral("%1 of %2 heard").arg(heard).arg(ids.size()));
     const int height = int(std::ceil(wallHeight(layout, s())));
     if (this->height() != height || minimumHeight() != height)

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/listener_activity.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/connections/connections_model.h"
@@ -388,7 +389,7 @@ void BuildingView::refresh()
     in.startedAt = m_startedAt;
     const ListenerSeam::Wall wall = listener.wall();
     for (const Memo &memo : model.songs().allMemos())
-        in.unheard += model.isDamaged(memo.id) || (in.buildDone && !wall.heard.contains(memo.id)) ? 1 : 0;
+        in.unheard += model.listening().isDamaged(memo.id) || (in.buildDone && !wall.heard.contains(memo.id)) ? 1 : 0;
     m_figures = buildingFigures(in);
     const bool done = in.buildDone;
 

@@ -1,4 +1,5 @@
 #include "ui/connections/sounds_page.h"
+#include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 
 #include "analysis/listening/listen_progress.h"
@@ -67,7 +68,7 @@ protected:
 SoundsRows soundsRows(const AppModel &model)
 {
     SoundsRows rows;
-    rows.all = model.labelCounts();
+    rows.all = model.listening().labelCounts();
     for (LabelCount row : rows.all)
         if (!row.isPart)
             rows.shown << row;

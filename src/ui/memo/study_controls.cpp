@@ -1,6 +1,7 @@
 #include "ui/memo/study_controls.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
 #include "platform/stem_availability.h"
@@ -381,7 +382,7 @@ void StudyControls::changeSound(const std::function<StudySound(const StudySound 
 
 void StudyControls::chooseMode(int index)
 {
-    if (!m_model.hasStems(m_memo.id))
+    if (!m_model.listening().hasStems(m_memo.id))
         return;
     if (!holdsMemo())
         m_model.playing().play(m_memo);
@@ -435,7 +436,7 @@ void StudyControls::refresh(bool live)
     m_reset->setVisible(holds && !sound.isNeutral());
     std::optional<AnalysisResult> analysis;
     if (!live) {
-        analysis = m_model.analysis(m_memo);
+        analysis = m_model.listening().analysis(m_memo);
         m_key = analysis && analysis->key ? MusicalKey::fromName(*analysis->key) : std::nullopt;
     }
     const std::optional<MusicalKey> key = m_key;
@@ -444,7 +445,7 @@ void StudyControls::refresh(bool live)
     m_sliders[2]->setValues({varispeedReadout(sound.varispeed), varispeedTip(sound.varispeed), ratePlace(sound.varispeed)});
     // What to hear.
     if (m_sound) {
-        const bool stems = live ? m_sound->isEnabled() : m_model.hasStems(m_memo.id);
+        const bool stems = live ? m_sound->isEnabled() : m_model.listening().hasStems(m_memo.id);
         int chosen = 0;
         if (holds)
             if (Player *real = studyRealPlayer(m_model))
@@ -460,7 +461,8 @@ void StudyControls::refresh(bool live)
     if (live)
         return;
     const QStringList items = studyHeardItems(analysis ? analysis->key : std::nullopt,
-                                              analysis ? analysis->bpm : std::nullopt, m_model.shownLabels(m_memo));
+                                              analysis ? analysis->bpm : std::nullopt,
+                                              m_model.listening().shownLabels(m_memo));
     if (!m_heardBuilt || items != m_heard) {
         m_heardBuilt = true;
         m_heard = items;

@@ -1,4 +1,5 @@
 #include "ui/memos/all_memos_view.h"
+#include "model/listening/listening_model.h"
 #include "ui/design/controls/wrapped_text.h"
 
 #include "analysis/goodbits/describe_query.h"
@@ -315,7 +316,7 @@ void AllMemosView::rebuildSortButton()
 
 void AllMemosView::rebuildChips()
 {
-    const QList<LabelCount> counts = m_model.labelCounts();
+    const QList<LabelCount> counts = m_model.listening().labelCounts();
     QStringList key;
     for (const LabelCount &c : counts)
         key.append(c.label + (c.isPart ? u'p' : u'h') + (m_model.memoListArea().activeFilters().contains(c.label) ? u'1' : u'0'));

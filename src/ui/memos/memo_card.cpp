@@ -554,13 +554,13 @@ void MemoCard::refresh()
     }
 
     m_inputs = RoomInputs{};
-    const bool damaged = m_model.isDamaged(memo.id);
+    const bool damaged = m_model.listening().isDamaged(memo.id);
     // A recording that cannot be decoded shows as damaged, not as a sound not made out.
-    m_inputs.labels = damaged ? QStringList() : m_model.labels(memo);
+    m_inputs.labels = damaged ? QStringList() : m_model.listening().labels(memo);
     m_inputs.suggestion = m_suggested ? std::optional<QString>(m_suggested->second) : std::nullopt;
     if (damaged)
         m_inputs.summary = damagedLine();
-    else if (const std::optional<AnalysisResult> analysis = m_model.analysis(memo))
+    else if (const std::optional<AnalysisResult> analysis = m_model.listening().analysis(memo))
         m_inputs.summary = analysis->summary();
     m_inputs.star = star;
     m_inputs.junkReason = m_fields.junkReason;
@@ -582,7 +582,8 @@ void MemoCard::refresh()
 
 qsizetype MemoCard::heardCount(const AppModel &model, const QList<Memo> &memos)
 {
-    return std::count_if(memos.cbegin(), memos.cend(), [&model](const Memo &m) { return !model.isDamaged(m.id); });
+    return std::count_if(memos.cbegin(), memos.cend(),
+                         [&model](const Memo &m) { return !model.listening().isDamaged(m.id); });
 }
 
 void MemoCard::restateRoom()

@@ -1,5 +1,6 @@
 #include "ui/memos/memo_list.h"
 
+#include "model/listening/listening_model.h"
 #include "model/windows/windows_model.h"
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
@@ -436,7 +437,7 @@ QList<Chapter> MemoList::chaptersOf(const Memo &memo) const
 {
     if (!m_model.study().chapterSetting().on())
         return {};
-    return m_model.chapters(memo);
+    return m_model.listening().chapters(memo);
 }
 
 QList<MemoList::Item> MemoList::keyRows() const

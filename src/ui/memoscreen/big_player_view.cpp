@@ -2,6 +2,7 @@
 
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "ui/design/motion/motion.h"
@@ -540,7 +541,7 @@ void BigPlayerView::build()
     lower->setSpacing(bigPx(24));
     lower->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     const QList<Chapter> chapters = m_memo && study.duration() > 0 && m_model.study().chapterSetting().on()
-                                        ? m_model.chapters(memo)
+                                        ? m_model.listening().chapters(memo)
                                         : QList<Chapter>{};
     m_tabs = new MemoTabs(m_model, memo, chapters, m_lower);
     lower->addWidget(m_tabs, 0, Qt::AlignVCenter);
@@ -632,7 +633,7 @@ void BigPlayerView::follow()
     }
     static_cast<MemoScreenMarkerBox *>(m_markers)->sync();
     const QList<Chapter> chapters =
-        m_model.study().chapterSetting().on() ? m_model.chapters(*memo) : QList<Chapter>{};
+        m_model.study().chapterSetting().on() ? m_model.listening().chapters(*memo) : QList<Chapter>{};
     // Good bits and moments arrive after the screen opened (the heavy pass, the moment search).
     if (std::vector<GoodBit> marks = m_model.relations().momentsToShow(*memo); other || marks != m_timeline->goodBits())
         m_timeline->setGoodBits(marks);

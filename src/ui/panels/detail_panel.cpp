@@ -1,4 +1,5 @@
 #include "ui/panels/detail_panel.h"
+#include "model/listening/listening_model.h"
 #include "model/notes/notes_model.h"
 #include "model/songspage/songs_page_model.h"
 
@@ -288,7 +289,7 @@ void MemoDetail::refreshWaveform(const Memo &memo)
         found != m_model.waveforms().waveforms().constEnd())
         track.values = *found;
     if (m_model.study().chapterSetting().on())
-        for (const Chapter &chapter : m_model.chapters(memo))
+        for (const Chapter &chapter : m_model.listening().chapters(memo))
             track.chapters.push_back({chapter.start, chapter.label});
     std::vector<double> starts;
     for (const GoodBit &bit : m_model.goodBitsModel().goodBits(memo)) {
@@ -325,14 +326,15 @@ void MemoDetail::refresh()
     m_title->setText(memo.title);
     m_facts[0]->setValue(m_texts.dateTime ? m_texts.dateTime(memo.date) : QString());
     m_facts[1]->setValue(m_texts.clock ? m_texts.clock(memo.duration) : QString());
-    const std::optional<AnalysisResult> analysis = m_model.analysis(memo);
+    const std::optional<AnalysisResult> analysis = m_model.listening().analysis(memo);
     // A recording that cannot be decoded has no key or tempo to be unsure of: it is damaged.
-    const bool damaged = m_model.isDamaged(memo.id);
+    const bool damaged = m_model.listening().isDamaged(memo.id);
     m_facts[2]->setValue(damaged ? QStringLiteral("Damaged") : keyText(analysis ? analysis->key : std::nullopt));
     m_facts[3]->setValue(damaged ? QStringLiteral("Damaged") : tempoText(analysis ? analysis->bpm : std::nullopt));
 
     // The chips come and go with the labels and parts, leaving no gap when there are none.
-    const QStringList sound = damaged ? QStringList() : m_model.labels(memo), parts = m_model.songParts().parts(memo);
+    const QStringList sound = damaged ? QStringList() : m_model.listening().labels(memo),
+                      parts = m_model.songParts().parts(memo);
     const QStringList chipTexts = sound + QStringList{QStringLiteral("|")} + parts;
     if (chipTexts != m_chipTexts) {
         m_chipTexts = chipTexts;
@@ -345,7 +347,8 @@ void MemoDetail::refresh()
     }
 
     // With the chapters switch off, neither the section nor the waveform's marks show.
-    const QList<Chapter> chapters = m_model.study().chapterSetting().on() ? m_model.chapters(memo) : QList<Chapter>{};
+    const QList<Chapter> chapters =
+        m_model.study().chapterSetting().on() ? m_model.listening().chapters(memo) : QList<Chapter>{};
     QList<double> starts;
     for (const Chapter &chapter : chapters)
         starts.append(chapter.start);

@@ -1,5 +1,6 @@
 #include "ui/songpage/song_detail.h"
 #include "model/takes/goodbits_model.h"
+#include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/songspage/songs_page_model.h"
 
@@ -364,7 +365,7 @@ void SongDetail::rebuild()
         const int margin = int(pageSideMargin());
         info->setContentsMargins(margin, int(songPageScaled(14)), margin, int(songPageScaled(14)));
         info->setSpacing(int(songPageScaled(8)));
-        const QStringList labels = m_model.labelTally(memos);
+        const QStringList labels = m_model.listening().labelTally(memos);
         if (!labels.isEmpty()) {
             auto *chips = new QHBoxLayout;
             chips->setSpacing(int(songPageScaled(6)));

@@ -1,6 +1,7 @@
 #include "ui/songpage/song_summary_line.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -88,7 +89,7 @@ void SongSummaryLine::refresh(AppModel &model, const QList<Memo> &memos, bool sh
 {
     QList<std::optional<AnalysisResult>> analyses;
     for (const Memo &memo : memos)
-        analyses.append(model.analysis(memo));
+        analyses.append(model.listening().analysis(memo));
     const QString text = summaryText(memos, analyses, showsCount, words);
     if (m_text->text() != text)
         m_text->setText(text);

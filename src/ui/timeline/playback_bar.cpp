@@ -1,6 +1,7 @@
 #include "ui/timeline/playback_bar.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/owned_player.h"
 #include "model/study/study_actions.h"
@@ -284,7 +285,7 @@ void PlaybackBar::follow()
         found != m_model.waveforms().waveforms().constEnd())
         track.values = *found;
     if (m_model.study().chapterSetting().on())
-        for (const Chapter &chapter : m_model.chapters(*memo))
+        for (const Chapter &chapter : m_model.listening().chapters(*memo))
             track.chapters.push_back({chapter.start, chapter.label});
     const std::vector<GoodBit> bits = m_model.goodBitsModel().goodBits(*memo);
     for (const GoodBit &bit : bits)
@@ -319,7 +320,7 @@ void PlaybackBar::follow()
     placeMarkers();
 
     // The stem chips only while the memo's stems can be played.
-    const bool stems = m_player && m_model.hasStems(memo->id);
+    const bool stems = m_player && m_model.listening().hasStems(memo->id);
     if (stems && !m_stems) {
         m_stems = new StemToggles(*m_player, this);
         m_row->insertWidget(m_row->indexOf(m_time), m_stems, 0);

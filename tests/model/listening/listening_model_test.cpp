@@ -4,58 +4,13 @@
 
 #include "model/app_services.h"
 #include "model/area_alone_fixture.h"
-#include "model/clock_sleep.h"
-#include "support/fake_listener.h"
+#include "support/fake_listening_links.h"
 #include "support/memos.h"
-
-#include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
 namespace {
 
-// The rest of the app as the area sees it. The connections check takes 100 ms on the test clock.
-struct FakeListeningLinks final : ListeningLinks
-{
-    explicit FakeListeningLinks(Clock &clock) : clock(clock) {}
-
-    Clock &clock;
-    test::FakeListener seam;
-    std::optional<QString> recordings;
-    QHash<QString, QUuid> connected;
-    QStringList orders;
-    std::optional<bool> ready;
-
-    ListenerSeam &listener() override { return seam; }
-    std::optional<QString> folder() const override { return recordings; }
-    QCoro::Task<void> checkConnections() override
-    {
-        orders << "check";
-        const ClockSleep pause{clock, 100, nullptr};
-        co_await pause;
-    }
-    void markConnectionsSettled() override { orders << "settled"; }
-    QCoro::Task<void> logConnectionSpread() override
-    {
-        orders << "spread";
-        co_return;
-    }
-    void setConnectionsReady(bool on) override
-    {
-        orders << "ready";
-        ready = on;
-    }
-    void refreshGoodBitsJunkReasons() override { orders << "junk"; }
-    void nameWaitingMemos() override { orders << "names"; }
-    void settleArrivals() override { orders << "arrivals"; }
-    void firstListenFinished() override { orders << "first listen"; }
-    void checkMilestones() override { orders << "milestones"; }
-    void logLibrarySummary() override { orders << "summary"; }
-    QHash<QString, QUuid> connectedMemos() const override { return connected; }
-    std::optional<AnalysisResult> analysis(const Memo &) override { return std::nullopt; }
-    std::optional<AnalysisResult> analysisWithUnsure(const Memo &) override { return std::nullopt; }
-    void startEvalRun() override { orders << "eval"; }
-    void goInside(const QString &why) override { orders << "inside: " + why; }
-};
+using test::FakeListeningLinks;
 
 class ListeningAlone : public AreaAloneTest
 {

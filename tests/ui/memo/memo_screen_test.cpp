@@ -2,6 +2,7 @@
 // their rows, the marks menus, the study controls and sliders, leaving, and its pictures.
 #include "../design_test_support.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 
 #include "model/model_fixture.h"
@@ -307,7 +308,7 @@ TEST_F(MemoScreen, ChaptersPlayFromAClickAndRenameOnADoubleClick)
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_FALSE(study().study().renamingChapter());
-    EXPECT_EQ(app->chapters(long_)[1].label, QString(48, QLatin1Char('b'))) << "60 typed, 48 kept";
+    EXPECT_EQ(app->listening().chapters(long_)[1].label, QString(48, QLatin1Char('b'))) << "60 typed, 48 kept";
     // Right click offers the one row "Rename".
     BrandMenuItems seen;
     BrandMenuController::openHook = [&](BrandMenuItems items) {
@@ -345,7 +346,7 @@ TEST_F(MemoScreen, ALongNoteOpenedAndLeftUnchangedKeepsAllItsText)
     study().study().setRenamingChapter(0.0);
     ASSERT_TRUE(screen->tabs()->list()->field());
     QTest::keyClick(screen->tabs()->list()->field()->editor(), Qt::Key_Return);
-    EXPECT_EQ(app->chapters(long_)[0].label, longName);
+    EXPECT_EQ(app->listening().chapters(long_)[0].label, longName);
 }
 
 TEST_F(MemoScreen, NotesJumpEditAndDeleteWithUndo)
@@ -597,7 +598,7 @@ TEST_F(MemoScreen, TheLoopAndTheSoundChoice)
     EXPECT_FALSE(controls->loopShown());
     if (StudySegments *sound = controls->soundChoice()) {
         EXPECT_EQ(sound->segments()[1]->accessibleName(), QStringLiteral("Sound: Voice only"));
-        EXPECT_EQ(controls->needsStemsShown(), !app->hasStems(long_.id));
+        EXPECT_EQ(controls->needsStemsShown(), !app->listening().hasStems(long_.id));
     }
     EXPECT_EQ(controls->heardShown(), QStringList{}) << "nothing heard yet";
     // Leaving with a loop set clears it.

@@ -1,6 +1,7 @@
 // The memo timeline: its lanes and arithmetic alone, then the strip over a real app model:
 // clicks seek, drags select, Shift-clicks extend, handles and slides move the stretch, and
 // the drawing puts the accent, playhead, chapters and diamonds where they belong.
+#include "model/listening/listening_model.h"
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "model/study/study_actions.h"
@@ -537,8 +538,8 @@ TEST_F(MemoTimelineView, AChapterBlockOffersRemovingOnlyASplitBeforeIt)
 TEST_F(MemoTimelineView, BlocksAndTheLinesBetweenThemAreRightClickPlacesOfTheirOwn)
 {
     ASSERT_TRUE(app->study().splitChapters({30, 60}, memo));
-    ASSERT_EQ(app->chapters(memo).size(), 3);
-    timeline->setChapters(app->chapters(memo));
+    ASSERT_EQ(app->listening().chapters(memo).size(), 3);
+    timeline->setChapters(app->listening().chapters(memo));
     timeline->repaint();
     QMap<QString, QStringList> places;
     for (BrandMenuCatcher *catcher : timeline->findChildren<BrandMenuCatcher *>()) {
@@ -570,7 +571,7 @@ TEST_F(MemoTimelineView, BlocksAndTheLinesBetweenThemAreRightClickPlacesOfTheirO
     BrandMenuController::openHook = nullptr;
     ASSERT_EQ(menuTitles(opened), (QStringList{"Remove split"}));
     std::get<BrandMenuItem::Action>(opened.first().kind).run();
-    EXPECT_EQ(app->chapters(memo).size(), 2);
+    EXPECT_EQ(app->listening().chapters(memo).size(), 2);
 }
 
 } // namespace

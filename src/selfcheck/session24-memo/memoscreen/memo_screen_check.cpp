@@ -5,6 +5,7 @@
 #include "app/window_registry.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/owned_player.h"
@@ -353,7 +354,7 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
         const double wave = memoScreenSplit(s->height(), tabs, scale).wave;
         const MemoScreenNote layout = memoScreenLayoutNote(*s, *r, *t, wave, scale);
         checks.note(layout.text, layout.holds);
-        const bool chaptersShown = app.study().chapterSetting().on() && !app.chapters(memoB).isEmpty();
+        const bool chaptersShown = app.study().chapterSetting().on() && !app.listening().chapters(memoB).isEmpty();
         const MemoScreenNote missing = memoScreenMissingNote(marksOutside(memoScreenNeededMarks(chaptersShown), *s));
         checks.note(missing.text, missing.holds);
         const std::optional<QRectF> n = markFrame(QStringLiteral("memotab:Snippets"));

@@ -5,6 +5,7 @@
 #include "analysis/listening/listener.h"
 #include "devtools/snapshots.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/owned_listener.h"
 #include "model/owned_player.h"
 #include "model/playing/playing_model.h"
@@ -288,7 +289,7 @@ QCoro::Task<TimelineSplitPick> timelineSelectionSteps(TimelineRun &run)
                         QStringLiteral(". With nothing picked out under the pointer: ") + quotedList(offStretch),
                     onStretch == onWanted && offStretch == offWanted);
         TimelineSplitPick pick;
-        pick.before = app.chapters(memo);
+        pick.before = app.listening().chapters(memo);
         pick.picked = co_await pickMenuRow(QStringLiteral("Split here"));
         co_return pick;
     }

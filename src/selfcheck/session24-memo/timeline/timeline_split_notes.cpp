@@ -3,6 +3,7 @@
 #include "analysis/goodbits/describe_query.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/listening/listening_model.h"
 #include "model/study/study_actions.h"
 #include "model/takes/goodbits_model.h"
 #include "selfcheck/core/quoted_list.h"
@@ -56,11 +57,11 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
 
     // "Split here" at 4:25, renamed, then two undos.
     {
-        const QList<Chapter> after = app.chapters(memo);
+        const QList<Chapter> after = app.listening().chapters(memo);
         const std::optional<Chapter> cut = chapterNear(after, 265);
         if (cut)
             actions.renameChapter(QStringLiteral("Second verse idea"), cut->start, memo);
-        const std::optional<Chapter> relabelled = chapterNear(app.chapters(memo), 265);
+        const std::optional<Chapter> relabelled = chapterNear(app.listening().chapters(memo), 265);
         songs.undo();
         songs.undo();
         checks.note(QStringLiteral("Split here cuts the chapter at 4:25 (%1 chapters become %2, the new one called %3); "
@@ -71,7 +72,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
                              relabelled ? relabelled->label : QStringLiteral("nothing")),
                     pick.picked && after.size() == before.size() + 1 && cut &&
                         cut->label == QLatin1String("Keys and vocals") && relabelled &&
-                        relabelled->label == QLatin1String("Second verse idea") && app.chapters(memo) == before);
+                        relabelled->label == QLatin1String("Second verse idea") && app.listening().chapters(memo) == before);
         study.setSelection(TimeRange{230, 250});
         co_await pause(150);
     }
@@ -80,7 +81,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
     {
         co_await rightClickMenuTitles(timelineWavePoint(run, 240), run.window);
         co_await pickMenuRow(QStringLiteral("Split here"));
-        const QList<Chapter> cut2 = app.chapters(memo);
+        const QList<Chapter> cut2 = app.listening().chapters(memo);
         songs.undo();
         QStringList starts;
         for (const Chapter &chapter : chaptersNotIn(cut2, before))
@@ -88,7 +89,7 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
         checks.note(QStringLiteral("with a stretch picked out it cuts at both ends (%1 new chapters, at %2)")
                         .arg(cut2.size() - before.size())
                         .arg(quotedList(starts)),
-                    splitAtBothEnds(cut2, before, app.chapters(memo), 230, 250));
+                    splitAtBothEnds(cut2, before, app.listening().chapters(memo), 230, 250));
         study.setSelection(std::nullopt);
     }
 
