@@ -1,6 +1,7 @@
 // Matching 20 new memos against a library of 5,000 memos in 400 songs on one core: names,
 // sound (precomputed connections), recording times and the play log (goal 100 ms).
 #include "model/app_model.h"
+#include "model/arrivals/new_memos.h"
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"

@@ -71,30 +71,69 @@ void wireRealParts(AppModel &app)
 
 AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
                    std::unique_ptr<PlayerSeam> player, AppStores stores, QObject *parent)
-    : QObject(parent), m_clock(clock), m_defaults(defaults), m_services(std::move(services)), m_stores(stores),
-      d(std::make_unique<AppModelPrivate>()), m_songs(std::make_unique<SongsModel>()),
-      m_listener(std::move(listener)), m_player(std::move(player)),
-      m_takeNumbers(std::make_unique<TakesStore>())
+    : QObject(parent),
+      d(std::make_unique<AppModelPrivate>(clock, defaults, std::move(services), stores, std::move(listener),
+                                          std::move(player)))
 {
-    Q_ASSERT(m_listener && m_player);
-    m_connectionsUI.attach(m_clock, m_defaults, desktop());
+    Q_ASSERT(d->m_listener && d->m_player);
+    d->m_connectionsUI.attach(d->m_clock, d->m_defaults, desktop());
     readStateFiles();
     study();
     makeAreas();
-    m_tour = std::make_unique<TourState>(m_clock, desktop());
+    d->m_tour = std::make_unique<TourState>(d->m_clock, desktop());
     // An opened song is the user's work: kept in the model's own pick-up store unless a test
     // listens instead.
-    if (!m_services.touchSong)
-        m_services.touchSong = [this](const QUuid &songID) {
+    if (!d->m_services.touchSong)
+        d->m_services.touchSong = [this](const QUuid &songID) {
             finish().pickUpStore().touch(songID, QDateTime::currentDateTimeUtc());
         };
     // The loaded memo is the player's; views learn of it through the model.
-    m_player->setLoadedChangedHook([this] { Q_EMIT loadedMemoChanged(); });
+    d->m_player->setLoadedChangedHook([this] { Q_EMIT loadedMemoChanged(); });
     wireRealParts(*this);
     relayChanges();
 }
 
 AppModel::~AppModel() = default;
+
+AppModelPrivate::AppModelPrivate(Clock &clock, Defaults &defaults, AppServices services, AppStores stores,
+                                 std::unique_ptr<ListenerSeam> listener, std::unique_ptr<PlayerSeam> player)
+    : m_clock(clock), m_defaults(defaults), m_services(std::move(services)), m_stores(stores),
+      m_songs(std::make_unique<SongsModel>()), m_listener(std::move(listener)), m_player(std::move(player)),
+      m_takeNumbers(std::make_unique<TakesStore>())
+{
+}
+
+AppModelPrivate::~AppModelPrivate() = default;
+
+SongsModel &AppModel::songs() const { return *d->m_songs; }
+ListenerSeam &AppModel::listener() const { return *d->m_listener; }
+PlayerSeam &AppModel::player() const { return *d->m_player; }
+NewMemos &AppModel::newMemos() { return d->m_newMemos; }
+Clock &AppModel::clock() const { return d->m_clock; }
+RecentlyDeletedModel &AppModel::recentlyDeleted() const { return *d->m_recentlyDeleted; }
+FirstRunModel &AppModel::firstRun() const { return *d->m_firstRun; }
+NavigationModel &AppModel::navigation() const { return *d->m_navigation; }
+ArrivalsModel &AppModel::arrivals() const { return *d->m_arrivals; }
+PlayingModel &AppModel::playing() const { return *d->m_playing; }
+SongsPageModel &AppModel::songsPage() const { return *d->m_songsPage; }
+RelationsModel &AppModel::relations() const { return *d->m_relations; }
+CornerCardsModel &AppModel::cornerCards() const { return *d->m_cornerCards; }
+MemoListModel &AppModel::memoListArea() const { return *d->m_memoListArea; }
+ListeningModel &AppModel::listening() const { return *d->m_listening; }
+SongHookModel &AppModel::songHook() const { return *d->m_songHook; }
+ImportModel &AppModel::importModel() const { return *d->m_import; }
+WindowsModel &AppModel::windows() const { return *d->m_windows; }
+NotesModel &AppModel::notes() const { return *d->m_notes; }
+PartsModel &AppModel::songParts() const { return *d->m_parts; }
+TourState &AppModel::tour() const { return *d->m_tour; }
+ConnectionsUI &AppModel::connectionsUI() { return d->m_connectionsUI; }
+Defaults &AppModel::defaults() const { return d->m_defaults; }
+const AppServices &AppModel::services() const { return d->m_services; }
+const AppStores &AppModel::stores() const { return d->m_stores; }
+DesktopSettings &AppModel::desktop() const { return d->m_stores.desktop(); }
+SongNaming &AppModel::naming() const { return d->m_stores.naming(); }
+LockedIDs &AppModel::lockedIDs() const { return d->m_stores.lockedIDs(); }
+TakesStore &AppModel::takeNumbers() const { return *d->m_takeNumbers; }
 
 // ---- the plain fields, kept in the private state -------------------------------------------
 
@@ -113,15 +152,15 @@ int AppModel::libraryReads() const { return d->m_libraryReads; }
 
 MapState &AppModel::mapState()
 {
-    if (!m_mapState)
-        m_mapState = std::make_unique<MapState>(loadStrayFile(stateFileLocation(QStringLiteral("strays.json"))));
-    return *m_mapState;
+    if (!d->m_mapState)
+        d->m_mapState = std::make_unique<MapState>(loadStrayFile(stateFileLocation(QStringLiteral("strays.json"))));
+    return *d->m_mapState;
 }
 
 void AppModel::readStateFiles()
 {
     m_progress = loadProgressFile();
-    d->m_weekCardDue = m_progress.weekShown != isoWeekKey(m_clock.now());
+    d->m_weekCardDue = m_progress.weekShown != isoWeekKey(d->m_clock.now());
 
     d->m_tidied = loadStateFile<TidiedFile>(QStringLiteral("tidied.json")).value_or(TidiedFile{});
 }
@@ -141,7 +180,7 @@ void AppModel::setScreen(const Screen &value)
 void AppModel::setImportOnly(const bool &value)
 {
     setIfChanged(this, m_importOnly, value, &AppModel::importOnlyChanged);
-    m_songs->setVoiceMemosUnread(value);
+    d->m_songs->setVoiceMemosUnread(value);
 }
 
 namespace {
@@ -156,7 +195,7 @@ QStringList sortedList(const QSet<QString> &ids)
 void AppModel::setPendingAutoNames(const QSet<QString> &ids)
 {
     d->m_pendingAutoNames = ids;
-    m_defaults.setValue(QStringLiteral("waitingAutoNames"), sortedList(ids));
+    d->m_defaults.setValue(QStringLiteral("waitingAutoNames"), sortedList(ids));
 }
 
 // ---- overview levels -------------------------------------------------------------------
@@ -165,11 +204,18 @@ WaveformOverviews &AppModel::waveforms()
 {
     // Views showing a memo's overview hear waveformsChanged for that memo themselves, so a
     // new overview redraws its card and nothing else.
-    if (!m_waveformOverviews)
-        m_waveformOverviews = std::make_unique<WaveformOverviews>();
-    return *m_waveformOverviews;
+    if (!d->m_waveformOverviews)
+        d->m_waveformOverviews = std::make_unique<WaveformOverviews>();
+    return *d->m_waveformOverviews;
 }
 
 void AppModel::loadWaveform(const Memo &memo, bool queued) { waveforms().loadWaveform(memo, queued); }
+
+DemoActions &AppModel::demoActions()
+{
+    if (!d->m_demos)
+        d->m_demos = std::make_shared<DemoActions>(*this);
+    return *d->m_demos;
+}
 
 } // namespace vellory

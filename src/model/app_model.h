@@ -1,38 +1,30 @@
 #pragma once
-// The one model of the app: the screen and page shown, the side panel, messages and toasts,
-// memo sorting and filtering, notes, song parts and colours, and the launch, load and
-// refresh of the library. A façade over what it owns: the songs model, the Listener, the
-// player and the areas (the app puts the real Listener and player behind their seams; tests
-// hand in-memory ones). Main thread
-// only; observed fields tell their signal only when the value really changed.
+// The one root model of the app: the screen, tab and page shown, the side panel, the launch,
+// load and refresh of the library, and the areas it owns and hands out (the app puts the real
+// Listener and player behind their seams; tests hand in-memory ones). Main thread only;
+// observed fields tell their signal only when the value really changed.
 #include "library/memo.h"
-#include "library/recently_deleted.h"
 #include "model/app_enums.h"
 #include "model/app_services.h"
 #include "model/app_stores.h"
+#include "model/arrivals/new_memos.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_records.h"
 #include "model/name_order.h"
 #include "model/page_key.h"
 #include "model/parts/part_records.h"
-#include "model/arrivals/new_memos.h"
 #include "platform/observable.h"
-#include "songs/song_style.h"
 #include "songs/songs_model.h"
-#include "study/finish_line.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPointF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofwd.h>
@@ -43,44 +35,27 @@ class AppModelPrivate;
 class Clock;
 class Defaults;
 class GoodBitsModel;
-class GoodBitsLinks;
 class SongsModel;
 class TidyModel;
-class TidyLinks;
 class StudyActions;
 class DemoActions;
 class FinishModel;
 class ImportModel;
-class ImportLinks;
 class WaveformOverviews;
 class RecentlyDeletedModel;
-class RecentlyDeletedLinks;
 class FirstRunModel;
-class FirstRunLinks;
 class NavigationModel;
-class NavigationLinks;
 class ArrivalsModel;
-class ArrivalsLinks;
 class PlayingModel;
-class PlayingLinks;
 class SongsPageModel;
-class SongsPageLinks;
 class RelationsModel;
-class RelationsLinks;
 class CornerCardsModel;
-class CornerCardsLinks;
 class MemoListModel;
-class MemoListLinks;
 class ListeningModel;
-class ListeningLinks;
 class SongHookModel;
-class SongHookLinks;
 class WindowsModel;
-class WindowsLinks;
 class NotesModel;
-class NotesLinks;
 class PartsModel;
-class PartsLinks;
 class TourState;
 class DesktopSettings;
 class LockedIDs;
@@ -100,48 +75,48 @@ public:
              std::unique_ptr<PlayerSeam> player, AppStores stores = AppStores::process(), QObject *parent = nullptr);
     ~AppModel() override;
 
-    SongsModel &songs() const { return *m_songs; }
-    ListenerSeam &listener() const { return *m_listener; }
-    PlayerSeam &player() const { return *m_player; }
-    NewMemos &newMemos() { return m_newMemos; }
-    Clock &clock() const { return m_clock; }
+    SongsModel &songs() const;
+    ListenerSeam &listener() const;
+    PlayerSeam &player() const;
+    NewMemos &newMemos();
+    Clock &clock() const;
     GoodBitsModel &goodBitsModel(); // good bits, probably nothing, search by description and style
     // ---- areas: each an object of its own, made with the model ----
     // Recently Deleted, the rescue and the warning (model/recentlydeleted/).
-    RecentlyDeletedModel &recentlyDeleted() const { return *m_recentlyDeleted; }
+    RecentlyDeletedModel &recentlyDeleted() const;
     // First run, building and stopping a build (model/firstrun/).
-    FirstRunModel &firstRun() const { return *m_firstRun; }
+    FirstRunModel &firstRun() const;
     // Tabs past the memo screen, the sheets of the app menus, what covers the windows and the
     // narrow window's panel (model/navigation/).
-    NavigationModel &navigation() const { return *m_navigation; }
+    NavigationModel &navigation() const;
     // Arrivals, settling them, new memos and automatic sorting (model/arrivals/).
-    ArrivalsModel &arrivals() const { return *m_arrivals; }
+    ArrivalsModel &arrivals() const;
     // Playing, sharing and hearing a song as one run (model/playing/).
-    PlayingModel &playing() const { return *m_playing; }
+    PlayingModel &playing() const;
     // The Songs page: song colours, the grid's orders and the song actions (model/songspage/).
-    SongsPageModel &songsPage() const { return *m_songsPage; }
+    SongsPageModel &songsPage() const;
     // How memos relate: connections, links made by hand, best takes and moments (model/relations/).
-    RelationsModel &relations() const { return *m_relations; }
+    RelationsModel &relations() const;
     // The toast, the action toast, the corner cards and the connections nudge (model/cornercards/).
-    CornerCardsModel &cornerCards() const { return *m_cornerCards; }
+    CornerCardsModel &cornerCards() const;
     // The All page's search, chips and order, and tick selection under way (model/memolist/).
-    MemoListModel &memoListArea() const { return *m_memoListArea; }
+    MemoListModel &memoListArea() const;
     // Listening: the Listener's host, the checks while it listens and the finish (model/listening/).
-    ListeningModel &listening() const { return *m_listening; }
+    ListeningModel &listening() const;
     // A song's hook and the user's "Not that" (model/songhook/).
-    SongHookModel &songHook() const { return *m_songHook; }
+    SongHookModel &songHook() const;
     // The import sheet, import sources, dropped files and the import run (model/import/).
-    ImportModel &importModel() const { return *m_import; }
+    ImportModel &importModel() const;
     // What the windows read and ask: sheets, what covers the pages, New song and Rename, files
     // dragged in (model/windows/).
-    WindowsModel &windows() const { return *m_windows; }
+    WindowsModel &windows() const;
     // The notes of memos and songs (model/notes/).
-    NotesModel &notes() const { return *m_notes; }
+    NotesModel &notes() const;
     // Song parts of memos, sections by part and the user's own parts (model/parts/).
-    PartsModel &songParts() const { return *m_parts; }
+    PartsModel &songParts() const;
     // The guided tour (model/tour/).
-    TourState &tour() const { return *m_tour; }
-    // ---- tidy names and renames (tidy_model_app.cpp) ----
+    TourState &tour() const;
+    // ---- tidy names and renames (app_model_tidy.cpp) ----
     TidyModel &tidyModel();
 
     // ---- observed fields (one line each: member, getter, setter, <name>Changed signal) ----
@@ -184,8 +159,6 @@ public:
     const QStringList &lastUnsettled() const;
     bool hasVoiceMemosFolder() const { return m_folder.has_value() && !m_importOnly; }
 
-    // ---- lookups ---------------------------------------------------------------------------
-
     // ---- navigation ------------------------------------------------------------------------
     // What the main area shows; two equal keys are the same page.
     using PageKey = vellory::PageKey;
@@ -209,32 +182,32 @@ public:
     void sortAgainFromScratch();
 
     // The shared Connections page state, which also holds the app-wide action toast.
-    ConnectionsUI &connectionsUI() { return m_connectionsUI; }
+    ConnectionsUI &connectionsUI();
 
-    // ---- memo marks and the memo screen (study_app.cpp) -----------------------------------------
+    // ---- memo marks and the memo screen (app_model_study.cpp) -----------------------------------------
     // The marks store, the study state, the hints and the screen's actions; made with the model.
     StudyActions &study();
     // ---- demos (demo_actions.h): building, playing, editing and exporting demos ----
     DemoActions &demoActions();
 
-    // ---- finishing songs (finish_model.h, finish_model_app.cpp) ----------------------------------
+    // ---- finishing songs (finish_model.h, app_model_finish.cpp) ----------------------------------
     FinishModel &finish();
 
     // ---- change signals (app_model_relay.cpp) --------------------------------------------------
     // Any observed field of the model, its songs model and selection, the connections page
-    // state, the exporter or the tidy model changed.
+    // state, the tidy model or an area a view shows whole changed.
     Q_SIGNAL void changed();
     // The player loaded, switched or unloaded a memo.
     Q_SIGNAL void loadedMemoChanged();
 
-    Defaults &defaults() const { return m_defaults; }
-    const AppServices &services() const { return m_services; }
-    const AppStores &stores() const { return m_stores; }
-    DesktopSettings &desktop() const { return m_stores.desktop(); }
-    SongNaming &naming() const { return m_stores.naming(); }
-    LockedIDs &lockedIDs() const { return m_stores.lockedIDs(); }
+    Defaults &defaults() const;
+    const AppServices &services() const;
+    const AppStores &stores() const;
+    DesktopSettings &desktop() const;
+    SongNaming &naming() const;
+    LockedIDs &lockedIDs() const;
     // The take numbers new names are filed with (takes.json, read on first use).
-    TakesStore &takeNumbers() const { return *m_takeNumbers; }
+    TakesStore &takeNumbers() const;
     // The strays of the library, with strays.json of the data folder read on first use.
     MapState &mapState();
 
@@ -245,7 +218,6 @@ public:
     void loadWaveform(const Memo &memo, bool queued);
 
 private:
-    std::unique_ptr<WaveformOverviews> m_waveformOverviews;
     void readStateFiles();
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
     QCoro::Task<bool> waitUntilIdle();
@@ -266,63 +238,10 @@ private:
     friend class AppGoodBitsLinks;
     friend class AppTidyLinks;
     void makeAreas();
-
-    Clock &m_clock;
-    Defaults &m_defaults;
-    AppServices m_services;
-    AppStores m_stores;
-    // The model's own plain state (app_model_private.h); made first, gone last.
-    std::unique_ptr<AppModelPrivate> d;
-    std::unique_ptr<SongsModel> m_songs;
-    std::unique_ptr<ListenerSeam> m_listener;
-    std::unique_ptr<PlayerSeam> m_player;
-    std::unique_ptr<GoodBitsLinks> m_goodBitsLinks; // made with the component, gone after it
-    std::unique_ptr<GoodBitsModel> m_goodBits;
-    std::unique_ptr<TidyLinks> m_tidyLinks; // made with the component, gone after it
-    std::unique_ptr<TidyModel> m_tidy; // tidy names and renames
-    NewMemos m_newMemos;
-    ConnectionsUI m_connectionsUI;
-    std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
-    std::unique_ptr<FinishModel> m_finish;  // finishing songs
-
     void relayChanges();
-    std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
-    // The areas, each after its links (it goes first).
-    std::unique_ptr<PartsLinks> m_partsLinks;
-    std::unique_ptr<PartsModel> m_parts;
-    std::unique_ptr<NotesLinks> m_notesLinks;
-    std::unique_ptr<NotesModel> m_notes;
-    // Goes before the player its hearing session plays on, after Recently Deleted, which rescues
-    // memos through its exporter.
-    std::unique_ptr<PlayingLinks> m_playingLinks;
-    std::unique_ptr<PlayingModel> m_playing;
-    std::unique_ptr<RecentlyDeletedLinks> m_recentlyDeletedLinks;
-    std::unique_ptr<RecentlyDeletedModel> m_recentlyDeleted;
-    std::unique_ptr<FirstRunLinks> m_firstRunLinks;
-    std::unique_ptr<FirstRunModel> m_firstRun;
-    std::unique_ptr<NavigationLinks> m_navigationLinks;
-    std::unique_ptr<NavigationModel> m_navigation;
-    std::unique_ptr<ArrivalsLinks> m_arrivalsLinks;
-    std::unique_ptr<ArrivalsModel> m_arrivals;
-    std::unique_ptr<SongsPageLinks> m_songsPageLinks;
-    std::unique_ptr<SongsPageModel> m_songsPage;
-    std::unique_ptr<RelationsLinks> m_relationsLinks;
-    std::unique_ptr<RelationsModel> m_relations;
-    std::unique_ptr<CornerCardsLinks> m_cornerCardsLinks;
-    std::unique_ptr<CornerCardsModel> m_cornerCards;
-    std::unique_ptr<MemoListLinks> m_memoListLinks;
-    std::unique_ptr<MemoListModel> m_memoListArea;
-    std::unique_ptr<ListeningLinks> m_listeningLinks;
-    std::unique_ptr<ListeningModel> m_listening;
-    std::unique_ptr<SongHookLinks> m_songHookLinks;
-    std::unique_ptr<SongHookModel> m_songHook;
-    std::unique_ptr<ImportLinks> m_importLinks;
-    std::unique_ptr<ImportModel> m_import;
-    std::unique_ptr<WindowsLinks> m_windowsLinks;
-    std::unique_ptr<WindowsModel> m_windows;
-    std::unique_ptr<TourState> m_tour;
-    std::unique_ptr<TakesStore> m_takeNumbers;
-    std::unique_ptr<MapState> m_mapState;
+
+    // Everything the model keeps (app_model_private.h); gone when the model goes.
+    std::unique_ptr<AppModelPrivate> d;
 };
 
 } // namespace vellory

@@ -176,7 +176,7 @@ public:
     {
         if (m_app.showingBigPlayer()) {
             m_app.setShowingBigPlayer(false);
-            m_app.m_services.closeMemoStudy();
+            m_app.d->m_services.closeMemoStudy();
         }
         m_app.setDetail(std::nullopt);
         m_app.memoListArea().clearTicks();
@@ -224,9 +224,9 @@ public:
 
     bool runSettleSeam() override
     {
-        if (!m_app.m_services.settleArrivals)
+        if (!m_app.d->m_services.settleArrivals)
             return false;
-        m_app.m_services.settleArrivals();
+        m_app.d->m_services.settleArrivals();
         return true;
     }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
@@ -243,7 +243,7 @@ public:
     {
         return m_app.relations().connections().connectionsOfMemo(memoID);
     }
-    void touchSong(const QUuid &songID) override { m_app.m_services.touchSong(songID); }
+    void touchSong(const QUuid &songID) override { m_app.d->m_services.touchSong(songID); }
     bool isNewArrival(const QString &memoID) const override { return m_app.newMemos().hasArrival(memoID); }
     QSet<QString> unseenNewMemoIDs() const override { return m_app.newMemos().unseenIDs(); }
     void startBuilding() override { m_app.firstRun().startBuilding(); }
@@ -464,7 +464,7 @@ public:
     void keepLeavingCard(const QString &memoID, const Connection &connection, int index,
                          const QString &message) override
     {
-        m_app.m_connectionsUI.addLeavingCard(memoID, connection, std::nullopt, index, message);
+        m_app.d->m_connectionsUI.addLeavingCard(memoID, connection, std::nullopt, index, message);
     }
     QList<Chapter> chapters(const Memo &memo) const override { return m_app.listening().chapters(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
@@ -494,11 +494,11 @@ private:
         const ConnectionsFile &file() const override { return m_app.relations().connectionsFile(); }
         void storeFile(const ConnectionsFile &file) override { m_app.relations().setConnectionsFile(file); }
         int revision() const override { return m_app.relations().connectionsRevision(); }
-        bool listenerIdle() const override { return m_app.m_listener->isIdle(); }
+        bool listenerIdle() const override { return m_app.d->m_listener->isIdle(); }
         std::optional<QStringList> keptLabels(const QString &id) const override
         {
-            const auto it = m_app.m_listener->keptLabels().constFind(id);
-            return it == m_app.m_listener->keptLabels().cend() ? std::nullopt : std::optional(*it);
+            const auto it = m_app.d->m_listener->keptLabels().constFind(id);
+            return it == m_app.d->m_listener->keptLabels().cend() ? std::nullopt : std::optional(*it);
         }
         QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
         std::optional<AnalysisResult> analysis(const Memo &memo) const override
@@ -521,13 +521,13 @@ private:
             const OwnedListener *owned = this->owned();
             return owned ? owned->real().keptChords() : ChordFile();
         }
-        QMap<QString, QList<HeardLine>> lyrics() const override { return m_app.m_listener->lyrics(); }
-        QMap<QString, QList<Chapter>> chapters() const override { return m_app.m_listener->keptChapters(); }
-        bool stemsAvailable() const override { return m_app.m_services.stemsAvailable(); }
+        QMap<QString, QList<HeardLine>> lyrics() const override { return m_app.d->m_listener->lyrics(); }
+        QMap<QString, QList<Chapter>> chapters() const override { return m_app.d->m_listener->keptChapters(); }
+        bool stemsAvailable() const override { return m_app.d->m_services.stemsAvailable(); }
         QSet<MemoPair> linkedPairs() const override { return vellory::linkedPairs(m_app.relations().links().groups); }
         bool firstListenFinished() const override
         {
-            return m_app.m_defaults.boolValue(QStringLiteral("firstListenFinished"));
+            return m_app.d->m_defaults.boolValue(QStringLiteral("firstListenFinished"));
         }
         QString evalFolder() const override
         {
@@ -535,7 +535,7 @@ private:
         }
 
     private:
-        const OwnedListener *owned() const { return dynamic_cast<const OwnedListener *>(m_app.m_listener.get()); }
+        const OwnedListener *owned() const { return dynamic_cast<const OwnedListener *>(m_app.d->m_listener.get()); }
 
         AppModel &m_app;
     };
@@ -571,7 +571,7 @@ private:
     private:
         Listener *real() const
         {
-            auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get());
+            auto *owned = dynamic_cast<OwnedListener *>(m_app.d->m_listener.get());
             return owned ? &owned->real() : nullptr;
         }
 
@@ -613,8 +613,8 @@ public:
 
     std::optional<QList<Memo>> styleAnswer(const QString &search) override
     {
-        if (m_app.m_services.styleResults)
-            return m_app.m_services.styleResults(search);
+        if (m_app.d->m_services.styleResults)
+            return m_app.d->m_services.styleResults(search);
         if (std::optional<GoodBitsModel::StyleResults> style = m_app.goodBitsModel().styleResults())
             return style->soundsLike + style->mentions;
         return std::nullopt;
@@ -626,7 +626,7 @@ public:
         QList<Memo> kept;
         for (const Memo &memo : m_app.songs().allMemos()) {
             if (!text.isEmpty()) {
-                const bool fits = m_app.m_services.matchesSearch ? m_app.m_services.matchesSearch(memo, text)
+                const bool fits = m_app.d->m_services.matchesSearch ? m_app.d->m_services.matchesSearch(memo, text)
                                                                  : described.matches(memo, query, text);
                 if (!fits)
                     continue;
@@ -693,21 +693,21 @@ public:
 
     std::optional<QList<Memo>> importRunSeam(const QList<Memo> &library, const QSet<QString> &known) override
     {
-        if (!m_app.m_services.readImportSources)
+        if (!m_app.d->m_services.readImportSources)
             return std::nullopt;
-        return m_app.m_services.readImportSources(library, known);
+        return m_app.d->m_services.readImportSources(library, known);
     }
     std::optional<QList<WatchedSource>> sourcesSeam() override
     {
-        if (!m_app.m_services.sources)
+        if (!m_app.d->m_services.sources)
             return std::nullopt;
-        return m_app.m_services.sources();
+        return m_app.d->m_services.sources();
     }
     QString memoNotes(const QString &memoID) const override { return m_app.notes().memoNotes(memoID); }
     void setMemoNotes(const QString &text, const QString &memoID) override { m_app.notes().setMemoNotes(text, memoID); }
     BestTakeStars bestTakeStars() override
     {
-        auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get());
+        auto *owned = dynamic_cast<OwnedListener *>(m_app.d->m_listener.get());
         if (!owned)
             return {};
         const BestTakeFile &file = owned->real().keptBestTakes();
@@ -715,7 +715,7 @@ public:
     }
     void setBestTakeStars(const BestTakeStars &stars) override
     {
-        if (auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get()))
+        if (auto *owned = dynamic_cast<OwnedListener *>(m_app.d->m_listener.get()))
             owned->real().setBestTakeStars(stars.first, stars.second);
     }
     ImportSkips importSkips() const override { return m_app.arrivals().importSkips(); }
@@ -778,42 +778,42 @@ private:
 
 void AppModel::makeAreas()
 {
-    m_partsLinks = std::make_unique<AppPartsLinks>(*this);
-    m_parts = std::make_unique<PartsModel>(*m_songs, *m_partsLinks);
-    m_notesLinks = std::make_unique<AppNotesLinks>(*this);
-    m_notes = std::make_unique<NotesModel>(m_clock, *m_songs, *m_notesLinks);
-    m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
-    m_playing = std::make_unique<PlayingModel>(m_defaults, *m_songs, m_services.convertToM4A, *m_playingLinks);
-    m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
-    m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(m_clock, m_defaults, *m_songs, m_playing->songExporter(),
-                                                               *m_recentlyDeletedLinks);
-    m_firstRunLinks = std::make_unique<AppFirstRunLinks>(*this);
-    m_firstRun = std::make_unique<FirstRunModel>(m_clock, m_defaults, *m_songs, *m_firstRunLinks);
-    m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
-    m_navigation = std::make_unique<NavigationModel>(m_clock, *m_navigationLinks);
-    m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
-    m_arrivals = std::make_unique<ArrivalsModel>(m_clock, m_defaults, *m_songs, m_services.folderSignature,
-                                                 *m_arrivalsLinks);
-    m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
-    m_songsPage = std::make_unique<SongsPageModel>(m_clock, m_defaults, *m_songs, naming(),
-                                                   *m_songsPageLinks);
-    m_relationsLinks = std::make_unique<AppRelationsLinks>(*this);
-    m_relations = std::make_unique<RelationsModel>(*m_songs, *m_relationsLinks);
-    m_cornerCardsLinks = std::make_unique<AppCornerCardsLinks>(*this);
-    m_cornerCards = std::make_unique<CornerCardsModel>(m_clock, m_defaults, *m_songs, *m_cornerCardsLinks);
-    m_memoListLinks = std::make_unique<AppMemoListLinks>(*this);
-    m_memoListArea = std::make_unique<MemoListModel>(m_defaults, *m_songs, *m_memoListLinks);
-    m_listeningLinks = std::make_unique<AppListeningLinks>(*this);
-    m_listening = std::make_unique<ListeningModel>(m_clock, m_defaults, *m_songs, m_services, *m_listeningLinks);
-    m_songHookLinks = std::make_unique<AppSongHookLinks>(*this);
-    m_songHook = std::make_unique<SongHookModel>(*m_songs, *m_songHookLinks);
-    m_importLinks = std::make_unique<AppImportLinks>(*this);
-    m_import = std::make_unique<ImportModel>(m_clock, m_defaults, *m_songs, *m_importLinks);
-    m_windowsLinks = std::make_unique<AppWindowsLinks>(*this);
-    m_windows = std::make_unique<WindowsModel>(
-        m_clock, m_defaults, *m_songs, m_stores.giveWay(),
-        WindowsAreas{*m_navigation, *m_import, *m_firstRun, *m_arrivals, *m_recentlyDeleted, *m_playing, *m_memoListArea},
-        *m_windowsLinks);
+    d->m_partsLinks = std::make_unique<AppPartsLinks>(*this);
+    d->m_parts = std::make_unique<PartsModel>(*d->m_songs, *d->m_partsLinks);
+    d->m_notesLinks = std::make_unique<AppNotesLinks>(*this);
+    d->m_notes = std::make_unique<NotesModel>(d->m_clock, *d->m_songs, *d->m_notesLinks);
+    d->m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
+    d->m_playing = std::make_unique<PlayingModel>(d->m_defaults, *d->m_songs, d->m_services.convertToM4A, *d->m_playingLinks);
+    d->m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
+    d->m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_playing->songExporter(),
+                                                               *d->m_recentlyDeletedLinks);
+    d->m_firstRunLinks = std::make_unique<AppFirstRunLinks>(*this);
+    d->m_firstRun = std::make_unique<FirstRunModel>(d->m_clock, d->m_defaults, *d->m_songs, *d->m_firstRunLinks);
+    d->m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
+    d->m_navigation = std::make_unique<NavigationModel>(d->m_clock, *d->m_navigationLinks);
+    d->m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);
+    d->m_arrivals = std::make_unique<ArrivalsModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_services.folderSignature,
+                                                 *d->m_arrivalsLinks);
+    d->m_songsPageLinks = std::make_unique<AppSongsPageLinks>(*this);
+    d->m_songsPage = std::make_unique<SongsPageModel>(d->m_clock, d->m_defaults, *d->m_songs, naming(),
+                                                   *d->m_songsPageLinks);
+    d->m_relationsLinks = std::make_unique<AppRelationsLinks>(*this);
+    d->m_relations = std::make_unique<RelationsModel>(*d->m_songs, *d->m_relationsLinks);
+    d->m_cornerCardsLinks = std::make_unique<AppCornerCardsLinks>(*this);
+    d->m_cornerCards = std::make_unique<CornerCardsModel>(d->m_clock, d->m_defaults, *d->m_songs, *d->m_cornerCardsLinks);
+    d->m_memoListLinks = std::make_unique<AppMemoListLinks>(*this);
+    d->m_memoListArea = std::make_unique<MemoListModel>(d->m_defaults, *d->m_songs, *d->m_memoListLinks);
+    d->m_listeningLinks = std::make_unique<AppListeningLinks>(*this);
+    d->m_listening = std::make_unique<ListeningModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_services, *d->m_listeningLinks);
+    d->m_songHookLinks = std::make_unique<AppSongHookLinks>(*this);
+    d->m_songHook = std::make_unique<SongHookModel>(*d->m_songs, *d->m_songHookLinks);
+    d->m_importLinks = std::make_unique<AppImportLinks>(*this);
+    d->m_import = std::make_unique<ImportModel>(d->m_clock, d->m_defaults, *d->m_songs, *d->m_importLinks);
+    d->m_windowsLinks = std::make_unique<AppWindowsLinks>(*this);
+    d->m_windows = std::make_unique<WindowsModel>(
+        d->m_clock, d->m_defaults, *d->m_songs, d->m_stores.giveWay(),
+        WindowsAreas{*d->m_navigation, *d->m_import, *d->m_firstRun, *d->m_arrivals, *d->m_recentlyDeleted, *d->m_playing, *d->m_memoListArea},
+        *d->m_windowsLinks);
 }
 
 QList<Connection> shownConnectionsOf(AppModel &app) { return app.relations().connections().shownConnections(); }

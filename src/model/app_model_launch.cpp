@@ -36,18 +36,18 @@ QCoro::Task<> AppModel::launch()
 {
     if (m_screen != Screen::starting)
         co_return;
-    m_player->setCouldNotOpenHook([model = QPointer<AppModel>(this)] {
+    d->m_player->setCouldNotOpenHook([model = QPointer<AppModel>(this)] {
         if (model)
             model->cornerCards().showToast(QStringLiteral("I couldn't play this memo."));
     });
-    LaunchSweep::clearTemporaryLeftovers(m_clock);
+    LaunchSweep::clearTemporaryLeftovers(d->m_clock);
     // Folder walks, some perhaps on slow drives: off the main thread.
-    QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = m_defaults.settingsPath()] {
+    QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = d->m_defaults.settingsPath()] {
         LaunchSweep::clearFileLeftovers(launchedAt, settings);
     });
     // A self-check build may be pointed at a folder of test recordings.
     applyDevLibrary();
-    if (m_defaults.boolValue(QStringLiteral("showWelcome"))) {
+    if (d->m_defaults.boolValue(QStringLiteral("showWelcome"))) {
         setScreen(Screen::welcome);
         co_return;
     }
@@ -58,7 +58,7 @@ QCoro::Task<> AppModel::launch()
         co_return;
     }
     if (hasRecordingsBookmark()) {
-        m_defaults.remove(kBookmarkKey);
+        d->m_defaults.remove(kBookmarkKey);
         setMessage(QStringLiteral("I couldn't reopen the folder you chose last time. Please choose it again."));
         setScreen(Screen::welcome);
         co_return;
@@ -85,8 +85,8 @@ QCoro::Task<> AppModel::useChosenFolder(QString folder)
 
 QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecordings()
 {
-    if (m_services.countImported) {
-        auto count = m_services.countImported;
+    if (d->m_services.countImported) {
+        auto count = d->m_services.countImported;
         auto job = poolJob([count] { return count(); });
         co_return co_await job;
     }
@@ -116,7 +116,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     if (!m_folder)
         co_return;
     const QString folder = *m_folder;
-    auto scanner = m_services.scanFolder;
+    auto scanner = d->m_services.scanFolder;
     auto scanJob = poolJob([scanner, folder] { return scanner(folder); });
     QPointer<AppModel> self(this);
     const Result<FolderScan> scan = co_await scanJob;
@@ -127,7 +127,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
     const auto forgetFolder = [this] {
         if (sortFileExists())
             return;
-        m_defaults.remove(kBookmarkKey);
+        d->m_defaults.remove(kBookmarkKey);
         setFolder(std::nullopt);
     };
     if (!scan) {
@@ -159,19 +159,19 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
         co_return;
     }
     setFileTypeNote(describeTally(audio > 0 ? scan->audioExtensions : importedTypes));
-    auto countDeleted = m_services.countRecentlyDeleted;
+    auto countDeleted = d->m_services.countRecentlyDeleted;
     auto deletedJob = poolJob([countDeleted, folder] { return countDeleted(folder); });
     const int deleted = co_await deletedJob;
     if (!self)
         co_return;
-    m_recentlyDeleted->setRecentlyDeletedCount(deleted);
+    d->m_recentlyDeleted->setRecentlyDeletedCount(deleted);
     d->m_scanTotal = audio;
     const int visible = std::max(0, audio - deleted);
-    const bool includeDeleted = m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
+    const bool includeDeleted = d->m_defaults.boolValue(QStringLiteral("includeRecentlyDeleted"));
     setCount(imported + (includeDeleted ? audio : visible));
     setVoiceMemoCount(m_count - imported);
     // An evaluation run measures a first launch without anyone at the greeting.
-    if ((sortFileExists() && !m_defaults.boolValue(QStringLiteral("showGreeting"))) || evalReportIsOn()) {
+    if ((sortFileExists() && !d->m_defaults.boolValue(QStringLiteral("showGreeting"))) || evalReportIsOn()) {
         co_await loadLibraryAndSongs();
         co_return;
     }
@@ -179,7 +179,7 @@ QCoro::Task<> AppModel::scanFolder(bool fromSavedBookmark)
         setScreen(Screen::greeting);
     } else {
         setScreen(Screen::songs);
-        m_recentlyDeleted->setShowingLooksEmpty(true);
+        d->m_recentlyDeleted->setShowingLooksEmpty(true);
     }
 }
 
@@ -221,7 +221,7 @@ QCoro::Task<> AppModel::openImportedOnly(bool atLaunch)
     setFileTypeNote(describeTally(types));
     appLogger().log("Launch: no Voice Memos folder, %{public}ld imported recordings in %{public}ld places", qint64(total),
                     qint64(importModel().sources().size()));
-    if (sortFileExists() && !m_defaults.boolValue(QStringLiteral("showGreeting"))) {
+    if (sortFileExists() && !d->m_defaults.boolValue(QStringLiteral("showGreeting"))) {
         co_await loadLibraryAndSongs();
         co_return;
     }
@@ -232,7 +232,7 @@ void AppModel::greetingNotNow()
 {
     if (m_screen != Screen::greeting || m_isLoadingSongs)
         return;
-    m_arrivals->setSortWaiting(true);
+    d->m_arrivals->setSortWaiting(true);
     storeTab(AppTab::home);
     setShowingSongPage(false);
     setScreen(Screen::songs);
@@ -249,15 +249,15 @@ void AppModel::greetingChooseDifferentFolder()
         importModel().replaceSources({});
         setImportOnly(false);
     } else {
-        m_defaults.remove(kBookmarkKey);
+        d->m_defaults.remove(kBookmarkKey);
     }
     setFolder(std::nullopt);
     setCount(0);
     d->m_scanTotal = 0;
-    m_recentlyDeleted->setRecentlyDeletedCount(0);
+    d->m_recentlyDeleted->setRecentlyDeletedCount(0);
     setFileTypeNote(QString());
     setMessage(std::nullopt);
-    m_arrivals->setSortWaiting(false);
+    d->m_arrivals->setSortWaiting(false);
     setScreen(Screen::welcome);
     appLogger().log("Greeting: choose a different folder. Back on the first screen");
 }

@@ -72,27 +72,27 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     const bool sortExisted = sortFileExists();
     // The self-check's old way: a first run an import began is left with nobody to hear its end.
-    const bool leaveUnwired = begunByImport && !sortExisted && leavesImportedFirstRunUnwired(m_defaults);
+    const bool leaveUnwired = begunByImport && !sortExisted && leavesImportedFirstRunUnwired(d->m_defaults);
     // A first build left on its building screen comes back after the read, not inside.
-    if (sortExisted && !m_firstRun->shouldResumeBuilding())
+    if (sortExisted && !d->m_firstRun->shouldResumeBuilding())
         setScreen(Screen::songs);
     setIsLoadingSongs(true);
     const int generation = d->m_buildGeneration;
     const auto finish = [this] {
-        m_firstRun->setFirstRunLoading(false);
+        d->m_firstRun->setFirstRunLoading(false);
         setIsLoadingSongs(false);
     };
     if (!sortExisted && m_screen != Screen::sorting) {
-        m_firstRun->setSortingScreenShown(false);
-        m_firstRun->setFirstRunLoading(true);
-        m_firstRun->startBuilding();
+        d->m_firstRun->setSortingScreenShown(false);
+        d->m_firstRun->setFirstRunLoading(true);
+        d->m_firstRun->startBuilding();
         // The building screen paints before the read takes the machine: a few short waits on
         // the model's clock until it says it is up, then one frame more. Only a screen that
         // will show is waited for, so a model without one (or a hidden window) reads at once.
-        if (const BuildingScreen *screen = m_firstRun->buildingScreen(); screen && screen->willShow()) {
-            for (int check = 0; check < kScreenUpChecks && !m_firstRun->sortingScreenShown(); ++check)
-                co_await ClockSleep{m_clock, kScreenUpCheckMs, this};
-            co_await ClockSleep{m_clock, kScreenUpFrameMs, this};
+        if (const BuildingScreen *screen = d->m_firstRun->buildingScreen(); screen && screen->willShow()) {
+            for (int check = 0; check < kScreenUpChecks && !d->m_firstRun->sortingScreenShown(); ++check)
+                co_await ClockSleep{d->m_clock, kScreenUpCheckMs, this};
+            co_await ClockSleep{d->m_clock, kScreenUpFrameMs, this};
         }
     }
 
@@ -102,7 +102,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         known = memoIDsOfSort(*saved);
 
     const QString folder = *m_folder;
-    auto reader = m_services.readLibrary;
+    auto reader = d->m_services.readLibrary;
     auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
     QPointer<AppModel> self(this);
     Result<MemoLibrary::LoadResult> read = co_await readJob;
@@ -116,11 +116,11 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         appLogger().error("Songs failed: %{public}s", read.error());
         setMessage(QStringLiteral("I couldn't read the memos. Please try again."));
         if (!sortExisted)
-            m_defaults.remove(QStringLiteral("firstRunStage"));
+            d->m_defaults.remove(QStringLiteral("firstRunStage"));
         if (m_screen != Screen::songs) {
             // A saved sort means this is the user's library: keep it for the next try.
             if (!sortFileExists()) {
-                m_defaults.remove(kBookmarkKey);
+                d->m_defaults.remove(kBookmarkKey);
                 setFolder(std::nullopt);
             }
             setScreen(Screen::welcome);
@@ -133,9 +133,9 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
-    setLastChecked(m_clock.now());
+    setLastChecked(d->m_clock.now());
     QList<Memo> memos = read->memos;
-    m_recentlyDeleted->applyRecentlyDeletedRule(memos, known);
+    d->m_recentlyDeleted->applyRecentlyDeletedRule(memos, known);
     const QList<Memo> imported = co_await importModel().scanImportSources(memos, known);
     if (!self)
         co_return;
@@ -148,11 +148,11 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     memos += imported;
 
     const std::optional<QStringList> removed = loadStateFile<QStringList>(QStringLiteral("removed.json"));
-    m_songs->setRemovedIDs(removed ? QSet<QString>(removed->begin(), removed->end()) : QSet<QString>{});
+    d->m_songs->setRemovedIDs(removed ? QSet<QString>(removed->begin(), removed->end()) : QSet<QString>{});
 
     std::optional<SortState> firstSort;
     if (!sortFileExists()) {
-        auto group = m_services.groupFirstSort;
+        auto group = d->m_services.groupFirstSort;
         auto sortJob = poolJob([group, memos] { return group(memos); });
         firstSort = co_await sortJob;
         if (!self)
@@ -164,61 +164,61 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     }
 
-    const QStringList newIDs = m_songs->takeInLibrary(memos, firstSort);
+    const QStringList newIDs = d->m_songs->takeInLibrary(memos, firstSort);
     d->m_libraryLoaded = true;
     noteSortPressMoment(QStringLiteral("loaded"));
     noteSortPressMoment(QStringLiteral("screen set"));
-    m_cornerCards->startWatchingUse();
-    m_recentlyDeleted->startDeletedWarningTimer();
+    d->m_cornerCards->startWatchingUse();
+    d->m_recentlyDeleted->startDeletedWarningTimer();
     noteSortPressMoment(QStringLiteral("watchers"));
-    m_arrivals->pruneAutoSorted();
+    d->m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
-    const QHash<QString, Memo> &present = m_songs->memos();
+    const QHash<QString, Memo> &present = d->m_songs->memos();
     if (!present.isEmpty()) {
-        QSet<QString> kept = m_songs->removedIDs();
+        QSet<QString> kept = d->m_songs->removedIDs();
         for (auto it = present.cbegin(); it != present.cend(); ++it)
             kept.insert(it.key());
-        m_newMemos.keepOnly(kept);
+        d->m_newMemos.keepOnly(kept);
     }
-    const QSet<QString> arrivals = restoredFrom(m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
-    if (!m_arrivals->arrivals().contains(arrivals))
-        m_arrivals->setArrivals(m_arrivals->arrivals() | arrivals);
+    const QSet<QString> arrivals = restoredFrom(d->m_defaults.value(QStringLiteral("waitingArrivals")).toStringList(), present);
+    if (!d->m_arrivals->arrivals().contains(arrivals))
+        d->m_arrivals->setArrivals(d->m_arrivals->arrivals() | arrivals);
     const QSet<QString> autoNames =
-        restoredFrom(m_defaults.value(QStringLiteral("waitingAutoNames")).toStringList(), present);
+        restoredFrom(d->m_defaults.value(QStringLiteral("waitingAutoNames")).toStringList(), present);
     if (!d->m_pendingAutoNames.contains(autoNames))
         setPendingAutoNames(d->m_pendingAutoNames | autoNames);
 
-    seedDoneMomentShown(int(m_songs->allMemos().size()), int(m_songs->state().songs.size()), m_defaults);
-    const bool resumed = sortExisted && m_firstRun->resumeFirstRun();
+    seedDoneMomentShown(int(d->m_songs->allMemos().size()), int(d->m_songs->state().songs.size()), d->m_defaults);
+    const bool resumed = sortExisted && d->m_firstRun->resumeFirstRun();
     if (!sortExisted && m_screen != Screen::sorting)
-        m_firstRun->startBuilding();
+        d->m_firstRun->startBuilding();
 
     if (sortExisted && !newIDs.isEmpty())
-        m_arrivals->takeInNewMemos(newIDs, false);
+        d->m_arrivals->takeInNewMemos(newIDs, false);
     if (!d->m_libraryWatched && !leaveUnwired) {
         d->m_libraryWatched = true;
         noteSortPressMoment(QStringLiteral("watching"));
-        m_arrivals->watchLibrary(folder);
+        d->m_arrivals->watchLibrary(folder);
     }
 
-    if (m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
-        m_arrivals->setNewMemosPreview(true);
+    if (d->m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
+        d->m_arrivals->setNewMemosPreview(true);
         QStringList shown;
-        for (const Memo &memo : m_songs->allMemos().mid(0, 4))
+        for (const Memo &memo : d->m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
-        m_arrivals->setNewMemoIDs(shown);
-        m_arrivals->setNewMemoMatches(m_songs->matchMemosByName(shown, false));
-        m_arrivals->setShowingNewMemos(true);
+        d->m_arrivals->setNewMemoIDs(shown);
+        d->m_arrivals->setNewMemoMatches(d->m_songs->matchMemosByName(shown, false));
+        d->m_arrivals->setShowingNewMemos(true);
     }
-    if (sortExisted && m_defaults.boolValue(QStringLiteral("showSorting"))) {
-        m_firstRun->setSortingPreview(true);
-        m_firstRun->setSortingStarted(m_clock.now());
+    if (sortExisted && d->m_defaults.boolValue(QStringLiteral("showSorting"))) {
+        d->m_firstRun->setSortingPreview(true);
+        d->m_firstRun->setSortingStarted(d->m_clock.now());
         setScreen(Screen::sorting);
     }
-    if (m_defaults.boolValue(QStringLiteral("showWhatHappened")))
-        m_clock.schedule(400, [this] { m_navigation->setShowingWhatHappened(true); }, this);
+    if (d->m_defaults.boolValue(QStringLiteral("showWhatHappened")))
+        d->m_clock.schedule(400, [this] { d->m_navigation->setShowingWhatHappened(true); }, this);
 
-    const QList<SongsModel::SidebarItem> sidebar = m_songs->sidebarItems();
+    const QList<SongsModel::SidebarItem> sidebar = d->m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;
     for (const auto &item : sidebar)
         if (item.id != SongsModel::looseIdeasID())
@@ -236,13 +236,13 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (leaveUnwired)
         d->m_firstRunLeftUnwired = true;
     else
-        m_listening->wireListener();
-    m_listener->start(memos, folder, std::nullopt);
+        d->m_listening->wireListener();
+    d->m_listener->start(memos, folder, std::nullopt);
     noteSortPressMoment(QStringLiteral("listener started"));
-    if (m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
+    if (d->m_defaults.boolValue(QStringLiteral("exportSelfTest")) && launchExamples())
         launchExamples()(*this);
     if (resumed)
-        m_firstRun->showWelcomeBack();
+        d->m_firstRun->showWelcomeBack();
     finish();
 }
 
@@ -251,7 +251,7 @@ QCoro::Task<bool> AppModel::waitUntilIdle()
     for (int check = 0; check < kIdleChecks; ++check) {
         if (!d->m_refreshing && !m_isLoadingSongs)
             co_return true;
-        const ClockSleep pause{m_clock, kIdleCheckMs, this};
+        const ClockSleep pause{d->m_clock, kIdleCheckMs, this};
         co_await pause;
     }
     co_return !d->m_refreshing && !m_isLoadingSongs;
@@ -260,7 +260,7 @@ QCoro::Task<bool> AppModel::waitUntilIdle()
 void AppModel::logRefreshFailure(const QString &error)
 {
     // A read that keeps failing (an unmounted share) is told once a minute, not at every try.
-    const qint64 now = m_clock.elapsedMs();
+    const qint64 now = d->m_clock.elapsedMs();
     if (d->m_lastRefreshFailureLogMs && now - *d->m_lastRefreshFailureLogMs < kRefreshFailureLogGapMs)
         return;
     d->m_lastRefreshFailureLogMs = now;
@@ -288,21 +288,21 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     d->m_refreshing = true;
     // Once left unwired, the rest of that run's reads leave it so, or the end would be heard.
     const bool leaveUnwired = d->m_firstRunLeftUnwired ||
-                              ((dropped || imported) && m_songs->allMemos().isEmpty() && leavesImportedFirstRunUnwired(m_defaults));
+                              ((dropped || imported) && d->m_songs->allMemos().isEmpty() && leavesImportedFirstRunUnwired(d->m_defaults));
     d->m_firstRunLeftUnwired = leaveUnwired;
     if (!leaveUnwired)
-        m_listening->wireListener();
+        d->m_listening->wireListener();
     if (!d->m_libraryWatched && !leaveUnwired) {
         d->m_libraryWatched = true;
-        m_arrivals->watchLibrary(*m_folder);
-        m_recentlyDeleted->startDeletedWarningTimer();
+        d->m_arrivals->watchLibrary(*m_folder);
+        d->m_recentlyDeleted->startDeletedWarningTimer();
     }
 
-    QSet<QString> known = memoIDsOfSort(m_songs->state());
-    for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
+    QSet<QString> known = memoIDsOfSort(d->m_songs->state());
+    for (auto it = d->m_songs->memos().cbegin(); it != d->m_songs->memos().cend(); ++it)
         known.insert(it.key());
     const QString folder = *m_folder;
-    auto reader = m_services.readLibrary;
+    auto reader = d->m_services.readLibrary;
     auto readJob = poolJob([reader, folder, known] { return reader(folder, known); });
     QPointer<AppModel> self(this);
     Result<MemoLibrary::LoadResult> read = co_await readJob;
@@ -316,51 +316,51 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
-    setLastChecked(m_clock.now());
+    setLastChecked(d->m_clock.now());
     QSet<QString> present;
-    for (auto it = m_songs->memos().cbegin(); it != m_songs->memos().cend(); ++it)
+    for (auto it = d->m_songs->memos().cbegin(); it != d->m_songs->memos().cend(); ++it)
         present.insert(it.key());
     QList<Memo> memos = read->memos;
-    m_recentlyDeleted->applyRecentlyDeletedRule(memos, present);
+    d->m_recentlyDeleted->applyRecentlyDeletedRule(memos, present);
     setVoiceMemoCount(int(memos.size()));
     memos += co_await importModel().scanImportSources(memos, present);
     if (!self)
         co_return QStringList{};
 
-    const QStringList newIDs = m_songs->takeInRefresh(memos);
-    m_arrivals->pruneAutoSorted();
-    const QHash<QString, Memo> &held = m_songs->memos();
+    const QStringList newIDs = d->m_songs->takeInRefresh(memos);
+    d->m_arrivals->pruneAutoSorted();
+    const QHash<QString, Memo> &held = d->m_songs->memos();
     if (arrivalTraceOn())
         for (const QString &id : newIDs)
             if (const auto memo = held.constFind(id); memo != held.cend())
                 recordTakenIn(QFileInfo(memo->url).fileName());
-    if (m_player->currentID() && !held.contains(*m_player->currentID()))
-        m_player->unload();
-    QSet<QString> ticked = m_songs->selectedMemoIDs();
+    if (d->m_player->currentID() && !held.contains(*d->m_player->currentID()))
+        d->m_player->unload();
+    QSet<QString> ticked = d->m_songs->selectedMemoIDs();
     const qsizetype tickedBefore = ticked.size();
     for (auto it = ticked.begin(); it != ticked.end();)
         it = held.contains(*it) ? std::next(it) : ticked.erase(it);
     if (ticked.size() != tickedBefore)
-        m_songs->setSelectedMemoIDs(ticked);
+        d->m_songs->setSelectedMemoIDs(ticked);
     if (m_detail && m_detail->kind == Detail::Kind::memo && !held.contains(m_detail->memoID))
         setDetail(std::nullopt);
     if (!newIDs.isEmpty())
         tidyModel().repairNames();
 
     if (!read->unsettled.isEmpty())
-        m_arrivals->pokeArrivals();
+        d->m_arrivals->pokeArrivals();
 
     QList<Memo> candidates;
     for (const Memo &memo : memos)
         if (!dropped || newIDs.contains(memo.id))
             candidates.append(memo);
     const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
-        return !m_listener->keptLabels().contains(m.id) && m.duration && *m.duration >= 1.0;
+        return !d->m_listener->keptLabels().contains(m.id) && m.duration && *m.duration >= 1.0;
     });
     const QSet<QString> newSet(newIDs.cbegin(), newIDs.cend());
     if (needsListening) {
-        m_relations->connections().settleExistingMemos(newSet);
-        m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
+        d->m_relations->connections().settleExistingMemos(newSet);
+        d->m_listener->start(candidates, folder, dropped ? std::optional<int>(int(candidates.size())) : std::nullopt);
         if (newIDs.isEmpty()) {
             // The Listener's finish settles the arrivals.
             d->m_refreshing = false;
@@ -368,11 +368,11 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         }
     } else {
         if (dropped) {
-            m_relations->connections().settleExistingMemos(newSet);
+            d->m_relations->connections().settleExistingMemos(newSet);
             checkDroppedConnections();
         }
         if (newIDs.isEmpty()) {
-            m_arrivals->settleArrivalsStep();
+            d->m_arrivals->settleArrivalsStep();
             d->m_refreshing = false;
             co_return QStringList{};
         }
@@ -385,9 +385,9 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         takenIn.removeIf([&](const QString &id) { return filed.contains(id); });
     }
     if (!takenIn.isEmpty())
-        m_arrivals->takeInNewMemos(takenIn, dropped || imported);
+        d->m_arrivals->takeInNewMemos(takenIn, dropped || imported);
     if (!needsListening)
-        m_arrivals->settleArrivalsStep();
+        d->m_arrivals->settleArrivalsStep();
     d->m_refreshing = false;
     co_return newIDs;
 }
@@ -396,34 +396,34 @@ QCoro::Task<> AppModel::checkDroppedConnections()
 {
     // Dropped memos already heard: their connections are checked at once.
     QPointer<AppModel> self(this);
-    co_await m_listening->checkConnectionsStep();
+    co_await d->m_listening->checkConnectionsStep();
     if (!self)
         co_return;
-    m_listening->markConnectionsSettledStep();
-    m_listening->raiseConnectionsRound();
+    d->m_listening->markConnectionsSettledStep();
+    d->m_listening->raiseConnectionsRound();
 }
 
 QCoro::Task<> AppModel::sortIfWaiting()
 {
-    if (!m_arrivals->sortWaiting() || m_screen != Screen::songs || m_isLoadingSongs)
+    if (!d->m_arrivals->sortWaiting() || m_screen != Screen::songs || m_isLoadingSongs)
         co_return;
-    co_await m_recentlyDeleted->askAboutRecentlyDeleted();
+    co_await d->m_recentlyDeleted->askAboutRecentlyDeleted();
 }
 
 void AppModel::sortAgainFromScratch()
 {
-    ConnectionsFile file = m_relations->connectionsFile();
+    ConnectionsFile file = d->m_relations->connectionsFile();
     file.settled.reset();
-    m_relations->setConnectionsFile(file);
+    d->m_relations->setConnectionsFile(file);
     file.connections.clear();
-    m_relations->setConnectionsFile(file);
-    saveStateFile(m_relations->connectionsFile(), QStringLiteral("connections.json"));
+    d->m_relations->setConnectionsFile(file);
+    saveStateFile(d->m_relations->connectionsFile(), QStringLiteral("connections.json"));
     setDetail(std::nullopt);
-    const QList<Song> oldSongs = m_songs->state().songs;
+    const QList<Song> oldSongs = d->m_songs->state().songs;
     // A big change on the user's behalf: its card offers the Undo.
-    tidyModel().withBigChangeCard(QStringLiteral("Sorted again from scratch."), [this] { m_songs->sortAgainFromScratch(); });
-    m_songsPage->carrySongExtras(oldSongs);
-    m_songsPage->carrySongIDs(oldSongs);
+    tidyModel().withBigChangeCard(QStringLiteral("Sorted again from scratch."), [this] { d->m_songs->sortAgainFromScratch(); });
+    d->m_songsPage->carrySongExtras(oldSongs);
+    d->m_songsPage->carrySongIDs(oldSongs);
 }
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 // The page, the song page and its demo.
 #include "model/app_model.h"
+#include "model/app_model_private.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
@@ -22,7 +23,7 @@ AppModel::PageKey AppModel::currentPage() const
     if (m_showingSongPage && m_openDemoID)
         return PageKey::demo(*m_openDemoID);
     if (m_showingSongPage)
-        if (const std::optional<QUuid> song = m_songs->selectedSongID())
+        if (const std::optional<QUuid> song = d->m_songs->selectedSongID())
             return PageKey::song(*song);
     return PageKey::songsGrid();
 }
@@ -37,10 +38,10 @@ void AppModel::backFromSongPage()
         setOpenDemoID(std::nullopt);
         return;
     }
-    m_songs->setRenamingSongID(std::nullopt);
-    m_songsPage->setNewSongToName(std::nullopt);
+    d->m_songs->setRenamingSongID(std::nullopt);
+    d->m_songsPage->setNewSongToName(std::nullopt);
     setDetail(std::nullopt);
-    m_memoListArea->clearTicks();
+    d->m_memoListArea->clearTicks();
     setShowingSongPage(false);
 }
 
@@ -52,7 +53,7 @@ void AppModel::setTab(AppTab tab)
     }
     if (tab == m_tab)
         return;
-    m_memoListArea->clearTicks();
+    d->m_memoListArea->clearTicks();
     setOpenDemoID(std::nullopt);
     storeTab(tab);
     if (tab == AppTab::songs)
@@ -61,26 +62,26 @@ void AppModel::setTab(AppTab tab)
 
 void AppModel::openSong(const QUuid &songID, bool focus)
 {
-    m_navigation->closeMemoScreen();
-    m_memoListArea->clearTicks();
+    d->m_navigation->closeMemoScreen();
+    d->m_memoListArea->clearTicks();
     setOpenDemoID(std::nullopt);
     storeTab(AppTab::songs);
     setDetail(std::nullopt);
-    m_songs->setSelectedSongID(songID);
+    d->m_songs->setSelectedSongID(songID);
     setShowingSongPage(true);
     if (songID != SongsModel::looseIdeasID())
-        m_services.touchSong(songID);
+        d->m_services.touchSong(songID);
     if (focus) {
-        m_navigation->setWantsSongFocus(true);
-        m_navigation->setFocusSongToken(m_navigation->focusSongToken() + 1);
+        d->m_navigation->setWantsSongFocus(true);
+        d->m_navigation->setFocusSongToken(d->m_navigation->focusSongToken() + 1);
     }
 }
 
 void AppModel::openDemo(const QUuid &demoID)
 {
     std::optional<QString> songText;
-    if (m_services.demoSongID)
-        songText = m_services.demoSongID(demoID);
+    if (d->m_services.demoSongID)
+        songText = d->m_services.demoSongID(demoID);
     else if (const std::optional<Demo> demo = demoActions().demo(demoID))
         songText = demo->songID;
     if (!songText)
@@ -88,7 +89,7 @@ void AppModel::openDemo(const QUuid &demoID)
     const QUuid songID(*songText);
     if (songID.isNull())
         return;
-    const bool shown = m_tab == AppTab::songs && m_showingSongPage && m_songs->selectedSongID() == songID;
+    const bool shown = m_tab == AppTab::songs && m_showingSongPage && d->m_songs->selectedSongID() == songID;
     if (!shown)
         openSong(songID, true);
     setOpenDemoID(demoID);

@@ -1,6 +1,7 @@
 // One change signal for the views that show everything: the root's observed fields and those
 // of the parts and areas such views re-read.
 #include "export/exporter.h"
+#include "model/app_model_private.h"
 #include "model/app_model.h"
 #include "model/songhook/song_hook_model.h"
 #include "model/memolist/memo_list_model.h"
@@ -27,45 +28,45 @@ void AppModel::relayChanges()
 {
     const QMetaMethod relay = metaObject()->method(metaObject()->indexOfSignal("changed()"));
     relayChangedSignals(this, this, relay);
-    relayChangedSignals(m_songs.get(), this, relay);
-    relayChangedSignals(&m_songs->selection(), this, relay);
-    relayChangedSignals(&m_connectionsUI, this, relay);
+    relayChangedSignals(d->m_songs.get(), this, relay);
+    relayChangedSignals(&d->m_songs->selection(), this, relay);
+    relayChangedSignals(&d->m_connectionsUI, this, relay);
     // The export sheet's phase counts as a sheet up.
-    relayChangedSignals(&m_playing->songExporter(), this, relay);
+    relayChangedSignals(&d->m_playing->songExporter(), this, relay);
     // Names prepared and style picks redraw the tidy views.
     relayChangedSignals(&tidyModel(), this, relay);
     // The sheet flags of Recently Deleted count in sheetUp(), which views re-read on changed().
-    relayChangedSignals(m_recentlyDeleted.get(), this, relay);
+    relayChangedSignals(d->m_recentlyDeleted.get(), this, relay);
     // The building screen and Home re-read the first run's fields on changed().
-    relayChangedSignals(m_firstRun.get(), this, relay);
+    relayChangedSignals(d->m_firstRun.get(), this, relay);
     // The sheet flags and what covers the windows count in sheetUp() and pageCovered().
-    relayChangedSignals(m_navigation.get(), this, relay);
+    relayChangedSignals(d->m_navigation.get(), this, relay);
     // The new-memos sheet counts in sheetUp(); the waiting arrivals and automatic placements show
     // in views that re-read on changed().
-    relayChangedSignals(m_arrivals.get(), this, relay);
+    relayChangedSignals(d->m_arrivals.get(), this, relay);
     // The hear bar, the song page and the playback keys re-read the hearing session on changed().
-    connect(m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
+    connect(d->m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
     // The playback bar shows the new memo played last as new.
-    relayChangedSignals(m_playing.get(), this, relay);
+    relayChangedSignals(d->m_playing.get(), this, relay);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
-    relayChangedSignals(m_songsPage.get(), this, relay);
+    relayChangedSignals(d->m_songsPage.get(), this, relay);
     // The detail panels re-read memo and song notes on changed().
-    relayChangedSignals(m_notes.get(), this, relay);
+    relayChangedSignals(d->m_notes.get(), this, relay);
     // The song page's sections by part, the memo panel's parts and the label counts on the All
     // and Sounds pages re-read the chosen parts on changed().
-    relayChangedSignals(m_parts.get(), this, relay);
+    relayChangedSignals(d->m_parts.get(), this, relay);
     // The kept connections, whether they are ready and the open "What fits this?" list show on
     // the Connections page, the cards and the memo panel, which re-read them on changed().
-    relayChangedSignals(m_relations.get(), this, relay);
+    relayChangedSignals(d->m_relations.get(), this, relay);
     // The toast bar, the corner stack and Home re-read the toast and the corner card on changed().
-    relayChangedSignals(m_cornerCards.get(), this, relay);
+    relayChangedSignals(d->m_cornerCards.get(), this, relay);
     // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().
-    relayChangedSignals(m_memoListArea.get(), this, relay);
+    relayChangedSignals(d->m_memoListArea.get(), this, relay);
     // The song page and the memo panel's hook row look again when a hook is turned down.
-    connect(m_songHook.get(), &SongHookModel::changed, this, &AppModel::changed);
+    connect(d->m_songHook.get(), &SongHookModel::changed, this, &AppModel::changed);
     // The import sheet's flags count in sheetUp(); its sources are read where they show.
-    connect(m_import.get(), &ImportModel::showingImportChanged, this, &AppModel::changed);
-    connect(m_import.get(), &ImportModel::importInSettingsChanged, this, &AppModel::changed);
+    connect(d->m_import.get(), &ImportModel::showingImportChanged, this, &AppModel::changed);
+    connect(d->m_import.get(), &ImportModel::importInSettingsChanged, this, &AppModel::changed);
 }
 
 } // namespace vellory

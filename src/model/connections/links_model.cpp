@@ -1,4 +1,5 @@
 #include "model/connections/links_model.h"
+#include "model/connections/connections_ui.h"
 
 #include "analysis/connections/link_rules.h"
 #include "model/app_model.h"

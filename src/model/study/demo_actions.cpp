@@ -1,4 +1,5 @@
 #include "model/study/demo_actions.h"
+#include "model/app_model_private.h"
 
 #include "analysis/listening/locked_ids.h"
 #include "model/app_model.h"
@@ -74,13 +75,6 @@ struct RenderAwait
 };
 
 } // namespace
-
-DemoActions &AppModel::demoActions()
-{
-    if (!m_demos)
-        m_demos = std::make_shared<DemoActions>(*this);
-    return *m_demos;
-}
 
 // ---- DemoBuilds -------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Opening and closing the memo screen, the details key, and time notes.
 #include "model/study/study_actions.h"
+#include "model/arrivals/new_memos.h"
 
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"

@@ -4,6 +4,7 @@
 // label. Cards are made from the top down as far as the view reaches. The first-visit
 // intro lies over it. Main thread only.
 #include "model/app_model.h"
+#include "model/parts/part_records.h"
 
 #include <QAbstractButton>
 #include <QVariantAnimation>

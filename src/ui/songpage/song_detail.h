@@ -4,6 +4,7 @@
 // page serves Loose ideas and, under a back button, the special pages. A page pinned to a song
 // stays on it; unpinned it follows the selected song.
 #include "model/app_model.h"
+#include "model/parts/part_records.h"
 #include "model/song_memo_sorts.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/songpage/song_page_host.h"

@@ -26,11 +26,11 @@ public:
     TidyModel::ListenCounters counters() const override
     {
         TidyModel::ListenCounters c;
-        c.analysisCount = m_app.m_listener->keptAnalysis().size();
-        c.analysisRevision = m_app.m_listener->analysisRevision();
-        c.labelsCount = m_app.m_listener->keptLabels().size();
-        c.stemsAvailable = m_app.m_services.stemsAvailable && m_app.m_services.stemsAvailable();
-        if (const auto *owned = dynamic_cast<OwnedListener *>(m_app.m_listener.get())) {
+        c.analysisCount = m_app.d->m_listener->keptAnalysis().size();
+        c.analysisRevision = m_app.d->m_listener->analysisRevision();
+        c.labelsCount = m_app.d->m_listener->keptLabels().size();
+        c.stemsAvailable = m_app.d->m_services.stemsAvailable && m_app.d->m_services.stemsAvailable();
+        if (const auto *owned = dynamic_cast<OwnedListener *>(m_app.d->m_listener.get())) {
             const Listener &real = owned->real();
             c.lyricsCount = real.keptLyrics().memos.size();
             c.revLabels = real.revision(Listener::Kind::labels);
@@ -46,7 +46,7 @@ public:
     void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
     void showActionToast(const QString &text, std::optional<QUuid> token) override
     {
-        m_app.m_cornerCards->showActionToast(text, token);
+        m_app.d->m_cornerCards->showActionToast(text, token);
     }
     // No memo list here tells where its rows stand.
     QHash<QString, int> rowsOnScreen() const override { return {}; }
@@ -54,10 +54,10 @@ public:
     qint64 uptimeNs() const override { return TidyModel::steadyNs(); }
     void clearToasts() override
     {
-        m_app.m_cornerCards->setToast(std::nullopt);
-        m_app.m_connectionsUI.setToastAction(std::nullopt);
+        m_app.d->m_cornerCards->setToast(std::nullopt);
+        m_app.d->m_connectionsUI.setToastAction(std::nullopt);
     }
-    void undoFromToast(const QUuid &token) override { m_app.m_cornerCards->undoFromToast(token); }
+    void undoFromToast(const QUuid &token) override { m_app.d->m_cornerCards->undoFromToast(token); }
     QSet<QString> pendingAutoNames() const override { return m_app.pendingAutoNames(); }
     void clearPendingAutoNames() override { m_app.setPendingAutoNames({}); }
 
@@ -67,12 +67,12 @@ private:
 
 TidyModel &AppModel::tidyModel()
 {
-    if (m_tidy)
-        return *m_tidy;
+    if (d->m_tidy)
+        return *d->m_tidy;
     TidySource source;
     source.facts = [this](const Memo &memo) {
         TidySource::Facts facts;
-        const QStringList memoParts = m_parts->parts(memo);
+        const QStringList memoParts = d->m_parts->parts(memo);
         if (!memoParts.isEmpty())
             facts.part = memoParts.first();
         if (const auto result = analysisOf(*this, memo)) {
@@ -85,12 +85,12 @@ TidyModel &AppModel::tidyModel()
         facts.instruments = labelsOf(*this, memo);
         return facts;
     };
-    source.songVibe = [this](const QUuid &song) { return m_notes->songNotes(song).vibe; };
+    source.songVibe = [this](const QUuid &song) { return d->m_notes->songNotes(song).vibe; };
     source.heardHook = [this](const QString &memoID) -> std::optional<QString> {
-        const auto *owned = dynamic_cast<OwnedListener *>(m_listener.get());
+        const auto *owned = dynamic_cast<OwnedListener *>(d->m_listener.get());
         if (!owned)
             return std::nullopt;
-        const bool stems = m_services.stemsAvailable && m_services.stemsAvailable();
+        const bool stems = d->m_services.stemsAvailable && d->m_services.stemsAvailable();
         const QList<HeardLine> lines = heardLines(owned->real().keptLyrics(), memoID, stems);
         if (lines.size() < 2)
             return std::nullopt;
@@ -100,11 +100,11 @@ TidyModel &AppModel::tidyModel()
         return HookFinder::find(groups);
     };
     source.namesPart = [](const QString &text) { return !findPartNamesCached(text).isEmpty(); };
-    source.songStyle = [naming = m_stores.naming](const QUuid &song) { return naming().style(song); };
-    m_tidyLinks = std::make_unique<AppTidyLinks>(*this);
-    m_tidy = std::make_unique<TidyModel>(*m_songs, m_clock, m_defaults, naming(), m_stores.renames(), *m_tidyLinks,
+    source.songStyle = [naming = d->m_stores.naming](const QUuid &song) { return naming().style(song); };
+    d->m_tidyLinks = std::make_unique<AppTidyLinks>(*this);
+    d->m_tidy = std::make_unique<TidyModel>(*d->m_songs, d->m_clock, d->m_defaults, naming(), d->m_stores.renames(), *d->m_tidyLinks,
                                          std::move(source));
-    return *m_tidy;
+    return *d->m_tidy;
 }
 
 } // namespace vellory
