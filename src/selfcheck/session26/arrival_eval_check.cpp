@@ -206,8 +206,8 @@ void recordingLine(ArrivalRun &run, const Memo &memo, Tallies &tallies)
     const long seconds = std::lround(memo.duration.value_or(0));
     run.checks.add(QStringLiteral("recorded ") + QLocale().toString(memo.date.toLocalTime(), QStringLiteral("d MMM HH:mm")) +
                    QStringLiteral(", ") + QString::number(seconds) + QStringLiteral(" s [") +
-                   app.listening().shownLabels(memo).mid(0, 3).join(QStringLiteral(", ")) + QStringLiteral("]: BEFORE ") + before +
-                   QStringLiteral(". NOW ") + now);
+                   app.listening().shownLabels(memo).mid(0, 3).join(QStringLiteral(", ")) +
+                   QStringLiteral("]: BEFORE ") + before + QStringLiteral(". NOW ") + now);
 }
 
 std::optional<QString> keySongOfMemo(const EvalReport::Key &key, const QString &memoID)

@@ -118,12 +118,12 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
     const bool removed = study.removeChapter(at, *longMemo);
     const bool asBefore = app.listening().chapters(*longMemo) == before;
     checks.note(QStringLiteral("Remove split on a split of the user's joins it with the one before (") +
-                    QString::number(app.listening().chapters(*longMemo).size()) + QStringLiteral(" chapters, as before the split: ") +
-                    splitTrueFalse(asBefore) + QLatin1Char(')'),
+                    QString::number(app.listening().chapters(*longMemo).size()) +
+                    QStringLiteral(" chapters, as before the split: ") + splitTrueFalse(asBefore) + QLatin1Char(')'),
                 removed && asBefore);
     undoSplitStep(songs, beforeRemoval);
-    checks.note(QStringLiteral("Ctrl+Z brings the split back (") + QString::number(app.listening().chapters(*longMemo).size()) +
-                    QLatin1Char(')'),
+    checks.note(QStringLiteral("Ctrl+Z brings the split back (") +
+                    QString::number(app.listening().chapters(*longMemo).size()) + QLatin1Char(')'),
                 app.listening().chapters(*longMemo) == splitChapters);
     undoSplitStep(songs, beforeSecond);
 
@@ -146,8 +146,8 @@ QCoro::Task<bool> session26RemoveSplitTest(AppModel &app)
                         splitTrueFalse(own) + QLatin1Char(')'),
                     removedHeard && now == expected && own);
         undoSplitStep(songs, beforeListenRemoval);
-        checks.note(QStringLiteral("Ctrl+Z brings it back (") + QString::number(app.listening().chapters(*listened).size()) +
-                        QLatin1Char(')'),
+        checks.note(QStringLiteral("Ctrl+Z brings it back (") +
+                        QString::number(app.listening().chapters(*listened).size()) + QLatin1Char(')'),
                     app.listening().chapters(*listened) == heard);
 
         // The memo screen: the places that offer Remove split, and a real right click on one.

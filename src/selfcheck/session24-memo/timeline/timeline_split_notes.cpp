@@ -72,7 +72,8 @@ QCoro::Task<> timelineNoteSteps(TimelineRun &run, TimelineSplitPick pick)
                              relabelled ? relabelled->label : QStringLiteral("nothing")),
                     pick.picked && after.size() == before.size() + 1 && cut &&
                         cut->label == QLatin1String("Keys and vocals") && relabelled &&
-                        relabelled->label == QLatin1String("Second verse idea") && app.listening().chapters(memo) == before);
+                        relabelled->label == QLatin1String("Second verse idea") &&
+                        app.listening().chapters(memo) == before);
         study.setSelection(TimeRange{230, 250});
         co_await pause(150);
     }
