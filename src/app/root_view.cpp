@@ -73,6 +73,7 @@
 #include "ui/tidy/tidy_sheet.h"
 #include "model/tour/tour_state.h"
 
+#include <QPointer>
 #include <QDragEnterEvent>
 #include <QPainter>
 #include <QStackedWidget>
@@ -240,8 +241,13 @@ RootView::RootView(AppModel *model, QWidget *parent)
 // them: it hides first, while they still stand.
 RootView::~RootView()
 {
-    if (isWindow())
-        hide();
+    // The views hold the shell's hosts (members of this view) by reference: they go first,
+    // while the hosts are still there to answer a focus move or a last repaint.
+    QList<QPointer<QWidget>> views;
+    for (QWidget *view : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        views.append(view);
+    for (const QPointer<QWidget> &view : views)
+        delete view.data();
 }
 
 // The Songs page: the messy-names strip directly above the songs grid.
