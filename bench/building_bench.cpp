@@ -46,7 +46,7 @@ std::unique_ptr<AppModel> buildingModel(Clock &clock, bool warmWall = true)
     bench::BenchLibrary library;
     const QList<Memo> memos = bench::benchLibraryMemos(library);
     saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-    auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     model->songs().takeInLibrary(memos);
     model->firstRun().startBuilding();
     test::FakeListener &listener = test::fake(model->listener());

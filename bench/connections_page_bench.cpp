@@ -53,7 +53,7 @@ struct Library
         saveStateFile(sort, QStringLiteral("sort.json"));
         Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
         Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
-        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         model->songs().takeInLibrary(memos);
         ConnectionsFile file;
         for (int i = 0; i < kShown; ++i) {

@@ -101,7 +101,7 @@ int main(int argc, char **argv)
     bench::BenchLibrary library;
     const QList<Memo> memos = bench::benchLibraryMemos(library);
     saveStateFile(bench::benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     model.songs().takeInLibrary(memos);
     model.setScreen(Screen::songs);
     test::FakeHomeHost homeHost;

@@ -57,7 +57,7 @@ struct Fixture
         // The saved sort: memo i in song i % 400, one memo in ten left loose.
         const SortState sort = bench::benchLibrarySort(finishLibrary(), memos);
         saveStateFile(sort, QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         model->songs().takeInLibrary(memos);
         for (const Song &song : model->songs().state().songs)
             songs.append(song.id);

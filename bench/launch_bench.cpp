@@ -63,7 +63,7 @@ void BM_LaterLaunchToSongsPage(benchmark::State &state)
         state.PauseTiming();
         writeFile(QStringLiteral("sort.json"), encodeSortFile(sort));
         state.ResumeTiming();
-        AppModel model(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        AppModel model(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         QCoro::waitFor(model.launch());
         if (model.screen() != Screen::songs || model.songs().memos().size() != kMemos)
             state.SkipWithError("the library did not load");

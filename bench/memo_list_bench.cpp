@@ -27,7 +27,7 @@ struct Fixture
 
     Fixture()
     {
-        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         bench::BenchLibrary library;
         library.memos = kMemos;
         library.memoTitle = [](int i) {

@@ -94,7 +94,7 @@ void BM_MatchTwentyArrivals(benchmark::State &state)
     static const Library lib = makeLibrary();
     ManualClock clock;
     clock.setNow(kStart.addSecs(qint64(kMemos + kNew) * 5400));
-    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     model.songs().takeInLibrary(lib.memos);
     model.songs().setState(lib.sort);
     model.relations().setConnectionsFile(lib.connections);

@@ -31,7 +31,7 @@ namespace vellory::bench {
 inline std::unique_ptr<AppModel> benchAppModel(Clock &clock, const BenchLibrary &library, const QList<Memo> &memos)
 {
     saveStateFile(benchLibrarySort(library, memos), QStringLiteral("sort.json"));
-    auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    auto model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     model->songs().takeInLibrary(memos);
     return model;
 }

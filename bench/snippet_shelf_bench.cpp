@@ -48,7 +48,7 @@ struct Library
         const SortState sort = bench::benchLibrarySort(library, memos);
         song = sort.songs[0].id;
         saveStateFile(sort, QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         model->songs().takeInLibrary(memos);
         model->setFolder(QStringLiteral("/recordings"));
         // 40 snippets over the song's memos, a few seconds each.

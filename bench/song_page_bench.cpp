@@ -53,7 +53,7 @@ struct Library
                 sort.songs[0].memoIDs.append(sort.songs[k].memoIDs.takeFirst());
         song = sort.songs[0].id;
         saveStateFile(sort, QStringLiteral("sort.json"));
-        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         model->songs().takeInLibrary(memos);
         model->storeTab(AppTab::songs);
     }

@@ -101,7 +101,7 @@ Library makeLibrary(Clock &clock)
         lib.melody.memos.insert(m.id, notes);
     }
     saveStateFile(sort, QStringLiteral("sort.json"));
-    lib.app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    lib.app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     lib.app->songs().takeInLibrary(memos);
     test::fake(lib.app->listener()).keptAnalysis() = analysis;
     test::fake(lib.app->listener()).keptLabels() = labels;

@@ -58,7 +58,7 @@ void SwitchPageByTab(benchmark::State &state)
 {
     // The real model over the private home: it launches to the welcome screen, then the main
     // pages are put up by hand.
-    vellory::AppModel model(vellory::Clock::shared(), vellory::Defaults::shared(), vellory::AppServices::standard(), std::make_unique<vellory::test::FakeListener>(), std::make_unique<vellory::test::FakePlayer>());
+    vellory::AppModel model(vellory::Clock::shared(), vellory::Defaults::shared(), vellory::AppServices::standard(), std::make_unique<vellory::test::FakeListener>(), std::make_unique<vellory::test::FakePlayer>(), vellory::AppStores::process());
     vellory::MainWindow window(&model);
     window.show();
     QCoreApplication::processEvents();

@@ -14,7 +14,7 @@ AppModel &runningAppModel()
     static AppModel *model = [] {
         Clock &clock = Clock::shared();
         return new AppModel(clock, Defaults::shared(), AppServices::standard(), OwnedListener::forApp(clock),
-                            std::make_unique<OwnedPlayer>(audio::makeBestOutput(), clock));
+                            std::make_unique<OwnedPlayer>(audio::makeBestOutput(), clock), AppStores::process());
     }();
     return *model;
 }

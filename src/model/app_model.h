@@ -72,7 +72,7 @@ public:
     // outlive the model. The app hands the real Listener and player (OwnedListener,
     // OwnedPlayer), which the model wires to its areas; tests hand in-memory ones.
     AppModel(Clock &clock, Defaults &defaults, AppServices services, std::unique_ptr<ListenerSeam> listener,
-             std::unique_ptr<PlayerSeam> player, AppStores stores = AppStores::process(), QObject *parent = nullptr);
+             std::unique_ptr<PlayerSeam> player, AppStores stores, QObject *parent = nullptr);
     ~AppModel() override;
 
     SongsModel &songs() const;

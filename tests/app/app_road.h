@@ -92,11 +92,11 @@ protected:
         app.reset();
         if (hearsForReal()) {
             app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(),
-                                             OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>());
+                                             OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>(), AppStores::process());
         } else {
             auto listener = std::make_unique<InstantListener>();
             InstantListener *edge = listener.get();
-            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>());
+            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>(), AppStores::process());
             edge->host = app.get();
         }
         wiring = std::make_unique<AppWiring>(*app);

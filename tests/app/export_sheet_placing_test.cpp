@@ -30,7 +30,7 @@ protected:
     {
         Clock::setShared(&clock);
         Defaults::shared().resetForTests();
-        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        model = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         Memo memo;
         memo.id = "a";
         memo.title = "First take";

@@ -562,7 +562,7 @@ protected:
         app.reset();
         auto listener = std::make_unique<HeldListener>();
         edge = listener.get();
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>(), AppStores::process());
         edge->host = app.get();
         wiring = std::make_unique<AppWiring>(*app);
         window()->resize(1280, 800);
@@ -1180,7 +1180,7 @@ protected:
         auto listener = std::make_unique<InstantListener>();
         InstantListener *edge = listener.get();
         app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
-                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running));
+                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running), AppStores::process());
         app->demoActions().makeOutput = [this] {
             auto made = std::make_unique<audio::OfflineOutput>();
             demoOutput = made.get();

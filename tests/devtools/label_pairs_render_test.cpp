@@ -56,7 +56,7 @@ protected:
 
 TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
 {
-    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     model.songs().takeInLibrary({test::memo("a", "Porch song", 0, 62.0), test::memo("b", "Kitchen tune", 60, 95.0)});
     save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
         {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,
@@ -112,7 +112,7 @@ TEST_F(LabelRenderTest, AnswerFacesHoldTheirKeyCapsTitlesStopAtTwoLinesAndTheWai
 {
     const QString longTitle = QStringLiteral("A very long title for a memo that goes on and on about the chorus "
                                              "the bridge the second verse and the outro of the song");
-    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     model.songs().takeInLibrary({test::memo("a", longTitle, 0, 62.0), test::memo("b", "Kitchen tune", 60, 95.0)});
     save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
         {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,

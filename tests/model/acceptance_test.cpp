@@ -75,7 +75,7 @@ TEST_F(AcceptanceTest, LaunchLoadListenAndSortLeaveTheFolderUntouched)
     SystemClock running;
     Clock::setShared(&running);
     app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(),
-                                     OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>());
+                                     OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>(), AppStores::process());
     AppModel &m = *app;
 
     // Launch: a first run greets with what was found, Recently Deleted left out.

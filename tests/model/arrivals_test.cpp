@@ -107,7 +107,7 @@ TEST_F(ArrivalsTest, WatchingStartsOnceAndTheSafetyNetRefreshesOnChange)
         return signature;
     };
     library.memos = {memo("a", "A")};
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     AppModel &m = *app;
     m.setFolder(recordings.path());
     QCoro::waitFor(m.loadLibraryAndSongs()); // a first run: watching starts with the load

@@ -80,7 +80,7 @@ protected:
             busy ? std::make_unique<BusyConnectionsListener>() : std::make_unique<test::FakeListener>();
         for (const Memo &m : ModelTest::library.memos)
             listener->keptLabels().insert(m.id, {"Guitar"});
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), ModelTest::library.services(), std::move(listener), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), ModelTest::library.services(), std::move(listener), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->setFolder(recordings.path());
         QCoro::waitFor(app->loadLibraryAndSongs());
         app->setScreen(Screen::songs);

@@ -222,7 +222,7 @@ protected:
     {
         auto seam = std::make_unique<BusyListener>();
         listener = seam.get();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(seam), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(seam), std::make_unique<test::FakePlayer>(), AppStores::process());
         QList<Memo> memos;
         QStringList loose;
         ConnectionsFile file;

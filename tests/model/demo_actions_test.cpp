@@ -263,7 +263,7 @@ TEST_F(DemoActionsTest, ASearchWaitsForTheListenerBoundedlyAndCancelsAtOnce)
 {
     const QList<Memo> memos = {memo("verse", "Velvet Sky verse", 0, 30.0), memo("chorus", "Velvet Sky chorus", 1, 30.0)};
     writeState(QStringLiteral("sort.json"), sortOf({song(QStringLiteral("Velvet Sky"), {"verse", "chorus"})}));
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<BusyListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<BusyListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     app->songs().takeInLibrary(memos);
     DemoActions &demos = app->demoActions();
 

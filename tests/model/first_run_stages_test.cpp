@@ -69,7 +69,7 @@ protected:
         held = seam.get();
         app = std::make_unique<AppModel>(clock, Defaults::shared(), services(),
                                          listener ? std::move(listener) : std::move(seam),
-                                         std::make_unique<test::FakePlayer>());
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(all);
         return *app;
     }
@@ -460,7 +460,7 @@ TEST_F(FirstRunTest, TheLaunchBringsTheBuildingScreenBackOnlyAfterTheRead)
             readMayEnd.acquire();
             return read(f, k);
         };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), s, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), s, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->setFolder(recordings.path());
         QCoro::Task<void> load = app->loadLibraryAndSongs();
         EXPECT_EQ(app->screen(), c.duringRead);

@@ -270,7 +270,7 @@ TEST_F(LoadTest, AStoppedBuildDropsTheRead)
         readMayEnd.acquire();
         return read(f, k);
     };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     app->setFolder(recordings.path());
     QCoro::Task<void> load = app->loadLibraryAndSongs(); // runs until it awaits the read
     app->raiseBuildGeneration();                         // the first build is stopped

@@ -103,7 +103,7 @@ TEST_F(ListeningTest, TheFinishRunsItsStepsInOrderWhileHoldingOn)
     FinishSteps finish;
     AppServices services = library.services();
     finish.install(services, clock);
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     AppModel &m = *app;
     m.listening().wireListener();
 
@@ -161,7 +161,7 @@ TEST_F(ListeningTest, UnwiredCallbacksDoNothing)
     FinishSteps finish;
     AppServices services = library.services();
     finish.install(services, clock);
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     app->listening().onFinished();
     app->listening().onQuickFinished();
     app->listening().onHeavyProgress();

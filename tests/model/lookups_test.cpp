@@ -220,7 +220,7 @@ TEST_F(LookupsTest, StemsArePlayableOnlyFromTheCurrentModel)
             ++ageChecks;
             return c.outdated;
         };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary({memo("a", "x")});
         StemRecord record;
         record.model = c.model;

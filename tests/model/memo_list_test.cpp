@@ -69,7 +69,7 @@ TEST_F(MemoListTest, AStyleSearchAnswersAlone)
             return QList<Memo>{memo("b", "x")};
         return std::nullopt;
     };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     app->songs().takeInLibrary({memo("a", "a", 1), memo("b", "b", 2)});
     app->memoListArea().setSearch("jazz");
     app->memoListArea().setMemoSortFlipped(true);

@@ -143,7 +143,7 @@ protected:
             writeState(QStringLiteral("sort.json"), *saved);
         app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(),
                                          nextListener ? std::move(nextListener) : std::make_unique<test::FakeListener>(),
-                                         nextPlayer ? std::move(nextPlayer) : std::make_unique<test::FakePlayer>());
+                                         nextPlayer ? std::move(nextPlayer) : std::make_unique<test::FakePlayer>(), AppStores::process());
         if (!memos.isEmpty())
             app->songs().takeInLibrary(memos);
         return *app;

@@ -49,7 +49,7 @@ TEST_F(NavigationTest, TheMemoScreenCut)
     int studyClosed = 0;
     AppServices services = library.services();
     services.closeMemoStudy = [&] { ++studyClosed; };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     AppModel &m = *app;
 
     // The same page again: the memo screen goes at once.
@@ -95,7 +95,7 @@ TEST_F(NavigationTest, OpeningSongsAndDemos)
             return QStringLiteral("not a uuid");
         return std::nullopt;
     };
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     AppModel &m = *app;
     m.songs().takeInLibrary({memo("a", "a")});
 

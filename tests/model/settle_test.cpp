@@ -38,7 +38,7 @@ protected:
         std::unique_ptr<ListenerSeam> listener = std::make_unique<test::FakeListener>();
         if (busy)
             listener = std::make_unique<BusyListener>();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
         app->arrivals().setArrivals(QSet<QString>(ids.begin(), ids.end()));
         return *app;

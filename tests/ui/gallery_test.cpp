@@ -1524,7 +1524,7 @@ TEST_F(GalleryTest, PlayButtonFacesAndBackPill)
 // ---- the song page's small controls ----------------------------------------------------------
 TEST_F(GalleryTest, DrawsTheSongPageControlsInTheirColours)
 {
-    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     for (const double scale : {1.0, 1.2}) {
         useScale(scale);
         for (const bool dark : {false, true}) {

@@ -65,7 +65,7 @@ protected:
     {
         AppServices services = AppServices::standard();
         services.stemsAvailable = [] { return true; };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         QList<Memo> memos;
         QStringList first, second;
         for (int i = 0; i < n; ++i) {
@@ -379,7 +379,7 @@ TEST_F(BuildingViews, AFirstLoadWaitsForTheBuildingScreenOnTheModelsClock)
             one.memos = {memo(QStringLiteral("m0"), QStringLiteral("Idea"), 0)};
             return one;
         };
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->setFolder(recordings.path());
         auto window = std::make_unique<QWidget>();
         window->resize(1280, 800);

@@ -90,7 +90,7 @@ protected:
         const QList<Memo> memos{memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("l1", "Road", 20),
                                 memo("l2", "Road again", 30), memo("l3", "Hum", 40)};
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"})}, {"l1", "l2", "l3"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
         app->connectionsUI().setReduceMotion([] { return false; });
     }
@@ -776,7 +776,7 @@ TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)
 
 TEST_F(ConnectionsPages, AnEmptyLibrarySaysNoMemosYet)
 {
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     ASSERT_TRUE(app->songs().memos().isEmpty());
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
     HeardView view(*app);

@@ -92,7 +92,7 @@ protected:
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}),
                                                         song("Coda", {"c1"}), song("Drift", {"d1"})},
                                                        loose));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
         app->setScreen(Screen::songs);
         app->newMemos().markArrived({"n1", "n2"}, clock.now());
@@ -188,7 +188,7 @@ TEST_F(HomeViews, TheYearTileComesAliveAtTwentyMemosWithASong)
 
 TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
 {
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     app->setScreen(Screen::songs);
     const struct
     {
@@ -390,7 +390,7 @@ TEST_F(HomeViews, PicturesOfThePageShowItsParts)
             EXPECT_EQ(page.tiles().size(), 3);
         }
     views.clear();
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     HomeView &empty = home(1200);
     const QImage picture = test::render(empty.emptyCard());
     test::savePicture(picture, QStringLiteral("home-empty-light-1.png"));

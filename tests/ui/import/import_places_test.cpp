@@ -235,7 +235,7 @@ TEST_F(CloudCardTest, TilesAndTheElsewhereLink)
         EXPECT_EQ(live.lift(), 0.0);
     }
 
-    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     ImportElsewhereLink link(&model);
     EXPECT_EQ(link.text(), QStringLiteral("Use a different folder"));
     EXPECT_EQ(link.toolTip(), QStringLiteral("Bring in memos from a folder, Google Drive or Dropbox"));

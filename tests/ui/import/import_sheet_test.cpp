@@ -42,7 +42,7 @@ protected:
     {
         DesignTest::SetUp();
         QDir(QFileInfo(sortFileLocation()).path()).removeRecursively();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->setScreen(Screen::songs);
         app->importModel().setShowingImport(true);
     }

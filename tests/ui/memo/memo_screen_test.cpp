@@ -175,7 +175,7 @@ protected:
         long_.url = files.filePath(QStringLiteral("a.m4a"));
         other = memo(QStringLiteral("b"), QStringLiteral("Short one"), 1, 3.0);
         other.url = files.filePath(QStringLiteral("b.m4a"));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary({long_, other});
         app->setFolder(files.path());
         app->setScreen(Screen::songs);

@@ -30,7 +30,7 @@ namespace vellory::testing {
 namespace {
 
 // The lists' host here: lengths in plain seconds and one date for every memo.
-class ListHost final : public test::FakeMemoListHost
+class WarningListHost final : public test::FakeMemoListHost
 {
 public:
     QString clockText(std::optional<double> s) const override
@@ -48,7 +48,7 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         Memo gone = memo("d1", "Old idea", 5);
         gone.recentlyDeleted = true;
         gone.deletedAt = clock.now().addDays(-24);
@@ -82,7 +82,7 @@ protected:
     FakeLibrary library;
     QTemporaryDir recordings;
     std::unique_ptr<AppModel> app;
-    ListHost host;
+    WarningListHost host;
     std::unique_ptr<MemoList> list;
 };
 

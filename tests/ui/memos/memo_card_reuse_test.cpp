@@ -27,7 +27,7 @@ namespace vellory::testing {
 namespace {
 
 // The lists' host here: lengths in plain seconds and one date for every memo.
-class ListHost final : public test::FakeMemoListHost
+class ReuseListHost final : public test::FakeMemoListHost
 {
 public:
     QString clockText(std::optional<double> s) const override
@@ -56,7 +56,7 @@ protected:
             (i % 2 ? night : summer) << id;
         }
         writeState(QStringLiteral("sort.json"), sortOf({song("Night drive", night), song("Summer", summer)}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(all);
         app->setScreen(Screen::songs);
     }
@@ -95,7 +95,7 @@ protected:
     QTemporaryDir recordings;
     QList<Memo> all;
     std::unique_ptr<AppModel> app;
-    ListHost host;
+    ReuseListHost host;
     std::unique_ptr<MemoList> list;
 };
 

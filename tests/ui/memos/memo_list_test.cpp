@@ -70,7 +70,7 @@ protected:
         SongNaming::resetSharedForTesting();
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Night drive", {"n1", "n2"}), song("Summer", {"s1"})}, {"a", "b"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos());
         app->setScreen(Screen::songs);
     }

@@ -58,7 +58,7 @@ protected:
         }
         memos.append(memo(QStringLiteral("loose"), QStringLiteral("Loose take"), 0));
         writeState(QStringLiteral("sort.json"), sortOf(list, {QStringLiteral("loose")}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
         host = std::make_unique<QWidget>();
         host->resize(900, 600);

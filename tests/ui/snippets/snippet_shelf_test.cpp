@@ -78,7 +78,7 @@ protected:
         Song empty = song("Empty", {});
         empty.keepEmpty = true;
         writeState(QStringLiteral("sort.json"), sortOf({song("Porch Light", ids), empty}, {}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
         app->setFolder(recordings.path());
         app->demoActions().makeOutput = [] { return std::make_unique<audio::OfflineOutput>(); };

@@ -27,7 +27,7 @@ public:
         QDir(dataFolder()).removeRecursively();
         SongNaming::resetSharedForTesting();
         writeState(QStringLiteral("sort.json"), sortOf({song("Ashes", {"a1"}), song("Blue Sky", {"b1"})}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("b1", "Blue Sky", 20)});
     }
     void TearDown() override

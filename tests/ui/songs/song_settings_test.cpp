@@ -40,7 +40,7 @@ protected:
                                 memo("l1", "Loose", 5)};
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}), empty}, {"l1"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
     }
     void TearDown() override

@@ -63,7 +63,7 @@ protected:
                                 memo("l1", "Loose", 5)};
         writeState(QStringLiteral("sort.json"),
                    sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1"}), emptySong()}, {"l1"}));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
     }
     void TearDown() override
@@ -421,7 +421,7 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     }
     app.reset();
     writeState(QStringLiteral("sort.json"), sortOf(songs));
-    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
     app->songs().takeInLibrary(memos);
     SongsGridPage page(*app, host);
     page.resize(1200, 800);

@@ -66,7 +66,7 @@ protected:
         test::DesignTest::SetUp();
         QDir(dataFolder()).removeRecursively();
         Defaults::shared().resetForTests();
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         memo = test::memo(QStringLiteral("m1"), QStringLiteral("A song about the long drive home tonight"), 0, 3725.0);
         app->songs().takeInLibrary({memo});
         bar = std::make_unique<PlaybackBar>(*app);

@@ -267,7 +267,7 @@ protected:
             (i % 3 ? blue : loose) << memos.last().id;
         }
         writeState(QStringLiteral("sort.json"), sortOf({song("Porch Light", porch), song("Blue Tape", blue)}, loose));
-        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>());
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
         app->songs().takeInLibrary(memos);
         app->navigation().setShowingWrapped(true);
         WrappedChoosers::shared().folder = [this](QWidget *) { return chosenFolder; };
