@@ -32,7 +32,7 @@ struct QuestionInputs
 
 // The question shows when some but not all memos are in Recently Deleted, the library is not
 // import-only and no choice was made yet (askedRecentlyDeleted).
-bool questionShows(const QuestionInputs &inputs, const Defaults &defaults = Defaults::shared());
+bool questionShows(const QuestionInputs &inputs, const Defaults &defaults);
 
 // What the rule sets on the app model after a read.
 struct RuleOutcome
@@ -46,7 +46,7 @@ struct RuleOutcome
 // Applied to every freshly read library before the songs model sees it: with the setting
 // off and the choice made (or no such memo known yet), memos in Recently Deleted leave the
 // list. A known memo in Recently Deleted with no choice made turns the setting on by itself.
-RuleOutcome applyRule(QList<Memo> &memos, const QSet<QString> &known, Defaults &defaults = Defaults::shared());
+RuleOutcome applyRule(QList<Memo> &memos, const QSet<QString> &known, Defaults &defaults);
 
 // Where a memo sat when the switch set it aside: its song's id, name and keys. Written
 // exactly as that song in sort.json, with no memo ids and no keepEmpty. The songs fill and

@@ -5,6 +5,12 @@
 
 namespace vellory {
 
+// An object that declares VELLORY_TELLS_CHANGED has one `changed()` signal that every real
+// change of an observed field tells too, just before the field's own signal. Emitting it here
+// costs less than relaying each field's signal into it by a connection.
+template <typename Owner>
+concept TellsChanged = Owner::tellsChanged;
+
 // The setter pattern of observable objects: store the value and emit the NOTIFY
 // signal only when it differs. The signal may take no argument or the new value.
 //
@@ -19,6 +25,8 @@ bool setIfChanged(Owner *owner, T &field, V &&value, void (Sender::*signal)(Args
     if (field == value)
         return false;
     field = std::forward<V>(value);
+    if constexpr (TellsChanged<Owner>)
+        Q_EMIT owner->changed();
     if constexpr (sizeof...(Args) == 0)
         Q_EMIT(owner->*signal)();
     else
@@ -44,6 +52,9 @@ public:                                                                         
                                                                                                                  \
 private:                                                                                                         \
     Type m_##name{__VA_ARGS__};
+
+// Declared in the public part of a class body, just before its `changed()` signal.
+#define VELLORY_TELLS_CHANGED static constexpr bool tellsChanged = true;
 
 // The same for a field whose setter does more after the store (an after-set action): the
 // setter is only declared, the class defines it, usually around setIfChanged.

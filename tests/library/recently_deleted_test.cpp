@@ -71,7 +71,7 @@ TEST_F(RecentlyDeletedTest, AsksOnlyWhenSomeButNotAllMemosAreInRecentlyDeleted)
     };
     for (const Case &c : cases) {
         set(kAskedKey, c.asked);
-        EXPECT_EQ(questionShows(c.in), c.shows) << c.name;
+        EXPECT_EQ(questionShows(c.in, Defaults::shared()), c.shows) << c.name;
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(RecentlyDeletedTest, TheRuleKeepsOrDropsMemosByTheSettings)
             Defaults::shared().setLaunchArguments({"vellory", "-previewRecentlyDeleted", QString::number(c.preview)});
         LogCapture log;
         QList<Memo> memos = library(c.total, c.deleted);
-        const RuleOutcome out = applyRule(memos, c.known);
+        const RuleOutcome out = applyRule(memos, c.known, Defaults::shared());
 
         EXPECT_EQ(memos.size(), c.kept);
         EXPECT_EQ(out.recentlyDeletedCount, c.deleted);
@@ -134,18 +134,18 @@ TEST_F(RecentlyDeletedTest, TheRuleTellsWhenEveryMemoIsInRecentlyDeleted)
 {
     set(kAskedKey, true);
     QList<Memo> all = library(4, 4);
-    const RuleOutcome out = applyRule(all, {});
+    const RuleOutcome out = applyRule(all, {}, Defaults::shared());
     EXPECT_TRUE(out.everyMemoDeleted);
     EXPECT_TRUE(all.isEmpty());
     QList<Memo> none;
-    EXPECT_FALSE(applyRule(none, {}).everyMemoDeleted);
+    EXPECT_FALSE(applyRule(none, {}, Defaults::shared()).everyMemoDeleted);
 }
 
 TEST_F(RecentlyDeletedTest, KnownIdsMatchUnderCanonicalEquivalence)
 {
     const QString composed = QString::fromUtf8("Caf\u00e9.m4a");
     QList<Memo> memos = {memo(composed.normalized(QString::NormalizationForm_D), true), memo("m", false)};
-    applyRule(memos, {composed});
+    applyRule(memos, {composed}, Defaults::shared());
     EXPECT_EQ(memos.size(), 2);
     EXPECT_TRUE(flag(kIncludeKey));
 }

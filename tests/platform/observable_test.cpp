@@ -28,7 +28,35 @@ private:
     QString m_title;
 };
 
+// An object whose observed fields also tell one change signal.
+class Panel : public QObject
+{
+    Q_OBJECT
+
+public:
+    VELLORY_TELLS_CHANGED
+    Q_SIGNAL void changed();
+    VELLORY_OBSERVED(bool, open, setOpen, false)
+    VELLORY_OBSERVED(int, width, setWidth, 0)
+};
+
 } // namespace
+
+TEST(Observable, AFieldOfAnObjectThatTellsChangedTellsItFirstAndOnlyOnARealChange)
+{
+    Panel panel;
+    QStringList heard;
+    QObject::connect(&panel, &Panel::changed, [&] { heard << "changed"; });
+    QObject::connect(&panel, &Panel::openChanged, [&] { heard << "open"; });
+    QObject::connect(&panel, &Panel::widthChanged, [&] { heard << "width"; });
+
+    panel.setOpen(true);
+    panel.setOpen(true);
+    panel.setWidth(0);
+    panel.setWidth(320);
+    EXPECT_EQ(heard, QStringList({"changed", "open", "changed", "width"}));
+    static_assert(!TellsChanged<Knob>, "an object without the mark tells only the field's own signal");
+}
 
 TEST(Observable, SetterEmitsOnlyWhenTheValueDiffers)
 {

@@ -3,7 +3,6 @@
 #include "model/arrivals/arrivals_model.h"
 
 #include "model/play_log.h"
-#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/folder_watcher.h"
@@ -25,7 +24,6 @@ ArrivalsModel::ArrivalsModel(Clock &clock, Defaults &defaults, SongsModel &songs
       m_folderSignature(std::move(folderSignature))
 {
     m_autoSorted = loadAutoSorted();
-    relayChangedSignals(this, this, "changed()");
 }
 
 ArrivalsModel::~ArrivalsModel() = default;

@@ -108,6 +108,7 @@ public:
     ~ArrivalsModel() override;
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     // What Home's "New since last time" card has shown as new in this run.

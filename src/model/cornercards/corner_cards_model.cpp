@@ -1,7 +1,6 @@
 // When a corner card shows or waits, and the moments a waiting card gets its chance.
 #include "model/cornercards/corner_cards_model.h"
 
-#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 
@@ -19,7 +18,6 @@ CornerCardsModel::CornerCardsModel(Clock &clock, Defaults &defaults, SongsModel 
                                    QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
 {
-    relayChangedSignals(this, this, "changed()");
 }
 
 void CornerCardsModel::setCornerCard(const std::optional<CornerCard> &value)

@@ -53,6 +53,7 @@ public:
                      QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)

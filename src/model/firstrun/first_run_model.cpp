@@ -8,7 +8,6 @@
 #include "model/firstrun/first_run.h"
 #include "platform/announce.h"
 #include "platform/app_identity.h"
-#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
@@ -51,7 +50,6 @@ FirstRunModel::FirstRunModel(Clock &clock, Defaults &defaults, SongsModel &songs
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
 {
     m_sortingStarted = m_clock.now();
-    relayChangedSignals(this, this, "changed()");
 }
 
 void FirstRunModel::startBuilding()

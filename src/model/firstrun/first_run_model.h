@@ -111,6 +111,7 @@ public:
                   QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     // When the building screen came up (or the app started).

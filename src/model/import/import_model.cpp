@@ -6,7 +6,6 @@
 #include "model/import/import_scan.h"
 #include "model/import/import_texts.h"
 #include "model/pool_job.h"
-#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
@@ -38,7 +37,6 @@ ImportModel::ImportModel(Clock &clock, Defaults &defaults, SongsModel &songs, Im
     setSources(loadStateFile<ImportSources>(kSourcesFile).value_or(ImportSources{}));
     const DupesFile dupes = loadStateFile<DupesFile>(kDupesFile).value_or(DupesFile{});
     setSkippedDuplicates(dupes.skipped.values());
-    relayChangedSignals(this, this, "changed()");
 }
 
 void ImportModel::closeImport()

@@ -82,6 +82,7 @@ public:
     ImportModel(Clock &clock, Defaults &defaults, SongsModel &songs, ImportLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     VELLORY_OBSERVED(ImportSources, sources, setSources)

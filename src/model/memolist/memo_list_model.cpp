@@ -3,7 +3,6 @@
 
 #include "analysis/features/musical_key.h"
 #include "model/name_order.h"
-#include "platform/change_relay.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 
@@ -18,7 +17,6 @@ MemoListModel::MemoListModel(Defaults &defaults, SongsModel &songs, MemoListLink
 {
     m_memoSort = memoSortFromStoredText(m_defaults.stringValue(QStringLiteral("memoSort"))).value_or(MemoSort::date);
     m_memoSortFlipped = m_defaults.boolValue(QStringLiteral("memoSortFlipped"));
-    relayChangedSignals(this, this, "changed()");
 }
 
 void MemoListModel::setMemoSort(const MemoSort &value)

@@ -44,6 +44,7 @@ public:
     MemoListModel(Defaults &defaults, SongsModel &songs, MemoListLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     VELLORY_OBSERVED(bool, ticking, setTicking, false)

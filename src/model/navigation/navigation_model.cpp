@@ -3,7 +3,6 @@
 #include "model/navigation/navigation_model.h"
 
 #include "model/clock_sleep.h"
-#include "platform/change_relay.h"
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>
@@ -18,7 +17,6 @@ constexpr qint64 kNarrowPanelClosesMs = 350;
 NavigationModel::NavigationModel(Clock &clock, NavigationLinks &links, QObject *parent)
     : QObject(parent), m_clock(clock), m_links(links)
 {
-    relayChangedSignals(this, this, "changed()");
 }
 
 void NavigationModel::showTab(AppTab tab)

@@ -46,6 +46,7 @@ public:
     NavigationModel(Clock &clock, NavigationLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     // The sheets the app menus open.

@@ -2,7 +2,6 @@
 #include "model/notes/notes_model.h"
 
 #include "model/model_records.h"
-#include "platform/change_relay.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -19,7 +18,6 @@ NotesModel::NotesModel(Clock &clock, SongsModel &songs, NotesLinks &links, QObje
     : QObject(parent), m_clock(clock), m_songs(songs), m_links(links)
 {
     m_notes = loadStateFile<NotesFile>(QStringLiteral("notes.json")).value_or(NotesFile{});
-    relayChangedSignals(this, this, "changed()");
 }
 
 QString NotesModel::memoNotes(const QString &memoID) const { return m_notes.memos.value(memoID).notes; }
@@ -31,6 +29,7 @@ void NotesModel::setMemoNotes(const QString &text, const QString &memoID)
         m_notes.memos.remove(memoID);
     else
         m_notes.memos.insert(memoID, MemoNotes{text});
+    Q_EMIT changed();
     Q_EMIT notesChanged();
     scheduleNotesWrite();
 }
@@ -92,6 +91,7 @@ void NotesModel::changeSongNotes(const QUuid &songID, const std::function<void(S
     else
         next.songs.insert(key, notes);
     m_notes = next;
+    Q_EMIT changed();
     Q_EMIT notesChanged();
     m_links.raiseNamingRevision();
     scheduleNotesWrite();

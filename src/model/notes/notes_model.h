@@ -38,6 +38,7 @@ public:
     NotesModel(Clock &clock, SongsModel &songs, NotesLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     VELLORY_OBSERVED(NotesFile, notes, setNotes)

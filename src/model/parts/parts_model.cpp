@@ -3,7 +3,6 @@
 
 #include "analysis/listening/part_names.h"
 #include "model/name_order.h"
-#include "platform/change_relay.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -17,7 +16,6 @@ PartsModel::PartsModel(SongsModel &songs, PartsLinks &links, QObject *parent)
 {
     m_partOverrides =
         loadStateFile<QMap<QString, QString>>(QStringLiteral("parts.json")).value_or(QMap<QString, QString>{});
-    relayChangedSignals(this, this, "changed()");
 }
 
 QStringList PartsModel::parts(const Memo &memo) const

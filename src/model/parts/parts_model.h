@@ -43,6 +43,7 @@ public:
     PartsModel(SongsModel &songs, PartsLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     VELLORY_OBSERVED(PartOverrides, partOverrides, setPartOverrides)

@@ -2,7 +2,6 @@
 // looks-empty sheet's answers, the rule on every library read and the settings switch.
 #include "model/recentlydeleted/recently_deleted_model.h"
 
-#include "platform/change_relay.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -22,7 +21,6 @@ RecentlyDeletedModel::RecentlyDeletedModel(Clock &clock, Defaults &defaults, Son
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_exporter(exporter), m_links(links)
 {
     m_rescued = loadStateFile<RescueFile>(QStringLiteral("rescued.json")).value_or(RescueFile{});
-    relayChangedSignals(this, this, "changed()");
 }
 
 QCoro::Task<> RecentlyDeletedModel::askAboutRecentlyDeleted()

@@ -81,6 +81,7 @@ public:
                          RecentlyDeletedLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     // What the last launch counted in Recently Deleted.

@@ -3,7 +3,6 @@
 #include "model/songspage/songs_page_model.h"
 #include "model/song_memo_sorts.h"
 
-#include "platform/change_relay.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
 
@@ -16,7 +15,6 @@ SongsPageModel::SongsPageModel(Clock &clock, Defaults &defaults, SongsModel &son
     m_songSort = songSortFromStoredText(m_defaults.stringValue(QStringLiteral("songSort")));
     m_autoColours = loadStateFile<AutoColourFile>(QStringLiteral("autocolours.json")).value_or(AutoColourFile{});
     m_songStyles = loadStateFile<SongStyles>(QStringLiteral("songstyle.json")).value_or(SongStyles{});
-    relayChangedSignals(this, this, "changed()");
 }
 
 SongsPageModel::~SongsPageModel() = default;

@@ -113,6 +113,7 @@ public:
     ~SongsPageModel() override;
 
     // Any observed field of the area changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     VELLORY_OBSERVED_CUSTOM(SongSort, songSort, setSongSort, SongSort::recent)

@@ -11,7 +11,6 @@
 #include "model/navigation/navigation_model.h"
 #include "model/playing/playing_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
-#include "platform/change_relay.h"
 #include "songs/songs_model.h"
 
 #include <algorithm>
@@ -24,7 +23,6 @@ WindowsModel::WindowsModel(Clock &clock, Defaults &defaults, SongsModel &songs, 
       m_links(links),
       m_dropOverlay(this), m_outsideDrop(m_dropOverlay, this), m_dragShelf(clock, this)
 {
-    relayChangedSignals(this, this, "changed()");
 }
 
 bool WindowsModel::sheetShowing(AppSheet sheet) const

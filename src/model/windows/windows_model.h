@@ -80,6 +80,7 @@ public:
                  WindowsLinks &links, QObject *parent = nullptr);
 
     // Any observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     // The tab a song made by New song was made from; the song's page goes back there.
