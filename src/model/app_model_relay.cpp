@@ -44,10 +44,9 @@ void AppModel::relayChanges()
     // The new-memos sheet counts in sheetUp(); the waiting arrivals and automatic placements show
     // in views that re-read on changed().
     relayChangedSignals(d->m_arrivals.get(), this, relay);
-    // The hear bar, the song page and the playback keys re-read the hearing session on changed().
+    // The hear bar, the song page and the playback keys re-read the hearing session on changed(),
+    // and the playback bar shows the new memo played last as new.
     connect(d->m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
-    // The playback bar shows the new memo played last as new.
-    relayChangedSignals(d->m_playing.get(), this, relay);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
     relayChangedSignals(d->m_songsPage.get(), this, relay);
     // The detail panels re-read memo and song notes on changed().

@@ -97,7 +97,11 @@ QList<Memo> ListeningModel::heavyListenOrder(const QList<Memo> &memos) const
     return ordered;
 }
 
-void ListeningModel::listenerQuickFinished() { checkConnectionsThenReady(); }
+void ListeningModel::listenerQuickFinished()
+{
+    Q_EMIT changed();
+    checkConnectionsThenReady();
+}
 
 QCoro::Task<void> ListeningModel::checkConnectionsStep()
 {
@@ -124,12 +128,14 @@ void ListeningModel::refreshJunkReasons()
 
 void ListeningModel::listenerHeavyProgressed()
 {
+    Q_EMIT changed();
     refreshJunkReasons();
     checkConnectionsStep();
 }
 
 void ListeningModel::listenerFinished()
 {
+    Q_EMIT changed();
     refreshJunkReasons();
     m_links.nameWaitingMemos(); // new memos waiting for a name get their tidy names
     if (m_services.nameWaitingMemos)

@@ -90,6 +90,10 @@ public:
                    ListeningLinks &links, QObject *parent = nullptr);
     ~ListeningModel() override;
 
+    // What listening found may read differently: the Listener ended its quick pass, moved on
+    // in its heavy pass or finished.
+    Q_SIGNAL void changed();
+
     void wireListener();
     void startListening();
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const;

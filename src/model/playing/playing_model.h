@@ -2,7 +2,7 @@
 // Playing and sharing: memos played and jumped through, the one song exporter and the export
 // asked for, the copies made for sharing, and a song's memos played as one run of its parts (the one hearing session over
 // the demo player, the takes each part could be heard by and the steps chosen from them).
-// Main thread only; changed() tells every change of the session.
+// Main thread only; changed() tells every change of the session and of the fields.
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
 #include "platform/observable.h"
@@ -78,7 +78,8 @@ public:
                  QObject *parent = nullptr);
     ~PlayingModel() override;
 
-    // The hearing session changed.
+    // The hearing session or an observed field below changed.
+    VELLORY_TELLS_CHANGED
     Q_SIGNAL void changed();
 
     // The new memo played last, shown as new until another memo plays.

@@ -24,6 +24,7 @@ RelationsModel::~RelationsModel() = default;
 void RelationsModel::setConnectionsFile(const ConnectionsFile &file)
 {
     m_connectionsFile = file;
+    Q_EMIT changed();
     Q_EMIT connectionsFileChanged();
     ++m_connectionsRevision;
 }

@@ -69,6 +69,9 @@ public:
     RelationsModel(SongsModel &songs, RelationsLinks &links, QObject *parent = nullptr);
     ~RelationsModel() override;
 
+    // Any observed field below or the kept connections changed.
+    VELLORY_TELLS_CHANGED
+    Q_SIGNAL void changed();
     VELLORY_OBSERVED(bool, connectionsReady, setConnectionsReady, false)
     // The memo whose "What fits this?" list is open; at most one in the whole app.
     VELLORY_OBSERVED(std::optional<QString>, whatFitsFor, setWhatFitsFor)

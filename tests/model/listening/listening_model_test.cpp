@@ -7,6 +7,8 @@
 #include "support/fake_listening_links.h"
 #include "support/memos.h"
 
+#include <QSignalSpy>
+
 namespace vellory::testing {
 namespace {
 
@@ -129,7 +131,9 @@ TEST_F(ListeningAlone, TwoFinishesOverlapEachWithItsOwnHold)
 TEST_F(ListeningAlone, TheQuickPassAndHeavyProgressCheckConnections)
 {
     area.wireListener();
+    QSignalSpy told(&area, &ListeningModel::changed);
     area.onHeavyProgress();
+    EXPECT_EQ(told.count(), 1) << "what listening found may read differently";
     EXPECT_EQ(links.orders, (QStringList{"junk", "check"}));
     clock.advance(100);
     EXPECT_EQ(links.ready, std::nullopt) << "heavy progress leaves readiness to the finish";
@@ -141,6 +145,7 @@ TEST_F(ListeningAlone, TheQuickPassAndHeavyProgressCheckConnections)
     EXPECT_EQ(links.orders, (QStringList{"check", "ready"}));
     EXPECT_EQ(links.ready, std::optional<bool>(true));
     EXPECT_EQ(area.finishingHolds(), 0);
+    EXPECT_EQ(told.count(), 2);
 }
 
 TEST_F(ListeningAlone, StartingNeedsTheRecordingsFolder)

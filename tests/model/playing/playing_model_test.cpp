@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -229,12 +230,14 @@ TEST_F(PlayingAlone, TheNewMemoPlayedLastStaysMarkedUntilAnotherPlays)
     const Memo verse = songs.memos().value(QStringLiteral("v"));
     const Memo chorus = songs.memos().value(QStringLiteral("c"));
     links.unseen = {QStringLiteral("v")};
+    QSignalSpy told(&area, &PlayingModel::changed);
     area.play(verse);
     EXPECT_EQ(area.newlyPlayed(), std::optional<QString>(QStringLiteral("v")));
     area.play(verse);
     EXPECT_EQ(area.newlyPlayed(), std::optional<QString>(QStringLiteral("v"))) << "seen now, still the one just played";
     area.play(chorus);
     EXPECT_EQ(area.newlyPlayed(), std::nullopt);
+    EXPECT_EQ(told.count(), 2) << "the area tells each real change of the mark";
 }
 
 // The export asked for opens the sheet only where it can: the songs screen with memos on it.

@@ -218,10 +218,15 @@ TEST_F(RelationsAlone, TheKeptConnectionsAreReadAtStartAndEveryStoreTellsAndCoun
     EXPECT_TRUE(area.connectionsFile().connections.isEmpty()) << "made before the file was there";
 
     QSignalSpy told(&fresh, &RelationsModel::connectionsFileChanged);
+    QSignalSpy areaTold(&fresh, &RelationsModel::changed);
     const int revision = fresh.connectionsRevision();
     fresh.setConnectionsFile(fresh.connectionsFile());
     fresh.setConnectionsFile(fresh.connectionsFile());
     EXPECT_EQ(told.count(), 2) << "an equal file tells too";
+    EXPECT_EQ(areaTold.count(), 2) << "and so does the area";
+    fresh.setConnectionsReady(true);
+    fresh.setConnectionsReady(true);
+    EXPECT_EQ(areaTold.count(), 3) << "a field tells the area only when it really changed";
     EXPECT_EQ(fresh.connectionsRevision(), revision + 2);
 }
 
