@@ -133,7 +133,7 @@ protected:
     QObject renders;
     std::unique_ptr<DemoPlayer> firstDemo = demoPlayer();
     std::unique_ptr<DemoPlayer> secondDemo = demoPlayer();
-    PlayingModel area{defaults, songs, {}, links};
+    PlayingModel area{clock, defaults, songs, {}, links};
 };
 
 TEST_F(PlayingAlone, TakesComeFromChaptersTitlesAndSnippetsTheLinksGive)
@@ -188,6 +188,8 @@ TEST_F(PlayingAlone, ARunStartsOnTheLinksPlayerAndOrdersTheRootOnce)
     EXPECT_EQ(links.touched, QList<QUuid>{porch});
     ASSERT_TRUE(test::eventually([&] { return area.isHearing(); }));
     EXPECT_EQ(session->songID(), porch);
+    ASSERT_TRUE(session->demo());
+    EXPECT_EQ(session->demo()->made, clock.now()) << "the run's demo is dated by the area's clock";
     area.hearAsSong(porch);
     EXPECT_EQ(links.memoScreenCloses, 1) << "the same song again pauses or resumes: no new run";
     EXPECT_EQ(links.touched.size(), 1);
