@@ -18,6 +18,7 @@
 #include "study/marks_file.h"
 #include "support/eventually.h"
 #include "support/fake_player.h"
+#include "support/fake_playing_links.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -27,53 +28,6 @@
 
 namespace vellory::testing {
 namespace {
-
-// The rest of the app as the area sees it, with what the area asked of it.
-struct FakePlayingLinks final : PlayingLinks
-{
-    test::FakePlayer inMemory;
-    PlayerSeam *current = &inMemory;
-    std::optional<QString> recordings;
-    QSet<QString> starred;
-    QMap<QString, QString> picks;
-    QHash<QString, QList<Chapter>> marks;
-    QHash<QString, QStringList> titleParts;
-    QList<Snippet> snippets;
-
-    bool songsScreenWithMemos = true;
-
-    QStringList overviewsAsked;
-    int memoScreenCloses = 0;
-    QList<QUuid> touched;
-    QStringList playsLogged;
-    QStringList seen;
-    QSet<QString> unseen; // the new memos not yet seen
-
-    PlayerSeam &player() override { return *current; }
-    DemoPlayer *demo = nullptr;
-    DemoPlayer *demoPlayer() override { return demo; }
-    std::optional<QString> folder() const override { return recordings; }
-    QSet<QString> starredMemoIDs() override { return starred; }
-    QMap<QString, QString> bestTakePicks(const QUuid &) override { return picks; }
-    QList<Chapter> chapters(const Memo &memo) const override { return marks.value(memo.id); }
-    QStringList parts(const Memo &memo) const override { return titleParts.value(memo.id); }
-    std::optional<std::vector<float>> overview(const QString &memoID) override
-    {
-        overviewsAsked << memoID;
-        return std::nullopt;
-    }
-    QList<Snippet> snippetsForSong(const QUuid &) override { return snippets; }
-    void closeMemoScreen() override { ++memoScreenCloses; }
-    void touchPickUp(const QUuid &songID) override { touched << songID; }
-    void logSongPlay(const Memo &memo) override { playsLogged << memo.id; }
-    bool markSeenIfNew(const QString &memoID) override
-    {
-        seen << memoID;
-        return unseen.remove(memoID);
-    }
-    bool exportPossible() const override { return songsScreenWithMemos; }
-    bool closePanelIfNarrow(std::function<void()>) override { return false; }
-};
 
 Snippet partSnippet(const QString &memoID, double start, double end, const QString &part, bool byBuilder = false)
 {
@@ -126,7 +80,7 @@ protected:
 
     const QUuid porch = QUuid::createUuid();
     QTemporaryDir folder;
-    FakePlayingLinks links;
+    test::FakePlayingLinks links;
     // The players outlive the area: its session plays on them.
     std::unique_ptr<OwnedPlayer> first = realPlayer();
     std::unique_ptr<OwnedPlayer> second = realPlayer();
