@@ -1,5 +1,6 @@
 // Loading and saving a large marks file: 5,000 memos with 10 marks each (4 time notes,
 // 4 snippets, 2 chapters), on one core. Targets: load ≤ 100 ms, save ≤ 100 ms.
+#include "platform/clock.h"
 #include "store/state_file.h"
 #include "study/memo_marks.h"
 
@@ -42,12 +43,13 @@ const QString kName = QStringLiteral("memomarks-bench.json");
 
 void BM_MarksLoad(benchmark::State &state)
 {
+    SystemClock clock;
     {
-        MemoMarks writer(kName);
+        MemoMarks writer(clock, kName);
         writer.save(bigFile());
     }
     for (auto _ : state) {
-        MemoMarks marks(kName);
+        MemoMarks marks(clock, kName);
         benchmark::DoNotOptimize(marks.file().snippets.size());
     }
     state.counters["bytes"] = double(QFileInfo(stateFileLocation(kName)).size());
@@ -56,7 +58,8 @@ BENCHMARK(BM_MarksLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_MarksSave(benchmark::State &state)
 {
-    MemoMarks marks(kName);
+    SystemClock clock;
+    MemoMarks marks(clock, kName);
     MarksFile file = bigFile();
     int n = 0;
     for (auto _ : state) {

@@ -783,7 +783,8 @@ void AppModel::makeAreas()
     d->m_notesLinks = std::make_unique<AppNotesLinks>(*this);
     d->m_notes = std::make_unique<NotesModel>(d->m_clock, *d->m_songs, *d->m_notesLinks);
     d->m_playingLinks = std::make_unique<AppPlayingLinks>(*this);
-    d->m_playing = std::make_unique<PlayingModel>(d->m_defaults, *d->m_songs, d->m_services.convertToM4A, *d->m_playingLinks);
+    d->m_playing = std::make_unique<PlayingModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_services.convertToM4A,
+                                                  *d->m_playingLinks);
     d->m_recentlyDeletedLinks = std::make_unique<AppRecentlyDeletedLinks>(*this);
     d->m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_playing->songExporter(),
                                                                *d->m_recentlyDeletedLinks);

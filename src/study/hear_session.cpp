@@ -54,7 +54,8 @@ Demo HearSession::demoOf(const QUuid &songID, const QString &songName, const std
     return demo;
 }
 
-HearSession::HearSession(DemoPlayer &player, QObject *parent) : QObject(parent), m_player(player)
+HearSession::HearSession(DemoPlayer &player, Clock &clock, QObject *parent)
+    : QObject(parent), m_player(player), m_clock(clock)
 {
     // Another demo taking the player, a stop, the end of the run or a pause: the bar and the
     // button read it again.
@@ -104,7 +105,7 @@ void HearSession::hear(const QUuid &songID, const QString &songName, const std::
             if (alive.expired() || number != m_request)
                 return;
             m_building = false;
-            Demo demo = demoOf(songID, songName, trimmed, Clock::shared().now());
+            Demo demo = demoOf(songID, songName, trimmed, m_clock.now());
             m_songID = songID;
             m_steps = trimmed;
             m_demo = demo;

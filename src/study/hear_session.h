@@ -17,6 +17,7 @@
 
 namespace vellory {
 
+class Clock;
 class DemoPlayer;
 
 class HearSession : public QObject
@@ -26,7 +27,8 @@ public:
     // The memo of a step, or nothing when it is no longer in the library.
     using MemoLookup = std::function<std::optional<Memo>(const QString &memoID)>;
 
-    explicit HearSession(DemoPlayer &player, QObject *parent = nullptr);
+    // The run's demo is dated by `clock`.
+    HearSession(DemoPlayer &player, Clock &clock, QObject *parent = nullptr);
     ~HearSession() override;
 
     // Observed (changed()).
@@ -72,6 +74,7 @@ signals:
 
 private:
     DemoPlayer &m_player;
+    Clock &m_clock;
     std::optional<QUuid> m_songID;
     std::vector<HearAsSong::Step> m_steps;
     std::optional<Demo> m_demo;

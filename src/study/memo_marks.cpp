@@ -40,10 +40,10 @@ std::optional<QByteArray> readBytes(const QString &location)
 
 // A copy of the file beside it, the file itself left in place, so a failed rewrite never
 // leaves the marks without their file.
-void copyAside(const QString &location, const QString &why)
+void copyAside(const QString &location, const QString &why, const Clock &clock)
 {
     const QFileInfo info(location);
-    const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
+    const QString asideName = setAsideName(info.fileName(), clock.now());
     QFile::copy(location, info.dir().filePath(asideName));
     appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", info.fileName(), asideName, why);
 }
@@ -128,7 +128,7 @@ void restoreEntries(QMap<QString, V> &current, const QMap<QString, V> &before, c
 
 } // namespace
 
-MemoMarks::MemoMarks(QString fileName, QObject *parent) : QObject(parent), m_fileName(std::move(fileName))
+MemoMarks::MemoMarks(Clock &clock, QString fileName, QObject *parent) : QObject(parent), m_fileName(std::move(fileName))
 {
     const QString location = stateFileLocation(m_fileName);
     const std::optional<QByteArray> bytes = readBytes(location);
@@ -143,7 +143,7 @@ MemoMarks::MemoMarks(QString fileName, QObject *parent) : QObject(parent), m_fil
     if (!decoded->dropped.isEmpty()) {
         // The original stays beside it once; the cleaned file takes its place so the next
         // launch reads the kept marks without setting anything aside again.
-        copyAside(location, droppedText(decoded->dropped));
+        copyAside(location, droppedText(decoded->dropped), clock);
         write();
     }
 }

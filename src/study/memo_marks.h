@@ -16,6 +16,7 @@
 
 namespace vellory {
 
+class Clock;
 class SongsModel;
 
 class MemoMarks : public QObject
@@ -29,8 +30,8 @@ public:
     // Reads `fileName` in the data folder: nothing there gives the empty file (nothing
     // logged); bytes that are not JSON are set aside with a log line and give the empty
     // file; records that do not decode are left out, the original set aside once and the
-    // cleaned file written in its place.
-    explicit MemoMarks(QString fileName = QString::fromLatin1(kFileName), QObject *parent = nullptr);
+    // cleaned file written in its place, the set-aside copy named by `clock`'s time.
+    explicit MemoMarks(Clock &clock, QString fileName = QString::fromLatin1(kFileName), QObject *parent = nullptr);
 
     const MarksFile &file() const { return m_file; }
     qint64 revision() const { return m_revision; }

@@ -22,7 +22,7 @@ protected:
         takeIn({memo(QStringLiteral("ten"), QStringLiteral("Velvet Sky verse"), 0, 10.0),
                 memo(QStringLiteral("other"), QStringLiteral("Velvet Sky chorus"), 1, 60.0)},
                sort({song(QStringLiteral("Velvet Sky"), {QStringLiteral("ten"), QStringLiteral("other")})}));
-        marks = std::make_unique<MemoMarks>();
+        marks = std::make_unique<MemoMarks>(clock);
         MarksFile file;
         file.demos = {Demo{uuid(1), songID(QStringLiteral("Velvet Sky")).toString(QUuid::WithoutBraces).toUpper(),
                            QStringLiteral("Demo 1"),

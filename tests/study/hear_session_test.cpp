@@ -44,7 +44,7 @@ protected:
             DemoAudio::renderInBackground(pieces, &context, std::move(done));
         };
         player->unloadMemoPlayer = [this] { ++unloads; };
-        session = std::make_unique<HearSession>(*player);
+        session = std::make_unique<HearSession>(*player, clock);
         // The verse: half a second of quiet, a second of 440 Hz, half a second of quiet.
         std::vector<float> verse(size_t(kHearRate / 2), 0.0f);
         const auto tone = fixtures::sineSamples(440, 1.0, kHearRate);
@@ -128,6 +128,7 @@ protected:
 
 TEST_F(HearSessionTest, TheTrimmedPartsPlayAsOneRenderedDemoWithItsJoins)
 {
+    const QDateTime heardAt = clock.now();
     hear(song, verseThenChorus);
     EXPECT_TRUE(session->isHearing());
     EXPECT_EQ(session->songID(), song);
@@ -141,6 +142,7 @@ TEST_F(HearSessionTest, TheTrimmedPartsPlayAsOneRenderedDemoWithItsJoins)
     const Demo &demo = *session->demo();
     EXPECT_EQ(demo.id, HearAsSong::kDemoID);
     EXPECT_EQ(demo.songID, song.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(demo.made, heardAt) << "dated by the session's clock";
     ASSERT_EQ(demo.blocks.size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(demo.blocks[i].memoID, session->steps()[size_t(i)].memoID);

@@ -77,12 +77,12 @@ TEST_F(MemoMarksTest, SavedFileReloadsEqualAndRewritesByteForByte)
 {
     const MarksFile full = fullFile();
     {
-        MemoMarks marks;
+        MemoMarks marks(clock);
         marks.save(full);
     }
     const QByteArray written = readData(kFile);
     ASSERT_FALSE(written.isEmpty());
-    MemoMarks again;
+    MemoMarks again(clock);
     EXPECT_EQ(again.file(), full);
     EXPECT_EQ(again.revision(), 0);
     EXPECT_EQ(*encodeMarksFile(again.file()), written);
@@ -137,7 +137,7 @@ TEST(MarksText, IsTheSameBytesAsTheGenericDocument)
 
 TEST_F(MemoMarksTest, OnlyASaveThatChangesTheFileWritesAndRaisesTheRevision)
 {
-    MemoMarks marks;
+    MemoMarks marks(clock);
     QSignalSpy files(&marks, &MemoMarks::fileChanged);
     QSignalSpy revisions(&marks, &MemoMarks::revisionChanged);
     marks.save(MarksFile{});
@@ -159,7 +159,7 @@ TEST_F(MemoMarksTest, OnlyASaveThatChangesTheFileWritesAndRaisesTheRevision)
 TEST_F(MemoMarksTest, EditPushesOneUndoStepAndNoneWhenNothingChanged)
 {
     SongsModel &songs = takeIn({memo(QStringLiteral("m1"), QStringLiteral("One"))});
-    MemoMarks marks;
+    MemoMarks marks(clock);
     EXPECT_FALSE(marks.edit([](MarksFile &) {}, songs));
     EXPECT_FALSE(songs.canUndo());
 
@@ -207,7 +207,7 @@ TEST_F(MemoMarksTest, UndoPutsBackOnlyWhatItsEditChanged)
          [](MarksFile &f) { f.snippets[0].name = QStringLiteral("Typed again"); }, [](MarksFile &) {}},
     };
     for (const Case &c : cases) {
-        MemoMarks marks(QStringLiteral("undo-case.json"));
+        MemoMarks marks(clock, QStringLiteral("undo-case.json"));
         marks.save(fullFile());
         const std::optional<QUuid> token = marks.edit(c.edit, songs);
         ASSERT_TRUE(token) << c.name;
@@ -317,7 +317,7 @@ TEST_F(MemoMarksTest, BadRecordsAreLeftOutAndTheRestKept)
         writeData(kFile, c.json);
         log.clear();
         {
-            MemoMarks marks;
+            MemoMarks marks(clock);
             EXPECT_EQ(marks.file(), c.expected);
         }
         ASSERT_EQ(setAside().size(), 1) << "the original is kept beside";
@@ -325,16 +325,25 @@ TEST_F(MemoMarksTest, BadRecordsAreLeftOutAndTheRestKept)
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_EQ(original.readAll(), c.json);
         EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("Could not read memomarks.json")));
-        MemoMarks again;
+        MemoMarks again(clock);
         EXPECT_EQ(again.file(), c.expected);
         EXPECT_EQ(setAside().size(), 1) << "set aside once, not at every launch";
     }
 }
 
+TEST_F(MemoMarksTest, ACopySetAsideIsNamedByTheStoresOwnClock)
+{
+    // Not the fixture's process clock: the one the store was handed.
+    ManualClock own(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC));
+    writeData(kFile, R"({"notes":{"m1":[{"id":"00000000-0000-4000-8000-000000000002","start":1,"text":7}]}})");
+    MemoMarks marks(own);
+    EXPECT_EQ(setAside(), QStringList{"memomarks.json.unreadable-2026-01-02T030405Z"});
+}
+
 TEST_F(MemoMarksTest, AFileThatIsNotJsonIsSetAsideAndTheNextSaveStartsAfresh)
 {
     writeData(kFile, "{\"notes\": [oops");
-    MemoMarks marks;
+    MemoMarks marks(clock);
     EXPECT_EQ(marks.file(), MarksFile{});
     EXPECT_FALSE(dataExists(kFile));
     ASSERT_EQ(setAside().size(), 1);
@@ -358,7 +367,7 @@ TEST_F(MemoMarksTest, VersionAndUnknownKeysAreWrittenBackAsTheyCame)
     };
     for (const Case &c : cases) {
         writeData(kFile, c.json);
-        MemoMarks marks;
+        MemoMarks marks(clock);
         EXPECT_EQ(marks.file().version, c.version) << c.name;
         MarksFile changed = marks.file();
         changed.notes[QStringLiteral("m1")] = {note(1, 2)};
@@ -395,7 +404,7 @@ TEST_F(MemoMarksTest, LookupsSortAndFilter)
                   snippet(5, QStringLiteral("mine"), 40, 45, 4), snippet(6, QStringLiteral("mine"), 3, 4, 5),
                   snippet(7, QStringLiteral("nobody"), 1, 2, 0)};
     f.order[songText] = {uuid(5), uuid(99), uuid(2), uuid(5)};
-    MemoMarks marks;
+    MemoMarks marks(clock);
     marks.save(f);
 
     QList<QUuid> ids;
@@ -426,7 +435,7 @@ TEST_F(MemoMarksTest, AHugeNoteLoadsWithoutLosingTheOtherMarks)
     MarksFile f = fullFile();
     f.notes[QStringLiteral("big")] = {note(50, 1, QString(50 * 1024 * 1024, QLatin1Char('n')))};
     writeData(kFile, *encodeMarksFile(f));
-    MemoMarks marks;
+    MemoMarks marks(clock);
     EXPECT_EQ(marks.file().snippets, f.snippets);
     EXPECT_EQ(marks.file().notes.value(QStringLiteral("big")).first().text.size(), 50 * 1024 * 1024);
 }

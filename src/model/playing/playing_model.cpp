@@ -5,10 +5,10 @@
 
 namespace vellory {
 
-PlayingModel::PlayingModel(Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
-                           QObject *parent)
-    : QObject(parent), m_defaults(defaults), m_songs(songs), m_convertToM4A(std::move(convertToM4A)), m_links(links),
-      m_exporter(new Exporter(this))
+PlayingModel::PlayingModel(Clock &clock, Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A,
+                           PlayingLinks &links, QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_convertToM4A(std::move(convertToM4A)),
+      m_links(links), m_exporter(new Exporter(this))
 {
 }
 

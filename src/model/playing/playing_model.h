@@ -24,6 +24,7 @@
 
 namespace vellory {
 
+class Clock;
 class Defaults;
 class DemoPlayer;
 class Exporter;
@@ -74,7 +75,7 @@ class PlayingModel : public QObject
 public:
     // Makes the song exporter. Every argument must outlive the model.
     using ConvertToM4A = std::function<bool(const QString &from, const QString &to, const QDateTime &date)>;
-    PlayingModel(Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
+    PlayingModel(Clock &clock, Defaults &defaults, SongsModel &songs, ConvertToM4A convertToM4A, PlayingLinks &links,
                  QObject *parent = nullptr);
     ~PlayingModel() override;
 
@@ -116,6 +117,7 @@ public:
     HearAsSong::TakesByPart hearAsSongTakes(const QUuid &songID);
 
 private:
+    Clock &m_clock;
     Defaults &m_defaults;
     SongsModel &m_songs;
     ConvertToM4A m_convertToM4A;

@@ -19,7 +19,7 @@ HearSession *PlayingModel::hearSession()
         return nullptr;
     if (!m_hear || m_hearPlayer != player) {
         m_hearPlayer = player;
-        m_hear = std::make_shared<HearSession>(*player);
+        m_hear = std::make_shared<HearSession>(*player, m_clock);
         connect(m_hear.get(), &HearSession::changed, this, &PlayingModel::changed);
     }
     return m_hear.get();

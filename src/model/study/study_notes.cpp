@@ -14,7 +14,7 @@
 namespace vellory {
 
 StudyActions::StudyActions(AppModel &app, Clock &clock, Defaults &defaults, const QString &marksFile, QObject *parent)
-    : QObject(parent), m_app(app), m_marks(marksFile), m_hints(clock, defaults), m_study(&m_hints),
+    : QObject(parent), m_app(app), m_marks(clock, marksFile), m_hints(clock, defaults), m_study(&m_hints),
       m_chapterSetting(defaults)
 {
 }

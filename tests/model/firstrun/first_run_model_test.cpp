@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/fake_first_run_links.h"
 #include "support/fake_first_run_windows.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -25,66 +26,6 @@
 namespace vellory::testing {
 namespace {
 
-struct QuietListener final : test::FakeListener
-{
-    bool idle = true;
-    bool isIdle() const override { return idle; }
-};
-
-// The rest of the app as the first run sees it, with what it was asked to do.
-struct FakeFirstRunLinks final : FirstRunLinks
-{
-    QuietListener heard;
-    test::FakePlayer playing;
-    Screen shown = Screen::starting;
-    bool sortWaiting = true;
-    std::optional<QString> batchToast;
-
-    bool homeShown = false;
-    int whatHappened = 0;
-    QStringList toasts;
-    int pickToFinishOwed = 0;
-    QList<CornerCard> cards;
-    int generations = 0;
-    int stylesForgotten = 0;
-    int sortedForgotten = 0;
-    int startsOver = 0;
-
-    ListenerSeam &listener() override { return heard; }
-    PlayerSeam &player() override { return playing; }
-    Screen screen() const override { return shown; }
-    void setScreen(Screen screen) override { shown = screen; }
-    void setSortWaiting(bool waiting) override { sortWaiting = waiting; }
-    void showHomeTab() override { homeShown = true; }
-    void showWhatHappened() override { ++whatHappened; }
-    bool isLoadingSongs() const override { return false; }
-    int finishingHolds() const override { return 0; }
-    std::optional<QString> takePendingBatchToast() override { return std::exchange(batchToast, std::nullopt); }
-    void showToast(const QString &text, double) override { toasts << text; }
-    void owePickToFinish() override { ++pickToFinishOwed; }
-    void showCornerCard(const CornerCard &card) override { cards << card; }
-    std::optional<AnalysisResult> analysis(const Memo &) override { return std::nullopt; }
-    QStringList labels(const Memo &) const override { return {}; }
-    QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return memos; }
-    SongColour songColour(const QUuid &) override { return SongColour{}; }
-    int bestTakePicksOfSong(const QUuid &) override { return 0; }
-    void raiseBuildGeneration() override { ++generations; }
-    void forgetStylesAndChapters() override { ++stylesForgotten; }
-    void forgetSortedState() override { ++sortedForgotten; }
-    QCoro::Task<void> startOver() override
-    {
-        ++startsOver;
-        co_return;
-    }
-    void clearForBuildingScreen() override {}
-    ImportModel &importModel() override { std::abort(); }
-    void watchSources() override {}
-    void forgetArrivals(const QSet<QString> &) override {}
-    QCoro::Task<QStringList> refreshLibrary() override { co_return QStringList(); }
-    void startListening() override {}
-    void refreshJunkReasons() override {}
-};
-
 class FirstRunAlone : public AreaAloneTest
 {
 protected:
@@ -99,7 +40,7 @@ protected:
     }
     QString stage() const { return defaults.stringValue(firstRunKeys::kStage); }
 
-    FakeFirstRunLinks links;
+    test::FakeFirstRunLinks links;
     std::unique_ptr<FirstRunModel> area;
 };
 

@@ -7,6 +7,7 @@
 #include "model/area_alone_fixture.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/fake_import_links.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -18,62 +19,7 @@
 namespace vellory::testing {
 namespace {
 
-struct RefreshOrder
-{
-    bool waitForIdle;
-    bool dropped;
-    bool imported;
-    bool operator==(const RefreshOrder &) const = default;
-};
-
-// The rest of the app as the import area sees it, with what the area asked of it.
-struct FakeImportLinks final : ImportLinks
-{
-    std::optional<QList<Memo>> importRun;
-    std::optional<QList<WatchedSource>> sources;
-    bool libraryFolder = true;
-    bool songsScreen = true;
-    ImportSkips skips;
-
-    QList<RefreshOrder> refreshes;
-    int openedImportedOnly = 0;
-    int sourceWatches = 0;
-    QStringList toasts;
-    QStringList actionToasts;
-    QSet<QString> autoNames;
-    QStringList forgotten;
-
-    std::optional<QList<Memo>> importRunSeam(const QList<Memo> &, const QSet<QString> &) override { return importRun; }
-    std::optional<QList<WatchedSource>> sourcesSeam() override { return sources; }
-    QString memoNotes(const QString &) const override { return {}; }
-    void setMemoNotes(const QString &, const QString &) override {}
-    BestTakeStars bestTakeStars() override { return {}; }
-    void setBestTakeStars(const BestTakeStars &) override {}
-    ImportSkips importSkips() const override { return skips; }
-    void setImportSkips(const ImportSkips &value) override { skips = value; }
-    void showToast(const QString &text, double) override { toasts.append(text); }
-    void showActionToast(const QString &text, const QUuid &) override { actionToasts.append(text); }
-    int connectionsRound() const override { return 0; }
-    bool listenerIdle() const override { return true; }
-    QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported) override
-    {
-        refreshes.append({waitForIdle, dropped, imported});
-        co_return QStringList{};
-    }
-    QList<Connection> shownConnections() override { return {}; }
-    void refreshStrays() override {}
-    void addPendingAutoNames(const QSet<QString> &memoIDs) override { autoNames |= memoIDs; }
-    void forgetGoodBits(const QStringList &memoIDs) override { forgotten += memoIDs; }
-    void refreshJunkReasons() override {}
-    void watchSources() override { ++sourceWatches; }
-    bool hasLibraryFolder() const override { return libraryFolder; }
-    QCoro::Task<void> openImportedOnly() override
-    {
-        ++openedImportedOnly;
-        co_return;
-    }
-    bool onSongsScreen() const override { return songsScreen; }
-};
+using RefreshOrder = test::FakeImportLinks::RefreshOrder;
 
 QUuid importSongID(const QString &name)
 {
@@ -107,7 +53,7 @@ protected:
         return source;
     }
 
-    FakeImportLinks links;
+    test::FakeImportLinks links;
     std::unique_ptr<ImportModel> area;
 };
 

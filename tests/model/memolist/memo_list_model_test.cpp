@@ -3,6 +3,7 @@
 #include "model/memolist/memo_list_model.h"
 
 #include "model/area_alone_fixture.h"
+#include "support/fake_memo_list_links.h"
 
 #include <QSignalSpy>
 
@@ -17,37 +18,6 @@ Memo listedMemo(const QString &id, const QString &title, double seconds)
     memo.duration = seconds;
     return memo;
 }
-
-// The rest of the app as the area sees it, with what the area asked of it.
-struct FakeMemoListLinks final : MemoListLinks
-{
-    std::optional<QList<Memo>> styled;
-    QList<Memo> library;
-    QHash<QString, QStringList> memoLabels;
-    QHash<QString, QStringList> memoParts;
-    QHash<QString, AnalysisResult> analyses;
-
-    QStringList searchesAsked;
-
-    std::optional<QList<Memo>> styleAnswer(const QString &) override { return styled; }
-    QList<Memo> matchingSearch(const QString &text) override
-    {
-        searchesAsked << text;
-        QList<Memo> kept;
-        for (const Memo &memo : library)
-            if (memo.title.toLower().contains(text))
-                kept << memo;
-        return kept;
-    }
-    QStringList labels(const Memo &memo) const override { return memoLabels.value(memo.id); }
-    QStringList parts(const Memo &memo) const override { return memoParts.value(memo.id); }
-    std::optional<AnalysisResult> analysis(const Memo &memo) override
-    {
-        if (!analyses.contains(memo.id))
-            return std::nullopt;
-        return analyses.value(memo.id);
-    }
-};
 
 QStringList listedIDs(const QList<Memo> &memos)
 {
@@ -71,7 +41,7 @@ protected:
         fast.bpm = 140;
         links.analyses = {{"a", fast}, {"c", slow}};
     }
-    FakeMemoListLinks links;
+    test::FakeMemoListLinks links;
 };
 
 TEST_F(MemoListModelTest, TheSearchTheChipsAndTheOrderShapeTheList)

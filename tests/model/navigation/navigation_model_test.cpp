@@ -4,6 +4,7 @@
 
 #include "model/area_alone_fixture.h"
 #include "platform/clock.h"
+#include "support/fake_navigation_links.h"
 
 #include <QList>
 #include <QSignalSpy>
@@ -12,37 +13,6 @@
 
 namespace vellory::testing {
 namespace {
-
-// The rest of the app as the area sees it, with what the area asked of it.
-struct FakeNavigationLinks final : NavigationLinks
-{
-    bool panel = false;
-    AppTab tab = AppTab::home;
-    bool memoScreen = false;
-
-    int panelsClosed = 0;
-    QList<AppTab> tabsSet;
-    int memoScreensTakenDown = 0;
-
-    bool panelOpen() const override { return panel; }
-    void closePanel() override
-    {
-        ++panelsClosed;
-        panel = false;
-    }
-    PageKey currentPage() const override { return tab == AppTab::home ? PageKey::home() : PageKey::all(); }
-    void setTab(AppTab to) override
-    {
-        tabsSet << to;
-        tab = to;
-    }
-    bool memoScreenUp() const override { return memoScreen; }
-    void takeDownMemoScreen() override
-    {
-        ++memoScreensTakenDown;
-        memoScreen = false;
-    }
-};
 
 class NavigationAlone : public AreaAloneTest
 {
@@ -53,7 +23,7 @@ protected:
         return *area;
     }
 
-    FakeNavigationLinks links;
+    test::FakeNavigationLinks links;
     std::unique_ptr<NavigationModel> area;
 };
 

@@ -18,6 +18,7 @@
 #include "study/marks_file.h"
 #include "support/eventually.h"
 #include "support/fake_player.h"
+#include "support/fake_playing_links.h"
 #include "support/memos.h"
 
 #include <QDir>
@@ -28,53 +29,6 @@
 
 namespace vellory::testing {
 namespace {
-
-// The rest of the app as the area sees it, with what the area asked of it.
-struct FakePlayingLinks final : PlayingLinks
-{
-    test::FakePlayer inMemory;
-    PlayerSeam *current = &inMemory;
-    std::optional<QString> recordings;
-    QSet<QString> starred;
-    QMap<QString, QString> picks;
-    QHash<QString, QList<Chapter>> marks;
-    QHash<QString, QStringList> titleParts;
-    QList<Snippet> snippets;
-
-    bool songsScreenWithMemos = true;
-
-    QStringList overviewsAsked;
-    int memoScreenCloses = 0;
-    QList<QUuid> touched;
-    QStringList playsLogged;
-    QStringList seen;
-    QSet<QString> unseen; // the new memos not yet seen
-
-    PlayerSeam &player() override { return *current; }
-    DemoPlayer *demo = nullptr;
-    DemoPlayer *demoPlayer() override { return demo; }
-    std::optional<QString> folder() const override { return recordings; }
-    QSet<QString> starredMemoIDs() override { return starred; }
-    QMap<QString, QString> bestTakePicks(const QUuid &) override { return picks; }
-    QList<Chapter> chapters(const Memo &memo) const override { return marks.value(memo.id); }
-    QStringList parts(const Memo &memo) const override { return titleParts.value(memo.id); }
-    std::optional<std::vector<float>> overview(const QString &memoID) override
-    {
-        overviewsAsked << memoID;
-        return std::nullopt;
-    }
-    QList<Snippet> snippetsForSong(const QUuid &) override { return snippets; }
-    void closeMemoScreen() override { ++memoScreenCloses; }
-    void touchPickUp(const QUuid &songID) override { touched << songID; }
-    void logSongPlay(const Memo &memo) override { playsLogged << memo.id; }
-    bool markSeenIfNew(const QString &memoID) override
-    {
-        seen << memoID;
-        return unseen.remove(memoID);
-    }
-    bool exportPossible() const override { return songsScreenWithMemos; }
-    bool closePanelIfNarrow(std::function<void()>) override { return false; }
-};
 
 Snippet partSnippet(const QString &memoID, double start, double end, const QString &part, bool byBuilder = false)
 {
@@ -127,14 +81,14 @@ protected:
 
     const QUuid porch = QUuid::createUuid();
     QTemporaryDir folder;
-    FakePlayingLinks links;
+    test::FakePlayingLinks links;
     // The players outlive the area: its session plays on them.
     std::unique_ptr<OwnedPlayer> first = realPlayer();
     std::unique_ptr<OwnedPlayer> second = realPlayer();
     QObject renders;
     std::unique_ptr<DemoPlayer> firstDemo = demoPlayer();
     std::unique_ptr<DemoPlayer> secondDemo = demoPlayer();
-    PlayingModel area{defaults, songs, {}, links};
+    PlayingModel area{clock, defaults, songs, {}, links};
 };
 
 TEST_F(PlayingAlone, TakesComeFromChaptersTitlesAndSnippetsTheLinksGive)
@@ -189,6 +143,8 @@ TEST_F(PlayingAlone, ARunStartsOnTheLinksPlayerAndOrdersTheRootOnce)
     EXPECT_EQ(links.touched, QList<QUuid>{porch});
     ASSERT_TRUE(test::eventually([&] { return area.isHearing(); }));
     EXPECT_EQ(session->songID(), porch);
+    ASSERT_TRUE(session->demo());
+    EXPECT_EQ(session->demo()->made, clock.now()) << "the run's demo is dated by the area's clock";
     area.hearAsSong(porch);
     EXPECT_EQ(links.memoScreenCloses, 1) << "the same song again pauses or resumes: no new run";
     EXPECT_EQ(links.touched.size(), 1);

@@ -38,7 +38,7 @@ protected:
         songs = std::make_unique<SongsModel>();
         songs->takeInLibrary({memo(QStringLiteral("verse"), QStringLiteral("Velvet Sky verse"), 0, 30.0),
                               memo(QStringLiteral("chorus"), QStringLiteral("Velvet Sky chorus"), 1, 60.0)});
-        marks = std::make_unique<MemoMarks>();
+        marks = std::make_unique<MemoMarks>(clock);
         MarksFile file;
         file.demos = {Demo{pageID(1), sky().toString(QUuid::WithoutBraces).toUpper(), QStringLiteral("Demo 1"),
                            {DemoBlock{pageID(11), "verse", 0, 20, "Verse", {}},
@@ -118,6 +118,7 @@ protected:
     }
 
     std::unique_ptr<SongsModel> songs;
+    ManualClock clock;
     std::unique_ptr<MemoMarks> marks;
     std::unique_ptr<DemoEdits> edits;
     std::unique_ptr<DemoBuilderPage> page;

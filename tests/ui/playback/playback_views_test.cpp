@@ -300,7 +300,7 @@ TEST_F(PlaybackViewsTest, HearBarFollowsASessionAndDrivesIt)
         DemoAudio::renderInBackground(pieces, &renders, std::move(done));
     };
     {
-        HearSession session(player);
+        HearSession session(player, clock);
         const QUuid song = QUuid::createUuid();
         session.hear(song, "Porch Light", {{"Verse", "verse", 0, 2}, {"Chorus", "chorus", 0, 2}},
                      [&](const QString &id) -> std::optional<Memo> {
