@@ -10,6 +10,7 @@
 #include "model/songhook/song_hook_model.h"
 #include "model/eval_run_hook.h"
 #include "model/app_model_areas.h"
+#include "model/app_model_wrapped.h"
 #include "model/finish/finish_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
@@ -686,6 +687,91 @@ private:
     AppModel &m_app;
 };
 
+class AppFinishLinks final : public FinishLinks
+{
+public:
+    explicit AppFinishLinks(AppModel &app) : m_app(app) {}
+
+    const ProgressFile &progress() const override { return m_app.progress(); }
+    void setProgress(const ProgressFile &progress) override { m_app.setProgress(progress); }
+    int namingRevision() const override { return m_app.namingRevision(); }
+    void raiseNamingRevision() override { m_app.setNamingRevision(m_app.namingRevision() + 1); }
+    QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
+    const PartOverrides &partOverrides() const override { return m_app.songParts().partOverrides(); }
+    void setPartOverrides(const PartOverrides &overrides) override { m_app.songParts().setPartOverrides(overrides); }
+    std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.listening().analysis(memo); }
+    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
+    bool isDamaged(const QString &memoID) const override { return m_app.listening().isDamaged(memoID); }
+    bool hasStems(const QString &memoID) override { return m_app.listening().hasStems(memoID); }
+    const QMap<QString, QList<HeardLine>> &heardLyrics() const override { return m_app.listener().lyrics(); }
+    int lyricsRevision() const override
+    {
+        const Listener *listener = real();
+        return listener ? listener->revision(Listener::Kind::lyrics) : 0;
+    }
+    int takesResultsRevision() const override
+    {
+        const Listener *listener = real();
+        return listener ? listener->revision(Listener::Kind::takes) : 0;
+    }
+    int bestTakesRevision() const override
+    {
+        const Listener *listener = real();
+        return listener ? listener->takesRevision() : 0;
+    }
+    bool stemsAvailable() const override
+    {
+        const auto &available = m_app.services().stemsAvailable;
+        return available && available();
+    }
+    bool hasBestTakePick(const QUuid &songID) override
+    {
+        return !m_app.relations().takesModel().bestTakePicksOfSong(songID).isEmpty();
+    }
+    int bestTakePickCount() override { return m_app.relations().takesModel().bestTakePickCount(); }
+    QString guessPartFromTakes(const Memo &memo, const QUuid &songID) const override
+    {
+        return m_app.relations().takesModel().guessPartFromTakes(memo, songID);
+    }
+    const PairScores &pairScores() const override { return m_app.relations().connections().likeness(); }
+    int pairScoresRevision() const override { return m_app.relations().connections().pairScoresRevision(); }
+    qint64 marksRevision() const override { return m_app.study().marks().revision(); }
+    QList<Snippet> snippetsForSong(const QUuid &songID) const override { return m_app.study().snippetsForSong(songID); }
+    QString writtenLyrics(const QUuid &songID) const override { return m_app.notes().songNotes(songID).lyrics; }
+    std::optional<QString> songHook(const QUuid &songID) const override { return m_app.songHook().songHook(songID); }
+    int recentlyDeletedCount() const override { return m_app.recentlyDeleted().recentlyDeletedCount(); }
+    WrappedStats allTimeWrapped() override { return wrappedStats(m_app, std::nullopt); }
+    void showToast(const QString &text, double seconds) override { m_app.cornerCards().showToast(text, seconds); }
+    void showActionToast(const QString &text, const QUuid &token) override
+    {
+        m_app.cornerCards().showActionToast(text, token);
+    }
+    Screen screen() const override { return m_app.screen(); }
+    AppTab tab() const override { return m_app.tab(); }
+    bool showingSongPage() const override { return m_app.showingSongPage(); }
+    void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }
+    const std::optional<Detail> &detail() const override { return m_app.detail(); }
+    void setDetail(const Detail &detail) override { m_app.setDetail(detail); }
+    bool weekCardDue() const override { return m_app.weekCardDue(); }
+    bool showingWrapped() const override { return m_app.navigation().showingWrapped(); }
+    bool showingWhatHappened() const override { return m_app.navigation().showingWhatHappened(); }
+    bool showingTidy() const override { return m_app.navigation().showingTidy(); }
+    bool showingImport() const override { return m_app.importModel().showingImport(); }
+    bool showingBigPlayer() const override { return m_app.showingBigPlayer(); }
+    bool firstListen() const override { return m_app.firstRun().firstListen(); }
+    void findDemoTakes(const QUuid &songID) override { m_app.demoActions().findDemoTakes(songID); }
+
+private:
+    // The real Listener's counters; none behind the in-memory one of tests.
+    const Listener *real() const
+    {
+        const auto *owned = dynamic_cast<const OwnedListener *>(&m_app.listener());
+        return owned ? &owned->real() : nullptr;
+    }
+
+    AppModel &m_app;
+};
+
 class AppImportLinks final : public ImportLinks
 {
 public:
@@ -808,6 +894,7 @@ void AppModel::makeAreas()
     d->m_listening = std::make_unique<ListeningModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_services, *d->m_listeningLinks);
     d->m_songHookLinks = std::make_unique<AppSongHookLinks>(*this);
     d->m_songHook = std::make_unique<SongHookModel>(*d->m_songs, *d->m_songHookLinks);
+    d->m_finishLinks = std::make_unique<AppFinishLinks>(*this);
     d->m_importLinks = std::make_unique<AppImportLinks>(*this);
     d->m_import = std::make_unique<ImportModel>(d->m_clock, d->m_defaults, *d->m_songs, *d->m_importLinks);
     d->m_windowsLinks = std::make_unique<AppWindowsLinks>(*this);

@@ -8,7 +8,8 @@ namespace vellory {
 FinishModel &AppModel::finish()
 {
     if (!d->m_finish)
-        d->m_finish = std::make_unique<FinishModel>(*this);
+        d->m_finish =
+            std::make_unique<FinishModel>(d->m_clock, d->m_defaults, *d->m_songs, desktop(), *d->m_finishLinks);
     return *d->m_finish;
 }
 

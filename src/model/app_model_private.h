@@ -34,6 +34,7 @@ class SongHookLinks;
 class WindowsLinks;
 class NotesLinks;
 class PartsLinks;
+class FinishLinks;
 
 class AppModelPrivate
 {
@@ -73,7 +74,8 @@ public:
     NewMemos m_newMemos;
     ConnectionsUI m_connectionsUI;
     std::shared_ptr<StudyActions> m_study; // memo marks and the memo screen
-    std::unique_ptr<FinishModel> m_finish;  // finishing songs
+    std::unique_ptr<FinishLinks> m_finishLinks; // made with the areas, gone after the component
+    std::unique_ptr<FinishModel> m_finish;  // finishing songs; made on first use
     std::shared_ptr<DemoActions> m_demos; // demos; first to go, before the marks it reads
     // The areas, each after its links (it goes first).
     std::unique_ptr<PartsLinks> m_partsLinks;

@@ -3,22 +3,105 @@
 // each song's finish progress (cached under the nine-counter stamp), the library summary,
 // the This week and On this day cards, the help-finish search, panel and ideas taken into a
 // song, and the pick-to-finish prompt. Owned by the app model; main thread only.
+#include "analysis/features/analysis_result.h"
+#include "library/memo.h"
+#include "model/app_enums.h"
 #include "model/finish/gold_breath.h"
+#include "model/parts/part_records.h"
 #include "platform/observable.h"
 #include "study/finish_calendar.h"
 #include "study/finish_line.h"
 #include "study/help_finish.h"
+#include "study/marks_file.h"
 #include "study/pick_to_finish.h"
 #include "study/progress_file.h"
 
+#include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
 namespace vellory {
 
-class AppModel;
+class Clock;
+class Defaults;
+class DesktopSettings;
+class PairScores;
+class SongsModel;
+struct HeardLine;
+struct WrappedStats;
+
+// What the area reads of the rest of the app and asks it to do; the app model answers.
+class FinishLinks
+{
+public:
+    virtual ~FinishLinks() = default;
+    // The progress file in place (finished marks, milestones, the cards' days).
+    virtual const ProgressFile &progress() const = 0;
+    virtual void setProgress(const ProgressFile &progress) = 0;
+    // Names shown through the song parts are worked out again when this moves.
+    virtual int namingRevision() const = 0;
+    virtual void raiseNamingRevision() = 0;
+    // The song parts of memos, and the parts the user chose.
+    virtual QStringList parts(const Memo &memo) const = 0;
+    virtual const PartOverrides &partOverrides() const = 0;
+    virtual void setPartOverrides(const PartOverrides &overrides) = 0;
+    // What listening found of a memo.
+    virtual std::optional<AnalysisResult> analysis(const Memo &memo) = 0;
+    virtual QStringList labels(const Memo &memo) const = 0;
+    virtual bool isDamaged(const QString &memoID) const = 0;
+    virtual bool hasStems(const QString &memoID) = 0;
+    // Memo id to the words heard sung.
+    virtual const QMap<QString, QList<HeardLine>> &heardLyrics() const = 0;
+    // The real Listener's counters: its kept lyrics and takes, and its best-take file (all 0
+    // behind an in-memory Listener).
+    virtual int lyricsRevision() const = 0;
+    virtual int takesResultsRevision() const = 0;
+    virtual int bestTakesRevision() const = 0;
+    // Whether the stems of memos can be split on this machine.
+    virtual bool stemsAvailable() const = 0;
+    // The best takes: a song has a pick, the picks across songs, and the part a memo's takes
+    // suggest in a song (empty when none).
+    virtual bool hasBestTakePick(const QUuid &songID) = 0;
+    virtual int bestTakePickCount() = 0;
+    virtual QString guessPartFromTakes(const Memo &memo, const QUuid &songID) const = 0;
+    // The likeness of memo pairs, and its counter.
+    virtual const PairScores &pairScores() const = 0;
+    virtual int pairScoresRevision() const = 0;
+    // The memo marks: their counter, and a song's snippets.
+    virtual qint64 marksRevision() const = 0;
+    virtual QList<Snippet> snippetsForSong(const QUuid &songID) const = 0;
+    // The lyrics written in a song's notes.
+    virtual QString writtenLyrics(const QUuid &songID) const = 0;
+    virtual std::optional<QString> songHook(const QUuid &songID) const = 0;
+    virtual int recentlyDeletedCount() const = 0;
+    // The year in review over all time.
+    virtual WrappedStats allTimeWrapped() = 0;
+    virtual void showToast(const QString &text, double seconds) = 0;
+    virtual void showActionToast(const QString &text, const QUuid &token) = 0;
+    // Where the user is, and the side panel.
+    virtual Screen screen() const = 0;
+    virtual AppTab tab() const = 0;
+    virtual bool showingSongPage() const = 0;
+    virtual void openSong(const QUuid &songID, bool focus) = 0;
+    virtual const std::optional<Detail> &detail() const = 0;
+    virtual void setDetail(const Detail &detail) = 0;
+    // This week's card is owed in this run.
+    virtual bool weekCardDue() const = 0;
+    // What holds the pick-to-finish card back: a sheet or the memo screen up, or the first
+    // listen of a first build under way.
+    virtual bool showingWrapped() const = 0;
+    virtual bool showingWhatHappened() const = 0;
+    virtual bool showingTidy() const = 0;
+    virtual bool showingImport() const = 0;
+    virtual bool showingBigPlayer() const = 0;
+    virtual bool firstListen() const = 0;
+    virtual void findDemoTakes(const QUuid &songID) = 0;
+};
 
 // What the windowed app answers for pick to finish; without it nothing covers the window and
 // no tour runs.
@@ -34,7 +117,9 @@ class FinishModel : public QObject
 {
     Q_OBJECT
 public:
-    explicit FinishModel(AppModel &app, QObject *parent = nullptr);
+    // Every argument must outlive the model.
+    FinishModel(Clock &clock, Defaults &defaults, SongsModel &songs, DesktopSettings &desktop, FinishLinks &links,
+                QObject *parent = nullptr);
     // The windowed app puts its answers in place for its life; nullptr takes them away.
     void setWindows(FinishWindows *windows) { m_windows = windows; }
     // The pick-to-finish card's flag and the song page strip it leads to, for the model's life.
@@ -113,7 +198,10 @@ private:
     int finishedSongCount() const;
     StampedCache<HelpFinishIdeas>::Stamp helpFinishStamp() const;
 
-    AppModel &m_app;
+    Clock &m_clock;
+    Defaults &m_defaults;
+    SongsModel &m_songs;
+    FinishLinks &m_links;
     FinishWindows *m_windows = nullptr;
     PickToFinishState m_pickToFinish;
     PickUpStore m_pickUp;
