@@ -2,6 +2,9 @@
 // titles, heard lyrics and time notes. Target: under 20 ms on one core.
 #include "analysis/goodbits/describe_query.h"
 #include "model/takes/goodbits_model.h"
+#include "platform/clock.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "support/fake_good_bits_links.h"
 
@@ -16,7 +19,8 @@ constexpr int kMemos = 5000;
 
 struct Fixture
 {
-    SongsModel songs;
+    SystemClock clock;
+    SongsModel songs{clock, &SongNaming::shared, &SongRenames::shared};
     test::FakeGoodBitsLinks links;
     std::unique_ptr<GoodBitsModel> model;
     QList<Memo> memos;

@@ -3,6 +3,9 @@
 // included, under 10 ms.
 #include "library/memo.h"
 #include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -73,7 +76,8 @@ void BM_TakeInLibrary(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         writeSavedSort();
-        auto songs = std::make_unique<SongsModel>();
+        SystemClock clock;
+        auto songs = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
         state.ResumeTiming();
         benchmark::DoNotOptimize(songs->takeInLibrary(lib.memos));
         state.PauseTiming();
@@ -88,7 +92,8 @@ BENCHMARK(BM_TakeInLibrary)->Unit(benchmark::kMillisecond);
 void BM_SaveSort(benchmark::State &state)
 {
     writeSavedSort();
-    SongsModel songs;
+    SystemClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.takeInLibrary(library().memos);
     for (auto _ : state)
         songs.saveSort(songs.state());
@@ -100,7 +105,8 @@ BENCHMARK(BM_SaveSort)->Unit(benchmark::kMillisecond);
 void BM_MoveOneMemo(benchmark::State &state)
 {
     writeSavedSort();
-    SongsModel songs;
+    SystemClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.takeInLibrary(library().memos);
     const QString memoID = library().memos[0].id;
     const QUuid a = songs.state().songs[1].id;

@@ -5,6 +5,9 @@
 #include "analysis/stems/voice_music_splitter.h"
 #include "analysis/takes/stem_heard.h"
 #include "model/takes/takes_model.h"
+#include "platform/clock.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -111,7 +114,8 @@ void BM_PickBestTakesOfFiftyTakes(benchmark::State &state)
         for (int j = i + 1; j < 50; ++j)
             scores.table.insert(MemoPair::of(memos[i].id, memos[j].id), {0.2 + 0.01 * ((i * 7 + j) % 30), 1, 2});
     QFile::remove(SongsModel::sortFileURL());
-    SongsModel songs;
+    SystemClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     SortState sort;
     sort.songs = {song};
     songs.takeInLibrary(memos, sort);

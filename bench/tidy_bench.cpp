@@ -64,7 +64,8 @@ std::unique_ptr<SongsModel> library()
     }
     for (int i = 3000; i < kMemos; ++i)
         sort.looseIDs.append(memos[i].id);
-    auto songs = std::make_unique<SongsModel>();
+    static SystemClock clock; // outlives every songs model made here
+    auto songs = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
     songs->takeInLibrary(memos, sort);
     return songs;
 }

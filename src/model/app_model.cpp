@@ -98,7 +98,8 @@ AppModel::~AppModel() = default;
 AppModelPrivate::AppModelPrivate(Clock &clock, Defaults &defaults, AppServices services, AppStores stores,
                                  std::unique_ptr<ListenerSeam> listener, std::unique_ptr<PlayerSeam> player)
     : m_clock(clock), m_defaults(defaults), m_services(std::move(services)), m_stores(stores),
-      m_songs(std::make_unique<SongsModel>()), m_listener(std::move(listener)), m_player(std::move(player)),
+      m_songs(std::make_unique<SongsModel>(clock, stores.naming, stores.renames)), m_listener(std::move(listener)),
+      m_player(std::move(player)),
       m_takeNumbers(std::make_unique<TakesStore>())
 {
 }

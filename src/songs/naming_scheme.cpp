@@ -77,9 +77,8 @@ QString separator(NamingScheme scheme)
     return QStringLiteral("_");
 }
 
-NamingScheme currentNamingScheme()
+NamingScheme currentNamingScheme(const Defaults &defaults)
 {
-    const Defaults &defaults = Defaults::shared();
     const QString key = QStringLiteral("namingScheme");
     if (!defaults.contains(key))
         return NamingScheme::songPartKeyBPM;

@@ -6,6 +6,8 @@
 
 namespace vellory {
 
+class Defaults;
+
 enum class NamingScheme { songPartKeyBPM, plainWords, lowercase };
 
 // songPartKeyBPM (the recommended one and the default), plainWords, lowercase.
@@ -26,7 +28,7 @@ QString example(NamingScheme scheme);
 // "_", " ", "-".
 QString separator(NamingScheme scheme);
 
-// The app-wide style under the `namingScheme` setting, read afresh on every call.
-NamingScheme currentNamingScheme();
+// The app-wide style under the `namingScheme` setting of `defaults`, read afresh on every call.
+NamingScheme currentNamingScheme(const Defaults &defaults);
 
 } // namespace vellory

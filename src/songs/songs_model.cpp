@@ -15,7 +15,8 @@ using namespace songs_detail;
 
 QString SongsModel::sortFileURL() { return sortFileLocation(); }
 
-SongsModel::SongsModel(QObject *parent) : QObject(parent), m_displayNames(DisplayNames::load())
+SongsModel::SongsModel(Clock &clock, SongNaming &(*naming)(), SongRenames &(*renames)(), QObject *parent)
+    : QObject(parent), m_clock(clock), m_naming(naming), m_renames(renames), m_displayNames(DisplayNames::load())
 {
     connect(&m_selection, &SongSelection::selectedSongIDChanged, this, &SongsModel::selectedSongIDChanged);
     connect(&m_selection, &SongSelection::selectedMemoIDsChanged, this, &SongsModel::selectedMemoIDsChanged);

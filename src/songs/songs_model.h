@@ -31,6 +31,8 @@
 namespace vellory {
 
 class Clock;
+class SongNaming;
+class SongRenames;
 
 class SongsModel : public QObject, public SongListing
 {
@@ -82,8 +84,11 @@ public:
     // Where sort.json lives; its folder is the data folder. Creates nothing.
     static QString sortFileURL();
 
-    // Reads names.json and handnames.json; everything else starts empty.
-    explicit SongsModel(QObject *parent = nullptr);
+    // Reads names.json and handnames.json; everything else starts empty. `clock` times the
+    // name cascade and outlives the model; `naming` (each song's own style) and `renames`
+    // (songs' former names) give their store when asked, so a store is still made on first
+    // use and a store made anew is the one used.
+    SongsModel(Clock &clock, SongNaming &(*naming)(), SongRenames &(*renames)(), QObject *parent = nullptr);
     ~SongsModel() override;
 
     // ---- observed state ----------------------------------------------------------------
@@ -275,7 +280,6 @@ private:
     {
         QStringList ids;
         qsizetype next = 0;
-        Clock *clock = nullptr;
         quint64 timer = 0;
     };
     struct ExportRow
@@ -305,6 +309,9 @@ private:
     static bool alignIDForms(SortState &state, const QHash<QString, Memo> &memos);
     QList<ExportRow> exportRows(std::optional<int> limit, std::optional<QUuid> only) const;
 
+    Clock &m_clock;
+    SongNaming &(*m_naming)();
+    SongRenames &(*m_renames)();
     QHash<QString, Memo> m_memos;
     // allMemos() as last made; dropped whenever the memos or the removed set change.
     mutable std::optional<QList<Memo>> m_allMemosCache;

@@ -81,7 +81,7 @@ void SongsModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &target)
     // A target no song has sent the memos to Loose ideas: no song style applies then.
     if (target == looseIdeasID() || !hasSong(m_state, target))
         return;
-    const std::optional<NamingScheme> style = SongNaming::shared().style(target);
+    const std::optional<NamingScheme> style = m_naming().style(target);
     if (!style)
         return;
     QHash<QString, QString> names = m_displayNames.names();
@@ -127,7 +127,7 @@ void SongsModel::renameSong(const QUuid &songID, const QString &newName)
     changeUndoably([&](SortState &state) { SortEdits::renameSong(state, songID, name); });
     if (oldName == name || songName(songID) != name)
         return;
-    SongRenames &renames = SongRenames::shared();
+    SongRenames &renames = m_renames();
     renames.remember(songID, oldName);
     if (!isWorthRemembering(oldName))
         return;

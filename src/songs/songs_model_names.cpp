@@ -129,8 +129,7 @@ void SongsModel::cancelNameCascade()
 {
     if (!m_cascade)
         return;
-    if (m_cascade->clock)
-        m_cascade->clock->cancel(m_cascade->timer);
+    m_clock.cancel(m_cascade->timer);
     m_cascade.reset();
 }
 
@@ -139,8 +138,7 @@ void SongsModel::startNameCascade(const QStringList &ids)
     cancelNameCascade();
     NameCascade cascade;
     cascade.ids = ids;
-    cascade.clock = &Clock::shared();
-    cascade.timer = cascade.clock->schedule(kCascadeStepMs, [this] { cascadeStep(); }, this);
+    cascade.timer = m_clock.schedule(kCascadeStepMs, [this] { cascadeStep(); }, this);
     m_cascade = std::move(cascade);
 }
 
@@ -161,7 +159,7 @@ void SongsModel::cascadeStep()
         m_cascade.reset();
         return;
     }
-    m_cascade->timer = m_cascade->clock->schedule(kCascadeStepMs, [this] { cascadeStep(); }, this);
+    m_cascade->timer = m_clock.schedule(kCascadeStepMs, [this] { cascadeStep(); }, this);
 }
 
 } // namespace vellory

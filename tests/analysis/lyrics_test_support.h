@@ -3,6 +3,9 @@
 #include "analysis/listening/heard_word.h"
 #include "library/memo.h"
 #include "platform/app_identity.h"
+#include "platform/clock.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/memos.h"
@@ -60,11 +63,12 @@ protected:
         state.looseIDs = loose;
         state.rulesVersion = kCurrentRulesVersion;
         writeDataFile(QStringLiteral("sort.json"), *encodeStateJson(state));
-        model = std::make_unique<SongsModel>();
+        model = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
         model->takeInLibrary(memos);
         return *model;
     }
 
+    ManualClock clock;
     std::unique_ptr<SongsModel> model;
 };
 

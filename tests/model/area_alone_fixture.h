@@ -4,6 +4,8 @@
 // after each test. No app model is made.
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -30,7 +32,7 @@ protected:
     QTemporaryDir settingsFolder;
     ManualClock clock;
     Defaults defaults{settingsFolder.filePath(QStringLiteral("settings.ini"))};
-    SongsModel songs;
+    SongsModel songs{clock, &SongNaming::shared, &SongRenames::shared};
 };
 
 } // namespace vellory::testing

@@ -1,7 +1,10 @@
 #include "model/takes/goodbits_model.h"
 #include "model/takes/style_search_examples.h"
 
+#include "platform/clock.h"
 #include "platform/logger.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/fake_good_bits_links.h"
@@ -36,7 +39,8 @@ Song song(const char *name, QStringList keys, QStringList ids)
 // A songs model over a ready sort, and links answering from plain maps.
 struct Fixture
 {
-    SongsModel songs;
+    ManualClock clock;
+    SongsModel songs{clock, &SongNaming::shared, &SongRenames::shared};
     test::FakeGoodBitsLinks links;
     std::unique_ptr<GoodBitsModel> model;
 
@@ -155,7 +159,8 @@ TEST(GoodBitsModelRemove, StoresTheWholeSetPausesThePlayingMemoAndClosesItsPanel
 
 TEST(GoodBitsModelRemove, WritesRemovedJsonThroughTheSharedWriter)
 {
-    SongsModel songs;
+    ManualClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     QFile::remove(SongsModel::sortFileURL());
     songs.takeInLibrary({memo("z", "Z"), memo("a", "A")}, SortState{{}, {"z", "a"}, {}, {}});
     test::FakeGoodBitsLinks links;

@@ -1,5 +1,8 @@
 #include "model/takes/takes_model.h"
 
+#include "platform/clock.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "support/fake_takes_links.h"
 #include "support/memos.h"
@@ -37,7 +40,8 @@ TakeMeasure measure(double tuning)
 // A songs model over a ready sort, and links answering from plain values.
 struct Fixture
 {
-    SongsModel songs;
+    ManualClock clock;
+    SongsModel songs{clock, &SongNaming::shared, &SongRenames::shared};
     FakeScores scores;
     test::FakeTakesLinks links;
     std::unique_ptr<TakesModel> model;

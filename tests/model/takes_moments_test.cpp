@@ -1,5 +1,8 @@
 #include "model/takes/takes_moments.h"
 
+#include "platform/clock.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -74,7 +77,8 @@ TEST(MomentStore, RemovingAMarkerIsOneUndoStepAndNothingWithoutARecord)
 {
     QFile::remove(stateFileLocation(MomentStore::kFileName));
     QFile::remove(SongsModel::sortFileURL());
-    SongsModel songs;
+    ManualClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     MomentStore store;
     const qsizetype steps = songs.undoStack().size();
     EXPECT_FALSE(store.removeMoment(10, "never-searched", songs));

@@ -43,7 +43,7 @@ public:
             ids.append(memos.last().id);
         }
         writeState("sort.json", sortOf({song("Velvet Sky", ids.mid(0, 4))}, ids.mid(4)));
-        songs = std::make_unique<SongsModel>();
+        songs = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
         songs->takeInLibrary(memos);
         links.songs = songs.get();
         tidy = std::make_unique<TidyModel>(*songs, clock, Defaults::shared(), SongNaming::shared(), SongRenames::shared(), links);

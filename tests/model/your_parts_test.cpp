@@ -60,7 +60,7 @@ TEST_F(YourPartsTest, ListLeavesOutFixedRemovedAndRepeatedNames)
 TEST_F(YourPartsTest, TakingOutShowsAToastAndUndoes)
 {
     YourParts parts;
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     parts.setFile(YourPartsFile{1, {"A part", "B section", "C part"}, {}});
     QStringList toasts;
     QList<QUuid> tokens;

@@ -5,8 +5,11 @@
 #include "app/sheet_window.h"
 #include "devtools/devmode/shot_connections.h"
 #include "devtools/film/film_live.h"
+#include "platform/clock.h"
 #include "selfcheck/kit/windows.h"
 #include "selfcheck/kit/lookups.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 #include "ui/design/environment/film_director.h"
 
@@ -20,7 +23,8 @@ namespace {
 
 TEST(KitLookups, ASongHoldsAMemoByTheFirstSongOfItsId)
 {
-    SongsModel songs;
+    ManualClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     SortState state;
     Song one;
     one.id = QUuid::createUuid();

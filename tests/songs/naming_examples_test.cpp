@@ -5,6 +5,7 @@
 #include "songs/name_builder.h"
 #include "songs/naming_examples.h"
 
+#include <QObject>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -154,7 +155,8 @@ TEST_F(NamingExamples, TheStyleChecksNeverWriteTheUsersSetting)
     Defaults &defaults = Defaults::shared();
     defaults.setValue("namingScheme", "plainWords");
     int changes = 0;
-    QObject::connect(&defaults, &Defaults::changed, [&changes] { ++changes; });
+    QObject counting; // the count goes with the test, not on to the next one
+    QObject::connect(&defaults, &Defaults::changed, &counting, [&changes] { ++changes; });
     EXPECT_TRUE(threeNamingStylesHold());
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(defaults.stringValue("namingScheme"), "plainWords");

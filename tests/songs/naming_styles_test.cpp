@@ -43,11 +43,11 @@ TEST(NamingStyles, CurrentReadsTheSettingOnEveryCall)
 {
     Defaults &defaults = Defaults::shared();
     defaults.setValue("namingScheme", "lowercase");
-    EXPECT_EQ(currentNamingScheme(), NamingScheme::lowercase);
+    EXPECT_EQ(currentNamingScheme(defaults), NamingScheme::lowercase);
     defaults.setValue("namingScheme", "songVibeInstruments");
-    EXPECT_EQ(currentNamingScheme(), NamingScheme::songPartKeyBPM);
+    EXPECT_EQ(currentNamingScheme(defaults), NamingScheme::songPartKeyBPM);
     defaults.remove("namingScheme");
-    EXPECT_EQ(currentNamingScheme(), NamingScheme::songPartKeyBPM);
+    EXPECT_EQ(currentNamingScheme(defaults), NamingScheme::songPartKeyBPM);
 }
 
 TEST(NamePieces, RenderInEachStyle)

@@ -106,7 +106,7 @@ protected:
     {
         if (saved)
             writeSort(*saved);
-        model = std::make_unique<SongsModel>();
+        model = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
         model->takeInLibrary(memos);
         return *model;
     }

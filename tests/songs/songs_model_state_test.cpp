@@ -32,7 +32,7 @@ TEST_F(ModelStart, NameFilesAndTheHandNamedGuess)
             writeData("names.json", *c.names);
         if (c.hand)
             writeData("handnames.json", *c.hand);
-        SongsModel songs;
+        SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
         EXPECT_EQ(songs.handNamed(), c.expected) << c.name;
         EXPECT_EQ(QDir(dataFolder()).entryList({"handnames.json.unreadable-*"}).size(), c.handSetAside ? 1 : 0)
             << c.name;
@@ -44,7 +44,7 @@ TEST_F(ModelStart, NameFilesAndTheHandNamedGuess)
 
 TEST_F(ModelStart, ObserversHearOnlyRealChanges)
 {
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     QSignalSpy state(&songs, &SongsModel::stateChanged);
     QSignalSpy selected(&songs, &SongsModel::selectedMemoIDsChanged);
     QSignalSpy song(&songs, &SongsModel::selectedSongIDChanged);
@@ -89,7 +89,7 @@ TEST_F(ModelState, TitlesFollowDisplayNames)
 
 TEST_F(ModelState, MemosOutOfReach)
 {
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     const QString source = "import:7F1C2A3B-0000-4000-8000-00000000ABCD:";
     struct Case
     {

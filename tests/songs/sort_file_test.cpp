@@ -100,7 +100,7 @@ using SaveSort = SongsTest;
 
 TEST_F(SaveSort, WritesPrettySortedJsonThatTheStoreReadsBack)
 {
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     SortState state = sort({song("Porch Light", {"b", "a"}, {"porch"}, true)}, {"c"});
     state.notThis = QMap<QString, QList<QUuid>>{{"a", {songID("Other")}}};
     songs.saveSort(state);
@@ -124,7 +124,7 @@ TEST_F(SaveSort, AFolderThatCannotBeMadeIsLoggedAndNothingIsWritten)
         QFile blocker(parent);
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.saveSort(sort({}));
     QFile::remove(parent);
     QDir().rename(movedAside, parent);

@@ -11,7 +11,7 @@ using TakeIn = SongsTest;
 
 TEST_F(TakeIn, FirstLaunchSortsFromScratchAndSavesAtOnce)
 {
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     const QStringList fresh = songs.takeInLibrary({memo("a", "Blue sky", 1), memo("b", "Blue sky 2", 2),
                                                    memo("c", "Harbour", 3)});
     EXPECT_TRUE(fresh.isEmpty());
@@ -32,7 +32,7 @@ TEST_F(TakeIn, ASortFileThatCannotBeReadIsSetAsideNotWrittenOver)
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.close();
 
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.takeInLibrary({memo("a", "Harbour")});
     const QStringList aside = QDir(QFileInfo(SongsModel::sortFileURL()).path())
                                   .entryList({"sort.json.unreadable-*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -43,7 +43,7 @@ TEST_F(TakeIn, ASortFileThatCannotBeReadIsSetAsideNotWrittenOver)
 
 TEST_F(TakeIn, AReadySortIsTakenAsItIs)
 {
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     SortState ready = sort({song("Kept", {"gone"})}, {"a"}, std::nullopt);
     EXPECT_TRUE(songs.takeInLibrary({memo("a", "x"), memo("b", "y")}, ready).isEmpty());
     EXPECT_EQ(songs.state(), ready) << "no pruning, no naming step, no filing";
@@ -64,7 +64,7 @@ TEST_F(TakeIn, TheSavedSortIsFittedToTheMemosPresent)
 
 TEST_F(TakeIn, NewMemosAreReturnedInInputOrder)
 {
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     writeSort(sort({song("Porch", {"a"})}));
     EXPECT_EQ(songs.takeInLibrary({memo("n2", "x"), memo("a", "Porch"), memo("n1", "y"), memo("n2", "dup")}),
               (QStringList{"n2", "n1"}));
@@ -77,7 +77,7 @@ TEST_F(TakeIn, MemosOutOfReachKeepTheirPlaces)
     const SortState saved =
         sort({song("Porch", {"vm1", source + "/a.m4a", "import:OTHER:/b.m4a"})}, {"vm2", source + "/c.m4a"});
     writeSort(saved);
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.setVoiceMemosUnread(true);
     songs.setOutOfReach({source});
     songs.takeInLibrary({});
@@ -88,7 +88,7 @@ TEST_F(TakeIn, MemosOutOfReachKeepTheirPlaces)
 TEST_F(TakeIn, IdsInAnotherUnicodeFormStayTheSameMemo)
 {
     writeSort(sort({song("Caf\u00e9", {"Caf\u00e9 1.m4a"})}));
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     EXPECT_TRUE(songs.takeInLibrary({memo("Cafe\u0301 1.m4a", "Cafe 1")}).isEmpty());
     EXPECT_EQ(songs.state().songs[0].memoIDs, QStringList{"Cafe\u0301 1.m4a"});
     EXPECT_EQ(songs.memosOfSong(songID("Caf\u00e9")).size(), 1);
@@ -156,7 +156,7 @@ TEST_F(TakeIn, AnOutOfReachMemoOfASongTakenApartStaysInTheSort)
 {
     const QString away = "import:7F1C2A3B-0000-4000-8000-00000000ABCD:/away.m4a";
     writeSort(sort({song("The", {"c", "e", away}, {"the"})}, {}, std::nullopt));
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.setOutOfReach({"import:7F1C2A3B-0000-4000-8000-00000000ABCD:"});
     songs.takeInLibrary({memo("c", "The Long Way"), memo("e", "The Sun")});
     EXPECT_TRUE(songs.state().songs.isEmpty());
@@ -194,7 +194,7 @@ TEST_F(TakeIn, RenamingToNewRulesLeavesNamesTheUserGave)
         {"the new name is the old one in another Unicode form", song("Cafe\u0301 Blue", {"a"}),
          {{"a", "Caf\u00e9 Blue"}}, "Cafe\u0301 Blue"},
     };
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     for (const Case &c : cases) {
         QList<Song> list{c.song};
         const QHash<QUuid, QString> former = songs.renameSongsToNewRules(list, c.titles);
@@ -291,7 +291,7 @@ TEST_F(TakeIn, AnUntrustedReadAtLaunchKeepsTheSavedSortAndWritesNothing)
     const SortState saved = sort({song("Pair", {"a", "b"})}, {"c"}, 2);
     writeSort(saved);
     const QByteArray file = readData("sort.json");
-    SongsModel songs;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     EXPECT_TRUE(songs.takeInLibrary({}, std::nullopt, SongsModel::LibraryRead::failed).isEmpty());
     EXPECT_EQ(songs.state(), saved) << "no pruning and no rules upgrade on an empty read";
     EXPECT_EQ(readData("sort.json"), file);
@@ -299,13 +299,13 @@ TEST_F(TakeIn, AnUntrustedReadAtLaunchKeepsTheSavedSortAndWritesNothing)
     // With no saved sort, nothing is written either: an empty sort.json would be taken for
     // the user's sort at the next launch.
     QDir(dataFolder()).removeRecursively();
-    SongsModel fresh;
+    SongsModel fresh(clock, &SongNaming::shared, &SongRenames::shared);
     fresh.takeInLibrary({}, std::nullopt, SongsModel::LibraryRead::folderUnreachable);
     EXPECT_FALSE(dataExists("sort.json"));
 
     // A complete read of an empty library is taken in like any other.
     writeSort(saved);
-    SongsModel empty;
+    SongsModel empty(clock, &SongNaming::shared, &SongRenames::shared);
     empty.takeInLibrary({});
     EXPECT_EQ(empty.state(), sort({}));
 }

@@ -96,7 +96,7 @@ TEST_F(Undo, WhileVoiceMemosAreUnreadTheirIdsStay)
 TEST_F(Undo, AfterALaunchReadThatFailedTheUnseenIdsStay)
 {
     writeSort(sort({song("S", {"a", "b"}), song("T", {"c"})}, {"d"}));
-    model = std::make_unique<SongsModel>();
+    model = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
     SongsModel &songs = *model;
     songs.takeInLibrary({}, std::nullopt, SongsModel::LibraryRead::failed);
     songs.renameSong(songID("S"), "S2");

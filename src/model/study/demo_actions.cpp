@@ -249,7 +249,7 @@ QString DemoActions::nextDemoName(const QUuid &songID) const
 
 QString DemoActions::demoFileName(const QUuid &demoID, const QUuid &songID) const
 {
-    const NamingScheme scheme = m_app.naming().style(songID).value_or(currentNamingScheme());
+    const NamingScheme scheme = m_app.naming().style(songID).value_or(currentNamingScheme(m_app.defaults()));
     return DemoLibrary::demoFileName(m_app.study().marks().file(), demoID, songID, m_app.songs(), scheme);
 }
 
@@ -607,7 +607,7 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
         m_app.cornerCards().showToast(QStringLiteral("Couldn't read the recordings."), 3);
         co_return std::nullopt;
     }
-    const NamingScheme scheme = m_app.naming().style(songID).value_or(currentNamingScheme());
+    const NamingScheme scheme = m_app.naming().style(songID).value_or(currentNamingScheme(m_app.defaults()));
     const QString path = QDir(folder).filePath(demoExportName(folder, demoFileName(demo.id, songID), scheme));
     if (QFileInfo::exists(path))
         co_return std::nullopt;

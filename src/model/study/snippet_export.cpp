@@ -30,9 +30,9 @@ namespace vellory {
 
 namespace {
 
-NamingScheme snippetExportScheme(const SongNaming &naming, const QUuid &songID)
+NamingScheme snippetExportScheme(const SongNaming &naming, const Defaults &defaults, const QUuid &songID)
 {
-    return naming.style(songID).value_or(currentNamingScheme());
+    return naming.style(songID).value_or(currentNamingScheme(defaults));
 }
 
 QSet<QString> snippetExportKeepWords(AppModel &model)
@@ -101,7 +101,7 @@ QString snippetFileName(AppModel &model, const Snippet &snippet, const QUuid &so
     }
     input.number = number;
     input.keepWords = snippetExportKeepWords(model);
-    const NamingScheme scheme = snippetExportScheme(model.naming(), songID);
+    const NamingScheme scheme = snippetExportScheme(model.naming(), model.defaults(), songID);
     const bool tidy = WildNames::isUnderscoreJoined(snippet.name)
                       && !WildNames::kind(snippet.name, false, input.keepWords).has_value();
     const QString name = tidy ? WildNames::restyleTidyName(snippet.name, input, scheme) : TidyNamer::name(input, scheme);
@@ -143,7 +143,7 @@ QCoro::Task<std::optional<QString>> exportSnippets(AppModel &model, QUuid songID
         co_return std::nullopt;
     }
 
-    const NamingScheme scheme = snippetExportScheme(model.naming(), songID);
+    const NamingScheme scheme = snippetExportScheme(model.naming(), model.defaults(), songID);
     QSet<QString> used;
     QStringList written;
     for (int i = 0; i < snippets.size(); ++i) {

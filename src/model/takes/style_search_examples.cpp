@@ -4,7 +4,10 @@
 
 #include "model/takes/goodbits_model.h"
 
+#include "platform/clock.h"
 #include "platform/logger.h"
+#include "songs/song_naming.h"
+#include "songs/song_renames.h"
 #include "songs/songs_model.h"
 
 #include <QDateTime>
@@ -119,7 +122,8 @@ bool styleSearchExamplesHold()
     }
 
     // Every memo already placed in Loose ideas, so taking them in finds nothing new to save.
-    SongsModel songs;
+    ManualClock clock;
+    SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);
     songs.setNames({});
     songs.setHandNamed({});
     SortState loose;

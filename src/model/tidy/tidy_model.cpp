@@ -114,7 +114,7 @@ QHash<QString, QString> TidyModel::wholeTidyPass(NamingScheme scheme)
 QHash<QString, int> TidyModel::wildNameMap()
 {
     assertMainThread();
-    const NamingScheme scheme = currentNamingScheme();
+    const NamingScheme scheme = currentNamingScheme(m_defaults);
     tidyNames(scheme);
     return m_wildCaches.value(rawValue(scheme));
 }
@@ -154,7 +154,7 @@ QList<Memo> TidyModel::messyFor(NamingScheme scheme, const QHash<QString, QStrin
 QList<Memo> TidyModel::messyMemosNow()
 {
     assertMainThread();
-    const NamingScheme scheme = currentNamingScheme();
+    const NamingScheme scheme = currentNamingScheme(m_defaults);
     const QString raw = rawValue(scheme);
     const QList<qint64> stamp = messyStamp();
     const auto it = m_messyCaches.constFind(raw);
@@ -169,7 +169,7 @@ QList<Memo> TidyModel::messyMemosNow()
 QHash<QString, QString> TidyModel::tidyNameMap(const std::optional<QList<Memo>> &memos)
 {
     assertMainThread();
-    const QHash<QString, QString> names = tidyNames(currentNamingScheme());
+    const QHash<QString, QString> names = tidyNames(currentNamingScheme(m_defaults));
     const QList<Memo> list = memos ? *memos : messyMemosNow();
     QHash<QString, QString> out;
     for (const Memo &m : list)
@@ -181,7 +181,7 @@ QHash<QString, QString> TidyModel::tidyNameMap(const std::optional<QList<Memo>> 
 QHash<QString, QString> TidyModel::prepareTidy(bool all)
 {
     assertMainThread();
-    const QHash<QString, QString> names = tidyNames(currentNamingScheme());
+    const QHash<QString, QString> names = tidyNames(currentNamingScheme(m_defaults));
     QList<Memo> memos;
     if (all) {
         const QHash<QString, QString> junk = m_links.junkReasons();
@@ -202,7 +202,7 @@ QList<Memo> TidyModel::messySample(int limit)
 {
     assertMainThread();
     const QHash<QString, int> wild = wildNameMap();
-    const QHash<QString, QString> names = tidyNames(currentNamingScheme());
+    const QHash<QString, QString> names = tidyNames(currentNamingScheme(m_defaults));
     QList<Memo> candidates;
     for (const Memo &m : messyMemosNow())
         if (wild.value(m.id) >= 10)
@@ -237,7 +237,7 @@ QList<Memo> TidyModel::messySample(int limit)
 QList<TidyChoice::Line> TidyModel::renameExamples(int limit)
 {
     assertMainThread();
-    const QHash<QString, QString> names = tidyNames(currentNamingScheme());
+    const QHash<QString, QString> names = tidyNames(currentNamingScheme(m_defaults));
     QList<Memo> list = messyMemosNow();
     QSet<QString> inList;
     for (const Memo &m : list)
@@ -257,21 +257,21 @@ QHash<QString, QString> TidyModel::planTidy(const QList<Memo> &memos, const QHas
 {
     assertMainThread();
     const QHash<QString, QString> current = tidyNameMap(memos);
-    return planner().planFiling(memos, filing, current, currentNamingScheme(), takes);
+    return planner().planFiling(memos, filing, current, currentNamingScheme(m_defaults), takes);
 }
 
 // ---- view lookups ------------------------------------------------------------------------------
 
 bool TidyModel::tidyNamesReady() const
 {
-    const auto it = m_tidyCaches.constFind(rawValue(currentNamingScheme()));
+    const auto it = m_tidyCaches.constFind(rawValue(currentNamingScheme(m_defaults)));
     return it != m_tidyCaches.cend() && it->stamp == tidyStamp();
 }
 
 QList<Memo> TidyModel::messyMemos()
 {
     assertMainThread();
-    const QString raw = rawValue(currentNamingScheme());
+    const QString raw = rawValue(currentNamingScheme(m_defaults));
     if (!tidyNamesReady()) {
         prepareTidyNames();
         return m_messyCaches.value(raw).memos;
@@ -283,7 +283,7 @@ QString TidyModel::tidyName(const Memo &memo, const std::optional<QUuid> &song, 
                             bool quick)
 {
     assertMainThread();
-    const NamingScheme current = currentNamingScheme();
+    const NamingScheme current = currentNamingScheme(m_defaults);
     const bool hand = m_songs.handNamed().contains(memo.id);
     if (!quick || tidyNamesReady()) {
         const QHash<QString, QString> names = tidyNames(current);
@@ -309,7 +309,7 @@ bool TidyModel::wantsAutoName(const Memo &memo)
     if (!wildNameMap().contains(memo.id) || m_songs.handNamed().contains(memo.id) ||
         m_songs.names().contains(memo.id) || tidiedIDs().contains(memo.id))
         return false;
-    const QHash<QString, QString> names = tidyNames(currentNamingScheme());
+    const QHash<QString, QString> names = tidyNames(currentNamingScheme(m_defaults));
     const auto it = names.constFind(memo.id);
     return it != names.cend() && *it != memo.title;
 }
@@ -355,7 +355,7 @@ void TidyModel::runSlice(const std::shared_ptr<Job> &job)
 void TidyModel::prepareTidyNames()
 {
     assertMainThread();
-    const NamingScheme scheme = currentNamingScheme();
+    const NamingScheme scheme = currentNamingScheme(m_defaults);
     if (tidyNamesReadyFor(scheme) || m_preparing)
         return;
     m_preparing = scheme;

@@ -116,7 +116,7 @@ int TidyModel::applySongStyle(const QUuid &song)
 QHash<QString, QString> TidyModel::namesInSongStyle(const QUuid &song, std::optional<NamingScheme> scheme)
 {
     assertMainThread();
-    const NamingScheme resolved = scheme ? *scheme : m_naming.style(song).value_or(currentNamingScheme());
+    const NamingScheme resolved = scheme ? *scheme : m_naming.style(song).value_or(currentNamingScheme(m_defaults));
     const QHash<QString, QString> swaps = songRenameChanges(song, std::nullopt);
     QHash<QString, QString> out;
     for (const Memo &memo : m_songs.memosOfSong(song)) {

@@ -96,7 +96,7 @@ QCoro::Task<void> session23NamesBreak(AppModel &model)
         harnessNote(QStringLiteral("Names break: the library holds no memo, so nothing was broken"));
         co_return;
     }
-    const QHash<QString, QString> tidy = app->tidyModel().tidyNames(currentNamingScheme());
+    const QHash<QString, QString> tidy = app->tidyModel().tidyNames(currentNamingScheme(app->defaults()));
     const QHash<QString, int> wild = app->tidyModel().wildNameMap();
     const auto wildWithTidy = [&](const QString &id) { return wild.contains(id) && tidy.contains(id); };
 

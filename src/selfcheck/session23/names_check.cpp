@@ -246,7 +246,7 @@ QCoro::Task<bool> session23NamesTest(AppModel &app)
     QStringList auditLines;
     QStringList examples;
     TidyModel &tidyModel = app.tidyModel();
-    const NamingScheme current = currentNamingScheme();
+    const NamingScheme current = currentNamingScheme(app.defaults());
     for (const NamingScheme scheme : kAuditStyles) {
         const QList<NameAuditRow> first = nameAudit(tidyModel.planner(), scheme);
         co_await pause(50);

@@ -429,7 +429,7 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
 
     // 11. A saved style that is gone.
     defaults.setValue(kSchemeKey, QStringLiteral("songVibeInstruments"));
-    const NamingScheme current = currentNamingScheme();
+    const NamingScheme current = currentNamingScheme(defaults);
     defaults.setValue(kSchemeKey, rawValue(NamingScheme::songPartKeyBPM));
     checks.note(namingGoneStyleNote(QStringLiteral("songVibeInstruments")).text, current == NamingScheme::songPartKeyBPM);
 

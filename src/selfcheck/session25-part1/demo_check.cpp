@@ -407,7 +407,7 @@ QCoro::Task<> demoCheckExport(DemoRun &run)
     }
     // The refusal writes nothing: it only says no.
     f.refused = app.folder() ? refuseIfReadFolder(app, *app.folder()) : true;
-    f.style = SongNaming::shared().style(run.song.id).value_or(currentNamingScheme());
+    f.style = SongNaming::shared().style(run.song.id).value_or(currentNamingScheme(app.defaults()));
     f.styleNames = demoStyleNames();
     f.expectedSeconds = DemoAudio::expectedLength(run.demo).seconds;
     f.demoCount = run.demoCount;

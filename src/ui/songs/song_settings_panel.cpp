@@ -409,7 +409,7 @@ void SongSettingsPanel::refresh()
 
     const std::optional<NamingScheme> own = SongNaming::shared().style(m_songID);
     for (SongStyleChoice *choice : m_choices)
-        choice->present(choice->style() == own, exampleFor(choice->style().value_or(currentNamingScheme())));
+        choice->present(choice->style() == own, exampleFor(choice->style().value_or(currentNamingScheme(m_model.defaults()))));
 
     const int pending = int(m_model.tidyModel().namesInSongStyle(m_songID, std::nullopt).size());
     if (pending > 0)

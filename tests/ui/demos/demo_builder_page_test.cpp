@@ -35,7 +35,7 @@ protected:
         SongNaming::resetSharedForTesting();
         writeSort(sort({song(QStringLiteral("Velvet Sky"), {QStringLiteral("verse"), QStringLiteral("chorus")}),
                         song(QStringLiteral("Empty Song"), {})}));
-        songs = std::make_unique<SongsModel>();
+        songs = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
         songs->takeInLibrary({memo(QStringLiteral("verse"), QStringLiteral("Velvet Sky verse"), 0, 30.0),
                               memo(QStringLiteral("chorus"), QStringLiteral("Velvet Sky chorus"), 1, 60.0)});
         marks = std::make_unique<MemoMarks>(clock);

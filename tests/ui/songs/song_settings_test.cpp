@@ -214,7 +214,7 @@ TEST_F(SongSettings, StyleChoicesSelectAndApply)
     SongStyleChoice *appWide = choice(*panel, std::nullopt);
     SongStyleChoice *lower = choice(*panel, NamingScheme::lowercase);
     EXPECT_TRUE(appWide->selected()) << "no style of its own";
-    EXPECT_EQ(appWide->example(), panel->exampleFor(currentNamingScheme()));
+    EXPECT_EQ(appWide->example(), panel->exampleFor(currentNamingScheme(app->defaults())));
     EXPECT_EQ(lower->example(), app->tidyModel().songStyleExample(ashes, NamingScheme::lowercase));
     EXPECT_EQ(lower->accessibleName(), QStringLiteral("Lowercase, such as ") + lower->example());
 
