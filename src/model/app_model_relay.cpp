@@ -11,7 +11,6 @@
 #include "model/playing/playing_model.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
-#include "model/notes/notes_model.h"
 #include "model/parts/parts_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/relations/relations_model.h"
@@ -49,8 +48,8 @@ void AppModel::relayChanges()
     connect(d->m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
     relayChangedSignals(d->m_songsPage.get(), this, relay);
-    // The detail panels re-read memo and song notes on changed().
-    relayChangedSignals(d->m_notes.get(), this, relay);
+    // The notes area is not relayed: the detail panels, where notes show, hear it themselves, and
+    // typing a note repaints nothing else. A song's notes raise the naming revision, which is.
     // The song page's sections by part, the memo panel's parts and the label counts on the All
     // and Sounds pages re-read the chosen parts on changed().
     relayChangedSignals(d->m_parts.get(), this, relay);

@@ -247,6 +247,8 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
     m_column->addWidget(m_share, 0, Qt::AlignLeft);
     m_column->addStretch(1);
     connect(&model, &AppModel::changed, this, &MemoDetail::refresh);
+    // Notes tell only their own area: this panel is where they show.
+    connect(&model.notes(), &NotesModel::changed, this, &MemoDetail::refresh);
     connect(&model, &AppModel::loadedMemoChanged, this, &MemoDetail::refresh);
     connect(&model.waveforms(), &WaveformOverviews::waveformsChanged, this, &MemoDetail::refresh);
     connect(&model.study().chapterSetting(), &ChapterSetting::onChanged, this, &MemoDetail::refresh);
@@ -505,6 +507,7 @@ SongDetailPanel::SongDetailPanel(AppModel &model, const QUuid &songID, PanelText
     column->addWidget(buttons);
     column->addStretch(1);
     connect(&model, &AppModel::changed, this, &SongDetailPanel::refresh);
+    connect(&model.notes(), &NotesModel::changed, this, &SongDetailPanel::refresh);
     refresh();
 }
 

@@ -35,6 +35,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -190,6 +191,22 @@ TEST_F(SidePanelsTest, EscInAnEditorRestoresItsTextBeforeThePanelHearsIt)
     QTest::keyClick(song->lyricsEditor(), Qt::Key_Escape);
     EXPECT_TRUE(app->notes().songNotes(songID("Ashes")).lyrics.isEmpty()) << "the text focus found is back";
     EXPECT_TRUE(app->detail()) << "the panel stays open";
+}
+
+// A note changed away from the panels (an undo, the other panel) shows in the open ones; the
+// app-wide change signal stays quiet for a memo's note, so nothing else repaints for it.
+TEST_F(SidePanelsTest, NotesChangedElsewhereShowInTheOpenPanelsAndTellOnlyTheirArea)
+{
+    MemoDetail memo(*app, QStringLiteral("a1"), texts());
+    SongDetailPanel song(*app, songID("Ashes"), texts());
+    QSignalSpy appWide(app.get(), &AppModel::changed);
+    app->notes().setMemoNotes(QStringLiteral("A bridge idea"), QStringLiteral("a1"));
+    EXPECT_EQ(memo.notesEditor()->toPlainText(), QStringLiteral("A bridge idea"));
+    EXPECT_EQ(appWide.count(), 0) << "a memo's note repaints only where notes show";
+    app->notes().setSongLyrics(QStringLiteral("down by the water"), songID("Ashes"));
+    EXPECT_EQ(song.lyricsEditor()->toPlainText(), QStringLiteral("down by the water"));
+    app->notes().setSongNotes(QStringLiteral("slower"), songID("Ashes"));
+    EXPECT_EQ(song.notesEditor()->toPlainText(), QStringLiteral("slower"));
 }
 
 // ---- a song's facts -----------------------------------------------------------------------------
