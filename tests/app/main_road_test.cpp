@@ -34,6 +34,7 @@
 #include "model/model_fixture.h"
 #include "model/model_records.h"
 #include "model/navigation/navigation_model.h"
+#include "model/notes/notes_model.h"
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
@@ -130,6 +131,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QDragEnterEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -2727,7 +2729,7 @@ TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
 // Songs tab → a card → the pointer over a memo card shows its info button → the memo's panel
 // opens beside the page → "Share" copies the memo and its menu lists the copy → "Copy" puts
 // the copy on the clipboard for a file manager.
-TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
+TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemoAndKeepsItsNote)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
@@ -2810,6 +2812,26 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemo)
     EXPECT_EQ(copied->urls(), QList<QUrl>{QUrl::fromLocalFile(copy)});
     EXPECT_TRUE(copied->hasFormat(QStringLiteral("x-special/gnome-copied-files")));
     EXPECT_EQ(app->detail(), Detail::memo(memoID));
+
+    // A note typed in the panel is kept for the memo as it is typed, stays in the field while
+    // the panel hears its own change, and shows again in the panel opened anew.
+    QPlainTextEdit *notes = panel->notesEditor();
+    ASSERT_TRUE(notes && notes->isVisible());
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->viewport()->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return notes->hasFocus(); }));
+    QTest::keyClicks(notes, QStringLiteral("bridge idea"));
+    EXPECT_EQ(app->notes().memoNotes(memoID), QStringLiteral("bridge idea"));
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("bridge idea"));
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return !app->detail(); })) << "the info button closes its memo's panel";
+    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; }));
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    ASSERT_TRUE(test::eventually([&] {
+        panel = root()->findChild<MemoDetail *>();
+        return panel && panel->isVisible();
+    }));
+    EXPECT_EQ(panel->notesEditor()->toPlainText(), QStringLiteral("bridge idea"));
 }
 
 // ---- Home after the first build: the year tile, a connection card, its list and the tour -------
