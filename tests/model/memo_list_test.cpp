@@ -5,19 +5,12 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "model/songspage/songs_page_model.h"
+#include "support/memo_ids.h"
 
 namespace vellory::testing {
 namespace {
 
 using MemoListTest = ModelTest;
-
-QStringList ids(const QList<Memo> &memos)
-{
-    QStringList list;
-    for (const Memo &m : memos)
-        list.append(m.id);
-    return list;
-}
 
 TEST_F(MemoListTest, OrdersAndTheFlip)
 {
@@ -44,7 +37,7 @@ TEST_F(MemoListTest, OrdersAndTheFlip)
         AppModel &m = make(memos, sortOf({}, {"a", "b", "c", "d", "e"}));
         m.memoListArea().setMemoSort(c.sort);
         m.memoListArea().setMemoSortFlipped(c.flipped);
-        EXPECT_EQ(ids(m.memoListArea().memoList()), c.order);
+        EXPECT_EQ(idsOf(m.memoListArea().memoList()), c.order);
         app.reset();
     }
 }
@@ -55,10 +48,10 @@ TEST_F(MemoListTest, FiltersNarrowToMemosCarryingEveryChip)
                        sortOf({}, {"a", "b", "c"}));
     test::fake(m.listener()).keptLabels() = {{"a", {"Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}};
     m.memoListArea().setActiveFilters({"Guitar", "Chorus"});
-    EXPECT_EQ(ids(m.memoListArea().memoList()), QStringList{"a"});
+    EXPECT_EQ(idsOf(m.memoListArea().memoList()), QStringList{"a"});
     m.memoListArea().setActiveFilters({});
     m.memoListArea().setSearch("  VERSE ");
-    EXPECT_EQ(ids(m.memoListArea().memoList()), QStringList{"c"});
+    EXPECT_EQ(idsOf(m.memoListArea().memoList()), QStringList{"c"});
 }
 
 TEST_F(MemoListTest, AStyleSearchAnswersAlone)
@@ -73,7 +66,7 @@ TEST_F(MemoListTest, AStyleSearchAnswersAlone)
     app->songs().takeInLibrary({memo("a", "a", 1), memo("b", "b", 2)});
     app->memoListArea().setSearch("jazz");
     app->memoListArea().setMemoSortFlipped(true);
-    EXPECT_EQ(ids(app->memoListArea().memoList()), QStringList{"b"});
+    EXPECT_EQ(idsOf(app->memoListArea().memoList()), QStringList{"b"});
 }
 
 // The search reaches past titles: heard words, time notes, sound labels; a music style
@@ -107,7 +100,7 @@ TEST_F(MemoListTest, TheSearchFindsHeardWordsNotesLabelsAndStyles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.search);
         m.memoListArea().setSearch(QString::fromUtf8(c.search));
-        EXPECT_EQ(ids(m.memoListArea().memoList()), c.found);
+        EXPECT_EQ(idsOf(m.memoListArea().memoList()), c.found);
     }
 }
 

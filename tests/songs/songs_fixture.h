@@ -10,6 +10,7 @@
 #include "songs/songs_model.h"
 #include "store/json_codec.h"
 #include "store/state_file.h"
+#include "support/memo_ids.h"
 #include "support/memos.h"
 #include "support/printers.h"
 
@@ -71,14 +72,6 @@ inline std::optional<SortState> savedSort()
     if (!dataExists(QStringLiteral("sort.json")))
         return std::nullopt;
     return decodeStateJson<SortState>(readData(QStringLiteral("sort.json"))).value();
-}
-
-inline QStringList idsOf(const QList<Memo> &memos)
-{
-    QStringList ids;
-    for (const Memo &m : memos)
-        ids.append(m.id);
-    return ids;
 }
 
 class SongsTest : public ::testing::Test

@@ -5,6 +5,7 @@
 #include "model/app_services.h"
 #include "model/area_alone_fixture.h"
 #include "support/fake_listening_links.h"
+#include "support/memo_ids.h"
 #include "support/memos.h"
 
 #include <QSignalSpy>
@@ -28,14 +29,6 @@ protected:
         songs.setState(SortState{{small, big}, {"l1"}, std::nullopt, std::nullopt});
     }
 
-    static QStringList ids(const QList<Memo> &list)
-    {
-        QStringList out;
-        for (const Memo &m : list)
-            out << m.id;
-        return out;
-    }
-
     const QList<Memo> memos{test::memo("l1", "hum", 0), test::memo("s1", "Small", 1), test::memo("b1", "Big", 2),
                             test::memo("b2", "Big 2", 3)};
     AppServices services;
@@ -47,7 +40,7 @@ const QStringList kOneFinish{"settled", "ready", "arrivals", "first listen", "mi
 
 TEST_F(ListeningAlone, UntilWiredTheListenerIsAnsweredAsIfNobodyListened)
 {
-    EXPECT_EQ(ids(area.heavyOrder(memos)), ids(memos));
+    EXPECT_EQ(idsOf(area.heavyOrder(memos)), idsOf(memos));
     EXPECT_EQ(area.libraryCount(), 0);
     EXPECT_EQ(area.libraryIDs(), std::nullopt);
     area.onQuickFinished();
@@ -59,7 +52,7 @@ TEST_F(ListeningAlone, UntilWiredTheListenerIsAnsweredAsIfNobodyListened)
 
     area.wireListener();
     EXPECT_TRUE(area.listenerWired());
-    EXPECT_EQ(ids(area.heavyOrder(memos)), (QStringList{"b1", "b2", "s1", "l1"})) << "biggest song first, loose last";
+    EXPECT_EQ(idsOf(area.heavyOrder(memos)), (QStringList{"b1", "b2", "s1", "l1"})) << "biggest song first, loose last";
     EXPECT_EQ(area.libraryCount(), 4);
     const std::optional<QStringList> library = area.libraryIDs();
     ASSERT_TRUE(library.has_value());

@@ -4,6 +4,7 @@
 
 #include "model/area_alone_fixture.h"
 #include "support/fake_memo_list_links.h"
+#include "support/memo_ids.h"
 
 #include <QSignalSpy>
 
@@ -17,14 +18,6 @@ Memo listedMemo(const QString &id, const QString &title, double seconds)
     memo.title = title;
     memo.duration = seconds;
     return memo;
-}
-
-QStringList listedIDs(const QList<Memo> &memos)
-{
-    QStringList ids;
-    for (const Memo &memo : memos)
-        ids << memo.id;
-    return ids;
 }
 
 class MemoListModelTest : public AreaAloneTest
@@ -74,7 +67,7 @@ TEST_F(MemoListModelTest, TheSearchTheChipsAndTheOrderShapeTheList)
         list.setActiveFilters(c.chips);
         list.setMemoSort(c.sort);
         list.setMemoSortFlipped(c.flipped);
-        EXPECT_EQ(listedIDs(list.memoList()), c.ids);
+        EXPECT_EQ(idsOf(list.memoList()), c.ids);
     }
     EXPECT_EQ(links.searchesAsked.at(1), QStringLiteral("blue"));
 }
@@ -85,7 +78,7 @@ TEST_F(MemoListModelTest, AStyleSearchIsAnsweredByTheStyleSearchAloneInItsOrder)
     links.styled = QList<Memo>{links.library[2], links.library[0]};
     list.setMemoSort(MemoSort::name);
     list.setActiveFilters({"Verse"});
-    EXPECT_EQ(listedIDs(list.memoList()), (QStringList{"c", "a"}));
+    EXPECT_EQ(idsOf(list.memoList()), (QStringList{"c", "a"}));
     EXPECT_TRUE(links.searchesAsked.isEmpty());
 }
 
