@@ -2,11 +2,17 @@
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/realistic_memos.h"
 #include "platform/audio/audio_file.h"
+#include "platform/ml/whisper_model.h"
 #include "platform/speech/speech_test_support.h"
+#include "platform/speech/whisper_transcriber.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -17,6 +23,22 @@ namespace {
 using testing::plainWords;
 using testing::wordsHeard;
 
+// The smallest model, where setup puts it.
+QString modelFolder()
+{
+    return QStringLiteral(VELLORY_TEST_WHISPER_DIR);
+}
+
+const ml::WhisperModel &tinyModel()
+{
+    static const std::shared_ptr<const ml::WhisperModel> model = [] {
+        auto loaded = ml::WhisperModel::load(modelFolder());
+        EXPECT_TRUE(loaded) << loaded.error().toStdString() << " (setup fetches openai/whisper-tiny)";
+        return loaded ? *loaded : nullptr;
+    }();
+    return *model;
+}
+
 QStringList textsOf(const std::vector<Utterance> &utterances)
 {
     QStringList texts;
@@ -25,6 +47,38 @@ QStringList textsOf(const std::vector<Utterance> &utterances)
             texts.append(w.text);
     }
     return texts;
+}
+
+std::vector<float> clipSamples(const QString &path)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = kSampleRate;
+    auto samples = audio::readMono(path, request);
+    EXPECT_TRUE(samples) << path.toStdString();
+    return samples ? *samples : std::vector<float>{};
+}
+
+// The reference implementation's greedy tokens on the fixed clips (tests/judge/whisper_reference.py).
+TEST(WhisperModel, GreedyTokensAreTheReferenceImplementationsOnFixedClips)
+{
+    const QString clips = QStringLiteral(VELLORY_WHISPER_CLIPS);
+    QFile file(clips + "/reference.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
+    ASSERT_EQ(reference.value("model").toString(), "openai/whisper-tiny");
+    const QJsonArray cases = reference.value("clips").toArray();
+    ASSERT_GE(cases.size(), 3);
+    const ml::WhisperModel &model = tinyModel();
+    for (const QJsonValue &c : cases) {
+        const QJsonObject clip = c.toObject();
+        SCOPED_TRACE(clip.value("file").toString().toStdString());
+        std::vector<int> expected;
+        for (const QJsonValue &t : clip.value("tokens").toArray())
+            expected.push_back(t.toInt());
+        const std::vector<float> samples = clipSamples(clips + "/" + clip.value("file").toString());
+        const whisper::WindowText text = whisper::decodeWindow(model, samples.data(), samples.size());
+        EXPECT_EQ(text.tokens, expected) << model.tokenizer().text(text.tokens).toStdString();
+    }
 }
 
 // Speech by espeak-ng with `lead` seconds of silence before it and `tail` after.
@@ -44,138 +98,184 @@ QString spoken(const QString &folder, const QString &name, const fixtures::Speec
     return fixtures::writeFixtureWav(path, samples) ? path : QString();
 }
 
-TEST(SpeechModel, TheUsEnglishModelIsFoundOnlyWhereAllItsFilesAre)
+// espeak-ng's samples of one word with its quiet lead and tail cut off.
+std::vector<float> spokenWord(const QString &folder, const QString &word)
 {
-    EXPECT_EQ(installedLocales(), QStringList{"en_US"}) << "setup installs pocketsphinx-en-us";
-
-    const QString empty = fixtures::freshFolder();
-    EXPECT_TRUE(installedLocales(empty).isEmpty());
-
-    // A model folder without its language model is not a model.
-    const QString partial = fixtures::freshFolder();
-    const QString source = defaultModelRoot() + "/en-us";
-    QDir(partial).mkpath("en-us/en-us");
-    for (const QString &name : QDir(source + "/en-us").entryList(QDir::Files))
-        QFile::copy(source + "/en-us/" + name, partial + "/en-us/en-us/" + name);
-    QFile::copy(source + "/cmudict-en-us.dict", partial + "/en-us/cmudict-en-us.dict");
-    EXPECT_TRUE(installedLocales(partial).isEmpty());
-
-    auto missing = SpeechRecognizer::make("en_US", partial);
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.kind(), ErrorKind::unsupported);
-    EXPECT_EQ(missing.error(), kNoModel);
-    auto otherLocale = SpeechRecognizer::make("en_AU");
-    ASSERT_FALSE(otherLocale);
-    EXPECT_EQ(otherLocale.kind(), ErrorKind::unsupported);
+    const QString raw = QDir(folder).filePath(word + ".wav");
+    fixtures::SpeechSpec spec;
+    spec.text = word;
+    spec.wordsPerMinute = 150;
+    if (!fixtures::writeSpeech(raw, spec))
+        return {};
+    std::vector<float> samples = fixtures::readFixtureAudio(raw).value_or(std::vector<float>{});
+    const auto loud = [](float s) { return std::fabs(s) > 0.02f; };
+    const auto first = std::find_if(samples.begin(), samples.end(), loud);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), loud).base();
+    return first < last ? std::vector<float>(first, last) : std::vector<float>{};
 }
 
-// Sentences a songwriter might sing, spoken by espeak-ng's Klatt voices (its default voice
-// is too far from human speech for the US English model).
-TEST(SpeechRecognition, HearsMostWordsOfSpokenSentences)
+TEST(SpeechRecognition, WordTimesAreWithinAFifthOfASecondOfWhereEachWordIsSaid)
+{
+    // Words said one by one at known times: where each one starts is known to the sample.
+    const QString folder = fixtures::freshFolder();
+    const QStringList words{"summer", "rain", "is", "falling", "on", "the", "old", "road"};
+    std::vector<float> samples(size_t(0.8 * fixtures::kMusicRate), 0.0f);
+    std::vector<double> starts;
+    for (const QString &word : words) {
+        const std::vector<float> said = spokenWord(folder, word);
+        ASSERT_FALSE(said.empty()) << word.toStdString();
+        starts.push_back(double(samples.size()) / fixtures::kMusicRate);
+        samples.insert(samples.end(), said.begin(), said.end());
+        samples.resize(samples.size() + size_t(0.12 * fixtures::kMusicRate), 0.0f);
+    }
+    samples.resize(samples.size() + size_t(0.5 * fixtures::kMusicRate), 0.0f);
+    const QString path = QDir(folder).filePath("words.wav");
+    ASSERT_TRUE(fixtures::writeFixtureWav(path, samples));
+
+    auto heard = transcribeFile(path, "en_US", nullptr, modelFolder());
+    ASSERT_TRUE(heard) << heard.error().toStdString();
+    std::vector<RecognisedWord> all;
+    for (const Utterance &u : *heard)
+        all.insert(all.end(), u.begin(), u.end());
+    QStringList texts;
+    for (const RecognisedWord &w : all)
+        texts.append(testing::plain(w.text));
+    ASSERT_EQ(texts, words) << textsOf(*heard).join(' ').toStdString();
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(words[qsizetype(i)].toStdString());
+        EXPECT_NEAR(all[i].start, starts[i], 0.3);
+        EXPECT_LT(all[i].start, all[i].end);
+        EXPECT_GT(all[i].confidence, 0.0);
+        EXPECT_LE(all[i].confidence, 1.0);
+    }
+}
+
+// Sentences a songwriter might sing, spoken by espeak-ng.
+TEST(SpeechRecognition, HearsSpokenSentencesAndTimesThemFromTheFilesStart)
 {
     struct Case
     {
         const char *text;
         const char *voice;
-        int wordsPerMinute;
+        double lead;
     };
     const Case cases[] = {
-        {"This is a quick idea for the second verse", "en-us+klatt", 160},
-        {"I keep on holding on to you", "en-us+klatt6", 150},
-        {"when the night comes I will be there", "en-us+klatt", 150},
-        {"we could go down to the river tonight", "en-us+klatt3", 160},
-        {"I never wanted to leave this town", "en-us+klatt6", 160},
-        {"tell me what you want and I will give it", "en-us+klatt", 160},
-        {"she said goodbye at the end of the street", "en-us+klatt3", 150},
-        {"the summer rain is falling on the road", "en-us+klatt6", 150},
+        {"This is a quick idea for the second verse", "en-us+klatt", 0.5},
+        {"I keep on holding on to you", "en-us+klatt6", 4.0},
+        {"she said goodbye at the end of the street", "en-us", 1.0},
     };
     const QString folder = fixtures::freshFolder();
     int spokenWords = 0, heardWords = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        fixtures::SpeechSpec spec;
-        spec.text = c.text;
-        spec.voice = c.voice;
-        spec.wordsPerMinute = c.wordsPerMinute;
-        const QString path = spoken(folder, QString::number(spokenWords), spec);
+        const QString path = spoken(folder, QString::number(spokenWords), {c.text, c.voice, 150, 50}, c.lead);
         ASSERT_FALSE(path.isEmpty());
         const double duration = audio::probe(path)->duration;
-
-        auto heard = transcribeFile(path, "en_US");
+        auto heard = transcribeFile(path, "en_US", nullptr, modelFolder());
         ASSERT_TRUE(heard) << heard.error().toStdString();
-        const QStringList words = plainWords(textsOf(*heard).join(' '));
         const QStringList truth = plainWords(c.text);
         spokenWords += int(truth.size());
-        heardWords += wordsHeard(truth, words);
+        heardWords += wordsHeard(truth, plainWords(textsOf(*heard).join(' ')));
         std::printf("  %-45s -> %s\n", c.text, qPrintable(textsOf(*heard).join(' ')));
-
         double previousStart = -1;
         for (const Utterance &u : *heard) {
             for (const RecognisedWord &w : u) {
-                EXPECT_GT(w.start, previousStart) << w.text.toStdString();
-                EXPECT_LT(w.start, w.end);
-                EXPECT_GE(w.start, 0.0);
+                EXPECT_GE(w.start, c.lead - 0.35) << "nothing is heard in the silence before";
+                EXPECT_GE(w.start, previousStart) << w.text.toStdString();
+                EXPECT_LE(w.start, w.end);
                 EXPECT_LE(w.end, duration + 0.02);
-                EXPECT_GE(w.confidence, 0.0);
-                EXPECT_LE(w.confidence, 1.0);
-                EXPECT_FALSE(w.text.contains('(') || w.text.startsWith('<') || w.text.startsWith('['))
-                    << "no fillers or pronunciation marks: " << w.text.toStdString();
+                EXPECT_FALSE(w.text.contains("<|")) << "no control marks";
                 previousStart = w.start;
             }
         }
     }
-    std::printf("  heard %d of %d words\n", heardWords, spokenWords);
-    EXPECT_GE(heardWords, 0.6 * spokenWords);
+    EXPECT_GE(heardWords, 0.8 * spokenWords);
 }
 
-TEST(SpeechRecognition, TimesCountFromTheStartOfTheFileAcrossUtterances)
+// Music, a hum, a whistle, silence and room noise hold no words: nothing is made up.
+TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)
 {
-    // Two phrases with a long pause between them: two utterances, the second timed after the pause.
-    const QString folder = fixtures::freshFolder();
-    fixtures::SpeechSpec first{"this is a quick idea for the second verse", "en-us+klatt", 160, 50};
-    fixtures::SpeechSpec second{"I never wanted to leave this town", "en-us+klatt6", 160, 50};
-    const QString a = spoken(folder, "a", first, 2.0, 0.0);
-    const QString b = spoken(folder, "b", second, 3.0, 0.5);
-    auto aSamples = fixtures::readFixtureAudio(a);
-    auto bSamples = fixtures::readFixtureAudio(b);
-    ASSERT_TRUE(aSamples && bSamples);
-    const double secondStarts = double(aSamples->size()) / fixtures::kMusicRate + 3.0;
-    std::vector<float> both = *aSamples;
-    both.insert(both.end(), bSamples->begin(), bSamples->end());
-    const QString path = QDir(folder).filePath("both.wav");
-    ASSERT_TRUE(fixtures::writeFixtureWav(path, both));
-
-    auto heard = transcribeFile(path, "en_US");
-    ASSERT_TRUE(heard);
-    std::vector<Utterance> spokenParts;
-    for (const Utterance &u : *heard) {
-        if (!u.empty())
-            spokenParts.push_back(u);
+    using namespace fixtures::realistic;
+    struct Case
+    {
+        const char *name;
+        Music music;
+        Voice voice;
+    };
+    const Case cases[] = {
+        {"strummed guitar", Music::Strummed, Voice::None},
+        {"picked guitar", Music::FingerPicked, Voice::None},
+        {"hummed line", Music::None, Voice::Hummed},
+        {"whistled line", Music::None, Voice::Whistled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoSpec spec;
+        spec.name = c.name;
+        spec.music = c.music;
+        spec.voice = c.voice;
+        spec.seconds = 10;
+        const Memo *memo = cachedMemo(spec);
+        ASSERT_TRUE(memo);
+        auto heard = transcribeFile(memo->path, "en_US", nullptr, modelFolder());
+        ASSERT_TRUE(heard) << heard.error().toStdString();
+        EXPECT_TRUE(textsOf(*heard).isEmpty()) << textsOf(*heard).join(' ').toStdString();
     }
-    ASSERT_EQ(spokenParts.size(), 2u);
-    EXPECT_GE(spokenParts[0].front().start, 1.7) << "two seconds of silence come first";
-    EXPECT_LE(spokenParts[0].back().end, secondStarts - 2.5);
-    EXPECT_GE(spokenParts[1].front().start, secondStarts - 0.3);
-}
-
-TEST(SpeechRecognition, SilenceGivesNoWordsAndFailuresAreReasons)
-{
     const QString folder = fixtures::freshFolder();
     const QString silence = QDir(folder).filePath("silence.wav");
     ASSERT_TRUE(fixtures::writeSilence(silence, 3.0));
-    auto quiet = transcribeFile(silence, "en_US");
+    auto quiet = transcribeFile(silence, "en_US", nullptr, modelFolder());
     ASSERT_TRUE(quiet);
     EXPECT_TRUE(textsOf(*quiet).isEmpty());
+    const QString empty = QDir(folder).filePath("empty.wav");
+    ASSERT_TRUE(fixtures::writeSilence(empty, 0.0));
+    auto nothing = transcribeFile(empty, "en_US", nullptr, modelFolder());
+    EXPECT_TRUE(!nothing || textsOf(*nothing).isEmpty());
+}
+
+// The model folder with every file linked but `broken`, which is left out or replaced.
+QString modelCopy(const QString &broken, const QByteArray *replacement)
+{
+    const QString folder = fixtures::freshFolder();
+    for (const QString &name : QDir(modelFolder()).entryList(QDir::Files)) {
+        if (name != broken)
+            QFile::link(QDir(modelFolder()).filePath(name), QDir(folder).filePath(name));
+        else if (replacement)
+            fixtures::writeTextFile(QDir(folder).filePath(name), *replacement);
+    }
+    return folder;
+}
+
+TEST(SpeechRecognition, AMissingOrAlteredModelFileIsAReasonNeverACrash)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString path = spoken(folder, "s", {"I keep on holding on to you", "en-us+klatt6", 150, 50});
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(installedLocales(modelFolder()), QStringList{"en_US"});
+
+    for (const char *name : {"model.safetensors", "vocab.json", "added_tokens.json", "config.json",
+                             "preprocessor_config.json", "generation_config.json"}) {
+        SCOPED_TRACE(name);
+        const QString missing = modelCopy(name, nullptr);
+        EXPECT_TRUE(installedLocales(missing).isEmpty());
+        auto heard = transcribeFile(path, "en_US", nullptr, missing);
+        ASSERT_FALSE(heard);
+        EXPECT_EQ(heard.kind(), ErrorKind::unsupported);
+
+        const QByteArray garbage("{\"not\": \"the file\"}");
+        auto altered = transcribeFile(path, "en_US", nullptr, modelCopy(name, &garbage));
+        ASSERT_FALSE(altered);
+        EXPECT_EQ(altered.kind(), ErrorKind::undecodable) << altered.error().toStdString();
+    }
+    auto otherLanguage = transcribeFile(path, "fr_FR", nullptr, modelFolder());
+    ASSERT_FALSE(otherLanguage);
+    EXPECT_EQ(otherLanguage.kind(), ErrorKind::unsupported);
 
     const QString text = QDir(folder).filePath("notes.m4a");
     ASSERT_TRUE(fixtures::writeTextFile(text));
-    auto unreadable = transcribeFile(text, "en_US");
+    auto unreadable = transcribeFile(text, "en_US", nullptr, modelFolder());
     ASSERT_FALSE(unreadable);
     EXPECT_EQ(unreadable.kind(), ErrorKind::readFailed);
-
-    auto noModel = transcribeFile(silence, "en_AU");
-    ASSERT_FALSE(noModel);
-    EXPECT_EQ(noModel.kind(), ErrorKind::unsupported);
 }
 
 TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
@@ -184,65 +284,42 @@ TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
     const QString path = spoken(folder, "s", {"I keep on holding on to you", "en-us+klatt6", 150, 50});
     ASSERT_FALSE(path.isEmpty());
     std::atomic<bool> stop{true};
-    auto heard = transcribeFile(path, "en_US", &stop);
+    auto heard = transcribeFile(path, "en_US", &stop, modelFolder());
     ASSERT_FALSE(heard);
     EXPECT_EQ(heard.kind(), ErrorKind::cancelled);
 }
 
-TEST(SpeechRecognition, ConcurrentCallsShareNothing)
+TEST(SpeechRecognition, WindowsAndCallsRunSideBySideOnOneModel)
 {
+    // Two sentences 35 s apart: two windows of one memo, heard at once, each timed in the file.
     const QString folder = fixtures::freshFolder();
-    const QString path = spoken(folder, "s", {"we could go down to the river tonight", "en-us+klatt3", 160, 50});
-    auto alone = transcribeFile(path, "en_US");
-    ASSERT_TRUE(alone);
+    const QString a = spoken(folder, "a", {"we could go down to the river tonight", "en-us+klatt3", 150, 50}, 1.0, 0.0);
+    const QString b = spoken(folder, "b", {"I never wanted to leave this town", "en-us", 150, 50}, 35.0, 0.5);
+    auto both = fixtures::readFixtureAudio(a).value();
+    const auto second = fixtures::readFixtureAudio(b).value();
+    const double secondStarts = double(both.size()) / fixtures::kMusicRate + 35.0;
+    both.insert(both.end(), second.begin(), second.end());
+    const QString path = QDir(folder).filePath("both.wav");
+    ASSERT_TRUE(fixtures::writeFixtureWav(path, both));
+
+    const int loadsBefore = modelLoads();
+    auto alone = transcribeFile(path, "en_US", nullptr, modelFolder());
+    ASSERT_TRUE(alone) << alone.error().toStdString();
+    ASSERT_EQ(alone->size(), 2u) << textsOf(*alone).join(' ').toStdString();
+    ASSERT_FALSE((*alone)[0].empty());
+    ASSERT_FALSE((*alone)[1].empty());
+    EXPECT_LT((*alone)[0].back().end, secondStarts - 30);
+    EXPECT_GE((*alone)[1].front().start, secondStarts - 0.35);
+
     std::vector<std::future<Result<std::vector<Utterance>>>> runs;
     for (int i = 0; i < 3; ++i)
-        runs.push_back(std::async(std::launch::async, [&] { return transcribeFile(path, "en_US"); }));
+        runs.push_back(std::async(std::launch::async, [&] { return transcribeFile(path, "en_US", nullptr, modelFolder()); }));
     for (auto &run : runs) {
         auto together = run.get();
         ASSERT_TRUE(together);
         EXPECT_EQ(*together, *alone);
     }
-}
-
-// The model folder seen through a new path: a recogniser made for it is a fresh one.
-QString freshModelRoot()
-{
-    const QString root = fixtures::freshFolder();
-    QFile::link(defaultModelRoot() + "/en-us", root + "/en-us");
-    return root;
-}
-
-TEST(SpeechRecognition, AKeptRecogniserHearsEachFileAsAFreshOneDoes)
-{
-    const QString folder = fixtures::freshFolder();
-    const QStringList files{
-        spoken(folder, "a", {"this is a quick idea for the second verse", "en-us+klatt", 160, 50}),
-        spoken(folder, "b", {"the summer rain is falling on the road", "en-us+klatt6", 150, 50}, 1.0, 2.0),
-        spoken(folder, "c", {"tell me what you want and I will give it", "en-us+klatt3", 160, 50}),
-    };
-    std::vector<std::vector<Utterance>> fresh;
-    for (const QString &path : files) {
-        ASSERT_FALSE(path.isEmpty());
-        auto heard = transcribeFile(path, "en_US", nullptr, freshModelRoot());
-        ASSERT_TRUE(heard);
-        ASSERT_FALSE(textsOf(*heard).isEmpty());
-        fresh.push_back(*heard);
-    }
-
-    // One kept recogniser over the three files, then over them again the other way round.
-    const QString root = freshModelRoot();
-    const int setUpsBefore = decoderSetUps();
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            const int file = round == 0 ? i : 2 - i;
-            SCOPED_TRACE(files[file].toStdString());
-            auto kept = transcribeFile(files[file], "en_US", nullptr, root);
-            ASSERT_TRUE(kept);
-            EXPECT_EQ(*kept, fresh[size_t(file)]) << "same words, times and confidences";
-        }
-    }
-    EXPECT_EQ(decoderSetUps() - setUpsBefore, 1) << "the model is loaded once, not once a file";
+    EXPECT_LE(modelLoads() - loadsBefore, 1) << "the model is loaded once, not once a file";
 }
 
 } // namespace

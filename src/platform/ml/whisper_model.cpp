@@ -1,0 +1,476 @@
+#include "platform/ml/whisper_model.h"
+
+#include "platform/ml/safetensors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace vellory::ml {
+
+namespace {
+
+using Linear = WhisperModel::Linear;
+using Norm = WhisperModel::Norm;
+using Attention = WhisperModel::Attention;
+
+Failure badModel(const QString &what)
+{
+    return Failure::of(ErrorKind::undecodable, QStringLiteral("speech model: %1").arg(what));
+}
+
+Result<QByteArray> readSmallFile(const QString &folder, const char *name)
+{
+    QFile file(QDir(folder).filePath(QLatin1String(name)));
+    if (!file.exists())
+        return Failure::of(ErrorKind::notFound, QStringLiteral("speech model: no %1").arg(QLatin1String(name)));
+    if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+        return badModel(QStringLiteral("cannot read %1").arg(QLatin1String(name)));
+    return file.readAll();
+}
+
+Result<QJsonObject> jsonFile(const QString &folder, const char *name)
+{
+    auto bytes = readSmallFile(folder, name);
+    if (!bytes)
+        return bytes.failure();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return badModel(QStringLiteral("%1 is not a JSON object").arg(QLatin1String(name)));
+    return doc.object();
+}
+
+// The matrix products run single-threaded: windows already run side by side.
+void useOneThreadPerProduct()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { openblas_set_num_threads(1); });
+}
+
+// C (m × n) = A (m × k, row stride lda) · Bᵀ, B being n × k (row stride ldb); C += when accumulate.
+void productTransposed(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k,
+                       bool accumulate = false)
+{
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, n, k, 1.0f, a, lda, b, ldb, accumulate ? 1.0f : 0.0f, c,
+                ldc);
+}
+
+// C (m × n) = A (m × k) · B, B being k × n.
+void product(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k)
+{
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, 0.0f, c, ldc);
+}
+
+// rows × out = x (rows × in) · Wᵀ + bias.
+std::vector<float> apply(const Linear &layer, const float *x, int rows)
+{
+    std::vector<float> y(size_t(rows) * size_t(layer.out));
+    if (!layer.bias.empty()) {
+        for (int r = 0; r < rows; ++r)
+            std::copy(layer.bias.begin(), layer.bias.end(), y.begin() + ptrdiff_t(r) * layer.out);
+    }
+    productTransposed(x, layer.in, layer.weight.data(), layer.in, y.data(), layer.out, rows, layer.out, layer.in,
+                      !layer.bias.empty());
+    return y;
+}
+
+std::vector<float> normalised(const Norm &norm, const std::vector<float> &x, int width)
+{
+    std::vector<float> y(x.size());
+    const size_t rows = x.size() / size_t(width);
+    for (size_t r = 0; r < rows; ++r) {
+        const float *in = x.data() + r * size_t(width);
+        float *out = y.data() + r * size_t(width);
+        double mean = 0, variance = 0;
+        for (int i = 0; i < width; ++i)
+            mean += in[i];
+        mean /= width;
+        for (int i = 0; i < width; ++i)
+            variance += (in[i] - mean) * (in[i] - mean);
+        variance /= width;
+        const float scale = float(1.0 / std::sqrt(variance + 1e-5));
+        for (int i = 0; i < width; ++i)
+            out[i] = float(in[i] - mean) * scale * norm.gain[size_t(i)] + norm.shift[size_t(i)];
+    }
+    return y;
+}
+
+void gelu(std::vector<float> &x)
+{
+    for (float &v : x)
+        v = 0.5f * v * (1.0f + std::erf(v * float(M_SQRT1_2)));
+}
+
+void addInto(std::vector<float> &x, const std::vector<float> &y)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] += y[i];
+}
+
+void softmaxRow(float *row, int n)
+{
+    float top = row[0];
+    for (int i = 1; i < n; ++i)
+        top = std::max(top, row[i]);
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        row[i] = std::exp(row[i] - top);
+        sum += row[i];
+    }
+    const float scale = float(1.0 / sum);
+    for (int i = 0; i < n; ++i)
+        row[i] *= scale;
+}
+
+// Multi-head attention of `queries` rows over `keyCount` keys and values (rows of width
+// `width`); query row i sees keys [0, visible(i)). Queries come already scaled.
+template <typename Visible>
+std::vector<float> attend(const float *queries, int rows, const float *keys, const float *values, int keyCount,
+                          int width, int heads, Visible visible)
+{
+    const int headWidth = width / heads;
+    std::vector<float> out(size_t(rows) * size_t(width));
+    std::vector<float> scores(size_t(rows) * size_t(keyCount));
+    for (int h = 0; h < heads; ++h) {
+        const int at = h * headWidth;
+        productTransposed(queries + at, width, keys + at, width, scores.data(), keyCount, rows, keyCount, headWidth);
+        for (int r = 0; r < rows; ++r) {
+            float *row = scores.data() + size_t(r) * size_t(keyCount);
+            const int seen = visible(r);
+            std::fill(row + seen, row + keyCount, 0.0f);
+            softmaxRow(row, seen);
+        }
+        product(scores.data(), keyCount, values + at, width, out.data() + at, width, rows, headWidth, keyCount);
+    }
+    return out;
+}
+
+class Weights
+{
+public:
+    explicit Weights(const SafetensorsFile &file) : m_file(file) {}
+
+    Result<std::vector<float>> get(const std::string &name, const Shape &shape)
+    {
+        return m_file.floats(name, shape);
+    }
+
+    Status linear(Linear &layer, const std::string &prefix, int in, int out, bool bias = true)
+    {
+        layer.in = in;
+        layer.out = out;
+        auto w = get(prefix + ".weight", {out, in});
+        if (!w)
+            return w.failure();
+        layer.weight = std::move(*w);
+        if (bias) {
+            auto b = get(prefix + ".bias", {out});
+            if (!b)
+                return b.failure();
+            layer.bias = std::move(*b);
+        }
+        return std::monostate{};
+    }
+
+    Status norm(Norm &n, const std::string &prefix, int width)
+    {
+        auto g = get(prefix + ".weight", {width});
+        auto s = get(prefix + ".bias", {width});
+        if (!g)
+            return g.failure();
+        if (!s)
+            return s.failure();
+        n.gain = std::move(*g);
+        n.shift = std::move(*s);
+        return std::monostate{};
+    }
+
+    Status attention(Attention &a, const std::string &prefix, int width)
+    {
+        for (Status s : {linear(a.query, prefix + ".q_proj", width, width), linear(a.key, prefix + ".k_proj", width, width, false),
+                         linear(a.value, prefix + ".v_proj", width, width), linear(a.output, prefix + ".out_proj", width, width)}) {
+            if (!s)
+                return s;
+        }
+        return std::monostate{};
+    }
+
+    // A 1-D convolution's weight (out × in × taps) is already a matrix over (in, tap).
+    Status convolution(Linear &layer, const std::string &prefix, int in, int out)
+    {
+        layer.in = in * 3;
+        layer.out = out;
+        auto w = get(prefix + ".weight", {out, in, 3});
+        auto b = get(prefix + ".bias", {out});
+        if (!w)
+            return w.failure();
+        if (!b)
+            return b.failure();
+        layer.weight = std::move(*w);
+        layer.bias = std::move(*b);
+        return std::monostate{};
+    }
+
+private:
+    const SafetensorsFile &m_file;
+};
+
+std::optional<int> size(const QJsonObject &config, const char *key, int low, int high)
+{
+    const double d = config.value(QLatin1String(key)).toDouble(-1);
+    if (!(d >= low && d <= high) || std::floor(d) != d)
+        return std::nullopt;
+    return int(d);
+}
+
+std::vector<int> idList(const QJsonValue &value, int vocabulary)
+{
+    std::vector<int> ids;
+    for (const QJsonValue &v : value.toArray()) {
+        const double d = v.toDouble(-1);
+        if (d >= 0 && d < vocabulary && std::floor(d) == d)
+            ids.push_back(int(d));
+    }
+    return ids;
+}
+
+} // namespace
+
+Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &folder)
+{
+    useOneThreadPerProduct();
+    std::shared_ptr<WhisperModel> model(new WhisperModel);
+    auto config = jsonFile(folder, "config.json");
+    if (!config)
+        return config.failure();
+    WhisperConfig &c = model->m_config;
+    const auto width = size(*config, "d_model", 1, 4096), encoderLayers = size(*config, "encoder_layers", 1, 64),
+               decoderLayers = size(*config, "decoder_layers", 1, 64),
+               encoderHeads = size(*config, "encoder_attention_heads", 1, 64),
+               decoderHeads = size(*config, "decoder_attention_heads", 1, 64),
+               encoderFfn = size(*config, "encoder_ffn_dim", 1, 16384), decoderFfn = size(*config, "decoder_ffn_dim", 1, 16384),
+               melBins = size(*config, "num_mel_bins", 1, 512), source = size(*config, "max_source_positions", 1, 1500),
+               target = size(*config, "max_target_positions", 8, 4096), vocabulary = size(*config, "vocab_size", 1, WhisperTokenizer::kMaxTokens);
+    if (!width || !encoderLayers || !decoderLayers || !encoderHeads || !decoderHeads || !encoderFfn || !decoderFfn
+        || !melBins || !source || !target || !vocabulary || *width % *encoderHeads || *width % *decoderHeads)
+        return badModel(QStringLiteral("config.json gives a size out of range"));
+    c = {*width, *encoderLayers, *decoderLayers, *encoderHeads, *decoderHeads, *encoderFfn, *decoderFfn, *melBins, *source, *target, *vocabulary};
+
+    auto tokenizer = WhisperTokenizer::load(folder);
+    if (!tokenizer)
+        return tokenizer.failure();
+    model->m_tokenizer = std::move(*tokenizer);
+    if (model->m_tokenizer.size() != c.vocabulary)
+        return badModel(QStringLiteral("the tokenizer's vocabulary does not match config.json"));
+
+    auto preprocessor = readSmallFile(folder, "preprocessor_config.json");
+    if (!preprocessor)
+        return preprocessor.failure();
+    auto features = LogMel::fromConfig(*preprocessor);
+    if (!features)
+        return features.failure();
+    model->m_features = std::move(*features);
+    if (model->m_features.bins() != c.melBins || model->m_features.frames() != 2 * c.sourcePositions)
+        return badModel(QStringLiteral("the preprocessor settings do not match config.json"));
+
+    auto generation = jsonFile(folder, "generation_config.json");
+    if (!generation)
+        return generation.failure();
+    model->m_generation.suppressed = idList(generation->value(QLatin1String("suppress_tokens")), c.vocabulary);
+    model->m_generation.suppressedFirst = idList(generation->value(QLatin1String("begin_suppress_tokens")), c.vocabulary);
+    if (const auto first = size(*generation, "max_initial_timestamp_index", 0, WhisperTokenizer::kTimestampCount - 1))
+        model->m_generation.maxInitialTimestamp = *first;
+
+    auto file = SafetensorsFile::open(QDir(folder).filePath(QStringLiteral("model.safetensors")));
+    if (!file)
+        return file.failure();
+    Weights weights(*file);
+    const int d = c.width;
+    const auto need = [](Status s) { return s.ok(); };
+    Status status = weights.convolution(model->m_conv1, "model.encoder.conv1", c.melBins, d);
+    if (status)
+        status = weights.convolution(model->m_conv2, "model.encoder.conv2", d, d);
+    const auto take = [&](std::vector<float> &into, const std::string &name, const Shape &shape) {
+        if (!status)
+            return;
+        auto got = weights.get(name, shape);
+        if (!got)
+            status = got.failure();
+        else
+            into = std::move(*got);
+    };
+    take(model->m_encoderPositions, "model.encoder.embed_positions.weight", {c.sourcePositions, d});
+    take(model->m_decoderPositions, "model.decoder.embed_positions.weight", {c.targetPositions, d});
+    take(model->m_tokenEmbedding, "model.decoder.embed_tokens.weight", {c.vocabulary, d});
+    model->m_encoderBlocks.resize(size_t(c.encoderLayers));
+    for (int i = 0; i < c.encoderLayers && status; ++i) {
+        Block &b = model->m_encoderBlocks[size_t(i)];
+        const std::string p = "model.encoder.layers." + std::to_string(i);
+        for (Status s : {weights.norm(b.selfNorm, p + ".self_attn_layer_norm", d), weights.attention(b.self, p + ".self_attn", d),
+                         weights.norm(b.ffnNorm, p + ".final_layer_norm", d), weights.linear(b.up, p + ".fc1", d, c.encoderFfn),
+                         weights.linear(b.down, p + ".fc2", c.encoderFfn, d)}) {
+            if (!need(s)) {
+                status = s;
+                break;
+            }
+        }
+    }
+    model->m_decoderBlocks.resize(size_t(c.decoderLayers));
+    for (int i = 0; i < c.decoderLayers && status; ++i) {
+        Block &b = model->m_decoderBlocks[size_t(i)];
+        const std::string p = "model.decoder.layers." + std::to_string(i);
+        for (Status s : {weights.norm(b.selfNorm, p + ".self_attn_layer_norm", d), weights.attention(b.self, p + ".self_attn", d),
+                         weights.norm(b.crossNorm, p + ".encoder_attn_layer_norm", d), weights.attention(b.cross, p + ".encoder_attn", d),
+                         weights.norm(b.ffnNorm, p + ".final_layer_norm", d), weights.linear(b.up, p + ".fc1", d, c.decoderFfn),
+                         weights.linear(b.down, p + ".fc2", c.decoderFfn, d)}) {
+            if (!need(s)) {
+                status = s;
+                break;
+            }
+        }
+    }
+    if (status)
+        status = weights.norm(model->m_encoderNorm, "model.encoder.layer_norm", d);
+    if (status)
+        status = weights.norm(model->m_decoderNorm, "model.decoder.layer_norm", d);
+    if (!status)
+        return status.failure();
+    for (const std::vector<float> *values : {&model->m_tokenEmbedding, &model->m_encoderPositions}) {
+        if (!std::all_of(values->begin(), values->end(), [](float v) { return std::isfinite(v); }))
+            return badModel(QStringLiteral("the weights hold values that are not numbers"));
+    }
+    return std::shared_ptr<const WhisperModel>(std::move(model));
+}
+
+std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
+{
+    const int d = m_config.width, bins = m_config.melBins, frames = 2 * m_config.sourcePositions,
+              positions = m_config.sourcePositions;
+    // First convolution (3 taps, stride 1, one frame of zero padding each side) as a product.
+    std::vector<float> columns(size_t(frames) * size_t(bins) * 3, 0.0f);
+    for (int t = 0; t < frames; ++t) {
+        float *col = columns.data() + size_t(t) * size_t(bins) * 3;
+        for (int ch = 0; ch < bins; ++ch) {
+            const float *row = mel.data() + size_t(ch) * size_t(frames);
+            for (int k = 0; k < 3; ++k) {
+                const int at = t + k - 1;
+                col[ch * 3 + k] = at >= 0 && at < frames ? row[at] : 0.0f;
+            }
+        }
+    }
+    std::vector<float> first = apply(m_conv1, columns.data(), frames); // frames × d
+    gelu(first);
+    // Second convolution, stride 2.
+    columns.assign(size_t(positions) * size_t(d) * 3, 0.0f);
+    for (int t = 0; t < positions; ++t) {
+        float *col = columns.data() + size_t(t) * size_t(d) * 3;
+        for (int k = 0; k < 3; ++k) {
+            const int at = 2 * t + k - 1;
+            if (at < 0 || at >= frames)
+                continue;
+            const float *in = first.data() + size_t(at) * size_t(d);
+            for (int ch = 0; ch < d; ++ch)
+                col[ch * 3 + k] = in[ch];
+        }
+    }
+    std::vector<float> x = apply(m_conv2, columns.data(), positions);
+    columns = {};
+    first = {};
+    gelu(x);
+    addInto(x, m_encoderPositions);
+
+    const float scale = 1.0f / std::sqrt(float(d / m_config.encoderHeads));
+    for (const Block &b : m_encoderBlocks) {
+        std::vector<float> h = normalised(b.selfNorm, x, d);
+        std::vector<float> q = apply(b.self.query, h.data(), positions);
+        for (float &v : q)
+            v *= scale;
+        const std::vector<float> k = apply(b.self.key, h.data(), positions);
+        const std::vector<float> v = apply(b.self.value, h.data(), positions);
+        const std::vector<float> mixed = attend(q.data(), positions, k.data(), v.data(), positions, d,
+                                                m_config.encoderHeads, [positions](int) { return positions; });
+        addInto(x, apply(b.self.output, mixed.data(), positions));
+        h = normalised(b.ffnNorm, x, d);
+        std::vector<float> up = apply(b.up, h.data(), positions);
+        gelu(up);
+        addInto(x, apply(b.down, up.data(), positions));
+    }
+    return normalised(m_encoderNorm, x, d);
+}
+
+WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<float> &encoded) : m_model(model)
+{
+    const WhisperConfig &c = model.m_config;
+    for (const Block &b : model.m_decoderBlocks) {
+        m_crossKeys.push_back(apply(b.cross.key, encoded.data(), c.sourcePositions));
+        m_crossValues.push_back(apply(b.cross.value, encoded.data(), c.sourcePositions));
+        m_keys.emplace_back(size_t(c.targetPositions) * size_t(c.width), 0.0f);
+        m_values.emplace_back(size_t(c.targetPositions) * size_t(c.width), 0.0f);
+    }
+}
+
+bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float> &logits)
+{
+    const WhisperConfig &c = m_model.m_config;
+    const int d = c.width, rows = int(tokens.size()), start = m_position;
+    if (rows == 0 || start + rows > c.targetPositions)
+        return false;
+    for (int token : tokens) {
+        if (token < 0 || token >= c.vocabulary)
+            return false;
+    }
+    std::vector<float> x(size_t(rows) * size_t(d));
+    for (int r = 0; r < rows; ++r) {
+        const float *embedding = m_model.m_tokenEmbedding.data() + size_t(tokens[size_t(r)]) * size_t(d);
+        const float *position = m_model.m_decoderPositions.data() + size_t(start + r) * size_t(d);
+        for (int i = 0; i < d; ++i)
+            x[size_t(r) * size_t(d) + size_t(i)] = embedding[i] + position[i];
+    }
+    const float scale = 1.0f / std::sqrt(float(d / c.decoderHeads));
+    for (size_t layer = 0; layer < m_model.m_decoderBlocks.size(); ++layer) {
+        const Block &b = m_model.m_decoderBlocks[layer];
+        std::vector<float> h = normalised(b.selfNorm, x, d);
+        std::vector<float> q = apply(b.self.query, h.data(), rows);
+        for (float &v : q)
+            v *= scale;
+        const std::vector<float> k = apply(b.self.key, h.data(), rows);
+        const std::vector<float> v = apply(b.self.value, h.data(), rows);
+        std::copy(k.begin(), k.end(), m_keys[layer].begin() + ptrdiff_t(start) * d);
+        std::copy(v.begin(), v.end(), m_values[layer].begin() + ptrdiff_t(start) * d);
+        std::vector<float> mixed = attend(q.data(), rows, m_keys[layer].data(), m_values[layer].data(), start + rows, d,
+                                          c.decoderHeads, [start](int r) { return start + r + 1; });
+        addInto(x, apply(b.self.output, mixed.data(), rows));
+
+        h = normalised(b.crossNorm, x, d);
+        q = apply(b.cross.query, h.data(), rows);
+        for (float &value : q)
+            value *= scale;
+        mixed = attend(q.data(), rows, m_crossKeys[layer].data(), m_crossValues[layer].data(), c.sourcePositions, d,
+                       c.decoderHeads, [&c](int) { return c.sourcePositions; });
+        addInto(x, apply(b.cross.output, mixed.data(), rows));
+
+        h = normalised(b.ffnNorm, x, d);
+        std::vector<float> up = apply(b.up, h.data(), rows);
+        gelu(up);
+        addInto(x, apply(b.down, up.data(), rows));
+    }
+    const std::vector<float> last(x.end() - d, x.end());
+    const std::vector<float> top = normalised(m_model.m_decoderNorm, last, d);
+    logits.resize(size_t(c.vocabulary));
+    // Logits through the token embedding (the output layer shares its weights).
+    cblas_sgemv(CblasRowMajor, CblasNoTrans, c.vocabulary, d, 1.0f, m_model.m_tokenEmbedding.data(), d, top.data(), 1,
+                0.0f, logits.data(), 1);
+    m_position += rows;
+    return true;
+}
+
+} // namespace vellory::ml

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/ml/whisper_model.h"
+#include "platform/speech/recognised_word.h"
+
+#include <vector>
+
+// Greedy decoding of one window of speech by an encoder-decoder speech model, and the words
+// of what it heard.
+namespace vellory::speech::whisper {
+
+// What the model made of one window.
+struct WindowText
+{
+    std::vector<int> tokens;          // after the prompt, up to (without) the end of text
+    std::vector<float> probabilities; // each token's probability when it was chosen
+    double noSpeechProbability = 0;   // of the no-speech mark at the first step
+    double averageLogProbability = 0; // over the tokens and the end of text
+};
+
+// English, the transcribe task, timestamps on: each step's choice is the likeliest token
+// the rules allow (the suppressed tokens; timestamps in pairs and never going back; a first
+// timestamp within the first second; a timestamp whenever timestamps together are likelier
+// than any one text token).
+WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count);
+
+// Whether a window's text is worth keeping: neither judged to be no speech (the no-speech
+// mark likelier than 0.6 while the tokens average below -1 in log probability) nor text that
+// repeats itself (compressing by more than 2.4 times).
+bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text);
+
+// Words of a window's text timed from `offsetSeconds` (the window's start in the file):
+// split at the tokens that begin with a blank, each word's times shared out by characters
+// within the timed segment that holds it, its confidence the mean probability of its tokens.
+// A segment left open ends at `seconds`, the window's length.
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds);
+
+} // namespace vellory::speech::whisper
