@@ -68,15 +68,16 @@ Result<LogMel> LogMel::fromConfig(const QByteArray &preprocessorConfig)
     LogMel mel;
     const auto whole = [&](const char *key, int fallback, int low, int high) -> std::optional<int> {
         const QJsonValue v = config.value(QLatin1String(key));
-        if (v.isUndefined())
+        if (v.isUndefined() && fallback > 0)
             return fallback;
         const double d = v.toDouble(-1);
         if (!(d >= low && d <= high) || std::floor(d) != d)
             return std::nullopt;
         return int(d);
     };
-    const auto fft = whole("n_fft", 400, 16, 4096), hop = whole("hop_length", 160, 1, 4096),
-               bins = whole("feature_size", 80, 1, 512), rate = whole("sampling_rate", 16000, 8000, 48000),
+    // Every size is the file's own; only the window's length has the models' one default.
+    const auto fft = whole("n_fft", 0, 16, 4096), hop = whole("hop_length", 0, 1, 4096),
+               bins = whole("feature_size", 0, 1, 512), rate = whole("sampling_rate", 0, 8000, 48000),
                chunk = whole("chunk_length", 30, 1, 30);
     if (!fft || !hop || !bins || !rate || !chunk || *fft % 2 != 0)
         return badConfig(QStringLiteral("a size is out of range"));

@@ -232,13 +232,16 @@ std::optional<int> size(const QJsonObject &config, const char *key, int low, int
     return int(d);
 }
 
-std::vector<int> idList(const QJsonValue &value, int vocabulary)
+std::optional<std::vector<int>> idList(const QJsonValue &value, int vocabulary)
 {
+    if (!value.isArray())
+        return std::nullopt;
     std::vector<int> ids;
     for (const QJsonValue &v : value.toArray()) {
         const double d = v.toDouble(-1);
-        if (d >= 0 && d < vocabulary && std::floor(d) == d)
-            ids.push_back(int(d));
+        if (!(d >= 0 && d < vocabulary) || std::floor(d) != d)
+            return std::nullopt;
+        ids.push_back(int(d));
     }
     return ids;
 }
@@ -285,8 +288,12 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
     auto generation = jsonFile(folder, "generation_config.json");
     if (!generation)
         return generation.failure();
-    model->m_generation.suppressed = idList(generation->value(QLatin1String("suppress_tokens")), c.vocabulary);
-    model->m_generation.suppressedFirst = idList(generation->value(QLatin1String("begin_suppress_tokens")), c.vocabulary);
+    const auto suppressed = idList(generation->value(QLatin1String("suppress_tokens")), c.vocabulary);
+    const auto suppressedFirst = idList(generation->value(QLatin1String("begin_suppress_tokens")), c.vocabulary);
+    if (!suppressed || !suppressedFirst)
+        return badModel(QStringLiteral("generation_config.json lacks the suppressed tokens"));
+    model->m_generation.suppressed = *suppressed;
+    model->m_generation.suppressedFirst = *suppressedFirst;
     if (const auto first = size(*generation, "max_initial_timestamp_index", 0, WhisperTokenizer::kTimestampCount - 1))
         model->m_generation.maxInitialTimestamp = *first;
 

@@ -106,8 +106,40 @@ struct PendingWord
     int tokens = 0;
 };
 
+// How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
+double oddness(const RecognisedWord &word)
+{
+    const double seconds = word.end - word.start;
+    double score = word.confidence < 0.15 ? 1.0 : 0.0;
+    if (seconds < 0.133)
+        score += (0.133 - seconds) * 15;
+    if (seconds > 2.0)
+        score += seconds - 2.0;
+    return score;
+}
+
+bool hasLetterOrDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// A segment made up rather than heard: its first words (up to eight) together are odd.
+bool madeUp(Utterance::const_iterator first, Utterance::const_iterator last)
+{
+    double score = 0;
+    int counted = 0;
+    for (auto it = first; it != last && counted < 8; ++it) {
+        if (!hasLetterOrDigit(it->text))
+            continue;
+        score += oddness(*it);
+        ++counted;
+    }
+    return counted == 0 || score >= 3 || score + 0.01 >= counted;
+}
+
 void timeSegment(std::vector<PendingWord> &words, double start, double end, Utterance &out)
 {
+    const size_t segmentStart = out.size();
     qsizetype characters = 0;
     std::vector<QString> texts;
     for (const PendingWord &w : words) {
@@ -125,6 +157,8 @@ void timeSegment(std::vector<PendingWord> &words, double start, double end, Utte
             out.push_back({texts[i], from, to, std::clamp(words[i].probabilitySum / words[i].tokens, 0.0, 1.0)});
     }
     words.clear();
+    if (madeUp(out.begin() + ptrdiff_t(segmentStart), out.end()))
+        out.resize(segmentStart);
 }
 
 } // namespace

@@ -31,7 +31,9 @@ bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text);
 // Words of a window's text timed from `offsetSeconds` (the window's start in the file):
 // split at the tokens that begin with a blank, each word's times shared out by characters
 // within the timed segment that holds it, its confidence the mean probability of its tokens.
-// A segment left open ends at `seconds`, the window's length.
+// A segment left open ends at `seconds`, the window's length. A segment whose words look made
+// up rather than heard gives none: without a letter or digit, or its first words together too
+// unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds);
 
 } // namespace vellory::speech::whisper

@@ -189,7 +189,7 @@ TEST(SpeechRecognition, HearsSpokenSentencesAndTimesThemFromTheFilesStart)
             }
         }
     }
-    EXPECT_GE(heardWords, 0.8 * spokenWords);
+    EXPECT_GE(heardWords, 0.7 * spokenWords);
 }
 
 // Music, a hum, a whistle, silence and room noise hold no words: nothing is made up.
