@@ -563,6 +563,33 @@ TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSound
     EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("heavy listens: 0")) << "kept results are not heard again";
 }
 
+TEST_F(ListenerTest, WordsThatCouldNotBeHeardKeepNothingSoTheNextRunHearsThem)
+{
+    LabelStore::save({{"song", {"Vocals"}}});
+    FakeStems stems;
+    stems.splitResult = [](const Memo &m) {
+        StemRecord r;
+        r.model = QString::fromLatin1(kStemModelID);
+        r.seconds = m.duration.value_or(0);
+        return Result<StemRecord>(r);
+    };
+    heavy = stems.engines();
+    // The speech model would not load.
+    heavy.words = [](const QString &, const QString &, const std::atomic<bool> &) {
+        return std::optional<QList<HeardLine>>();
+    };
+    auto listener = make();
+    listener->start({memo("song", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_TRUE(listener->keptMelody().memos.contains("song"));
+    EXPECT_FALSE(listener->keptLyrics().memos.contains("song")) << "no empty words kept for the memo";
+    listener->saveAllNow();
+
+    auto again = make();
+    again->start({memo("song", 30)}, "/nowhere", std::nullopt);
+    EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("heavy listens: 1")) << logLines("Labels loaded:").join('\n').toStdString();
+}
+
 TEST_F(ListenerTest, AFailedSplitKeepsAFailureAndDiskTroubleOnlyLeavesTheMemoOutForNow)
 {
     LabelStore::save({{"fails", {"Vocals"}}, {"full", {"Vocals"}}});

@@ -186,10 +186,12 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     // the voice stem, however faint, and an instrument's leftovers there can sound like a voice
     // to the classifier, where the shown labels weigh the stems' levels.
     const bool voiceShown = !done.stems || !done.stems->shown || shares(*done.stems->shown, wordSounds());
-    std::future<QList<HeardLine>> words;
+    // A transcription that failed (the model would not load, the stem could not be read) keeps
+    // nothing, so the memo's words are heard on a later run.
+    std::future<std::optional<QList<HeardLine>>> words;
     if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && voiceShown && engines.words)
         words = std::async(std::launch::async, [&engines, path = engines.voicePath(id), locale = *job.locale, &stop] {
-            return engines.words(path, locale, stop).value_or(QList<HeardLine>());
+            return engines.words(path, locale, stop);
         });
     if (job.melody) {
         std::vector<PitchNote> notes;
@@ -209,10 +211,11 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         keeps.chords(chords);
     }
     if (job.lyrics && job.locale) {
-        const QList<HeardLine> lines = words.valid() ? words.get() : QList<HeardLine>();
+        const std::optional<QList<HeardLine>> lines = words.valid() ? words.get() : QList<HeardLine>();
         if (stop.load())
             return;
-        keeps.words(lines);
+        if (lines)
+            keeps.words(*lines);
     }
     if (job.takes)
         runSupplied(stages.take.get(), done, keeps, stop);
