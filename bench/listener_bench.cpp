@@ -296,7 +296,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         Listener listener(services);
         kept = &listener;
         takes.attach(&listener);
-        const int setUpsBefore = speech::decoderSetUps();
+        const int setUpsBefore = speech::modelLoads();
         const double cpuBefore = processSeconds();
         const double mainBefore = threadSeconds();
         // The main thread sleeps until an event comes; the timer only wakes it to look at the
@@ -333,7 +333,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         state.counters["core_s_main"] = mainSeconds;
         state.counters["core_s_listener"] = allSeconds - mainSeconds;
         state.counters["cores_busy"] = (allSeconds - mainSeconds) / seconds;
-        state.counters["recogniser_set_ups"] = speech::decoderSetUps() - setUpsBefore;
+        state.counters["speech_model_loads"] = speech::modelLoads() - setUpsBefore;
         state.counters["core_s_quick"] = quickCore.seconds();
         state.counters["wall_s_split"] = splitWall.seconds();
         state.counters["core_s_melody"] = melodyCore.seconds();

@@ -1,9 +1,9 @@
 // Sung words of a 3-minute voice stem, decode included: a voice-stem-like AAC file (mono,
-// 44.1 kHz: phrases with pauses between them over a faint noise floor) transcribed with the
-// on-device recogniser. Goal: at least 5x real time on one core (CPU time of the one thread).
-// Then the per-memo set-up: many short stems one after another, with the recogniser kept
-// between them and, to compare, with a new one made for each; and the kept recogniser's own
-// set-up between memos (its reset) timed alone.
+// 44.1 kHz: phrases with pauses between them over a faint noise floor) transcribed by the
+// on-device speech model, its windows side by side. Reported: real time by the wall clock and
+// processor seconds per audio minute (the process's, every window thread counted); the old
+// recogniser took about 11 processor seconds per audio minute. Then the per-memo cost of
+// short stems one after another, the model loaded once.
 #include "analysis/listening/speech_transcription.h"
 #include "platform/audio/audio_file.h"
 #include "platform/speech/speech_recognizer.h"
@@ -16,11 +16,19 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <random>
 
 namespace {
 
 constexpr double kStemSeconds = 180;
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 const char *const kPhrases[] = {
     "I keep on holding on to you",
@@ -69,6 +77,7 @@ void transcribeVoiceStem(benchmark::State &state)
 {
     const QString &path = stemFile();
     qsizetype words = 0;
+    const double cpuBefore = processSeconds();
     for (auto _ : state) {
         const auto lines = vellory::SpeechTranscription::transcribe(path, QStringLiteral("en_US"));
         if (!lines) {
@@ -81,6 +90,7 @@ void transcribeVoiceStem(benchmark::State &state)
         benchmark::DoNotOptimize(words);
     }
     state.counters["words_kept"] = double(words);
+    state.counters["cpu_s_per_audio_min"] = (processSeconds() - cpuBefore) / double(state.iterations()) / (kStemSeconds / 60);
     vellory::bench::countRealTime(state, kStemSeconds);
 }
 
@@ -102,37 +112,22 @@ const QString &shortStemFile()
     return path;
 }
 
-// The installed model seen through a new folder, so no kept recogniser fits it.
-QString freshModelRoot()
-{
-    const QString root = vellory::fixtures::freshFolder();
-    QFile::link(vellory::speech::defaultModelRoot() + QStringLiteral("/en-us"), root + QStringLiteral("/en-us"));
-    return root;
-}
-
-// arg 0: the recogniser kept between memos (the app's way); arg 1: a new one for each memo.
+// arg 0: short stems one after another on the one loaded model.
 void shortStemsOneAfterAnother(benchmark::State &state)
 {
-    const bool freshEach = state.range(0) == 1;
     const QString &path = shortStemFile();
-    QString root = freshModelRoot();
-    // The first memo of a run always loads the model; it is not counted.
-    if (!vellory::speech::transcribeFile(path, QStringLiteral("en_US"), nullptr, root)) {
+    // The first memo of a run loads the model; it is not counted.
+    if (!vellory::speech::transcribeFile(path, QStringLiteral("en_US"))) {
         state.SkipWithError("the stem could not be transcribed");
         return;
     }
-    const int setUpsBefore = vellory::speech::decoderSetUps();
+    const int loadsBefore = vellory::speech::modelLoads();
     qint64 memos = 0;
     double seconds = 0;
     for (auto _ : state) {
-        if (freshEach) {
-            state.PauseTiming();
-            root = freshModelRoot();
-            state.ResumeTiming();
-        }
         QElapsedTimer timer;
         timer.start();
-        const auto heard = vellory::speech::transcribeFile(path, QStringLiteral("en_US"), nullptr, root);
+        const auto heard = vellory::speech::transcribeFile(path, QStringLiteral("en_US"));
         seconds += double(timer.nsecsElapsed()) / 1e9;
         if (!heard) {
             state.SkipWithError("the stem could not be transcribed");
@@ -140,39 +135,11 @@ void shortStemsOneAfterAnother(benchmark::State &state)
         }
         ++memos;
     }
-    state.counters["set_ups_per_memo"] = double(vellory::speech::decoderSetUps() - setUpsBefore) / double(memos);
+    state.counters["loads_per_memo"] = double(vellory::speech::modelLoads() - loadsBefore) / double(memos);
     state.counters["ms_per_memo"] = 1000 * seconds / double(memos);
-}
-
-// The set-up a kept recogniser costs a memo after the first: putting it back as it was made
-// (a new stream and the cepstral mean it started with), timed apart from hearing the words.
-void resetBetweenMemos(benchmark::State &state)
-{
-    auto made = vellory::speech::SpeechRecognizer::make(QStringLiteral("en_US"));
-    if (!made) {
-        state.SkipWithError("no recogniser");
-        return;
-    }
-    vellory::speech::SpeechRecognizer &recognizer = **made;
-    auto samples = vellory::audio::readMono(shortStemFile(), {.sampleRate = vellory::speech::kSampleRate});
-    const std::vector<float> heard = samples ? *samples : std::vector<float>(16000, 0.0f);
-    double seconds = 0;
-    qint64 resets = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        recognizer.recognise(heard.data(), heard.size()); // a memo heard before
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        recognizer.reset();
-        seconds += double(timer.nsecsElapsed()) / 1e9;
-        ++resets;
-    }
-    state.counters["set_up_ms_per_memo"] = 1000 * seconds / double(std::max<qint64>(resets, 1));
 }
 
 } // namespace
 
 BENCHMARK(transcribeVoiceStem)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(shortStemsOneAfterAnother)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(resetBetweenMemos)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(shortStemsOneAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,6 +1,6 @@
 // A bench command: the sung words of one recording as the words stage hears them (decoded to
-// 16 kHz mono, cut at its pauses, each utterance recognised with the app's own settings), for
-// timing the whole process against another recogniser. Usage: words_of FILE  (prints the words)
+// 16 kHz mono, its voiced stretches joined into windows heard by the speech model), for timing
+// the whole process against another implementation. Usage: words_of FILE  (prints the words)
 #include "platform/app_identity.h"
 #include "platform/speech/speech_recognizer.h"
 

@@ -1,0 +1,107 @@
+// The speech model's costs. The matrix product its layers spend most time in (a 30 s window's
+// 1500 frames through a 384 × 1536 layer, as the smallest model's encoder has), by Debian's
+// OpenBLAS on one thread and by the ML layer's own kernel (a 1×1 convolution, its fastest
+// product), so the faster one is used; then one window of speech heard whole (log-mel, encoder,
+// greedy decoding) per model found in the hub cache, to compare with the reference
+// implementation on the same thread (tests/judge/whisper_reference.py --time).
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+#include "platform/audio/audio_file.h"
+#include "platform/ml/ops.h"
+#include "platform/ml/whisper_model.h"
+#include "platform/speech/speech_recognizer.h"
+#include "platform/speech/whisper_transcriber.h"
+
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+#include <random>
+
+namespace {
+
+using namespace vellory;
+
+constexpr int kRows = 1500, kIn = 384, kOut = 1536;
+
+std::vector<float> randomValues(size_t n)
+{
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> value(-1, 1);
+    std::vector<float> v(n);
+    for (float &x : v)
+        x = value(random);
+    return v;
+}
+
+void productByOpenBlas(benchmark::State &state)
+{
+    openblas_set_num_threads(1);
+    const std::vector<float> x = randomValues(size_t(kRows) * kIn), w = randomValues(size_t(kOut) * kIn);
+    std::vector<float> y(size_t(kRows) * kOut);
+    for (auto _ : state) {
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, kRows, kOut, kIn, 1.0f, x.data(), kIn, w.data(), kIn, 0.0f,
+                    y.data(), kOut);
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["GFLOPS"] = benchmark::Counter(2.0 * kRows * kIn * kOut / 1e9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void productByOwnKernel(benchmark::State &state)
+{
+    ml::Node node;
+    node.name = "product";
+    node.op = "Conv2D";
+    node.attrs["strides"].ints = {1, 1, 1, 1};
+    node.attrs["padding"].s = "VALID";
+    const ml::Tensor x = ml::Tensor::ofFloats({1, 1, kRows, kIn}, randomValues(size_t(kRows) * kIn));
+    const ml::Tensor w = ml::Tensor::ofFloats({1, 1, kIn, kOut}, randomValues(size_t(kOut) * kIn));
+    const ml::Tensor *inputs[] = {&x, &w};
+    auto pool = std::make_shared<ml::BufferPool>();
+    for (auto _ : state) {
+        auto y = ml::opConv2D(node, inputs, *pool);
+        if (!y) {
+            state.SkipWithError(qPrintable(y.error()));
+            return;
+        }
+        benchmark::DoNotOptimize(y->f());
+    }
+    state.counters["GFLOPS"] = benchmark::Counter(2.0 * kRows * kIn * kOut / 1e9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+QString hubSnapshot(const QString &name)
+{
+    const QDir snapshots(QDir::homePath() + "/.cache/huggingface/hub/models--openai--" + name + "/snapshots");
+    const QStringList found = snapshots.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return found.isEmpty() ? QString() : snapshots.filePath(found.last());
+}
+
+// arg: 0 tiny, 1 base, 2 small. One 4-second sentence padded to the 30 s window.
+void oneWindow(benchmark::State &state)
+{
+    const char *names[] = {"whisper-tiny", "whisper-base", "whisper-small"};
+    openblas_set_num_threads(1);
+    auto model = ml::WhisperModel::load(hubSnapshot(QString::fromLatin1(names[state.range(0)])));
+    if (!model) {
+        state.SkipWithError("model not in the hub cache");
+        return;
+    }
+    const QString clip = QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/speech/whisper_clips/sentence.wav");
+    auto samples = audio::readMono(clip, {.sampleRate = speech::kSampleRate});
+    if (!samples) {
+        state.SkipWithError("no clip");
+        return;
+    }
+    size_t tokens = 0;
+    for (auto _ : state) {
+        const auto text = speech::whisper::decodeWindow(**model, samples->data(), samples->size());
+        tokens = text.tokens.size();
+    }
+    state.counters["tokens"] = double(tokens);
+}
+
+} // namespace
+
+BENCHMARK(productByOpenBlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(productByOwnKernel)->Unit(benchmark::kMillisecond);
+BENCHMARK(oneWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
