@@ -57,7 +57,7 @@ void productByOwnKernel(benchmark::State &state)
     const ml::Tensor x = ml::Tensor::ofFloats({1, 1, kRows, kIn}, randomValues(size_t(kRows) * kIn));
     const ml::Tensor w = ml::Tensor::ofFloats({1, 1, kIn, kOut}, randomValues(size_t(kOut) * kIn));
     const ml::Tensor *inputs[] = {&x, &w};
-    auto pool = std::make_shared<ml::BufferPool>();
+    auto pool = ml::BufferPool::make();
     for (auto _ : state) {
         auto y = ml::opConv2D(node, inputs, *pool);
         if (!y) {

@@ -71,6 +71,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--model", default="openai/whisper-tiny")
     parser.add_argument("--remake", action="store_true", help="make the clips again")
+    parser.add_argument("--time", action="store_true",
+                        help="only time greedy decoding of the first clip on one thread (features included)")
     args = parser.parse_args()
 
     import torch
@@ -81,6 +83,20 @@ def main():
     model = WhisperForConditionalGeneration.from_pretrained(args.model).eval()
     prompt = 3  # <|startoftranscript|><|en|><|transcribe|>
     eot = processor.tokenizer.convert_tokens_to_ids("<|endoftext|>")
+
+    if args.time:
+        import time
+        audio = samples_of(os.path.join(CLIPS, CASES[0][0] + ".wav"))
+        seconds = []
+        for _ in range(4):
+            began = time.process_time()
+            features = processor.feature_extractor(audio, sampling_rate=RATE, return_tensors="pt").input_features
+            with torch.no_grad():
+                model.generate(features, language="en", task="transcribe", return_timestamps=True,
+                               do_sample=False, num_beams=1)
+            seconds.append(time.process_time() - began)
+        print(f"{args.model}: one window {1000 * min(seconds[1:]):.0f} ms of processor time (best of 3 after one)")
+        return
 
     os.makedirs(CLIPS, exist_ok=True)
     out = {"model": args.model, "clips": []}

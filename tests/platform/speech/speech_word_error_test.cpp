@@ -1,4 +1,4 @@
-// How many words the recogniser gets wrong (substituted, inserted or left out) on talk memos:
+// How many words the speech model gets wrong (substituted, inserted or left out) on talk memos:
 // sentences from several speakers, alone and over a quiet guitar.
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
@@ -83,18 +83,18 @@ std::vector<Sample> talkMemos(realistic::Set set, bool overGuitar)
     return samples;
 }
 
-// Ceilings a little above what the recogniser measures today (tuned 67 % and held-out 80 %
-// alone, 80 % and 90 % over the guitar), so a worse recogniser shows.
+// Ceilings a little above what the smallest speech model measures today (tuned 13 % and
+// held-out 33 % alone, 23 % and 27 % over the guitar), so a worse pass shows.
 TEST(SpeechWordErrors, SpokenSentences)
 {
-    EXPECT_LE(errorRate(talkMemos(realistic::Set::Tuned, false), "tuned"), 0.75);
-    EXPECT_LE(errorRate(talkMemos(realistic::Set::HeldOut, false), "held-out"), 0.85);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::Tuned, false), "tuned"), 0.2);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::HeldOut, false), "held-out"), 0.4);
 }
 
 TEST(SpeechWordErrors, TalkOverAQuietGuitar)
 {
-    EXPECT_LE(errorRate(talkMemos(realistic::Set::Tuned, true), "tuned"), 0.85);
-    EXPECT_LE(errorRate(talkMemos(realistic::Set::HeldOut, true), "held-out"), 0.95);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::Tuned, true), "tuned"), 0.3);
+    EXPECT_LE(errorRate(talkMemos(realistic::Set::HeldOut, true), "held-out"), 0.35);
 }
 
 } // namespace
