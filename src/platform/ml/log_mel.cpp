@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cblas.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -128,24 +130,24 @@ std::vector<float> LogMel::compute(const float *audio, size_t count) const
         padded[size_t(half + n - 1 + i)] = padded[size_t(half + n - 1 - i)];
     }
     dsp::RealFft fft(m_fftSize);
-    std::vector<float> frame(static_cast<size_t>(m_fftSize)), power(static_cast<size_t>(freqs));
+    std::vector<float> frame(static_cast<size_t>(m_fftSize));
     std::vector<std::complex<float>> spectrum(static_cast<size_t>(freqs));
-    std::vector<float> out(size_t(m_bins) * size_t(frameCount));
+    std::vector<float> power(size_t(frameCount) * size_t(freqs)); // frames × frequencies
     for (int t = 0; t < frameCount; ++t) {
         const float *start = padded.data() + size_t(t) * size_t(m_hop);
         for (int i = 0; i < m_fftSize; ++i)
             frame[size_t(i)] = start[i] * m_window[size_t(i)];
         fft.forward(frame, spectrum);
+        float *row = power.data() + size_t(t) * size_t(freqs);
         for (int k = 0; k < freqs; ++k)
-            power[size_t(k)] = std::norm(spectrum[size_t(k)]);
-        for (int m = 0; m < m_bins; ++m) {
-            const float *filter = m_filters.data() + size_t(m) * size_t(freqs);
-            float sum = 0;
-            for (int k = 0; k < freqs; ++k)
-                sum += filter[k] * power[size_t(k)];
-            out[size_t(m) * size_t(frameCount) + size_t(t)] = std::log10(std::max(sum, 1e-10f));
-        }
+            row[k] = std::norm(spectrum[size_t(k)]);
     }
+    // bins × frames = filters (bins × frequencies) · powerᵀ.
+    std::vector<float> out(size_t(m_bins) * size_t(frameCount));
+    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m_bins, frameCount, freqs, 1.0f, m_filters.data(), freqs,
+                power.data(), freqs, 0.0f, out.data(), frameCount);
+    for (float &v : out)
+        v = std::log10(std::max(v, 1e-10f));
     const float top = *std::max_element(out.begin(), out.end());
     for (float &v : out)
         v = (std::max(v, top - 8.0f) + 4.0f) / 4.0f;
