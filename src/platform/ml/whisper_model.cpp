@@ -229,7 +229,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(floa
 // `width`); query row i sees keys [0, visible(i)). Queries come already scaled.
 template <typename Visible>
 std::vector<float> attend(const float *queries, int rows, const float *keys, const float *values, int keyCount,
-                          int width, int heads, Visible visible)
+                          int width, int heads, Visible visible, const std::vector<int> &keptHeads = {},
+                          std::vector<std::vector<float>> *kept = nullptr)
 {
     const int headWidth = width / heads;
     std::vector<float> out(size_t(rows) * size_t(width));
@@ -243,6 +244,8 @@ std::vector<float> attend(const float *queries, int rows, const float *keys, con
             std::fill(row + seen, row + keyCount, 0.0f);
             softmaxRow(row, seen);
         }
+        if (kept && std::find(keptHeads.begin(), keptHeads.end(), h) != keptHeads.end())
+            kept->push_back(scores);
         product(scores.data(), keyCount, values + at, width, out.data() + at, width, rows, headWidth, keyCount);
     }
     return out;
@@ -388,6 +391,14 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
         return badModel(QStringLiteral("generation_config.json lacks the suppressed tokens"));
     model->m_generation.suppressed = *suppressed;
     model->m_generation.suppressedFirst = *suppressedFirst;
+    // The cross-attention heads that follow the audio, as (layer, head) pairs; optional.
+    for (const QJsonValue &pair : generation->value(QLatin1String("alignment_heads")).toArray()) {
+        const QJsonArray lh = pair.toArray();
+        const int layer = lh.size() == 2 ? lh[0].toInt(-1) : -1, head = lh.size() == 2 ? lh[1].toInt(-1) : -1;
+        if (layer < 0 || layer >= c.decoderLayers || head < 0 || head >= c.decoderHeads)
+            return badModel(QStringLiteral("generation_config.json names an alignment head the model lacks"));
+        model->m_generation.alignmentHeads.emplace_back(layer, head);
+    }
     if (const auto first = size(*generation, "max_initial_timestamp_index", 0, WhisperTokenizer::kTimestampCount - 1))
         model->m_generation.maxInitialTimestamp = *first;
 
@@ -519,7 +530,8 @@ WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<floa
     }
 }
 
-bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float> &logits)
+bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float> &logits,
+                                 std::vector<std::vector<float>> *alignment)
 {
     const WhisperConfig &c = m_model.m_config;
     const int d = c.width, rows = int(tokens.size()), start = m_position;
@@ -555,8 +567,13 @@ bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float>
         q = apply(b.cross.query, h.data(), rows);
         for (float &value : q)
             value *= scale;
+        std::vector<int> keptHeads;
+        if (alignment)
+            for (const auto &[l, h] : m_model.m_generation.alignmentHeads)
+                if (l == int(layer))
+                    keptHeads.push_back(h);
         mixed = attend(q.data(), rows, m_crossKeys[layer].data(), m_crossValues[layer].data(), c.sourcePositions, d,
-                       c.decoderHeads, [&c](int) { return c.sourcePositions; });
+                       c.decoderHeads, [&c](int) { return c.sourcePositions; }, keptHeads, alignment);
         addInto(x, apply(b.cross.output, mixed.data(), rows));
 
         h = normalised(b.ffnNorm, x, d);

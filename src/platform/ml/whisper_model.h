@@ -32,6 +32,7 @@ struct WhisperGeneration
     std::vector<int> suppressed;      // never produced
     std::vector<int> suppressedFirst; // never produced as the first token
     int maxInitialTimestamp = 50;     // in timestamp steps
+    std::vector<std::pair<int, int>> alignmentHeads; // (layer, head) of the cross-attention that follows the audio
 };
 
 // An encoder-decoder speech model (log-mel in, tokens out) loaded whole from a model folder:
@@ -60,9 +61,14 @@ public:
     public:
         Decoder(const WhisperModel &model, const std::vector<float> &encoded);
         // Feeds tokens after those fed before; the logits (vocabulary values) after the last
-        // one. False (nothing fed) when they would pass targetPositions.
-        bool feed(std::span<const int> tokens, std::vector<float> &logits);
+        // one. False (nothing fed) when they would pass targetPositions. With `alignment`, the
+        // cross-attention weights of each alignment head (tokens × sourcePositions) are added
+        // to it, in the order of generation().alignmentHeads.
+        bool feed(std::span<const int> tokens, std::vector<float> &logits,
+                  std::vector<std::vector<float>> *alignment = nullptr);
         int position() const { return m_position; }
+        // Starts again at the first position; the encoder's keys and values are kept.
+        void rewind() { m_position = 0; }
 
     private:
         const WhisperModel &m_model;

@@ -134,7 +134,7 @@ int modelLoads()
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop, const QString &folder)
 {
-    if (!locale.startsWith(QLatin1String("en")) || !hasModelFiles(folder))
+    if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
     audio::DecodeRequest request;
     request.sampleRate = kSampleRate;

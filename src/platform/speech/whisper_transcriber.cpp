@@ -104,6 +104,8 @@ struct PendingWord
     QByteArray text;
     double probabilitySum = 0;
     int tokens = 0;
+    int firstText = -1; // index of its first token among the window's text tokens
+    int lastText = -1;
 };
 
 // How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
@@ -137,7 +139,8 @@ bool madeUp(Utterance::const_iterator first, Utterance::const_iterator last)
     return counted == 0 || score >= 3 || score + 0.01 >= counted;
 }
 
-void timeSegment(std::vector<PendingWord> &words, double start, double end, Utterance &out)
+void timeSegment(std::vector<PendingWord> &words, double start, double end, Utterance &out,
+                 const std::vector<double> &textTimes, double offset, double seconds)
 {
     const size_t segmentStart = out.size();
     qsizetype characters = 0;
@@ -148,17 +151,148 @@ void timeSegment(std::vector<PendingWord> &words, double start, double end, Utte
     }
     end = std::max(end, start);
     qsizetype before = 0;
+    std::vector<size_t> aligned; // the pending word of each word put out
     for (size_t i = 0; i < words.size(); ++i) {
         const qsizetype length = std::max<qsizetype>(texts[i].size(), 1);
         const double from = start + (end - start) * double(before) / double(characters);
         before += length;
         const double to = start + (end - start) * double(before) / double(characters);
-        if (!texts[i].isEmpty())
-            out.push_back({texts[i], from, to, std::clamp(words[i].probabilitySum / words[i].tokens, 0.0, 1.0)});
+        if (texts[i].isEmpty())
+            continue;
+        out.push_back({texts[i], from, to, std::clamp(words[i].probabilitySum / words[i].tokens, 0.0, 1.0)});
+        aligned.push_back(i);
+    }
+    // Judged made up by the segment's even share of its time: where the aligned times of
+    // words the model made up fall says little.
+    if (madeUp(out.begin() + ptrdiff_t(segmentStart), out.end())) {
+        out.resize(segmentStart);
+    } else {
+        for (size_t k = 0; k < aligned.size(); ++k) {
+            const PendingWord &w = words[aligned[k]];
+            const size_t first = size_t(w.firstText), after = size_t(w.lastText) + 1;
+            if (after >= textTimes.size())
+                continue;
+            RecognisedWord &word = out[segmentStart + k];
+            word.start = offset + std::min(textTimes[first], seconds);
+            word.end = offset + std::min(std::max(textTimes[after], textTimes[first]), seconds);
+        }
     }
     words.clear();
-    if (madeUp(out.begin() + ptrdiff_t(segmentStart), out.end()))
-        out.resize(segmentStart);
+}
+
+// The cheapest path through `cost` (rows × columns) from its first cell to its last, moving
+// down, right or both: for each row, the first column the path reaches it at.
+std::vector<int> firstColumns(const std::vector<float> &cost, int rows, int columns)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const size_t stride = size_t(columns) + 1;
+    std::vector<float> total((size_t(rows) + 1) * stride, inf);
+    std::vector<uint8_t> step((size_t(rows) + 1) * stride, 0);
+    total[0] = 0;
+    for (int j = 1; j <= columns; ++j) {
+        for (int i = 1; i <= rows; ++i) {
+            const float diagonal = total[size_t(i - 1) * stride + size_t(j - 1)];
+            const float up = total[size_t(i - 1) * stride + size_t(j)];
+            const float left = total[size_t(i) * stride + size_t(j - 1)];
+            float best;
+            uint8_t how;
+            if (diagonal < up && diagonal < left)
+                best = diagonal, how = 0;
+            else if (up < diagonal && up < left)
+                best = up, how = 1;
+            else
+                best = left, how = 2;
+            total[size_t(i) * stride + size_t(j)] = cost[size_t(i - 1) * size_t(columns) + size_t(j - 1)] + best;
+            step[size_t(i) * stride + size_t(j)] = how;
+        }
+    }
+    std::vector<int> first(size_t(rows), 0);
+    int i = rows, j = columns;
+    while (i > 0 || j > 0) {
+        if (i > 0 && j > 0)
+            first[size_t(i - 1)] = j - 1; // the last one written on the way back is the first
+        const uint8_t how = i == 0 ? 2 : j == 0 ? 1 : step[size_t(i) * stride + size_t(j)];
+        if (how == 0)
+            --i, --j;
+        else if (how == 1)
+            --i;
+        else
+            --j;
+    }
+    return first;
+}
+
+// Where each text token of `tokens` begins (and where the text ends): the alignment heads'
+// cross-attention over the window's audio frames, each head's weights standardised over the
+// tokens and smoothed by a median of seven frames, averaged, and the cheapest monotonic path
+// of tokens through frames.
+std::vector<double> alignText(const ml::WhisperModel &model, ml::WhisperModel::Decoder &decoder,
+                              const std::vector<int> &tokens, size_t samples)
+{
+    const ml::WhisperTokenizer::Marks &marks = model.tokenizer().marks();
+    const ml::WhisperConfig &config = model.config();
+    std::vector<int> sequence{marks.startOfTranscript, marks.english, marks.transcribe, marks.noTimestamps};
+    const size_t lead = sequence.size() - 1; // the row that predicts the first text token
+    for (int id : tokens)
+        if (model.tokenizer().isText(id))
+            sequence.push_back(id);
+    const int texts = int(sequence.size() - lead - 1);
+    sequence.push_back(marks.endOfText);
+    if (model.generation().alignmentHeads.empty() || texts == 0 || int(sequence.size()) > config.targetPositions)
+        return {};
+    const int frames = std::clamp(int(samples / 320), 1, config.sourcePositions); // 50 frames a second
+    std::vector<std::vector<float>> weights;
+    std::vector<float> logits;
+    decoder.rewind();
+    if (!decoder.feed(sequence, logits, &weights))
+        return {};
+    const int allRows = int(sequence.size()), rows = texts + 1;
+    std::vector<float> matrix(size_t(rows) * size_t(frames), 0.0f);
+    std::vector<float> head(size_t(allRows) * size_t(frames)), window;
+    for (const std::vector<float> &w : weights) {
+        // The weights over the audio's frames only, each row summing to one again.
+        for (int r = 0; r < allRows; ++r) {
+            const float *in = w.data() + size_t(r) * size_t(config.sourcePositions);
+            double sum = 0;
+            for (int f = 0; f < frames; ++f)
+                sum += in[f];
+            for (int f = 0; f < frames; ++f)
+                head[size_t(r) * size_t(frames) + size_t(f)] = sum > 0 ? float(in[f] / sum) : 0.0f;
+        }
+        for (int f = 0; f < frames; ++f) {
+            double mean = 0, square = 0;
+            for (int r = 0; r < allRows; ++r)
+                mean += head[size_t(r) * size_t(frames) + size_t(f)];
+            mean /= allRows;
+            for (int r = 0; r < allRows; ++r) {
+                const double d = head[size_t(r) * size_t(frames) + size_t(f)] - mean;
+                square += d * d;
+            }
+            const double deviation = std::sqrt(square / allRows);
+            for (int r = 0; r < allRows; ++r) {
+                float &v = head[size_t(r) * size_t(frames) + size_t(f)];
+                v = deviation > 0 ? float((v - mean) / deviation) : 0.0f;
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            const float *in = head.data() + (lead + size_t(r)) * size_t(frames);
+            for (int f = 0; f < frames; ++f) {
+                window.clear();
+                for (int k = f - 3; k <= f + 3; ++k) { // mirrored at the ends
+                    int at = k < 0 ? -k : k >= frames ? 2 * (frames - 1) - k : k;
+                    window.push_back(in[std::clamp(at, 0, frames - 1)]);
+                }
+                std::nth_element(window.begin(), window.begin() + 3, window.end());
+                matrix[size_t(r) * size_t(frames) + size_t(f)] += window[3] / float(weights.size());
+            }
+        }
+    }
+    for (float &v : matrix)
+        v = -v;
+    std::vector<double> times;
+    for (int column : firstColumns(matrix, rows, frames))
+        times.push_back(column / 50.0);
+    return times;
 }
 
 } // namespace
@@ -188,6 +322,7 @@ WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, siz
             break;
     }
     text.averageLogProbability = logProbabilitySum / double(text.tokens.size() + 1);
+    text.textTimes = alignText(model, decoder, text.tokens, count);
     return text;
 }
 
@@ -209,17 +344,23 @@ Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double 
     Utterance out;
     std::vector<PendingWord> words;
     std::optional<double> segmentStart;
+    int textIndex = -1;
+    const auto close = [&](double start, double end) {
+        timeSegment(words, start, end, out, text.textTimes, offsetSeconds, seconds);
+    };
     for (size_t i = 0; i < text.tokens.size(); ++i) {
         const int id = text.tokens[i];
         if (tokenizer.isTimestamp(id)) {
             const double at = (id - tokenizer.marks().timestampBegin) * kSecondsPerTimestamp;
             if (segmentStart && !words.empty())
-                timeSegment(words, offsetSeconds + *segmentStart, offsetSeconds + std::min(at, seconds), out),
-                    segmentStart.reset();
+                close(offsetSeconds + *segmentStart, offsetSeconds + std::min(at, seconds)), segmentStart.reset();
             else
                 segmentStart = std::min(at, seconds);
             continue;
         }
+        if (!tokenizer.isText(id))
+            continue;
+        ++textIndex;
         const QByteArray &bytes = tokenizer.bytes(id);
         if (bytes.isEmpty())
             continue;
@@ -227,12 +368,15 @@ Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double 
             segmentStart = out.empty() ? 0.0 : out.back().end - offsetSeconds;
         if (words.empty() || (startsWord(bytes) && !isPunctuation(bytes.mid(1))))
             words.push_back({});
+        if (words.back().firstText < 0)
+            words.back().firstText = textIndex;
+        words.back().lastText = textIndex;
         words.back().text.append(bytes);
         words.back().probabilitySum += text.probabilities[i];
         words.back().tokens += 1;
     }
     if (!words.empty())
-        timeSegment(words, offsetSeconds + segmentStart.value_or(0), offsetSeconds + seconds, out);
+        close(offsetSeconds + segmentStart.value_or(0), offsetSeconds + seconds);
     return out;
 }
 

@@ -15,6 +15,9 @@ struct WindowText
     std::vector<float> probabilities; // each token's probability when it was chosen
     double noSpeechProbability = 0;   // of the no-speech mark at the first step
     double averageLogProbability = 0; // over the tokens and the end of text
+    // Where each text token (timestamps left out) begins, then where the text ends, in seconds
+    // from the window's start, by the model's alignment heads; empty when it has none.
+    std::vector<double> textTimes;
 };
 
 // English, the transcribe task, timestamps on: each step's choice is the likeliest token
@@ -29,8 +32,10 @@ WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, siz
 bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text);
 
 // Words of a window's text timed from `offsetSeconds` (the window's start in the file):
-// split at the tokens that begin with a blank, each word's times shared out by characters
-// within the timed segment that holds it, its confidence the mean probability of its tokens.
+// split at the tokens that begin with a blank, each word from where its first token begins to
+// where the token after it begins (by the alignment heads; without them, shared out by
+// characters within the timed segment that holds it), its confidence the mean probability of
+// its tokens.
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.

@@ -114,7 +114,7 @@ std::vector<float> spokenWord(const QString &folder, const QString &word)
     return first < last ? std::vector<float>(first, last) : std::vector<float>{};
 }
 
-TEST(SpeechRecognition, WordTimesAreWithinAFifthOfASecondOfWhereEachWordIsSaid)
+TEST(SpeechRecognition, WordTimesAreWithinThreeTenthsOfASecondOfWhereEachWordIsSaid)
 {
     // Words said one by one at known times: where each one starts is known to the sample.
     const QString folder = fixtures::freshFolder();
@@ -143,6 +143,7 @@ TEST(SpeechRecognition, WordTimesAreWithinAFifthOfASecondOfWhereEachWordIsSaid)
     ASSERT_EQ(texts, words) << textsOf(*heard).join(' ').toStdString();
     for (size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(words[qsizetype(i)].toStdString());
+        std::printf("  %-8s said at %.2f s, heard at %.2f s\n", qPrintable(words[qsizetype(i)]), starts[i], all[i].start);
         EXPECT_NEAR(all[i].start, starts[i], 0.3);
         EXPECT_LT(all[i].start, all[i].end);
         EXPECT_GT(all[i].confidence, 0.0);
