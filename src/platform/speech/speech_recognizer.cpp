@@ -140,6 +140,9 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     request.sampleRate = kSampleRate;
     request.stop = stop;
     auto samples = audio::readMono(path, request);
+    // A recording without a sample holds no words; that is an answer, not a failure.
+    if (!samples && samples.kind() == ErrorKind::noAudio)
+        return std::vector<Utterance>{};
     if (!samples)
         return samples.failure();
     if (stopped(stop))

@@ -231,7 +231,8 @@ TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)
     const QString empty = QDir(folder).filePath("empty.wav");
     ASSERT_TRUE(fixtures::writeSilence(empty, 0.0));
     auto nothing = transcribeFile(empty, "en_US", nullptr, modelFolder());
-    EXPECT_TRUE(!nothing || textsOf(*nothing).isEmpty());
+    ASSERT_TRUE(nothing) << "no samples: no words, and nothing to hear again";
+    EXPECT_TRUE(textsOf(*nothing).isEmpty());
 }
 
 // The model folder with every file linked but `broken`, which is left out or replaced.
