@@ -18,7 +18,7 @@ const QStringList &localeCandidates();
 std::optional<QString> chooseLocale(const QStringList &installed);
 
 // The first candidate whose speech model is installed on this computer ("en_US" with the
-// packaged US English model); nothing without one. Any thread.
+// English speech model found); nothing without one. Any thread.
 std::optional<QString> findLocale();
 
 // Logs the heavy pass's line for a pass without a speech locale.

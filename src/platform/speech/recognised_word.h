@@ -4,8 +4,9 @@
 
 namespace vellory::speech {
 
-// One word as the recogniser heard it: its text without pronunciation marks, start and end
-// in seconds from the start of the file, and its posterior probability (0–1).
+// One word as the speech model heard it: its text as the model wrote it (punctuation kept),
+// start and end in seconds from the start of the file, and the mean probability of its
+// tokens (0–1).
 struct RecognisedWord
 {
     QString text;
