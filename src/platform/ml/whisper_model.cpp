@@ -321,7 +321,7 @@ private:
     const SafetensorsFile &m_file;
 };
 
-std::optional<int> size(const QJsonObject &config, const char *key, int low, int high)
+std::optional<int> configSize(const QJsonObject &config, const char *key, int low, int high)
 {
     const double d = config.value(QLatin1String(key)).toDouble(-1);
     if (!(d >= low && d <= high) || std::floor(d) != d)
@@ -353,13 +353,13 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
     if (!config)
         return config.failure();
     WhisperConfig &c = model->m_config;
-    const auto width = size(*config, "d_model", 1, 4096), encoderLayers = size(*config, "encoder_layers", 1, 64),
-               decoderLayers = size(*config, "decoder_layers", 1, 64),
-               encoderHeads = size(*config, "encoder_attention_heads", 1, 64),
-               decoderHeads = size(*config, "decoder_attention_heads", 1, 64),
-               encoderFfn = size(*config, "encoder_ffn_dim", 1, 16384), decoderFfn = size(*config, "decoder_ffn_dim", 1, 16384),
-               melBins = size(*config, "num_mel_bins", 1, 512), source = size(*config, "max_source_positions", 1, 1500),
-               target = size(*config, "max_target_positions", 8, 4096), vocabulary = size(*config, "vocab_size", 1, WhisperTokenizer::kMaxTokens);
+    const auto width = configSize(*config, "d_model", 1, 4096), encoderLayers = configSize(*config, "encoder_layers", 1, 64),
+               decoderLayers = configSize(*config, "decoder_layers", 1, 64),
+               encoderHeads = configSize(*config, "encoder_attention_heads", 1, 64),
+               decoderHeads = configSize(*config, "decoder_attention_heads", 1, 64),
+               encoderFfn = configSize(*config, "encoder_ffn_dim", 1, 16384), decoderFfn = configSize(*config, "decoder_ffn_dim", 1, 16384),
+               melBins = configSize(*config, "num_mel_bins", 1, 512), source = configSize(*config, "max_source_positions", 1, 1500),
+               target = configSize(*config, "max_target_positions", 8, 4096), vocabulary = configSize(*config, "vocab_size", 1, WhisperTokenizer::kMaxTokens);
     if (!width || !encoderLayers || !decoderLayers || !encoderHeads || !decoderHeads || !encoderFfn || !decoderFfn
         || !melBins || !source || !target || !vocabulary || *width % *encoderHeads || *width % *decoderHeads)
         return badModel(QStringLiteral("config.json gives a size out of range"));
@@ -399,7 +399,7 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
             return badModel(QStringLiteral("generation_config.json names an alignment head the model lacks"));
         model->m_generation.alignmentHeads.emplace_back(layer, head);
     }
-    if (const auto first = size(*generation, "max_initial_timestamp_index", 0, WhisperTokenizer::kTimestampCount - 1))
+    if (const auto first = configSize(*generation, "max_initial_timestamp_index", 0, WhisperTokenizer::kTimestampCount - 1))
         model->m_generation.maxInitialTimestamp = *first;
 
     auto file = SafetensorsFile::open(QDir(folder).filePath(QStringLiteral("model.safetensors")));
