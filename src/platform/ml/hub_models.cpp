@@ -50,11 +50,6 @@ void reportUnsafeFolder(const QString &folder)
     appLogger().log("Models folder not read: other users may change %{public}s", folder);
 }
 
-bool othersMayWrite(const QString &folder)
-{
-    return QFileInfo(folder).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
-}
-
 // Every folder from `inside` up to `root` (both canonical) is the user's alone.
 bool foldersSafe(const QString &root, QString inside)
 {
@@ -158,6 +153,15 @@ std::optional<Candidate> inHubLayout(const KnownHubModel &model, const QString &
     }
     return std::nullopt;
 }
+
+} // namespace
+
+bool othersMayWrite(const QString &folder)
+{
+    return QFileInfo(folder).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
+}
+
+namespace {
 
 QString canonicalFolder(const QString &path)
 {

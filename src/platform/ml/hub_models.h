@@ -69,6 +69,9 @@ HubModelPlaces currentHubModelPlaces();
 // ~/.cache/huggingface/hub, as the hub's own clients place it.
 QString standardHubCache();
 
+// Other users may write to `folder` (its group or others' write bit), so no model is read from it.
+bool othersMayWrite(const QString &folder);
+
 std::optional<FoundModel> findHubModel(const QString &repoId, const HubModelPlaces &places);
 std::vector<FoundModel> foundHubModels(const HubModelPlaces &places);
 
