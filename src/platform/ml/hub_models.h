@@ -18,7 +18,7 @@ struct FoundModel
 {
     QString repoId;   // "openai/whisper-tiny"
     QString folder;   // the folder its files are read from (a hub cache snapshot, or a plain folder)
-    qint64 bytes = 0; // its files' sizes added up
+    qint64 bytes = 0; // the sizes of the files it needs, added up
     QString place;    // kPlaceResources, kPlaceHubCache or kPlaceChosenFolder
 };
 
