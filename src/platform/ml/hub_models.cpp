@@ -64,7 +64,7 @@ bool foldersSafe(const QString &root, QString inside)
     }
 }
 
-bool within(const QString &root, const QString &path) { return path == root || path.startsWith(root + QLatin1Char('/')); }
+bool insideRoot(const QString &root, const QString &path) { return path == root || path.startsWith(root + QLatin1Char('/')); }
 
 // A model's files in `folder`, each resolved inside `root`; none when one is missing, unreadable
 // or resolves elsewhere.
@@ -77,7 +77,7 @@ std::optional<qint64> completeIn(const KnownHubModel &model, const QString &fold
         for (const QString &name : names) {
             const QFileInfo file(QDir(folder).filePath(name));
             const QString resolved = file.canonicalFilePath();
-            if (resolved.isEmpty() || !within(root, resolved))
+            if (resolved.isEmpty() || !insideRoot(root, resolved))
                 continue;
             const QFileInfo target(resolved);
             if (!target.isFile() || !target.isReadable())
@@ -97,32 +97,32 @@ std::optional<qint64> completeIn(const KnownHubModel &model, const QString &fold
     return bytes;
 }
 
-struct Candidate
+struct HubCandidate
 {
     QString folder;
     qint64 bytes;
 };
 
 // A plain folder named as the repo's name: <root>/whisper-tiny/.
-std::optional<Candidate> inPlainFolder(const KnownHubModel &model, const QString &root, bool checkWriters)
+std::optional<HubCandidate> inPlainFolder(const KnownHubModel &model, const QString &root, bool checkWriters)
 {
     const QString name = model.repoId.section(QLatin1Char('/'), -1);
     const QString folder = QDir(root).filePath(name);
     if (!QFileInfo(folder).isDir())
         return std::nullopt;
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (!within(root, canonical))
+    if (!insideRoot(root, canonical))
         return std::nullopt;
     if (checkWriters && !foldersSafe(root, canonical))
         return std::nullopt;
     if (auto bytes = completeIn(model, canonical, root, checkWriters))
-        return Candidate{canonical, *bytes};
+        return HubCandidate{canonical, *bytes};
     return std::nullopt;
 }
 
 // The hub's cache layout: the snapshot refs/main names first, then any other whole snapshot
 // (one fetched by its revision leaves no ref), by name.
-std::optional<Candidate> inHubLayout(const KnownHubModel &model, const QString &root, bool checkWriters)
+std::optional<HubCandidate> inHubLayout(const KnownHubModel &model, const QString &root, bool checkWriters)
 {
     QString repoFolder = QStringLiteral("models--") + model.repoId;
     repoFolder.replace(QLatin1Char('/'), QLatin1String("--"));
@@ -144,12 +144,12 @@ std::optional<Candidate> inHubLayout(const KnownHubModel &model, const QString &
     }
     for (const QString &revision : revisions) {
         const QString folder = QFileInfo(snapshots.filePath(revision)).canonicalFilePath();
-        if (folder.isEmpty() || !within(root, folder) || !QFileInfo(folder).isDir())
+        if (folder.isEmpty() || !insideRoot(root, folder) || !QFileInfo(folder).isDir())
             continue;
         if (checkWriters && !foldersSafe(root, folder))
             return std::nullopt;
         if (auto bytes = completeIn(model, folder, root, checkWriters))
-            return Candidate{folder, *bytes};
+            return HubCandidate{folder, *bytes};
     }
     return std::nullopt;
 }

@@ -23,7 +23,7 @@ namespace {
 const QString kNoFolder = QStringLiteral("No folder chosen");
 const QString kNoModels = QStringLiteral("No models found yet.");
 
-QLabel *rowText(const QString &text, Face face, double points, double opacity, QWidget *parent)
+QLabel *modelsRowText(const QString &text, Face face, double points, double opacity, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(appFont(face, points * interfaceScale()));
@@ -31,7 +31,7 @@ QLabel *rowText(const QString &text, Face face, double points, double opacity, Q
     return label;
 }
 
-QWidget *line(QWidget *parent, std::initializer_list<QWidget *> items, int spacing)
+QWidget *modelsRowLine(QWidget *parent, std::initializer_list<QWidget *> items, int spacing)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
@@ -81,24 +81,24 @@ ModelsFolderRow::ModelsFolderRow(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(int(6 * s));
 
-    QLabel *title = rowText(QStringLiteral("Models folder"), Face::instrumentSansSemiBold, 13, 1.0, this);
-    m_folder = rowText(QString(), Face::instrumentSansRegular, 13, 0.75, this);
+    QLabel *title = modelsRowText(QStringLiteral("Models folder"), Face::instrumentSansSemiBold, 13, 1.0, this);
+    m_folder = modelsRowText(QString(), Face::instrumentSansRegular, 13, 0.75, this);
     m_folder->setObjectName(QStringLiteral("settings:modelsFolder"));
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_choose = new BrandButton(QStringLiteral("Choose…"), BrandButton::Style::secondary, true);
     m_choose->setObjectName(QStringLiteral("settings:chooseModelsFolder"));
     m_choose->setToolTip(QStringLiteral("Choose a folder that holds models you downloaded yourself"));
     connect(m_choose, &QAbstractButton::clicked, this, &ModelsFolderRow::openPanel);
-    column->addWidget(line(this, {title, m_folder, m_choose}, int(10 * s)));
+    column->addWidget(modelsRowLine(this, {title, m_folder, m_choose}, int(10 * s)));
 
-    m_refused = rowText(QStringLiteral("Other people on this computer can change this folder, so Vellory leaves it alone."),
+    m_refused = modelsRowText(QStringLiteral("Other people on this computer can change this folder, so Vellory leaves it alone."),
                         Face::instrumentSansRegular, 12, 0.7, this);
     m_refused->setWordWrap(true);
     m_refused->setFixedWidth(int(440 * s));
     m_refused->hide();
     column->addWidget(m_refused);
 
-    QLabel *help = rowText(QStringLiteral("Vellory never downloads a model by itself. It looks in its own files, in the "
+    QLabel *help = modelsRowText(QStringLiteral("Vellory never downloads a model by itself. It looks in its own files, in the "
                                           "Hugging Face cache, then in this folder."),
                            Face::instrumentSansRegular, 12, 0.7, this);
     help->setWordWrap(true);
@@ -146,9 +146,9 @@ void ModelsFolderRow::refresh()
         delete old;
     const std::vector<ml::FoundModel> found = ml::foundHubModels(places);
     if (found.empty())
-        m_modelLines->addWidget(rowText(kNoModels, Face::instrumentSansRegular, 12, 0.7, m_models));
+        m_modelLines->addWidget(modelsRowText(kNoModels, Face::instrumentSansRegular, 12, 0.7, m_models));
     for (const ml::FoundModel &model : found)
-        m_modelLines->addWidget(rowText(foundLine(model), Face::instrumentSansRegular, 12, 1.0, m_models));
+        m_modelLines->addWidget(modelsRowText(foundLine(model), Face::instrumentSansRegular, 12, 1.0, m_models));
 
     // A speech model is chosen among those found; a choice button's own click may be what
     // brought us here, so the old ones go once it is done.
@@ -169,7 +169,7 @@ void ModelsFolderRow::refresh()
         if (!ml::speechModels().contains(model.repoId))
             continue;
         if (!anySpeech)
-            speech->addWidget(rowText(QStringLiteral("Words heard by"), Face::instrumentSansSemiBold, 13, 1.0, m_speech));
+            speech->addWidget(modelsRowText(QStringLiteral("Words heard by"), Face::instrumentSansSemiBold, 13, 1.0, m_speech));
         anySpeech = true;
         auto *choice = new ChoiceButton(speechChoiceTitle(model.repoId), model.repoId == chosen, nullptr, m_speech);
         choice->setAccessibleName(QStringLiteral("Words heard by ") + speechChoiceTitle(model.repoId));

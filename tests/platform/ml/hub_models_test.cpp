@@ -9,9 +9,7 @@
 
 #include <functional>
 
-using namespace vellory;
-using namespace vellory::ml;
-
+namespace vellory::ml {
 namespace {
 
 const QString kTiny = QStringLiteral("openai/whisper-tiny");
@@ -21,7 +19,7 @@ const QString kRevB = QStringLiteral("e37978b90ca9030d5170a5c07aadb050351a65bb")
 const QStringList kWhisperFiles{"config.json",  "generation_config.json", "preprocessor_config.json", "vocab.json",
                                 "merges.txt",   "tokenizer.json",         "added_tokens.json",        "model.safetensors"};
 
-void writeFile(const QString &path, qint64 bytes)
+void writeHubFile(const QString &path, qint64 bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -30,11 +28,11 @@ void writeFile(const QString &path, qint64 bytes)
 }
 
 // A model's files, 10 bytes each, in `folder`; `leaveOut` names a file not written.
-void writeModel(const QString &folder, const QStringList &leaveOut = {})
+void writeWhisperFolder(const QString &folder, const QStringList &leaveOut = {})
 {
     for (const QString &name : kWhisperFiles) {
         if (!leaveOut.contains(name))
-            writeFile(QDir(folder).filePath(name), 10);
+            writeHubFile(QDir(folder).filePath(name), 10);
     }
 }
 
@@ -51,7 +49,7 @@ void writeHubSnapshot(const QString &cache, const QString &revision, const QStri
         if (leaveOut.contains(name))
             continue;
         const QString blob = blobs + QLatin1Char('/') + revision.left(8) + name;
-        writeFile(blob, 100);
+        writeHubFile(blob, 100);
         const QString target = blobsOutside.isEmpty() ? QDir(snapshot).relativeFilePath(blob) : blob;
         ASSERT_TRUE(QFile::link(target, snapshot + QLatin1Char('/') + name));
     }
@@ -75,8 +73,6 @@ struct Places
     QString resources, cache, chosen, outside;
 };
 
-} // namespace
-
 TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
 {
     struct Case
@@ -91,30 +87,30 @@ TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
     };
     const Case cases[] = {
         {"nowhere", [](const Places &) {}, std::nullopt},
-        {"resources", [](const Places &p) { writeModel(p.resources + "/whisper-tiny"); }, kPlaceResources,
+        {"resources", [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny"); }, kPlaceResources,
          &Places::resources, "whisper-tiny", 80},
         {"resources before the hub cache and the chosen folder",
          [](const Places &p) {
-             writeModel(p.resources + "/whisper-tiny");
+             writeWhisperFolder(p.resources + "/whisper-tiny");
              writeHubSnapshot(p.cache, kRevA);
-             writeModel(p.chosen + "/whisper-tiny");
+             writeWhisperFolder(p.chosen + "/whisper-tiny");
          },
          kPlaceResources, &Places::resources, "whisper-tiny", 80},
         {"incomplete resources: the hub cache",
          [](const Places &p) {
-             writeModel(p.resources + "/whisper-tiny", {"model.safetensors"});
+             writeWhisperFolder(p.resources + "/whisper-tiny", {"model.safetensors"});
              writeHubSnapshot(p.cache, kRevA);
          },
          kPlaceHubCache, &Places::cache, "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af",
          800},
         {"either tokenizer file will do",
-         [](const Places &p) { writeModel(p.resources + "/whisper-tiny", {"merges.txt"}); }, kPlaceResources,
+         [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny", {"merges.txt"}); }, kPlaceResources,
          &Places::resources, "whisper-tiny", 70},
-        {"neither tokenizer file", [](const Places &p) { writeModel(p.resources + "/whisper-tiny", {"merges.txt", "tokenizer.json"}); },
+        {"neither tokenizer file", [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny", {"merges.txt", "tokenizer.json"}); },
          std::nullopt},
-        {"no added tokens", [](const Places &p) { writeModel(p.resources + "/whisper-tiny", {"added_tokens.json"}); }, std::nullopt},
+        {"no added tokens", [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny", {"added_tokens.json"}); }, std::nullopt},
         {"another repo's folder name",
-         [](const Places &p) { writeModel(p.resources + "/whisper-base"); }, std::nullopt},
+         [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-base"); }, std::nullopt},
         {"the snapshot refs/main names",
          [](const Places &p) {
              writeHubSnapshot(p.cache, kRevA);
@@ -139,20 +135,20 @@ TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
              QFile::remove(p.cache + "/models--openai--whisper-tiny/blobs/169d4a43model.safetensors");
          },
          std::nullopt},
-        {"the chosen folder, plain", [](const Places &p) { writeModel(p.chosen + "/whisper-tiny"); }, kPlaceChosenFolder,
+        {"the chosen folder, plain", [](const Places &p) { writeWhisperFolder(p.chosen + "/whisper-tiny"); }, kPlaceChosenFolder,
          &Places::chosen, "whisper-tiny", 80},
         {"the chosen folder, in the hub's layout", [](const Places &p) { writeHubSnapshot(p.chosen, kRevA); },
          kPlaceChosenFolder, &Places::chosen,
          "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af", 800},
         {"a chosen folder others may write to",
          [](const Places &p) {
-             writeModel(p.chosen + "/whisper-tiny");
+             writeWhisperFolder(p.chosen + "/whisper-tiny");
              addPermission(p.chosen, QFileDevice::WriteGroup);
          },
          std::nullopt, nullptr, "", 0, true},
         {"a chosen model folder others may write to",
          [](const Places &p) {
-             writeModel(p.chosen + "/whisper-tiny");
+             writeWhisperFolder(p.chosen + "/whisper-tiny");
              addPermission(p.chosen + "/whisper-tiny", QFileDevice::WriteOther);
          },
          std::nullopt, nullptr, "", 0, true},
@@ -200,8 +196,8 @@ TEST(HubModels, ListsEveryKnownModelFoundAndNothingUnknown)
 {
     QTemporaryDir dir;
     const QString resources = dir.filePath("resources"), cache = dir.filePath("hub");
-    writeModel(resources + "/whisper-small");
-    writeModel(resources + "/whisper-large");
+    writeWhisperFolder(resources + "/whisper-small");
+    writeWhisperFolder(resources + "/whisper-large");
     writeHubSnapshot(cache, kRevA);
     const HubModelPlaces places{resources, cache, {}};
 
@@ -284,3 +280,6 @@ TEST(HubModels, TheAppsOwnPlacesAreTheResourcesTheHubCacheAndTheSetting)
     EXPECT_EQ(places.chosenFolder, dir.path());
     defaults.resetForTests();
 }
+
+} // namespace
+} // namespace vellory::ml
