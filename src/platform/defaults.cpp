@@ -753,6 +753,8 @@ QVariantMap standardDefaults()
         {QStringLiteral("checkForUpdates"), true},
         {QStringLiteral("chaptersOnLongMemos"), true},
         {QStringLiteral("settingsPage"), QStringLiteral("general")},
+        {QStringLiteral("modelsFolder"), QString()},
+        {QStringLiteral("speechModel"), QStringLiteral("openai/whisper-base")},
     };
 }
 

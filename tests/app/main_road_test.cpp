@@ -93,6 +93,10 @@
 #include "playback/hear_as_song.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/settings_pages.h"
+#include "ui/settings/models_folder_row.h"
+#include "ui/settings/choice_button.h"
+#include "platform/ml/hub_models.h"
+#include "platform/app_identity.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "ui/demos/demo_builder_page.h"
 #include "ui/demos/demo_card.h"
@@ -124,6 +128,7 @@
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
@@ -133,6 +138,7 @@
 #include <QDragEnterEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -3195,6 +3201,68 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     EXPECT_EQ(tour.lastEnd, QStringLiteral("done"));
     EXPECT_EQ(app->tab(), AppTab::home);
     EXPECT_FALSE(app->navigation().showingWhatHappened()) << "fewer than 20 memos: no recap";
+}
+
+// ---- Settings: the models folder ----------------------------------------------------------------
+// On General, the models row lists the speech models setup fetched among the app's resources;
+// "Choose…" opens a folder panel, the folder typed there is kept and the model it holds is
+// listed with its size, and a click on its choice makes it the one that hears the words.
+
+TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    QTemporaryDir place;
+    const QString chosen = place.filePath(QStringLiteral("Models"));
+    const QString small = chosen + QStringLiteral("/whisper-small");
+    QDir().mkpath(small);
+    QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char *name : {"config.json", "generation_config.json", "preprocessor_config.json", "vocab.json",
+                             "tokenizer.json", "added_tokens.json", "model.safetensors"}) {
+        QFile file(small + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2000, '{'));
+    }
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
+    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000)) << "Ctrl+, opens Settings";
+    SettingsWindow *settings = shownSettings();
+    auto *row = settings->content()->findChild<ModelsFolderRow *>();
+    ASSERT_TRUE(row && row->isVisible()) << "General shows the models row";
+    EXPECT_EQ(row->folderLine()->text(), QStringLiteral("No folder chosen"));
+    const QString resources = resourcePath(QStringLiteral("models"));
+    for (const QString &repo : ml::speechModels()) {
+        const QString name = repo.section(QLatin1Char('/'), -1);
+        if (!QFileInfo::exists(resources + QLatin1Char('/') + name + QStringLiteral("/model.safetensors")))
+            continue;
+        const QRegularExpression line(QStringLiteral("^%1 · \\d+ MB · resources$").arg(QRegularExpression::escape(repo)));
+        const QStringList shown = row->shownModels();
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &l) { return line.match(l).hasMatch(); }))
+            << repo.toStdString() << " is not listed: " << shown.join(QStringLiteral(" | ")).toStdString();
+    }
+
+    click(settings, QStringLiteral("Choose…"));
+    QFileDialog *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); })) << "a folder panel opens";
+    // The user opens the folder in the panel, then presses its button.
+    panel->setDirectory(chosen);
+    click(panel, QStringLiteral("Choose"));
+    ASSERT_TRUE(test::eventually([&] { return !row->panel(); })) << "the panel closes on its button";
+    EXPECT_EQ(row->folderLine()->text(), chosen);
+    EXPECT_TRUE(row->shownModels().contains(QStringLiteral("openai/whisper-small · 14 kB · chosen folder")))
+        << row->shownModels().join(QStringLiteral(" | ")).toStdString();
+
+    click(row, QStringLiteral("Words heard by Small"));
+    EXPECT_EQ(ml::chosenSpeechModel(), QStringLiteral("openai/whisper-small"));
+    QWidget *smallChoice = button(row, QStringLiteral("Words heard by Small"));
+    ASSERT_TRUE(smallChoice);
+    EXPECT_TRUE(qobject_cast<ChoiceButton *>(smallChoice)->selected());
+    settings->activateWindow(); // the panel gone, Settings is the window the keys reach again
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
 }
 
 } // namespace

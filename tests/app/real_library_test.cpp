@@ -9,10 +9,15 @@
 // "Songs", "song:<name>" (each song's page), "Probably nothing", "Connections", "All", "search:<line>" (All
 // with a line heard in a memo typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
-// "Sounds" and "settings read at launch". A memo's row on a list reads as one line,
+// "Sounds", "settings:models" (the models row of Settings) and "settings read at launch". A memo's row on a list reads as one line,
 // "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo;
 // a connection's card as "<headline> — <the titles of the memos it shows>".
 #include "app_road.h"
+
+#include "app/settings_window.h"
+#include "platform/app_identity.h"
+#include "platform/ml/hub_models.h"
+#include "ui/settings/models_folder_row.h"
 
 #include "export/exporter.h"
 #include "model/page_key.h"
@@ -610,6 +615,29 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     onTab("Sounds", QStringLiteral("SoundsPage"));
     expectLines("Sounds", linesOf(root()->currentPage()), rows);
+
+    // Settings' models row: each speech model setup fetched, listed among the app's resources
+    // with its size, and offered to hear the words.
+    for (const QString &repo : ml::speechModels()) {
+        const QString name = repo.section(QLatin1Char('/'), -1);
+        if (!QFileInfo::exists(resourcePath(QStringLiteral("models/") + name + QStringLiteral("/model.safetensors"))))
+            continue;
+        rows.append({"settings:models", QStringLiteral("~^%1 · \\d+ MB · resources$").arg(QRegularExpression::escape(repo))});
+        rows.append({"settings:models", QStringLiteral("Words heard by ") + ModelsFolderRow::speechChoiceTitle(repo)});
+    }
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000)) << "Ctrl+, opens Settings";
+    {
+        QWidget *settings = shownSettingsWindow();
+        auto *models = settings->findChild<ModelsFolderRow *>();
+        ASSERT_TRUE(models && models->isVisible()) << "Settings opens on General, with the models row";
+        expectLines("settings:models", linesOf(models), rows);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(test::eventually([] { return shownSettingsWindow() == nullptr; }));
+    }
 
     for (const Expected &row : rows)
         EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";

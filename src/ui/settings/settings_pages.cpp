@@ -31,6 +31,7 @@
 #include "ui/settings/appearance_settings.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/choice_button.h"
+#include "ui/settings/models_folder_row.h"
 #include "ui/settings/settings_section.h"
 #include "ui/updates/update_check.h"
 #include "model/listening/listening_model.h"
@@ -342,6 +343,11 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
         general->addRow(deleted);
     }
     column->addWidget(general);
+
+    auto *models = new SettingsSection(QStringLiteral("Models"), this);
+    m_models = new ModelsFolderRow(models);
+    models->addRow(m_models);
+    column->addWidget(models);
 
     auto *removed = new SettingsSection(QStringLiteral("Removed"), this);
     m_removedLine = settingsCaption(QString(), 13, 1.0, removed);

@@ -24,6 +24,7 @@ class AppModel;
 class BrandButton;
 class BrandToggle;
 class ChoiceButton;
+class ModelsFolderRow;
 class NamesPageSource;
 
 enum class SettingsPage { general, look, names, importing, exporting, about };
@@ -87,6 +88,7 @@ public:
     QLabel *removedLine() const { return m_removedLine; }
     BrandButton *bringBack() const { return m_bringBack; }
     BrandButton *resort() const { return m_resort; }
+    ModelsFolderRow *models() const { return m_models; }
 
     // How many removed memos are still in the library.
     static int removedCount(const AppModel &model);
@@ -117,6 +119,7 @@ private:
     QLabel *m_removedLine;
     BrandButton *m_bringBack;
     BrandButton *m_resort;
+    ModelsFolderRow *m_models;
 };
 
 class ExportSettings : public QWidget

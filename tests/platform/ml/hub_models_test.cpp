@@ -1,0 +1,285 @@
+#include "platform/defaults.h"
+#include "platform/logger.h"
+#include "platform/ml/hub_models.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vellory::ml {
+namespace {
+
+const QString kTiny = QStringLiteral("openai/whisper-tiny");
+const QString kRevA = QStringLiteral("169d4a4341b33bc18d8881c4b69c2e104e1cc0af");
+const QString kRevB = QStringLiteral("e37978b90ca9030d5170a5c07aadb050351a65bb");
+
+const QStringList kWhisperFiles{"config.json",  "generation_config.json", "preprocessor_config.json", "vocab.json",
+                                "merges.txt",   "tokenizer.json",         "added_tokens.json",        "model.safetensors"};
+
+void writeHubFile(const QString &path, qint64 bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(bytes, 'x'));
+}
+
+// A model's files, 10 bytes each, in `folder`; `leaveOut` names a file not written.
+void writeWhisperFolder(const QString &folder, const QStringList &leaveOut = {})
+{
+    for (const QString &name : kWhisperFiles) {
+        if (!leaveOut.contains(name))
+            writeHubFile(QDir(folder).filePath(name), 10);
+    }
+}
+
+// A hub cache entry as the hub's clients write it: every snapshot file a link to a blob.
+void writeHubSnapshot(const QString &cache, const QString &revision, const QStringList &leaveOut = {},
+                      const QString &blobsOutside = {})
+{
+    const QString repo = cache + QStringLiteral("/models--openai--whisper-tiny");
+    const QString blobs = blobsOutside.isEmpty() ? repo + QStringLiteral("/blobs") : blobsOutside;
+    const QString snapshot = repo + QStringLiteral("/snapshots/") + revision;
+    QDir().mkpath(snapshot);
+    QDir().mkpath(blobs);
+    for (const QString &name : kWhisperFiles) {
+        if (leaveOut.contains(name))
+            continue;
+        const QString blob = blobs + QLatin1Char('/') + revision.left(8) + name;
+        writeHubFile(blob, 100);
+        const QString target = blobsOutside.isEmpty() ? QDir(snapshot).relativeFilePath(blob) : blob;
+        ASSERT_TRUE(QFile::link(target, snapshot + QLatin1Char('/') + name));
+    }
+}
+
+void writeRef(const QString &cache, const QString &revision)
+{
+    QFile ref(cache + QStringLiteral("/models--openai--whisper-tiny/refs/main"));
+    QDir().mkpath(QFileInfo(ref).path());
+    ASSERT_TRUE(ref.open(QIODevice::WriteOnly));
+    ref.write(revision.toLatin1());
+}
+
+void addPermission(const QString &path, QFileDevice::Permissions more)
+{
+    QFile::setPermissions(path, QFileInfo(path).permissions() | more);
+}
+
+struct Places
+{
+    QString resources, cache, chosen, outside;
+};
+
+TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const Places &)> arrange;
+        std::optional<const char *> place; // none: not found
+        QString Places::*root = nullptr;   // where the found folder lies
+        const char *folder = "";           // the found folder, under that root
+        qint64 bytes = 0;
+        bool refusalLogged = false;
+    };
+    const Case cases[] = {
+        {"nowhere", [](const Places &) {}, std::nullopt},
+        {"resources", [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny"); }, kPlaceResources,
+         &Places::resources, "whisper-tiny", 80},
+        {"resources before the hub cache and the chosen folder",
+         [](const Places &p) {
+             writeWhisperFolder(p.resources + "/whisper-tiny");
+             writeHubSnapshot(p.cache, kRevA);
+             writeWhisperFolder(p.chosen + "/whisper-tiny");
+         },
+         kPlaceResources, &Places::resources, "whisper-tiny", 80},
+        {"incomplete resources: the hub cache",
+         [](const Places &p) {
+             writeWhisperFolder(p.resources + "/whisper-tiny", {"model.safetensors"});
+             writeHubSnapshot(p.cache, kRevA);
+         },
+         kPlaceHubCache, &Places::cache, "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af",
+         800},
+        {"either tokenizer file will do",
+         [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny", {"merges.txt"}); }, kPlaceResources,
+         &Places::resources, "whisper-tiny", 70},
+        {"neither tokenizer file", [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny", {"merges.txt", "tokenizer.json"}); },
+         std::nullopt},
+        {"no added tokens", [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny", {"added_tokens.json"}); }, std::nullopt},
+        {"another repo's folder name",
+         [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-base"); }, std::nullopt},
+        {"the snapshot refs/main names",
+         [](const Places &p) {
+             writeHubSnapshot(p.cache, kRevA);
+             writeHubSnapshot(p.cache, kRevB);
+             writeRef(p.cache, kRevB);
+         },
+         kPlaceHubCache, &Places::cache, "models--openai--whisper-tiny/snapshots/e37978b90ca9030d5170a5c07aadb050351a65bb",
+         800},
+        {"refs/main names an incomplete snapshot: another whole one",
+         [](const Places &p) {
+             writeHubSnapshot(p.cache, kRevA);
+             writeHubSnapshot(p.cache, kRevB, {"vocab.json"});
+             writeRef(p.cache, kRevB);
+         },
+         kPlaceHubCache, &Places::cache, "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af",
+         800},
+        {"snapshot links that leave the cache",
+         [](const Places &p) { writeHubSnapshot(p.cache, kRevA, {}, p.outside); }, std::nullopt},
+        {"a broken link in the snapshot",
+         [](const Places &p) {
+             writeHubSnapshot(p.cache, kRevA);
+             QFile::remove(p.cache + "/models--openai--whisper-tiny/blobs/169d4a43model.safetensors");
+         },
+         std::nullopt},
+        {"the chosen folder, plain", [](const Places &p) { writeWhisperFolder(p.chosen + "/whisper-tiny"); }, kPlaceChosenFolder,
+         &Places::chosen, "whisper-tiny", 80},
+        {"the chosen folder, in the hub's layout", [](const Places &p) { writeHubSnapshot(p.chosen, kRevA); },
+         kPlaceChosenFolder, &Places::chosen,
+         "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af", 800},
+        {"a chosen folder others may write to",
+         [](const Places &p) {
+             writeWhisperFolder(p.chosen + "/whisper-tiny");
+             addPermission(p.chosen, QFileDevice::WriteGroup);
+         },
+         std::nullopt, nullptr, "", 0, true},
+        {"a chosen model folder others may write to",
+         [](const Places &p) {
+             writeWhisperFolder(p.chosen + "/whisper-tiny");
+             addPermission(p.chosen + "/whisper-tiny", QFileDevice::WriteOther);
+         },
+         std::nullopt, nullptr, "", 0, true},
+        {"a chosen snapshot whose blobs others may write to",
+         [](const Places &p) {
+             writeHubSnapshot(p.chosen, kRevA);
+             addPermission(p.chosen + "/models--openai--whisper-tiny/blobs", QFileDevice::WriteGroup);
+         },
+         std::nullopt, nullptr, "", 0, true},
+        {"a hub cache others may write to is the user's own affair",
+         [](const Places &p) {
+             writeHubSnapshot(p.cache, kRevA);
+             addPermission(p.cache + "/models--openai--whisper-tiny", QFileDevice::WriteGroup);
+         },
+         kPlaceHubCache, &Places::cache, "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af",
+         800},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const Places places{dir.filePath("resources"), dir.filePath("hub"), dir.filePath("chosen"), dir.filePath("outside")};
+        for (const QString &folder : {places.resources, places.cache, places.chosen, places.outside}) {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        c.arrange(places);
+        LogCapture log;
+        const auto found = findHubModel(kTiny, {places.resources, places.cache, places.chosen});
+        ASSERT_EQ(found.has_value(), c.place.has_value());
+        bool refused = false;
+        for (const QString &line : log.lines())
+            refused = refused || line.contains("Models folder not read: other users may change");
+        EXPECT_EQ(refused, c.refusalLogged);
+        if (!found)
+            continue;
+        EXPECT_EQ(found->repoId, kTiny);
+        EXPECT_EQ(found->place, QString::fromLatin1(*c.place));
+        EXPECT_EQ(found->folder, QDir(places.*(c.root)).filePath(c.folder));
+        EXPECT_EQ(found->bytes, c.bytes);
+        EXPECT_TRUE(QFile::exists(found->folder + "/model.safetensors"));
+    }
+}
+
+TEST(HubModels, ListsEveryKnownModelFoundAndNothingUnknown)
+{
+    QTemporaryDir dir;
+    const QString resources = dir.filePath("resources"), cache = dir.filePath("hub");
+    writeWhisperFolder(resources + "/whisper-small");
+    writeWhisperFolder(resources + "/whisper-large");
+    writeHubSnapshot(cache, kRevA);
+    const HubModelPlaces places{resources, cache, {}};
+
+    std::vector<std::pair<QString, QString>> seen;
+    for (const FoundModel &model : foundHubModels(places))
+        seen.emplace_back(model.repoId, model.place);
+    const std::vector<std::pair<QString, QString>> expected{{kTiny, kPlaceHubCache},
+                                                            {"openai/whisper-small", kPlaceResources}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(findHubModel("openai/whisper-large", places));
+    EXPECT_FALSE(findHubModel("../resources/whisper-small", places));
+}
+
+TEST(HubModels, TheHubCacheIsWhereTheHubsClientsPutIt)
+{
+    struct Case
+    {
+        const char *hubCache, *hfHome, *xdgCache;
+        QString expected;
+    };
+    const QString home = QDir::homePath();
+    const Case cases[] = {
+        {"/a/hub", "/b", "/c", "/a/hub"},
+        {"", "/b", "/c", "/b/hub"},
+        {"", "~/hf", "/c", home + "/hf/hub"},
+        {"", "", "/c", "/c/huggingface/hub"},
+        {"", "", "", home + "/.cache/huggingface/hub"},
+    };
+    const QByteArray names[] = {"HF_HUB_CACHE", "HF_HOME", "XDG_CACHE_HOME"};
+    QByteArray before[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        had[i] = qEnvironmentVariableIsSet(names[i]);
+        before[i] = qgetenv(names[i]);
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        const char *values[] = {c.hubCache, c.hfHome, c.xdgCache};
+        for (int i = 0; i < 3; ++i) {
+            if (*values[i])
+                qputenv(names[i], values[i]);
+            else
+                qunsetenv(names[i]);
+        }
+        EXPECT_EQ(standardHubCache(), c.expected);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (had[i])
+            qputenv(names[i], before[i]);
+        else
+            qunsetenv(names[i]);
+    }
+}
+
+TEST(HubModels, TheChosenSpeechModelIsAKnownOneOrTheDefault)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
+    defaults.setValue(kSpeechModelKey, QStringLiteral("openai/whisper-tiny"));
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-tiny");
+    defaults.setValue(kSpeechModelKey, QStringLiteral("adefossez/HTDemucs"));
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
+    defaults.setValue(kSpeechModelKey, QStringLiteral("someone/else"));
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
+    defaults.resetForTests();
+    EXPECT_EQ(speechModels(), QStringList({"openai/whisper-tiny", "openai/whisper-base", "openai/whisper-small"}));
+}
+
+TEST(HubModels, TheAppsOwnPlacesAreTheResourcesTheHubCacheAndTheSetting)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    QTemporaryDir dir;
+    defaults.setValue(kModelsFolderKey, dir.path());
+    const HubModelPlaces places = currentHubModelPlaces();
+    EXPECT_TRUE(places.resources.endsWith("/resources/models"));
+    EXPECT_TRUE(QFileInfo::exists(places.resources + "/basic-pitch/model.json"));
+    EXPECT_EQ(places.hubCache, standardHubCache());
+    EXPECT_EQ(places.chosenFolder, dir.path());
+    defaults.resetForTests();
+}
+
+} // namespace
+} // namespace vellory::ml
