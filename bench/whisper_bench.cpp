@@ -2,11 +2,12 @@
 // 1500 frames through a 384 × 1536 layer, as the smallest model's encoder has), by Debian's
 // OpenBLAS on one thread and by the ML layer's own kernel (a 1×1 convolution, its fastest
 // product), so the faster one is used; then one window of speech heard whole (log-mel, encoder,
-// greedy decoding) per model found in the hub cache, to compare with the reference
+// greedy decoding) per speech model found (tiny, base, small), to compare with the reference
 // implementation on the same thread (tests/judge/whisper_reference.py --time).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "platform/audio/audio_file.h"
+#include "platform/ml/hub_models.h"
 #include "platform/ml/ops.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/speech_recognizer.h"
@@ -69,21 +70,15 @@ void productByOwnKernel(benchmark::State &state)
     state.counters["GFLOPS"] = benchmark::Counter(2.0 * kRows * kIn * kOut / 1e9, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-QString hubSnapshot(const QString &name)
-{
-    const QDir snapshots(QDir::homePath() + "/.cache/huggingface/hub/models--openai--" + name + "/snapshots");
-    const QStringList found = snapshots.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    return found.isEmpty() ? QString() : snapshots.filePath(found.last());
-}
-
 // arg: 0 tiny, 1 base, 2 small. One 4-second sentence padded to the 30 s window.
 void oneWindow(benchmark::State &state)
 {
-    const char *names[] = {"whisper-tiny", "whisper-base", "whisper-small"};
+    const QString repo = ml::speechModels().value(int(state.range(0)));
     openblas_set_num_threads(1);
-    auto model = ml::WhisperModel::load(hubSnapshot(QString::fromLatin1(names[state.range(0)])));
+    const std::optional<ml::FoundModel> found = ml::findHubModel(repo);
+    auto model = ml::WhisperModel::load(found ? found->folder : QString());
     if (!model) {
-        state.SkipWithError("model not in the hub cache");
+        state.SkipWithError("model not found");
         return;
     }
     const QString clip = QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/speech/whisper_clips/sentence.wav");

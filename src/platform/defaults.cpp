@@ -754,7 +754,7 @@ QVariantMap standardDefaults()
         {QStringLiteral("chaptersOnLongMemos"), true},
         {QStringLiteral("settingsPage"), QStringLiteral("general")},
         {QStringLiteral("modelsFolder"), QString()},
-        {QStringLiteral("speechModel"), QStringLiteral("openai/whisper-base")},
+        {QStringLiteral("speechModel"), QStringLiteral("openai/whisper-tiny")},
     };
 }
 

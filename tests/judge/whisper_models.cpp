@@ -4,12 +4,13 @@
 // a piano): the word error rate by part, the word start error on words said one by one at known
 // times, and the processor seconds per audio minute (the whole process's, every window thread
 // counted), as a table (tests/judge/whisper_models.md). A developer's tool that runs for
-// minutes; not a test. Usage: whisper_models [--threads N] MODEL_FOLDER...  (N memos at once,
-// 4 unless told).
+// minutes; not a test. Usage: whisper_models [--threads N] MODEL...  (a repo id the app finds,
+// such as openai/whisper-base, or a model folder; N memos at once, 4 unless told).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/realistic_memos.h"
 #include "platform/app_identity.h"
+#include "platform/ml/hub_models.h"
 #include "platform/speech/speech_recognizer.h"
 #include "platform/speech/speech_test_support.h"
 #include "support/word_errors.h"
@@ -227,7 +228,7 @@ int main(int argc, char **argv)
             models.append(args[i]);
     }
     if (models.isEmpty()) {
-        std::fprintf(stderr, "usage: whisper_models [--threads N] MODEL_FOLDER...\n");
+        std::fprintf(stderr, "usage: whisper_models [--threads N] MODEL...\n");
         return 2;
     }
 
@@ -245,7 +246,9 @@ int main(int argc, char **argv)
                 "processor s per audio minute |\n",
                 kParts[0], kParts[1], kParts[2], kParts[3], kParts[4], kParts[5]);
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (const QString &model : models) {
+    for (const QString &named : models) {
+        const std::optional<ml::FoundModel> found = QDir(named).exists() ? std::nullopt : ml::findHubModel(named);
+        const QString model = found ? found->folder : named;
         // Loaded once before the clock starts: the load is not the words' cost.
         wordsSaid(timed.front().path, model);
         std::vector<Heard> heard(samples.size());
@@ -294,7 +297,7 @@ int main(int argc, char **argv)
             errors += e;
         }
         std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %d of %d | %.1f |\n",
-                    qPrintable(QDir(model).path().section('/', -3, -3).section("--", 2)), double(errors) / std::max(words, 1),
+                    qPrintable(named), double(errors) / std::max(words, 1),
                     rates[0], rates[1], rates[2], rates[3], rates[4], rates[5], startError / std::max(timedWords, 1),
                     timedWords, spokenTimed, cpu / (audioSeconds / 60));
         std::fflush(stdout);

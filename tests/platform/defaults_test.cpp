@@ -459,7 +459,7 @@ TEST(DefaultsShared, LivesInTheConfigFolderWithTheConfigurationDefaults)
         {"keepNewMemosTidy", false},                  {"includeRecentlyDeleted", false},
         {"askBeforeRemoving", true},                  {"checkForUpdates", true},
         {"chaptersOnLongMemos", true},                {"settingsPage", QStringLiteral("general")},
-        {"modelsFolder", QString()},                  {"speechModel", QStringLiteral("openai/whisper-base")},
+        {"modelsFolder", QString()},                  {"speechModel", QStringLiteral("openai/whisper-tiny")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);

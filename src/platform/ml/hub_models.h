@@ -53,7 +53,9 @@ QStringList speechModels();
 // Settings keys: the chosen models folder (empty: none) and the chosen speech model.
 inline constexpr char kModelsFolderKey[] = "modelsFolder";
 inline constexpr char kSpeechModelKey[] = "speechModel";
-inline constexpr char kDefaultSpeechModel[] = "openai/whisper-base";
+// The most accurate speech model that costs at most about 11 processor seconds per audio
+// minute (tests/judge/whisper_models.md).
+inline constexpr char kDefaultSpeechModel[] = "openai/whisper-tiny";
 
 // The places looked in, in order; an empty one is skipped.
 struct HubModelPlaces

@@ -1,6 +1,7 @@
 #include "platform/speech/speech_recognizer.h"
 
 #include "platform/audio/audio_file.h"
+#include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/voice_activity.h"
 #include "platform/speech/whisper_transcriber.h"
@@ -112,13 +113,8 @@ struct WindowJob
 
 QString defaultModelFolder()
 {
-    // The standard hub cache's current snapshot of the model.
-    const QString repo = QDir::homePath() + QStringLiteral("/.cache/huggingface/hub/models--openai--whisper-tiny");
-    QFile ref(repo + QStringLiteral("/refs/main"));
-    if (!ref.open(QIODevice::ReadOnly))
-        return {};
-    const QString folder = repo + QStringLiteral("/snapshots/") + QString::fromLatin1(ref.readAll().trimmed());
-    return hasModelFiles(folder) ? folder : QString();
+    const std::optional<ml::FoundModel> found = ml::findHubModel(ml::chosenSpeechModel());
+    return found && hasModelFiles(found->folder) ? found->folder : QString();
 }
 
 QStringList installedLocales(const QString &folder)

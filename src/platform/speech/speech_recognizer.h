@@ -19,8 +19,8 @@ inline constexpr char kStopped[] = "stopped";                         // cancell
 // The model hears audio at this rate only.
 inline constexpr int kSampleRate = 16000;
 
-// The folder of the speech model the app hears words with, or empty when it is not on this
-// computer.
+// The folder of the speech model chosen in Settings (or the default one) where the model
+// locator finds it, or empty when it is not on this computer.
 QString defaultModelFolder();
 
 // The locales ("en_US") a model folder can hear: English when its files are all present.

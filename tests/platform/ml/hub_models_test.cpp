@@ -256,13 +256,13 @@ TEST(HubModels, TheChosenSpeechModelIsAKnownOneOrTheDefault)
 {
     Defaults &defaults = Defaults::shared();
     defaults.resetForTests();
-    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
-    defaults.setValue(kSpeechModelKey, QStringLiteral("openai/whisper-tiny"));
     EXPECT_EQ(chosenSpeechModel(), "openai/whisper-tiny");
+    defaults.setValue(kSpeechModelKey, QStringLiteral("openai/whisper-base"));
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
     defaults.setValue(kSpeechModelKey, QStringLiteral("adefossez/HTDemucs"));
-    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-tiny");
     defaults.setValue(kSpeechModelKey, QStringLiteral("someone/else"));
-    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-base");
+    EXPECT_EQ(chosenSpeechModel(), "openai/whisper-tiny");
     defaults.resetForTests();
     EXPECT_EQ(speechModels(), QStringList({"openai/whisper-tiny", "openai/whisper-base", "openai/whisper-small"}));
 }

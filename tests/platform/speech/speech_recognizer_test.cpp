@@ -4,6 +4,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/realistic_memos.h"
 #include "platform/audio/audio_file.h"
+#include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/speech_test_support.h"
 #include "platform/speech/whisper_transcriber.h"
@@ -23,10 +24,15 @@ namespace {
 using testing::plainWords;
 using testing::wordsHeard;
 
-// The smallest model, where setup puts it.
+// The smallest model, found as the app finds its models (setup fetches it).
 QString modelFolder()
 {
-    return QStringLiteral(VELLORY_TEST_WHISPER_DIR);
+    static const QString folder = [] {
+        const std::optional<ml::FoundModel> found = ml::findHubModel(QStringLiteral("openai/whisper-tiny"));
+        EXPECT_TRUE(found) << "setup fetches openai/whisper-tiny";
+        return found ? found->folder : QString();
+    }();
+    return folder;
 }
 
 const ml::WhisperModel &tinyModel()
