@@ -119,8 +119,12 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         const qint64 whole = std::llround(seconds);
         const QString length = whole < 60 ? QStringLiteral("%1 sec").arg(whole) : QStringLiteral("%1 min").arg(whole / 60);
         rows.append({"song:" + song.name, QStringLiteral("~^%1, ").arg(length)});
-        // No take is titled by a part, so each song still needs every core part.
-        rows.append({"song:" + song.name, QStringLiteral("Needs a verse, a chorus, a bridge and an outro.")});
+        // No take is titled by a part, so each song still needs every core part; and its words
+        // when no take sings any (a breathy voice stays on vowels: nothing to hear).
+        const bool sung = std::any_of(song.takes.cbegin(), song.takes.cend(),
+                                      [&](const QString &take) { return !truth.memo(take)->words.isEmpty(); });
+        rows.append({"song:" + song.name, sung ? QStringLiteral("Needs a verse, a chorus, a bridge and an outro.")
+                                               : QStringLiteral("Needs a verse, a chorus, a bridge, an outro and lyrics.")});
     }
     // Loose ideas holds the rest of what was heard.
     qsizetype loose = 0;
