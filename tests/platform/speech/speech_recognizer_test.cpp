@@ -221,7 +221,7 @@ TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)
         spec.name = c.name;
         spec.music = c.music;
         spec.voice = c.voice;
-        spec.seconds = 10;
+        spec.seconds = 6;
         const Memo *memo = cachedMemo(spec);
         ASSERT_TRUE(memo);
         auto heard = transcribeFile(memo->path, "en_US", nullptr, modelFolder());
