@@ -90,6 +90,81 @@ std::optional<qint64> wholeNumber(const QString &word, bool allowSign)
     return value;
 }
 
+namespace {
+
+bool isAsciiSmall(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); }
+bool isAsciiCapital(QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); }
+bool isAsciiLetter(QChar c) { return isAsciiSmall(c) || isAsciiCapital(c); }
+bool isDecimalDigit(char32_t c)
+{
+    return c < 0x80 ? c >= U'0' && c <= U'9' : c < 0x110000 && QChar::category(c) == QChar::Number_DecimalDigit;
+}
+
+// The code point that starts at unit i, and the one that ends there.
+char32_t pointFrom(const QChar *units, qsizetype i, qsizetype size)
+{
+    if (units[i].isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(units[i], units[i + 1]);
+    return units[i].unicode();
+}
+char32_t pointTo(const QChar *units, qsizetype i)
+{
+    if (units[i].isLowSurrogate() && i > 0 && units[i - 1].isHighSurrogate())
+        return QChar::surrogateToUcs4(units[i - 1], units[i]);
+    return units[i].unicode();
+}
+
+// The text with a blank before each unit where `joins(units, i, size)` holds, in one pass;
+// the text itself when there is none.
+template <class Joins>
+QString withBlanks(const QString &text, Joins joins)
+{
+    const QChar *units = text.constData();
+    const qsizetype size = text.size();
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!joins(units, i, size))
+            continue;
+        if (out.isNull())
+            out.reserve(size + size / 4 + 1);
+        out.append(QStringView(units + copied, i - copied)).append(QLatin1Char(' '));
+        copied = i;
+    }
+    if (out.isNull())
+        return text;
+    return out.append(QStringView(units + copied, size - copied));
+}
+
+} // namespace
+
+QString blankBeforeCapitalAfterSmall(const QString &text)
+{
+    return withBlanks(text, [](const QChar *u, qsizetype i, qsizetype) {
+        return i >= 2 && isAsciiCapital(u[i]) && isAsciiSmall(u[i - 1]) && isAsciiSmall(u[i - 2]);
+    });
+}
+
+QString blankBeforeDigitAfterLetters(const QString &text)
+{
+    return withBlanks(text, [](const QChar *u, qsizetype i, qsizetype size) {
+        return i >= 3 && isAsciiLetter(u[i - 1]) && isAsciiLetter(u[i - 2]) && isAsciiLetter(u[i - 3])
+            && isDecimalDigit(pointFrom(u, i, size));
+    });
+}
+
+QString blankBeforeWordAfterDigit(const QString &text)
+{
+    return withBlanks(text, [](const QChar *u, qsizetype i, qsizetype size) {
+        if (!isAsciiCapital(u[i]) || i + 1 >= size || !isAsciiSmall(u[i + 1]))
+            return false;
+        qsizetype before = i - 1; // the unit before the small letters, at most two of them
+        while (before >= 0 && i - 1 - before < 3 && isAsciiSmall(u[before]))
+            --before;
+        return before >= 0 && i - 1 - before <= 2 && isDecimalDigit(pointTo(u, before));
+    });
+}
+
 QRegularExpression pattern(const QString &text, bool ignoreCase)
 {
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;

@@ -117,39 +117,34 @@ QStringList titleChunks(const QString &title)
     t.replace(naming::newRecordingPattern(), QStringLiteral(" "));
     t.replace(QChar(0x2019), QLatin1Char('\''));
 
+    // Each chunk is one slice of the text: a title may be one run of a million letters.
     QStringList chunks;
-    QString chunk;
-    auto flush = [&] {
-        qsizetype from = 0, to = chunk.size();
-        while (from < to && chunk[from] == QLatin1Char('\''))
+    const auto flush = [&](qsizetype from, qsizetype to) {
+        while (from < to && t[from] == QLatin1Char('\''))
             ++from;
-        while (to > from && chunk[to - 1] == QLatin1Char('\''))
+        while (to > from && t[to - 1] == QLatin1Char('\''))
             --to;
         if (to > from)
-            chunks.append(chunk.mid(from, to - from));
-        chunk.clear();
+            chunks.append(t.mid(from, to - from));
     };
-    for (const char32_t c : naming::codePoints(t)) {
-        if (naming::isAlphanumeric(c) || c == U'\'' || c == U'#')
-            chunk += naming::fromCodePoint(c);
-        else
-            flush();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        const bool pair = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(t[i], t[i + 1]) : char32_t(t[i].unicode());
+        const qsizetype next = i + (pair ? 2 : 1);
+        if (!naming::isAlphanumeric(c) && c != U'\'' && c != U'#') {
+            flush(start, i);
+            start = next;
+        }
+        i = next;
     }
-    flush();
+    flush(start, t.size());
     return chunks;
 }
 
 QString spaceOutCamelCase(const QString &text)
 {
-    static const QRegularExpression lowerThenCapital = naming::pattern(QStringLiteral("([a-z]{2,})([A-Z])"), false);
-    static const QRegularExpression lettersThenDigit = naming::pattern(QStringLiteral(R"(([A-Za-z]{3,})(\d))"), false);
-    static const QRegularExpression digitThenWord =
-        naming::pattern(QStringLiteral(R"((\d[a-z]{0,2})([A-Z][a-z]))"), false);
-    QString t = text;
-    t.replace(lowerThenCapital, QStringLiteral("\\1 \\2"));
-    t.replace(lettersThenDigit, QStringLiteral("\\1 \\2"));
-    t.replace(digitThenWord, QStringLiteral("\\1 \\2"));
-    return t;
+    return naming::blankBeforeWordAfterDigit(naming::blankBeforeDigitAfterLetters(naming::blankBeforeCapitalAfterSmall(text)));
 }
 
 QStringList chunkWords(const QString &chunk, const QSet<QString> &keep, bool hyphenated)
