@@ -3,19 +3,26 @@
 #include "songs/text_order.h"
 #include "songs/tidy_namer.h"
 
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace vellory::naming {
 
+// ASCII answered at once: titles are mostly ASCII, and a title may be a million letters long.
+bool isAsciiLetterPoint(char32_t c) { return (c | 0x20) >= U'a' && (c | 0x20) <= U'z'; }
+
 bool isMark(char32_t c)
 {
+    if (c < 0x80)
+        return false;
     const auto category = QChar::category(c);
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
            category == QChar::Mark_Enclosing;
 }
 
-bool isLetter(char32_t c) { return c < 0x110000 && QChar::isLetter(c); }
-bool isNumber(char32_t c) { return c < 0x110000 && QChar::isNumber(c); }
+bool isLetter(char32_t c) { return c < 0x80 ? isAsciiLetterPoint(c) : c < 0x110000 && QChar::isLetter(c); }
+bool isNumber(char32_t c) { return c < 0x80 ? c >= U'0' && c <= U'9' : c < 0x110000 && QChar::isNumber(c); }
 bool isAlphanumeric(char32_t c) { return isLetter(c) || isNumber(c) || isMark(c); }
 bool isUpperCase(char32_t c) { return c < 0x110000 && u_isUUppercase(UChar32(c)); }
 bool isLowerCaseLetter(char32_t c) { return c < 0x110000 && u_isULowercase(UChar32(c)) && isLetter(c); }
@@ -61,7 +68,21 @@ bool hasNumber(const QString &text)
     return false;
 }
 
-qsizetype characterCount(const QString &text) { return characters(text).size(); }
+qsizetype characterCount(const QString &text)
+{
+    // Counted without making each character's text: a title may be a million letters long.
+    // Below U+0300 every unit is a character of its own, but for CR LF.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; }))
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0, start = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (finder.position() > start)
+            ++count;
+        start = finder.position();
+    }
+    return count;
+}
 
 QString firstUpper(const QString &word)
 {
@@ -148,8 +169,8 @@ QString blankBeforeCapitalAfterSmall(const QString &text)
 QString blankBeforeDigitAfterLetters(const QString &text)
 {
     return withBlanks(text, [](const QChar *u, qsizetype i, qsizetype size) {
-        return i >= 3 && isAsciiLetter(u[i - 1]) && isAsciiLetter(u[i - 2]) && isAsciiLetter(u[i - 3])
-            && isDecimalDigit(pointFrom(u, i, size));
+        return i >= 3 && isDecimalDigit(pointFrom(u, i, size)) && isAsciiLetter(u[i - 1]) && isAsciiLetter(u[i - 2])
+            && isAsciiLetter(u[i - 3]);
     });
 }
 
@@ -163,6 +184,15 @@ QString blankBeforeWordAfterDigit(const QString &text)
             --before;
         return before >= 0 && i - 1 - before <= 2 && isDecimalDigit(pointTo(u, before));
     });
+}
+
+bool holdsDecimalDigit(const QString &text)
+{
+    const QChar *units = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!units[i].isLowSurrogate() && isDecimalDigit(pointFrom(units, i, text.size())))
+            return true;
+    return false;
 }
 
 QRegularExpression pattern(const QString &text, bool ignoreCase)

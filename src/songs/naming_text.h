@@ -38,6 +38,8 @@ std::optional<qint64> wholeNumber(const QString &word, bool allowSign);
 QString blankBeforeCapitalAfterSmall(const QString &text);
 QString blankBeforeDigitAfterLetters(const QString &text);
 QString blankBeforeWordAfterDigit(const QString &text);
+// A decimal digit of any script (what \d finds in the patterns below).
+bool holdsDecimalDigit(const QString &text);
 
 // A pattern compiled once by its caller: Unicode-aware \d \s \b, optionally ignoring case.
 QRegularExpression pattern(const QString &text, bool ignoreCase);

@@ -60,8 +60,9 @@ QStringList cleanTitleWords(const QString &text, const QSet<QString> &)
 
     QString t = text;
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    for (const QRegularExpression &date : datePatterns())
-        t.replace(date, QStringLiteral(" "));
+    if (naming::holdsDecimalDigit(t)) // every date pattern holds a digit
+        for (const QRegularExpression &date : datePatterns())
+            t.replace(date, QStringLiteral(" "));
     t.replace(naming::newRecordingPattern(), QStringLiteral(" "));
     t = naming::blankBeforeDigitAfterLetters(naming::blankBeforeCapitalAfterSmall(t));
 

@@ -23,17 +23,29 @@ const QRegularExpression &tempoToken()
     return re;
 }
 
+// The code point at unit i (a lone surrogate as itself) and how many units it takes; the
+// tests below walk a word without copying it, however long.
+char32_t pointAt(const QString &word, qsizetype i, qsizetype &units)
+{
+    const bool pair = word[i].isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate();
+    units = pair ? 2 : 1;
+    return pair ? QChar::surrogateToUcs4(word[i], word[i + 1]) : char32_t(word[i].unicode());
+}
+
 bool firstIsUpper(const QString &word)
 {
-    const std::u32string points = naming::codePoints(word);
-    return !points.empty() && naming::isUpperCase(points.front());
+    qsizetype units = 0;
+    return !word.isEmpty() && naming::isUpperCase(pointAt(word, 0, units));
 }
 
 bool laterIsUpper(const QString &word)
 {
-    const std::u32string points = naming::codePoints(word);
-    for (size_t i = 1; i < points.size(); ++i)
-        if (naming::isUpperCase(points[i]))
+    if (word.isEmpty())
+        return false;
+    qsizetype units = 0;
+    pointAt(word, 0, units);
+    for (qsizetype i = units; i < word.size(); i += units)
+        if (naming::isUpperCase(pointAt(word, i, units)))
             return true;
     return false;
 }
@@ -48,9 +60,12 @@ bool allAtLeastThree(const QStringList &words)
 
 bool lettersOrApostrophes(const QString &word)
 {
-    for (const char32_t c : naming::codePoints(word))
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < word.size(); i += units) {
+        const char32_t c = pointAt(word, i, units);
         if (!naming::isLetter(c) && !naming::isMark(c) && c != U'\'')
             return false;
+    }
     return true;
 }
 
@@ -112,8 +127,10 @@ QStringList titleChunks(const QString &title)
 {
     QString t = title;
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    for (const QRegularExpression &date : datePatterns())
-        t.replace(date, QStringLiteral(" "));
+    // Every date pattern holds a digit: a title without one is not searched for dates.
+    if (naming::holdsDecimalDigit(t))
+        for (const QRegularExpression &date : datePatterns())
+            t.replace(date, QStringLiteral(" "));
     t.replace(naming::newRecordingPattern(), QStringLiteral(" "));
     t.replace(QChar(0x2019), QLatin1Char('\''));
 
@@ -127,10 +144,11 @@ QStringList titleChunks(const QString &title)
         if (to > from)
             chunks.append(t.mid(from, to - from));
     };
+    const QChar *units = t.constData();
     qsizetype start = 0;
     for (qsizetype i = 0; i < t.size();) {
-        const bool pair = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(t[i], t[i + 1]) : char32_t(t[i].unicode());
+        const bool pair = units[i].isHighSurrogate() && i + 1 < t.size() && units[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(units[i], units[i + 1]) : char32_t(units[i].unicode());
         const qsizetype next = i + (pair ? 2 : 1);
         if (!naming::isAlphanumeric(c) && c != U'\'' && c != U'#') {
             flush(start, i);
