@@ -388,6 +388,10 @@ void AllMemosView::follow()
                                .arg(m_model.songs().removedIDs().size())
                                .arg(heard.done)
                                .arg(int(heard.phase));
+    // The rows without an audio file come with a load, whatever else changed.
+    if (const QString line = withoutRecordingLine(m_model.withoutRecording()); line != m_withoutRecording->text())
+        m_withoutRecording->setText(line);
+    m_withoutRecording->setVisible(!m_model.withoutRecording().isEmpty());
     if (inputs == m_inputsShown) {
         m_following = false;
         return;
@@ -421,8 +425,6 @@ void AllMemosView::follow()
     for (const MemoListSection &s : listed)
         damaged += s.memos.size() - MemoCard::heardCount(m_model, s.memos);
     m_heading->setCount(count - damaged);
-    m_withoutRecording->setText(withoutRecordingLine(m_model.withoutRecording()));
-    m_withoutRecording->setVisible(!m_model.withoutRecording().isEmpty());
     m_list->setVisible(!listed.isEmpty());
     m_spacer->setVisible(listed.isEmpty());
     std::optional<QString> empty;
