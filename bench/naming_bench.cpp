@@ -1,8 +1,10 @@
 // Naming a library on one core: 5,000 realistic memos (recorder defaults, dates, places,
 // run-together and misspelt words, song names, keys, tempi) named in one style, with the
-// spell memo warm (goal 500 ms) and cold; and telling 5,000 messy names apart (goal 300 ms).
+// spell memo warm (goal 500 ms) and cold; telling 5,000 messy names apart (goal 300 ms); and
+// one title of a million characters read into words (goal 50 ms), named and judged.
 #include "songs/name_builder.h"
 #include "songs/spell_memo.h"
+#include "songs/title_pieces.h"
 #include "songs/wild_names.h"
 
 #include <benchmark/benchmark.h>
@@ -159,5 +161,46 @@ void BM_ClassifyMessyNamesPlain(benchmark::State &state)
     state.counters["wild"] = wild;
 }
 BENCHMARK(BM_ClassifyMessyNamesPlain)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One title of 1,000,000 characters: one run of letters, camel-case words run together, and
+// letters and digits in turn.
+QString longTitle(int shape)
+{
+    constexpr qsizetype kLength = 1000000;
+    switch (shape) {
+    case 0: return QString(kLength, QLatin1Char('a'));
+    case 1: return QStringLiteral("VerseChorus2Bridge").repeated(kLength / 18);
+    default: return QStringLiteral("a1").repeated(kLength / 2);
+    }
+}
+
+void BM_ReadLongTitle(benchmark::State &state)
+{
+    SpellMemo::checker();
+    const QString title = longTitle(int(state.range(0)));
+    const TidyNamer::Splitter splitter = TidyNamer::fixingSplitter([](const QString &w) { return SpellMemo::fix(w); });
+    qsizetype pieces = 0;
+    for (auto _ : state) {
+        pieces = TidyNamer::readTitle(title, {}, splitter).size();
+        benchmark::DoNotOptimize(pieces);
+    }
+    state.counters["characters"] = double(title.size());
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(BM_ReadLongTitle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_NameAndJudgeLongTitle(benchmark::State &state)
+{
+    SpellMemo::checker();
+    NameInput in;
+    in.title = longTitle(int(state.range(0)));
+    in.key = MusicalKey{5, true};
+    in.bpm = 92;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TidyNamer::name(in, NamingScheme::songPartKeyBPM).size());
+        benchmark::DoNotOptimize(WildNames::kindLooseSplit(in.title, false, {}).has_value());
+    }
+}
+BENCHMARK(BM_NameAndJudgeLongTitle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

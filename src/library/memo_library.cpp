@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTextBoundaryFinder>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
@@ -139,6 +140,32 @@ QHash<QString, double> measureLengths(const std::vector<FolderScan::AudioFile> &
 
 } // namespace
 
+QString boundedTitle(const QString &title)
+{
+    constexpr qsizetype kMostUnits = 4 * kLongestTitle;
+    if (title.size() <= kLongestTitle)
+        return title;
+    // Only the characters kept are walked, however long the title.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, title);
+    qsizetype end = 0, count = 0;
+    while (count < kLongestTitle) {
+        const qsizetype next = characters.toNextBoundary();
+        if (next < 0 || next > kMostUnits)
+            break;
+        end = next;
+        ++count;
+    }
+    if (end == title.size())
+        return title;
+    if (end == 0) {
+        // One character longer than the whole allowance: cut between its code points.
+        end = kMostUnits;
+        if (title[end - 1].isHighSurrogate())
+            --end;
+    }
+    return title.left(end);
+}
+
 Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>> &known)
 {
     Result<FolderScan> scanned = scanRecordingsFolder(folder);
@@ -229,7 +256,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
 
         QString title = deletingPathExtension(name);
         if (row && row->title && !row->title->isEmpty()) {
-            title = *row->title;
+            title = boundedTitle(*row->title);
             ++result.titlesFromDatabase;
         }
         QString id = name;
@@ -274,7 +301,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
     for (auto it = records.byFileName.constBegin(); it != records.byFileName.constEnd(); ++it)
         if (!it->recentlyDeleted && !withFile.contains(&*it))
             gone.append({it->date.value_or(QDateTime()),
-                         it->title && !it->title->isEmpty() ? *it->title : QFileInfo(it.key()).completeBaseName()});
+                         boundedTitle(it->title && !it->title->isEmpty() ? *it->title : QFileInfo(it.key()).completeBaseName())});
     std::stable_sort(gone.begin(), gone.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     for (const auto &[date, title] : gone)
         result.withoutRecording.append(title);

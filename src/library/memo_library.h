@@ -23,6 +23,12 @@ struct LoadResult
     QStringList withoutRecording;
 };
 
+// A database title may be of any length (a forged row, a million letters). A memo is shown and
+// matched by its first kLongestTitle user-perceived characters, at most four UTF-16 units
+// each on average (a character piled with marks goes no further); the row keeps the whole text.
+inline constexpr qsizetype kLongestTitle = 4000;
+QString boundedTitle(const QString &title);
+
 // Reads the folder and its database into memos. `known` holds the memo ids the caller
 // already has (at launch those of the saved sort, on a refresh those of the songs model);
 // with it, files that may still be being written are held back and a memo first known by

@@ -40,7 +40,7 @@ QCoro::Task<> AppModel::launch()
         if (model)
             model->cornerCards().showToast(QStringLiteral("I couldn't play this memo."));
     });
-    LaunchSweep::clearTemporaryLeftovers(d->m_clock);
+    LaunchSweep::clearTemporaryLeftovers(d->m_clock, d->m_defaults.settingsPath());
     // Folder walks, some perhaps on slow drives: off the main thread.
     QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = d->m_defaults.settingsPath()] {
         LaunchSweep::clearFileLeftovers(launchedAt, settings);

@@ -1,10 +1,12 @@
 #include "model/launch_sweep.h"
 
+#include "analysis/stems/stem_leftovers.h"
 #include "export/file_placing.h"
 #include "export/write_guard.h"
 #include "library/recordings_database.h"
 #include "platform/app_identity.h"
 #include "platform/logger.h"
+#include "platform/settings_file.h"
 #include "platform/temp_folder.h"
 
 #include <QFile>
@@ -80,7 +82,7 @@ int makeTreePrivate(const QString &folder)
     return changed;
 }
 
-void clearTemporaryLeftovers(const Clock &clock)
+void clearTemporaryLeftovers(const Clock &clock, const QString &settingsInUse)
 {
     // Share copies of earlier runs go after a day.
     removeOldTempItems({QStringLiteral("Vellory-share-")}, 86400, clock);
@@ -89,12 +91,19 @@ void clearTemporaryLeftovers(const Clock &clock)
     removeTempItems({QStringLiteral("Vellory-unzip-")});
     if (const int copies = MemoLibrary::removeLeftoverDatabaseCopies(); copies > 0)
         appLogger().log("Launch: removed %{public}ld database copies an earlier run left", qint64(copies));
+    // Settings an earlier run kept here when its settings folder could not be used; a window
+    // started since this one began may still be using its own.
+    if (const int kept = removeLeftoverSettingsFiles(settingsInUse, processStartTime()); kept > 0)
+        appLogger().log("Launch: removed %{public}ld settings files earlier runs kept in the temporary folder",
+                        qint64(kept));
 }
 
 void clearFileLeftovers(const QDateTime &launchedAt, const QString &settingsPath)
 {
     if (const int parts = removeLeftoverParts(launchedAt); parts > 0)
         appLogger().log("Launch: removed %{public}ld part files an earlier export left", qint64(parts));
+    if (const int writing = removeLeftoverWritingFiles(launchedAt); writing > 0)
+        appLogger().log("Launch: removed %{public}ld writing files of splits an earlier run ended", qint64(writing));
     const int mended = makeTreePrivate(dataFolder()) + makeTreePrivate(QFileInfo(settingsPath).absolutePath());
     if (mended > 0)
         appLogger().log("Launch: made %{public}ld files and folders of ours private", qint64(mended));

@@ -1,7 +1,8 @@
 #pragma once
 // What earlier runs may have left, cleared as the app launches: unpacked archives, database
-// copies and day-old share copies in the private temporary folder, part files of killed
-// exports in the folders exports wrote to, and permissions others could read by.
+// copies, kept settings and day-old share copies in the private temporary folder, part files of
+// killed exports in the folders exports wrote to, writing files of splits ended midway, and
+// permissions others could read by.
 #include <QDateTime>
 #include <QString>
 
@@ -12,8 +13,10 @@ class Clock;
 namespace LaunchSweep {
 
 // The temporary folder's leftovers; quick, before any drop or library read of this run.
-void clearTemporaryLeftovers(const Clock &clock);
-// Part files of earlier runs in the remembered export folders, and the data folder's and the
+// `settingsInUse` is this run's settings file, which stays wherever it is.
+void clearTemporaryLeftovers(const Clock &clock, const QString &settingsInUse);
+// Part files of earlier runs in the remembered export folders, the writing files of splits
+// earlier runs ended midway (both from before `launchedAt`), and the data folder's and the
 // settings folder's permissions (the folder of `settingsPath`); walks folders, so callers run
 // it off the main thread.
 void clearFileLeftovers(const QDateTime &launchedAt, const QString &settingsPath);

@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/settings_file.h"
 #include "platform/temp_folder.h"
 
 #include <QCoreApplication>
@@ -507,6 +508,12 @@ QString preparedSettingsPath(const QString &path)
     if (fd >= 0) {
         plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         why = QStringLiteral("not a regular file");
+        // The settings object reads the whole file as it is made: one far larger than ours
+        // (a sparse file of gigabytes, say) would cost that much memory and time at launch.
+        if (plain && st.st_size > kLargestSettingsFile) {
+            plain = false;
+            why = QStringLiteral("larger than any settings file of ours (%1 bytes)").arg(qint64(st.st_size));
+        }
         ::close(fd);
     } else if (openError != ENOENT) {
         plain = false;
@@ -523,7 +530,7 @@ QString preparedSettingsPath(const QString &path)
                           info.fileName(), why, aside);
         return path;
     }
-    const QString instead = tempItemPath(QStringLiteral("Vellory-settings-"));
+    const QString instead = tempItemPath(QLatin1String(kTemporarySettingsPrefix));
     appLogger().error("Settings: %{public}s is %{public}s and could not be set aside (%{public}s); this run keeps "
                       "its settings in %{public}s",
                       info.fileName(), why, errnoWords(errno), instead);

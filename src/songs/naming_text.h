@@ -30,6 +30,17 @@ QString firstUpper(const QString &word);
 // Decimal digits 0-9 only, optionally led by "+" or "-" when `signed`, within 64 bits.
 std::optional<qint64> wholeNumber(const QString &word, bool allowSign);
 
+// Camel-case joins, each in one pass over the text (a title may be one run of a million
+// letters). A blank before each ASCII capital that follows two ASCII small letters
+// ("ChorusMelody"); before each decimal digit (any script) that follows three ASCII letters
+// ("Groove70s"); before each ASCII capital and small letter that follow a decimal digit and
+// at most two ASCII small letters ("2ndVerse"). Each gives the text itself when no join is found.
+QString blankBeforeCapitalAfterSmall(const QString &text);
+QString blankBeforeDigitAfterLetters(const QString &text);
+QString blankBeforeWordAfterDigit(const QString &text);
+// A decimal digit of any script (what \d finds in the patterns below).
+bool holdsDecimalDigit(const QString &text);
+
 // A pattern compiled once by its caller: Unicode-aware \d \s \b, optionally ignoring case.
 QRegularExpression pattern(const QString &text, bool ignoreCase);
 const QRegularExpression &newRecordingPattern();

@@ -56,17 +56,15 @@ const QSet<QString> &fillerWords()
 
 QStringList cleanTitleWords(const QString &text, const QSet<QString> &)
 {
-    static const QRegularExpression lowerThenCapital = pattern("([a-z]{2,})([A-Z])", false);
-    static const QRegularExpression lettersThenDigit = pattern(R"(([A-Za-z]{3,})(\d))", false);
     static const QRegularExpression tempoToken = pattern(R"(^\d+bpm$)", true);
 
     QString t = text;
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    for (const QRegularExpression &date : datePatterns())
-        t.replace(date, QStringLiteral(" "));
+    if (naming::holdsDecimalDigit(t)) // every date pattern holds a digit
+        for (const QRegularExpression &date : datePatterns())
+            t.replace(date, QStringLiteral(" "));
     t.replace(naming::newRecordingPattern(), QStringLiteral(" "));
-    t.replace(lowerThenCapital, QStringLiteral("\\1 \\2"));
-    t.replace(lettersThenDigit, QStringLiteral("\\1 \\2"));
+    t = naming::blankBeforeDigitAfterLetters(naming::blankBeforeCapitalAfterSmall(t));
 
     // Cut at every character that is not a letter or digit and not ' # or +.
     QStringList pieces;

@@ -23,17 +23,29 @@ const QRegularExpression &tempoToken()
     return re;
 }
 
+// The code point at unit i (a lone surrogate as itself) and how many units it takes; the
+// tests below walk a word without copying it, however long.
+char32_t pointAt(const QString &word, qsizetype i, qsizetype &units)
+{
+    const bool pair = word[i].isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate();
+    units = pair ? 2 : 1;
+    return pair ? QChar::surrogateToUcs4(word[i], word[i + 1]) : char32_t(word[i].unicode());
+}
+
 bool firstIsUpper(const QString &word)
 {
-    const std::u32string points = naming::codePoints(word);
-    return !points.empty() && naming::isUpperCase(points.front());
+    qsizetype units = 0;
+    return !word.isEmpty() && naming::isUpperCase(pointAt(word, 0, units));
 }
 
 bool laterIsUpper(const QString &word)
 {
-    const std::u32string points = naming::codePoints(word);
-    for (size_t i = 1; i < points.size(); ++i)
-        if (naming::isUpperCase(points[i]))
+    if (word.isEmpty())
+        return false;
+    qsizetype units = 0;
+    pointAt(word, 0, units);
+    for (qsizetype i = units; i < word.size(); i += units)
+        if (naming::isUpperCase(pointAt(word, i, units)))
             return true;
     return false;
 }
@@ -48,9 +60,12 @@ bool allAtLeastThree(const QStringList &words)
 
 bool lettersOrApostrophes(const QString &word)
 {
-    for (const char32_t c : naming::codePoints(word))
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < word.size(); i += units) {
+        const char32_t c = pointAt(word, i, units);
         if (!naming::isLetter(c) && !naming::isMark(c) && c != U'\'')
             return false;
+    }
     return true;
 }
 
@@ -112,44 +127,42 @@ QStringList titleChunks(const QString &title)
 {
     QString t = title;
     t.replace(QLatin1Char('_'), QLatin1Char(' '));
-    for (const QRegularExpression &date : datePatterns())
-        t.replace(date, QStringLiteral(" "));
+    // Every date pattern holds a digit: a title without one is not searched for dates.
+    if (naming::holdsDecimalDigit(t))
+        for (const QRegularExpression &date : datePatterns())
+            t.replace(date, QStringLiteral(" "));
     t.replace(naming::newRecordingPattern(), QStringLiteral(" "));
     t.replace(QChar(0x2019), QLatin1Char('\''));
 
+    // Each chunk is one slice of the text: a title may be one run of a million letters.
     QStringList chunks;
-    QString chunk;
-    auto flush = [&] {
-        qsizetype from = 0, to = chunk.size();
-        while (from < to && chunk[from] == QLatin1Char('\''))
+    const auto flush = [&](qsizetype from, qsizetype to) {
+        while (from < to && t[from] == QLatin1Char('\''))
             ++from;
-        while (to > from && chunk[to - 1] == QLatin1Char('\''))
+        while (to > from && t[to - 1] == QLatin1Char('\''))
             --to;
         if (to > from)
-            chunks.append(chunk.mid(from, to - from));
-        chunk.clear();
+            chunks.append(t.mid(from, to - from));
     };
-    for (const char32_t c : naming::codePoints(t)) {
-        if (naming::isAlphanumeric(c) || c == U'\'' || c == U'#')
-            chunk += naming::fromCodePoint(c);
-        else
-            flush();
+    const QChar *units = t.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < t.size();) {
+        const bool pair = units[i].isHighSurrogate() && i + 1 < t.size() && units[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(units[i], units[i + 1]) : char32_t(units[i].unicode());
+        const qsizetype next = i + (pair ? 2 : 1);
+        if (!naming::isAlphanumeric(c) && c != U'\'' && c != U'#') {
+            flush(start, i);
+            start = next;
+        }
+        i = next;
     }
-    flush();
+    flush(start, t.size());
     return chunks;
 }
 
 QString spaceOutCamelCase(const QString &text)
 {
-    static const QRegularExpression lowerThenCapital = naming::pattern(QStringLiteral("([a-z]{2,})([A-Z])"), false);
-    static const QRegularExpression lettersThenDigit = naming::pattern(QStringLiteral(R"(([A-Za-z]{3,})(\d))"), false);
-    static const QRegularExpression digitThenWord =
-        naming::pattern(QStringLiteral(R"((\d[a-z]{0,2})([A-Z][a-z]))"), false);
-    QString t = text;
-    t.replace(lowerThenCapital, QStringLiteral("\\1 \\2"));
-    t.replace(lettersThenDigit, QStringLiteral("\\1 \\2"));
-    t.replace(digitThenWord, QStringLiteral("\\1 \\2"));
-    return t;
+    return naming::blankBeforeWordAfterDigit(naming::blankBeforeDigitAfterLetters(naming::blankBeforeCapitalAfterSmall(text)));
 }
 
 QStringList chunkWords(const QString &chunk, const QSet<QString> &keep, bool hyphenated)

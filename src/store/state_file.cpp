@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,24 @@ Status writeAtomically(const QString &location, const QByteArray &bytes)
     return std::monostate{};
 }
 
+// Moves the item at `location` (a folder whole; a link as a link) to its set-aside name in its
+// folder, never over anything there. The name it went under, or nothing when it stays.
+std::optional<QString> setAside(const QString &location)
+{
+    const QFileInfo info(location);
+    const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
+    const QByteArray from = QFile::encodeName(location), to = QFile::encodeName(info.dir().filePath(asideName));
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return asideName;
+    if (errno != EINVAL && errno != ENOSYS)
+        return std::nullopt;
+    // A file system without the flag.
+    struct stat st;
+    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT || ::rename(from.constData(), to.constData()) != 0)
+        return std::nullopt;
+    return asideName;
+}
+
 } // namespace
 
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
@@ -109,6 +128,14 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
         return made;
     if (!encoded)
         return encoded.failure();
+    // A folder at the file's place (made by hand, say) would fail every save for good: it is
+    // set aside as an unreadable file is, whole, and the save goes on.
+    struct stat st;
+    if (::lstat(QFile::encodeName(location).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (const std::optional<QString> aside = setAside(location))
+            appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s",
+                              QFileInfo(location).fileName(), *aside, QStringLiteral("a folder stands in its place"));
+    }
     return writeAtomically(location, *encoded);
 }
 

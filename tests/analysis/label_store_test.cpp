@@ -79,13 +79,19 @@ TEST_F(LabelStoreTest, LoadingTidiesOldLabelsAndRefusesOtherFiles)
 
 TEST_F(LabelStoreTest, AFailedSaveIsLogged)
 {
-    QDir().mkpath(path()); // a folder where the file should go cannot be replaced
+    // A file where the data folder should be: nothing can be written there.
+    const QString folder = QFileInfo(path()).absolutePath();
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QFile block(folder);
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
     LogCapture capture;
     LabelStore::save({{"a", {"Beat"}}});
     ASSERT_EQ(capture.entries().size(), 1);
     EXPECT_EQ(capture.entries().first().level, LogLevel::Error);
     EXPECT_TRUE(capture.entries().first().text.startsWith("Could not save labels: "));
     EXPECT_TRUE(LabelStore::load().isEmpty());
+    QFile::remove(folder);
 }
 
 // The listener reads this file as it is made, so a pipe here would freeze the launch.

@@ -1684,8 +1684,7 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_EQ(page->heading()->title(), QStringLiteral("All"));
     // It is no row, and the page says why.
-    const QString told = QStringLiteral("1 memo in Voice Memos has no recording in this folder, so it isn't listed: "
-                                        "\u201CLost idea\u201D.");
+    const QString told = QStringLiteral("1 recording listed in the database has no audio file: \u201CLost idea\u201D.");
     const QList<QWidget *> parts = page->findChildren<QWidget *>();
     EXPECT_TRUE(std::any_of(parts.cbegin(), parts.cend(),
                             [&](const QWidget *w) { return w->isVisible() && w->accessibleName() == told; }))

@@ -172,8 +172,8 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     for (const TruthMemo &m : missing)
         rows.append({"All", m.title, false});
     if (missing.size() == 1)
-        rows.append({"All", QStringLiteral("1 memo in Voice Memos has no recording in this folder, so it isn't listed: "
-                                           "\u201C%1\u201D.").arg(missing.first().title)});
+        rows.append({"All", QStringLiteral("1 recording listed in the database has no audio file: \u201C%1\u201D.")
+                                .arg(missing.first().title)});
 
     // Heard words: a memo of only instruments, a whistle or talking lists none in its Info
     // panel (no voice in it, it is never sent to the recogniser, even where an instrument's

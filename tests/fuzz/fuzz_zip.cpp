@@ -41,6 +41,8 @@ QList<QList<fixtures::ZipEntry>> zipSeeds()
         {ZipEntry{"link", "/tmp", true, true}, ZipEntry{"link/through.m4a", sound}},
         {ZipEntry{"__MACOSX/._memo.m4a", sound}, ZipEntry{"caf\x82.m4a", sound, false}},
         {ZipEntry{"bomb.wav", QByteArray(200000, '\0'), true, false, false, true}},
+        // Ordinary names that only begin with "..".
+        {ZipEntry{"..:/memo.m4a", sound}, ZipEntry{"..hidden.m4a", sound}, ZipEntry{"...", sound}},
     };
 }
 
@@ -73,8 +75,10 @@ int main(int argc, char **argv)
     fuzz::Mutator mutator(options.seed);
     fuzz::Watchdog watchdog(driver, options.hangSeconds);
     long unpacked = 0;
-    for (long round = 0; round < options.rounds; ++round) {
-        const QByteArray bytes = mutator.mutate(seeds[mutator.below(seeds.size())]);
+    // The seeds as they are first, then mutated ones.
+    const long whole = long(seeds.size());
+    for (long round = -whole; round < options.rounds; ++round) {
+        const QByteArray bytes = round < 0 ? seeds[size_t(round + whole)] : mutator.mutate(seeds[mutator.below(seeds.size())]);
         watchdog.begin(round, bytes);
         fuzz::writeFile(input, bytes);
         const QString destination = work.filePath(QStringLiteral("out/d"));
@@ -92,9 +96,13 @@ int main(int argc, char **argv)
             if (info.isSymLink() || !(info.isFile() || info.isDir()))
                 return fuzz::failure(driver, round, QStringLiteral("a link or special file was made: ") + path, bytes);
         }
+        // Each written path, resolved as the unpacker resolves it, lies inside the destination;
+        // "..:" or "..hidden" are ordinary names there.
+        const QString inside = QFileInfo(destination).canonicalFilePath() + QLatin1Char('/');
         for (const QString &relative : result.written) {
-            const QString clean = QDir::cleanPath(relative);
-            if (QDir::isAbsolutePath(relative) || clean.startsWith(QLatin1String("..")))
+            const QFileInfo written(QDir(destination).filePath(relative));
+            const QString resolved = written.exists() ? written.canonicalFilePath() : QDir::cleanPath(inside + relative);
+            if (QDir::isAbsolutePath(relative) || !resolved.startsWith(inside))
                 return fuzz::failure(driver, round, QStringLiteral("a written path leaves the destination: ") + relative,
                                      bytes);
         }

@@ -161,7 +161,7 @@ int main(int argc, char **argv)
                           + QDir(privateTempRoot()).entryList({QStringLiteral("Vellory-unzip-*")}, QDir::Dirs | QDir::Hidden).size();
 
             // The app again: a launch now, by a process other than the killed one.
-            LaunchSweep::clearTemporaryLeftovers(Clock::shared());
+            LaunchSweep::clearTemporaryLeftovers(Clock::shared(), Defaults::shared().settingsPath());
             LaunchSweep::clearFileLeftovers(QDateTime::currentDateTimeUtc(), Defaults::shared().settingsPath());
             if (!job.make(1000))
                 return fuzz::failure(driver, round, QStringLiteral("%1: the next run failed").arg(QLatin1String(job.name)), QByteArray());

@@ -1,5 +1,6 @@
 #include "library/memo_library.h"
 #include "library/memo_library_internal.h"
+#include "library/recordings_database.h"
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -488,6 +489,54 @@ TEST_F(MemoLibraryTest, NamesThatDifferOnlyByNormalisationOrCaseStayApart)
     EXPECT_EQ(got.size(), 4);
     EXPECT_TRUE(got.contains(composed) && got.contains(decomposed));
     EXPECT_TRUE(got.contains("Take 1.wav") && got.contains("take 1.wav"));
+}
+
+// A database title of any length is read; the memo is shown and matched by its first
+// kLongestTitle characters, and the database's row keeps the whole text.
+TEST_F(MemoLibraryTest, AVeryLongTitleIsCutForTheMemoAndKeptWholeInItsRow)
+{
+    const QString title = QStringLiteral("Velvet sky ") + QString(200000, QLatin1Char('a'));
+    VoiceMemoRecording shown = recording("Long.wav");
+    shown.title = title;
+    VoiceMemoRecording gone = recording("Gone.wav");
+    gone.title = title;
+    gone.writeFile = false;
+    auto folder = build({shown, gone});
+
+    const auto result = load(folder->path(), std::nullopt);
+    ASSERT_TRUE(result);
+    const Memo *memo = memoWithUrlEnding(*result, "Long.wav");
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->title, title.left(kLongestTitle));
+    EXPECT_EQ(memo->originalTitle, memo->title);
+    EXPECT_EQ(result->withoutRecording, QStringList{title.left(kLongestTitle)});
+    const DatabaseRecords rows = readDatabaseRecords(folder->path(), {QStringLiteral("CloudRecordings.db")});
+    ASSERT_TRUE(rows.find("Long.wav") && rows.find("Long.wav")->title);
+    EXPECT_EQ(*rows.find("Long.wav")->title, title);
+}
+
+// The cut keeps whole characters, and no character of endless marks runs past a few times the
+// length in units.
+TEST(LongTitles, AreCutAtWholeCharacters)
+{
+    const QString accent = QStringLiteral("e\u0301");
+    const QString face = QString::fromUcs4(U"\U0001F600");
+    const QString marks = QStringLiteral("\u0301").repeated(5 * kLongestTitle);
+    const struct
+    {
+        QString title, cut;
+    } cases[] = {
+        {QStringLiteral("Velvet Sky"), QStringLiteral("Velvet Sky")},
+        {QString(kLongestTitle, QLatin1Char('a')), QString(kLongestTitle, QLatin1Char('a'))},
+        {QString(kLongestTitle - 1, QLatin1Char('a')) + accent + QStringLiteral("bc"),
+         QString(kLongestTitle - 1, QLatin1Char('a')) + accent},
+        {face.repeated(kLongestTitle + 5), face.repeated(kLongestTitle)},
+        {QStringLiteral("a") + marks + QStringLiteral("bc"), (QStringLiteral("a") + marks).left(4 * kLongestTitle)},
+        {QStringLiteral("ab") + marks, QStringLiteral("a")},
+        {QString(4 * kLongestTitle - 1, QChar(0x0301)) + face, QString(4 * kLongestTitle - 1, QChar(0x0301))},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(boundedTitle(c.title), c.cut) << c.title.left(12).toStdString() << " (" << c.title.size() << " units)";
 }
 
 TEST_F(MemoLibraryTest, ALoadChangesNothingInTheRecordingsFolder)

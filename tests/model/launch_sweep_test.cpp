@@ -1,5 +1,8 @@
-// What earlier runs left is cleared at launch: database copies and unpacked archives in the
-// private temporary folder, and files of ours that others could read.
+// What earlier runs left is cleared at launch: database copies, unpacked archives and kept
+// settings in the private temporary folder, the writing files of ended splits, and files of
+// ours that others could read.
+#include "analysis/stems/stem_places.h"
+#include "export/file_placing.h"
 #include "fixtures/audio_fixtures.h"
 #include "model/launch_sweep.h"
 #include "platform/clock.h"
@@ -50,7 +53,7 @@ TEST(LaunchSweep, CopiesAndUnpackingsOfAnEndedRunGoAndNothingElse)
         if (c.withFile)
             ASSERT_TRUE(fixtures::writeTextFile(path + "/CloudRecordings.db"));
     }
-    LaunchSweep::clearTemporaryLeftovers(Clock::shared());
+    LaunchSweep::clearTemporaryLeftovers(Clock::shared(), QString());
     for (const auto &c : cases) {
         const QFileInfo info(root + "/" + c.name);
         EXPECT_EQ(info.exists() || info.isSymLink(), c.stays) << c.name.toStdString();
@@ -58,6 +61,95 @@ TEST(LaunchSweep, CopiesAndUnpackingsOfAnEndedRunGoAndNothingElse)
             removeTreeNoFollow(info.filePath());
     }
     EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
+}
+
+// A run whose settings folder could not be used kept its settings in the private temporary
+// folder. The next launch takes away what earlier runs kept there: never the file this run
+// uses, nor one changed since this run began (another window's), nor a link or a name we
+// never give.
+TEST(LaunchSweep, SettingsThatEarlierRunsKeptInTheTemporaryFolderGo)
+{
+    const QString root = privateTempRoot();
+    const QString kept = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(kept + "/precious.ini"));
+    const QString inUse = "Vellory-settings-" + uuid();
+    const QString earlier = "Vellory-settings-" + uuid();
+    const struct
+    {
+        QString name;
+        bool link, before, stays;
+    } cases[] = {
+        {earlier, false, true, false},
+        {earlier + ".lock", false, true, false},
+        {inUse, false, true, true},
+        {inUse + ".lock", false, true, true},
+        {"Vellory-settings-" + uuid(), false, false, true},
+        {"Vellory-settings-" + uuid(), true, true, true},
+        {"Vellory-settings-" + uuid().toLower(), false, true, true},
+        {"Vellory-settings-notes", false, true, true},
+    };
+    const QDateTime before = processStartTime().addSecs(-3600);
+    for (const auto &c : cases) {
+        const QString path = root + "/" + c.name;
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(kept + "/precious.ini", path));
+            continue;
+        }
+        ASSERT_TRUE(fixtures::writeTextFile(path));
+        if (c.before)
+            ASSERT_TRUE(setFileDate(path, before));
+    }
+    LaunchSweep::clearTemporaryLeftovers(Clock::shared(), root + "/" + inUse);
+    for (const auto &c : cases) {
+        const QFileInfo info(root + "/" + c.name);
+        EXPECT_EQ(info.exists() || info.isSymLink(), c.stays) << c.name.toStdString();
+        if (c.stays)
+            removeTreeNoFollow(info.filePath());
+    }
+    EXPECT_TRUE(QFile::exists(kept + "/precious.ini"));
+}
+
+// A split ended midway leaves its writing files in the memo's stem folder; the next launch
+// takes away those of earlier runs and nothing else, never following a link.
+TEST(LaunchSweep, WritingFilesOfEndedSplitsGoAndNothingElse)
+{
+    const QString stems = stemsFolder();
+    const QString outside = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(outside + "/voice-writing-0000AAAA.m4a"));
+    ASSERT_TRUE(QDir().mkpath(stems + "/A1"));
+    const QDateTime launchedAt = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const struct
+    {
+        QString name, linkTo;
+        bool earlier, stays;
+    } cases[] = {
+        {"A1/voice-writing-1A2B3C4D.m4a", {}, true, false},
+        {"A1/music-writing-1A2B3C4D.m4a", {}, true, false},
+        {"A1/music-writing-1A2B3C4D-kept.m4a", {}, true, false},
+        {"A1/voice.m4a", {}, true, true},
+        {"A1/music-writing-5E6F7A8B.m4a", {}, false, true}, // a split of this run
+        {"A1/voice-writing-notes.txt", {}, true, true},     // not a name a split gives
+        {"A1/voice-writing-99999999.m4a", outside + "/voice-writing-0000AAAA.m4a", true, true},
+        {"B2", outside, true, true},
+    };
+    for (const auto &c : cases) {
+        const QString path = stems + "/" + c.name;
+        if (!c.linkTo.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.linkTo, path));
+            continue;
+        }
+        ASSERT_TRUE(fixtures::writeTextFile(path));
+        if (c.earlier)
+            ASSERT_TRUE(setFileDate(path, launchedAt.addSecs(-7200)));
+    }
+    ASSERT_TRUE(setFileDate(outside + "/voice-writing-0000AAAA.m4a", launchedAt.addSecs(-7200)));
+    LaunchSweep::clearFileLeftovers(launchedAt, fixtures::freshFolder() + "/Vellory.ini");
+    for (const auto &c : cases) {
+        const QFileInfo info(stems + "/" + c.name);
+        EXPECT_EQ(info.exists() || info.isSymLink(), c.stays) << c.name.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(outside + "/voice-writing-0000AAAA.m4a")) << "a link's target is never touched";
+    removeTreeNoFollow(stems);
 }
 
 TEST(LaunchSweep, FilesAndFoldersOfOursBecomeTheOwnersAloneWithoutFollowingLinks)

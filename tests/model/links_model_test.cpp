@@ -5,6 +5,8 @@
 #include "model/connections/links_model.h"
 #include "model/tidy/tidy_model.h"
 #include "model_fixture.h"
+#include "platform/clock.h"
+#include "store/state_file.h"
 
 #include <QDir>
 
@@ -304,7 +306,9 @@ TEST_F(LinksTest, LinksFileAtStart)
 
 TEST_F(LinksTest, AFailedSaveIsLoggedAndTheLinkStands)
 {
-    QDir().mkpath(stateFileLocation("links.json")); // a folder where the file should go
+    // A folder where the file should go, which cannot be set aside: its set-aside name is taken.
+    QDir().mkpath(stateFileLocation("links.json"));
+    QDir().mkpath(stateFileLocation(setAsideName("links.json", Clock::shared().now())));
     AppModel &m = library();
     m.relations().linkMemos({"l1", "l2"});
     EXPECT_EQ(m.relations().links().groups.size(), 1);

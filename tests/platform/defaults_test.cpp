@@ -1,5 +1,6 @@
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "platform/settings_file.h"
 
 #include <QDataStream>
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
@@ -333,6 +335,34 @@ TEST_F(DefaultsFile, APipeAtTheSettingsFileIsSetAsideAndTheRunStartsWithDefaults
     EXPECT_EQ(Defaults(path()).stringValue("appearance"), "dark");
     const QStringList aside = QDir(QFileInfo(path()).absolutePath()).entryList({"Test.ini.unreadable-*"}, QDir::System);
     ASSERT_EQ(aside.size(), 1);
+}
+
+// A settings file far larger than any the app writes (a sparse file of gigabytes, say) is
+// never read: it is set aside whole, and the run starts with defaults and saves as usual.
+TEST_F(DefaultsFile, AnOversizedSettingsFileIsSetAsideAndTheRunStartsWithDefaults)
+{
+    {
+        Defaults earlier(path());
+        earlier.setValue("appearance", QStringLiteral("dark"));
+    }
+    const qint64 huge = kLargestSettingsFile + 1;
+    ASSERT_EQ(::truncate(QFile::encodeName(path()).constData(), huge), 0);
+    LogCapture log;
+    {
+        Defaults defaults(path());
+        defaults.registerDefaults({{"appearance", "light"}});
+        EXPECT_EQ(defaults.stringValue("appearance"), "light") << "nothing read from it";
+        defaults.setValue("zoom", 2);
+    }
+    EXPECT_TRUE(log.lines().join('\n').contains("Test.ini is larger than any settings file of ours ("
+                                                 + QString::number(huge) + " bytes), set aside as Test.ini.unreadable-"))
+        << log.lines().join('\n').toStdString();
+    const QDir folder(QFileInfo(path()).absolutePath());
+    const QStringList aside = folder.entryList({"Test.ini.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(QFileInfo(folder.filePath(aside.first())).size(), huge) << "set aside whole";
+    EXPECT_LT(QFileInfo(path()).size(), 4096);
+    EXPECT_EQ(Defaults(path()).value("zoom").toInt(), 2);
 }
 
 // The settings file holds where the Recordings folder is: only its owner reads it, and a

@@ -75,11 +75,40 @@ TEST(TitleWords, CamelCase)
                                                  {"70sChorus", "70s Chorus"}};
     for (const auto &[in, out] : cases)
         EXPECT_EQ(spaceOutCamelCase(in), out);
+    // Where each join counts: two small letters before a capital, three letters before a
+    // digit (any script's decimal digit, also beyond the first 65,536 code points), a digit
+    // and at most two small letters before a capitalised word; each join read once.
+    const std::pair<QString, QString> joins[] = {
+        {"abCD", "ab CD"},       {"aB", "aB"},           {"1abCd", "1ab Cd"},       {"1abcDe", "1abc De"},
+        {"12Ab", "12 Ab"},       {"ab1", "ab1"},         {"abc\u0663", "abc \u0663"}, {"\u0663Ab", "\u0663 Ab"},
+        {QString::fromUcs4(U"abc\U0001D7D9"), QString::fromUcs4(U"abc \U0001D7D9")},
+        {QString::fromUcs4(U"\U0001D7D9aBc"), QString::fromUcs4(U"\U0001D7D9a Bc")},
+        {"\u00C0bcD", "\u00C0bc D"}, {"abcDEF1", "abc DEF 1"}, {"xyZw9Ab", "xy Zw9 Ab"}, {"a1bC2dEf", "a1bC2d Ef"},
+        {"iPhone12Pro", "iPhone 12 Pro"}, {"9aaAa", "9aa Aa"}, {"tEsT", "tEsT"},  {"abCdEf", "ab CdEf"},
+    };
+    for (const auto &[in, out] : joins)
+        EXPECT_EQ(spaceOutCamelCase(in), out) << in.toStdString();
 }
 
 class TitleReading : public NamingTest
 {
 };
+
+// A title of one long run gives the words a short one would, however long it is.
+TEST_F(TitleReading, LongRunsGiveTheWordsOfShortOnes)
+{
+    const QString letters(100000, QLatin1Char('a'));
+    EXPECT_EQ(titleChunks(letters), QStringList{letters});
+    EXPECT_EQ(chunkWords(letters, {}, false), QStringList{letters});
+    EXPECT_EQ(cleanTitleWords(letters, {}).size(), 1);
+
+    const QString joined = QStringLiteral("VerseChorus2Bridge").repeated(20000);
+    EXPECT_EQ(spaceOutCamelCase(joined), QStringLiteral("Verse Chorus 2 Bridge ").repeated(20000).chopped(1));
+    const QStringList words = chunkWords(joined, {}, false);
+    ASSERT_EQ(words.size(), 80000);
+    EXPECT_EQ(words.mid(0, 4), (QStringList{"Verse", "Chorus", "2", "Bridge"}));
+    EXPECT_EQ(words.last(), QStringLiteral("Bridge"));
+}
 
 TEST_F(TitleReading, ChunkWordsPlainAndFixing)
 {

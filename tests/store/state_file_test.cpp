@@ -184,6 +184,30 @@ TEST_F(StateFile, AFolderInPlaceOfTheFileIsAFailedReadNotASetAside)
     EXPECT_TRUE(QFileInfo(stateFileLocation("names.json")).isDir());
 }
 
+// A save finds a folder at its file's place (chords.json made by hand, say): the folder is set
+// aside whole under a dated name, as an unreadable file is, and the save is done; a second
+// folder in the same second stays, and that save fails as before.
+TEST_F(StateFile, AFolderInPlaceOfTheFileIsSetAsideWhenTheFileIsSaved)
+{
+    const QString location = stateFileLocation("chords.json");
+    writeAll(location + "/inside.txt", "kept");
+    EXPECT_TRUE(saveStateFile(QStringList{"Am", "F"}, "chords.json").ok());
+    EXPECT_EQ(loadStateFile<QStringList>("chords.json"), (QStringList{"Am", "F"}));
+    const QString aside = "chords.json.unreadable-2025-03-07T140509Z";
+    EXPECT_EQ(dataFolderEntries(), (QStringList{"chords.json", aside}));
+    EXPECT_EQ(readAll(dataFolder() + "/" + aside + "/inside.txt"), "kept") << "set aside whole";
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    EXPECT_TRUE(log.lines()[0].startsWith("Could not read chords.json, set aside as " + aside + ": "))
+        << log.lines()[0].toStdString();
+
+    QFile::remove(location);
+    QDir().mkpath(location);
+    EXPECT_FALSE(saveStateFile(QStringList{"C"}, "chords.json").ok());
+    EXPECT_TRUE(QFileInfo(location).isDir()) << "never over the earlier one";
+    EXPECT_EQ(readAll(dataFolder() + "/" + aside + "/inside.txt"), "kept");
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat st {};

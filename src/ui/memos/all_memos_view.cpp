@@ -3,6 +3,7 @@
 #include "ui/design/controls/wrapped_text.h"
 
 #include "analysis/goodbits/describe_query.h"
+#include "analysis/listening/listener_activity.h"
 #include "model/app_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/takes/goodbits_model.h"
@@ -29,6 +30,7 @@
 #include "ui/tour/tour_spots.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -39,20 +41,24 @@ namespace vellory {
 
 namespace {
 
-// Told on the All page: memos Voice Memos lists whose recording the folder does not hold.
+// Told on the All page: the database's rows whose audio file the folder does not hold. They
+// may be thousands: their count, and the first few names in their short form.
 QString withoutRecordingLine(const QStringList &titles)
 {
+    constexpr qsizetype kNamed = 3;
     if (titles.isEmpty())
         return {};
     QStringList quoted;
-    for (const QString &title : titles)
-        quoted.append(QStringLiteral("\u201C%1\u201D").arg(title));
-    const QString names = quoted.join(QStringLiteral(", "));
-    return titles.size() == 1
-               ? QStringLiteral("1 memo in Voice Memos has no recording in this folder, so it isn't listed: %1.").arg(names)
-               : QStringLiteral("%1 memos in Voice Memos have no recording in this folder, so they aren't listed: %2.")
-                     .arg(titles.size())
-                     .arg(names);
+    for (const QString &title : titles.mid(0, kNamed))
+        quoted.append(QStringLiteral("\u201C%1\u201D").arg(ListenerActivity::shortTitle(title)));
+    const QString last = quoted.takeLast();
+    const QString names = quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    if (titles.size() == 1)
+        return QStringLiteral("1 recording listed in the database has no audio file: %1.").arg(names);
+    const QString count = QLocale(QLocale::English).toString(titles.size());
+    return titles.size() <= kNamed
+               ? QStringLiteral("%1 recordings listed in the database have no audio file: %2.").arg(count, names)
+               : QStringLiteral("%1 recordings listed in the database have no audio file, such as %2.").arg(count, names);
 }
 
 int allPagePx(double design) { return int(std::lround(design * interfaceScale())); }
@@ -382,6 +388,10 @@ void AllMemosView::follow()
                                .arg(m_model.songs().removedIDs().size())
                                .arg(heard.done)
                                .arg(int(heard.phase));
+    // The rows without an audio file come with a load, whatever else changed.
+    if (const QString line = withoutRecordingLine(m_model.withoutRecording()); line != m_withoutRecording->text())
+        m_withoutRecording->setText(line);
+    m_withoutRecording->setVisible(!m_model.withoutRecording().isEmpty());
     if (inputs == m_inputsShown) {
         m_following = false;
         return;
@@ -415,8 +425,6 @@ void AllMemosView::follow()
     for (const MemoListSection &s : listed)
         damaged += s.memos.size() - MemoCard::heardCount(m_model, s.memos);
     m_heading->setCount(count - damaged);
-    m_withoutRecording->setText(withoutRecordingLine(m_model.withoutRecording()));
-    m_withoutRecording->setVisible(!m_model.withoutRecording().isEmpty());
     m_list->setVisible(!listed.isEmpty());
     m_spacer->setVisible(listed.isEmpty());
     std::optional<QString> empty;

@@ -13,6 +13,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/wrapped_text.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/theme.h"
@@ -663,6 +664,48 @@ TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
     EXPECT_TRUE(page.searchField()->text().isEmpty());
     EXPECT_FALSE(page.clearButton()->isVisible());
     EXPECT_EQ(page.list()->builtCards().size(), 5);
+}
+
+// Rows of the database without an audio file are no memos, and the All page says so: their
+// count and, for thousands, a few of their names, each cut short, never the whole list.
+TEST_F(MemoLists, TheAllPageCountsRowsWithoutAnAudioFileAndNamesAFew)
+{
+    QStringList thousands;
+    for (int i = 0; i < 20002; ++i)
+        thousands.append(QStringLiteral("Lost idea %1").arg(i));
+    thousands[1] = QStringLiteral("A very long title that goes on and on past the short form");
+    const struct
+    {
+        QStringList titles;
+        QString label;
+    } cases[] = {
+        {{"Lost idea"}, "1 recording listed in the database has no audio file: \u201CLost idea\u201D."},
+        {{"One", "Two"}, "2 recordings listed in the database have no audio file: \u201COne\u201D and \u201CTwo\u201D."},
+        {{"One", "Two", "Three"},
+         "3 recordings listed in the database have no audio file: \u201COne\u201D, \u201CTwo\u201D and \u201CThree\u201D."},
+        {thousands, "20,002 recordings listed in the database have no audio file, such as \u201CLost idea 0\u201D, "
+                    "\u201CA very long title that goes on and o\u2026\u201D and \u201CLost idea 2\u201D."},
+    };
+    AllMemosView page(*app, host);
+    page.resize(1100, 640);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto shownLabels = [&] {
+        QStringList texts;
+        for (const WrappedText *text : page.findChildren<WrappedText *>())
+            if (text->isVisible() && text->accessibleName().contains(QStringLiteral("listed in the database")))
+                texts.append(text->accessibleName());
+        return texts;
+    };
+    EXPECT_TRUE(shownLabels().isEmpty());
+    for (const auto &c : cases) {
+        app->setWithoutRecording(c.titles);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownLabels(), QStringList{c.label});
+    }
+    app->setWithoutRecording({});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownLabels().isEmpty());
 }
 
 // ---- heard words and the flash ------------------------------------------------------------------
