@@ -54,12 +54,18 @@ QList<Memo> MemoListModel::memoList()
     QList<Memo> kept = m_links.matchingSearch(m_search.trimmed().toLower());
     if (!m_activeFilters.isEmpty()) {
         // In place: the search's list is the one kept. A memo stays when it carries every chip.
+        // The parts are looked up only for chips the labels lack.
         kept.removeIf([this](const Memo &memo) {
             const QStringList labels = m_links.labels(memo);
-            const QStringList parts = m_links.parts(memo);
-            for (const QString &chip : m_activeFilters)
-                if (!labels.contains(chip) && !parts.contains(chip))
+            std::optional<QStringList> parts;
+            for (const QString &chip : m_activeFilters) {
+                if (labels.contains(chip))
+                    continue;
+                if (!parts)
+                    parts = m_links.parts(memo);
+                if (!parts->contains(chip))
                     return true;
+            }
             return false;
         });
     }
