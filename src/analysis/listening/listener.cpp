@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <QPointer>
+#include <mutex>
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
@@ -34,6 +35,18 @@
 namespace vellory {
 
 namespace {
+
+// The heavy pass's jobs, made before it starts; any thread takes one out as its memo starts.
+struct WaitingJobs
+{
+    std::mutex lock;
+    QMap<QString, ListenerJob> jobs;
+    ListenerJob take(const QString &id)
+    {
+        std::lock_guard guard(lock);
+        return jobs.take(id);
+    }
+};
 
 // Changes are gathered this long before they are written.
 constexpr qint64 kSaveGatherMs = 4000;
@@ -604,9 +617,12 @@ void Listener::heavyPass()
     const qint64 startMs = clock().elapsedMs();
     const int count = int(ordered.size());
     QPointer<Listener> self(this);
+    // Each memo's work takes its job out: the pass holds only the jobs still to start.
+    auto waiting = std::make_shared<WaitingJobs>();
+    waiting->jobs = std::move(jobs);
     startLoop(
         ordered, heavyWidth(), false,
-        [jobs, stages, engines, self](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
+        [waiting, stages, engines, self](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
             const QString id = memo.id;
             // Each result goes to the main thread, where it is kept only while the memo is in hand.
             auto onMain = [self, id](auto keep) {
@@ -637,7 +653,7 @@ void Listener::heavyPass()
                         self->noteSplitFraction(id, fraction);
                 });
             };
-            heavyListen(jobs.value(id), engines, stages, keeps, stop);
+            heavyListen(waiting->take(id), engines, stages, keeps, stop);
             return {};
         },
         [this, count](const Memo &memo, std::any) {
