@@ -85,10 +85,10 @@ TEST_F(MemoListTest, TheOrderStaysTheFreshSortsThroughEveryChange)
     const Step steps[] = {
         {"by name", [&] { list.setMemoSort(MemoSort::name); }},
         {"read again", [] {}},
-        {"a memo renamed", [&] { m.songs().setMemoTitle("m3", "Aardvark"); }},
+        {"a memo renamed", [&] { m.songs().renameMemo("m3", "Aardvark"); }},
         {"two names swapped", [&] {
-             m.songs().setMemoTitle("m0", "Zed");
-             m.songs().setMemoTitle("m5", "take 10");
+             m.songs().renameMemo("m0", "Zed");
+             m.songs().renameMemo("m5", "take 10");
          }},
         {"flipped", [&] { list.setMemoSortFlipped(true); }},
         {"a search keeps fewer", [&] { list.setSearch("take"); }},
