@@ -152,25 +152,5 @@ TEST(ListenMemory, ThePeakAndWhatIsKeptGrowByLittleMorePerMemoThanTheFilesHold)
     EXPECT_LT(peakPerMemo, 0.2) << "peak at 40 memos: " << few.peak / kMiB << " MiB, at 160: " << many.peak / kMiB << " MiB";
     EXPECT_LT(keptPerMemo, 0.05) << "held after 40 memos: " << few.after / kMiB << " MiB, after 160: " << many.after / kMiB
                                  << " MiB";
-    std::fprintf(stderr, "peak %.1f / %.1f MiB, held %.2f / %.2f MiB, per memo %.3f / %.4f MiB\n", few.peak / kMiB,
-                 many.peak / kMiB, few.after / kMiB, many.after / kMiB, peakPerMemo, keptPerMemo);
     QDir(folder).removeRecursively();
-}
-
-#include "store/state_file.h"
-TEST(ListenMemoryScratch, SavePeak)
-{
-    for (int n : {40, 160}) {
-        MelodyFile file;
-        for (int i = 0; i < n; ++i) {
-            std::vector<PitchNote> notes(500);
-            for (int k = 0; k < 500; ++k)
-                notes[k] = PitchNote{k * 0.3, 0.25, 60.25 + k % 12, 0.8};
-            file.memos.insert(QStringLiteral("MEMO-%1").arg(i), notes);
-        }
-        const double before = double(test::heapInUse());
-        test::resetHeapPeak();
-        saveStateFile(file, QStringLiteral("melody.json"));
-        std::fprintf(stderr, "n=%d save peak %.2f MiB held-by-file %.2f MiB\n", n, (double(test::heapPeak()) - before) / kMiB, before / kMiB);
-    }
 }
