@@ -29,12 +29,25 @@
 #include <mutex>
 #include <QThreadPool>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <thread>
 
 namespace vellory {
 
 namespace {
+
+// A memo's working buffers are freed as its listen ends, but the allocator keeps their pages
+// in its per-thread pools, scattered among what is still in use: give them back, so the
+// process's memory follows the work in hand rather than everything listened to so far.
+void returnFreedPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // The heavy pass's jobs, made before it starts; any thread takes one out as its memo starts.
 struct WaitingJobs
@@ -654,6 +667,7 @@ void Listener::heavyPass()
                 });
             };
             heavyListen(waiting->take(id), engines, stages, keeps, stop);
+            returnFreedPages();
             return {};
         },
         [this, count](const Memo &memo, std::any) {
