@@ -75,7 +75,7 @@ void *calloc(size_t count, size_t size)
 
 void *realloc(void *p, size_t size)
 {
-    // The old block is counted out before the call: afterwards it may belong to another thread.
+    // The old block's size is read before the call: afterwards it is freed or moved.
     const std::int64_t before = p ? std::int64_t(malloc_usable_size(p)) : 0;
     void *q = __libc_realloc(p, size);
     if (!q && size != 0)
