@@ -1,14 +1,18 @@
 // The whole listen of a made library: the quick pass (labels, key and tempo) and the heavy
 // pass (split, good bits, nothing check, stems heard, features, melody, chords, words, take)
 // with the real engines and the app's own stages, the gate never waiting, the app's widths.
-// VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default), each memo 1 to 4 minutes
-// long; VELLORY_LISTENER_BENCH_CORES keeps the run on that many of the processors it was given
-// (listener_bench.sh runs it on 2, 8 and all). Prints the wall time and aggregate speed against
-// real time, memos per minute, the quick pass alone, the processor seconds of the listener's
-// own threads (the bench's waiting main thread left out) and the cores they kept busy on
-// average, processor seconds per stage (the split's as what the stages leave), recogniser
-// set-ups, the peak resident memory, the cores busy in each tenth of the run (cores_busy_t0 to
-// t9) and on standard error a trace of cores busy about once a second.
+// VELLORY_LISTENER_BENCH_MEMOS sets the memo count (40 by default; 40, 160 and 640 show whether
+// the peak stays flat as the library grows), each memo 1 to 4 minutes long, or S to 4 S
+// seconds with VELLORY_LISTENER_BENCH_SECONDS=S; VELLORY_LISTENER_BENCH_CORES keeps the run on
+// that many of the processors it was given (listener_bench.sh runs it on 2, 8 and all);
+// VELLORY_LISTENER_BENCH_WORDS=0 leaves the words stage out.
+// Prints the wall time and aggregate speed against real time, memos per minute, the quick
+// pass alone, the processor seconds of the listener's own threads (the bench's waiting main
+// thread left out) and the cores they kept busy on average, processor seconds per stage (the
+// split's as what the stages leave), speech model loads, the peak resident memory, the
+// allocator's peak and what it still holds after the run (counted by the bench's own malloc),
+// wall and processor seconds per memo, the cores busy in each tenth of the run (cores_busy_t0
+// to t9) and on standard error a trace of cores busy about once a second.
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
@@ -32,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <atomic>
+#include "support/heap_count.h"
 #include "support/quiet_machine.h"
 #include <cstdio>
 #include <ctime>
@@ -155,7 +160,7 @@ struct TimedStage : ListeningStage
 };
 
 // Short clips of every kind, each repeated to a memo of 1 to 4 minutes as AAC.
-QList<Memo> makeLibrary(const QString &folder, int count)
+QList<Memo> makeLibrary(const QString &folder, int count, int shortest)
 {
     using namespace fixtures;
     std::vector<std::vector<float>> clips;
@@ -181,7 +186,7 @@ QList<Memo> makeLibrary(const QString &folder, int count)
     QList<Memo> memos;
     for (int i = 0; i < count && !clips.empty(); ++i) {
         const std::vector<float> &clip = clips[size_t(i) % clips.size()];
-        const double seconds = 60 + (i * 37) % 181; // 1 to 4 minutes
+        const double seconds = shortest + (i * 37) % (3 * shortest + 1); // 1 to 4 times the shortest
         std::vector<float> samples;
         while (double(samples.size()) < seconds * kMusicRate)
             samples.insert(samples.end(), clip.begin(), clip.end());
@@ -205,7 +210,10 @@ void BM_ListenToALibrary(benchmark::State &state)
     if (qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_CORES"))
         keepToCores(qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_CORES"));
     const QString folder = fixtures::freshFolder();
-    const QList<Memo> memos = makeLibrary(folder, count);
+    const int shortest = qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_SECONDS")
+                             ? std::max(1, qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_SECONDS"))
+                             : 60;
+    const QList<Memo> memos = makeLibrary(folder, count, shortest);
     if (memos.size() != count) {
         state.SkipWithError("could not make the library");
         return;
@@ -262,6 +270,8 @@ void BM_ListenToALibrary(benchmark::State &state)
             wordsCore.add(threadSeconds() - t);
             return out;
         };
+        if (qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_WORDS") && qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_WORDS") == 0)
+            heavy.words = nullptr;
 
         QElapsedTimer timer;
         Host host;
@@ -297,6 +307,8 @@ void BM_ListenToALibrary(benchmark::State &state)
         kept = &listener;
         takes.attach(&listener);
         const int setUpsBefore = speech::modelLoads();
+        const double heapBefore = double(test::heapInUse());
+        test::resetHeapPeak();
         const double cpuBefore = processSeconds();
         const double mainBefore = threadSeconds();
         // The main thread sleeps until an event comes; the timer only wakes it to look at the
@@ -351,6 +363,13 @@ void BM_ListenToALibrary(benchmark::State &state)
                               + takeCore.seconds();
         state.counters["core_s_split_and_rest"] = allSeconds - mainSeconds - staged;
         state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+        if (test::heapCounted()) {
+            // Above what the made library left in use before the listen.
+            state.counters["heap_peak_mb"] = (double(test::heapPeak()) - heapBefore) / (1024 * 1024);
+            state.counters["heap_after_mb"] = (double(test::heapInUse()) - heapBefore) / (1024 * 1024);
+        }
+        state.counters["wall_s_per_memo"] = seconds / double(memos.size());
+        state.counters["core_s_per_memo"] = (allSeconds - mainSeconds) / double(memos.size());
         trace.emplace_back(seconds, processSeconds());
         const std::vector<double> tenths = busyByTenths(trace, seconds);
         for (size_t i = 0; i < tenths.size(); ++i)

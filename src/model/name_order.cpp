@@ -5,7 +5,9 @@
 
 namespace vellory {
 
-bool nameComesFirst(const QString &a, const QString &b)
+namespace {
+
+const QCollator &nameCollator()
 {
     static const QCollator collator = [] {
         QLocale locale;
@@ -16,7 +18,13 @@ bool nameComesFirst(const QString &a, const QString &b)
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    return collator.compare(a, b) < 0;
+    return collator;
 }
+
+} // namespace
+
+bool nameComesFirst(const QString &a, const QString &b) { return nameCollator().compare(a, b) < 0; }
+
+QCollatorSortKey nameOrderKey(const QString &name) { return nameCollator().sortKey(name); }
 
 } // namespace vellory

@@ -208,6 +208,57 @@ Result<QByteArray> prettyDocument(const QJsonValue &top)
     return Result<QByteArray>::fail(QStringLiteral("a state file holds an object or an array"));
 }
 
+namespace {
+
+// Four spaces a level, as the indented document has them.
+void indent(QByteArray &out, int depth) { out.append(qsizetype(4 * depth), ' '); }
+
+} // namespace
+
+void appendMember(QByteArray &out, const QString &key, const QJsonValue &value, int depth)
+{
+    // The one-member document "{\n    \"key\": value\n}\n": its member line(s), moved to `depth`.
+    QJsonObject one;
+    one.insert(key, value);
+    const QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Indented);
+    const QByteArrayView member = QByteArrayView(text).sliced(2, text.size() - 5);
+    if (depth <= 1) {
+        out += member;
+        return;
+    }
+    // Strings never hold a raw line end: every line of the member moves alike.
+    qsizetype from = 0;
+    while (from < member.size()) {
+        qsizetype end = member.indexOf('\n', from);
+        end = end < 0 ? member.size() : end + 1;
+        indent(out, depth - 1);
+        out += member.sliced(from, end - from);
+        from = end;
+    }
+}
+
+void openMember(QByteArray &out, const QString &key, int depth)
+{
+    // The key as the document escapes it: from a one-member compact document {"key":0}.
+    QJsonObject one;
+    one.insert(key, 0);
+    const QByteArray text = QJsonDocument(one).toJson(QJsonDocument::Compact);
+    indent(out, depth);
+    out += QByteArrayView(text).sliced(1, text.size() - 4);
+    out += ": {\n";
+}
+
+void closeMember(QByteArray &out, int depth)
+{
+    indent(out, depth);
+    out += '}';
+}
+
+bool inObjectOrder(const QString &key)
+{
+    return std::none_of(key.cbegin(), key.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
 Result<QJsonValue> parseDocument(const QByteArray &bytes)
 {
     QJsonParseError parseError;

@@ -43,6 +43,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -144,6 +145,8 @@ concept JsonRecord = requires { T::jsonMembers(); };
 template <JsonRecord T>
 struct JsonCodec<T>
 {
+    static constexpr bool isRecord = true; // written member by member in a document
+
     static const auto &members()
     {
         static const auto list = [] {
@@ -526,6 +529,7 @@ bool readObject(const QJsonValue &in, JsonError &error, Add add)
 template <class K, class V>
 struct JsonCodec<QMap<K, V>>
 {
+    using StreamedKey = K; // written entry by entry in a document
     static bool write(const QMap<K, V> &value, QJsonValue &out, JsonError &error) { return json::writeObject<K>(value, out, error); }
     static bool read(const QJsonValue &in, QMap<K, V> &out, JsonError &error)
     {
@@ -540,6 +544,7 @@ struct JsonCodec<QMap<K, V>>
 template <class K, class V>
 struct JsonCodec<QHash<K, V>>
 {
+    using StreamedKey = K; // written entry by entry in a document
     static bool write(const QHash<K, V> &value, QJsonValue &out, JsonError &error) { return json::writeObject<K>(value, out, error); }
     static bool read(const QJsonValue &in, QHash<K, V> &out, JsonError &error)
     {
@@ -554,6 +559,7 @@ struct JsonCodec<QHash<K, V>>
 template <class K, class V>
 struct JsonCodec<std::map<K, V>>
 {
+    using StreamedKey = K; // written entry by entry in a document
     static bool write(const std::map<K, V> &value, QJsonValue &out, JsonError &error) { return json::writeObject<K>(value, out, error); }
     static bool read(const QJsonValue &in, std::map<K, V> &out, JsonError &error)
     {
@@ -594,10 +600,128 @@ Result<QByteArray> prettyDocument(const QJsonValue &top);
 Result<QJsonValue> parseDocument(const QByteArray &bytes);
 } // namespace json
 
+// ---- documents written piece by piece -------------------------------------------------
+// A document's records and maps are written member by member and entry by entry, each small
+// value through its JSON value, in the same bytes as the whole document's text: a large map
+// never stands whole as JSON values beside its text.
+
+namespace json {
+
+// `"key": value` as an indented document writes it among the members at `depth` (1: the top
+// object's), without a comma or line end after it.
+void appendMember(QByteArray &out, const QString &key, const QJsonValue &value, int depth);
+// `"key": {` and its line end, of an object member at `depth`; and its closing brace.
+void openMember(QByteArray &out, const QString &key, int depth);
+void closeMember(QByteArray &out, int depth);
+// Whether keys sorted as text are in the order a JSON object keeps them (false only past the
+// Basic Multilingual Plane, where the two orders may part).
+bool inObjectOrder(const QString &key);
+
+template <class T>
+concept WrittenByMembers = requires { JsonCodec<T>::isRecord; } || requires { typename JsonCodec<T>::StreamedKey; };
+
+template <class T>
+bool writeMemberText(QByteArray &out, const QString &key, const T &value, int depth);
+
+// Writes the pieces (name, writer) in key order: each followed by ",\n", the last by "\n".
+template <class Piece>
+bool writePieces(QByteArray &out, std::vector<Piece> &pieces)
+{
+    std::sort(pieces.begin(), pieces.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!inObjectOrder(pieces[i].first) || !pieces[i].second(pieces[i].first))
+            return false;
+        out += i + 1 < pieces.size() ? ",\n" : "\n";
+    }
+    return true;
+}
+
+// The members of a record or the entries of a map, at `depth`; false on any failure (the
+// whole document's writing then tells it).
+template <class T>
+bool writeContentText(QByteArray &out, const T &value, int depth)
+{
+    if constexpr (requires { JsonCodec<T>::isRecord; }) {
+        std::vector<std::pair<QString, std::function<bool(const QString &)>>> pieces;
+        const auto add = [&](const char *name, const auto &field) {
+            using M = std::decay_t<decltype(field)>;
+            if constexpr (IsOptional<M>::value) {
+                if (!field)
+                    return;
+                pieces.emplace_back(QLatin1String(name), [&out, &field, depth](const QString &key) {
+                    return writeMemberText(out, key, *field, depth);
+                });
+            } else {
+                pieces.emplace_back(QLatin1String(name), [&out, &field, depth](const QString &key) {
+                    return writeMemberText(out, key, field, depth);
+                });
+            }
+        };
+        std::apply([&](const auto &...m) { (add(m.name, value.*(m.field)), ...); }, JsonCodec<T>::members());
+        return writePieces(out, pieces);
+    } else {
+        using K = typename JsonCodec<T>::StreamedKey;
+        using V = typename T::mapped_type;
+        std::vector<std::pair<QString, std::function<bool(const QString &)>>> pieces;
+        pieces.reserve(size_t(value.size()));
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            const V *entry = nullptr;
+            QString key;
+            if constexpr (requires { it.key(); }) {
+                key = Key<K>::write(it.key());
+                entry = &it.value();
+            } else {
+                key = Key<K>::write(it->first);
+                entry = &it->second;
+            }
+            pieces.emplace_back(std::move(key), [&out, entry, depth](const QString &name) {
+                return writeMemberText(out, name, *entry, depth);
+            });
+        }
+        return writePieces(out, pieces);
+    }
+}
+
+template <class T>
+bool writeMemberText(QByteArray &out, const QString &key, const T &value, int depth)
+{
+    if constexpr (WrittenByMembers<T>) {
+        openMember(out, key, depth);
+        if (!writeContentText(out, value, depth + 1))
+            return false;
+        closeMember(out, depth);
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        // Outside a record an absent value is null.
+        if (!value) {
+            appendMember(out, key, QJsonValue(QJsonValue::Null), depth);
+            return true;
+        }
+        return writeMemberText(out, key, *value, depth);
+    } else {
+        QJsonValue json;
+        JsonError error;
+        if (!writeJson(value, json, error))
+            return false;
+        appendMember(out, key, json, depth);
+        return true;
+    }
+}
+
+} // namespace json
+
 // The bytes of a state file holding `value`.
 template <class T>
 Result<QByteArray> encodeStateJson(const T &value)
 {
+    if constexpr (json::WrittenByMembers<T>) {
+        QByteArray text("{\n");
+        if (json::writeContentText(text, value, 1)) {
+            text += "}\n";
+            return text;
+        }
+        // A value that cannot be written: the whole document's writing tells why.
+    }
     auto json = toJson(value);
     if (!json)
         return Result<QByteArray>(json.failure());

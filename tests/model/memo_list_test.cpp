@@ -6,6 +6,10 @@
 #include "support/fake_player.h"
 #include "model/songspage/songs_page_model.h"
 #include "support/memo_ids.h"
+#include "model/name_order.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace vellory::testing {
 namespace {
@@ -39,6 +43,70 @@ TEST_F(MemoListTest, OrdersAndTheFlip)
         m.memoListArea().setMemoSortFlipped(c.flipped);
         EXPECT_EQ(idsOf(m.memoListArea().memoList()), c.order);
         app.reset();
+    }
+}
+
+// The order is worked out once per change of what it sorts by and kept between reads: it
+// must still be the order a fresh sort gives, after every change of names, lengths, the
+// memos the search and chips keep, and the order or flip.
+TEST_F(MemoListTest, TheOrderStaysTheFreshSortsThroughEveryChange)
+{
+    // Names the collator orders with care: case, accents, digits by value, equal names.
+    const QStringList titles{"take 10", "Take 2", "Ébauche", "eclair", "Ebauche", "Zed", "zed", "a1b",
+                             "A01b", "Idea", "idea", "Take 2"};
+    QList<Memo> memos;
+    for (int i = 0; i < titles.size(); ++i)
+        memos.append(memo(QStringLiteral("m%1").arg(i), titles[i], i + 1, 10.0 * (i % 4)));
+    QStringList loose;
+    for (const Memo &each : memos)
+        loose.append(each.id);
+    AppModel &m = make(memos, sortOf({}, loose));
+    MemoListModel &list = m.memoListArea();
+    // What a fresh stable sort of the newest-first list gives.
+    const auto fresh = [&] {
+        QList<Memo> base = m.songs().allMemos();
+        if (!list.search().isEmpty())
+            base.removeIf([&](const Memo &memo) { return !memo.title.toLower().contains(list.search().toLower()); });
+        if (list.memoSort() == MemoSort::name)
+            std::stable_sort(base.begin(), base.end(), [](const Memo &a, const Memo &b) { return nameComesFirst(a.title, b.title); });
+        else if (list.memoSort() == MemoSort::length)
+            std::stable_sort(base.begin(), base.end(), [](const Memo &a, const Memo &b) {
+                return a.duration.value_or(0) > b.duration.value_or(0);
+            });
+        if (list.memoSortFlipped())
+            std::reverse(base.begin(), base.end());
+        return idsOf(base);
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"by name", [&] { list.setMemoSort(MemoSort::name); }},
+        {"read again", [] {}},
+        {"a memo renamed", [&] { m.songs().renameMemo("m3", "Aardvark"); }},
+        {"two names swapped", [&] {
+             m.songs().renameMemo("m0", "Zed");
+             m.songs().renameMemo("m5", "take 10");
+         }},
+        {"flipped", [&] { list.setMemoSortFlipped(true); }},
+        {"a search keeps fewer", [&] { list.setSearch("take"); }},
+        {"the search gone", [&] { list.setSearch(""); }},
+        {"by length", [&] { list.setMemoSort(MemoSort::length); }},
+        {"not flipped", [&] { list.setMemoSortFlipped(false); }},
+        {"lengths changed", [&] {
+             QList<Memo> longer = m.songs().allMemos();
+             for (Memo &memo : longer)
+                 memo.duration = 100 - memo.duration.value_or(0);
+             m.songs().takeInLibrary(longer);
+         }},
+        {"by name again", [&] { list.setMemoSort(MemoSort::name); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(idsOf(list.memoList()), fresh());
     }
 }
 

@@ -98,6 +98,52 @@ TEST(JsonCodec, SortsMembersAtEveryLevel)
     EXPECT_LT(bytes.indexOf("\"label\": \"first\""), bytes.indexOf("\"seconds\": 2"));
 }
 
+// Records and maps are written member by member and entry by entry: the bytes must be the
+// whole document's, at every depth, with keys that need escaping, empty maps and lists, and
+// keys past the Basic Multilingual Plane.
+TEST(JsonCodec, WritingPieceByPieceGivesTheWholeDocumentsBytes)
+{
+    struct Shelf
+    {
+        QMap<QString, QMap<QString, Take>> rooms;
+        std::optional<QMap<QString, int>> counts;
+        QHash<QString, QStringList> lists;
+        static auto jsonMembers()
+        {
+            return std::tuple(json::member("rooms", &Shelf::rooms), json::member("counts", &Shelf::counts),
+                              json::member("lists", &Shelf::lists));
+        }
+    };
+    const auto whole = [](const auto &value) {
+        const Result<QJsonValue> json = toJson(value);
+        return json ? json::prettyDocument(*json) : Result<QByteArray>(json.failure());
+    };
+    Sample full = sample();
+    full.keepEmpty = true;
+    full.heard = kMarch7;
+    Sample empty = sample();
+    empty.takes.clear();
+    empty.plays.clear();
+    empty.keys.clear();
+    Shelf shelf;
+    shelf.rooms[QStringLiteral("a\"b\\c\n")] = {{QStringLiteral("\u00e9t\u00e9"), Take{QStringLiteral("tab\there"), -0.5}}};
+    shelf.rooms[QStringLiteral("Z")] = {};
+    shelf.rooms[QStringLiteral("\U0001F600 past the plane")] = {{QStringLiteral("\U0001F3B8"), Take{}}, {QStringLiteral("\uFFFD"), Take{}}};
+    shelf.counts = QMap<QString, int>{{QStringLiteral("b"), 2}, {QStringLiteral("aa"), 1}};
+    shelf.lists[QStringLiteral("one")] = {QStringLiteral("x")};
+    shelf.lists[QStringLiteral("none")] = {};
+    Shelf bare;
+    const QMap<QString, Take> top{{QStringLiteral("k"), Take{QStringLiteral("v"), 1e-7}}, {QStringLiteral("j"), Take{}}};
+
+    EXPECT_EQ(encodeStateJson(sample()).value(), whole(sample()).value());
+    EXPECT_EQ(encodeStateJson(full).value(), whole(full).value());
+    EXPECT_EQ(encodeStateJson(empty).value(), whole(empty).value());
+    EXPECT_EQ(encodeStateJson(shelf).value(), whole(shelf).value());
+    EXPECT_EQ(encodeStateJson(bare).value(), whole(bare).value());
+    EXPECT_EQ(encodeStateJson(top).value(), whole(top).value());
+    EXPECT_EQ(encodeStateJson(QMap<QString, int>()).value(), whole(QMap<QString, int>()).value());
+}
+
 TEST(JsonCodec, RoundTripsEveryKindOfMember)
 {
     Sample s = sample();

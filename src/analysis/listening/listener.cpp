@@ -26,14 +26,40 @@
 #include <QCoreApplication>
 #include <cmath>
 #include <QPointer>
+#include <mutex>
 #include <QThreadPool>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <thread>
 
 namespace vellory {
 
 namespace {
+
+// A memo's working buffers are freed as its listen ends, but the allocator keeps their pages
+// in its per-thread pools, scattered among what is still in use: give them back, so the
+// process's memory follows the work in hand rather than everything listened to so far.
+void returnFreedPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The heavy pass's jobs, made before it starts; any thread takes one out as its memo starts.
+struct WaitingJobs
+{
+    std::mutex lock;
+    QMap<QString, ListenerJob> jobs;
+    ListenerJob take(const QString &id)
+    {
+        std::lock_guard guard(lock);
+        return jobs.take(id);
+    }
+};
 
 // Changes are gathered this long before they are written.
 constexpr qint64 kSaveGatherMs = 4000;
@@ -604,9 +630,12 @@ void Listener::heavyPass()
     const qint64 startMs = clock().elapsedMs();
     const int count = int(ordered.size());
     QPointer<Listener> self(this);
+    // Each memo's work takes its job out: the pass holds only the jobs still to start.
+    auto waiting = std::make_shared<WaitingJobs>();
+    waiting->jobs = std::move(jobs);
     startLoop(
         ordered, heavyWidth(), false,
-        [jobs, stages, engines, self](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
+        [waiting, stages, engines, self](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
             const QString id = memo.id;
             // Each result goes to the main thread, where it is kept only while the memo is in hand.
             auto onMain = [self, id](auto keep) {
@@ -637,7 +666,8 @@ void Listener::heavyPass()
                         self->noteSplitFraction(id, fraction);
                 });
             };
-            heavyListen(jobs.value(id), engines, stages, keeps, stop);
+            heavyListen(waiting->take(id), engines, stages, keeps, stop);
+            returnFreedPages();
             return {};
         },
         [this, count](const Memo &memo, std::any) {

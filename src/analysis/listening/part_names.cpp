@@ -100,6 +100,10 @@ QStringList findPartNamesCached(const QString &name)
     }
     QStringList names = findPartNames(name);
     std::lock_guard lock(mutex);
+    // Names of memos renamed or gone stay until the cache is full: then it starts again.
+    constexpr qsizetype kMostNames = 50000;
+    if (cache.size() >= kMostNames)
+        cache.clear();
     cache.insert(name, names);
     return names;
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace vellory {
 
@@ -66,6 +67,15 @@ private:
     SongsModel &m_songs;
     MemoListLinks &m_links;
     std::optional<QString> m_tickAnchor;
+    // The last order worked out: what it sorted by and where each memo went.
+    struct SortedOrder
+    {
+        MemoSort sort = MemoSort::date;
+        std::vector<qint64> values; // per memo, for the orders by a number
+        QStringList names;          // per memo, for the order by name
+        std::vector<qsizetype> order;
+    };
+    std::optional<SortedOrder> m_order;
 };
 
 } // namespace vellory
