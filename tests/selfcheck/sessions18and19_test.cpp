@@ -812,14 +812,14 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
 {
     session18Examples(*app);
     session19Examples();
-    const QString notBuilt = QStringLiteral(": not built in this build");
     EXPECT_EQ(log.lines(), (QStringList{
-                               "Self test skipped. top bar examples" + notBuilt,
+                               "Self test skipped. top bar examples: the pointing hand is each control's own pointer "
+                               "on this computer, with no shared registry to push and pop",
                                "Self test. connections in one song examples hold: true",
                                "Self test. new recording examples hold: true",
                                "Self test. wrapped years examples hold: true",
                                "Self test. search by style examples hold: true",
-                               "Self test skipped. help menu examples" + notBuilt,
+                               "Self test. help menu examples hold: true",
                                "Self test. breathing dots examples hold: true",
                                "Self test. building screen only way in examples hold: true",
                                "Self test. shelf examples hold: true",
