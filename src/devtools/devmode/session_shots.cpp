@@ -230,8 +230,12 @@ void showBuildingAt(AppModel &app, double fraction)
     progress.heavyTotal = n;
     progress.library = n;
     progress.update();
+    // The wall as the ring tells it: the first d heard, up to four after them being heard.
+    Listener::ShownWall shown;
+    for (int i = 0; i < n && i < d + 4; ++i)
+        (i < d ? shown.heard : shown.hearing).insert(wall[i].id);
     if (auto *owned = dynamic_cast<OwnedListener *>(&listener))
-        owned->real().setProgressForChecks(progress);
+        owned->real().setProgressForChecks(progress, shown);
     listener.setActivity(ListenerActivity::splitting(d < n ? wall[d].title : QStringLiteral("car park melody")));
     emit app.changed();
 }
