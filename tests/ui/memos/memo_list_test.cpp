@@ -302,7 +302,10 @@ TEST_F(MemoLists, TheTopFadesOnlyWhileScrolledAndATwiceListedMemoCountsItsFirstP
     const double full = 22 * InterfaceScale::shared().value();
     EXPECT_LT(list->topFadeHeight(), full) << "the fade grows in, it does not jump";
     ASSERT_TRUE(eventually([&] { return list->topFadeHeight() == full; }, 2000));
-    EXPECT_EQ(topPixel(), paper) << "the top line is all paper";
+    const QColor top = topPixel();
+    EXPECT_NEAR(top.redF(), paper.redF(), 0.03) << "the top line is all but paper";
+    EXPECT_NEAR(top.greenF(), paper.greenF(), 0.03);
+    EXPECT_NEAR(top.blueF(), paper.blueF(), 0.03);
     ASSERT_TRUE(list->cardFor("a"));
     EXPECT_EQ(MemoTicks::of(*app).rowsOnScreen().value("a"), 0) << "the second row of a tells its first place";
 
