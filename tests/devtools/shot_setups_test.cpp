@@ -13,6 +13,7 @@
 #include "analysis/listening/lyrics_file.h"
 #include "export/exporter.h"
 #include "model/finish/finish_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/windows/windows_model.h"
 #include "model/model_fixture.h"
 #include "analysis/connections/connection.h"
@@ -266,6 +267,7 @@ TEST_F(ShotSetUps, TheBuildingShotsStageTheWallAsTheRingTellsIt)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.fraction);
         showBuildingAt(m, c.fraction);
+        clock.advance(2000); // the activity line shows at most so often
         const ListenerSeam::Wall shown = m.listener().wall();
         QSet<QString> heard, hearing;
         for (int i = 0; i < c.heard; ++i)

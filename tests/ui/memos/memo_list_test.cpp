@@ -301,7 +301,7 @@ TEST_F(MemoLists, TheTopFadesOnlyWhileScrolledAndATwiceListedMemoCountsItsFirstP
     EXPECT_TRUE(list->scrolledDown());
     const double full = 22 * InterfaceScale::shared().value();
     EXPECT_LT(list->topFadeHeight(), full) << "the fade grows in, it does not jump";
-    ASSERT_TRUE(eventually([&] { return list->topFadeHeight() == full; }, 2000));
+    ASSERT_TRUE(test::eventually([&] { return list->topFadeHeight() == full; }, 2000));
     const QColor top = topPixel();
     EXPECT_NEAR(top.redF(), paper.redF(), 0.03) << "the top line is all but paper";
     EXPECT_NEAR(top.greenF(), paper.greenF(), 0.03);
@@ -311,7 +311,7 @@ TEST_F(MemoLists, TheTopFadesOnlyWhileScrolledAndATwiceListedMemoCountsItsFirstP
 
     bar->setValue(0);
     EXPECT_FALSE(list->scrolledDown());
-    ASSERT_TRUE(eventually([&] { return list->topFadeHeight() == 0; }, 2000));
+    ASSERT_TRUE(test::eventually([&] { return list->topFadeHeight() == 0; }, 2000));
 
     const auto chorusLine = [&]() -> QWidget * {
         for (QWidget *w : list->rowsWidget()->findChildren<QWidget *>())
