@@ -1721,6 +1721,10 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 // to the top, nothing fades.
 TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
 {
+    // More short ideas than the window holds rows.
+    ASSERT_TRUE(writeFixtureWav(memos.source("short.wav"), std::vector<float>(kMusicRate, 0.0f)));
+    for (int i = 1; i <= 14; ++i)
+        memos.add(QStringLiteral("Idea %1").arg(i), QStringLiteral("short.wav"));
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
