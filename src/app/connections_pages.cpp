@@ -47,7 +47,8 @@ void wireIntroHold(AppModel &model)
     EventHub::shared().install(QStringLiteral("connectionsIntroKeys"), introHoldsKey);
 }
 
-// A memo as one compact row, with the app's own wording of times and dates.
+} // namespace
+
 MemoRowMaker connectionsMemoRow(AppModel &model)
 {
     return [&model](const QString &memoID, std::optional<double> from) -> QWidget * {
@@ -57,8 +58,6 @@ MemoRowMaker connectionsMemoRow(AppModel &model)
         return new MiniMemoRow(model, memoID, from, std::move(texts));
     };
 }
-
-} // namespace
 
 void holdKeysBehind(IntroState &intro) { keyHoldIntro() = &intro; }
 

@@ -2,6 +2,8 @@
 // The Connections and Sounds pages as the main window places them: the memo rows they
 // show and the window-wide hold of their first-visit intros (outside clicks through the
 // page guard, Return and Escape through the event hub).
+#include "ui/connections/connection_card.h"
+
 class QEvent;
 class QObject;
 class QWidget;
@@ -10,6 +12,10 @@ namespace vellory {
 
 class AppModel;
 class IntroState;
+
+// A connection card's memo row: one compact row, with the app's own wording of times and
+// dates.
+MemoRowMaker connectionsMemoRow(AppModel &model);
 
 QWidget *makeConnectionsPage(AppModel &model);
 QWidget *makeSoundsPage(AppModel &model);

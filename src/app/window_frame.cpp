@@ -139,6 +139,19 @@ QRect fillToggleTarget(const QRect &frame, const QRect &visible, const std::opti
     return centredFrame(visible, floatingSize(visible, savedFloating));
 }
 
+bool snappedWindowExamplesHold()
+{
+    const QRect visible(0, 70, 1512, 878);
+    const QRect leftHalf(0, 70, 756, 878);
+    const QRect rightHalf(756, 70, 756, 878);
+    const QRect floating(200, 150, 1100, 700);
+    return looksTiled(leftHalf, visible) && looksTiled(rightHalf, visible) && !looksTiled(floating, visible) &&
+           fillToggleTarget(leftHalf, visible, std::nullopt, std::nullopt) == visible &&
+           fillToggleTarget(visible, visible, leftHalf, std::nullopt) == leftHalf &&
+           fillToggleTarget(visible, visible, std::nullopt, std::nullopt) == QRect(116, 99, 1280, 820) &&
+           fillToggleTarget(visible, visible, std::nullopt, QSize(1100, 700)) == QRect(206, 159, 1100, 700);
+}
+
 std::optional<QRect> parseFrameText(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(

@@ -35,6 +35,10 @@ bool framesNearlyEqual(const QRect &a, const QRect &b);
 // Where a double click that fills or unfills takes the window.
 QRect fillToggleTarget(const QRect &frame, const QRect &visible, const std::optional<QRect> &beforeFill,
                        const std::optional<QSize> &savedFloating);
+// The double click's rule on a usable area: a window snapped to the left half looks tiled and
+// fills, and goes back to exactly that half; a filling window with nothing remembered goes to
+// its own size, centred; a floating window does not look tiled.
+bool snappedWindowExamplesHold();
 
 // "{{212, 131}, {1100, 700}}" and "{1100, 700}"; anything else, or a side under 1, is none.
 std::optional<QRect> parseFrameText(const QString &text);

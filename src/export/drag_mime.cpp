@@ -102,4 +102,10 @@ QString dragGuardUnavailable()
     return QStringLiteral("not available here: a drag hands over finished files and the receiving app picks the folder");
 }
 
+QString plainFileReceiverUnavailable()
+{
+    return QStringLiteral("not available here: every receiver of a drag is offered the same finished files, and the "
+                          "app is never told which app is under the pointer");
+}
+
 } // namespace vellory

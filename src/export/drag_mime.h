@@ -53,5 +53,8 @@ QStringList readMemoRefs(const QMimeData *data);
 
 // Why the read-folder check cannot guard drags here, for the self-checks' skip lines.
 QString dragGuardUnavailable();
+// Why no receiver is ever kept from a plain file here, for the self-checks' skip lines: every
+// receiver is offered the same finished files, and the source is never told which app it is.
+QString plainFileReceiverUnavailable();
 
 } // namespace vellory

@@ -77,6 +77,8 @@ bool OwnedListener::quickFinished() const { return m_listener->quickFinished(); 
 
 ListenerSeam::Wall OwnedListener::wall() const
 {
+    if (const std::optional<Listener::ShownWall> &shown = m_listener->shownWall())
+        return {shown->hearing, shown->heard};
     Wall wall;
     const QList<QString> inHand = m_listener->inHand();
     wall.hearing = QSet<QString>(inHand.cbegin(), inHand.cend());

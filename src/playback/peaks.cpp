@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -80,6 +81,23 @@ Peaks makePeakLevels(const std::vector<float> &level0, double duration)
         peaks.levels.push_back(std::move(bytes));
     }
     return peaks;
+}
+
+bool waveformPeaksExamplesHold()
+{
+    // 5.12 s: a loud first half and a silent second one, at 200 values a second.
+    std::vector<float> level0(1024, 0.0f);
+    std::fill(level0.begin(), level0.begin() + 512, 0.5f);
+    const Peaks halves = makePeakLevels(level0, 5.12);
+    if (halves.levels.size() != 3 || halves.levels[1].size() != 256 || halves.levels[2].size() != 64)
+        return false;
+    if (halves.columns(2, 0, 5.12) != std::vector<float>{1.0f, 0.0f})
+        return false;
+    // A quarter of the loudest is half its byte (127.5 rounds up).
+    if (makePeakLevels({1.0f, 0.25f}, 0.01).levels.front() != QByteArray("\xff\x80", 2))
+        return false;
+    const QByteArray file = encodePeaks(halves);
+    return decodePeaks(file) == halves && !decodePeaks(file.left(file.size() - 1));
 }
 
 std::vector<float> Peaks::columns(int count, double start, double span) const

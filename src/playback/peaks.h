@@ -28,6 +28,11 @@ struct Peaks
 // values or fewer (at most 8 levels), then every value becomes a byte.
 Peaks makePeakLevels(const std::vector<float> &level0, double duration);
 
+// The peaks' rules on made-up levels: a level of 4 in 1 until one holds 64, bytes on a square
+// root scale against the loudest, columns that show a loud half and a quiet half, and a file
+// that reads back the same and not at all when cut short.
+bool waveformPeaksExamplesHold();
+
 QByteArray encodePeaks(const Peaks &peaks);
 // Nothing unless the bytes are exactly a version 1 file of 1 to 16 levels.
 std::optional<Peaks> decodePeaks(const QByteArray &bytes);

@@ -65,6 +65,7 @@ TEST(PartNames, TypedNamesAreTidied)
     };
     for (const Case &c : cases)
         EXPECT_EQ(cleanPartName(c.typed), c.expected) << c.typed.toStdString();
+    EXPECT_TRUE(sectionsFromLabelsExamplesHold());
 }
 
 } // namespace

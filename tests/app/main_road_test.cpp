@@ -139,6 +139,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1719,6 +1720,40 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_FALSE(app->songs().removedIDs().contains(first));
     EXPECT_FALSE(app->songs().removedIDs().contains(second));
+}
+
+// Scrolled down by the wheel, the All page's list fades its top into the paper; scrolled back
+// to the top, nothing fades.
+TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
+{
+    // More short ideas than the window holds rows.
+    ASSERT_TRUE(writeFixtureWav(memos.source("short.wav"), std::vector<float>(kMusicRate, 0.0f)));
+    for (int i = 1; i <= 14; ++i)
+        memos.add(QStringLiteral("Idea %1").arg(i), QStringLiteral("short.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page && page->isVisible());
+    MemoList *list = page->list();
+    ASSERT_TRUE(test::eventually([&] { return list->verticalScrollBar()->maximum() > 0; }))
+        << "the list must run past the window";
+    EXPECT_EQ(list->topFadeHeight(), 0) << "at the top nothing fades";
+    const auto wheel = [&](int angle) {
+        QWheelEvent turn(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, angle),
+                         Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &turn);
+    };
+    const double full = 22 * InterfaceScale::shared().value();
+    wheel(-240);
+    ASSERT_TRUE(test::eventually([&] { return list->scrolledDown() && list->topFadeHeight() == full; }));
+    ASSERT_TRUE(test::eventually([&] {
+        wheel(240);
+        return !list->scrolledDown() && list->topFadeHeight() == 0;
+    }));
 }
 
 // ---- heard words ------------------------------------------------------------------------------

@@ -99,6 +99,11 @@ TEST(WindowFrame, DoubleClickFillsAndReturns)
     EXPECT_EQ(fillToggleTarget(visible, visible, std::nullopt, std::nullopt), QRect(116, 99, 1280, 820));
 }
 
+TEST(WindowFrame, TheSnappedWindowExamplesHold)
+{
+    EXPECT_TRUE(snappedWindowExamplesHold());
+}
+
 TEST(WindowFrame, StoredTextsParseOnlyWhenSound)
 {
     EXPECT_EQ(parseFrameText(QStringLiteral("{{212, 131}, {1100, 700}}")), QRect(212, 131, 1100, 700));

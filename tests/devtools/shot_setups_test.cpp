@@ -5,6 +5,7 @@
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "devtools/devmode/session_shots.h"
+#include "model/owned_listener.h"
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/install_dev_tools.h"
 #include "analysis/listening/listen_progress.h"
@@ -12,6 +13,7 @@
 #include "analysis/listening/lyrics_file.h"
 #include "export/exporter.h"
 #include "model/finish/finish_model.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/windows/windows_model.h"
 #include "model/model_fixture.h"
 #include "analysis/connections/connection.h"
@@ -243,6 +245,43 @@ TEST_F(ShotSetUps, TheLaterShotsStageTheirScreensAndPutThemBack)
             s.tearDown(m);
         EXPECT_TRUE(c.putBack());
     }
+}
+
+// The made-up build shows on the wall what the ring says: d of n heard, up to four after them
+// being heard, the first not heard named in the activity line; its tear-down clears it all.
+TEST_F(ShotSetUps, TheBuildingShotsStageTheWallAsTheRingTellsIt)
+{
+    nextListener = OwnedListener::forApp(Clock::shared());
+    QList<Memo> memos;
+    for (int i = 0; i < 10; ++i)
+        memos << memo(QStringLiteral("m%1").arg(i), QStringLiteral("Take %1").arg(i), i);
+    AppModel &m = make(memos);
+    const QList<Memo> wall = m.firstRun().wallMemos();
+    ASSERT_EQ(wall.size(), 10);
+    const struct
+    {
+        double fraction;
+        int heard;
+        int hearing;
+    } cases[] = {{0.56, 5, 4}, {0.58, 5, 4}, {0.8, 8, 2}, {1.0, 10, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fraction);
+        showBuildingAt(m, c.fraction);
+        clock.advance(2000); // the activity line shows at most so often
+        const ListenerSeam::Wall shown = m.listener().wall();
+        QSet<QString> heard, hearing;
+        for (int i = 0; i < c.heard; ++i)
+            heard.insert(wall[i].id);
+        for (int i = c.heard; i < c.heard + c.hearing; ++i)
+            hearing.insert(wall[i].id);
+        EXPECT_EQ(shown.heard, heard);
+        EXPECT_EQ(shown.hearing, hearing);
+        EXPECT_EQ(m.listener().raw().heavyDone, c.heard);
+        EXPECT_EQ(m.listener().activity().text,
+                  c.heard < 10 ? wall[c.heard].title : QStringLiteral("car park melody"));
+    }
+    stageShownListening(m, std::nullopt);
+    EXPECT_EQ(m.listener().wall(), ListenerSeam::Wall{}) << "the tear-down leaves the wall to the work";
 }
 
 // Made-up connections for the Connections cards: six between four or more songs, none with

@@ -71,6 +71,11 @@ TEST(Peaks, HalfHourMemoBuildsEightLevelsScaledAgainstItsReferenceLevel)
     EXPECT_TRUE(peaks.columns(10, 0, 0).empty());
 }
 
+TEST(Peaks, TheExamplesListHolds)
+{
+    EXPECT_TRUE(waveformPeaksExamplesHold());
+}
+
 TEST(Peaks, LevelCountFollowsLevelZeroLength)
 {
     EXPECT_EQ(makePeakLevels(std::vector<float>(64, 0.1f), 0.32).levels.size(), 1u);

@@ -116,6 +116,16 @@ TEST(KitThreadCensus, TheBusiestThreadsAreThoseOverTwoPercent)
     EXPECT_DOUBLE_EQ(top.last().share, 0.07) << "the two smallest are left out";
 }
 
+TEST(KitThreadCensus, RowsAreSortedLargestShareFirstKeepingTiesInOrder)
+{
+    QList<ThreadCensus::Busy> rows{{"x", 1, 1.0, 1}, {"y", 2, 3.0, 2}, {"z", 3, 2.0, 3}, {"w", 4, 2.0, 4}};
+    sortCensusRows(rows);
+    QStringList names;
+    for (const ThreadCensus::Busy &row : rows)
+        names << row.name;
+    EXPECT_EQ(names, (QStringList{"y", "z", "w", "x"}));
+}
+
 TEST(KitThreadCensus, PrioritiesAreWordedByTheirClass)
 {
     struct Case

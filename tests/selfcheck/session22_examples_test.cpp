@@ -10,7 +10,7 @@
 namespace vellory {
 namespace {
 
-TEST(Session22Examples, TheSevenListsHoldAndAreWrittenInOrder)
+TEST(Session22Examples, TheSixCheckedListsHoldAndAllSevenAreWrittenInOrder)
 {
     const QStringList names = {
         "the Remove row is red examples",
@@ -21,11 +21,14 @@ TEST(Session22Examples, TheSevenListsHoldAndAreWrittenInOrder)
         "not the same stays not the same examples",
         "window opening place examples",
     };
-    const QList<Session22Tests::ExamplesList> lists = Session22Tests::examplesLists();
+    const QList<ExampleEntry> lists = Session22Tests::examplesLists();
     ASSERT_EQ(lists.size(), names.size());
     for (qsizetype i = 0; i < lists.size(); ++i) {
         EXPECT_EQ(lists[i].name, names[i]);
-        EXPECT_TRUE(lists[i].holds()) << lists[i].name.toStdString();
+        if (i == 1)
+            EXPECT_FALSE(lists[i].holds) << "the question sheet's words have nothing to check";
+        else
+            EXPECT_TRUE(lists[i].holds && lists[i].holds()) << lists[i].name.toStdString();
     }
 
     LogCapture log;
@@ -34,11 +37,11 @@ TEST(Session22Examples, TheSevenListsHoldAndAreWrittenInOrder)
     QStringList written;
     for (const QString &line : log.lines())
         for (const QString &name : names)
-            if (line.endsWith(selfTestLine(name, true)))
+            if (line.endsWith(selfTestLine(name, true)) || line.endsWith(skippedLine(name, "nothing is measured for it")))
                 written << name;
     EXPECT_EQ(written.join(" | ").toStdString(), names.join(" | ").toStdString());
-    // The question sheet words line is written straight, not counted as a verdict.
     EXPECT_EQ(verdictTally().passed - before.passed, names.size() - 1);
+    EXPECT_EQ(verdictTally().skipped - before.skipped, 1) << "the question sheet's words: a skip, never a pass";
 }
 
 TEST(Session22Examples, CentringRoundsTheOriginHalfAwayFromZero)

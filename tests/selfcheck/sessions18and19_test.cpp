@@ -27,6 +27,8 @@
 #include "selfcheck/sessions18and19/style_search_check.h"
 #include "selfcheck/sessions18and19/wrapped_check.h"
 #include "model/memolist/memo_list_model.h"
+#include "ui/connections/connection_card.h"
+#include "ui/design/controls/brand_button.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QWidget>
+#include <QImage>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -797,6 +801,41 @@ TEST_F(Sessions18And19, ThePiecesFallBackToTheFullestSongAndSkipWhatIsMissing)
     EXPECT_FALSE(one.memoB) << "one memo: no second for the add-to card";
 }
 
+// The "Add to" piece is the connection card's own parts: its two memo rows joined by the
+// curve drawn whole, the reason line and the answers, drawn on its card and not blank.
+TEST_F(Sessions18And19, TheAddToPieceIsDrawnFromTheConnectionCardsParts)
+{
+    make({memo("l0", "car park melody", 1), memo("p0", "Porch Light outro", 2)});
+    const QList<Memo> memos = app->songs().allMemos();
+    ASSERT_EQ(memos.size(), 2);
+    QWidget *card = Session19Tests::addToCard(*app, memos[0], memos[1], QStringLiteral("Porch Light"));
+    QStringList answers;
+    for (const BrandButton *button : card->findChildren<BrandButton *>())
+        answers << button->text();
+    EXPECT_EQ(answers, (QStringList{"Add to Porch Light", "Not the same"}));
+    const QList<JoinCurve *> curves = card->findChildren<JoinCurve *>();
+    ASSERT_EQ(curves.size(), 1);
+    EXPECT_EQ(curves.first()->drawn(), 1.0);
+    QStringList texts;
+    for (const QLabel *label : card->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains("Same line, 7 months apart.")) << texts.join(" | ").toStdString();
+
+    QTemporaryDir dir;
+    const QString line =
+        Session19Tests::renderPiece(Session19Tests::pieceCard(card, QColor(251, 247, 236), 16), "float_add_to", dir.path());
+    ASSERT_TRUE(line.startsWith("float_add_to ")) << line.toStdString();
+    const QImage picture(dir.path() + "/float_add_to.png");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 2 * (440 + 32));
+    EXPECT_GT(picture.height(), 2 * (100 + 32)) << "the rows, the reason and the answers";
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3)
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 20) << "drawn, not blank";
+}
+
 TEST(Sessions18And19Pieces, APieceIsDrawnAtTwiceItsSizeIntoItsFolder)
 {
     QTemporaryDir dir;
@@ -812,14 +851,14 @@ TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHo
 {
     session18Examples(*app);
     session19Examples();
-    const QString notBuilt = QStringLiteral(": not built in this build");
     EXPECT_EQ(log.lines(), (QStringList{
-                               "Self test skipped. top bar examples" + notBuilt,
+                               "Self test skipped. top bar examples: the pointing hand is each control's own pointer "
+                               "on this computer, with no shared registry to push and pop",
                                "Self test. connections in one song examples hold: true",
                                "Self test. new recording examples hold: true",
                                "Self test. wrapped years examples hold: true",
                                "Self test. search by style examples hold: true",
-                               "Self test skipped. help menu examples" + notBuilt,
+                               "Self test. help menu examples hold: true",
                                "Self test. breathing dots examples hold: true",
                                "Self test. building screen only way in examples hold: true",
                                "Self test. shelf examples hold: true",

@@ -284,6 +284,7 @@ PlanInputs Listener::planInputs(const QList<Memo> &memos) const
 void Listener::start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount)
 {
     assertMainThread();
+    m_shownWall.reset();
     if (m_running) {
         if (!m_pending) {
             m_pending = Pending{memos, folder, newCount};
@@ -987,8 +988,9 @@ void Listener::publishProgressSoon()
     }, this);
 }
 
-void Listener::setProgressForChecks(const ListenProgress &progress)
+void Listener::setProgressForChecks(const ListenProgress &progress, std::optional<ShownWall> wall)
 {
+    m_shownWall = std::move(wall);
     m_raw = progress;
     publishProgressNow();
 }

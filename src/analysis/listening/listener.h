@@ -187,9 +187,17 @@ public:
     // The working progress, and the one last published (at most twice a second).
     const ListenProgress &progress() const { return m_raw; }
     const ListenProgress &shownProgress() const { return m_progress; }
+    // The memos a made-up pass shows on the building wall: being heard, and heard.
+    struct ShownWall
+    {
+        QSet<QString> hearing;
+        QSet<QString> heard;
+    };
     // The self-checks' made-up pass: the working and the published progress both take it;
-    // observers hear of it only when it differs from what was published.
-    void setProgressForChecks(const ListenProgress &progress);
+    // observers hear of it only when it differs from what was published. A wall given with it
+    // is shown until the next made-up pass or the next run; none leaves the wall to the work.
+    void setProgressForChecks(const ListenProgress &progress, std::optional<ShownWall> wall = std::nullopt);
+    const std::optional<ShownWall> &shownWall() const { return m_shownWall; }
     // The clock's milliseconds at the last 200 publishes of the progress, oldest first.
     const QList<qint64> &publishTimes() const { return m_publishTimes; }
     const ListenerActivity &activity() const { return m_activity; }
@@ -344,6 +352,7 @@ private:
     std::optional<bool> m_foundHeavyWork;
     int m_analysisRevision = 0;
     ListenProgress m_raw;
+    std::optional<ShownWall> m_shownWall;
     std::optional<Pending> m_pending;
     ListenerPlan m_plan;
     QSet<QString> m_skippedNow;

@@ -140,4 +140,18 @@ QString cleanPartName(const QString &typed)
     return text;
 }
 
+bool sectionsFromLabelsExamplesHold()
+{
+    const std::pair<const char *, const char *> examples[] = {
+        {"chorus", "Chorus"},
+        {"  PRE   chorus ", "Pre chorus"},
+        {"Middle  eight", "Middle eight"},
+        {"other TAKES", "Other takes"},
+        {"A section name that runs on far too long", "A section name that runs"},
+    };
+    return std::all_of(std::begin(examples), std::end(examples), [](const auto &example) {
+        return cleanPartName(QString::fromUtf8(example.first)) == QString::fromUtf8(example.second);
+    });
+}
+
 } // namespace vellory

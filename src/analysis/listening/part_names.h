@@ -22,4 +22,9 @@ QStringList findPartNamesCached(const QString &name);
 // like a built-in name (or "Other takes") when it is one ignoring case.
 QString cleanPartName(const QString &typed);
 
+// A label made into a section's name: any capitals and blanks give the built-in spelling
+// ("Pre chorus"), a name of the user's own keeps its letters ("Middle eight"), and one far
+// too long is cut to 24 characters.
+bool sectionsFromLabelsExamplesHold();
+
 } // namespace vellory

@@ -4,6 +4,7 @@
 #include "analysis/listening/listen_progress.h"
 #include "app/window_registry.h"
 #include "devtools/devmode/shot_connections.h"
+#include "devtools/diagnostics/response_test.h"
 #include "devtools/devmode/shot_setups.h"
 #include "devtools/devmode/shot_staging.h"
 #include "model/app_model.h"
@@ -24,15 +25,12 @@
 #include "songs/songs_model.h"
 #include "ui/building/what_happened_sheet.h"
 #include "ui/menus/brand_menu_controller.h"
-#include "ui/memos/memo_card.h"
 #include "ui/settings/settings_pages.h"
 #include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_cards.h"
 #include "ui/wrapped/wrapped_page.h"
 
 #include <QCursor>
-#include <QCoreApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -93,28 +91,6 @@ Shot flagShot(const QString &name, double settle, AppSheet sheet)
             [sheet](AppModel &app) { app.windows().setSheetShowing(sheet, false); }};
 }
 
-// The memo rows wholly inside their list's view, top to bottom.
-QList<MemoCard *> memoRowsInView(QWidget *window)
-{
-    QList<MemoCard *> rows;
-    for (MemoCard *card : window->findChildren<MemoCard *>()) {
-        if (!card->isVisible())
-            continue;
-        const QScrollArea *area = nullptr;
-        for (QWidget *w = card->parentWidget(); w && !area; w = w->parentWidget())
-            area = qobject_cast<QScrollArea *>(w);
-        const QRect inWindow(card->mapTo(window, QPoint(0, 0)), card->size());
-        const QRect view = area ? QRect(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size())
-                                : window->rect();
-        if (view.contains(inWindow))
-            rows.append(card);
-    }
-    std::stable_sort(rows.begin(), rows.end(), [window](MemoCard *a, MemoCard *b) {
-        return a->mapTo(window, QPoint(0, 0)).y() < b->mapTo(window, QPoint(0, 0)).y();
-    });
-    return rows;
-}
-
 // The app menu of the second memo row in view, with its "Move to" row lit and a row of the
 // side menu under the pointer. A step that finds nothing ends quietly.
 QCoro::Task<void> hoverMoveToForShot(AppModel &app)
@@ -124,15 +100,8 @@ QCoro::Task<void> hoverMoveToForShot(AppModel &app)
     QWidget *window = mainWindowForTests();
     if (!alive || !window)
         co_return;
-    const QList<MemoCard *> rows = memoRowsInView(window);
-    if (rows.isEmpty())
-        co_return;
-    MemoCard *row = rows.at(1 % rows.size());
-    const QPoint at = row->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, row->mapToGlobal(at), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(row, &press);
-    BrandMenuController *menu = BrandMenuController::current();
-    if (!menu)
+    BrandMenuController *menu = co_await openMemoRowMenu(1, window);
+    if (!alive || !menu)
         co_return;
     menu->setSimulatedPointer(true);
     const std::optional<int> moveTo = menu->indexOfTitle(QStringLiteral("Move to"), false);
@@ -261,8 +230,12 @@ void showBuildingAt(AppModel &app, double fraction)
     progress.heavyTotal = n;
     progress.library = n;
     progress.update();
+    // The wall as the ring tells it: the first d heard, up to four after them being heard.
+    Listener::ShownWall shown;
+    for (int i = 0; i < n && i < d + 4; ++i)
+        (i < d ? shown.heard : shown.hearing).insert(wall[i].id);
     if (auto *owned = dynamic_cast<OwnedListener *>(&listener))
-        owned->real().setProgressForChecks(progress);
+        owned->real().setProgressForChecks(progress, shown);
     listener.setActivity(ListenerActivity::splitting(d < n ? wall[d].title : QStringLiteral("car park melody")));
     emit app.changed();
 }

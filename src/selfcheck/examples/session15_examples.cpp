@@ -15,6 +15,7 @@
 #include "platform/temp_folder.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "songs/songs_model.h"
+#include "songs/tidy_pass.h"
 #include "store/json_codec.h"
 #include "ui/feedback/feedback.h"
 #include "ui/memos/listening_pill.h"
@@ -154,15 +155,14 @@ bool keyTempoSettleExamplesHold()
 
 bool doneMomentLineExamplesHold()
 {
-    return QStringLiteral("All ") + QString::number(245) + QStringLiteral(" memos are in.")
-           == QStringLiteral("All 245 memos are in.");
+    return allInLine(245) == QStringLiteral("All 245 memos are in.");
 }
 
 bool namesNeverChangeExamplesHold(const Defaults &defaults)
 {
     if (QStringLiteral("New Recording 12") == QStringLiteral("VelvetSky_Chorus_Fmin_92"))
         return false;
-    if (QString::number(221) + QStringLiteral(" memos renamed.") != QStringLiteral("221 memos renamed."))
+    if (renamedCountText(221) != QStringLiteral("221 memos renamed."))
         return false;
     const bool first = defaults.boolValue(QStringLiteral("keepNewMemosTidy"));
     return first == defaults.boolValue(QStringLiteral("keepNewMemosTidy"));

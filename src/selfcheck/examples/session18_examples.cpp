@@ -7,9 +7,11 @@
 #include "model/connections/connections_model.h"
 #include "model/takes/style_search_examples.h"
 #include "model/arrivals/arrival_tracker.h"
+#include "model/firstrun/first_run.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "ui/design/motion/breathing_dots.h"
+#include "ui/building/what_happened_sheet.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/wrapped/wrapped_page.h"
 
@@ -40,11 +42,17 @@ bool newRecordingExamplesHold()
     return settleAgeExamplesHold() && arrivalTrackerExamplesHold() && newRecordingTextExamplesHold();
 }
 
+bool helpMenuExamplesHold()
+{
+    return recentFirstListenExamplesHold() &&
+           WhatHappenedSheet::barTitles(true, 0, false) == QStringList{QStringLiteral("Done")};
+}
+
 QList<ExampleEntry> session18ExampleEntries(AppModel &app)
 {
     AppModel *model = &app;
     return {
-        {QStringLiteral("top bar examples"), {}},
+        {QStringLiteral("top bar examples"), {}, true, QString::fromLatin1(kNoSharedPointerRegistry)},
         {QStringLiteral("connections in one song examples"),
          [] { return connectionsInOneSongExamplesHold(InterfaceScale::shared().value()); }},
         {QStringLiteral("new recording examples"), [] { return newRecordingExamplesHold(); }},
@@ -53,7 +61,7 @@ QList<ExampleEntry> session18ExampleEntries(AppModel &app)
          [] {
              return StyleQuery::examplesHold() && styleMatchExamplesHold() && styleSearchExamplesHold();
          }},
-        {QStringLiteral("help menu examples"), {}},
+        {QStringLiteral("help menu examples"), [] { return helpMenuExamplesHold(); }},
         {QStringLiteral("breathing dots examples"), [] { return BreathingDotsView::breathingThirdHolds(); }},
     };
 }
@@ -64,7 +72,7 @@ void session18Examples(AppModel &app)
         if (entry.holds)
             reportSelfTest(entry.name, entry.holds());
         else
-            reportSkipped(entry.name, QString::fromLatin1(kNotBuiltHere));
+            reportSkipped(entry.name, skipReason(entry));
     }
 }
 

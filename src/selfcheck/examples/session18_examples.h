@@ -17,6 +17,15 @@ bool connectionsInOneSongExamplesHold(double interfaceScale);
 // The arrival's settle ages, the tracker's examples and the new-recording texts.
 bool newRecordingExamplesHold();
 
+// The help menu's first-days window (72 hours after the first listen) and the recap it
+// opens, whose bar then holds only "Done".
+bool helpMenuExamplesHold();
+
+// The top bar's examples push and pop a process-wide pointing-hand registry; here every
+// control sets its own pointer, so there is none to check.
+inline constexpr const char kNoSharedPointerRegistry[] =
+    "the pointing hand is each control's own pointer on this computer, with no shared registry to push and pop";
+
 // The seven groups in report order; a group whose checks this build lacks has none.
 QList<ExampleEntry> session18ExampleEntries(AppModel &app);
 

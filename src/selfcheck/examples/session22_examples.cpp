@@ -5,7 +5,6 @@
 #include "analysis/listening/sound_label_rules.h"
 #include "analysis/takes/section_match.h"
 #include "app/window_frame.h"
-#include "platform/harness_note.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "store/json_codec.h"
 #include "ui/menus/brand_menu_panel.h"
@@ -97,12 +96,12 @@ bool windowOpeningPlaceExamplesHold()
     return centredFrame(QRect(0, 70, 1512, 855), QSize(1000, 700)) == QRect(256, 148, 1000, 700);
 }
 
-QList<ExamplesList> examplesLists()
+QList<ExampleEntry> examplesLists()
 {
     return {
         {QStringLiteral("the Remove row is red examples"),
          [] { return destructiveRed.light() == QColor::fromRgbF(229 / 255.f, 72 / 255.f, 77 / 255.f, 1.f); }},
-        {QStringLiteral("question sheet words examples"), [] { return true; }, true},
+        {QStringLiteral("question sheet words examples"), {}, false},
         {QStringLiteral("words in the same order examples"), [] { return sectionMatchSelfCheck(); }},
         {QStringLiteral("forgiving lyric search examples"), [] { return LyricSearch::selfCheck(); }},
         {QStringLiteral("a piano isn't a guitar examples"), [] { return soundLabelRulesSelfCheck(); }},
@@ -113,11 +112,11 @@ QList<ExamplesList> examplesLists()
 
 void runExamples()
 {
-    for (const ExamplesList &list : examplesLists()) {
-        if (list.writtenAsHolding)
-            harnessNote(selfTestLine(list.name, true));
-        else
+    for (const ExampleEntry &list : examplesLists()) {
+        if (list.holds)
             reportSelfTest(list.name, list.holds());
+        else
+            reportSkipped(list.name, skipReason(list));
     }
 }
 

@@ -1,24 +1,17 @@
 #pragma once
 // Session 22's examples lists: fixed inputs with known results, run without a window in
 // every build when exportSelfTest is set.
+#include "selfcheck/examples/session_examples.h"
+
 #include <QList>
 #include <QString>
-#include <functional>
 
 namespace vellory::Session22Tests {
 
-struct ExamplesList
-{
-    QString name;
-    std::function<bool()> holds;
-    // Written as holding with nothing checked, straight to the notes, not counted as a verdict.
-    bool writtenAsHolding = false;
-};
+// The seven lists in the order they are reported; the question sheet's words have no check.
+QList<ExampleEntry> examplesLists();
 
-// The seven lists in the order they are reported.
-QList<ExamplesList> examplesLists();
-
-// Reports each list, "Self test. <name> hold: true|false". Main thread.
+// Reports each list, "Self test. <name> hold: true|false", or its skip. Main thread.
 void runExamples();
 
 // A loose memo that sings a song's memo's line is connected to that song, and is not once

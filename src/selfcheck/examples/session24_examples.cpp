@@ -6,15 +6,18 @@
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/junk_profile.h"
 #include "analysis/listening/listener_activity.h"
+#include "analysis/listening/part_names.h"
 #include "analysis/listening/style_sound.h"
 #include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_file.h"
+#include "app/window_frame.h"
 #include "export/write_guard.h"
 #include "model/import/import_drop_state.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
 #include "model/song_of_the_week.h"
 #include "platform/harness_note.h"
+#include "playback/peaks.h"
 #include "selfcheck/examples/machine_text.h"
 #include "selfcheck/examples/verdict_lines.h"
 #include "songs/naming_examples.h"
@@ -39,8 +42,6 @@ Session24Example built(const char *name, std::function<bool()> holds, std::funct
 {
     return {{QString::fromUtf8(name), std::move(holds)}, std::move(lineWhenFailing)};
 }
-// A list whose rule this build does not hold.
-Session24Example notBuilt(const char *name) { return {{QString::fromUtf8(name), {}}, {}}; }
 // A list that would be written true with nothing worked out: a skip line.
 Session24Example nothingMeasured(const char *name) { return {{QString::fromUtf8(name), {}, false}, {}}; }
 
@@ -172,9 +173,9 @@ bool quietChapterExamplesHold()
 QList<Session24Example> session24Examples()
 {
     return {
-        notBuilt("snapped window examples"),
+        built("snapped window examples", [] { return snappedWindowExamplesHold(); }),
         built("drag in from outside examples", [] { return dropEffectExamplesHold(); }),
-        notBuilt("sections from labels examples"),
+        built("sections from labels examples", [] { return sectionsFromLabelsExamplesHold(); }),
         built("the Part menu is never searched examples", [] { return partMenuExamplesHold(); }),
         built("import picker place examples", [] { return pickerPlaceExamplesHold(); }),
         nothingMeasured("session 24 wording examples"),
@@ -182,7 +183,7 @@ QList<Session24Example> session24Examples()
               [] { return Chapters::chapterQuietRulesSelfCheck() && styleLabelSelfCheck() && quietChapterExamplesHold(); }),
         built("memo screen layout examples", [] { return memoScreenLayoutExamplesHold(1.0); }),
         built("memo screen zoom examples", [] { return memoScreenZoomExamples(); }),
-        notBuilt("waveform peaks examples"),
+        built("waveform peaks examples", [] { return waveformPeaksExamplesHold(); }),
         built("memo marks examples", [] { return memoMarksExamples(); }),
         built("write guard examples", [] { return writeGuardExamplesHold(); }),
         built("temporary folder clean up examples", [] { return tempLeftoverExamplesHold(); }),
@@ -223,7 +224,7 @@ void runSession24Examples(const QList<Session24Example> &examples)
     for (const Session24Example &example : examples) {
         const ExampleEntry &entry = example.entry;
         if (!entry.holds) {
-            reportSkipped(entry.name, QString::fromLatin1(entry.measured ? kNotBuiltHere : kNothingMeasured));
+            reportSkipped(entry.name, skipReason(entry));
             continue;
         }
         const bool holds = entry.holds();

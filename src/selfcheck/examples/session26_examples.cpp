@@ -1,5 +1,7 @@
 #include "selfcheck/examples/session26_examples.h"
 
+#include "export/drag_mime.h"
+
 #include "analysis/takes/moment_finder.h"
 #include "app/main_window.h"
 #include "devtools/diagnostics/click_finder.h"
@@ -59,7 +61,8 @@ QList<ExampleEntry> session26Examples()
         {QStringLiteral("a memo's moments: the voice coming in, the notes changing, the biggest moment; one for every 45 "
                         "seconds of music, none closer than 8 seconds, none in talk (examples)"),
          [] { return momentExamplesHold(); }},
-        {QStringLiteral("a plain file from a drag is never handed to Files or Voice Memos (examples)"), {}},
+        {QStringLiteral("a plain file from a drag is never handed to Files or Voice Memos (examples)"), {}, true,
+         plainFileReceiverUnavailable()},
         {QStringLiteral("the update check: a skipped version stays quiet on the daily check and shows when asked for "
                         "(examples)"),
          [] { return updateCheckExamplesHold(); }},

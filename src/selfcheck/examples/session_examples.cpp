@@ -21,6 +21,13 @@
 
 namespace vellory {
 
+QString skipReason(const ExampleEntry &entry)
+{
+    if (!entry.reason.isEmpty())
+        return entry.reason;
+    return QString::fromLatin1(entry.measured ? kNotBuiltHere : kNothingMeasured);
+}
+
 void runExampleEntries(const QString &heading, const QList<ExampleEntry> &examples)
 {
     harnessNote(heading);
@@ -28,7 +35,7 @@ void runExampleEntries(const QString &heading, const QList<ExampleEntry> &exampl
         if (example.holds)
             reportSelfTest(example.name, example.holds());
         else
-            reportSkipped(example.name, QString::fromLatin1(example.measured ? kNotBuiltHere : kNothingMeasured));
+            reportSkipped(example.name, skipReason(example));
     }
 }
 

@@ -16,7 +16,12 @@ struct ExampleEntry
     // None: the check is not in this build, or (measured false) there is nothing to check.
     std::function<bool()> holds;
     bool measured = true;
+    // With no check: why it cannot be judged here, when neither of the above says it.
+    QString reason;
 };
+
+// The skip line's reason of an entry with no check.
+QString skipReason(const ExampleEntry &entry);
 
 // Writes the heading, then one verdict line for each entry: its check's result, or a skip
 // line saying whether the check is not built or there is nothing to measure.

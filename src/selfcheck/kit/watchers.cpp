@@ -117,13 +117,19 @@ QList<Busy> busiest(const Snapshot &before, const Snapshot &after, int top, doub
         if (busy > threshold && seconds > 0)
             out.append({it->name.isEmpty() ? QStringLiteral("unnamed") : it->name, it->priority, busy / seconds, it.key()});
     }
-    std::stable_sort(out.begin(), out.end(), [](const Busy &a, const Busy &b) { return a.share > b.share; });
+    sortCensusRows(out);
     if (top >= 0 && out.size() > top)
         out.resize(top);
     return out;
 }
 
 } // namespace ThreadCensus
+
+void sortCensusRows(QList<ThreadCensus::Busy> &rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ThreadCensus::Busy &a, const ThreadCensus::Busy &b) { return a.share > b.share; });
+}
 
 QString busyThreadLine(const ThreadCensus::Busy &busy)
 {

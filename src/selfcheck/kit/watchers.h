@@ -86,6 +86,9 @@ QList<Busy> busiest(const Snapshot &before, const Snapshot &after, int top, doub
 
 } // namespace ThreadCensus
 
+// The census's rows by their share, largest first; equal shares keep their order.
+void sortCensusRows(QList<ThreadCensus::Busy> &rows);
+
 // "name at 31 (default) 3%".
 QString busyThreadLine(const ThreadCensus::Busy &busy);
 

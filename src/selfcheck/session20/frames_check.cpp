@@ -12,6 +12,8 @@
 #include "selfcheck/kit/input.h"
 #include "selfcheck/kit/marks.h"
 #include "selfcheck/kit/windows.h"
+#include "selfcheck/examples/verdict_lines.h"
+#include "selfcheck/session20/session20.h"
 #include "selfcheck/session20/session20_rules.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -226,9 +228,12 @@ QCoro::Task<bool> session20FramesTest(AppModel &model)
 
 QCoro::Task<bool> session20DimTest(AppModel &model)
 {
+    const QString claim = QString::fromLatin1(kDimClaim);
     QPointer<QWidget> window = mainWindowForTests();
-    if (!window)
+    if (!window) {
+        reportSelfTest(claim, false);
         co_return false;
+    }
     resizeMainWindow(1280, 820);
     co_await floatToFront(window);
     hoverHolds().harnessHoverHold = true;
@@ -240,6 +245,7 @@ QCoro::Task<bool> session20DimTest(AppModel &model)
     postFramesSignal(QStringLiteral("quit"), 0);
     backToNormalLevel(window);
     hoverHolds().harnessHoverHold = false;
+    reportSkipped(claim, QString::fromLatin1(kDimNothingMeasured));
     co_return true;
 }
 

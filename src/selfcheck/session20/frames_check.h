@@ -25,7 +25,13 @@ QCoro::Task<> signalledMove(QString name, int ms, QWidget *window, int &count, s
 
 // Gives whether all 16 moves were driven.
 QCoro::Task<bool> session20FramesTest(AppModel &model);
-// False only without a main window.
+// The dim check's skip: the frames it signals are judged by the outside recorder, and here a
+// sheet is a window of its own with no dim drawn behind it.
+inline constexpr char kDimNothingMeasured[] =
+    "the recorder outside the app judges the frames, and a sheet here is its own window with no dim drawn behind "
+    "it: nothing is measured for it";
+// Drives both passes for the recorder, then writes its own line: false without a main
+// window, else the skip.
 QCoro::Task<bool> session20DimTest(AppModel &model);
 
 } // namespace vellory

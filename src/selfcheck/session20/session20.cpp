@@ -61,7 +61,9 @@ SessionTable session20FlowsTable()
     table.quit = QuitKind::afterASecond;
     table.rows = {
         {{QStringLiteral("devFrames20")}, session20Claim(kFrames20Claim), {}, [](AppModel &app) { return session20FramesTest(app); }},
-        {{QStringLiteral("devDimTest")}, session20Claim(kDimClaim), {}, [](AppModel &app) { return session20DimTest(app); }},
+        // Writes its own line: a skip, since nothing here can see the dims.
+        {{QStringLiteral("devDimTest")}, session20Claim(kDimClaim), {}, [](AppModel &app) { return session20DimTest(app); },
+         0, true},
         {{QStringLiteral("devDragTest")}, session20Claim(kDragClaim), {}, [](AppModel &app) { return windowDragTest(app); }},
         {{QStringLiteral("devListsTest")}, session20Claim(kListsClaim), {}, [](AppModel &app) { return session20ListsTest(app); }},
         // Writes its own verdict, or its skip where the app cannot place windows.

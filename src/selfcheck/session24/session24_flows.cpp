@@ -16,6 +16,7 @@
 #include "selfcheck/session24-memo/snippets/snippet_check.h"
 #include "selfcheck/session24-memo/timeline/timeline_check.h"
 #include "selfcheck/session24-memo/why/why_check.h"
+#include "selfcheck/session26/header_check.h"
 
 namespace vellory {
 namespace {
@@ -43,7 +44,8 @@ QList<SessionRow> session24FlowList()
                  [](AppModel &app) { return session24PickerProbe(app); }),
         // Session 26's header check, run here under this session's own switch.
         checkRow("devSnapTest",
-                 "a double click on the top bar takes a snapped or filling window back to its own size, centred"),
+                 "a double click on the top bar takes a snapped or filling window back to its own size, centred",
+                 [](AppModel &app) { return session26HeaderTest(app); }),
         checkRow("devDropHintTest", "a memo dragged in over a song goes into that song; elsewhere a small pill, and "
                                     "only the All tab dims",
                  [](AppModel &app) { return session24DropHintTest(app); }),

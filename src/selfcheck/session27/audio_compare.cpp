@@ -66,9 +66,4 @@ void sortMemosByID(QList<Memo> &memos)
     std::sort(memos.begin(), memos.end(), [](const Memo &x, const Memo &y) { return x.id < y.id; });
 }
 
-void sortCensusRows(QList<CensusRow> &rows)
-{
-    std::sort(rows.begin(), rows.end(), [](const CensusRow &x, const CensusRow &y) { return std::get<2>(x) > std::get<2>(y); });
-}
-
 } // namespace vellory

@@ -1,13 +1,12 @@
 #pragma once
-// The split checks' audio comparison and their orders: a whole file as mono samples at
+// The split checks' audio comparison and their memo order: a whole file as mono samples at
 // 44,100 Hz, the root mean square and peak of two files' sample-by-sample difference, memos
-// by id and thread census rows by their measure. The reading runs on a pool thread; the
-// callers await it on the main thread, one file after the other.
+// by id. The reading runs on a pool thread; the callers await it on the main thread, one file
+// after the other.
 #include <QList>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
-#include <tuple>
 #include <vector>
 
 namespace vellory {
@@ -29,8 +28,5 @@ std::optional<AudioDifference> sampleDifference(const std::vector<float> &a, con
 QCoro::Task<std::optional<AudioDifference>> compareAudio(QString a, QString b);
 
 void sortMemosByID(QList<Memo> &memos);
-using CensusRow = std::tuple<QString, qint64, double>;
-// Largest measure first.
-void sortCensusRows(QList<CensusRow> &rows);
 
 } // namespace vellory

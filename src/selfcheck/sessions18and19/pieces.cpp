@@ -1,5 +1,6 @@
 #include "selfcheck/sessions18and19/pieces.h"
 
+#include "app/connections_pages.h"
 #include "devtools/window_picture.h"
 #include "model/app_model.h"
 #include "model/app_model_wrapped.h"
@@ -10,6 +11,7 @@
 #include "selfcheck/core/waits.h"
 #include "songs/songs_model.h"
 #include "ui/building/building_parts.h"
+#include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/accent_choice.h"
@@ -300,14 +302,63 @@ QString wrappedCardPiece(const WrappedStats &stats, const QString &folder)
     return name + QLatin1Char(' ') + pieceSizeText(wrapped);
 }
 
+// The connection card's two answers for the song: "Add to " and its name, and "Not the same".
+QWidget *addToButtons(const QString &songName)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(new BrandButton(QStringLiteral("Add to ") + songName, BrandButton::Style::primary, true), 0,
+                      Qt::AlignVCenter);
+    layout->addWidget(new BrandButton(QStringLiteral("Not the same"), BrandButton::Style::secondary, true), 0,
+                      Qt::AlignVCenter);
+    layout->addStretch(1);
+    return row;
+}
+
+} // namespace
+
+QWidget *addToCard(AppModel &app, const Memo &a, const Memo &b, const QString &songName)
+{
+    auto *column = new QWidget;
+    column->setFixedWidth(440);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *joined = new QHBoxLayout;
+    joined->setSpacing(6);
+    auto *curve = new JoinCurve;
+    curve->setDrawn(1);
+    joined->addWidget(curve, 0, Qt::AlignTop);
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(8);
+    const MemoRowMaker makeRow = connectionsMemoRow(app);
+    for (const Memo *memo : {&a, &b}) {
+        QWidget *row = makeRow(memo->id, std::nullopt);
+        row->setFixedHeight(46);
+        rows->addWidget(row);
+    }
+    joined->addLayout(rows, 1);
+    layout->addLayout(joined);
+    layout->addWidget(pieceText(QStringLiteral("Same line, 7 months apart."), Face::instrumentSansSemiBold, 14,
+                                Tint::shared().accentColour().light()));
+    layout->addWidget(addToButtons(songName));
+    return column;
+}
+
+namespace {
+
 // The add-to card (when both memos are there), the same-song line and the year review's two.
-QStringList laterPieces(const PieceFixtures &f, const WrappedStats &stats, const QString &folder)
+QStringList laterPieces(AppModel &app, const PieceFixtures &f, const WrappedStats &stats, const QString &folder)
 {
     const QColor card(251, 247, 236);
     QStringList lines;
-    // The add-to card's joined rows have no view of their own in this build.
-    if (f.memoA && f.memoB)
-        lines << QStringLiteral("float_add_to: not drawn");
+    if (f.memoA && f.memoB) {
+        const QString songName = f.song ? app.songs().songName(*f.song) : QStringLiteral("Porch Light");
+        lines << renderPiece(pieceCard(addToCard(app, *f.memoA, *f.memoB, songName), card, 16),
+                             QStringLiteral("float_add_to"), folder);
+    }
     lines << renderPiece(pieceCard(pieceText(QStringLiteral("Porch Light and Petrol Money might be the same song"),
                                              Face::instrumentSansBold, 16, QColor(14, 20, 48)),
                                    card, 14),
@@ -343,7 +394,7 @@ QCoro::Task<bool> drawPieces(AppModel &model)
     }
     if (!app)
         co_return true;
-    lines << laterPieces(f, stats, folder);
+    lines << laterPieces(*app, f, stats, folder);
     harnessNote(piecesNote(lines, folder));
     co_return true;
 }

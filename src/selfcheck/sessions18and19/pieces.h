@@ -2,7 +2,8 @@
 // Session 19's pieces: single pieces of the interface drawn on their own, in the light
 // appearance without hard shadows, at twice their size, as "float_*.png" in the data folder's
 // "Pieces" folder: the sort ring and counters, a song card and a starred row (each in a
-// small window of its own), the same-song line and two year-in-review pieces. No verdict:
+// small window of its own), the "Add to" card, the same-song line and two year-in-review
+// pieces. No verdict:
 // one note lists what was drawn.
 #include "library/memo.h"
 
@@ -34,6 +35,11 @@ PieceFixtures pickPieceFixtures(AppModel &app, const std::function<bool(const QS
 
 // The content on a rounded card of that fill, padded on every side, outlined 2 points.
 QWidget *pieceCard(QWidget *content, const QColor &fill, double padding);
+
+// The "Add to" card: the two memos' rows as a connection card shows them, joined by its curve
+// drawn whole, the reason line "Same line, 7 months apart." and the answers ("Add to " and
+// the song's name, "Not the same"), in a column 440 points wide.
+QWidget *addToCard(AppModel &app, const Memo &a, const Memo &b, const QString &songName);
 
 // The content drawn off screen: "name WxH" in pixels, or "name: not drawn".
 QString renderPiece(QWidget *content, const QString &name, const QString &folder);

@@ -22,7 +22,10 @@
 #include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/environment/dev_switches.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/interaction/scrolled_down.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -40,6 +43,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -67,6 +71,7 @@ constexpr double kMemoListShelf = 160;
 constexpr qint64 kMemoListRevealMs = 150;
 constexpr qint64 kMemoListTicksQuietMs = 400;
 constexpr double kMemoListLyricRow = 30; // fixed: the hit row does not follow the scale
+constexpr double kMemoListTopFade = 22;
 
 double memoListScale() { return InterfaceScale::shared().value(); }
 
@@ -80,7 +85,8 @@ public:
     {
         if (kind == Kind::title) {
             setAcceptDrops(true);
-            setToolTip(QStringLiteral("Drop a memo here to make it ") + m_text);
+            // No help text in the developer pictures.
+            setToolTip(devShotsAreOn() ? QString() : QStringLiteral("Drop a memo here to make it ") + m_text);
         }
         setAccessibleName(kind == Kind::note ? m_text : QStringLiteral("%1, %2").arg(m_text).arg(count));
     }
@@ -142,6 +148,58 @@ private:
 };
 
 } // namespace
+
+// The top fade: while the list is scrolled down its first 22 points fade into the paper
+// under it; at the top of the list nothing fades. Takes no clicks.
+class MemoList::TopFade : public QWidget
+{
+public:
+    explicit TopFade(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("MemoListTopFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_grow.setDuration(150);
+        m_grow.setEasingCurve(easeOut());
+        connect(&m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_height = value.toDouble();
+            update();
+        });
+    }
+
+    void setScrolled(bool scrolled)
+    {
+        const double target = scrolled ? kMemoListTopFade * memoListScale() : 0.0;
+        m_grow.stop();
+        if (reduceMotion() || !isVisible()) {
+            m_height = target;
+            update();
+            return;
+        }
+        m_grow.setStartValue(m_height);
+        m_grow.setEndValue(target);
+        m_grow.start();
+    }
+    double fadeHeight() const { return m_height; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_height <= 0)
+            return;
+        QPainter p(this);
+        const QColor paper = Theme::paper.in(this);
+        QColor clear = paper;
+        clear.setAlphaF(0);
+        QLinearGradient fade(0, 0, 0, m_height);
+        fade.setColorAt(0, paper);
+        fade.setColorAt(1, clear);
+        p.fillRect(QRectF(0, 0, width(), m_height), fade);
+    }
+
+private:
+    QVariantAnimation m_grow;
+    double m_height = 0;
+};
 
 // The rows' canvas: as tall as every row, with only the rows near the view built on it. A
 // click on its empty space clears the ticks.
@@ -283,6 +341,12 @@ MemoList::MemoList(AppModel &model, MemoListHost &host, bool showsSong, std::opt
     viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
     m_rowsMark = filmMarkPart(m_rows, QStringLiteral("list:rows"));
+    m_topFade = new TopFade(viewport());
+    m_topFade->raise();
+    ScrolledDown::watch(this, [this](bool scrolled) {
+        m_scrolled = scrolled;
+        m_topFade->setScrolled(scrolled);
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialise(); });
     connect(&m_model, &AppModel::changed, this, &MemoList::follow);
     connect(&m_model, &AppModel::loadedMemoChanged, this, &MemoList::follow);
@@ -569,7 +633,7 @@ void MemoList::materialise()
             if (it->kind == RowKind::shelf && w->hasHeightForWidth() && w->heightForWidth(width) != int(std::round(it->height)))
                 QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
             if (auto *card = qobject_cast<MemoCard *>(w))
-                ticks.setRowOnScreen(card->memo().id, it->place);
+                ticks.setRowOnScreen(card->memo().id, m_positions.value(card->memo().id, 0));
         }
         int rowWidth = width;
         // A heard line ends where the card's face does, short of its shadow.
@@ -1057,8 +1121,11 @@ void MemoList::focusOutEvent(QFocusEvent *event)
 void MemoList::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
+    m_topFade->setGeometry(0, 0, viewport()->width(), int(std::ceil(kMemoListTopFade * memoListScale())));
     relayout();
 }
+
+double MemoList::topFadeHeight() const { return m_topFade->fadeHeight(); }
 
 void MemoList::showEvent(QShowEvent *event)
 {

@@ -110,6 +110,10 @@ public:
     const QHash<QString, LyricHit> &lyricHits() const { return m_hits; }
     // The mark over the flashed memo's card; hidden while no listed memo is flashed.
     QWidget *flashMark() const;
+    // Scrolled down by more than a point, and the height of the top fade now (0 at the top,
+    // growing to 22 points over 0.15 s once scrolled).
+    bool scrolledDown() const { return m_scrolled; }
+    double topFadeHeight() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -121,6 +125,7 @@ protected:
 
 private:
     class Rows;
+    class TopFade;
     enum class RowKind { heading, note, title, card, chapters, shelf, lyric };
     struct Row
     {
@@ -184,6 +189,8 @@ private:
     LyricIndexCache m_hitIndexes;
     class FlashMark;
     FlashMark *m_flash = nullptr;
+    TopFade *m_topFade = nullptr;
+    bool m_scrolled = false;
     std::optional<QString> m_revealAsked;
     std::optional<QString> m_renameAsked;
     bool m_onScreen = false;

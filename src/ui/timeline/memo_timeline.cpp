@@ -1068,11 +1068,16 @@ QRectF MemoTimeline::handle(bool start) const
 
 void MemoTimeline::updateCursor(const QPointF &p)
 {
+    // In the order a press picks its target: what the pointer shows is what a press takes.
     if (handle(true).contains(p) || handle(false).contains(p))
-        setCursor(Qt::SizeHorCursor);
+        pointerShape(this, PointerShape::sideways);
     else if (grabArea().contains(p))
-        setCursor(Qt::OpenHandCursor);
-    else if (chapterAt(p) >= 0 || diamondAt(p) >= 0)
+        pointerShape(this, PointerShape::openHand);
+    else if (diamondAt(p) >= 0)
+        setCursor(Qt::PointingHandCursor);
+    else if (noteAt(p))
+        pointerShape(this, PointerShape::sideways); // a flag is dragged sideways
+    else if (chapterAt(p) >= 0 || snippetAt(p) >= 0)
         setCursor(Qt::PointingHandCursor);
     else
         unsetCursor();

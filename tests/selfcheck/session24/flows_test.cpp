@@ -105,16 +105,6 @@ TEST_F(Session24Flows, AListenTimeoutWritesOneLineAndNeitherRunsARowNorQuits)
     EXPECT_TRUE(quits.isEmpty());
 }
 
-TEST_F(Session24Flows, ARowNotBuiltIsSkippedWithItsClaim)
-{
-    arguments({"devSnapTest"});
-    runFor(session24Table(), parts(), 10000);
-    EXPECT_TRUE(log.contains("Self test skipped. a double click on the top bar takes a snapped or filling window back "
-                             "to its own size, centred: not built in this build"));
-    EXPECT_TRUE(log.contains("Session 24 flows done"));
-    EXPECT_TRUE(quits.isEmpty()) << "no quit without devFlowQuit";
-}
-
 TEST_F(Session24Flows, SixteenRowsOverEighteenSwitchesEachListedOnce)
 {
     const QList<SessionRow> rows = session24FlowList();
@@ -127,6 +117,9 @@ TEST_F(Session24Flows, SixteenRowsOverEighteenSwitchesEachListedOnce)
     EXPECT_EQ(rows.first().switches, QStringList({"devSpaceTest"}));
     EXPECT_EQ(rows.last().switches, QStringList({"devOldMacTest"}));
     EXPECT_TRUE(rows.last().claim.startsWith("on a computer that can't split voice from music, "));
+    for (const SessionRow &row : rows)
+        EXPECT_TRUE(row.entry) << "no row is skipped as not built: " << row.claim.toStdString();
+    EXPECT_EQ(rows.at(2).switches, QStringList({"devSnapTest"})) << "session 26's header check, under its own switch";
 }
 
 class Session24InThePlainBuild : public ModelTest

@@ -27,11 +27,12 @@ TEST_F(Session26Examples, TheHeadingAndThenEveryExampleInOrder)
         if (example.holds)
             EXPECT_EQ(line, "Self test. " + example.name + " hold: true") << i + 1;
         else
-            EXPECT_EQ(line, "Self test skipped. " + example.name + ": " +
-                                (example.measured ? "not built in this build" : "nothing is measured for it"))
-                << i + 1;
+            EXPECT_EQ(line, "Self test skipped. " + example.name + ": " + skipReason(example)) << i + 1;
     }
     EXPECT_EQ(lines[14], "Self test skipped. the chip and its button: nothing is measured for it");
+    EXPECT_EQ(lines[20], "Self test skipped. a plain file from a drag is never handed to Files or Voice Memos "
+                         "(examples): not available here: every receiver of a drag is offered the same finished "
+                         "files, and the app is never told which app is under the pointer");
 }
 
 TEST_F(Session26Examples, AnExampleThatFailsSaysFalse)

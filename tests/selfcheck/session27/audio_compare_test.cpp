@@ -64,7 +64,7 @@ TEST(CompareAudio, ReadsBothFilesWholeAndGivesNoneWhenOneIsMissingOrLonger)
     EXPECT_NEAR(double(samples->size()), 44100, 2);
 }
 
-TEST(SplitCheckOrders, MemosByIDAndCensusRowsLargestFirst)
+TEST(SplitCheckOrders, MemosByID)
 {
     QList<Memo> memos;
     for (const char *id : {"b", "a", "c"})
@@ -73,11 +73,6 @@ TEST(SplitCheckOrders, MemosByIDAndCensusRowsLargestFirst)
     EXPECT_EQ(memos[0].id, "a");
     EXPECT_EQ(memos[1].id, "b");
     EXPECT_EQ(memos[2].id, "c");
-    QList<CensusRow> rows{{"x", 1, 1.0}, {"y", 2, 3.0}, {"z", 3, 2.0}};
-    sortCensusRows(rows);
-    EXPECT_EQ(std::get<2>(rows[0]), 3.0);
-    EXPECT_EQ(std::get<2>(rows[1]), 2.0);
-    EXPECT_EQ(std::get<2>(rows[2]), 1.0);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/memos/all_memos_view.h"
@@ -274,6 +275,63 @@ TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
     // The song link on the All page: a loose memo reads "Loose".
     EXPECT_EQ(shown.cardFor("a")->fields().songName, QStringLiteral("Loose"));
     EXPECT_EQ(shown.cardFor("n1")->fields().songName, QStringLiteral("Night drive"));
+}
+
+// A list scrolled down fades its top 22 points into the paper; at the top nothing fades. A
+// memo listed twice tells the model its first place, and the title line's help text is
+// left out of the developer pictures.
+TEST_F(MemoLists, TheTopFadesOnlyWhileScrolledAndATwiceListedMemoCountsItsFirstPlace)
+{
+    app->setTab(AppTab::all);
+    list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
+    QList<Memo> again = app->songs().allMemos().mid(0, 2);
+    list->setSections({MemoListSection{QStringLiteral("all"), std::nullopt, app->songs().allMemos()},
+                       MemoListSection{QStringLiteral("chorus"), QStringLiteral("Chorus"), again}});
+    list->resize(1000, 220);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    EXPECT_FALSE(list->scrolledDown());
+    EXPECT_EQ(list->topFadeHeight(), 0);
+    const QColor paper = Theme::paper.in(list.get());
+    const auto topPixel = [&] { return list->viewport()->grab().toImage().pixelColor(500, 1); };
+    EXPECT_EQ(MemoTicks::of(*app).rowsOnScreen().value("a"), 0);
+
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100) << "the list must be taller than its view";
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(list->scrolledDown());
+    const double full = 22 * InterfaceScale::shared().value();
+    EXPECT_LT(list->topFadeHeight(), full) << "the fade grows in, it does not jump";
+    ASSERT_TRUE(test::eventually([&] { return list->topFadeHeight() == full; }, 2000));
+    const QColor top = topPixel();
+    EXPECT_NEAR(top.redF(), paper.redF(), 0.03) << "the top line is all but paper";
+    EXPECT_NEAR(top.greenF(), paper.greenF(), 0.03);
+    EXPECT_NEAR(top.blueF(), paper.blueF(), 0.03);
+    ASSERT_TRUE(list->cardFor("a"));
+    EXPECT_EQ(MemoTicks::of(*app).rowsOnScreen().value("a"), 0) << "the second row of a tells its first place";
+
+    bar->setValue(0);
+    EXPECT_FALSE(list->scrolledDown());
+    ASSERT_TRUE(test::eventually([&] { return list->topFadeHeight() == 0; }, 2000));
+
+    const auto chorusLine = [&]() -> QWidget * {
+        for (QWidget *w : list->rowsWidget()->findChildren<QWidget *>())
+            if (w->accessibleName() == QStringLiteral("Chorus, 2"))
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(chorusLine());
+    EXPECT_EQ(chorusLine()->toolTip(), QStringLiteral("Drop a memo here to make it Chorus"));
+    Defaults::shared().setValue(QStringLiteral("devTools"), true);
+    Defaults::shared().setValue(QStringLiteral("devShots"), QStringLiteral("all"));
+    list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
+    list->setSections({MemoListSection{QStringLiteral("chorus"), QStringLiteral("Chorus"), again}});
+    list->resize(1000, 220);
+    list->show();
+    ASSERT_TRUE(chorusLine());
+    EXPECT_TRUE(chorusLine()->toolTip().isEmpty()) << "no help text in the developer pictures";
+    Defaults::shared().remove(QStringLiteral("devShots"));
+    Defaults::shared().remove(QStringLiteral("devTools"));
 }
 
 TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)

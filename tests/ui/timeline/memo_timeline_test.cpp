@@ -791,7 +791,7 @@ TEST_F(MemoTimelineView, AFlagsRightClickOffersTheNotesRowsWithEditingAtTheFlag)
 // does what a click does on each.
 // What the pointer's help says over each painted thing, read through the help event as the
 // desktop sends it; and what a screen reader hears for a snippet band.
-TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
+TEST_F(MemoTimelineView, HoverHelpAndThePointerNameWhatLiesUnderIt)
 {
     loaded(0);
     const auto hook = app->study().addTimeNote(memo, 10, std::nullopt, QStringLiteral("hook"), std::nullopt);
@@ -814,21 +814,27 @@ TEST_F(MemoTimelineView, HoverHelpNamesWhatLiesUnderThePointer)
         const char *over;
         QPointF at;
         QString help;
+        Qt::CursorShape pointer;
     };
     const QList<Row> rows{
         {"the grab area", grab.center(),
-         QStringLiteral("Drag along to move it; drag up or down off the waveform to take it out as a WAV")},
-        {"a handle", start.center(), QString()},
-        {"a flag with text", timeline->noteFlagRect(*hook).center(), QStringLiteral("hook Drag it sideways to move it.")},
+         QStringLiteral("Drag along to move it; drag up or down off the waveform to take it out as a WAV"),
+         Qt::OpenHandCursor},
+        {"a handle", start.center(), QString(), Qt::SizeHorCursor},
+        {"a flag with text", timeline->noteFlagRect(*hook).center(), QStringLiteral("hook Drag it sideways to move it."),
+         Qt::SizeHorCursor},
         {"a flag without text", timeline->noteFlagRect(*bare).center(),
-         QStringLiteral("Note at 1:20. Drag it sideways to move it.")},
-        {"a diamond", timeline->diamondRect(0).center(), QStringLiteral("Why this is marked")},
-        {"a snippet band", timeline->snippetBandRect(0).center(), kept.first().name},
-        {"the bare wave", wave, QString()},
+         QStringLiteral("Note at 1:20. Drag it sideways to move it."), Qt::SizeHorCursor},
+        {"a diamond", timeline->diamondRect(0).center(), QStringLiteral("Why this is marked"), Qt::PointingHandCursor},
+        {"a snippet band", timeline->snippetBandRect(0).center(), kept.first().name, Qt::PointingHandCursor},
+        {"the bare wave", wave, QString(), Qt::ArrowCursor},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.over);
         EXPECT_EQ(timeline->helpTextAt(row.at), row.help);
+        QMouseEvent move(QEvent::MouseMove, row.at, timeline->mapToGlobal(row.at), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(timeline.get(), &move);
+        EXPECT_EQ(timeline->cursor().shape(), row.pointer) << "the pointer's shape";
         if (row.help.isEmpty())
             continue;
         const QPoint local = row.at.toPoint();
