@@ -96,9 +96,15 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     // The greeting counts the recordings in the folder; Recently Deleted and a row whose file
     // is gone are not among them.
     rows.append({"greeting", QStringLiteral("Found %1 voice memos.").arg(found)});
-    // The finished build: every memo that could be heard was, and no more.
-    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(heard.size()).arg(found)});
-    rows.append({"building", QStringLiteral("Heard %1 of %2").arg(heard.size()).arg(found)});
+    // The finished build counts the memos that are in, the same in its heading, its counter and
+    // its wall: a damaged recording is none of them, and every other one is heard.
+    const qsizetype in = found - damaged.size();
+    rows.append({"building", QStringLiteral("All %1 memos are in.").arg(in)});
+    rows.append({"building", QStringLiteral("All %1 memos are in.").arg(found), damaged.isEmpty()});
+    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
+    rows.append({"building", QStringLiteral("Heard %1 of %2").arg(in).arg(in)});
+    // What the squares' colours mean is said under them.
+    rows.append({"building", QStringLiteral("The squares: waiting, heard, in a song, probably nothing")});
 
     // Songs: each song's card with its takes, and its page with each take.
     for (const TruthSong &song : truth.songs) {
