@@ -64,7 +64,9 @@
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/home/compact_memo_row.h"
+#include "ui/design/controls/brand_button.h"
 #include "ui/home/home_cards.h"
+#include "ui/home/home_text.h"
 #include "ui/home/home_view.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/import/drop_zone.h"
@@ -3309,6 +3311,38 @@ TEST_F(MainRoadMemoScreen, SpacePlaysAndPausesAfterAStudySliderIsDragged)
         QTest::keyClick(slider, Qt::Key_Space);
         EXPECT_EQ(app->player().playing(), before) << "and again";
         QTest::mouseClick(marked(screen, QStringLiteral("slider:reset")), Qt::LeftButton);
+    }
+}
+
+// In a wide window (1600 by 1000, as maximised on a big screen) Home's pick-up card shows whole:
+// the song's name and line at their full height, and the three actions in one row inside it.
+TEST_F(MainRoad, ThePickUpCardShowsWholeInAWideWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    for (const QSize size : {QSize(1600, 1000), QSize(1180, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }));
+        QTest::qWait(50);
+        PickUpCard *card = home->pickUpCard();
+        EXPECT_GE(card->height(), card->heightForWidth(card->width())) << "the card is as tall as what it holds";
+        for (HomeText *text : card->findChildren<HomeText *>())
+            if (text->isVisible()) {
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+            }
+        const QRect inside = card->rect();
+        for (BrandButton *action : {card->hearButton(), card->helpButton(), card->openButton()}) {
+            const QRect at(action->mapTo(card, QPoint(0, 0)), action->size());
+            EXPECT_TRUE(inside.contains(at)) << action->text().toStdString() << " lies inside the card";
+            EXPECT_GE(action->height(), action->sizeHint().height()) << action->text().toStdString();
+        }
+        if (!card->actionsStacked()) {
+            EXPECT_EQ(card->openButton()->y(), card->hearButton()->y()) << "\"Open song\" stays in the row";
+        }
     }
 }
 

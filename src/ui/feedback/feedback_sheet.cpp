@@ -184,6 +184,12 @@ FeedbackSheet::FeedbackSheet(AppModel &model, std::function<void()> close, QWidg
                                    12, 0.7, this));
 }
 
+QSize FeedbackSheet::sizeHint() const
+{
+    const int width = minimumWidth();
+    return {width, layout()->heightForWidth(width)};
+}
+
 void FeedbackSheet::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
