@@ -333,6 +333,14 @@ void MainWindow::performDoubleClickAction()
     }
     m_beforeFill = frame;
     showMaximized();
+    // With no window manager to answer, the window fills the usable area by itself.
+    QTimer::singleShot(300, this, [this] {
+        const QRect visible = usableArea();
+        if (isMaximized() && !framesNearlyEqual(frameGeometry(), visible)) {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            placeFrame(visible);
+        }
+    });
 }
 
 void MainWindow::placeFrame(const QRect &target)

@@ -782,6 +782,11 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     QDialog *feedback = sheet(QStringLiteral("FeedbackSheet"));
     ASSERT_TRUE(feedback) << "the feedback sheet is up";
     EXPECT_TRUE(button(feedback, QStringLiteral("Send feedback.")));
+    // Every line of it shows whole: the sheet is as tall as its wrapped lines at its width.
+    for (QLabel *line : feedback->findChildren<QLabel *>())
+        if (line->isVisible() && line->wordWrap()) {
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << line->text().toStdString();
+        }
     click(feedback, QStringLiteral("Copy address"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello@vellory.test"));
     clock.advance(900);
@@ -3223,6 +3228,8 @@ TEST_F(MainRoad, CtrlWClosesTheWindowAndCtrlQQuitsFromEveryWindow)
     EXPECT_TRUE(test::eventually([&] { return !window()->isVisible(); })) << "Ctrl+W closes the main window";
 
     launch();
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
     waitForScreen(Screen::songs);
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
@@ -3275,7 +3282,11 @@ TEST_F(MainRoad, PlainDeleteRemovesThePickedMemoAndUndoBringsItBack)
     // Typed in the search field, Delete edits the text and removes nothing.
     MemoCard *again = page->list()->builtCards().first();
     QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(again->width() / 2, again->height() / 2 - 2));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QTest::mouseClick(page->searchField(), Qt::LeftButton);
+    page->searchField()->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), page->searchField());
     QTest::keyClicks(page->searchField(), QStringLiteral("ab"));
     QTest::keyClick(page->searchField(), Qt::Key_Home);
     QTest::keyClick(page->searchField(), Qt::Key_Delete);

@@ -104,7 +104,7 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
     rows.append({"building", QStringLiteral("Heard %1 of %2").arg(in).arg(in)});
     // What the squares' colours mean is said under them.
-    rows.append({"building", QStringLiteral("The squares: waiting, heard, in a song, probably nothing")});
+    rows.append({"building", QStringLiteral("The squares: waiting, heard, in a song, nothing to hear")});
 
     // Songs: each song's card with its takes, and its page with each take.
     for (const TruthSong &song : truth.songs) {
@@ -254,6 +254,9 @@ protected:
         AppRoad::SetUp();
         // The library's dates are real ones: the reader and the Listener go by the running clock.
         Clock::setShared(&running);
+        // The pages are read once everything is heard, however busy the machine running the
+        // tests is with others.
+        Defaults::shared().setValue(QStringLiteral("deepPassNeverWaits"), true);
     }
 
     // ---- what the user sees -------------------------------------------------------------

@@ -186,7 +186,7 @@ QList<WallLegend::Entry> WallLegend::entries() const
     return {{{WallLook::of(Kind::waiting)}, QStringLiteral("waiting")},
             {{WallLook::of(Kind::heard)}, QStringLiteral("heard")},
             {{{Kind::song, SongColour::red}, {Kind::song, SongColour::green}}, QStringLiteral("in a song")},
-            {{WallLook::of(Kind::nothing)}, QStringLiteral("probably nothing")}};
+            {{WallLook::of(Kind::nothing)}, QStringLiteral("nothing to hear")}};
 }
 
 QSize WallLegend::sizeHint() const
@@ -253,18 +253,31 @@ void MemoWall::refresh()
     QList<WallLook> looks;
     if (placeholders)
         looks = QList<WallLook>(layout.squares, WallLook::of(WallLook::Kind::waiting));
-    else
-        looks = wallLooks(ids, wall.hearing, wall.heard, layout.perSquare, m_model.goodBitsModel().junkReasons(),
-                          m_model.firstRun().wallSongColours());
+    else {
+        // A damaged recording has been looked at and holds nothing to hear: its square says so
+        // rather than waiting for ever.
+        // Once the build is done every memo has been heard, as the Heard counter says.
+        const bool done = m_model.firstRun().buildDone();
+        QSet<QString> heard = wall.heard;
+        QHash<QString, QString> nothing = m_model.goodBitsModel().junkReasons();
+        for (const QString &id : ids) {
+            if (done)
+                heard.insert(id);
+            if (m_model.listening().isDamaged(id)) {
+                heard.insert(id);
+                nothing.insert(id, QStringLiteral("Damaged"));
+            }
+        }
+        looks = wallLooks(ids, wall.hearing, heard, layout.perSquare, nothing, m_model.firstRun().wallSongColours());
+    }
     // The memos that are in, as the heading and the Heard counter count them; once the build is
     // done every one of them is heard.
     int in = 0, heard = 0;
-    const bool done = m_model.firstRun().buildDone();
     for (const Memo &memo : memos) {
         if (!memoCountsAsIn(m_model, memo))
             continue;
         ++in;
-        heard += done || wall.heard.contains(memo.id) ? 1 : 0;
+        heard += m_model.firstRun().buildDone() || wall.heard.contains(memo.id) ? 1 : 0;
     }
     setAccessibleDescription(QStringLiteral("%1 of %2 heard").arg(heard).arg(in));
     const int height = int(std::ceil(wallHeight(layout, s())));
