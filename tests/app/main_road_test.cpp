@@ -3282,11 +3282,12 @@ TEST_F(MainRoad, PlainDeleteRemovesThePickedMemoAndUndoBringsItBack)
     // Typed in the search field, Delete edits the text and removes nothing.
     MemoCard *again = page->list()->builtCards().first();
     QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(again->width() / 2, again->height() / 2 - 2));
-    window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // The offscreen platform gives no window back its activation when a sheet closes.
+    QApplication::setActiveWindow(window());
     QTest::mouseClick(page->searchField(), Qt::LeftButton);
     page->searchField()->setFocus(Qt::MouseFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), page->searchField());
+    ASSERT_EQ(QApplication::focusWidget(), page->searchField())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
     QTest::keyClicks(page->searchField(), QStringLiteral("ab"));
     QTest::keyClick(page->searchField(), Qt::Key_Home);
     QTest::keyClick(page->searchField(), Qt::Key_Delete);

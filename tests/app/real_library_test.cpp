@@ -159,6 +159,7 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         rows.append({info, m.title});
         rows.append({info, QStringLiteral("Damaged")});
         rows.append({info, QStringLiteral("Not sure"), false});
+        rows.append({info, QStringLiteral("What fits this?"), false});
     }
     rows.append({"All", plural(found - damaged.size(), "memo", "memos")});
     rows.append({"All", plural(found, "memo", "memos"), damaged.isEmpty()});

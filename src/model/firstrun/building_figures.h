@@ -23,7 +23,7 @@ bool listenFinished(const ListenProgress &progress);
 
 struct BuildingInputs
 {
-    int memoCount = 0;         // memos in the library that can be heard (not damaged, not Recently Deleted)
+    int memoCount = 0;         // memos in the library that can be heard (not damaged)
     bool firstRunLoading = false;
     int scanCount = 0;         // the folder scan's count
     bool buildDone = false;

@@ -221,10 +221,7 @@ void WallLegend::paintEvent(QPaintEvent *)
     }
 }
 
-bool memoCountsAsIn(const AppModel &model, const Memo &memo)
-{
-    return !memo.recentlyDeleted && !model.listening().isDamaged(memo.id);
-}
+bool memoCountsAsIn(const AppModel &model, const Memo &memo) { return !model.listening().isDamaged(memo.id); }
 
 MemoWall::MemoWall(AppModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_pulse(new PulsingSquares(this)), m_width(firstWidth())

@@ -94,8 +94,9 @@ private:
     MemoWall *m_wall;
 };
 
-// Whether a memo counts among the memos that are in: not a damaged recording (nothing of it can
-// be heard) and not one in Recently Deleted.
+// Whether a memo counts among the memos that are in, as Home and All count them: not a damaged
+// recording, of which nothing can be heard. (A memo of Recently Deleted is among them only when
+// the user chose to dig through them.)
 bool memoCountsAsIn(const AppModel &model, const Memo &memo);
 
 // One square a memo (or several) on a 13-point grid, coloured by how far it is heard; the

@@ -379,8 +379,8 @@ void BuildingView::refresh()
     const bool splits = model.services().stemsAvailable ? model.services().stemsAvailable()
                                                         : StemAvailability::isAvailable();
     BuildingInputs in;
-    // The memos that are in: a damaged recording cannot be heard and one in Recently Deleted is
-    // on its way out, so neither counts, in the heading, the counter or the wall's line.
+    // The memos that are in: a damaged recording cannot be heard, so it counts in neither the
+    // heading, the counter nor the wall's line.
     for (const Memo &memo : model.songs().allMemos())
         in.memoCount += memoCountsAsIn(model, memo) ? 1 : 0;
     in.firstRunLoading = model.firstRun().firstRunLoading();

@@ -221,6 +221,10 @@ void FeedbackSheet::fillRows()
         m_question->setText(QStringLiteral("This build has no feedback address, so there is nowhere to send a message from here."));
         m_question->setAccessibleName(m_question->text());
     }
+    // The sheet was sized before the rows came: it grows to hold them and its wrapped lines.
+    updateGeometry();
+    if (QWidget *sheet = window(); sheet != this)
+        sheet->adjustSize();
 }
 
 void FeedbackSheet::press(Feedback::Way way)
