@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -36,6 +37,39 @@ void textEdit(bool redo)
 }
 
 bool pagesOpen(const Values &v) { return v.onSongs && !v.blocked; }
+
+// The window the commands live on closes as its close dot closes it.
+void closeHostWindow(MainCommands &commands)
+{
+    if (auto *host = qobject_cast<QWidget *>(commands.parent()))
+        QTimer::singleShot(0, host->window(), [window = QPointer<QWidget>(host->window())] {
+            if (window)
+                window->close();
+        });
+}
+
+// Every window closes as its close dot would (each saves what it keeps on closing), the main
+// window last, and then the app ends.
+void quitApp()
+{
+    QTimer::singleShot(0, qApp, [] {
+        QList<QPointer<QWidget>> windows;
+        QPointer<QWidget> main;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (window->objectName() == QLatin1String("main"))
+                main = window;
+            else
+                windows.append(window);
+        }
+        windows.append(main);
+        for (const QPointer<QWidget> &window : std::as_const(windows))
+            if (window)
+                window->close();
+        QCoreApplication::quit();
+    });
+}
 
 template <Tab tab> void go(MainCommands &, AppModel &m) { m.navigation().showTab(tab); }
 
@@ -105,6 +139,11 @@ constexpr Row kRows[] = {
          }
      },
      [](const Values &v) { return v.helpTiles; }},
+    {"Help", nullptr, nullptr, false, nullptr, nullptr},
+    // What this desktop's keys do in every window: Ctrl+W as the close dot, Ctrl+Q for the app.
+    {"File", "Close window", "Ctrl+W", false, [](const Values &) { return true; },
+     [](MainCommands &c, AppModel &) { closeHostWindow(c); }},
+    {"Vellory", "Quit", "Ctrl+Q", false, [](const Values &) { return true; }, [](MainCommands &, AppModel &) { quitApp(); }},
 };
 
 MainCommands::MoreRows &moreRows()

@@ -313,11 +313,39 @@ void MainWindow::performDoubleClickAction()
     if (action == DoubleClickAction::nothing)
         return;
     const QRect visible = usableArea();
+    // The window manager maximises and restores: moved and sized by hand, a window that fills
+    // the screen is one the manager neither knows as maximised nor gives back.
+    if (isMaximized()) {
+        showNormal();
+        // A window that opened filling the screen has no smaller frame of its own: once the
+        // manager has put it back, it takes its floating frame.
+        QTimer::singleShot(100, this, [this] {
+            const QRect visible = usableArea();
+            if (!isMaximized() && framesNearlyEqual(frameGeometry(), visible))
+                placeFrame(fillToggleTarget(visible, visible, m_beforeFill, savedFloating()));
+        });
+        return;
+    }
     const QRect frame = frameGeometry();
-    const bool wasFilled = framesNearlyEqual(frame, visible);
-    const QRect target = fillToggleTarget(frame, visible, m_beforeFill, savedFloating());
-    if (!wasFilled)
-        m_beforeFill = frame;
+    if (framesNearlyEqual(frame, visible)) {
+        placeFrame(fillToggleTarget(frame, visible, m_beforeFill, savedFloating()));
+        return;
+    }
+    m_beforeFill = frame;
+    showMaximized();
+    // With no window manager to answer, the window fills the usable area by itself.
+    QTimer::singleShot(300, this, [this] {
+        const QRect visible = usableArea();
+        if (isMaximized() && !framesNearlyEqual(frameGeometry(), visible)) {
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            placeFrame(visible);
+        }
+    });
+}
+
+void MainWindow::placeFrame(const QRect &target)
+{
+    const QRect frame = frameGeometry();
     if (!onWayland())
         move(target.topLeft());
     resize(target.size() - (frame.size() - size()));

@@ -36,7 +36,7 @@ public:
     void applyRestoredFrame();
     void settleFrame();
     bool frameSettled() const { return m_settled; }
-    // The title-bar double click: minimise, nothing, or fill the usable area and back.
+    // The title-bar double click and the maximise dot: minimise, nothing, or maximise and back.
     void performDoubleClickAction();
     // "Minimize", "None" or anything else (fill); the tests and self-checks set it.
     static void setDoubleClickActionOverride(std::optional<QString> action);
@@ -66,6 +66,8 @@ private:
     void saveFloatingSize();
     void addWindowButtons();
     QRect usableArea() const;
+    // Moves (where the desktop lets it) and sizes the window to a frame.
+    void placeFrame(const QRect &target);
 
     QPointer<AppModel> m_model;
     RootView *m_root;

@@ -10,6 +10,7 @@
 #include "songs/songs_model.h"
 #include "ui/memos/row_click.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/snippets/snippet_card.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -56,7 +57,12 @@ bool isSelectAllKey(const QKeyEvent &event, const AppModel &model, const QWidget
 
 bool isRemoveKey(const QKeyEvent &event, const AppModel &model, const QWidget *window)
 {
-    return (event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && memoKeysOnlyCtrl(event)
+    const Qt::KeyboardModifiers held =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Delete alone is this desktop's key for it; a focused snippet card takes it for itself.
+    const bool plainDelete = event.key() == Qt::Key_Delete && held == Qt::NoModifier
+                             && !qobject_cast<SnippetCard *>(QApplication::focusWidget());
+    return (plainDelete || ((event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete) && memoKeysOnlyCtrl(event)))
            && model.screen() == Screen::songs && !inputBlocked(model) && !model.showingBigPlayer()
            && !model.songs().selectedMemoIDs().isEmpty() && !model.songsPage().removeRequest() && memoKeysMainWindow(window)
            && !model.windows().sheetUp() && !isTypingInTextField();

@@ -1,6 +1,6 @@
 #pragma once
 // The memo lists' app-wide keys and press watch: Ctrl+A ticks the list on screen,
-// Ctrl+Backspace and Ctrl+Delete take the selected memos out of the app (asking first when
+// Delete (and Ctrl+Backspace, Ctrl+Delete) takes the selected memos out of the app (asking first when
 // the setting says so), and every mouse press clears the rows' press claim. Installed once.
 #include <QKeyEvent>
 

@@ -147,7 +147,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
         if (weak)
             weak->songsPage().removeOrAsk(targets);
     });
-    remove.shortcut = QStringLiteral("Ctrl+Backspace");
+    remove.shortcut = QStringLiteral("Delete");
     remove.destructive = true;
     items.append(remove);
     return items;

@@ -61,9 +61,12 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
+#include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/home/compact_memo_row.h"
+#include "ui/design/controls/brand_button.h"
 #include "ui/home/home_cards.h"
+#include "ui/home/home_text.h"
 #include "ui/home/home_view.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/import/drop_zone.h"
@@ -786,6 +789,11 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     QDialog *feedback = sheet(QStringLiteral("FeedbackSheet"));
     ASSERT_TRUE(feedback) << "the feedback sheet is up";
     EXPECT_TRUE(button(feedback, QStringLiteral("Send feedback.")));
+    // Every line of it shows whole: the sheet is as tall as its wrapped lines at its width.
+    for (QLabel *line : feedback->findChildren<QLabel *>())
+        if (line->isVisible() && line->wordWrap()) {
+            EXPECT_GE(line->height(), line->heightForWidth(line->width())) << line->text().toStdString();
+        }
     click(feedback, QStringLiteral("Copy address"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello@vellory.test"));
     clock.advance(900);
@@ -3297,6 +3305,159 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
+}
+
+// ---- this desktop's keys: closing, quitting, removing, playing after a slider ---------------
+
+// The app menu lists Quit with its key; Ctrl+W closes the main window as its close dot does, and
+// after a relaunch Ctrl+Q closes every window the app has up (Settings too) and ends it.
+TEST_F(MainRoad, CtrlWClosesTheWindowAndCtrlQQuitsFromEveryWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+    BrandMenuController *menu = BrandMenuController::current();
+    ASSERT_TRUE(menu) << "the app menu opens";
+    const std::optional<int> quit = menu->indexOfTitle(QStringLiteral("Quit"), false);
+    ASSERT_TRUE(quit) << "the app menu has Quit";
+    EXPECT_EQ(menu->rootItems()[*quit].shortcut.value_or(QString()), QStringLiteral("Ctrl+Q"));
+    EXPECT_TRUE(menu->indexOfTitle(QStringLiteral("Close window"), false));
+    QTest::keyClick(menu->rootPanel(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !window()->isVisible(); })) << "Ctrl+W closes the main window";
+
+    launch();
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !window()->isVisible() && !shownSettingsWindow(); }))
+        << "Ctrl+Q closes Settings and the main window";
+}
+
+// A memo picked on the All page goes with plain Delete, as the remove command takes it (asking
+// first), and the toast's Undo brings it back; the guide's key list names the key.
+TEST_F(MainRoad, PlainDeleteRemovesThePickedMemoAndUndoBringsItBack)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    const int total = int(app->songs().allMemos().size());
+    ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
+    MemoCard *card = page->list()->builtCards().first();
+    const QString picked = card->memo().id;
+    const QString title = card->memo().title;
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+    ASSERT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{picked});
+
+    QTest::keyClick(page->list(), Qt::Key_Delete);
+    QDialog *ask = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }))
+        << "Delete asks, as the remove command does";
+    auto *confirm = ask->findChild<RemoveConfirmSheet *>();
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->title(), QStringLiteral("Remove \u201C%1\u201D from Vellory?").arg(title));
+    QTest::keyClick(confirm, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")); }));
+    EXPECT_TRUE(app->songs().removedIDs().contains(picked));
+    ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total - 1; }));
+
+    QWidget *toast = root()->layer(QStringLiteral("ToastView"));
+    ASSERT_TRUE(test::eventually([&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }));
+    click(toast, QStringLiteral("Undo"));
+    ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
+    EXPECT_FALSE(app->songs().removedIDs().contains(picked));
+
+    // Typed in the search field, Delete edits the text and removes nothing.
+    MemoCard *again = page->list()->builtCards().first();
+    QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(again->width() / 2, again->height() / 2 - 2));
+    // The offscreen platform gives no window back its activation when a sheet closes.
+    QApplication::setActiveWindow(window());
+    QTest::mouseClick(page->searchField(), Qt::LeftButton);
+    page->searchField()->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), page->searchField())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+    QTest::keyClicks(page->searchField(), QStringLiteral("ab"));
+    QTest::keyClick(page->searchField(), Qt::Key_Home);
+    QTest::keyClick(page->searchField(), Qt::Key_Delete);
+    EXPECT_EQ(page->searchField()->text(), QStringLiteral("b"));
+    EXPECT_FALSE(sheet(QStringLiteral("RemoveConfirmSheet")));
+
+    const QList<AppShortcut> &keys = AppShortcut::all();
+    EXPECT_TRUE(std::any_of(keys.cbegin(), keys.cend(), [](const AppShortcut &row) { return row.keys == QStringLiteral("Delete"); }))
+        << "the guide's key list names Delete";
+}
+
+// After the Speed slider is dragged with the mouse (the slider keeps the focus), Space still
+// pauses and plays, to hear the change.
+TEST_F(MainRoadMemoScreen, SpacePlaysAndPausesAfterAStudySliderIsDragged)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen && root()->memoScreenUp());
+    ASSERT_TRUE(app->player().playing());
+    for (const char *mark : {"slider:speed", "slider:pitch"}) {
+        SCOPED_TRACE(mark);
+        QWidget *slider = marked(screen, QString::fromLatin1(mark));
+        ASSERT_TRUE(slider);
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, y));
+        for (int x = slider->width() / 2; x < slider->width() * 3 / 4; x += 8)
+            QTest::mouseMove(slider, QPoint(x, y));
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, y));
+        EXPECT_FALSE(app->player().sound().isNeutral()) << "the drag moved the slider";
+        ASSERT_EQ(QApplication::focusWidget(), slider) << "the slider keeps the focus";
+        const bool before = app->player().playing();
+        QTest::keyClick(slider, Qt::Key_Space);
+        EXPECT_NE(app->player().playing(), before) << "Space after the drag";
+        QTest::keyClick(slider, Qt::Key_Space);
+        EXPECT_EQ(app->player().playing(), before) << "and again";
+        QTest::mouseClick(marked(screen, QStringLiteral("slider:reset")), Qt::LeftButton);
+    }
+}
+
+// In a wide window (1600 by 1000, as maximised on a big screen) Home's pick-up card shows whole:
+// the song's name and line at their full height, and the three actions in one row inside it.
+TEST_F(MainRoad, ThePickUpCardShowsWholeInAWideWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    for (const QSize size : {QSize(1600, 1000), QSize(1180, 800), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }));
+        QTest::qWait(50);
+        PickUpCard *card = home->pickUpCard();
+        EXPECT_GE(card->height(), card->heightForWidth(card->width())) << "the card is as tall as what it holds";
+        for (HomeText *text : card->findChildren<HomeText *>())
+            if (text->isVisible()) {
+                EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+            }
+        const QRect inside = card->rect();
+        for (BrandButton *action : {card->hearButton(), card->helpButton(), card->openButton()}) {
+            const QRect at(action->mapTo(card, QPoint(0, 0)), action->size());
+            EXPECT_TRUE(inside.contains(at)) << action->text().toStdString() << " lies inside the card";
+            EXPECT_GE(action->height(), action->sizeHint().height()) << action->text().toStdString();
+        }
+        if (!card->actionsStacked()) {
+            EXPECT_EQ(card->openButton()->y(), card->hearButton()->y()) << "\"Open song\" stays in the row";
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The memo right-click menu and the memo lists' keys over the real app model: which memos a
-// menu acts on, which rows it shows where, Ctrl+A and Ctrl+Backspace.
+// menu acts on, which rows it shows where, Ctrl+A and Delete.
 #include "app/memo_keys.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
@@ -84,7 +84,7 @@ TEST_F(MemoMenuTest, ThePartRowShowsOnASongsPageAndMoveToLeavesThatSongOut)
     for (const BrandMenuItem &row : onAll)
         if (row.title == QStringLiteral("Remove from Vellory")) {
             EXPECT_TRUE(row.destructive);
-            EXPECT_EQ(row.shortcut, QStringLiteral("Ctrl+Backspace"));
+            EXPECT_EQ(row.shortcut, QStringLiteral("Delete"));
         }
 }
 
@@ -126,6 +126,8 @@ TEST_F(MemoMenuTest, CtrlAAndCtrlBackspaceAreTheListsOnlyOnTheSongsScreenWithNot
         {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, false, true},
         {"Ctrl+Alt+Delete", Qt::Key_Delete, Qt::ControlModifier | Qt::AltModifier, false, false},
         {"Backspace alone", Qt::Key_Backspace, Qt::NoModifier, false, false},
+        {"Delete alone", Qt::Key_Delete, Qt::NoModifier, false, true},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, false, false},
     };
     for (const auto &c : cases) {
         const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);

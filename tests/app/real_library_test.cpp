@@ -101,9 +101,15 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     // The greeting counts the recordings in the folder; Recently Deleted and a row whose file
     // is gone are not among them.
     rows.append({"greeting", QStringLiteral("Found %1 voice memos.").arg(found)});
-    // The finished build: every memo that could be heard was, and no more.
-    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(heard.size()).arg(found)});
-    rows.append({"building", QStringLiteral("Heard %1 of %2").arg(heard.size()).arg(found)});
+    // The finished build counts the memos that are in, the same in its heading, its counter and
+    // its wall: a damaged recording is none of them, and every other one is heard.
+    const qsizetype in = found - damaged.size();
+    rows.append({"building", QStringLiteral("All %1 memos are in.").arg(in)});
+    rows.append({"building", QStringLiteral("All %1 memos are in.").arg(found), damaged.isEmpty()});
+    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
+    rows.append({"building", QStringLiteral("Heard %1 of %2").arg(in).arg(in)});
+    // What the squares' colours mean is said under them.
+    rows.append({"building", QStringLiteral("The squares: waiting, heard, in a song, nothing to hear")});
 
     // Songs: each song's card with its takes, and its page with each take.
     for (const TruthSong &song : truth.songs) {
@@ -162,6 +168,7 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         rows.append({info, m.title});
         rows.append({info, QStringLiteral("Damaged")});
         rows.append({info, QStringLiteral("Not sure"), false});
+        rows.append({info, QStringLiteral("What fits this?"), false});
     }
     rows.append({"All", plural(found - damaged.size(), "memo", "memos")});
     rows.append({"All", plural(found, "memo", "memos"), damaged.isEmpty()});
@@ -257,6 +264,9 @@ protected:
         AppRoad::SetUp();
         // The library's dates are real ones: the reader and the Listener go by the running clock.
         Clock::setShared(&running);
+        // The pages are read once everything is heard, however busy the machine running the
+        // tests is with others.
+        Defaults::shared().setValue(QStringLiteral("deepPassNeverWaits"), true);
     }
 
     // ---- what the user sees -------------------------------------------------------------

@@ -54,10 +54,6 @@ TEST(BuildingFigures, HeardTotalAndFraction)
         {"never more than the memo total", {100, false, 0, false, heavy(254, 154, 47)}, 100, 100},
         {"the scan count while the library loads", {0, true, 254, false, heavy(254, 254, 10)}, 254, 10},
         {"done: everything heard", {30, false, 0, true, heavy(254, 154, 0)}, 30, 30},
-        {"done: what could not be heard is not counted",
-         {30, false, 0, true, heavy(254, 154, 0), false, 0, false, 0, std::nullopt, 2}, 30, 28},
-        {"under way: nor counted heard by the pass",
-         {100, false, 0, false, heavy(254, 154, 47), false, 0, false, 0, std::nullopt, 1}, 100, 99},
     };
     for (const auto &c : cases) {
         const BuildingFigures f = buildingFigures(c.in);

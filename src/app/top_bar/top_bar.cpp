@@ -7,6 +7,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -290,10 +291,31 @@ void TopBar::mousePressEvent(QMouseEvent *event)
     if (handle) {
         if (main)
             ++watch.moveStarts;
+        // Asked for at the press, a move that a plain click never ends is left to the next
+        // click, which then drags the window along.
         if (!watch.movesHeld)
-            handle->startSystemMove();
+            m_moveFrom = event->globalPosition();
     }
     event->accept();
+}
+
+void TopBar::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_moveFrom || !(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    if ((event->globalPosition() - *m_moveFrom).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_moveFrom.reset();
+    if (QWindow *handle = window()->windowHandle())
+        handle->startSystemMove();
+}
+
+void TopBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_moveFrom.reset();
+    event->ignore();
 }
 
 void TopBar::mouseDoubleClickEvent(QMouseEvent *event)

@@ -82,10 +82,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    // Where a press on the bar's background armed a move: the window manager is asked to move
+    // the window once the pointer has gone a drag's distance from it with the button held.
+    std::optional<QPointF> m_moveFrom;
     void layoutOnce(bool &tightChanged);
     void recomputeTight();
     void placeTrailing(TrailingForm form, int right);

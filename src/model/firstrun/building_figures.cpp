@@ -36,8 +36,7 @@ BuildingFigures buildingFigures(const BuildingInputs &in)
     BuildingFigures out;
     out.total = in.firstRunLoading && in.memoCount == 0 ? in.scanCount : in.memoCount;
     out.fraction = in.buildDone ? 1.0 : overallFraction(in.progress);
-    const int hearable = std::max(0, out.total - in.unheard);
-    out.heard = in.buildDone ? hearable : std::min(heardOfLibrary(in.progress), hearable);
+    out.heard = in.buildDone ? out.total : std::min(heardOfLibrary(in.progress), out.total);
 
     const ListenProgress &p = in.progress;
     const int heavyStep = in.splitsAvailable ? 3 : 2;

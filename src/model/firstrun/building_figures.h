@@ -23,7 +23,7 @@ bool listenFinished(const ListenProgress &progress);
 
 struct BuildingInputs
 {
-    int memoCount = 0;         // memos in the library
+    int memoCount = 0;         // memos in the library that can be heard (not damaged)
     bool firstRunLoading = false;
     int scanCount = 0;         // the folder scan's count
     bool buildDone = false;
@@ -33,7 +33,6 @@ struct BuildingInputs
     bool splitsAvailable = false;
     double secondsOnScreen = 0;        // since sortingStarted
     std::optional<double> startedAt;   // the fraction when the screen first showed
-    int unheard = 0; // memos never heard: damaged recordings, and once done those nothing was kept for
 };
 
 struct BuildingFigures

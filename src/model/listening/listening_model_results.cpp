@@ -120,6 +120,7 @@ struct ListeningModel::LabelCountsKept
     QMap<QString, StemRecord> stems;
     QMap<QString, StyleSound> styles;
     PartOverrides overrides;
+    QSet<QString> damaged;
     QList<LabelCount> rows;
 };
 
@@ -127,19 +128,24 @@ QList<LabelCount> ListeningModel::labelCounts() const
 {
     const ListenerSeam &listener = m_links.listener();
     const PartOverrides &overrides = m_links.partOverrides();
+    // A damaged recording holds no sound to label: it is shown as damaged, never as "Not sure".
+    QSet<QString> damaged;
+    for (const Memo &memo : m_songs.memos())
+        if (isDamaged(memo.id))
+            damaged.insert(memo.id);
     const LabelCountsKept *kept = m_labelCountsKept.get();
     if (kept && kept->memos.isSharedWith(m_songs.memos()) && kept->removed == m_songs.removedIDs() &&
         kept->labels.isSharedWith(listener.keptLabels()) && kept->stems.isSharedWith(listener.keptStems()) &&
-        kept->styles.isSharedWith(listener.styles()) && kept->overrides.isSharedWith(overrides))
+        kept->styles.isSharedWith(listener.styles()) && kept->overrides.isSharedWith(overrides) && kept->damaged == damaged)
         return kept->rows;
     auto next = std::make_shared<LabelCountsKept>(LabelCountsKept{m_songs.memos(), m_songs.removedIDs(),
                                                                   listener.keptLabels(), listener.keptStems(),
-                                                                  listener.styles(), overrides, {}});
+                                                                  listener.styles(), overrides, damaged, {}});
     QMap<QString, int> labelTable;
     QMap<QString, int> partTable;
     const QSet<QString> &removed = m_songs.removedIDs();
     for (const Memo &memo : m_songs.memos()) {
-        if (removed.contains(memo.id))
+        if (removed.contains(memo.id) || damaged.contains(memo.id))
             continue;
         for (const QString &label : labels(memo))
             ++labelTable[label];

@@ -88,6 +88,7 @@ struct MonoDecoder::State
     bool failed = false;
     const char *failure = nullptr;
     int decodeErrors = 0;
+    int decodedFrames = 0; // frames that gave samples
 
     bool allFinished() const
     {
@@ -270,6 +271,8 @@ struct MonoDecoder::State
         }
         if (refused)
             ++decodeErrors; // one frame refused, however many rates it was meant for
+        else
+            ++decodedFrames;
     }
 
     // The frame in hand goes to its stream's track; false once that track wants no more.
@@ -350,13 +353,10 @@ struct MonoDecoder::State
         return failWith<T>(failure ? failure : kReadFailed);
     }
 
-    // A whole decode that gave nothing: damaged data reads as a failed read, clean data as no audio.
-    bool nothingAtAll() const
-    {
-        const bool none = std::all_of(outputs.begin(), outputs.end(),
-                                      [](const RateOutput &o) { return o.emitted == 0 && o.mix.empty(); });
-        return none && !wasStopped && rangeStart <= 0;
-    }
+    // A decode in which the decoder refused at least as many packets as it decoded: a file whose
+    // container opens but whose audio does not decode (the few frames that came out of it are
+    // noise), a failed read. Clean data that holds nothing reads as no audio.
+    bool mostlyRefused() const { return !wasStopped && decodeErrors > 0 && decodeErrors >= decodedFrames; }
 
     static Result<std::unique_ptr<State>> open(const QString &path, const DecodeRequest &request,
                                                const std::vector<int> &rates);
@@ -465,8 +465,8 @@ Result<std::vector<float>> MonoDecoder::read()
     if (s.failed)
         return s.failureResult<std::vector<float>>();
     // An audio track that held nothing (a recording stopped as soon as it started) reads as empty;
-    // only a track that failed to decode is an error. A file with no audio track fails at open.
-    if (s.done && s.nothingAtAll() && s.decodeErrors > 0)
+    // only a track that mostly failed to decode is an error. A file with no audio track fails at open.
+    if (s.done && s.mostlyRefused())
         return failWith<std::vector<float>>(kReadFailed);
     return s.take(0, s.ready(0));
 }
@@ -478,7 +478,7 @@ Result<std::vector<float>> MonoDecoder::readAll()
     }
     if (s.failed)
         return s.failureResult<std::vector<float>>();
-    if (s.nothingAtAll() && s.decodeErrors > 0)
+    if (s.mostlyRefused())
         return failWith<std::vector<float>>(kReadFailed);
     return s.take(0, s.outputs[0].emitted + qint64(s.outputs[0].mix.size()));
 }
@@ -503,7 +503,7 @@ MonoAtRates MonoDecoder::readAllAt(const QString &path, const DecodeRequest &req
     result.stopped = s.wasStopped;
     if (s.failed)
         result.failure = readFailure(s.failure ? s.failure : kReadFailed);
-    else if (s.nothingAtAll() && s.decodeErrors > 0)
+    else if (s.mostlyRefused())
         result.failure = readFailure(kReadFailed);
     for (size_t k = 0; k < s.outputs.size(); ++k)
         result.samples.push_back(s.take(k, s.outputs[k].emitted + qint64(s.outputs[k].mix.size())));

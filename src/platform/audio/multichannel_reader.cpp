@@ -42,6 +42,7 @@ struct MultichannelReader::State
     bool wasStopped = false;
     const char *failure = nullptr;
     int decodeErrors = 0;
+    int decodedFrames = 0; // frames that gave samples
     int inRate = 0;
     int inFormat = -1;
     AVChannelLayout inLayout{};
@@ -140,10 +141,12 @@ struct MultichannelReader::State
     bool onFrame(int)
     {
         if (frame->nb_samples > 0) {
-            if (configure(frame.get()))
+            if (configure(frame.get())) {
                 convert(const_cast<const uint8_t **>(frame->extended_data), frame->nb_samples);
-            else
+                ++decodedFrames;
+            } else {
                 ++decodeErrors;
+            }
         }
         return !done;
     }
@@ -276,7 +279,8 @@ Result<std::vector<float>> MultichannelReader::read()
     }
     if (s.failure)
         return Result<std::vector<float>>(readFailure(s.failure));
-    if (s.done && s.emitted == 0 && s.pending.empty() && s.decodeErrors > 0 && !s.wasStopped)
+    // As the mono decoder: a track refused at least as often as it decoded is damaged.
+    if (s.done && s.decodeErrors > 0 && s.decodeErrors >= s.decodedFrames && !s.wasStopped)
         return Result<std::vector<float>>(readFailure(kReadFailed));
     return s.take(kRunFrames);
 }

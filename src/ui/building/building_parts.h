@@ -18,6 +18,8 @@ namespace vellory {
 
 class AppModel;
 class BarsLayer;
+class MemoWall;
+struct Memo;
 class PixelHeading;
 class PulsingSquares;
 class RingLayer;
@@ -69,6 +71,33 @@ private:
     double m_start;
     double m_opacity;
 };
+
+// What the wall's colours mean: a small square of each look beside its word, on one line.
+class WallLegend : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WallLegend(MemoWall *wall, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Entry
+    {
+        QList<WallLook> looks;
+        QString word;
+    };
+    QList<Entry> entries() const;
+    MemoWall *m_wall;
+};
+
+// Whether a memo counts among the memos that are in, as Home and All count them: not a damaged
+// recording, of which nothing can be heard. (A memo of Recently Deleted is among them only when
+// the user chose to dig through them.)
+bool memoCountsAsIn(const AppModel &model, const Memo &memo);
 
 // One square a memo (or several) on a 13-point grid, coloured by how far it is heard; the
 // squares being heard pulse on a layer above.

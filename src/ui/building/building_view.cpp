@@ -159,8 +159,11 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     main->addWidget(top);
 
     main->addSpacing(px(26));
-    if (m_wall)
+    if (m_wall) {
         main->addWidget(m_wall);
+        main->addSpacing(px(8));
+        main->addWidget(new WallLegend(m_wall), 0, Qt::AlignLeft);
+    }
     main->addSpacing(px(22));
 
     auto *counters = new QWidget;
@@ -376,7 +379,10 @@ void BuildingView::refresh()
     const bool splits = model.services().stemsAvailable ? model.services().stemsAvailable()
                                                         : StemAvailability::isAvailable();
     BuildingInputs in;
-    in.memoCount = int(model.songs().allMemosCount());
+    // The memos that are in: a damaged recording cannot be heard, so it counts in neither the
+    // heading, the counter nor the wall's line.
+    for (const Memo &memo : model.songs().allMemos())
+        in.memoCount += memoCountsAsIn(model, memo) ? 1 : 0;
     in.firstRunLoading = model.firstRun().firstRunLoading();
     in.scanCount = model.count();
     in.buildDone = model.firstRun().buildDone();
@@ -387,9 +393,6 @@ void BuildingView::refresh()
     if (model.firstRun().sortingStarted().isValid())
         in.secondsOnScreen = double(model.firstRun().sortingStarted().msecsTo(model.clock().now())) / 1000.0;
     in.startedAt = m_startedAt;
-    const ListenerSeam::Wall wall = listener.wall();
-    for (const Memo &memo : model.songs().allMemos())
-        in.unheard += model.listening().isDamaged(memo.id) || (in.buildDone && !wall.heard.contains(memo.id)) ? 1 : 0;
     m_figures = buildingFigures(in);
     const bool done = in.buildDone;
 

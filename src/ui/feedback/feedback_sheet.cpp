@@ -184,6 +184,12 @@ FeedbackSheet::FeedbackSheet(AppModel &model, std::function<void()> close, QWidg
                                    12, 0.7, this));
 }
 
+QSize FeedbackSheet::sizeHint() const
+{
+    const int width = minimumWidth();
+    return {width, layout()->heightForWidth(width)};
+}
+
 void FeedbackSheet::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -215,6 +221,10 @@ void FeedbackSheet::fillRows()
         m_question->setText(QStringLiteral("This build has no feedback address, so there is nowhere to send a message from here."));
         m_question->setAccessibleName(m_question->text());
     }
+    // The sheet was sized before the rows came: it grows to hold them and its wrapped lines.
+    updateGeometry();
+    if (QWidget *sheet = window(); sheet != this)
+        sheet->adjustSize();
 }
 
 void FeedbackSheet::press(Feedback::Way way)

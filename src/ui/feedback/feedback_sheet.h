@@ -27,6 +27,10 @@ public:
     const QList<Feedback::Way> &ways() const { return m_ways; }
     bool copied() const { return m_copied; }
 
+    // As tall as its wrapped lines need at its fixed width: the sheet around it takes this.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -234,10 +234,36 @@ QRect PickUpCard::coverRect() const
     return QRect(0, 0, pickScaled(kPickCoverWidth), height() - shadow);
 }
 
+bool PickUpCard::stacksAt(int detailsWidth) const
+{
+    // The row's buttons with their spacing, and the details' side padding.
+    int rowWidth = pickScaled(48) + 2 * pickScaled(10);
+    for (BrandButton *button : {m_hear, m_help, m_open})
+        rowWidth += button->sizeHint().width();
+    return rowWidth > detailsWidth;
+}
+
+void PickUpCard::setActionsStacked(bool stack) const
+{
+    const QBoxLayout::Direction direction = stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_actions->direction() == direction)
+        return;
+    m_actions->setDirection(direction);
+    m_actions->setSpacing(pickScaled(stack ? 8 : 10));
+    // The column keeps the height it worked out for a width until it is told.
+    m_details->layout()->invalidate();
+}
+
 int PickUpCard::heightForWidth(int width) const
 {
     const int detailsWidth = width - pickScaled(kPickCoverWidth) - pickScaled(kPickShadow);
-    return m_details->layout()->heightForWidth(std::max(detailsWidth, 1)) + pickScaled(kPickShadow);
+    // The height is the one of the actions as they will stand at this width: asked with them
+    // in a row while a narrower card stacks them, it would leave the card too short.
+    const bool stood = actionsStacked();
+    setActionsStacked(stacksAt(detailsWidth));
+    const int height = m_details->layout()->heightForWidth(std::max(detailsWidth, 1)) + pickScaled(kPickShadow);
+    setActionsStacked(stood);
+    return height;
 }
 
 QSize PickUpCard::sizeHint() const
@@ -253,12 +279,7 @@ void PickUpCard::resizeEvent(QResizeEvent *)
     const int shadow = pickScaled(kPickShadow);
     const int detailsWidth = width() - pickScaled(kPickCoverWidth) - shadow;
     // The three actions stand in a row when they fit, else one under the other.
-    int rowWidth = pickScaled(48) + 2 * pickScaled(10);
-    for (BrandButton *button : {m_hear, m_help, m_open})
-        rowWidth += button->sizeHint().width();
-    const bool stack = rowWidth > detailsWidth;
-    m_actions->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_actions->setSpacing(pickScaled(stack ? 8 : 10));
+    setActionsStacked(stacksAt(detailsWidth));
     m_details->setGeometry(pickScaled(kPickCoverWidth), 0, std::max(detailsWidth, 0), height() - shadow);
     placeCover();
 }

@@ -55,6 +55,9 @@ protected:
 
 private:
     void openMoreMenu();
+    // Whether the actions stand one under the other in details this wide; stood so.
+    bool stacksAt(int detailsWidth) const;
+    void setActionsStacked(bool stack) const;
     void placeCover();
     // Makes the card take files dropped from other apps into its song; what an earlier call
     // hung on it for another song goes first.

@@ -212,7 +212,9 @@ public:
     {
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        focusRingModifier(this, 8);
+        // A slider takes the arrow keys, never Space: with it focused after a drag, Space still
+        // plays and pauses, to hear the change.
+        FocusRing::attach(this, 8, [this] { return hasFocus(); });
         setToolTip(owner->title() + QStringLiteral(": drag, or use the arrow keys. Double click to reset."));
         setAccessibleName(owner->title());
     }

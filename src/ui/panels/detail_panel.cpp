@@ -333,6 +333,9 @@ void MemoDetail::refresh()
     const bool damaged = m_model.listening().isDamaged(memo.id);
     m_facts[2]->setValue(damaged ? QStringLiteral("Damaged") : keyText(analysis ? analysis->key : std::nullopt));
     m_facts[3]->setValue(damaged ? QStringLiteral("Damaged") : tempoText(analysis ? analysis->bpm : std::nullopt));
+    // Nothing of a damaged recording can be heard, so nothing can sound like it.
+    if (m_whatFits)
+        m_whatFits->setVisible(!damaged);
 
     // The chips come and go with the labels and parts, leaving no gap when there are none.
     const QStringList sound = damaged ? QStringList() : m_model.listening().labels(memo),

@@ -92,7 +92,7 @@ BrandMenuItems songMenuItems(AppModel &model, const QUuid &songID)
         for (const Memo &memo : memos)
             ids.insert(memo.id);
         BrandMenuItem remove = action(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [m, ids] { m->songsPage().removeOrAsk(ids); });
-        remove.shortcut = QStringLiteral("Ctrl+Backspace");
+        remove.shortcut = QStringLiteral("Delete");
         remove.destructive = true;
         items.append(remove);
     }

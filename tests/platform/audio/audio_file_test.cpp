@@ -377,6 +377,8 @@ TEST(AudioFile, BadFilesGiveAFailureWithAReason)
         {"random bytes named wav", [](const QString &f) { writeRandomBytes(f + "/random.wav", 200000, 8); return f + "/random.wav"; }, kReadFailed, kReadFailed},
         {"m4a cut before its index", [m4a](const QString &f) { writeTruncatedCopy(m4a, f + "/cut.m4a", QFileInfo(m4a).size() / 2); return f + "/cut.m4a"; }, kReadFailed, kReadFailed},
         {"wav cut inside its header", [wav](const QString &f) { writeTruncatedCopy(wav, f + "/cut.wav", 20); return f + "/cut.wav"; }, kReadFailed, kReadFailed},
+        // The container opens and a few frames decode, but the rest of its audio is noise.
+        {"m4a whose audio data is garbled", [m4a](const QString &f) { writeGarbledAudioCopy(m4a, f + "/garbled.m4a"); return f + "/garbled.m4a"; }, nullptr, kReadFailed},
         {"video without audio", [](const QString &f) {
              runTool("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=1:size=64x64:rate=10",
                                 "-c:v", "mpeg4", f + "/video.mp4"});
