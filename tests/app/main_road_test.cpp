@@ -818,6 +818,26 @@ TEST_F(MainRoad, WithoutTheMakersAddressesUpdatesAndFeedbackSayWhatTheyCanDo)
     EXPECT_TRUE(said) << "the sheet says why it offers no way to write";
     QTest::keyClick(feedback, Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("FeedbackSheet")); }));
+
+    // Settings' update switch tells the same truth: off, not to be turned on, and saying why.
+    window()->activateWindow();
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+    QWidget *settings = shownSettingsWindow();
+    auto *updatesSwitch = settings->findChild<BrandToggle *>(QStringLiteral("settings:updates"));
+    ASSERT_TRUE(updatesSwitch && updatesSwitch->isVisible());
+    EXPECT_FALSE(updatesSwitch->isChecked()) << "no switch says on for a check that never runs";
+    EXPECT_FALSE(updatesSwitch->isEnabled());
+    QTest::mouseClick(updatesSwitch, Qt::LeftButton);
+    EXPECT_FALSE(updatesSwitch->isChecked());
+    auto *checkNow = settings->findChild<QAbstractButton *>(QStringLiteral("settings:checknow"));
+    ASSERT_TRUE(checkNow);
+    EXPECT_FALSE(checkNow->isEnabled());
+    auto *off = settings->findChild<QLabel *>(QStringLiteral("settings:updatesoff"));
+    ASSERT_TRUE(off && off->isVisible());
+    EXPECT_EQ(off->text(), QStringLiteral("Update checks are off in this build."));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     MakerAddresses::shared() = saved;
 }
 
