@@ -36,9 +36,12 @@
 #include "model/playing/playing_model.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDateTime>
 #include <QEvent>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,6 +143,16 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         TourState *tour = wiredTour();
         return tour && handleTourKey(*tour, watched, event);
     });
+    // A folder panel that closes takes its typing's completion list with it: the list is a
+    // window of its own and would otherwise stay over the app until the next click.
+    EventHub::shared().install(QStringLiteral("panel completion"), [](QObject *watched, QEvent *event) {
+        if (event->type() == QEvent::Hide)
+            if (auto *panel = qobject_cast<QFileDialog *>(watched))
+                for (QCompleter *completer : panel->findChildren<QCompleter *>())
+                    if (completer->popup() && completer->popup()->isVisible())
+                        completer->popup()->hide();
+        return false;
+    });
     // The end of a watched build calls the user back when the app is behind other windows.
     m_model.firstRun().setWindows(this);
     // The Recently Deleted warning waits while the Settings window is the key one, and over a
@@ -168,8 +181,9 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     // The guided tour draws over the main window's root view.
     new TourOverlay(m_model, mainWindow()->rootView());
     // The export's folder panel opens over the main window.
-    m_model.playing().songExporter().chooseFolder = [main = QPointer<QWidget>(main)](const QString &start) {
-        return chooseExportFolder(main, start);
+    Exporter *exporter = &m_model.playing().songExporter();
+    exporter->chooseFolder = [main = QPointer<QWidget>(main), exporter](const QString &start) {
+        return chooseExportFolder(main, start, exportPanelTitle(exporter->asking()));
     };
     // The export sheet comes up over the main window when the export command runs.
     new ExportSheetPlacing(m_model, main);

@@ -349,11 +349,18 @@ bool ExportSheet::examplesHold()
         && detailLines(readOnly) == QStringList{QStringLiteral("The volume is read only.")};
 }
 
-std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn)
+QString exportPanelTitle(Exporter::Asking asking)
 {
-    QFileDialog dialog(parent, QObject::tr("Choose where to put your sorted songs. Vellory makes copies. Your voice memos "
-                                           "stay where they are."),
-                       startIn);
+    return asking == Exporter::Asking::rescue
+               ? QStringLiteral("Choose where to keep copies of the memos in Recently Deleted. Your voice memos stay "
+                                "where they are.")
+               : QStringLiteral("Choose where to put your sorted songs. Vellory makes copies. Your voice memos stay "
+                                "where they are.");
+}
+
+std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn, const QString &title)
+{
+    QFileDialog dialog(parent, title, startIn);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save here"));

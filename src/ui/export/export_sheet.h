@@ -56,9 +56,11 @@ private:
     QVBoxLayout *m_column;
 };
 
-// The folder panel: folders only, new folders allowed, the message in its title and "Save
-// here" on its button. None when the user cancels.
-std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn);
+// The folder panel: folders only, new folders allowed, `title` as its title and "Save here"
+// on its button. None when the user cancels.
+std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn, const QString &title);
+// The panel's title for what is being asked: sorted songs, or the copies of a rescue.
+QString exportPanelTitle(Exporter::Asking asking);
 
 // The sheet's heading: "Export " and the song's name for one song, "Export" for all.
 QString exportSheetHeading(const std::optional<QString> &songName);
