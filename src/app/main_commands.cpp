@@ -131,6 +131,9 @@ MainCommands::MainCommands(AppModel *model, MenuBarState *bar, QWidget *host)
         }
         action->setText(QString::fromUtf8(row.text));
         action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+        // F1 is this desktop's help key.
+        if (qstrcmp(row.text, "Vellory Guide") == 0)
+            action->setShortcuts({action->shortcut(), QKeySequence(Qt::Key_F1)});
         // Reached by its shortcut even with no menu bar shown.
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, i] {

@@ -1071,6 +1071,13 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     ASSERT_TRUE(exporting && exporting->isVisible());
     click(exporting, QStringLiteral("M4A (smaller)"));
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("exportFormat")), QStringLiteral("m4a"));
+    {
+        QStringList named;
+        for (QLabel *label : exporting->findChildren<QLabel *>())
+            if (label->isVisible())
+                named << label->text();
+        EXPECT_TRUE(named.contains(QStringLiteral("Apps like Reaper and Files can read them."))) << "programs that run here";
+    }
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
 
@@ -1184,6 +1191,21 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
         QTest::keyClick(guide, Qt::Key(way.key), way.modifiers);
         EXPECT_TRUE(test::eventually([&] { return !shownGuide(); })) << "the guide closes";
     }
+
+    // F1, the desktop's help key, opens the guide too.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_F1);
+    ASSERT_TRUE(test::eventually([&] { return shownGuide() != nullptr; })) << "F1 opens the guide";
+    shownGuide()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shownGuide()));
+    QTest::keyClick(shownGuide(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+
+    // The window's third dot is named as this desktop names it.
+    auto *third = root()->topBar()->findChild<QAbstractButton *>(QStringLiteral("Maximise"));
+    ASSERT_TRUE(third) << "the third dot";
+    EXPECT_EQ(third->toolTip(), QStringLiteral("Maximise"));
 }
 
 // ---- playing a song from the Songs page: the playback bar and the playback keys ------------
@@ -3192,6 +3214,9 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
             break;
         }
         case Stop::drag:
+            EXPECT_EQ(card->lineLabel()->text(),
+                      QStringLiteral("Drag any memo or snippet straight into Ardour, Reaper or a folder."))
+                << "it names recording programs that run here";
             EXPECT_FALSE(app->study().study().selection()) << "and took it away again";
             EXPECT_TRUE(test::eventually([&] { return tour.ghostRuns == ghosts + 1; }, 3000))
                 << "a copy of the row slides away";

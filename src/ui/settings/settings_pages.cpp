@@ -527,7 +527,7 @@ ExportSettings::ExportSettings(QWidget *parent) : QWidget(parent)
     connect(m_embeds, &QAbstractButton::toggled, this,
             [](bool on) { Defaults::shared().setValue(QStringLiteral("exportEmbedsDetails"), on); });
     section->addRow(settingsRowOf(
-        section, {m_embeds, settingsCaption(QStringLiteral("Apps like Ableton and Files can read them."), 12, 0.7, this)},
+        section, {m_embeds, settingsCaption(QStringLiteral("Apps like Reaper and Files can read them."), 12, 0.7, this)},
         int(4 * s), true));
     column->addWidget(section);
     column->addStretch(1);
