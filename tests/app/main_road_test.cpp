@@ -1756,6 +1756,20 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_FALSE(app->songs().removedIDs().contains(first));
     EXPECT_FALSE(app->songs().removedIDs().contains(second));
+
+    // Removed once more, and undone by Ctrl+Z: the toast that offered the undo goes with it.
+    QTest::mouseClick(cards[0], Qt::LeftButton, Qt::ControlModifier, QPoint(cards[0]->width() / 2, cards[0]->height() / 2 - 2));
+    ASSERT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{first});
+    QTest::keyClick(page->list(), Qt::Key_Backspace, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
+    QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return !app->songs().removedIDs().contains(first); }));
+    EXPECT_TRUE(test::eventually([&] { return !toast->isVisible() || !button(toast, QStringLiteral("Undo")); }, 2000))
+        << "no Undo left for a change already undone";
 }
 
 // ---- heard words ------------------------------------------------------------------------------
@@ -1920,6 +1934,57 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
     expectInsideOn(QStringLiteral("SongsPage"));
+}
+
+// On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel
+// exports the song. Both choosers say in which format the copies come; the panel tells where
+// the song's memos live by the Recordings folder's name.
+TEST_F(MainRoadSongPage, ExportingFromASongPageNamesTheFormatAndThePanelTheFolder)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    const auto chooserSays = [&](const QString &title, const QString &format) {
+        QDialog *chooser = nullptr;
+        if (!test::eventually([&] { return (chooser = sheet(QStringLiteral("ExportSheet"))) != nullptr; }))
+            return ::testing::AssertionFailure() << "no export sheet";
+        QStringList lines;
+        for (QLabel *label : chooser->findChildren<QLabel *>())
+            if (label->isVisible())
+                lines << label->text();
+        if (!lines.contains(title) || !lines.contains(format))
+            return ::testing::AssertionFailure() << lines.join(QStringLiteral(" | ")).toStdString();
+        QTest::keyClick(chooser, Qt::Key_Escape);
+        if (!test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }))
+            return ::testing::AssertionFailure() << "Esc leaves the chooser up";
+        return ::testing::AssertionSuccess();
+    };
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(chooserSays(QStringLiteral("Export"), QStringLiteral("As WAV (best for your DAW). Settings › Export changes it.")))
+        << "Ctrl+E exports every song";
+
+    Defaults::shared().setValue(QStringLiteral("exportFormat"), QStringLiteral("m4a"));
+    auto *info = songPage()->findChild<SongInfoButton *>();
+    ASSERT_TRUE(info && info->isVisible());
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    SongDetailPanel *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        panel = root()->findChild<SongDetailPanel *>();
+        return panel && panel->isVisible();
+    })) << "the song's panel opens";
+    Fact *where = panel->fact(QStringLiteral("Where its memos live"));
+    ASSERT_TRUE(where);
+    EXPECT_EQ(where->value(), QFileInfo(QDir::cleanPath(memos.folder.path())).fileName())
+        << "the folder they were read from, not a program of another computer";
+    ASSERT_TRUE(panel->exportButton()->isEnabled());
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(chooserSays(QStringLiteral("Export ") + app->songs().songName(opened),
+                            QStringLiteral("As M4A (smaller). Settings › Export changes it.")));
 }
 
 // New recordings that wait for their listening stand apart on the Loose ideas page, under

@@ -14,6 +14,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/guide/guide_pdf.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,10 +22,23 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace vellory {
 namespace {
+
+// Where the PDF's save panel opens: the Documents folder, else Downloads, else home; never the
+// folder the app happened to be started from.
+QString guidePdfFolder()
+{
+    for (const auto where : {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(where);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != QDir::homePath())
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 QString guideRichHtml(const QString &text)
 {
@@ -192,7 +206,8 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
 
     m_chooser = [](QWidget *parent) -> std::optional<QString> {
         const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the guide"),
-                                                          QStringLiteral("Vellory Guide.pdf"), QStringLiteral("PDF (*.pdf)"));
+                                                          QDir(guidePdfFolder()).filePath(QStringLiteral("Vellory Guide.pdf")),
+                                                          QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -218,6 +233,11 @@ void GuideWindow::recolour()
     field.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
     m_search->setPalette(field);
     keepColour(m_saved, QPalette::WindowText, Theme::ink, 0.75);
+    // The window's own palette would reach its scroll bars too: they keep the scroll bar colours
+    // of the appearance the window is drawn in.
+    const QPalette bars = scrollBarPalette(isDarkAppearance(this));
+    for (QScrollBar *bar : findChildren<QScrollBar *>())
+        bar->setPalette(bars);
     // The page is made again in the new colours, at the place it was read to.
     const int at = m_pageArea->verticalScrollBar()->value();
     m_pageMade = false;
