@@ -21,6 +21,7 @@
 #include "platform/app_identity.h"
 #include "platform/eval_clock.h"
 #include "platform/defaults.h"
+#include "platform/reveal_in_files.h"
 #include "store/stray_saves.h"
 #include "study/pick_to_finish.h"
 #include "ui/connections/connections_intro.h"
@@ -34,12 +35,14 @@
 #include "ui/tour/tour_overlay.h"
 #include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QAccessible>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QPointer>
@@ -143,6 +146,16 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         TourState *tour = wiredTour();
         return tour && handleTourKey(*tour, watched, event);
     });
+    // "Show in Files" with no program to open folders says where the thing is instead.
+    setRevealFailureHandler([model = &m_model](const QString &path) {
+        QString shown = QDir::toNativeSeparators(path);
+        const QString home = QDir::toNativeSeparators(QDir::homePath());
+        if (shown.startsWith(home + QLatin1Char('/')))
+            shown = QLatin1Char('~') + shown.mid(home.size());
+        model->cornerCards().showToast(QStringLiteral("Nothing here could open a file manager. It's in ") + shown +
+                                           QLatin1Char('.'),
+                                       8);
+    });
     // A folder panel that closes takes its typing's completion list with it: the list is a
     // window of its own and would otherwise stay over the app until the next click.
     EventHub::shared().install(QStringLiteral("panel completion"), [](QObject *watched, QEvent *event) {
@@ -204,6 +217,7 @@ AppWiring::~AppWiring()
     m_model.finish().pickUpStore().setTourRunning(nullptr);
     m_model.tour().setWindow(nullptr);
     wiredTour() = nullptr;
+    setRevealFailureHandler(nullptr);
     m_model.firstRun().setWindows(nullptr);
     m_model.recentlyDeleted().setWarningWindows(nullptr);
     setAnnouncementRaiser(nullptr);

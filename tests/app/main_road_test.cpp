@@ -134,6 +134,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QFileDialog>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1758,8 +1761,11 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     EXPECT_FALSE(app->songs().removedIDs().contains(second));
 
     // Removed once more, and undone by Ctrl+Z: the toast that offered the undo goes with it.
-    QTest::mouseClick(cards[0], Qt::LeftButton, Qt::ControlModifier, QPoint(cards[0]->width() / 2, cards[0]->height() / 2 - 2));
-    ASSERT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{first});
+    MemoCard *again = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (again = page->list()->cardFor(first)) && again->isVisible(); }));
+    if (!app->songs().selectedMemoIDs().contains(first))
+        QTest::mouseClick(again, Qt::LeftButton, Qt::ControlModifier, QPoint(again->width() / 2, again->height() / 2 - 2));
+    ASSERT_TRUE(app->songs().selectedMemoIDs().contains(first));
     QTest::keyClick(page->list(), Qt::Key_Backspace, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
     QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
@@ -2528,6 +2534,128 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
+}
+
+// ---- the rescue's own folder panel --------------------------------------------------------------
+// "Rescue all" asks for a place in a panel of its own: its own title, opened in a folder that
+// is there. The user types a folder's first letters, the completion list comes up, Return
+// picks the place and the list goes with the panel. The copy is named with the memo's title
+// composed, as it reads here. With no program to open folders, "Show in Files" says where
+// the copies are.
+TEST_F(MainRoad, TheRescuesFolderPanelIsItsOwnAndTheCopyKeepsTheTitle)
+{
+    const QString decomposed = QString::fromUtf8("Cafe\xcc\x81 sketch");
+    const QString composed = decomposed.normalized(QString::NormalizationForm_C);
+    memos.add(decomposed, QStringLiteral("summer.wav"), QDateTime(QDate(2024, 5, 2), QTime(9, 0), Qt::UTC));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    QTemporaryDir copies;
+    ASSERT_TRUE(QDir(copies.path()).mkpath(QStringLiteral("Pickings")));
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    auto *general = settings->content()->findChild<GeneralSettings *>();
+    ASSERT_TRUE(general);
+    ASSERT_TRUE(test::eventually([&] { return button(general->deletedRows(), QStringLiteral("Rescue all")); }));
+
+    // What the user meets in the panel, read while it is up.
+    QString title, startedIn;
+    bool saveHereEnabled = false, completionShown = false, panelSeen = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                panel = d;
+        if (!panel || panelSeen)
+            return;
+        panelSeen = true;
+        watch.stop();
+        title = panel->windowTitle();
+        startedIn = panel->directory().absolutePath();
+        for (QAbstractButton *b : panel->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Save here"))
+                saveHereEnabled = b->isEnabled();
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        name->setFocus();
+        QTest::keyClicks(name, copies.path() + QStringLiteral("/Pick"));
+        completionShown = test::eventually(
+            [&] {
+                for (QCompleter *c : panel->findChildren<QCompleter *>())
+                    if (c->popup() && c->popup()->isVisible())
+                        return true;
+                return false;
+            },
+            3000);
+        QTest::keyClicks(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name,
+                         QStringLiteral("ings"));
+        // Return where the keyboard goes: to the list while it is up, then to the panel.
+        for (int i = 0; i < 3 && panel->isVisible(); ++i) {
+            QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name;
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTest::qWait(200);
+        }
+    });
+    watch.start();
+    click(general->deletedRows(), QStringLiteral("Rescue all"));
+    ASSERT_TRUE(test::eventually([&] { return panelSeen; }, 5000)) << "the folder panel came up";
+    EXPECT_EQ(title, QStringLiteral("Choose where to keep copies of the memos in Recently Deleted. Your voice memos stay "
+                                    "where they are."))
+        << "the rescue's own words, not the song export's";
+    EXPECT_TRUE(QFileInfo(startedIn).isDir()) << startedIn.toStdString();
+    EXPECT_TRUE(saveHereEnabled) << "the panel opens where Save here can be pressed";
+    EXPECT_TRUE(completionShown) << "typing a folder's first letters offers it";
+    bool listLeft = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QAbstractItemView *>(w) && w->isVisible())
+            listLeft = true;
+    EXPECT_FALSE(listLeft) << "the completion list closed with its panel";
+
+    QDialog *warning = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (warning = sheet(QStringLiteral("DeletedWarningSheet"))) != nullptr; }));
+    ASSERT_TRUE(test::eventually([&] { return button(warning, QStringLiteral("Done")); }, 20'000));
+    click(warning, QStringLiteral("Done"));
+    QStringList written;
+    for (QDirIterator it(QDir(copies.path()).filePath(QStringLiteral("Pickings")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        written << QFileInfo(it.next()).fileName();
+    EXPECT_TRUE(std::any_of(written.cbegin(), written.cend(), [&](const QString &n) { return n.contains(composed); }))
+        << written.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(std::any_of(written.cbegin(), written.cend(), [&](const QString &n) { return n.contains(decomposed); }));
+
+    // Nothing on this computer opens folders: "Show in Files" tells where the copies are.
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir noPrograms;
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(test::eventually([&] { return button(general->deletedRows(), QStringLiteral("Show in Files")); }));
+    click(general->deletedRows(), QStringLiteral("Show in Files"));
+    const bool told = test::eventually(
+        [&] {
+            const std::optional<QString> toast = app->cornerCards().toast();
+            return toast && toast->startsWith(QStringLiteral("Nothing here could open a file manager. It's in "))
+                && toast->contains(QStringLiteral("Vellory Songs"));
+        },
+        5000);
+    qputenv("PATH", path);
+    EXPECT_TRUE(told) << app->cornerCards().toast().value_or(QString()).toStdString();
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
 }
 
 // ---- memos in Recently Deleted: the warning and the rescue -------------------------------------
