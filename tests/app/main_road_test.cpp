@@ -65,6 +65,7 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_view.h"
+#include "analysis/listening/junk_profile.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/import/drop_zone.h"
 #include "ui/import/import_sheet.h"
@@ -2301,6 +2302,23 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     clock.advance(200);
     QCoreApplication::processEvents();
 
+    // One recording turns out not to decode: Home leaves it out of its count, and so does the year.
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 11")) {
+            JunkFile &junk = test::fake(app->listener()).junk();
+            junk.failedReads = QMap<QString, JunkProfile>{{memo.id, JunkProfile{}}};
+            app->listening().refreshJunkReasons();
+        }
+    QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    QString homeCount;
+    ASSERT_TRUE(test::eventually([&] {
+        homeCount = home->statusLine().section(QStringLiteral(" \u00B7 "), 0, 0);
+        return homeCount == QStringLiteral("21 memos");
+    })) << home->statusLine().toStdString();
+
     QTemporaryDir saveHere;
     WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };
     pickFromAppMenu(root(), QStringLiteral("Your songwriting, wrapped"));
@@ -2316,6 +2334,8 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     };
     EXPECT_TRUE(cardShown().startsWith(QLatin1String("Card 1 of 4. Your songwriting, wrapped., ")))
         << cardShown().toStdString();
+    EXPECT_TRUE(cardShown().startsWith(QStringLiteral("Card 1 of 4. Your songwriting, wrapped., 21, memos")))
+        << "the year counts as Home does: " << cardShown().toStdString();
     // The sheet takes the keyboard as the desktop gives it to a new window (the offscreen one does not).
     wrapped->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(wrapped));
