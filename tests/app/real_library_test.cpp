@@ -15,6 +15,7 @@
 #include "app_road.h"
 
 #include "export/exporter.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/page_key.h"
 #include "model/playing/playing_model.h"
 #include "model/study/study_actions.h"
@@ -27,6 +28,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/demos/demo_card.h"
 #include "ui/memoscreen/big_player_view.h"
+#include "ui/goodbits/junk_view.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/memos/all_memos_view.h"
@@ -497,6 +499,46 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
     QCoreApplication::processEvents();
     expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
+    {
+        // In a wide window the heading keeps to the rows' column.
+        auto *nothing = root()->currentPage()->findChild<JunkView *>();
+        ASSERT_TRUE(nothing && nothing->isVisible());
+        window()->resize(1600, 1000);
+        MemoCard *row = nullptr;
+        const auto firstRow = [&] {
+            row = nullptr;
+            for (MemoCard *c : nothing->findChildren<MemoCard *>())
+                if (c->isVisible() && (!row || c->mapTo(nothing, QPoint(0, 0)).y() < row->mapTo(nothing, QPoint(0, 0)).y()))
+                    row = c;
+            return row != nullptr;
+        };
+        const auto headingLeft = [&] {
+            const QWidget *header = nothing->header();
+            const QLayout *column = header->layout();
+            return header->mapTo(nothing, QPoint(column->contentsMargins().left(), 0)).x();
+        };
+        const auto rowLeft = [&] { return int(row->mapTo(nothing, row->faceRect().topLeft().toPoint()).x()); };
+        EXPECT_TRUE(test::eventually([&] { return firstRow() && std::abs(headingLeft() - rowLeft()) <= 6; }))
+            << "heading at " << headingLeft() << ", rows at " << (row ? rowLeft() : -1);
+        window()->resize(1280, 900);
+        // A row opened on the memo screen: its back pill names the page, and Esc twice goes
+        // back to the page and then off it.
+        ASSERT_TRUE(firstRow());
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2 - 2));
+        QTest::keyClick(row, Qt::Key_Return);
+        ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the memo screen";
+        auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+        auto *back = screen ? screen->findChild<BackPill *>() : nullptr;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->title(), QStringLiteral("Probably nothing"));
+        QApplication::setActiveWindow(window());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && app->showingSongPage(); }));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+        EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage(); })) << "Esc goes on back from the page";
+        if (app->showingSongPage())
+            click(root()->currentPage(), QStringLiteral("Back to Songs"));
+    }
 
     // The Connections page (its tab's name carries the badge's count), its first-visit intro answered.
     QApplication::setActiveWindow(window());
@@ -613,6 +655,32 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     for (const Expected &row : rows)
         EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";
+
+    // "Wait, that's a song" on a memo set aside: it leaves the page, and the toast says where to.
+    onTab("Songs", QStringLiteral("SongsPage"));
+    {
+        auto *songsGrid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(songsGrid);
+        QuietTile *tile = nullptr;
+        for (QuietTile *t : songsGrid->tiles())
+            if (t->title() == QLatin1String("Probably nothing"))
+                tile = t;
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        MemoCard *set = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (MemoCard *c : root()->currentPage()->findChildren<MemoCard *>())
+                if (c->isVisible() && button(c, QStringLiteral("Wait, that's a song")))
+                    set = c;
+            return set != nullptr;
+        }));
+        const QString title = set->accessibleName();
+        click(set, QStringLiteral("Wait, that's a song"));
+        const QRegularExpression told(QStringLiteral("^Kept \u201C%1\u201D\\. It's in (.+)\\.$").arg(QRegularExpression::escape(title)));
+        EXPECT_TRUE(test::eventually([&] { return told.match(app->cornerCards().toast().value_or(QString())).hasMatch(); }))
+            << app->cornerCards().toast().value_or(QString()).toStdString();
+    }
 
     // ---- a second launch: straight in, with what the first one wrote read back ------------
     for (const char *key : kWrittenSettings) {
