@@ -1154,6 +1154,27 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
 }
 
+// Ctrl+1 to Ctrl+5 go from page to page; the page that goes hands its focus on, and the logo
+// first in line takes none of it (no ring lights on it).
+TEST_F(MainRoad, GoingFromPageToPageByKeysLeavesTheLogoUnringed)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    QWidget *logo = root()->topBar()->findChild<QWidget *>(QStringLiteral("logo"));
+    ASSERT_TRUE(logo);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    for (const Qt::Key key : {Qt::Key_2, Qt::Key_5, Qt::Key_3, Qt::Key_4, Qt::Key_1, Qt::Key_5}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), key, Qt::ControlModifier);
+        QTest::qWait(120);
+        EXPECT_FALSE(logo->hasFocus()) << "after Ctrl+" << char('0' + (key - Qt::Key_0));
+    }
+    // Tab still reaches it.
+    QApplication::focusWidget() ? QApplication::focusWidget()->clearFocus() : void();
+    for (int i = 0; i < 40 && !logo->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Tab);
+    EXPECT_TRUE(logo->hasFocus()) << "the keyboard can still go to the logo";
+}
+
 // Settings and the guide each close by Escape and by Ctrl+W, with or without a window manager
 // to offer a close button; the guide opens wholly on the screen, over the main window.
 TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
