@@ -138,6 +138,8 @@
 #include <QFileDialog>
 #include <QCompleter>
 #include <QAbstractItemView>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1224,6 +1226,54 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
     ASSERT_TRUE(test::eventually([&] { return shownGuide() != nullptr; })) << "F1 opens the guide";
     shownGuide()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(shownGuide()));
+    QTest::keyClick(shownGuide(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+
+    // "Download as PDF" asks where in a panel that opens in the user's own folders (not
+    // wherever the app was started from); the PDF keeps its words whole, "fi" included.
+    QTest::keyClick(window(), Qt::Key_F1);
+    ASSERT_TRUE(test::eventually([&] { return shownGuide() != nullptr; }));
+    auto *guideView = shownGuide()->findChild<GuideWindow *>();
+    ASSERT_TRUE(guideView);
+    QTemporaryDir pdfPlace;
+    const QString pdfPath = QDir(pdfPlace.path()).filePath(QStringLiteral("Guide.pdf"));
+    QString pdfStartedIn;
+    bool pdfPanelSeen = false;
+    QTimer pdfWatch;
+    pdfWatch.setInterval(50);
+    QObject::connect(&pdfWatch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *panel = qobject_cast<QFileDialog *>(w); panel && panel->isVisible() && !pdfPanelSeen) {
+                pdfPanelSeen = true;
+                pdfWatch.stop();
+                pdfStartedIn = panel->directory().absolutePath();
+                auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    panel->reject();
+                    return;
+                }
+                name->selectAll();
+                QTest::keyClicks(name, pdfPath);
+                for (int i = 0; i < 3 && panel->isVisible(); ++i) {
+                    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name, Qt::Key_Return);
+                    QTest::qWait(150);
+                }
+            }
+    });
+    pdfWatch.start();
+    click(guideView, QStringLiteral("Download as PDF"));
+    ASSERT_TRUE(test::eventually([&] { return pdfPanelSeen; }, 5000));
+    EXPECT_TRUE(QFileInfo(pdfStartedIn).isDir());
+    EXPECT_NE(QDir(pdfStartedIn).canonicalPath(), QDir::current().canonicalPath()) << "opened where the app was started";
+    ASSERT_TRUE(test::eventually([&] { return QFileInfo(pdfPath).size() > 0; }, 5000)) << "the PDF is saved";
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(pdfPath), QPdfDocument::Error::None);
+    QString pdfText;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pdfText += pdf.getAllText(page).text() + QLatin1Char(' ');
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("files"))) << "its words read back whole";
+    EXPECT_FALSE(pdfText.contains(QChar(0xFB01)));
+    shownGuide()->activateWindow();
     QTest::keyClick(shownGuide(), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
 
