@@ -68,10 +68,9 @@ QString SongsPageModel::backPlaceName() const
         const std::optional<QUuid> song = m_songs.selectedSongID();
         if (!m_links.showingSongPage() || !song)
             return QStringLiteral("Songs");
-        // The special pages carry no song name of their own.
-        const QString name = *song == SongPages::nothingPageID() ? QStringLiteral("Probably nothing")
-                             : *song == SongPages::sortedAwayID() ? QStringLiteral("Sorted while you were away")
-                                                                   : m_songs.songName(*song);
+        // Probably nothing is a page of its own, with no song name to give.
+        const QString name =
+            *song == SongPages::nothingPageID() ? QStringLiteral("Probably nothing") : m_songs.songName(*song);
         if (name.isEmpty())
             return QStringLiteral("Songs");
         if (name.size() < 19)
