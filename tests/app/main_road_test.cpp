@@ -85,6 +85,7 @@
 #include "ui/menus/menu_entry.h"
 #include "ui/menus/toast_view.h"
 #include "ui/panels/detail_panel.h"
+#include "ui/panels/panel_parts.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/share_button.h"
 #include "ui/playback/hear_bar.h"
