@@ -46,6 +46,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -502,12 +503,16 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
     {
         // In a wide window the heading keeps to the rows' column.
-        auto *nothing = root()->currentPage()->findChild<JunkView *>();
+        QPointer<JunkView> nothing = root()->currentPage()->findChild<JunkView *>();
         ASSERT_TRUE(nothing && nothing->isVisible());
         window()->resize(1600, 1000);
         MemoCard *row = nullptr;
+        // The page may be built anew for the new width: it is looked up each time.
         const auto firstRow = [&] {
             row = nullptr;
+            nothing = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
+            if (!nothing)
+                return false;
             for (MemoCard *c : nothing->findChildren<MemoCard *>())
                 if (c->isVisible() && (!row || c->mapTo(nothing, QPoint(0, 0)).y() < row->mapTo(nothing, QPoint(0, 0)).y()))
                     row = c;
@@ -520,7 +525,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         };
         const auto rowLeft = [&] { return int(row->mapTo(nothing, row->faceRect().topLeft().toPoint()).x()); };
         EXPECT_TRUE(test::eventually([&] { return firstRow() && std::abs(headingLeft() - rowLeft()) <= 6; }))
-            << "heading at " << headingLeft() << ", rows at " << (row ? rowLeft() : -1);
+            << "heading at " << (nothing ? headingLeft() : -1) << ", rows at " << (row ? rowLeft() : -1);
         window()->resize(1280, 900);
         // A row opened on the memo screen: its back pill names the page, and Esc twice goes
         // back to the page and then off it.
