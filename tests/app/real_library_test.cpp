@@ -502,12 +502,9 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     QCoreApplication::processEvents();
     expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
     {
-        // In a wide window the heading keeps to the rows' column.
         QPointer<JunkView> nothing = root()->currentPage()->findChild<JunkView *>();
         ASSERT_TRUE(nothing && nothing->isVisible());
-        window()->resize(1600, 1000);
         MemoCard *row = nullptr;
-        // The page may be built anew for the new width: it is looked up each time.
         const auto firstRow = [&] {
             row = nullptr;
             nothing = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
@@ -518,15 +515,6 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
                     row = c;
             return row != nullptr;
         };
-        const auto headingLeft = [&] {
-            const QWidget *header = nothing->header();
-            const QLayout *column = header->layout();
-            return header->mapTo(nothing, QPoint(column->contentsMargins().left(), 0)).x();
-        };
-        const auto rowLeft = [&] { return int(row->mapTo(nothing, row->faceRect().topLeft().toPoint()).x()); };
-        EXPECT_TRUE(test::eventually([&] { return firstRow() && std::abs(headingLeft() - rowLeft()) <= 6; }))
-            << "heading at " << (nothing ? headingLeft() : -1) << ", rows at " << (row ? rowLeft() : -1);
-        window()->resize(1280, 900);
         // A row opened on the memo screen: its back pill names the page, and Esc goes back to
         // the page and then off it.
         ASSERT_TRUE(firstRow());
@@ -678,6 +666,27 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(tile);
         QTest::mouseClick(tile, Qt::LeftButton);
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        // In a wide window the heading keeps to the rows' column.
+        window()->resize(1600, 1000);
+        {
+            QPointer<JunkView> nothing;
+            MemoCard *row = nullptr;
+            const auto lined = [&] {
+                nothing = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
+                row = nullptr;
+                if (!nothing)
+                    return false;
+                for (MemoCard *c : nothing->findChildren<MemoCard *>())
+                    if (c->isVisible())
+                        row = c;
+                if (!row)
+                    return false;
+                const int heading = nothing->header()->mapTo(nothing, QPoint(nothing->header()->layout()->contentsMargins().left(), 0)).x();
+                const int rows = row->mapTo(nothing, row->faceRect().topLeft().toPoint()).x();
+                return std::abs(heading - rows) <= 6;
+            };
+            EXPECT_TRUE(test::eventually(lined)) << "Probably nothing's heading stands over its rows";
+        }
         MemoCard *set = nullptr;
         ASSERT_TRUE(test::eventually([&] {
             for (MemoCard *c : root()->currentPage()->findChildren<MemoCard *>())
