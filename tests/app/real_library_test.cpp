@@ -655,7 +655,12 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";
 
     // "Wait, that's a song" on a memo set aside: it leaves the page, and the toast says where to.
-    onTab("Songs", QStringLiteral("SongsPage"));
+    // (The Sounds page's first-visit intro is answered first.)
+    if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 1'000))
+        click(root()->currentPage(), QStringLiteral("Got it"));
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("SongsPage"));
     {
         auto *songsGrid = root()->currentPage()->findChild<SongsGridPage *>();
         ASSERT_TRUE(songsGrid);
