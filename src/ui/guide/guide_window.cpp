@@ -233,16 +233,27 @@ void GuideWindow::recolour()
     field.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
     m_search->setPalette(field);
     keepColour(m_saved, QPalette::WindowText, Theme::ink, 0.75);
-    // The window's own palette would reach its scroll bars too: they keep the scroll bar colours
-    // of the appearance the window is drawn in.
-    const QPalette bars = scrollBarPalette(isDarkAppearance(this));
-    for (QScrollBar *bar : findChildren<QScrollBar *>())
-        bar->setPalette(bars);
     // The page is made again in the new colours, at the place it was read to.
     const int at = m_pageArea->verticalScrollBar()->value();
     m_pageMade = false;
     follow();
     m_pageArea->verticalScrollBar()->setValue(at);
+    recolourBars();
+}
+
+void GuideWindow::recolourBars()
+{
+    // The window's own palette would reach its scroll bars too: they keep the scroll bar colours
+    // of the appearance the window is drawn in.
+    const QPalette bars = scrollBarPalette(isDarkAppearance(this));
+    for (QScrollBar *bar : findChildren<QScrollBar *>())
+        bar->setPalette(bars);
+}
+
+void GuideWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    recolourBars();
 }
 
 QSize GuideWindow::sizeHint() const
