@@ -1,5 +1,4 @@
 #include "ui/design/controls/back_pill.h"
-#include "ui/design/interaction/user_focus.h"
 
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/tokens/fonts.h"
@@ -42,8 +41,6 @@ BackPill::BackPill(const QString &title, Colour colour, const QString &help, std
         update();
     };
     setUpPlainControl(this, {.help = help, .ringRadius = 12, .hovered = hovered, .action = std::move(action)});
-    // Focus handed on by a screen that closes does not stop here: the page's keys (Esc) stay the page's.
-    takeFocusOnlyFromUser(this);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &BackPill::refreshSize);
     refreshSize();
 }
