@@ -20,13 +20,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vellory {
 namespace {
+
+// A shortcut's keys. The app's face has no arrows: they come from a face that has them, drawn
+// large enough to read beside the letters.
+void guideKeysText(QLabel *label, const QString &keys, double pixels)
+{
+    static const QRegularExpression arrows(QStringLiteral("[\u2190-\u2193]"));
+    if (!keys.contains(arrows)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(keys);
+        return;
+    }
+    QString rich;
+    for (const QChar c : keys) {
+        if (QString(c).contains(arrows))
+            rich += QStringLiteral("<span style=\"font-family:'DejaVu Sans'; font-size:%1px; font-weight:600\">%2</span>")
+                        .arg(int(std::lround(pixels * 1.45)))
+                        .arg(c);
+        else
+            rich += QString(c).toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    }
+    label->setTextFormat(Qt::RichText);
+    label->setText(rich);
+}
 
 // Where the PDF's save panel opens: the Documents folder, else Downloads, else home; never the
 // folder the app happened to be started from.
@@ -388,10 +413,11 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                     auto *h = new QHBoxLayout(line);
                     h->setContentsMargins(0, int(4 * s), 0, int(4 * s));
                     h->setSpacing(int(14 * s));
-                    auto *keys = new QLabel(shortcut.keys, line);
+                    auto *keys = new QLabel(line);
                     QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
                     digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
                     keys->setFont(digits);
+                    guideKeysText(keys, shortcut.keys, 13 * s);
                     keys->setFixedWidth(int(96 * s));
                     keepAccentColour(keys, QPalette::WindowText);
                     auto *words = new QLabel(shortcut.does, line);
