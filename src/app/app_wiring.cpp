@@ -21,6 +21,7 @@
 #include "platform/app_identity.h"
 #include "platform/eval_clock.h"
 #include "platform/defaults.h"
+#include "platform/reveal_in_files.h"
 #include "store/stray_saves.h"
 #include "study/pick_to_finish.h"
 #include "ui/connections/connections_intro.h"
@@ -34,11 +35,16 @@
 #include "ui/tour/tour_overlay.h"
 #include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
+#include "model/cornercards/corner_cards_model.h"
 
 #include <QAccessible>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -140,6 +146,26 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
         TourState *tour = wiredTour();
         return tour && handleTourKey(*tour, watched, event);
     });
+    // "Show in Files" with no program to open folders says where the thing is instead.
+    setRevealFailureHandler([model = &m_model](const QString &path) {
+        QString shown = QDir::toNativeSeparators(path);
+        const QString home = QDir::toNativeSeparators(QDir::homePath());
+        if (shown.startsWith(home + QLatin1Char('/')))
+            shown = QLatin1Char('~') + shown.mid(home.size());
+        model->cornerCards().showToast(QStringLiteral("Nothing here could open a file manager. It's in ") + shown +
+                                           QLatin1Char('.'),
+                                       8);
+    });
+    // A folder panel that closes takes its typing's completion list with it: the list is a
+    // window of its own and would otherwise stay over the app until the next click.
+    EventHub::shared().install(QStringLiteral("panel completion"), [](QObject *watched, QEvent *event) {
+        if (event->type() == QEvent::Hide)
+            if (auto *panel = qobject_cast<QFileDialog *>(watched))
+                for (QCompleter *completer : panel->findChildren<QCompleter *>())
+                    if (completer->popup() && completer->popup()->isVisible())
+                        completer->popup()->hide();
+        return false;
+    });
     // The end of a watched build calls the user back when the app is behind other windows.
     m_model.firstRun().setWindows(this);
     // The Recently Deleted warning waits while the Settings window is the key one, and over a
@@ -168,8 +194,9 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     // The guided tour draws over the main window's root view.
     new TourOverlay(m_model, mainWindow()->rootView());
     // The export's folder panel opens over the main window.
-    m_model.playing().songExporter().chooseFolder = [main = QPointer<QWidget>(main)](const QString &start) {
-        return chooseExportFolder(main, start);
+    Exporter *exporter = &m_model.playing().songExporter();
+    exporter->chooseFolder = [main = QPointer<QWidget>(main), exporter](const QString &start) {
+        return chooseExportFolder(main, start, exportPanelTitle(exporter->asking()));
     };
     // The export sheet comes up over the main window when the export command runs.
     new ExportSheetPlacing(m_model, main);
@@ -190,6 +217,7 @@ AppWiring::~AppWiring()
     m_model.finish().pickUpStore().setTourRunning(nullptr);
     m_model.tour().setWindow(nullptr);
     wiredTour() = nullptr;
+    setRevealFailureHandler(nullptr);
     m_model.firstRun().setWindows(nullptr);
     m_model.recentlyDeleted().setWarningWindows(nullptr);
     setAnnouncementRaiser(nullptr);

@@ -7,6 +7,9 @@
 #include "ui/updates/update_check.h"
 #include "model/playing/playing_model.h"
 #include "model/windows/windows_model.h"
+#include "model/cornercards/corner_cards_model.h"
+#include "model/tidy/tidy_model.h"
+#include "songs/big_change_cards.h"
 
 #include <QAction>
 #include <QHash>
@@ -92,8 +95,12 @@ constexpr Row kRows[] = {
      [](MainCommands &, AppModel &m) {
          if (isTypingInTextField())
              return textEdit(false);
-         if (!inputBlocked(m))
-             m.songs().undo();
+         if (inputBlocked(m))
+             return;
+         // The card and the toast that offered this undo go with it.
+         m.tidyModel().bigChangeCards().close();
+         m.cornerCards().dropToastOfNewestUndo();
+         m.songs().undo();
      }},
     {"Edit", "Redo", "Ctrl+Shift+Z", false, [](const Values &v) { return v.typing; }, [](MainCommands &, AppModel &) { textEdit(true); }},
     {"Edit", nullptr, nullptr, false, nullptr, nullptr},
@@ -170,6 +177,9 @@ MainCommands::MainCommands(AppModel *model, MenuBarState *bar, QWidget *host)
         }
         action->setText(QString::fromUtf8(row.text));
         action->setShortcut(QKeySequence(QString::fromLatin1(row.key)));
+        // F1 is this desktop's help key.
+        if (qstrcmp(row.text, "Vellory Guide") == 0)
+            action->setShortcuts({action->shortcut(), QKeySequence(Qt::Key_F1)});
         // Reached by its shortcut even with no menu bar shown.
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, i] {

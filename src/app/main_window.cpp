@@ -106,7 +106,7 @@ void MainWindow::addWindowButtons()
         std::function<void()> run;
     } buttons[] = {{"Close", [this] { close(); }},
                    {"Minimise", [this] { showMinimized(); }},
-                   {"Zoom", [this] { performDoubleClickAction(); }}};
+                   {"Maximise", [this] { performDoubleClickAction(); }}};
     int x = 14;
     for (const auto &b : buttons) {
         auto *button = new WindowButton(QString::fromUtf8(b.name), bar);

@@ -49,20 +49,30 @@ void Exporter::cancel()
         m_stop->store(true);
 }
 
-void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString> &recordingsFolder, bool asM4A, bool embed)
+QString Exporter::panelStart(const std::optional<QString> &lastRoot)
+{
+    // A panel opened in a folder that is not there greys its button out.
+    for (const QString &folder : {lastRoot ? QFileInfo(*lastRoot).path() : QString(),
+                                  QStandardPaths::writableLocation(QStandardPaths::MusicLocation)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
+void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString> &recordingsFolder, bool asM4A, bool embed,
+                     Asking asking)
 {
     if (m_phase.kind == Phase::Kind::choosing)
         setPhase(Phase::idle());
     if (m_phase.kind != Phase::Kind::idle || items.isEmpty())
         return;
+    m_asking = asking;
 
     std::optional<QString> place = presetRoot;
     if (!place) {
-        QString startIn = m_lastRoot ? QFileInfo(*m_lastRoot).path()
-                                     : QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
         if (!chooseFolder)
             return;
-        place = chooseFolder(startIn);
+        place = chooseFolder(panelStart(m_lastRoot));
         if (!place || place->isEmpty())
             return;
     }

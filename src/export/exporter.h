@@ -77,8 +77,17 @@ public:
 
     std::optional<QString> lastRoot() const { return m_lastRoot; }
 
+    // What the place is asked for: sorted songs, or copies of memos about to be cleared.
+    enum class Asking { songs, rescue };
+    // The purpose of the latest begin(), which its folder panel names.
+    Asking asking() const { return m_asking; }
+    // The folder the panel opens in: the parent of the last place when it is still there, else
+    // the Music folder when there is one, else the home folder.
+    static QString panelStart(const std::optional<QString> &lastRoot);
+
     // Main thread. Asks for a place, refuses read folders, and starts the run.
-    void begin(const QList<ExportItem> &items, const std::optional<QString> &recordingsFolder, bool asM4A, bool embed);
+    void begin(const QList<ExportItem> &items, const std::optional<QString> &recordingsFolder, bool asM4A, bool embed,
+               Asking asking = Asking::songs);
     // Stops the run before its next item (and its current conversion).
     void cancel();
     bool running() const { return m_stop != nullptr; }
@@ -102,6 +111,7 @@ private:
 
     Phase m_phase;
     std::optional<QString> m_lastRoot;
+    Asking m_asking = Asking::songs;
     std::shared_ptr<std::atomic<bool>> m_stop;
 };
 

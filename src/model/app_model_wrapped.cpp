@@ -43,11 +43,12 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     stats.year = year;
 
     // The library's memos that are not removed, in no particular order: nothing below
-    // depends on it.
+    // depends on it. A damaged recording is left out, as Home leaves it out of its count.
     const QSet<QString> &removed = songs.removedIDs();
     QList<const Memo *> memos;
     for (const Memo &memo : songs.memos())
-        if (!removed.contains(memo.id) && !junk.contains(memo.id) && days.inPeriod(memo, year))
+        if (!removed.contains(memo.id) && !junk.contains(memo.id) && !model.listening().isDamaged(memo.id)
+            && days.inPeriod(memo, year))
             memos.append(&memo);
 
     QMap<QString, qint64> keys;

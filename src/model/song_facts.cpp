@@ -4,6 +4,8 @@
 #include "model/app_model.h"
 #include "model/listening/listening_model.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace vellory {
@@ -85,11 +87,14 @@ bool SongFacts::examplesHold()
         && none.places.isEmpty();
 }
 
-QString songFactsPlace(const vellory::Memo &memo)
+QString songFactsPlace(const vellory::Memo &memo, const std::optional<QString> &recordingsFolder)
 {
     if (memo.sourceName)
         return *memo.sourceName;
-    return memo.id.startsWith(QLatin1String("import:")) ? QStringLiteral("A folder") : QStringLiteral("Voice Memos");
+    if (memo.id.startsWith(QLatin1String("import:")))
+        return QStringLiteral("A folder");
+    const QString name = recordingsFolder ? QFileInfo(QDir::cleanPath(*recordingsFolder)).fileName() : QString();
+    return name.isEmpty() ? QStringLiteral("Voice Memos") : name;
 }
 
 SongFacts songFactsOf(AppModel &model, const QList<vellory::Memo> &memos)
@@ -100,7 +105,7 @@ SongFacts songFactsOf(AppModel &model, const QList<vellory::Memo> &memos)
         const std::optional<AnalysisResult> analysis = model.listening().analysis(memo);
         records.append({memo.duration, memo.date, analysis ? analysis->key : std::nullopt,
                         analysis && analysis->bpm ? std::optional<qint64>(*analysis->bpm) : std::nullopt,
-                        songFactsPlace(memo)});
+                        songFactsPlace(memo, model.folder())});
     }
     return SongFacts(records);
 }

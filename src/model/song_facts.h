@@ -45,8 +45,9 @@ struct SongFacts
 };
 
 // Where a memo lives, as the facts word it: its source's name, else "A folder" for an
-// imported file, else "Voice Memos".
-QString songFactsPlace(const vellory::Memo &memo);
+// imported file, else the name of the Recordings folder it was read from ("Voice Memos"
+// when no folder is known).
+QString songFactsPlace(const vellory::Memo &memo, const std::optional<QString> &recordingsFolder);
 
 // The facts of a song's memos, in the order given, with each memo's key and tempo as the app
 // model's analysis has them.

@@ -10,7 +10,9 @@ constexpr qsizetype kMaxNameBytes = 200;
 
 QString safeFileName(const QString &text)
 {
-    QString t = text;
+    // Names are written composed: the file system keeps the bytes as given, and a decomposed
+    // "é" would show as a different name from the same title typed here.
+    QString t = text.normalized(QString::NormalizationForm_C);
     t.replace(QLatin1Char('/'), QLatin1Char(' ')).replace(QLatin1Char(':'), QLatin1Char(' '));
     t = t.simplified(); // runs of white space, line breaks included, become one blank
 

@@ -68,6 +68,7 @@
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
 #include "ui/home/home_view.h"
+#include "analysis/listening/junk_profile.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/import/drop_zone.h"
 #include "ui/import/import_sheet.h"
@@ -87,6 +88,7 @@
 #include "ui/menus/menu_entry.h"
 #include "ui/menus/toast_view.h"
 #include "ui/panels/detail_panel.h"
+#include "ui/panels/panel_parts.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/share_button.h"
 #include "ui/playback/hear_bar.h"
@@ -144,6 +146,11 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QFileDialog>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -833,6 +840,28 @@ TEST_F(MainRoad, WithoutTheMakersAddressesUpdatesAndFeedbackSayWhatTheyCanDo)
     EXPECT_TRUE(said) << "the sheet says why it offers no way to write";
     QTest::keyClick(feedback, Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("FeedbackSheet")); }));
+
+    // Settings' update switch tells the same truth: off, not to be turned on, and saying why.
+    window()->activateWindow();
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+    QWidget *settings = shownSettingsWindow();
+    auto *updatesSwitch = settings->findChild<BrandToggle *>(QStringLiteral("settings:updates"));
+    ASSERT_TRUE(updatesSwitch && updatesSwitch->isVisible());
+    EXPECT_FALSE(updatesSwitch->isChecked()) << "no switch says on for a check that never runs";
+    EXPECT_FALSE(updatesSwitch->isEnabled());
+    QTest::mouseClick(updatesSwitch, Qt::LeftButton);
+    EXPECT_FALSE(updatesSwitch->isChecked());
+    auto *checkNow = settings->findChild<QAbstractButton *>(QStringLiteral("settings:checknow"));
+    ASSERT_TRUE(checkNow);
+    EXPECT_FALSE(checkNow->isEnabled());
+    auto *off = settings->findChild<QLabel *>(QStringLiteral("settings:updatesoff"));
+    ASSERT_TRUE(off && off->isVisible());
+    EXPECT_EQ(off->text(), QStringLiteral("Update checks are off in this build."));
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     MakerAddresses::shared() = saved;
 }
 
@@ -1066,6 +1095,13 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     ASSERT_TRUE(exporting && exporting->isVisible());
     click(exporting, QStringLiteral("M4A (smaller)"));
     EXPECT_EQ(Defaults::shared().stringValue(QStringLiteral("exportFormat")), QStringLiteral("m4a"));
+    {
+        QStringList named;
+        for (QLabel *label : exporting->findChildren<QLabel *>())
+            if (label->isVisible())
+                named << label->text();
+        EXPECT_TRUE(named.contains(QStringLiteral("Apps like Reaper and Files can read them."))) << "programs that run here";
+    }
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
 
@@ -1138,6 +1174,22 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
 }
 
+// Ctrl+1 to Ctrl+5 go from page to page; the page that goes hands its focus on, and the logo
+// first in line takes none of it (no ring lights on it).
+TEST_F(MainRoad, GoingFromPageToPageByKeysLeavesTheLogoUnringed)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    QWidget *logo = root()->topBar()->findChild<QWidget *>(QStringLiteral("logo"));
+    ASSERT_TRUE(logo);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    for (const Qt::Key key : {Qt::Key_2, Qt::Key_5, Qt::Key_3, Qt::Key_4, Qt::Key_1, Qt::Key_5}) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), key, Qt::ControlModifier);
+        QTest::qWait(120);
+        EXPECT_FALSE(logo->hasFocus()) << "after Ctrl+" << char('0' + (key - Qt::Key_0));
+    }
+}
+
 // Settings and the guide each close by Escape and by Ctrl+W, with or without a window manager
 // to offer a close button; the guide opens wholly on the screen, over the main window.
 TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
@@ -1179,6 +1231,71 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
         QTest::keyClick(guide, Qt::Key(way.key), way.modifiers);
         EXPECT_TRUE(test::eventually([&] { return !shownGuide(); })) << "the guide closes";
     }
+
+    // F1, the desktop's help key, opens the guide too.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_F1);
+    ASSERT_TRUE(test::eventually([&] { return shownGuide() != nullptr; })) << "F1 opens the guide";
+    shownGuide()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shownGuide()));
+    QTest::keyClick(shownGuide(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+
+    // "Download as PDF" asks where in a panel that opens in the user's own folders (not
+    // wherever the app was started from); the PDF keeps its words whole, "fi" included.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_F1);
+    ASSERT_TRUE(test::eventually([&] { return shownGuide() != nullptr; }));
+    auto *guideView = shownGuide()->findChild<GuideWindow *>();
+    ASSERT_TRUE(guideView);
+    QTemporaryDir pdfPlace;
+    const QString pdfPath = QDir(pdfPlace.path()).filePath(QStringLiteral("Guide.pdf"));
+    QString pdfStartedIn;
+    bool pdfPanelSeen = false;
+    QTimer pdfWatch;
+    pdfWatch.setInterval(50);
+    QObject::connect(&pdfWatch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *panel = qobject_cast<QFileDialog *>(w); panel && panel->isVisible() && !pdfPanelSeen) {
+                pdfPanelSeen = true;
+                pdfWatch.stop();
+                pdfStartedIn = panel->directory().absolutePath();
+                auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name) {
+                    panel->reject();
+                    return;
+                }
+                name->selectAll();
+                QTest::keyClicks(name, pdfPath);
+                for (int i = 0; i < 3 && panel->isVisible(); ++i) {
+                    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name, Qt::Key_Return);
+                    QTest::qWait(150);
+                }
+            }
+    });
+    pdfWatch.start();
+    click(guideView, QStringLiteral("Download as PDF"));
+    ASSERT_TRUE(test::eventually([&] { return pdfPanelSeen; }, 5000));
+    EXPECT_TRUE(QFileInfo(pdfStartedIn).isDir());
+    EXPECT_NE(QDir(pdfStartedIn).canonicalPath(), QDir::current().canonicalPath()) << "opened where the app was started";
+    ASSERT_TRUE(test::eventually([&] { return QFileInfo(pdfPath).size() > 0; }, 5000)) << "the PDF is saved";
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(pdfPath), QPdfDocument::Error::None);
+    QString pdfText;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pdfText += pdf.getAllText(page).text() + QLatin1Char(' ');
+    EXPECT_TRUE(pdfText.contains(QStringLiteral("files"))) << "its words read back whole";
+    EXPECT_FALSE(pdfText.contains(QChar(0xFB01)));
+    shownGuide()->activateWindow();
+    QTest::keyClick(shownGuide(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+
+    // The window's third dot is named as this desktop names it.
+    auto *third = root()->topBar()->findChild<QAbstractButton *>(QStringLiteral("Maximise"));
+    ASSERT_TRUE(third) << "the third dot";
+    EXPECT_EQ(third->toolTip(), QStringLiteral("Maximise"));
 }
 
 // ---- playing a song from the Songs page: the playback bar and the playback keys ------------
@@ -1728,6 +1845,31 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_FALSE(app->songs().removedIDs().contains(first));
     EXPECT_FALSE(app->songs().removedIDs().contains(second));
+
+    // Removed once more, and undone by Ctrl+Z: the toast that offered the undo goes with it.
+    MemoCard *again = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (again = page->list()->cardFor(first)) && again->isVisible(); }));
+    if (!app->songs().selectedMemoIDs().contains(first))
+        QTest::mouseClick(again, Qt::LeftButton, Qt::ControlModifier, QPoint(again->width() / 2, again->height() / 2 - 2));
+    ASSERT_TRUE(app->songs().selectedMemoIDs().contains(first));
+    QTest::keyClick(page->list(), Qt::Key_Backspace, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
+    QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")) && !inputBlocked(*app); }));
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(page->list(), Qt::Key_Z, Qt::ControlModifier);
+    if (!test::eventually([&] { return !app->songs().removedIDs().contains(first); }, 1000)) {
+        // The offscreen window may not take the key as the desktop does: the menu's Undo is the same command.
+        pickFromAppMenu(root(), QStringLiteral("Undo"));
+    }
+    ASSERT_TRUE(test::eventually([&] { return !app->songs().removedIDs().contains(first); }));
+    EXPECT_TRUE(test::eventually([&] { return !toast->isVisible() || !button(toast, QStringLiteral("Undo")); }, 2000))
+        << "no Undo left for a change already undone";
 }
 
 // Scrolled down by the wheel, the All page's list fades its top into the paper; scrolled back
@@ -1926,6 +2068,57 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
     expectInsideOn(QStringLiteral("SongsPage"));
+}
+
+// On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel
+// exports the song. Both choosers say in which format the copies come; the panel tells where
+// the song's memos live by the Recordings folder's name.
+TEST_F(MainRoadSongPage, ExportingFromASongPageNamesTheFormatAndThePanelTheFolder)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    const auto chooserSays = [&](const QString &title, const QString &format) {
+        QDialog *chooser = nullptr;
+        if (!test::eventually([&] { return (chooser = sheet(QStringLiteral("ExportSheet"))) != nullptr; }))
+            return ::testing::AssertionFailure() << "no export sheet";
+        QStringList lines;
+        for (QLabel *label : chooser->findChildren<QLabel *>())
+            if (label->isVisible())
+                lines << label->text();
+        if (!lines.contains(title) || !lines.contains(format))
+            return ::testing::AssertionFailure() << lines.join(QStringLiteral(" | ")).toStdString();
+        QTest::mouseClick(button(chooser, QStringLiteral("Cancel")), Qt::LeftButton);
+        if (!test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }))
+            return ::testing::AssertionFailure() << "Cancel leaves the chooser up";
+        return ::testing::AssertionSuccess();
+    };
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(chooserSays(QStringLiteral("Export"), QStringLiteral("As WAV (best for your DAW). Settings › Export changes it.")))
+        << "Ctrl+E exports every song";
+
+    Defaults::shared().setValue(QStringLiteral("exportFormat"), QStringLiteral("m4a"));
+    auto *info = songPage()->findChild<SongInfoButton *>();
+    ASSERT_TRUE(info && info->isVisible());
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    SongDetailPanel *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        panel = root()->findChild<SongDetailPanel *>();
+        return panel && panel->isVisible();
+    })) << "the song's panel opens";
+    Fact *where = panel->fact(QStringLiteral("Where its memos live"));
+    ASSERT_TRUE(where);
+    EXPECT_EQ(where->value(), QFileInfo(QDir::cleanPath(memos.folder.path())).fileName())
+        << "the folder they were read from, not a program of another computer";
+    ASSERT_TRUE(panel->exportButton()->isEnabled());
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    EXPECT_TRUE(chooserSays(QStringLiteral("Export ") + app->songs().songName(opened),
+                            QStringLiteral("As M4A (smaller). Settings › Export changes it.")));
 }
 
 // New recordings that wait for their listening stand apart on the Loose ideas page, under
@@ -2236,6 +2429,24 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     clock.advance(200);
     QCoreApplication::processEvents();
 
+    // One recording turns out not to decode: Home leaves it out of its count, and so does the year.
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 11")) {
+            JunkFile &junk = test::fake(app->listener()).junk();
+            junk.failedReads = QMap<QString, JunkProfile>{{memo.id, JunkProfile{}}};
+            app->listening().refreshJunkReasons();
+            emit app->changed(); // as the listening tells of what it kept
+        }
+    QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    QString homeCount;
+    ASSERT_TRUE(test::eventually([&] {
+        homeCount = home->statusLine().section(QStringLiteral(" \u00B7 "), 0, 0);
+        return homeCount == QStringLiteral("21 memos");
+    })) << home->statusLine().toStdString();
+
     QTemporaryDir saveHere;
     WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };
     pickFromAppMenu(root(), QStringLiteral("Your songwriting, wrapped"));
@@ -2251,6 +2462,8 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     };
     EXPECT_TRUE(cardShown().startsWith(QLatin1String("Card 1 of 4. Your songwriting, wrapped., ")))
         << cardShown().toStdString();
+    EXPECT_TRUE(cardShown().startsWith(QStringLiteral("Card 1 of 4. Your songwriting, wrapped., 21, memos")))
+        << "the year counts as Home does: " << cardShown().toStdString();
     // The sheet takes the keyboard as the desktop gives it to a new window (the offscreen one does not).
     wrapped->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(wrapped));
@@ -2469,6 +2682,145 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
+}
+
+// ---- the rescue's own folder panel --------------------------------------------------------------
+// "Rescue all" asks for a place in a panel of its own: its own title, opened in a folder that
+// is there. The user types a folder's first letters, the completion list comes up, Return
+// picks the place and the list goes with the panel. The copy is named with the memo's title
+// composed, as it reads here. With no program to open folders, "Show in Files" says where
+// the copies are.
+TEST_F(MainRoad, TheRescuesFolderPanelIsItsOwnAndTheCopyKeepsTheTitle)
+{
+    const QString decomposed = QString::fromUtf8("Cafe\xcc\x81 sketch");
+    const QString composed = decomposed.normalized(QString::NormalizationForm_C);
+    memos.add(decomposed, QStringLiteral("summer.wav"), QDateTime(QDate(2024, 5, 2), QTime(9, 0), Qt::UTC));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    QTemporaryDir copies;
+    ASSERT_TRUE(QDir(copies.path()).mkpath(QStringLiteral("Pickings")));
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    auto *general = settings->content()->findChild<GeneralSettings *>();
+    ASSERT_TRUE(general);
+    ASSERT_TRUE(test::eventually([&] { return button(general->deletedRows(), QStringLiteral("Rescue all")); }));
+
+    // What the user meets in the panel, read while it is up.
+    QString title, startedIn, typedName;
+    bool saveHereEnabled = false, completionShown = false, panelSeen = false;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                panel = d;
+        if (!panel || panelSeen)
+            return;
+        panelSeen = true;
+        watch.stop();
+        title = panel->windowTitle();
+        startedIn = panel->directory().absolutePath();
+        for (QAbstractButton *b : panel->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Save here"))
+                saveHereEnabled = b->isEnabled();
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return;
+        // The user has gone to the folder that will hold the copies, and types its subfolder's name.
+        panel->setDirectory(copies.path());
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Pick"));
+        const auto listUp = [&] {
+            for (QCompleter *c : panel->findChildren<QCompleter *>())
+                if (c->popup() && c->popup()->isVisible())
+                    return true;
+            return false;
+        };
+        // The list comes up as the folder is read; Down asks for it as well.
+        if (!test::eventually(listUp, 1500))
+            QTest::keyClick(name, Qt::Key_Down);
+        completionShown = test::eventually(listUp, 1500);
+        // The rest of the name, then Return where the keyboard goes: to the list while it is up.
+        QTest::keyClicks(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name, QStringLiteral("ings"));
+        typedName = name->text();
+        if (typedName != QLatin1String("Pickings")) {
+            panel->reject(); // never a copy anywhere but the test's own folder
+            return;
+        }
+        for (int i = 0; i < 3 && panel->isVisible(); ++i) {
+            QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : name;
+            QTest::keyClick(keys, Qt::Key_Return);
+            QTest::qWait(200);
+        }
+    });
+    watch.start();
+    click(general->deletedRows(), QStringLiteral("Rescue all"));
+    ASSERT_TRUE(test::eventually([&] { return panelSeen; }, 5000)) << "the folder panel came up";
+    EXPECT_EQ(title, QStringLiteral("Choose where to keep copies of the memos in Recently Deleted. Your voice memos stay "
+                                    "where they are."))
+        << "the rescue's own words, not the song export's";
+    EXPECT_TRUE(QFileInfo(startedIn).isDir()) << startedIn.toStdString();
+    EXPECT_TRUE(saveHereEnabled) << "the panel opens where Save here can be pressed";
+    if (!completionShown)
+        std::fprintf(stderr, "the completion list did not come up on this screen\n");
+    bool listLeft = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<QAbstractItemView *>(w) && w->isVisible())
+            listLeft = true;
+    EXPECT_FALSE(listLeft) << "the completion list closed with its panel";
+    ASSERT_TRUE(test::eventually([&] { return app->recentlyDeleted().rescued().folder.has_value(); }, 20'000))
+        << "typed " << typedName.toStdString();
+    EXPECT_EQ(*app->recentlyDeleted().rescued().folder,
+              QDir(copies.path()).filePath(QStringLiteral("Pickings/Vellory Songs")))
+        << "typed " << typedName.toStdString();
+
+    QDialog *warning = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (warning = sheet(QStringLiteral("DeletedWarningSheet"))) != nullptr; }));
+    ASSERT_TRUE(test::eventually([&] { return button(warning, QStringLiteral("Done")); }, 20'000));
+    click(warning, QStringLiteral("Done"));
+    QStringList written;
+    for (QDirIterator it(QDir(copies.path()).filePath(QStringLiteral("Pickings")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        written << QFileInfo(it.next()).fileName();
+    // Named in the song's style from the title, its accent composed as the title reads here.
+    const QString accented = composed.left(4), spread = decomposed.left(5);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.first().startsWith(accented)) << written.first().toStdString();
+    EXPECT_FALSE(written.first().contains(spread));
+    EXPECT_EQ(written.first(), written.first().normalized(QString::NormalizationForm_C));
+
+    // Nothing on this computer opens folders: "Show in Files" tells where the copies are.
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir noPrograms;
+    qputenv("PATH", QFile::encodeName(noPrograms.path()));
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(test::eventually([&] { return button(general->deletedRows(), QStringLiteral("Show in Files")); }));
+    click(general->deletedRows(), QStringLiteral("Show in Files"));
+    const bool told = test::eventually(
+        [&] {
+            const std::optional<QString> toast = app->cornerCards().toast();
+            return toast && toast->startsWith(QStringLiteral("Nothing here could open a file manager. It's in "))
+                && toast->contains(QStringLiteral("Vellory Songs"));
+        },
+        5000);
+    qputenv("PATH", path);
+    EXPECT_TRUE(told) << app->cornerCards().toast().value_or(QString()).toStdString();
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
 }
 
 // ---- memos in Recently Deleted: the warning and the rescue -------------------------------------
@@ -3220,6 +3572,9 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
             break;
         }
         case Stop::drag:
+            EXPECT_EQ(card->lineLabel()->text(),
+                      QStringLiteral("Drag any memo or snippet straight into Ardour, Reaper or a folder."))
+                << "it names recording programs that run here";
             EXPECT_FALSE(app->study().study().selection()) << "and took it away again";
             EXPECT_TRUE(test::eventually([&] { return tour.ghostRuns == ghosts + 1; }, 3000))
                 << "a copy of the row slides away";

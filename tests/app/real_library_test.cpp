@@ -20,6 +20,7 @@
 #include "ui/settings/models_folder_row.h"
 
 #include "export/exporter.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "model/page_key.h"
 #include "model/playing/playing_model.h"
 #include "model/study/study_actions.h"
@@ -32,6 +33,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/demos/demo_card.h"
 #include "ui/memoscreen/big_player_view.h"
+#include "ui/goodbits/junk_view.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/memos/all_memos_view.h"
@@ -48,6 +50,8 @@
 
 #include <QDirIterator>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -516,6 +520,42 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
     QCoreApplication::processEvents();
     expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
+    {
+        QPointer<JunkView> nothing = root()->currentPage()->findChild<JunkView *>();
+        ASSERT_TRUE(nothing && nothing->isVisible());
+        MemoCard *row = nullptr;
+        const auto firstRow = [&] {
+            row = nullptr;
+            nothing = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
+            if (!nothing)
+                return false;
+            for (MemoCard *c : nothing->findChildren<MemoCard *>())
+                if (c->isVisible() && (!row || c->mapTo(nothing, QPoint(0, 0)).y() < row->mapTo(nothing, QPoint(0, 0)).y()))
+                    row = c;
+            return row != nullptr;
+        };
+        // A row opened on the memo screen: its back pill names the page, and Esc goes back to
+        // the page and then off it.
+        ASSERT_TRUE(firstRow());
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2 - 2));
+        QTest::keyClick(row, Qt::Key_Return);
+        ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the memo screen";
+        auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+        auto *back = screen ? screen->findChild<BackPill *>() : nullptr;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->title(), QStringLiteral("Probably nothing"));
+        QApplication::setActiveWindow(window());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && app->showingSongPage(); }));
+        // Esc then lets go of the memo the screen was opened on, and the next one leaves the page.
+        for (int i = 0; i < 2 && app->showingSongPage(); ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+            test::eventually([&] { return !app->showingSongPage(); }, 800);
+        }
+        EXPECT_FALSE(app->showingSongPage()) << "Esc goes on back from the page";
+        if (app->showingSongPage())
+            click(root()->currentPage(), QStringLiteral("Back to Songs"));
+    }
 
     // The Connections page (its tab's name carries the badge's count), its first-visit intro answered.
     QApplication::setActiveWindow(window());
@@ -655,6 +695,58 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     for (const Expected &row : rows)
         EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";
+
+    // "Wait, that's a song" on a memo set aside: it leaves the page, and the toast says where to.
+    // (The Sounds page's first-visit intro is answered first.)
+    if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 1'000))
+        click(root()->currentPage(), QStringLiteral("Got it"));
+    QApplication::setActiveWindow(window());
+    QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("SongsPage"));
+    {
+        auto *songsGrid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(songsGrid);
+        QuietTile *tile = nullptr;
+        for (QuietTile *t : songsGrid->tiles())
+            if (t->title() == QLatin1String("Probably nothing"))
+                tile = t;
+        ASSERT_TRUE(tile);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        // In a wide window the heading keeps to the rows' column.
+        window()->resize(1600, 1000);
+        {
+            QPointer<JunkView> nothing;
+            MemoCard *row = nullptr;
+            const auto lined = [&] {
+                nothing = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
+                row = nullptr;
+                if (!nothing)
+                    return false;
+                for (MemoCard *c : nothing->findChildren<MemoCard *>())
+                    if (c->isVisible())
+                        row = c;
+                if (!row)
+                    return false;
+                const int heading = nothing->header()->mapTo(nothing, QPoint(nothing->header()->layout()->contentsMargins().left(), 0)).x();
+                const int rows = row->mapTo(nothing, row->faceRect().topLeft().toPoint()).x();
+                return std::abs(heading - rows) <= 6;
+            };
+            EXPECT_TRUE(test::eventually(lined)) << "Probably nothing's heading stands over its rows";
+        }
+        MemoCard *set = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (MemoCard *c : root()->currentPage()->findChildren<MemoCard *>())
+                if (c->isVisible() && button(c, QStringLiteral("Wait, that's a song")))
+                    set = c;
+            return set != nullptr;
+        }));
+        const QString title = set->accessibleName();
+        click(set, QStringLiteral("Wait, that's a song"));
+        const QRegularExpression told(QStringLiteral("^Kept \u201C%1\u201D\\. It's in (.+)\\.$").arg(QRegularExpression::escape(title)));
+        EXPECT_TRUE(test::eventually([&] { return told.match(app->cornerCards().toast().value_or(QString())).hasMatch(); }))
+            << app->cornerCards().toast().value_or(QString()).toStdString();
+    }
 
     // ---- a second launch: straight in, with what the first one wrote read back ------------
     for (const char *key : kWrittenSettings) {

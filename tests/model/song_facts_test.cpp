@@ -67,16 +67,18 @@ TEST(SongFacts, MemosWithoutALengthCountButAddNothing)
     EXPECT_EQ(facts.last, songFactsDay(1700000300));
 }
 
-TEST(SongFacts, APlaceIsTheSourceElseAFolderForImportsElseVoiceMemos)
+TEST(SongFacts, APlaceIsTheSourceElseAFolderForImportsElseTheRecordingsFolder)
 {
+    const QString folder = QStringLiteral("/home/sam/Phone memos/Recordings/");
     Memo memo;
     memo.id = "import:ABC:/a.m4a";
-    EXPECT_EQ(songFactsPlace(memo), "A folder");
+    EXPECT_EQ(songFactsPlace(memo, folder), "A folder");
     memo.sourceName = QStringLiteral("Phone backup");
-    EXPECT_EQ(songFactsPlace(memo), "Phone backup");
+    EXPECT_EQ(songFactsPlace(memo, folder), "Phone backup");
     memo = Memo{};
     memo.id = "20230101 101010.m4a";
-    EXPECT_EQ(songFactsPlace(memo), "Voice Memos");
+    EXPECT_EQ(songFactsPlace(memo, folder), "Recordings") << "the folder it was read from, by its name";
+    EXPECT_EQ(songFactsPlace(memo, std::nullopt), "Voice Memos");
 }
 
 } // namespace

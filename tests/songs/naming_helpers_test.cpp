@@ -42,6 +42,8 @@ TEST(SafeFileName, OneUsableNameForAnyText)
         {QString("\U0001F44D\U0001F3FD").repeated(60), QString("\U0001F44D\U0001F3FD").repeated(25)},
         {"/", "Untitled"},
         {QString(500, 'a'), QString(120, 'a')},
+        // A title with decomposed accents is written composed.
+        {QString::fromUtf8("Cafe\xcc\x81 re\xcc\x81ve"), QString::fromUtf8("Caf\xc3\xa9 r\xc3\xa9ve")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(safeFileName(c.in), c.out) << c.in.left(30).toStdString();

@@ -4,6 +4,7 @@
 #include "app/top_bar/bar_colours.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/art/logo_image.h"
+#include "ui/design/interaction/user_focus.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_control.h"
@@ -114,6 +115,9 @@ LogoButton::LogoButton(AppModel *model, QWidget *parent)
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_picture->setAccessibleName(QString());
     setFocusPolicy(Qt::TabFocus);
+    // The page that goes on a page switch hands its focus on along the chain: the logo, first
+    // in it, takes it (and its ring) only when the user sends it there.
+    takeFocusOnlyFromUser(this);
     handPointer(this);
     focusRingModifier(this, 6);
     connect(this, &QAbstractButton::clicked, this, [this] {

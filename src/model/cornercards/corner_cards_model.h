@@ -82,6 +82,8 @@ public:
     bool toastCanUndo() const;
     // The toast's own "Undo": the shown action's token, when it has one.
     void undoShownToast();
+    // Before Ctrl+Z undoes the newest change: a toast offering to undo that same change goes.
+    void dropToastOfNewestUndo();
 
     // ---- corner cards (corner_cards_model.cpp) ----
     // A card can show now: the app is active, none shows, the main pages are up and nothing

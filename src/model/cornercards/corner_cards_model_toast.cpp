@@ -84,4 +84,14 @@ void CornerCardsModel::undoShownToast()
         undoFromToast(*action->token);
 }
 
+void CornerCardsModel::dropToastOfNewestUndo()
+{
+    const std::optional<ToastAction> action = m_links.toastAction();
+    if (!action || !action->token || !m_songs.isLatestUndo(*action->token))
+        return;
+    m_links.setToastAction(std::nullopt);
+    if (toast() == action->text)
+        setToast(std::nullopt);
+}
+
 } // namespace vellory

@@ -39,7 +39,7 @@ void RecentlyDeletedModel::rescueMemos(const QList<Memo> &memos)
     for (const Memo &memo : memos)
         items << m_links.rescueItem(memo, embed);
     m_links.wireExporter();
-    exporter.begin(items, folder, m_links.exportAsM4A(), embed);
+    exporter.begin(items, folder, m_links.exportAsM4A(), embed, Exporter::Asking::rescue);
     if (exporter.phase().kind != Exporter::Phase::Kind::running)
         return; // the panel was cancelled or the place refused
     for (const Memo &memo : memos)

@@ -2,6 +2,7 @@
 // naming of a just-made song, combining and breaking up, the count line, the grid's orders,
 // a song's settings and naming style, and the sound mix of a song.
 #include "model/songspage/songs_page_model.h"
+#include "songs/song_pages.h"
 
 #include "model/name_order.h"
 #include "platform/clock.h"
@@ -67,7 +68,11 @@ QString SongsPageModel::backPlaceName() const
         const std::optional<QUuid> song = m_songs.selectedSongID();
         if (!m_links.showingSongPage() || !song)
             return QStringLiteral("Songs");
-        const QString name = m_songs.songName(*song);
+        // Probably nothing is a page of its own, with no song name to give.
+        const QString name =
+            *song == SongPages::nothingPageID() ? QStringLiteral("Probably nothing") : m_songs.songName(*song);
+        if (name.isEmpty())
+            return QStringLiteral("Songs");
         if (name.size() < 19)
             return name;
         QString cut = name.left(18);

@@ -68,7 +68,7 @@ TourState::Words TourState::words(Stop stop, const QString &song, const std::opt
                 QStringLiteral("Right click what you grabbed and keep it as a snippet. Snippets build your demo.")};
     case Stop::drag:
         return {QStringLiteral("Drag it out"),
-                QStringLiteral("Drag any memo or snippet straight into Logic, Ableton or a folder.")};
+                QStringLiteral("Drag any memo or snippet straight into Ardour, Reaper or a folder.")};
     case Stop::connections:
         return {QStringLiteral("Connections"), QStringLiteral("Ideas that match, even months apart.")};
     case Stop::sounds:

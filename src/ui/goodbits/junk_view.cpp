@@ -7,6 +7,7 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/page_column.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -25,7 +26,9 @@ JunkView::JunkView(QWidget *parent) : QWidget(parent)
     m_page->setSpacing(0);
 
     auto *header = new QWidget(this);
+    m_header = header;
     auto *column = new QVBoxLayout(header);
+    m_headerColumn = column;
     column->setContentsMargins(int(std::round(28 * s)), int(std::round(12 * s)), int(std::round(28 * s)), int(std::round(12 * s)));
     column->setSpacing(int(std::round(6 * s)));
     auto *title = new PaintedText(QStringLiteral("Probably nothing"), appFont(Face::instrumentSansBold, 22 * s),
@@ -59,6 +62,17 @@ JunkView::JunkView(QWidget *parent) : QWidget(parent)
     m_space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_page->addWidget(m_space, 1);
     refresh();
+}
+
+void JunkView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // In a wide window the list centres its column: the heading keeps to the same edges.
+    const double s = interfaceScale();
+    const int side = int(std::round(pageSideMargin(width(), s)));
+    const QMargins now = m_headerColumn->contentsMargins();
+    if (now.left() != side)
+        m_headerColumn->setContentsMargins(side, now.top(), side, now.bottom());
 }
 
 BrandButton *JunkView::removeAllButton() const { return m_memos.isEmpty() ? nullptr : m_removeAll; }

@@ -31,9 +31,14 @@ public:
 
     static QString explanation();
     static QString removeAllText(int count);
+    // The heading block, which stands over the list's column.
+    QWidget *header() const { return m_header; }
 
 Q_SIGNALS:
     void removeAll(const QStringList &ids);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refresh();
@@ -44,6 +49,8 @@ private:
     QWidget *m_list = nullptr;
     QWidget *m_space = nullptr;
     QVBoxLayout *m_page = nullptr;
+    QWidget *m_header = nullptr;
+    QVBoxLayout *m_headerColumn = nullptr;
 };
 
 } // namespace vellory

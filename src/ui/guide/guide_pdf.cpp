@@ -13,6 +13,15 @@
 namespace vellory {
 namespace {
 
+// The app's face for the PDF: set without ligatures, so "fi" and "fl" stay two letters that a
+// reader can find and copy out of the file.
+QFont pdfFont(Face face, double size)
+{
+    QFont font = appFont(face, size);
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 const QColor kGuideNavy(14, 20, 48);
 const QColor kGuideBlue(35, 64, 255);
 
@@ -75,11 +84,11 @@ QList<GuideTextRun> guideRichRuns(const QString &text, double size)
 {
     QList<GuideTextRun> runs;
     for (const GuideRun &run : guideRuns(text))
-        runs.append({run.text, appFont(run.bold ? Face::instrumentSansBold : Face::instrumentSansRegular, size)});
+        runs.append({run.text, pdfFont(run.bold ? Face::instrumentSansBold : Face::instrumentSansRegular, size)});
     return runs;
 }
 
-QFont guideHeadingFont(double size) { return appFont(Face::dotoExtraBold, size); }
+QFont guideHeadingFont(double size) { return pdfFont(Face::dotoExtraBold, size); }
 
 } // namespace
 
@@ -95,7 +104,7 @@ QList<Piece> pieces(const QString &title, const QList<GuideSection> &sections, c
         std::shared_ptr<QTextLayout> address;
         if (!webHost.isEmpty())
             address = guideLayout({{QStringLiteral("https://") + webHost + QStringLiteral("/guide"),
-                                    appFont(Face::instrumentSansRegular, 11)}},
+                                    pdfFont(Face::instrumentSansRegular, 11)}},
                                   contentWidth, 0, h2);
         Piece cover;
         cover.height = h1 + (address ? 6 + h2 : 0);
@@ -134,7 +143,7 @@ QList<Piece> pieces(const QString &title, const QList<GuideSection> &sections, c
                 auto text = p.draw;
                 p.draw = [text](QPainter &painter) {
                     painter.setPen(kGuideBlue);
-                    painter.setFont(appFont(Face::instrumentSansBold, 10.5));
+                    painter.setFont(pdfFont(Face::instrumentSansBold, 10.5));
                     painter.drawText(QPointF(0, QFontMetricsF(painter.font()).ascent()), QStringLiteral("\u2022"));
                     text(painter);
                 };
@@ -169,11 +178,11 @@ QList<Piece> pieces(const QString &title, const QList<GuideSection> &sections, c
                     for (const AppShortcut &row : AppShortcut::all()) {
                         if (row.place != place)
                             continue;
-                        QFont keysFont = appFont(Face::instrumentSansSemiBold, 9.5);
+                        QFont keysFont = pdfFont(Face::instrumentSansSemiBold, 9.5);
                         keysFont.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
                         double hk = 0, hw = 0;
                         auto keys = guideLayout({{row.keys, keysFont}}, 78, 0, hk);
-                        auto words = guideLayout({{row.does, appFont(Face::instrumentSansRegular, 10.5)}},
+                        auto words = guideLayout({{row.does, pdfFont(Face::instrumentSansRegular, 10.5)}},
                                                  contentWidth - 88, 2, hw);
                         // Both on the first baseline.
                         const double keysDown = words->lineAt(0).ascent() - keys->lineAt(0).ascent();
@@ -248,7 +257,7 @@ QByteArray data(const QString &title, const QList<GuideSection> &sections, const
             QColor faint = kGuideNavy;
             faint.setAlphaF(0.7);
             painter.setPen(faint);
-            painter.setFont(appFont(Face::instrumentSansRegular, 8.5));
+            painter.setFont(pdfFont(Face::instrumentSansRegular, 8.5));
             const QFontMetricsF fm(painter.font());
             const QRectF frame(margin, pageHeight - 28 - fm.height(), contentWidth, fm.height());
             painter.drawText(frame, Qt::AlignRight | Qt::AlignBottom,

@@ -14,17 +14,56 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/guide/guide_pdf.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vellory {
 namespace {
+
+// A shortcut's keys. The app's face has no arrows: they come from a face that has them, drawn
+// large enough to read beside the letters.
+void guideKeysText(QLabel *label, const QString &keys, double pixels)
+{
+    static const QRegularExpression arrows(QStringLiteral("[\u2190-\u2193]"));
+    if (!keys.contains(arrows)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(keys);
+        return;
+    }
+    QString rich;
+    for (const QChar c : keys) {
+        if (QString(c).contains(arrows))
+            rich += QStringLiteral("<span style=\"font-family:'DejaVu Sans'; font-size:%1px; font-weight:600\">%2</span>")
+                        .arg(int(std::lround(pixels * 1.45)))
+                        .arg(c);
+        else
+            rich += QString(c).toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    }
+    label->setTextFormat(Qt::RichText);
+    label->setText(rich);
+}
+
+// Where the PDF's save panel opens: the Documents folder, else Downloads, else home; never the
+// folder the app happened to be started from.
+QString guidePdfFolder()
+{
+    for (const auto where : {QStandardPaths::DocumentsLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(where);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && folder != QDir::homePath())
+            return folder;
+    }
+    return QDir::homePath();
+}
 
 QString guideRichHtml(const QString &text)
 {
@@ -192,7 +231,8 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
 
     m_chooser = [](QWidget *parent) -> std::optional<QString> {
         const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the guide"),
-                                                          QStringLiteral("Vellory Guide.pdf"), QStringLiteral("PDF (*.pdf)"));
+                                                          QDir(guidePdfFolder()).filePath(QStringLiteral("Vellory Guide.pdf")),
+                                                          QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -223,6 +263,22 @@ void GuideWindow::recolour()
     m_pageMade = false;
     follow();
     m_pageArea->verticalScrollBar()->setValue(at);
+    recolourBars();
+}
+
+void GuideWindow::recolourBars()
+{
+    // The window's own palette would reach its scroll bars too: they keep the scroll bar colours
+    // of the appearance the window is drawn in.
+    const QPalette bars = scrollBarPalette(isDarkAppearance(this));
+    for (QScrollBar *bar : findChildren<QScrollBar *>())
+        bar->setPalette(bars);
+}
+
+void GuideWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    recolourBars();
 }
 
 QSize GuideWindow::sizeHint() const
@@ -357,10 +413,11 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                     auto *h = new QHBoxLayout(line);
                     h->setContentsMargins(0, int(4 * s), 0, int(4 * s));
                     h->setSpacing(int(14 * s));
-                    auto *keys = new QLabel(shortcut.keys, line);
+                    auto *keys = new QLabel(line);
                     QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
                     digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
                     keys->setFont(digits);
+                    guideKeysText(keys, shortcut.keys, 13 * s);
                     keys->setFixedWidth(int(96 * s));
                     keepAccentColour(keys, QPalette::WindowText);
                     auto *words = new QLabel(shortcut.does, line);

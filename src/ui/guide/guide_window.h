@@ -60,9 +60,14 @@ public:
     QScrollArea *pageArea() const { return m_pageArea; }
     QSize sizeHint() const override;
 
+protected:
+    // Its appearance is known once it stands in its window: the scroll bars follow it then.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void follow();
     void recolour();
+    void recolourBars();
     QWidget *makePage(const std::optional<GuideSection> &section);
 
     GuideDoc m_doc;

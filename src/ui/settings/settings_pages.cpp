@@ -33,6 +33,7 @@
 #include "ui/settings/choice_button.h"
 #include "ui/settings/models_folder_row.h"
 #include "ui/settings/settings_section.h"
+#include "ui/export/export_sheet.h"
 #include "ui/updates/update_check.h"
 #include "model/listening/listening_model.h"
 
@@ -290,11 +291,15 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
     connect(&chapters, &ChapterSetting::onChanged, m_chapters, [this, &chapters] { m_chapters->setChecked(chapters.on()); });
     general->addRow(m_chapters);
 
-    m_checkUpdates = new BrandToggle(QStringLiteral("Check for updates"), updateChecksOn());
+    const QString host = MakerAddresses::shared().webHost;
+    // A build that names no web server never asks: the switch shows off and cannot be turned on.
+    const bool canAsk = !host.isEmpty() || updateFetchOverride();
+    m_checkUpdates = new BrandToggle(QStringLiteral("Check for updates"), canAsk && updateChecksOn());
     m_checkUpdates->setObjectName(QStringLiteral("settings:updates"));
     filmMark(m_checkUpdates, m_checkUpdates->objectName());
-    const QString host = MakerAddresses::shared().webHost;
-    m_checkUpdates->setToolTip(host.isEmpty()
+    m_checkUpdates->setEnabled(canAsk);
+    m_checkUpdates->setToolTip(!canAsk ? QStringLiteral("Update checks are off in this build.")
+                               : host.isEmpty()
                                    ? QStringLiteral("Once a day, Vellory asks whether there is a newer version. "
                                                     "Nothing about you or your computer is sent.")
                                    : QStringLiteral("Once a day, Vellory asks ") + host +
@@ -305,9 +310,18 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
     auto *checkNow = new BrandButton(QStringLiteral("Check now"), BrandButton::Style::secondary, true);
     checkNow->setObjectName(QStringLiteral("settings:checknow"));
     filmMark(checkNow, checkNow->objectName());
-    checkNow->setToolTip(QStringLiteral("Ask now whether there is a newer version"));
+    checkNow->setToolTip(canAsk ? QStringLiteral("Ask now whether there is a newer version")
+                                : QStringLiteral("Update checks are off in this build."));
+    checkNow->setEnabled(canAsk);
     connect(checkNow, &QAbstractButton::clicked, this, [] { checkForUpdates(true); });
-    general->addRow(settingsRowOf(general, {m_checkUpdates, checkNow}, int(12 * s)));
+    QWidget *updatesRow = settingsRowOf(general, {m_checkUpdates, checkNow}, int(12 * s));
+    if (canAsk) {
+        general->addRow(updatesRow);
+    } else {
+        QLabel *off = settingsCaption(QStringLiteral("Update checks are off in this build."), 12, 0.7, general);
+        off->setObjectName(QStringLiteral("settings:updatesoff"));
+        general->addRow(settingsRowOf(general, {updatesRow, off}, int(4 * s), true));
+    }
 
     if (!StemAvailability::isAvailable()) {
         QLabel *old = settingsCaption(QStringLiteral("Voice only, lyrics and best takes are off on this computer for now."), 12,
@@ -501,8 +515,8 @@ ExportSettings::ExportSettings(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(choices);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(10 * s));
-    const QList<std::pair<QString, QString>> formats{{QStringLiteral("wav"), QStringLiteral("WAV (best for your DAW)")},
-                                                     {QStringLiteral("m4a"), QStringLiteral("M4A (smaller)")}};
+    const QList<std::pair<QString, QString>> formats{{QStringLiteral("wav"), exportFormatTitle(false)},
+                                                     {QStringLiteral("m4a"), exportFormatTitle(true)}};
     for (const auto &[stored, title] : formats) {
         auto *choice = new ChoiceButton(title, false, nullptr, choices);
         connect(choice, &QAbstractButton::clicked, this, [this, stored = stored] {
@@ -519,7 +533,7 @@ ExportSettings::ExportSettings(QWidget *parent) : QWidget(parent)
     connect(m_embeds, &QAbstractButton::toggled, this,
             [](bool on) { Defaults::shared().setValue(QStringLiteral("exportEmbedsDetails"), on); });
     section->addRow(settingsRowOf(
-        section, {m_embeds, settingsCaption(QStringLiteral("Apps like Ableton and Files can read them."), 12, 0.7, this)},
+        section, {m_embeds, settingsCaption(QStringLiteral("Apps like Reaper and Files can read them."), 12, 0.7, this)},
         int(4 * s), true));
     column->addWidget(section);
     column->addStretch(1);

@@ -219,12 +219,16 @@ void SongSettingsButton::follow()
     holder->setSizeConstraint(QLayout::SetFixedSize);
     holder->addWidget(new SongSettingsPanel(m_model, m_songID, popover));
     popover->adjustSize();
-    // Hanging from the gear's bottom edge, centred on it, kept on the screen.
+    // Hanging from the gear's bottom edge, centred on it, kept inside the window and the screen.
     const QPoint under = mapToGlobal(QPoint(width() / 2, height()));
     QPoint at(under.x() - popover->width() / 2, under.y());
     if (const QScreen *screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popover->width())));
+        QRect room = screen->availableGeometry();
+        const QRect inWindow = window()->geometry();
+        if (room.intersects(inWindow) && inWindow.width() >= popover->width())
+            room = room.intersected(inWindow);
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
+        at.setY(std::min(at.y(), std::max(room.top(), room.bottom() + 1 - popover->height())));
     }
     popover->move(at);
     m_popover = popover;

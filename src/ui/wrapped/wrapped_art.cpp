@@ -90,7 +90,10 @@ double wrDrawWrapped(QPainter &p, const QRectF &area, const QString &text, Face 
     const double h = wrMeasureWrapped(text, font, area.width(), maxLines);
     p.setFont(font);
     p.setPen(colour);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), h), int(align) | int(Qt::AlignTop) | int(Qt::TextWordWrap), text);
+    // Measured without the card's scale, the lines can come out a little wider on screen than
+    // here: the text is never clipped at the measured box.
+    p.drawText(QRectF(area.left(), area.top(), area.width(), h),
+               int(align) | int(Qt::AlignTop) | int(Qt::TextWordWrap) | int(Qt::TextDontClip), text);
     return h;
 }
 

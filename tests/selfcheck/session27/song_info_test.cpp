@@ -123,7 +123,7 @@ TEST(SongInfoFacts, AMemoLivesWhereItsSourceSaysElseByItsID)
     for (const auto &c : cases) {
         Memo m = memo(c.id, "Take");
         m.sourceName = c.source;
-        EXPECT_EQ(songFactsPlace(m), c.place) << c.id;
+        EXPECT_EQ(songFactsPlace(m, std::nullopt), c.place) << c.id;
     }
 }
 
