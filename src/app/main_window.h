@@ -18,7 +18,7 @@ std::optional<QRect> savedMainWindowFrame();
 // The one main window ("main", 1280 by 820): the root view, the app's commands with
 // their shortcuts, and its own frame. It draws no system title bar unless the
 // "nativeWindowFrame" switch is on: the top bar moves it, a 6-pixel edge band resizes
-// it, and its close, minimise and zoom buttons sit in the bar's left corner. Its frame
+// it, and its close, minimise and maximise buttons sit in the bar's left corner. Its frame
 // and floating size are remembered; on Wayland only the size comes back.
 class MainWindow : public QMainWindow
 {

@@ -667,9 +667,6 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     expectLines("export outcome", outcome, rows);
     click(exporting, QStringLiteral("Close"));
 
-    onTab("Sounds", QStringLiteral("SoundsPage"));
-    expectLines("Sounds", linesOf(root()->currentPage()), rows);
-
     // Settings' models row: each speech model setup fetched, listed among the app's resources
     // with its size, and offered to hear the words.
     for (const QString &repo : ml::speechModels()) {
@@ -691,7 +688,11 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
         EXPECT_TRUE(test::eventually([] { return shownSettingsWindow() == nullptr; }));
+        EXPECT_TRUE(window()->isVisible()) << "Ctrl+W in Settings closes Settings alone";
     }
+
+    onTab("Sounds", QStringLiteral("SoundsPage"));
+    expectLines("Sounds", linesOf(root()->currentPage()), rows);
 
     for (const Expected &row : rows)
         EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";

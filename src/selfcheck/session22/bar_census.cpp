@@ -102,7 +102,7 @@ BarCensusInput barCensusInput(QWidget *window, const AppModel &model)
     {
         const char *object;
         const char *name;
-    } buttons[] = {{"Close", "close button"}, {"Minimise", "minimise button"}, {"Zoom", "zoom button"}};
+    } buttons[] = {{"Close", "close button"}, {"Minimise", "minimise button"}, {"Maximise", "maximise button"}};
     for (const auto &b : buttons)
         if (auto *button = window->findChild<QWidget *>(QString::fromLatin1(b.object)))
             input.windowButtons << BarControl{QString::fromLatin1(b.name),

@@ -31,14 +31,14 @@ struct BarPlace
 };
 
 // What the census reads: a mark's frame, whether the main screen is up (songs, not loading),
-// whether the listener works, the window's width, and its close, minimise and zoom buttons.
+// whether the listener works, the window's width, and its close, minimise and maximise buttons.
 struct BarCensusInput
 {
     std::function<std::optional<QRectF>(const QString &mark)> mark;
     bool mainScreenUp = false;
     bool listening = false;
     double windowWidth = 0;
-    QList<BarControl> windowButtons; // named "close button", "minimise button", "zoom button"
+    QList<BarControl> windowButtons; // named "close button", "minimise button", "maximise button"
 };
 
 // The marks in census order: "logo", "home", "tabs", the four tabs, "listening", "import", "cog".

@@ -27,11 +27,24 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScrollArea>
 #include <QWindow>
 #include <cmath>
 
 namespace vellory {
 namespace {
+
+// The page may be taller than the window: its button is scrolled into view before it is pressed,
+// as a user would.
+std::optional<QPointF> settingsMarkInView(QWidget *settings, const QString &mark)
+{
+    if (!settings)
+        return std::nullopt;
+    auto *area = settings->findChild<QScrollArea *>(QStringLiteral("SettingsPageArea"));
+    if (QWidget *target = settings->findChild<QWidget *>(mark); area && target)
+        area->ensureWidgetVisible(target, 0, 24);
+    return markPoint(mark, settings);
+}
 
 const QString kPopupsPageKey = QStringLiteral("settingsPage");
 const QString kTestSongName = QStringLiteral("Session 22 test name");
@@ -167,7 +180,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
         co_await pause(300);
 
         QPointer<QWidget> settings = settingsWindow();
-        std::optional<QPointF> resort = settings ? markPoint(QStringLiteral("settings:resort"), settings) : std::nullopt;
+        std::optional<QPointF> resort = settingsMarkInView(settings, QStringLiteral("settings:resort"));
         if (settings && resort) {
             co_await click(windowPointFromWidgetPoint(settings, *resort), settings);
             co_await pause(1000);
@@ -187,7 +200,7 @@ QCoro::Task<bool> checkPopups(AppModel &model)
         if (!app)
             co_return false;
         settings = settingsWindow();
-        std::optional<QPointF> rename = settings ? markPoint(QStringLiteral("settings:rename"), settings) : std::nullopt;
+        std::optional<QPointF> rename = settingsMarkInView(settings, QStringLiteral("settings:rename"));
         if (settings && rename) {
             const QStringList titlesBefore = popupsMemoTitles(app->songs());
             co_await click(windowPointFromWidgetPoint(settings, *rename), settings);
