@@ -24,7 +24,7 @@ constexpr int64_t kWindow = 43844;
 
 QString referenceFile(const char *name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/reference/") + QLatin1String(name);
+    return QStringLiteral(VELLORY_PITCH_REFERENCE "/") + QLatin1String(name);
 }
 
 std::vector<float> readFloats(const QString &path)
