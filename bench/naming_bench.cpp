@@ -186,13 +186,16 @@ void BM_ReadLongTitle(benchmark::State &state)
     state.counters["characters"] = double(title.size());
     state.counters["goal_ms"] = 50;
 }
-// One run of letters at the lengths that once took 0.9 s, 9.5 s and minutes; the other shapes
-// at a million.
+// One run of letters at the lengths that once took 0.9 s, 9.5 s and minutes; the other shapes,
+// whose time goes to the words they give, at a tenth of a million and a million (ten times the
+// time: linear).
 BENCHMARK(BM_ReadLongTitle)
     ->Args({0, 16000})
     ->Args({0, 64000})
     ->Args({0, 1000000})
+    ->Args({1, 100000})
     ->Args({1, 1000000})
+    ->Args({2, 100000})
     ->Args({2, 1000000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
