@@ -162,22 +162,21 @@ void BM_ClassifyMessyNamesPlain(benchmark::State &state)
 }
 BENCHMARK(BM_ClassifyMessyNamesPlain)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One title of 1,000,000 characters: one run of letters, camel-case words run together, and
-// letters and digits in turn.
-QString longTitle(int shape)
+// One long title (1,000,000 characters unless told): one run of letters, camel-case words run
+// together, and letters and digits in turn.
+QString longTitle(int shape, qsizetype length = 1000000)
 {
-    constexpr qsizetype kLength = 1000000;
     switch (shape) {
-    case 0: return QString(kLength, QLatin1Char('a'));
-    case 1: return QStringLiteral("VerseChorus2Bridge").repeated(kLength / 18);
-    default: return QStringLiteral("a1").repeated(kLength / 2);
+    case 0: return QString(length, QLatin1Char('a'));
+    case 1: return QStringLiteral("VerseChorus2Bridge").repeated(length / 18);
+    default: return QStringLiteral("a1").repeated(length / 2);
     }
 }
 
 void BM_ReadLongTitle(benchmark::State &state)
 {
     SpellMemo::checker();
-    const QString title = longTitle(int(state.range(0)));
+    const QString title = longTitle(int(state.range(0)), state.range(1));
     const TidyNamer::Splitter splitter = TidyNamer::fixingSplitter([](const QString &w) { return SpellMemo::fix(w); });
     qsizetype pieces = 0;
     for (auto _ : state) {
@@ -187,7 +186,19 @@ void BM_ReadLongTitle(benchmark::State &state)
     state.counters["characters"] = double(title.size());
     state.counters["goal_ms"] = 50;
 }
-BENCHMARK(BM_ReadLongTitle)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+// One run of letters at the lengths that once took 0.9 s, 9.5 s and minutes; the other shapes,
+// whose time goes to the words they give, at a tenth of a million and a million (ten times the
+// time: linear).
+BENCHMARK(BM_ReadLongTitle)
+    ->Args({0, 16000})
+    ->Args({0, 64000})
+    ->Args({0, 1000000})
+    ->Args({1, 100000})
+    ->Args({1, 1000000})
+    ->Args({2, 100000})
+    ->Args({2, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_NameAndJudgeLongTitle(benchmark::State &state)
 {

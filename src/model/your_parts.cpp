@@ -18,7 +18,7 @@ bool containsSame(const QStringList &list, const QString &name)
     return std::any_of(list.cbegin(), list.cend(), [&](const QString &n) { return same(n, name); });
 }
 
-bool isFixedName(const QString &name) { return builtInPartNames().contains(name) || name == otherTakesName(); }
+bool isFixedName(const QString &name) { return fixedPartChoices().contains(name); }
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "analysis/listening/part_names.h"
 
+#include "analysis/listening/part_headings.h"
 #include "songs/name_words.h"
 
 #include <QHash>
@@ -140,18 +141,49 @@ QString cleanPartName(const QString &typed)
     return text;
 }
 
+const QStringList &fixedPartChoices()
+{
+    static const QStringList names = builtInPartNames() + QStringList{otherTakesName()};
+    return names;
+}
+
 bool sectionsFromLabelsExamplesHold()
 {
-    const std::pair<const char *, const char *> examples[] = {
-        {"chorus", "Chorus"},
-        {"  PRE   chorus ", "Pre chorus"},
-        {"Middle  eight", "Middle eight"},
-        {"other TAKES", "Other takes"},
+    using Parts = std::vector<std::optional<QString>>;
+    const QString chorus = QStringLiteral("Chorus"), verse = QStringLiteral("Verse"), middle = QStringLiteral("Middle eight");
+    const QString outro = QStringLiteral("Outro"), drop = QStringLiteral("Drop"), other = otherTakesName();
+    const std::pair<const char *, const char *> cleaned[] = {
+        {"  middle   eight \n", "middle eight"},
+        {"CHORUS", "Chorus"},
+        {"pre chorus", "Pre chorus"},
+        {"other takes", "Other takes"},
+        {"   ", ""},
         {"A section name that runs on far too long", "A section name that runs"},
     };
-    return std::all_of(std::begin(examples), std::end(examples), [](const auto &example) {
+    const bool cleans = std::all_of(std::begin(cleaned), std::end(cleaned), [](const auto &example) {
         return cleanPartName(QString::fromUtf8(example.first)) == QString::fromUtf8(example.second);
     });
+    if (!cleans || !isOwnPartName(middle) || isOwnPartName(chorus))
+        return false;
+    const struct
+    {
+        Parts parts;
+        bool byHand;
+        std::optional<QStringList> headings;
+    } grouped[] = {
+        {{chorus, std::nullopt, std::nullopt}, false, std::nullopt},
+        {{chorus, std::nullopt, std::nullopt}, true, QStringList{chorus, other}},
+        {{chorus, chorus}, true, QStringList{chorus}},
+        {{std::nullopt, std::nullopt}, false, std::nullopt},
+        {{other, std::nullopt}, true, std::nullopt},
+        {{chorus, verse, std::nullopt}, false, QStringList{verse, chorus, other}},
+        {{middle, outro, chorus, drop, std::nullopt}, true, QStringList{chorus, outro, drop, middle, other}},
+    };
+    const bool groups = std::all_of(std::begin(grouped), std::end(grouped),
+                                    [](const auto &example) { return partHeadings(example.parts, example.byHand) == example.headings; });
+    // A song's part choices: the fixed ones, then its own part after them.
+    return groups && fixedPartChoices().size() == 10 && fixedPartChoices().mid(0, 9) == builtInPartNames()
+           && fixedPartChoices().last() == other && !fixedPartChoices().contains(middle);
 }
 
 } // namespace vellory

@@ -22,9 +22,13 @@ QStringList findPartNamesCached(const QString &name);
 // like a built-in name (or "Other takes") when it is one ignoring case.
 QString cleanPartName(const QString &typed);
 
-// A label made into a section's name: any capitals and blanks give the built-in spelling
-// ("Pre chorus"), a name of the user's own keeps its letters ("Middle eight"), and one far
-// too long is cut to 24 characters.
+// The part menu's fixed rows: the built-in parts, then "Other takes"; a song's own parts
+// come after them.
+const QStringList &fixedPartChoices();
+
+// Section names from labels: tidied names (blanks collapsed, built-in spellings, a name of the
+// user's own keeping its letters, cut at 24 characters), own names told from built-in ones,
+// a song's headings by part, and its part choices.
 bool sectionsFromLabelsExamplesHold();
 
 } // namespace vellory

@@ -41,8 +41,7 @@ BrandMenuItems yourPartsMenuItems(const BrandMenuItems &extraRows, std::function
 PartMenuSource partMenuSource(AppModel &model)
 {
     PartMenuSource source;
-    source.fixedNames = builtInPartNames();
-    source.fixedNames.append(otherTakesName());
+    source.fixedNames = fixedPartChoices();
     source.shownParts = YourParts::shared().shownParts(model.songParts().partOverrides().values());
     source.add = [](const QString &typed) { YourParts::shared().add(typed); };
     QPointer<AppModel> weak(&model);
