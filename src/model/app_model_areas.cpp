@@ -636,12 +636,44 @@ public:
         }
         return kept;
     }
-    QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
-    QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
+    QStringList labels(const Memo &memo) const override { return chipFacts(memo).labels; }
+    QStringList parts(const Memo &memo) const override { return chipFacts(memo).parts; }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.listening().analysis(memo); }
 
 private:
+    // A memo's labels and parts as the chips read them, worked out once per row and kept while
+    // the maps they come from and the memo's title stay the same. The copies held here share
+    // the maps' data: any change to one of them detaches it, and the rows are worked out again.
+    struct ChipFacts
+    {
+        QString title;
+        QStringList labels;
+        QStringList parts;
+    };
+    const ChipFacts &chipFacts(const Memo &memo) const
+    {
+        const ListenerSeam &listener = m_app.listener();
+        const PartOverrides &overrides = m_app.songParts().partOverrides();
+        if (!m_labelsRead.isSharedWith(listener.keptLabels()) || !m_stemsRead.isSharedWith(listener.keptStems())
+            || !m_stylesRead.isSharedWith(listener.styles()) || !m_overridesRead.isSharedWith(overrides)) {
+            m_rows.clear();
+            m_labelsRead = listener.keptLabels();
+            m_stemsRead = listener.keptStems();
+            m_stylesRead = listener.styles();
+            m_overridesRead = overrides;
+        }
+        auto row = m_rows.find(memo.id);
+        if (row == m_rows.end() || row->title != memo.title)
+            row = m_rows.insert(memo.id, ChipFacts{memo.title, m_app.listening().labels(memo), m_app.songParts().parts(memo)});
+        return *row;
+    }
+
     AppModel &m_app;
+    mutable QHash<QString, ChipFacts> m_rows;
+    mutable QMap<QString, QStringList> m_labelsRead;
+    mutable QMap<QString, StemRecord> m_stemsRead;
+    mutable QMap<QString, StyleSound> m_stylesRead;
+    mutable PartOverrides m_overridesRead;
 };
 
 class AppListeningLinks final : public ListeningLinks

@@ -1,5 +1,6 @@
 // The listen over a growing made library: the allocator's peak during the listen, and what the
 // Listener still holds once it is done, grow by no more than a small fixed amount per memo.
+// Its many threads share a few of the allocator's pools, each of which keeps the most it held.
 // Short memos of real audio go through the real job loop, the shared decode of each recording,
 // the features, and the kept stores and their saves; the quick engines
 // and the split are stand-ins (a split that cannot be made here, as on a machine whose stem
@@ -21,6 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace vellory;
@@ -116,6 +120,21 @@ Listen listenTo(const QList<Memo> &memos, const QString &folder)
     return listen;
 }
 
+// The allocator's pools, as it lists them.
+int allocatorPools()
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return -1;
+    malloc_info(0, out);
+    std::fclose(out);
+    const QByteArray listed(text, qsizetype(size));
+    std::free(text);
+    return int(listed.count("<heap nr="));
+}
+
 } // namespace
 
 TEST(ListenMemory, ThePeakAndWhatIsKeptGrowByLittleMorePerMemoThanTheFilesHold)
@@ -138,6 +157,11 @@ TEST(ListenMemory, ThePeakAndWhatIsKeptGrowByLittleMorePerMemoThanTheFilesHold)
     // A first listen loads the engines and fills the process's lasting pieces.
     const QList<Memo> warm = library(folder, recording, QStringLiteral("warm"), 4);
     ASSERT_EQ(listenTo(warm, folder).kept, 4);
+    // Each pool keeps the most it once held: the listen's many threads share a few, or the
+    // process's memory grows with the length of the listen whatever the allocator counts.
+    const int pools = allocatorPools();
+    EXPECT_GE(pools, 1);
+    EXPECT_LE(pools, 2);
     const QList<Memo> small = library(folder, recording, QStringLiteral("small"), 40);
     const QList<Memo> large = library(folder, recording, QStringLiteral("large"), 160);
     ASSERT_EQ(small.size(), 40);

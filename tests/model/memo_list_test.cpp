@@ -7,6 +7,8 @@
 #include "model/songspage/songs_page_model.h"
 #include "support/memo_ids.h"
 #include "model/name_order.h"
+#include "model/parts/parts_model.h"
+#include "analysis/stems/stem_file.h"
 
 #include <algorithm>
 #include <functional>
@@ -196,6 +198,41 @@ TEST_F(MemoListTest, ClearingTicksAndPlaces)
 
     EXPECT_EQ(m.songsPage().songAndPosition("b"), (std::pair<int, std::optional<QUuid>>{2, songID("Summer")}));
     EXPECT_EQ(m.songsPage().songAndPosition("c"), (std::pair<int, std::optional<QUuid>>{1, std::nullopt}));
+}
+
+// The chips' labels and parts are kept per row between reads: each change to what they come
+// from shows in the next read.
+TEST_F(MemoListTest, TheChipsFollowEveryChangeOfLabelsPartsAndTitles)
+{
+    AppModel &m = make({memo("a", "Chorus", 1), memo("b", "Chorus 2", 2), memo("c", "Verse", 3)},
+                       sortOf({}, {"a", "b", "c"}));
+    test::FakeListener &listener = test::fake(m.listener());
+    listener.keptLabels() = {{"a", {"Guitar"}}, {"b", {"Vocals"}}, {"c", {"Guitar"}}};
+    m.memoListArea().setActiveFilters({"Guitar", "Chorus"});
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList kept;
+    };
+    const Step steps[] = {
+        {"first read", [] {}, {"a"}},
+        {"read again", [] {}, {"a"}},
+        {"a label heard", [&] { listener.keptLabels()["b"] = {"Vocals", "Guitar"}; }, {"b", "a"}},
+        {"a memo renamed into the part", [&] { m.songs().renameMemo("c", "Chorus idea"); }, {"c", "b", "a"}},
+        {"the stems hear no guitar", [&] {
+             StemRecord record;
+             record.shown = QStringList{"Vocals"};
+             listener.keptStems().insert("a", record);
+         }, {"c", "b"}},
+        {"a part chosen by hand", [&] { m.songParts().setPartOverrides({{"c", "Verse"}}); }, {"b"}},
+        {"the labels all gone", [&] { listener.keptLabels().clear(); }, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(idsOf(m.memoListArea().memoList()), step.kept);
+    }
 }
 
 } // namespace

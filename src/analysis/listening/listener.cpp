@@ -49,6 +49,19 @@ void returnFreedPages()
 #endif
 }
 
+// Every thread that allocates gets a pool of its own, up to eight per processor, and the short
+// lived threads of each memo's listen pass through many of them: each pool keeps the peak of
+// the work it once held, so the process grew with the listen's length. A few pools shared by
+// all threads hold about what the work in hand needs (measured at half the resident memory of
+// the whole listen, and no slower).
+void shareFewAllocatorPools()
+{
+#if defined(__GLIBC__)
+    static const bool set = mallopt(M_ARENA_MAX, 2) == 1;
+    Q_UNUSED(set);
+#endif
+}
+
 // The heavy pass's jobs, made before it starts; any thread takes one out as its memo starts.
 struct WaitingJobs
 {
@@ -115,6 +128,7 @@ Listener::Listener(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
 {
     Q_ASSERT(m_services.host && m_services.clock);
+    shareFewAllocatorPools();
     // The self-check switches, read once per process (and only by the self-check build).
     static const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
     if (m_services.slowWorkSeconds <= 0)

@@ -13,6 +13,29 @@
 
 namespace vellory {
 
+namespace {
+
+// A search reads every title in lower case on each read of the list: a title of plain letters
+// and digits, nearly all of them, is lowered here without a trip through the case tables.
+QString lowerTitle(const QString &title)
+{
+    QString lower = title;
+    char16_t *letters = nullptr;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const char16_t c = title.at(i).unicode();
+        if (c >= 0x80)
+            return title.toLower();
+        if (c >= u'A' && c <= u'Z') {
+            if (!letters)
+                letters = reinterpret_cast<char16_t *>(lower.data());
+            letters[i] = char16_t(c + (u'a' - u'A'));
+        }
+    }
+    return lower;
+}
+
+} // namespace
+
 GoodBitsModel::GoodBitsModel(SongsModel &songs, GoodBitsLinks &links, QObject *parent)
     : QObject(parent), m_songs(songs), m_links(links)
 {
@@ -156,7 +179,7 @@ QList<Memo> GoodBitsModel::setAsideMemos() const
 
 bool GoodBitsModel::matches(const Memo &memo, const DescribeQuery &query, const QString &text) const
 {
-    const QString title = memo.title.toLower();
+    const QString title = lowerTitle(memo.title);
     auto foundAnywhere = [&](const QString &word) {
         return title.contains(word) || m_links.lyricHit(memo, word) || m_links.notesMention(memo, word);
     };
@@ -288,7 +311,7 @@ std::optional<GoodBitsModel::StyleResults> GoodBitsModel::styleResults() const
     for (const Memo &memo : candidates) {
         if (sounding.contains(memo.id))
             continue;
-        if (memo.title.toLower().contains(query->typed) || m_links.lyricHit(memo, query->typed))
+        if (lowerTitle(memo.title).contains(query->typed) || m_links.lyricHit(memo, query->typed))
             results.mentions.append(memo);
     }
     return results;
