@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -41,6 +43,37 @@ std::atomic<int> &loadCount()
     static std::atomic<int> count{0};
     return count;
 }
+
+std::atomic<std::int64_t> &spentNanoseconds()
+{
+    static std::atomic<std::int64_t> spent{0};
+    return spent;
+}
+
+std::int64_t threadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Adds the processor time of this thread from its making to its end (or to pause()).
+class ThreadSpend
+{
+public:
+    ThreadSpend() : m_from(threadNanoseconds()) {}
+    ~ThreadSpend() { pause(); }
+    void pause()
+    {
+        if (m_from >= 0)
+            spentNanoseconds() += threadNanoseconds() - m_from;
+        m_from = -1;
+    }
+    void resume() { m_from = threadNanoseconds(); }
+
+private:
+    std::int64_t m_from;
+};
 
 // One loaded model per folder, kept for the process; a load that failed is tried again on the
 // next call (the files may have been put right).
@@ -127,11 +160,17 @@ int modelLoads()
     return loadCount().load();
 }
 
+double processorSeconds()
+{
+    return double(spentNanoseconds().load()) / 1e9;
+}
+
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop, const QString &folder)
 {
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
+    ThreadSpend spend;
     audio::DecodeRequest request;
     request.sampleRate = kSampleRate;
     request.stop = stop;
@@ -161,6 +200,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     const auto hear = [&whisper, stop](const WindowJob &job) -> Utterance {
         if (stopped(stop))
             return {};
+        const ThreadSpend spend;
         const size_t begin = job.spans.front().start, end = job.spans.back().end;
         // The window's audio with the pauses between its stretches silenced.
         std::vector<float> heard(end - begin, 0.0f);
@@ -172,7 +212,10 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
             return {};
         return whisper::wordsOf(whisper, text, double(begin) / kSampleRate, double(end - begin) / kSampleRate);
     };
+    // A window this thread takes over while it waits counts as the window's own.
+    spend.pause();
     QList<Utterance> heard = QtConcurrent::blockingMapped<QList<Utterance>>(&windowThreads(), jobs, hear);
+    spend.resume();
     if (stopped(stop))
         return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     for (Utterance &words : heard)

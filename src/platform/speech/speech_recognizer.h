@@ -29,6 +29,10 @@ QStringList installedLocales(const QString &folder = defaultModelFolder());
 // Models loaded since the process started (each load reads the whole weight file).
 int modelLoads();
 
+// Processor seconds transcribeFile has spent since the process started, on the threads that
+// call it and on the threads that hear their windows.
+double processorSeconds();
+
 // Recognises a whole audio file: decoded to kSampleRate mono, its voiced stretches
 // (VoiceActivity) joined into windows of at most 30 s (the pauses between them silenced),
 // the windows heard side by side; one word list per window with times from the file's start.
