@@ -728,6 +728,8 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     // (The Sounds page's first-visit intro is answered first.)
     if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 1'000))
         click(root()->currentPage(), QStringLiteral("Got it"));
+    // Its card fades out before the page keys reach the page again.
+    EXPECT_TRUE(test::eventually([&] { return !button(root()->currentPage(), QStringLiteral("Got it")); }, 2'000));
     QApplication::setActiveWindow(window());
     QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("SongsPage"));
