@@ -1,6 +1,7 @@
 #include "platform/speech/speech_recognizer.h"
 
 #include "platform/audio/audio_file.h"
+#include "platform/audio/mono_decoder.h"
 #include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/voice_activity.h"
@@ -136,6 +137,20 @@ std::vector<std::vector<SampleSpan>> windowsOf(const std::vector<SampleSpan> &sp
     return windows;
 }
 
+// The file at the model's rate. A read that fails part-way keeps what was decoded before the
+// failure, so the words said there are heard; only a file that gives nothing fails.
+Result<std::vector<float>> audioToHear(const QString &path, const std::atomic<bool> *stop)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = kSampleRate;
+    request.stop = stop;
+    audio::MonoAtRates read = audio::MonoDecoder::readAllAt(path, request, {kSampleRate});
+    std::vector<float> samples = read.samples.empty() ? std::vector<float>{} : std::move(read.samples.front());
+    if (read.failure && samples.empty())
+        return *read.failure;
+    return samples;
+}
+
 struct WindowJob
 {
     const std::vector<float> *samples;
@@ -171,10 +186,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
     ThreadSpend spend;
-    audio::DecodeRequest request;
-    request.sampleRate = kSampleRate;
-    request.stop = stop;
-    auto samples = audio::readMono(path, request);
+    auto samples = audioToHear(path, stop);
     // A recording without a sample holds no words; that is an answer, not a failure.
     if (!samples && samples.kind() == ErrorKind::noAudio)
         return std::vector<Utterance>{};
