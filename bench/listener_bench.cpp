@@ -243,7 +243,6 @@ void BM_ListenToALibrary(benchmark::State &state)
         auto split = heavy.split;
         auto melody = heavy.melody;
         auto chords = heavy.chords;
-        auto words = heavy.words;
         heavy.split = [&, split](const Memo &m, const std::shared_ptr<RecordingAudio> &recording,
                                  const std::function<void(double)> &progress, const std::atomic<bool> &stop) {
             QElapsedTimer wall;
@@ -262,12 +261,6 @@ void BM_ListenToALibrary(benchmark::State &state)
             const double t = threadSeconds();
             auto out = chords(path, bpm, stop);
             chordsCore.add(threadSeconds() - t);
-            return out;
-        };
-        heavy.words = [&, words](const QString &path, const QString &locale, const std::atomic<bool> &stop) {
-            const double t = threadSeconds();
-            auto out = words(path, locale, stop);
-            wordsCore.add(threadSeconds() - t);
             return out;
         };
         if (qEnvironmentVariableIsSet("VELLORY_LISTENER_BENCH_WORDS") && qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_WORDS") == 0)
@@ -307,6 +300,8 @@ void BM_ListenToALibrary(benchmark::State &state)
         kept = &listener;
         takes.attach(&listener);
         const int setUpsBefore = speech::modelLoads();
+        // The words' windows are heard on threads of their own: the recogniser counts them.
+        const double wordsBefore = speech::processorSeconds();
         const double heapBefore = double(test::heapInUse());
         test::resetHeapPeak();
         const double cpuBefore = processSeconds();
@@ -328,6 +323,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const double mainSeconds = threadSeconds() - mainBefore;
         const double allSeconds = processSeconds() - cpuBefore;
+        wordsCore.add(speech::processorSeconds() - wordsBefore);
         wake.stop();
         const double quickSeconds = double(host.quickMs) / 1000;
         listener.saveAllNow();

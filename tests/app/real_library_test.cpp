@@ -14,6 +14,7 @@
 // a connection's card as "<headline> — <the titles of the memos it shows>".
 #include "app_road.h"
 
+#include "analysis/listening/heard_word.h"
 #include "app/settings_window.h"
 #include "platform/app_identity.h"
 #include "platform/ml/hub_models.h"
@@ -579,8 +580,9 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         QCoreApplication::processEvents();
     };
     // Each memo's Info panel, opened from its row found by its title; then a line heard in a
-    // sung memo, typed into the search, finds it with that line under it.
-    int heardWords = 0, sungWords = 0, searched = 0;
+    // sung memo, and two of its sung words that were heard, typed into the search, find it with
+    // a heard line under it.
+    int heardWords = 0, sungWords = 0, searched = 0, phrasesFound = 0;
     for (const TruthMemo &m : truth.ofKind(Kind::heard) + truth.ofKind(Kind::damaged)) {
         const QString infoPage = QStringLiteral("info:") + m.title;
         if (std::none_of(rows.cbegin(), rows.cend(), [&](const Expected &e) { return e.page == infoPage; }))
@@ -622,12 +624,34 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         for (const QString &line : shown)
             if (const auto match = heardLine.match(line); match.hasMatch() && !line.contains(QLatin1Char('<')))
                 lines.append(match.captured(1));
-        const QStringList sung = m.words.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (const QString &line : lines)
-            for (const QString &word : line.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                ++heardWords;
-                sungWords += sung.contains(word) ? 1 : 0;
-            }
+        const auto wordsOf = [](const QString &text) {
+            QStringList words;
+            for (const QString &piece : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                if (const QString word = lyricWord(piece); !word.isEmpty())
+                    words.append(word);
+            return words;
+        };
+        const QStringList sung = wordsOf(m.words);
+        const QStringList heardHere = wordsOf(lines.join(QLatin1Char(' ')));
+        for (const QString &word : heardHere) {
+            ++heardWords;
+            sungWords += sung.contains(word) ? 1 : 0;
+        }
+        // Two words in a row as they were sung, typed as the user remembers them, find the
+        // memo where it was heard singing them.
+        const QString heardText = QLatin1Char(' ') + heardHere.join(QLatin1Char(' ')) + QLatin1Char(' ');
+        for (qsizetype i = 0; i + 2 <= sung.size(); ++i) {
+            const QString phrase = sung.mid(i, 2).join(QLatin1Char(' '));
+            if (!heardText.contains(QLatin1Char(' ') + phrase + QLatin1Char(' ')))
+                continue;
+            const QString page = QStringLiteral("search:") + phrase;
+            rows.append({page, QStringLiteral("~^%1 \u2014 Heard: .+$").arg(QRegularExpression::escape(m.title))});
+            searchFor(phrase);
+            test::eventually([&] { return !all->list()->lyricHits().isEmpty(); }, 2'000);
+            expectLines(page, linesOf(all), rows);
+            ++phrasesFound;
+            break;
+        }
         // The longest line is searched (a search needs two letters).
         std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
         if (lines.isEmpty() || lines.first().size() < 2)
@@ -642,7 +666,11 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ++searched;
     }
     EXPECT_GT(searched, 0) << "no sung memo's heard words reached its Info panel and the search";
-    std::fprintf(stderr, "heard words in sung memos: %d, of them sung there: %d\n", heardWords, sungWords);
+    std::fprintf(stderr, "heard words in sung memos: %d, of them sung there: %d; sung phrases searched: %d\n", heardWords,
+                 sungWords, phrasesFound);
+    // What the split leaves of a sung voice is hard to hear, but the words heard are the
+    // song's, not words of the model's own.
+    EXPECT_GT(sungWords, 0) << "no word heard in the sung memos was sung there";
     click(all, QStringLiteral("Clear"));
 
     // ---- everything exported: the damaged recording stays behind, and the outcome says so ------
@@ -701,6 +729,8 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     // (The Sounds page's first-visit intro is answered first.)
     if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 1'000))
         click(root()->currentPage(), QStringLiteral("Got it"));
+    // Its card fades out before the page keys reach the page again.
+    EXPECT_TRUE(test::eventually([&] { return !button(root()->currentPage(), QStringLiteral("Got it")); }, 2'000));
     QApplication::setActiveWindow(window());
     QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("SongsPage"));

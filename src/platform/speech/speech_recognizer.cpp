@@ -1,6 +1,7 @@
 #include "platform/speech/speech_recognizer.h"
 
 #include "platform/audio/audio_file.h"
+#include "platform/audio/mono_decoder.h"
 #include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/voice_activity.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -41,6 +44,37 @@ std::atomic<int> &loadCount()
     static std::atomic<int> count{0};
     return count;
 }
+
+std::atomic<std::int64_t> &spentNanoseconds()
+{
+    static std::atomic<std::int64_t> spent{0};
+    return spent;
+}
+
+std::int64_t threadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Adds the processor time of this thread from its making to its end (or to pause()).
+class ThreadSpend
+{
+public:
+    ThreadSpend() : m_from(threadNanoseconds()) {}
+    ~ThreadSpend() { pause(); }
+    void pause()
+    {
+        if (m_from >= 0)
+            spentNanoseconds() += threadNanoseconds() - m_from;
+        m_from = -1;
+    }
+    void resume() { m_from = threadNanoseconds(); }
+
+private:
+    std::int64_t m_from;
+};
 
 // One loaded model per folder, kept for the process; a load that failed is tried again on the
 // next call (the files may have been put right).
@@ -103,6 +137,20 @@ std::vector<std::vector<SampleSpan>> windowsOf(const std::vector<SampleSpan> &sp
     return windows;
 }
 
+// The file at the model's rate. A read that fails part-way keeps what was decoded before the
+// failure, so the words said there are heard; only a file that gives nothing fails.
+Result<std::vector<float>> audioToHear(const QString &path, const std::atomic<bool> *stop)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = kSampleRate;
+    request.stop = stop;
+    audio::MonoAtRates read = audio::MonoDecoder::readAllAt(path, request, {kSampleRate});
+    std::vector<float> samples = read.samples.empty() ? std::vector<float>{} : std::move(read.samples.front());
+    if (read.failure && samples.empty())
+        return *read.failure;
+    return samples;
+}
+
 struct WindowJob
 {
     const std::vector<float> *samples;
@@ -127,15 +175,18 @@ int modelLoads()
     return loadCount().load();
 }
 
+double processorSeconds()
+{
+    return double(spentNanoseconds().load()) / 1e9;
+}
+
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop, const QString &folder)
 {
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
-    audio::DecodeRequest request;
-    request.sampleRate = kSampleRate;
-    request.stop = stop;
-    auto samples = audio::readMono(path, request);
+    ThreadSpend spend;
+    auto samples = audioToHear(path, stop);
     // A recording without a sample holds no words; that is an answer, not a failure.
     if (!samples && samples.kind() == ErrorKind::noAudio)
         return std::vector<Utterance>{};
@@ -161,6 +212,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     const auto hear = [&whisper, stop](const WindowJob &job) -> Utterance {
         if (stopped(stop))
             return {};
+        const ThreadSpend spend;
         const size_t begin = job.spans.front().start, end = job.spans.back().end;
         // The window's audio with the pauses between its stretches silenced.
         std::vector<float> heard(end - begin, 0.0f);
@@ -172,7 +224,10 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
             return {};
         return whisper::wordsOf(whisper, text, double(begin) / kSampleRate, double(end - begin) / kSampleRate);
     };
+    // A window this thread takes over while it waits counts as the window's own.
+    spend.pause();
     QList<Utterance> heard = QtConcurrent::blockingMapped<QList<Utterance>>(&windowThreads(), jobs, hear);
+    spend.resume();
     if (stopped(stop))
         return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     for (Utterance &words : heard)

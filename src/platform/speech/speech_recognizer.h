@@ -29,15 +29,19 @@ QStringList installedLocales(const QString &folder = defaultModelFolder());
 // Models loaded since the process started (each load reads the whole weight file).
 int modelLoads();
 
+// Processor seconds transcribeFile has spent since the process started, on the threads that
+// call it and on the threads that hear their windows.
+double processorSeconds();
+
 // Recognises a whole audio file: decoded to kSampleRate mono, its voiced stretches
 // (VoiceActivity) joined into windows of at most 30 s (the pauses between them silenced),
 // the windows heard side by side; one word list per window with times from the file's start.
 // A window the model judges to hold no speech, or whose text repeats itself, gives none.
 // `stop` is polled while decoding and between windows; once set, the call fails with kStopped.
-// A file without samples gives no words. Fails with kNoModel (unsupported) when the folder
-// lacks the model or the locale is not en_US (the one installedLocales reports), with the
-// loader's reason when a model file is malformed, and with the audio reader's reason when the
-// file cannot be read. The model is loaded once per folder and shared by all calls.
+// A file without samples gives no words; one that stops decoding part-way, the words said
+// before. Fails with kNoModel (unsupported) when the folder lacks the model or the locale is
+// not en_US (the one installedLocales reports), with the loader's reason when a model file is
+// malformed, and with the audio reader's reason when nothing of the file can be read. The model is loaded once per folder and shared by all calls.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
                                               const QString &folder = defaultModelFolder());

@@ -286,6 +286,35 @@ TEST(SpeechRecognition, AMissingOrAlteredModelFileIsAReasonNeverACrash)
     EXPECT_EQ(unreadable.kind(), ErrorKind::readFailed);
 }
 
+// A recording whose later audio was overwritten: the words said before the damage, or none,
+// never a failure that would have the memo heard again on every run.
+TEST(SpeechRecognition, ARecordingThatDecodesPartwayGivesTheWordsBeforeTheDamage)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString first = spoken(folder, "first", {"we could go down to the river tonight", "en-us+klatt3", 150, 50}, 0.5, 4.0);
+    const QString second = spoken(folder, "second", {"she sold a yellow balloon", "en-us", 150, 50}, 0.5, 0.5);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    auto both = fixtures::readFixtureAudio(first).value();
+    const auto later = fixtures::readFixtureAudio(second).value();
+    const double damagedFrom = double(both.size()) / fixtures::kMusicRate - 2.0;
+    both.insert(both.end(), later.begin(), later.end());
+    const QString whole = QDir(folder).filePath("whole.m4a");
+    ASSERT_TRUE(fixtures::writeSamples(whole, both, fixtures::kMusicRate));
+    const QString damaged = QDir(folder).filePath("damaged.m4a");
+    const double total = double(both.size()) / fixtures::kMusicRate;
+    ASSERT_TRUE(fixtures::writeGarbledAudioCopy(whole, damaged, damagedFrom / total));
+
+    auto heard = transcribeFile(damaged, "en_US", nullptr, modelFolder());
+    ASSERT_TRUE(heard) << heard.error().toStdString();
+    const QStringList words = plainWords(textsOf(*heard).join(' '));
+    EXPECT_GE(wordsHeard(plainWords("we could go down to the river tonight"), words), 4) << words.join(' ').toStdString();
+    EXPECT_EQ(wordsHeard(plainWords("she sold yellow balloon"), words), 0) << words.join(' ').toStdString();
+    for (const Utterance &u : *heard)
+        for (const RecognisedWord &w : u)
+            EXPECT_LT(w.start, damagedFrom) << w.text.toStdString();
+}
+
 TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
 {
     const QString folder = fixtures::freshFolder();
