@@ -15,6 +15,7 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "store/note_body.h"
+#include "ui/design/controls/page_scroll_bar_style.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -120,6 +121,7 @@ void installAppHooks(AppModel *model)
         addAppearanceSwitchWaitCheck([] { return isTypingInTextField(); });
         addAppearanceSwitchWaitCheck([] { return inputModel && inputModel->navigation().menuOpen(); });
     }
+    usePageScrollBars();
     startWindowDressing();
     static bool orderingNoted = false;
     if (!orderingNoted) {

@@ -59,6 +59,8 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/settings/appearance_settings.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_doc.h"
@@ -3811,6 +3813,70 @@ TEST_F(MainRoad, ThePickUpCardShowsWholeInAWideWindow)
         }
         if (!card->actionsStacked()) {
             EXPECT_EQ(card->openButton()->y(), card->hearButton()->y()) << "\"Open song\" stays in the row";
+        }
+    }
+}
+
+
+// A long list's scroll bar is drawn in the page's colours in either theme chosen in Settings:
+// its groove the page itself, its handle darker than the page in light and lighter in dark
+// (not the plain style's grey bar, light on a dark page).
+TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
+{
+    ASSERT_TRUE(writeFixtureWav(memos.source("short.wav"), std::vector<float>(kMusicRate, 0.0f)));
+    for (int i = 1; i <= 14; ++i)
+        memos.add(QStringLiteral("Idea %1").arg(i), QStringLiteral("short.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    QScrollBar *bar = page->list()->verticalScrollBar();
+    ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->maximum() > 0; })) << "the list runs past the window";
+
+    const auto pickTheme = [&](const QString &theme) {
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        click(settings, QStringLiteral("Theme"));
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, theme);
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+    };
+    const auto lightness = [](const QColor &c) { return c.red() * 299 + c.green() * 587 + c.blue() * 114; };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_NO_FATAL_FAILURE(pickTheme(dark ? QStringLiteral("Dark") : QStringLiteral("Light")));
+        const QColor paper = Theme::paper.resolve(dark);
+        QColor groove, handle;
+        // Read down the bar's middle at the top of the list: the handle above, the groove below it.
+        const auto read = [&] {
+            const QImage shot = bar->grab().toImage();
+            if (shot.isNull())
+                return false;
+            const int x = shot.width() / 2;
+            groove = shot.pixelColor(x, shot.height() - shot.width() - 3);
+            handle = groove;
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(lightness(c) - lightness(groove)) > std::abs(lightness(handle) - lightness(groove)))
+                    handle = c;
+            }
+            return std::abs(groove.red() - paper.red()) <= 6 && std::abs(groove.green() - paper.green()) <= 6 &&
+                   std::abs(groove.blue() - paper.blue()) <= 6;
+        };
+        EXPECT_TRUE(test::eventually(read, 3000)) << "the groove is the page: " << groove.name().toStdString()
+                                                  << " against " << paper.name().toStdString();
+        if (dark) {
+            EXPECT_GT(lightness(handle), lightness(groove) + 40000) << "a lighter handle: " << handle.name().toStdString();
+        } else {
+            EXPECT_LT(lightness(handle), lightness(groove) - 40000) << "a darker handle: " << handle.name().toStdString();
         }
     }
 }
