@@ -3881,5 +3881,45 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
     }
 }
 
+
+// Every row of the Settings sidebar shows its page's symbol beside its title, selected or not.
+TEST_F(MainRoad, TheSettingsSidebarShowsEveryPagesSymbol)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    const double s = interfaceScale();
+    // The pixels of the symbol's square that differ from the row's ground behind it.
+    const auto drawnInSymbol = [&](SettingsSidebarRow *row) {
+        const QImage shot = row->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        const QRect box = QRectF(12 * s * ratio, (row->height() - 18 * s) / 2 * ratio, 18 * s * ratio, 18 * s * ratio).toRect();
+        const QColor ground = shot.pixelColor(box.left(), box.top());
+        int drawn = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                drawn += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                                 std::abs(c.blue() - ground.blue()) > 90 ? 1 : 0;
+            }
+        return drawn;
+    };
+    const QList<SettingsSidebarRow *> rows = settings->content()->rows();
+    ASSERT_EQ(rows.size(), 6);
+    for (SettingsSidebarRow *row : rows) {
+        SCOPED_TRACE(row->text().toStdString());
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return row->selected(); }));
+        EXPECT_GT(drawnInSymbol(row), 10) << "selected";
+        SettingsSidebarRow *other = row == rows.first() ? rows.last() : rows.first();
+        EXPECT_GT(drawnInSymbol(other), 10) << other->text().toStdString() << ", not selected";
+    }
+}
+
 } // namespace
 } // namespace vellory::testing
