@@ -60,6 +60,7 @@
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
@@ -3846,6 +3847,8 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
         auto *appearance = settings->findChild<AppearanceSettings *>();
         ASSERT_TRUE(appearance && appearance->isVisible());
         click(appearance, theme);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
         ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     };
@@ -3918,6 +3921,64 @@ TEST_F(MainRoad, TheSettingsSidebarShowsEveryPagesSymbol)
         EXPECT_GT(drawnInSymbol(row), 10) << "selected";
         SettingsSidebarRow *other = row == rows.first() ? rows.last() : rows.first();
         EXPECT_GT(drawnInSymbol(other), 10) << other->text().toStdString() << ", not selected";
+    }
+}
+
+
+// Home's greeting is drawn in the accent of the theme on show: turned dark and back to light in
+// Settings while another page is up, Home shows it in the new theme's accent when it comes back,
+// not at the next change of the library.
+TEST_F(MainRoad, HomesGreetingFollowsTheThemeChosenInSettings)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    // Kept dark from an earlier launch.
+    Defaults::shared().setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::eventually([&] { return home->greetingHeading() && home->greetingHeading()->isVisible(); }));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("SongsPage"));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        click(settings, QStringLiteral("Theme"));
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([&] {
+            home = qobject_cast<HomeView *>(root()->currentPage());
+            return home && home->greetingHeading() && home->greetingHeading()->isVisible();
+        }));
+        const QColor accent = Tint::shared().accentColour().resolve(dark);
+        const QColor other = Tint::shared().accentColour().resolve(!dark);
+        // The pixels of the greeting in one colour or the other.
+        const auto countOf = [&](const QColor &colour) {
+            const QImage shot = home->greetingHeading()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                 std::abs(c.blue() - colour.blue()) <= 12 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_TRUE(test::eventually([&] { return countOf(accent) > 50 && countOf(other) == 0; }, 3000))
+            << "drawn in " << accent.name().toStdString() << ": " << countOf(accent) << " pixels, in the other theme's "
+            << other.name().toStdString() << ": " << countOf(other);
     }
 }
 
