@@ -21,6 +21,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/menu_monitor.h"
+#include "ui/settings/settings_symbols.h"
 #include "ui/shelves/field_rule.h"
 #include "ui/updates/update_check.h"
 
@@ -122,6 +123,8 @@ void installAppHooks(AppModel *model)
         addAppearanceSwitchWaitCheck([] { return inputModel && inputModel->navigation().menuOpen(); });
     }
     usePageScrollBars();
+    // The Settings sidebar's symbols stand in the app's menus too (Info, Colour, Export).
+    registerSettingsSymbols();
     startWindowDressing();
     static bool orderingNoted = false;
     if (!orderingNoted) {
