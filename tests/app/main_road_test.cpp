@@ -3982,5 +3982,25 @@ TEST_F(MainRoad, HomesGreetingFollowsTheThemeChosenInSettings)
     }
 }
 
+
+// Inside with nothing sorted ("Not now" on the greeting), Home's empty card stands whole: its
+// wrapped line and its Import button at full height inside the card.
+TEST_F(MainRoad, HomesEmptyCardHoldsItsImportButtonWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    HomeEmptyCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        card = root()->currentPage() ? root()->currentPage()->findChild<HomeEmptyCard *>() : nullptr;
+        return card && card->isVisible();
+    })) << "Home shows its empty card";
+    QTest::qWait(50);
+    BrandButton *import = card->importButton();
+    const QRect at(import->mapTo(card, QPoint(0, 0)), import->size());
+    EXPECT_GE(import->height(), import->sizeHint().height()) << "the button at its full height";
+    EXPECT_TRUE(card->rect().adjusted(0, 0, 0, -4 * int(interfaceScale())).contains(at)) << "the button lies inside the card";
+    for (HomeText *text : card->findChildren<HomeText *>())
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+}
+
 } // namespace
 } // namespace vellory::testing
