@@ -15,11 +15,13 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "store/note_body.h"
+#include "ui/design/controls/page_scroll_bar_style.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/menu_monitor.h"
+#include "ui/settings/settings_symbols.h"
 #include "ui/shelves/field_rule.h"
 #include "ui/updates/update_check.h"
 
@@ -120,6 +122,9 @@ void installAppHooks(AppModel *model)
         addAppearanceSwitchWaitCheck([] { return isTypingInTextField(); });
         addAppearanceSwitchWaitCheck([] { return inputModel && inputModel->navigation().menuOpen(); });
     }
+    usePageScrollBars();
+    // The Settings sidebar's symbols stand in the app's menus too (Info, Colour, Export).
+    registerSettingsSymbols();
     startWindowDressing();
     static bool orderingNoted = false;
     if (!orderingNoted) {

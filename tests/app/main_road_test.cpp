@@ -59,6 +59,9 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/settings/appearance_settings.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_doc.h"
@@ -3813,6 +3816,190 @@ TEST_F(MainRoad, ThePickUpCardShowsWholeInAWideWindow)
             EXPECT_EQ(card->openButton()->y(), card->hearButton()->y()) << "\"Open song\" stays in the row";
         }
     }
+}
+
+
+// A long list's scroll bar is drawn in the page's colours in either theme chosen in Settings:
+// its groove the page itself, its handle darker than the page in light and lighter in dark
+// (not the plain style's grey bar, light on a dark page).
+TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
+{
+    ASSERT_TRUE(writeFixtureWav(memos.source("short.wav"), std::vector<float>(kMusicRate, 0.0f)));
+    for (int i = 1; i <= 14; ++i)
+        memos.add(QStringLiteral("Idea %1").arg(i), QStringLiteral("short.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    QScrollBar *bar = page->list()->verticalScrollBar();
+    ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->maximum() > 0; })) << "the list runs past the window";
+
+    const auto pickTheme = [&](const QString &theme) {
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        click(settings, QStringLiteral("Theme"));
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, theme);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+    };
+    const auto lightness = [](const QColor &c) { return c.red() * 299 + c.green() * 587 + c.blue() * 114; };
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        ASSERT_NO_FATAL_FAILURE(pickTheme(dark ? QStringLiteral("Dark") : QStringLiteral("Light")));
+        const QColor paper = Theme::paper.resolve(dark);
+        QColor groove, handle;
+        // Read down the bar's middle at the top of the list: the handle above, the groove below it.
+        const auto read = [&] {
+            const QImage shot = bar->grab().toImage();
+            if (shot.isNull())
+                return false;
+            const int x = shot.width() / 2;
+            groove = shot.pixelColor(x, shot.height() - shot.width() - 3);
+            handle = groove;
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(lightness(c) - lightness(groove)) > std::abs(lightness(handle) - lightness(groove)))
+                    handle = c;
+            }
+            return std::abs(groove.red() - paper.red()) <= 6 && std::abs(groove.green() - paper.green()) <= 6 &&
+                   std::abs(groove.blue() - paper.blue()) <= 6;
+        };
+        EXPECT_TRUE(test::eventually(read, 3000)) << "the groove is the page: " << groove.name().toStdString()
+                                                  << " against " << paper.name().toStdString();
+        if (dark) {
+            EXPECT_GT(lightness(handle), lightness(groove) + 40000) << "a lighter handle: " << handle.name().toStdString();
+        } else {
+            EXPECT_LT(lightness(handle), lightness(groove) - 40000) << "a darker handle: " << handle.name().toStdString();
+        }
+    }
+}
+
+
+// Every row of the Settings sidebar shows its page's symbol beside its title, selected or not.
+TEST_F(MainRoad, TheSettingsSidebarShowsEveryPagesSymbol)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    const double s = interfaceScale();
+    // The pixels of the symbol's square that differ from the row's ground behind it.
+    const auto drawnInSymbol = [&](SettingsSidebarRow *row) {
+        const QImage shot = row->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        const QRect box = QRectF(12 * s * ratio, (row->height() - 18 * s) / 2 * ratio, 18 * s * ratio, 18 * s * ratio).toRect();
+        const QColor ground = shot.pixelColor(box.left(), box.top());
+        int drawn = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                drawn += std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                                 std::abs(c.blue() - ground.blue()) > 90 ? 1 : 0;
+            }
+        return drawn;
+    };
+    const QList<SettingsSidebarRow *> rows = settings->content()->rows();
+    ASSERT_EQ(rows.size(), 6);
+    for (SettingsSidebarRow *row : rows) {
+        SCOPED_TRACE(row->text().toStdString());
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return row->selected(); }));
+        EXPECT_GT(drawnInSymbol(row), 10) << "selected";
+        SettingsSidebarRow *other = row == rows.first() ? rows.last() : rows.first();
+        EXPECT_GT(drawnInSymbol(other), 10) << other->text().toStdString() << ", not selected";
+    }
+}
+
+
+// Home's greeting is drawn in the accent of the theme on show: turned dark and back to light in
+// Settings while another page is up, Home shows it in the new theme's accent when it comes back,
+// not at the next change of the library.
+TEST_F(MainRoad, HomesGreetingFollowsTheThemeChosenInSettings)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    // Kept dark from an earlier launch.
+    Defaults::shared().setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::eventually([&] { return home->greetingHeading() && home->greetingHeading()->isVisible(); }));
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("SongsPage"));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        click(settings, QStringLiteral("Theme"));
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, dark ? QStringLiteral("Dark") : QStringLiteral("Light"));
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([&] {
+            home = qobject_cast<HomeView *>(root()->currentPage());
+            return home && home->greetingHeading() && home->greetingHeading()->isVisible();
+        }));
+        const QColor accent = Tint::shared().accentColour().resolve(dark);
+        const QColor other = Tint::shared().accentColour().resolve(!dark);
+        // The pixels of the greeting in one colour or the other.
+        const auto countOf = [&](const QColor &colour) {
+            const QImage shot = home->greetingHeading()->grab().toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                                 std::abs(c.blue() - colour.blue()) <= 12 ? 1 : 0;
+                }
+            return n;
+        };
+        EXPECT_TRUE(test::eventually([&] { return countOf(accent) > 50 && countOf(other) == 0; }, 3000))
+            << "drawn in " << accent.name().toStdString() << ": " << countOf(accent) << " pixels, in the other theme's "
+            << other.name().toStdString() << ": " << countOf(other);
+    }
+}
+
+
+// Inside with nothing sorted ("Not now" on the greeting), Home's empty card stands whole: its
+// wrapped line and its Import button at full height inside the card.
+TEST_F(MainRoad, HomesEmptyCardHoldsItsImportButtonWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    HomeEmptyCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        card = root()->currentPage() ? root()->currentPage()->findChild<HomeEmptyCard *>() : nullptr;
+        return card && card->isVisible();
+    })) << "Home shows its empty card";
+    QTest::qWait(50);
+    BrandButton *import = card->importButton();
+    const QRect at(import->mapTo(card, QPoint(0, 0)), import->size());
+    EXPECT_GE(import->height(), import->sizeHint().height()) << "the button at its full height";
+    EXPECT_TRUE(card->rect().adjusted(0, 0, 0, -4 * int(interfaceScale())).contains(at)) << "the button lies inside the card";
+    for (HomeText *text : card->findChildren<HomeText *>())
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
 }
 
 } // namespace

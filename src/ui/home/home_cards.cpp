@@ -208,6 +208,9 @@ HomeEmptyCard::HomeEmptyCard(AppModel &model, QWidget *parent) : QWidget(parent)
     m_import->setToolTip(QStringLiteral("Bring recordings in"));
     connect(m_import, &QAbstractButton::clicked, &model, [&model] { model.importModel().setShowingImport(true); });
     column->addWidget(m_import, 0, Qt::AlignHCenter);
+    // The page lays the card out by its size hint, which takes the line unwrapped: it stands as
+    // tall as its wrapped line and whole button need at its fixed width.
+    setMinimumHeight(column->totalHeightForWidth(width()));
 }
 
 void HomeEmptyCard::paintEvent(QPaintEvent *)

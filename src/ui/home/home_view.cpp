@@ -317,7 +317,8 @@ void HomeView::fitGreeting()
     delete m_heading;
     m_headingSize = size;
     m_heading = new PixelHeading(m_greeting, size, m_headingBox);
-    m_heading->setColour(homeAccent(this));
+    // Asked at each drawing: the greeting follows a change of theme or accent while shown.
+    m_heading->setColour(std::function<QColor(const QWidget *)>(homeAccent));
     markAsHeading(m_heading);
     m_headingBox->layout()->addWidget(m_heading);
     m_headingBox->setMinimumHeight(m_heading->sizeHint().height());
@@ -330,8 +331,6 @@ void HomeView::refreshFull()
     const qint64 songs = m_model.songs().state().songs.size();
     const qint64 connections = m_model.windows().shownConnections();
     fitGreeting();
-    if (m_heading)
-        m_heading->setColour(homeAccent(this));
     m_status->setText(homeStatusLine(memos, songs, connections));
     m_building->refresh();
     m_waitingLine->refresh();

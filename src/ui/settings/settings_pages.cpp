@@ -13,6 +13,7 @@
 #include "store/state_file.h"
 #include "study/memo_study.h"
 #include "ui/design/art/symbol_image.h"
+#include "ui/settings/settings_symbols.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
@@ -220,6 +221,7 @@ SettingsSidebarRow::SettingsSidebarRow(SettingsPage page, QWidget *parent) : QAb
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    registerSettingsSymbols();
 }
 
 void SettingsSidebarRow::setSelected(bool selected)
