@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,22 +33,11 @@ bool keepOwnerOnly(int fd, const struct stat &st)
 
 int privateBelow(int dirfd, int depth)
 {
-    std::vector<QByteArray> names;
-    const int listfd = ::dup(dirfd);
-    DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
-    if (!dir) {
-        if (listfd >= 0)
-            ::close(listfd);
+    const std::optional<std::vector<QByteArray>> names = namesInFolder(dirfd);
+    if (!names)
         return 0;
-    }
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
     int changed = 0;
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : *names) {
         // O_NOFOLLOW: a link is never opened, so nothing it points at is touched.
         const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)

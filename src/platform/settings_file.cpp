@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,17 +25,11 @@ int removeLeftoverSettingsFiles(const QString &inUse, const QDateTime &before)
         return 0;
     const QString ownName = QFileInfo(inUse).fileName();
     std::vector<QByteArray> names;
-    const int listfd = ::dup(dirfd);
-    if (DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr) {
-        while (const dirent *entry = ::readdir(dir)) {
-            const QString name = QFile::decodeName(entry->d_name);
-            const bool own = !ownName.isEmpty() && (name == ownName || name.startsWith(ownName + QLatin1Char('.')));
-            if (!own && name.startsWith(QLatin1String(kTemporarySettingsPrefix)) && ours.match(name).hasMatch())
-                names.emplace_back(entry->d_name);
-        }
-        ::closedir(dir);
-    } else if (listfd >= 0) {
-        ::close(listfd);
+    for (const QByteArray &entry : namesInFolder(dirfd).value_or(std::vector<QByteArray>())) {
+        const QString name = QFile::decodeName(entry);
+        const bool own = !ownName.isEmpty() && (name == ownName || name.startsWith(ownName + QLatin1Char('.')));
+        if (!own && name.startsWith(QLatin1String(kTemporarySettingsPrefix)) && ours.match(name).hasMatch())
+            names.push_back(entry);
     }
     const qint64 beforeMs = before.toMSecsSinceEpoch();
     int removed = 0;

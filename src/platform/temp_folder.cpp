@@ -19,6 +19,24 @@
 
 namespace vellory {
 
+std::optional<std::vector<QByteArray>> namesInFolder(int dirfd)
+{
+    // Listed through a copy of the descriptor: closing the listing closes the copy only.
+    const int listfd = ::dup(dirfd);
+    DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
+    if (!dir) {
+        if (listfd >= 0)
+            ::close(listfd);
+        return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
 namespace {
 
 // Deeper trees than this are not ours; refusing them bounds the open descriptors.
@@ -51,22 +69,11 @@ bool removeContents(int dirfd, int depth)
 {
     if (depth > kMaxDepth)
         return false;
-    const int listfd = ::dup(dirfd);
-    if (listfd < 0)
+    const std::optional<std::vector<QByteArray>> names = namesInFolder(dirfd);
+    if (!names)
         return false;
-    DIR *dir = ::fdopendir(listfd);
-    if (!dir) {
-        ::close(listfd);
-        return false;
-    }
-    std::vector<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
     bool ok = true;
-    for (const QByteArray &child : names)
+    for (const QByteArray &child : *names)
         ok = removeEntryAt(dirfd, child.constData(), depth + 1) && ok;
     return ok;
 }
@@ -97,15 +104,9 @@ void removeEarlierFallbacks(const QString &base, const QString &uidText)
     if (basefd < 0)
         return;
     std::vector<QByteArray> names;
-    const int listfd = ::dup(basefd);
-    if (DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr) {
-        while (const dirent *entry = ::readdir(dir))
-            if (pattern.match(QFile::decodeName(entry->d_name)).hasMatch())
-                names.emplace_back(entry->d_name);
-        ::closedir(dir);
-    } else if (listfd >= 0) {
-        ::close(listfd);
-    }
+    for (const QByteArray &name : namesInFolder(basefd).value_or(std::vector<QByteArray>()))
+        if (pattern.match(QFile::decodeName(name)).hasMatch())
+            names.push_back(name);
     for (const QByteArray &name : names) {
         const int fd = openFolderNoFollow(basefd, name.constData());
         if (fd < 0)

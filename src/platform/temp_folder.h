@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/result.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace vellory {
 
@@ -15,6 +18,10 @@ class Clock;
 // folder (not a link) owned by us, or a fresh folder of our own is used instead
 // (and the refusal logged). Empty only when no private folder can be made at all.
 QString privateTempRoot();
+
+// The names in the open folder `dirfd`, less "." and ".."; nothing when it cannot be listed.
+// The descriptor stays open and unmoved.
+std::optional<std::vector<QByteArray>> namesInFolder(int dirfd);
 
 // Makes `path` a private folder: creates it with mode 0700, or accepts an existing
 // real folder owned by us (taking away any group or other permissions).

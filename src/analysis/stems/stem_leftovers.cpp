@@ -1,10 +1,10 @@
 #include "analysis/stems/stem_leftovers.h"
 
 #include "analysis/stems/stem_places.h"
+#include "platform/temp_folder.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,25 +14,8 @@ namespace vellory {
 
 namespace {
 
-// The names of the open folder `dirfd`, less "." and "..".
-std::vector<QByteArray> namesIn(int dirfd)
-{
-    std::vector<QByteArray> names;
-    const int listfd = ::dup(dirfd);
-    DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
-    if (!dir) {
-        if (listfd >= 0)
-            ::close(listfd);
-        return names;
-    }
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
+// The names of the open folder `dirfd`, less "." and ".."; none when it cannot be listed.
+std::vector<QByteArray> namesIn(int dirfd) { return namesInFolder(dirfd).value_or(std::vector<QByteArray>()); }
 
 } // namespace
 
