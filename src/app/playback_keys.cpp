@@ -184,6 +184,9 @@ QWidget *playbackKeyWindow(AppModel &model)
             break;
         }
     const bool sheet = model.navigation().sheetAttached() || model.windows().sheetUp();
+    // An open popup (a panel hanging from a button) has the keys: they are not the page's.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup;
     return keyWindowFor(QApplication::activeWindow(), main, sheet);
 }
 
