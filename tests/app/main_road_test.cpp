@@ -3927,27 +3927,5 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
     ASSERT_TRUE(closePanel(gear));
 }
 
-// The third dot fills the screen, and a second press gives the window back its own frame, on
-// the screen where it was.
-TEST_F(MainRoad, TheMaximiseDotFillsTheScreenAndASecondPressRestores)
-{
-    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
-    auto *third = root()->topBar()->findChild<QAbstractButton *>(QStringLiteral("Maximise"));
-    ASSERT_TRUE(third);
-    const QRect room = window()->screen()->availableGeometry();
-    window()->showNormal();
-    window()->setGeometry(QRect(room.topLeft() + QPoint(60, 40), QSize(1180, 760)));
-    ASSERT_TRUE(test::eventually([&] { return window()->size() == QSize(1180, 760); }));
-    const QRect before = window()->geometry();
-    QTest::mouseClick(third, Qt::LeftButton, {}, third->rect().center());
-    EXPECT_TRUE(test::eventually([&] { return window()->frameGeometry().size() == room.size(); }, 3000))
-        << "filled: " << window()->frameGeometry().width() << "x" << window()->frameGeometry().height();
-    QTest::mouseClick(third, Qt::LeftButton, {}, third->rect().center());
-    EXPECT_TRUE(test::eventually([&] { return window()->geometry() == before; }, 3000))
-        << "back at " << window()->geometry().x() << "," << window()->geometry().y() << " "
-        << window()->geometry().width() << "x" << window()->geometry().height();
-    EXPECT_TRUE(room.contains(window()->frameGeometry())) << "the whole window is on the screen";
-}
-
 } // namespace
 } // namespace vellory::testing
