@@ -184,6 +184,9 @@ QWidget *playbackKeyWindow(AppModel &model)
             break;
         }
     const bool sheet = model.navigation().sheetAttached() || model.windows().sheetUp();
+    // An open popover (a panel hanging from a button) has the keys: they are not the page's.
+    if (QWidget *popup = QApplication::activePopupWidget(); popup && popup->property("vellory.popover").toBool())
+        return popup;
     return keyWindowFor(QApplication::activeWindow(), main, sheet);
 }
 

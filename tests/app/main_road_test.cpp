@@ -4002,5 +4002,117 @@ TEST_F(MainRoad, HomesEmptyCardHoldsItsImportButtonWhole)
         EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
 }
 
+// On a song page the memo screen is opened from the page's list and left with Esc; the keyboard
+// stays with the page behind, wherever the focus landed: the next Esc lets go of the picked
+// memo and the one after steps back from the song page to the grid.
+TEST_F(MainRoadMemoScreen, EscapeAfterTheMemoScreenStepsBackFromTheSongPage)
+{
+    playABestTakeAsUser();
+    const QString playing = app->playing().playingMemo()->id;
+    const QUuid song = app->songs().songByMemo().value(playing).first;
+    ASSERT_FALSE(song.isNull());
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *songCard = nullptr;
+    for (SongCard *card : grid->grid()->cardsInOrder())
+        if (card->songID() == song)
+            songCard = card;
+    ASSERT_TRUE(songCard);
+    QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == song; }));
+    MemoList *list = nullptr;
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        list = root()->currentPage() ? root()->currentPage()->findChild<MemoList *>() : nullptr;
+        card = list && list->isVisible() ? list->cardFor(playing) : nullptr;
+        return card != nullptr;
+    }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+    ASSERT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{playing});
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the picked memo";
+
+    const auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(window()); };
+    const auto focusName = [&] { return std::string(focused()->metaObject()->className()); };
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    EXPECT_TRUE(app->showingSongPage()) << "the memo screen goes back to the song page";
+    QTest::qWait(300); // the screen's fade ends and the focus settles where it lands
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return app->songs().selectedMemoIDs().isEmpty(); }, 2000))
+        << "Esc lets go of the picked memo; the focus was on " << focusName();
+    EXPECT_TRUE(app->showingSongPage());
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage(); }, 2000))
+        << "Esc steps back from the song page; the focus was on " << focusName();
+}
+
+// A song page's gear opens the song's settings inside the window, in a wide window and in a
+// narrow one. Picking a naming style offers to rename as many memos as it then renames, and
+// the style's example is the name the song's first memo gets.
+TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsItSays)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    const auto closePanel = [&](SongSettingsButton *gear) {
+        for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
+            QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
+            QTest::keyClick(keys->focusWidget() ? keys->focusWidget() : keys, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        return test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }, 2000);
+    };
+    SongSettingsButton *gear = nullptr;
+    for (const QSize size : {QSize(1600, 1000), QSize(window()->minimumWidth(), 720)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        ASSERT_TRUE(test::eventually([&] {
+            gear = songPage() ? songPage()->findChild<SongSettingsButton *>() : nullptr;
+            return gear && gear->isVisible() && window()->width() == size.width();
+        }));
+        QTest::qWait(50);
+        QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); })) << "the gear opens the panel";
+        const QRect popover = gear->panel()->window()->geometry();
+        EXPECT_TRUE(window()->geometry().contains(popover))
+            << "panel at " << popover.x() << "," << popover.y() << " " << popover.width() << "x" << popover.height()
+            << " in a window of " << window()->width() << "x" << window()->height();
+        ASSERT_TRUE(closePanel(gear));
+        EXPECT_TRUE(app->showingSongPage()) << "Esc closes the panel and only the panel";
+    }
+
+    QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+    SongSettingsPanel *panel = gear->panel();
+    SongStyleChoice *lowercase = nullptr;
+    for (SongStyleChoice *choice : panel->styleChoices())
+        if (choice->style() == NamingScheme::lowercase)
+            lowercase = choice;
+    ASSERT_TRUE(lowercase);
+    QTest::mouseClick(lowercase, Qt::LeftButton, {}, lowercase->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return lowercase->selected() && panel->applyButton()->isVisible(); }))
+        << "a style that changes names offers to apply it";
+    const QString example = lowercase->example();
+    const QString label = panel->applyButton()->text();
+    const QList<Memo> before = app->songs().memosOfSong(opened);
+    ASSERT_FALSE(before.isEmpty());
+    QTest::mouseClick(panel->applyButton(), Qt::LeftButton);
+    const QList<Memo> after = app->songs().memosOfSong(opened);
+    ASSERT_EQ(after.size(), before.size());
+    int renamed = 0;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        renamed += before[i].title != after[i].title ? 1 : 0;
+    EXPECT_GT(renamed, 0);
+    EXPECT_EQ(label, renamed == 1 ? QStringLiteral("Apply to 1 memo") : QStringLiteral("Apply to %1 memos").arg(renamed))
+        << "the button said what it did";
+    EXPECT_EQ(after.first().title, example) << "the example was the first memo's name in the style";
+    EXPECT_TRUE(test::eventually([&] { return !panel->applyButton()->isVisible(); })) << "nothing is left to apply";
+    ASSERT_TRUE(closePanel(gear));
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -223,12 +223,14 @@ void SongSettingsButton::follow()
     const QPoint under = mapToGlobal(QPoint(width() / 2, height()));
     QPoint at(under.x() - popover->width() / 2, under.y());
     if (const QScreen *screen = this->screen()) {
-        QRect room = screen->availableGeometry();
+        // Each way, the window bounds it only where the window is large enough to hold it.
+        const QRect onScreen = screen->availableGeometry();
         const QRect inWindow = window()->geometry();
-        if (room.intersects(inWindow) && inWindow.width() >= popover->width())
-            room = room.intersected(inWindow);
-        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - popover->width())));
-        at.setY(std::min(at.y(), std::max(room.top(), room.bottom() + 1 - popover->height())));
+        const QRect shared = onScreen.intersected(inWindow);
+        const QRect across = !shared.isEmpty() && inWindow.width() >= popover->width() ? shared : onScreen;
+        const QRect down = !shared.isEmpty() && inWindow.height() >= popover->height() ? shared : onScreen;
+        at.setX(std::clamp(at.x(), across.left(), std::max(across.left(), across.right() + 1 - popover->width())));
+        at.setY(std::min(at.y(), std::max(down.top(), down.bottom() + 1 - popover->height())));
     }
     popover->move(at);
     m_popover = popover;

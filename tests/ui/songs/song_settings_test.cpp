@@ -20,7 +20,6 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QTest>
 
@@ -99,15 +98,8 @@ TEST_F(SongSettings, TheGearOpensAndClosesThePanelBelowIt)
     EXPECT_TRUE(gear->popover()->isVisible());
     EXPECT_EQ(gear->panel()->songID(), ashes);
     const QPoint gearBottom = gear->mapToGlobal(QPoint(gear->width() / 2, gear->height()));
-    // It hangs from the gear's bottom edge, centred on it, unless that crosses the window's
-    // bottom (this window is short): then it rises to end at the window's bottom.
-    const QRect shown = gear->popover()->geometry();
-    const QRect room = page.screen()->availableGeometry().intersected(page.geometry());
-    if (gearBottom.y() + shown.height() <= room.bottom() + 1)
-        EXPECT_EQ(shown.top(), gearBottom.y()) << "it hangs from the gear's bottom edge";
-    else
-        EXPECT_EQ(shown.bottom(), std::max(room.top() + shown.height() - 1, room.bottom())) << "it keeps inside the window";
-    EXPECT_NEAR(shown.center().x(), gearBottom.x(), 2);
+    EXPECT_EQ(gear->popover()->geometry().top(), gearBottom.y()) << "it hangs from the gear's bottom edge";
+    EXPECT_NEAR(gear->popover()->geometry().center().x(), gearBottom.x(), 2);
 
     QTest::mouseClick(gear, Qt::LeftButton, {}, centre);
     EXPECT_FALSE(naming.panelSong()) << "a second press closes it";
