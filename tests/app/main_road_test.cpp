@@ -1291,7 +1291,15 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
         pdfText += pdf.getAllText(page).text() + QLatin1Char(' ');
     EXPECT_TRUE(pdfText.contains(QStringLiteral("files"))) << "its words read back whole";
     EXPECT_FALSE(pdfText.contains(QChar(0xFB01)));
+    // The panel closed, the guide is the window in front again before the user's key.
+    ASSERT_TRUE(test::eventually([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QFileDialog *>(w) && w->isVisible())
+                return false;
+        return true;
+    })) << "the save panel closes";
     shownGuide()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shownGuide()));
     QTest::keyClick(shownGuide(), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
 
@@ -1713,6 +1721,11 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
     const auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(window()); };
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // The Songs page fades out under the All page; until it is gone its focused card keeps Space.
+    ASSERT_TRUE(test::eventually([&] {
+        const auto *songs = root()->findChild<SongsGridPage *>();
+        return !songs || !songs->isVisible();
+    })) << "the Songs page has gone";
     QCoreApplication::processEvents();
 
     // Nothing clicked yet: the field is not chosen, so Space pauses and plays.

@@ -9,6 +9,7 @@
 #include "ui/songpage/page_fade.h"
 #include "ui/design/tokens/theme.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QMetaObject>
 #include <algorithm>
@@ -285,6 +286,11 @@ void PageStack::removeLayer(int id)
     for (const Layer &layer : std::as_const(m_layers))
         if (m_widgets.value(layer.id) == page)
             return;
+    // Keys stay with the page now shown: focus left inside a page that goes would pass to
+    // whichever control comes next, and that control may take Space for itself.
+    if (QWidget *focus = QApplication::focusWidget(); focus && page->isAncestorOf(focus) && !m_layers.isEmpty())
+        if (QWidget *top = m_widgets.value(m_layers.back().id))
+            top->setFocus(Qt::OtherFocusReason);
     if (isKept(key))
         page->hide();
     else
