@@ -1,6 +1,6 @@
 #pragma once
 // The developer tools' examples lists of the launch self-test (exportSelfTest): each logs
-// one "Self test. … examples hold: true|false" line. Main thread, once the loaded library's window has settled.
+// one "Self test. … examples hold: true|false" line. Main thread, inside the library load.
 #include <QList>
 #include <QString>
 #include <functional>

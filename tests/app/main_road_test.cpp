@@ -1908,14 +1908,23 @@ TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
     ASSERT_TRUE(test::eventually([&] { return list->verticalScrollBar()->maximum() > 0; }))
         << "the list must run past the window";
     EXPECT_EQ(list->topFadeHeight(), 0) << "at the top nothing fades";
+    // The rows settle once the listen is over: what it finds changes them, and the place scrolled to.
+    const auto listening = [&] {
+        const ListenProgress::Phase phase = app->listener().progress().phase;
+        return phase == ListenProgress::Phase::Quick || phase == ListenProgress::Phase::Heavy;
+    };
+    ASSERT_TRUE(test::eventually([&] { return !listening(); }, 60'000)) << "the listen ends";
     const auto wheel = [&](int angle) {
         QWheelEvent turn(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, angle),
                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(list->viewport(), &turn);
     };
     const double full = 22 * InterfaceScale::shared().value();
-    wheel(-240);
-    ASSERT_TRUE(test::eventually([&] { return list->scrolledDown() && list->topFadeHeight() == full; }));
+    ASSERT_TRUE(test::eventually([&] {
+        if (!list->scrolledDown())
+            wheel(-240);
+        return list->scrolledDown() && list->topFadeHeight() == full;
+    }));
     ASSERT_TRUE(test::eventually([&] {
         wheel(240);
         return !list->scrolledDown() && list->topFadeHeight() == 0;
