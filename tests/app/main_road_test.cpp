@@ -1914,6 +1914,15 @@ TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
         return phase == ListenProgress::Phase::Quick || phase == ListenProgress::Phase::Heavy;
     };
     ASSERT_TRUE(test::eventually([&] { return !listening(); }, 60'000)) << "the listen ends";
+    // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away,
+    // so the wheel reaches the list again.
+    if (test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000)) {
+        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+        recap->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
+    }
     const auto wheel = [&](int angle) {
         QWheelEvent turn(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, angle),
                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
@@ -1925,10 +1934,15 @@ TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
             wheel(-240);
         return list->scrolledDown() && list->topFadeHeight() == full;
     }));
-    ASSERT_TRUE(test::eventually([&] {
-        wheel(240);
-        return !list->scrolledDown() && list->topFadeHeight() == 0;
-    }));
+    // Back to the top by the wheel, a notch at a time as a hand turns it; then the fade eases out.
+    QScrollBar *bar = list->verticalScrollBar();
+    for (int notch = 0; notch < 40 && bar->value() > bar->minimum(); ++notch) {
+        wheel(120);
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(bar->value(), bar->minimum()) << "the wheel takes the list back to its top";
+    EXPECT_TRUE(test::eventually([&] { return !list->scrolledDown() && list->topFadeHeight() == 0; }))
+        << "scrolled " << list->scrolledDown() << ", fade " << list->topFadeHeight();
 }
 
 // ---- heard words ------------------------------------------------------------------------------
