@@ -9,16 +9,6 @@
 namespace vellory {
 namespace {
 
-// Strokes in the symbol's colour at a weight that reads at 13 points.
-void stroke(QPainter &p, const QRectF &b, const QColor &c, const std::function<void(QPainter &, double)> &draw)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(c, 0.1 * b.width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    draw(p, b.width());
-    p.restore();
-}
 
 // A tray open at the top with an arrow in it, pointing down (into the tray) or up (out).
 void trayWithArrow(QPainter &q, const QRectF &b, double w, bool down)
@@ -44,7 +34,7 @@ void registerSettingsSymbols()
             registerSymbol(QString::fromLatin1(name), std::move(painter));
     };
     add("paintpalette", [](QPainter &p, const QRectF &b, const QColor &c) {
-        stroke(p, b, c, [&](QPainter &q, double w) {
+        strokeSymbol(p, b, c, [&](QPainter &q, double w) {
             // A rounded palette with a thumb notch and three paint wells.
             QPainterPath outline;
             const QRectF r = b.adjusted(0.08 * w, 0.12 * w, -0.08 * w, -0.12 * w);
@@ -59,7 +49,7 @@ void registerSettingsSymbols()
         });
     });
     add("textformat", [](QPainter &p, const QRectF &b, const QColor &c) {
-        stroke(p, b, c, [&](QPainter &q, double w) {
+        strokeSymbol(p, b, c, [&](QPainter &q, double w) {
             // A large "A" beside a small one.
             const double base = b.top() + 0.82 * w;
             q.drawPolyline(QPolygonF{QPointF(b.left() + 0.04 * w, base), QPointF(b.left() + 0.3 * w, b.top() + 0.16 * w),
@@ -71,13 +61,13 @@ void registerSettingsSymbols()
         });
     });
     add("square.and.arrow.down", [](QPainter &p, const QRectF &b, const QColor &c) {
-        stroke(p, b, c, [&](QPainter &q, double w) { trayWithArrow(q, b, w, true); });
+        strokeSymbol(p, b, c, [&](QPainter &q, double w) { trayWithArrow(q, b, w, true); });
     });
     add("square.and.arrow.up", [](QPainter &p, const QRectF &b, const QColor &c) {
-        stroke(p, b, c, [&](QPainter &q, double w) { trayWithArrow(q, b, w, false); });
+        strokeSymbol(p, b, c, [&](QPainter &q, double w) { trayWithArrow(q, b, w, false); });
     });
     add("info.circle", [](QPainter &p, const QRectF &b, const QColor &c) {
-        stroke(p, b, c, [&](QPainter &q, double w) {
+        strokeSymbol(p, b, c, [&](QPainter &q, double w) {
             q.drawEllipse(b.adjusted(0.08 * w, 0.08 * w, -0.08 * w, -0.08 * w));
             q.drawLine(QPointF(b.center().x(), b.top() + 0.46 * w), QPointF(b.center().x(), b.top() + 0.72 * w));
             q.setPen(Qt::NoPen);

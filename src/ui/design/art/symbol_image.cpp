@@ -81,4 +81,15 @@ bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, cons
     return true;
 }
 
+void strokeSymbol(QPainter &painter, const QRectF &box, const QColor &colour,
+                  const std::function<void(QPainter &, double)> &draw)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 0.1 * box.width(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    draw(painter, box.width());
+    painter.restore();
+}
+
 } // namespace vellory

@@ -17,5 +17,9 @@ void registerSymbol(const QString &name, SymbolPainter painter);
 bool hasSymbol(const QString &name);
 // Draws the named symbol; an unknown name draws nothing and answers false.
 bool paintSymbol(QPainter &painter, const QString &name, const QRectF &box, const QColor &colour);
+// Line symbols: `draw` strokes in `colour` with round ends at a weight that reads at 13 points
+// (a tenth of the box); it is handed the box's width.
+void strokeSymbol(QPainter &painter, const QRectF &box, const QColor &colour,
+                  const std::function<void(QPainter &, double)> &draw);
 
 } // namespace vellory
