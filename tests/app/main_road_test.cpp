@@ -3874,6 +3874,13 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
     ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->maximum() > 0; })) << "the list runs past the window";
 
     const auto pickTheme = [&](const QString &theme) {
+        // The first build's recap may stand over the window: Escape puts it away first.
+        if (QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"))) {
+            recap->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+            QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+            ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
+        }
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
