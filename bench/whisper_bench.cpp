@@ -6,6 +6,7 @@
 // implementation on the same thread (tests/judge/whisper_reference.py --time).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/realistic_memos.h"
 #include "platform/audio/audio_file.h"
 #include "platform/ml/hub_models.h"
 #include "platform/ml/ops.h"
@@ -95,8 +96,43 @@ void oneWindow(benchmark::State &state)
     state.counters["tokens"] = double(tokens);
 }
 
+// arg: 0 tiny, 1 base. A 3-minute memo of singing over a strummed guitar through the words
+// stage's call (voiced stretches packed into windows, the windows heard side by side): its
+// processor seconds per audio minute and its windows' count.
+void singingMemo(benchmark::State &state)
+{
+    namespace r = fixtures::realistic;
+    const QString repo = ml::speechModels().value(int(state.range(0)));
+    const std::optional<ml::FoundModel> found = ml::findHubModel(repo);
+    if (!found) {
+        state.SkipWithError("model not found");
+        return;
+    }
+    r::MemoSpec spec;
+    spec.name = "singing-3min";
+    spec.music = r::Music::Strummed;
+    spec.voice = r::Voice::Plain;
+    spec.seconds = 180;
+    spec.lyrics = "when the night comes down I will be there for you and we could go down to the river and stay "
+                  "there all night the summer rain is falling on the road back home";
+    const r::Memo *memo = r::cachedMemo(spec);
+    if (!memo) {
+        state.SkipWithError("no memo");
+        return;
+    }
+    speech::transcribeFile(memo->path, "en_US", nullptr, found->folder); // the model loaded before the clock
+    const double before = speech::processorSeconds();
+    int rounds = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(speech::transcribeFile(memo->path, "en_US", nullptr, found->folder));
+        ++rounds;
+    }
+    state.counters["cpu_s_per_audio_min"] = (speech::processorSeconds() - before) / std::max(rounds, 1) / (memo->seconds / 60);
+}
+
 } // namespace
 
+BENCHMARK(singingMemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(productByOpenBlas)->Unit(benchmark::kMillisecond);
 BENCHMARK(productByOwnKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(oneWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,7 @@
 #include "app/connections_pages.h"
 #include "app/import_views.h"
 #include "app/memo_menu.h"
+#include "app/page_guard.h"
 #include "app/wording.h"
 #include "model/app_model.h"
 #include "model/page_key.h"
@@ -34,5 +35,6 @@ bool AppHomeHost::canHearAsSong(const QUuid &songID) const
 void AppHomeHost::hearAsSong(const QUuid &songID) { m_model.playing().hearAsSong(songID); }
 QWidget *AppHomeHost::connectionCard(int index) { return makeHomeConnectionCard(m_model, index); }
 void AppHomeHost::startTour() { m_model.tour().startOnceClear(m_model); }
+bool AppHomeHost::inputBlocked() const { return vellory::inputBlocked(m_model); }
 
 } // namespace vellory

@@ -21,6 +21,7 @@ public:
     void hearAsSong(const QUuid &songID) override;
     QWidget *connectionCard(int index) override;
     void startTour() override;
+    bool inputBlocked() const override;
 
 private:
     AppModel &m_model;

@@ -28,8 +28,7 @@ void ExportSheetPlacing::sync()
     const bool wanted = exporter.isActive() && !m_model.recentlyDeleted().showingDeletedWarning();
     if (wanted && !m_sheet) {
         AppModel *model = &m_model;
-        auto *content = new ExportSheet(exporter, [model](const QUuid &id) { return model->songs().songName(id); },
-                                        [model] { return exportFormatIsM4A(*model); });
+        auto *content = new ExportSheet(exporter, [model](const QUuid &id) { return model->songs().songName(id); });
         m_sheet = new SheetWindow(QStringLiteral("ExportSheet"), content, true, m_host->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(content, &ExportSheet::confirmed, this, [this] {

@@ -113,7 +113,19 @@ void MainWindow::addWindowButtons()
         button->setGeometry(x, 22, 12, 12);
         connect(button, &QAbstractButton::clicked, this, b.run);
         x += 20;
+        m_fillDot = button;
     }
+    followFillDot();
+}
+
+void MainWindow::followFillDot()
+{
+    if (!m_fillDot)
+        return;
+    const bool fills = isMaximized() || isFullScreen() || framesNearlyEqual(frameGeometry(), usableArea());
+    const QString offer = fills ? QStringLiteral("Restore") : QStringLiteral("Maximise");
+    m_fillDot->setToolTip(offer);
+    m_fillDot->setAccessibleName(offer);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -243,6 +255,7 @@ void MainWindow::saveFloatingSize()
 
 void MainWindow::frameChanged()
 {
+    followFillDot();
     saveFrame();
     if (!m_settled)
         return;

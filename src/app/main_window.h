@@ -65,6 +65,8 @@ private:
     void saveFrame();
     void saveFloatingSize();
     void addWindowButtons();
+    // The third dot offers what a press does now: maximise, or restore a window that fills.
+    void followFillDot();
     QRect usableArea() const;
     // Moves (where the desktop lets it) and sizes the window to a frame.
     void placeFrame(const QRect &target);
@@ -78,6 +80,7 @@ private:
     qint64 m_floatingGeneration = 0;
     qint64 m_doubleClicks = 0;
     std::optional<QRect> m_beforeFill;
+    QWidget *m_fillDot = nullptr;
 };
 
 // The header's double click follows its setting (fill and back, minimise, nothing), on

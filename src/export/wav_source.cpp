@@ -1,5 +1,7 @@
 #include "export/wav_source.h"
 
+#include "platform/audio/audio_file.h"
+
 #include <QFile>
 #include <algorithm>
 #include <bit>
@@ -108,7 +110,7 @@ std::unique_ptr<WavSource> WavSource::open(const QString &path)
                 source->m_kind = Kind::float64;
             else
                 return nullptr;
-            if (source->m_channels < 1 || source->m_channels > 8 || source->m_rate < 8000 || source->m_rate > 384000
+            if (source->m_channels < 1 || source->m_channels > 8 || source->m_rate < audio::kMinFileSampleRate || source->m_rate > audio::kMaxFileSampleRate
                 || blockAlign != bytes * source->m_channels)
                 return nullptr;
             source->m_bytesPerSample = bytes;

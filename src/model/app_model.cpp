@@ -30,6 +30,7 @@
 
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "store/state_file.h"
 #include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "model/play_log.h"
@@ -42,6 +43,8 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,6 +84,17 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     study();
     makeAreas();
     d->m_tour = std::make_unique<TourState>(d->m_clock, desktop());
+    // A save that fails (a full disk, a folder that can't be written) is told once, on the
+    // main thread; a model gone by then is told nothing.
+    onFirstSaveTrouble([area = QPointer<CornerCardsModel>(&cornerCards())](const SaveTrouble &trouble) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [area, failure = trouble.failure] {
+                if (area)
+                    area->tellSaveTrouble(failure);
+            },
+            Qt::QueuedConnection);
+    });
     // An opened song is the user's work: kept in the model's own pick-up store unless a test
     // listens instead.
     if (!d->m_services.touchSong)

@@ -232,6 +232,7 @@ public:
     }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
     bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels().contains(memoID); }
+    bool isDamaged(const QString &memoID) const override { return m_app.listening().isDamaged(memoID); }
     TidyModel &tidyModel() override { return m_app.tidyModel(); }
     TakesStore &takesStore() override { return m_app.takeNumbers(); }
     const QHash<QString, QString> &junkReasons() const override { return m_app.goodBitsModel().junkReasons(); }

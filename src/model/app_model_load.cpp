@@ -1,6 +1,7 @@
 // Reading the library and the saved sort into a working app, and reading it again later.
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
+#include "analysis/listening/listener_plan.h"
 #include "library/arrival_trace.h"
 #include "model/app_model_private.h"
 #include "model/listening/listening_model.h"
@@ -355,7 +356,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         if (!dropped || newIDs.contains(memo.id))
             candidates.append(memo);
     const bool needsListening = std::any_of(candidates.begin(), candidates.end(), [this](const Memo &m) {
-        return !d->m_listener->keptLabels().contains(m.id) && m.duration && *m.duration >= 1.0;
+        return !d->m_listener->keptLabels().contains(m.id) && isListenedTo(m);
     });
     const QSet<QString> newSet(newIDs.cbegin(), newIDs.cend());
     if (needsListening) {

@@ -43,13 +43,18 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     stats.year = year;
 
     // The library's memos that are not removed, in no particular order: nothing below
-    // depends on it. A damaged recording is left out, as Home leaves it out of its count.
+    // depends on it. A damaged recording is left out, as Home leaves it out of its count; one in
+    // Probably nothing too, and the memos card says how many of those.
     const QSet<QString> &removed = songs.removedIDs();
     QList<const Memo *> memos;
-    for (const Memo &memo : songs.memos())
-        if (!removed.contains(memo.id) && !junk.contains(memo.id) && !model.listening().isDamaged(memo.id)
-            && days.inPeriod(memo, year))
+    for (const Memo &memo : songs.memos()) {
+        if (removed.contains(memo.id) || model.listening().isDamaged(memo.id) || !days.inPeriod(memo, year))
+            continue;
+        if (junk.contains(memo.id))
+            ++stats.setAside;
+        else
             memos.append(&memo);
+    }
 
     QMap<QString, qint64> keys;
     QMap<qint64, qint64> tempos;

@@ -82,20 +82,7 @@ ListenerSeam::Wall OwnedListener::wall() const
     Wall wall;
     const QList<QString> inHand = m_listener->inHand();
     wall.hearing = QSet<QString>(inHand.cbegin(), inHand.cend());
-    const ListenProgress::Phase phase = m_listener->progress().phase;
-    if (phase == ListenProgress::Phase::Quick)
-        return wall;
-    if (phase == ListenProgress::Phase::Heavy) {
-        for (auto it = m_listener->keptFeatures().memos.cbegin(); it != m_listener->keptFeatures().memos.cend(); ++it)
-            wall.heard.insert(it.key());
-        for (auto it = m_listener->keptStems().memos.cbegin(); it != m_listener->keptStems().memos.cend(); ++it)
-            wall.heard.insert(it.key());
-    } else {
-        for (auto it = m_listener->keptLabels().cbegin(); it != m_listener->keptLabels().cend(); ++it)
-            wall.heard.insert(it.key());
-        for (auto it = m_listener->keptAnalysis().cbegin(); it != m_listener->keptAnalysis().cend(); ++it)
-            wall.heard.insert(it.key());
-    }
+    wall.heard = m_listener->heardShown();
     wall.heard.subtract(wall.hearing);
     return wall;
 }

@@ -263,7 +263,7 @@ PlaybackEngine::PlaybackEngine(std::unique_ptr<audio::AudioOutput> output)
       m_tpR(kChunk), m_vsIn(size_t(kSupply) * 2), m_vsOut(size_t(kChunk) * 2), m_stretchedL(kSupply),
       m_stretchedR(kSupply), m_pitchIn(size_t(kSupply) * 2), m_pitchOut(size_t(kChunk) * 2)
 {
-    m_nodes.load()->atRate = stretchersAt(audio::kOutputRate);
+    stretchersAt(audio::kOutputRate); // begun on a worker; the first publish takes it in
     int error = 0;
     m_varispeedState = src_callback_new(&PlaybackEngine::supplyVarispeed, SRC_SINC_FASTEST, 2, &error, this);
     m_output->setRender(&PlaybackEngine::renderThunk, this);
@@ -277,6 +277,8 @@ PlaybackEngine::~PlaybackEngine()
         r.release();
     delete m_nodes.load();
     delete m_tap.load();
+    for (Building &b : m_building)
+        m_stretchers.push_back(b.made.get());
     for (const auto &pair : m_stretchers) {
         for (Stretcher *s : {&pair->mono, &pair->stereo})
             delete static_cast<RubberBandStretcher *>(s->unit);
@@ -284,12 +286,14 @@ PlaybackEngine::~PlaybackEngine()
     src_delete(static_cast<SRC_STATE *>(m_varispeedState));
 }
 
-PlaybackEngine::StretcherPair *PlaybackEngine::stretchersAt(int rate)
+const std::vector<int> &PlaybackEngine::stretchRates()
 {
-    for (const auto &pair : m_stretchers) {
-        if (pair->mono.rate == rate)
-            return pair.get();
-    }
+    static const std::vector<int> rates{8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, audio::kOutputRate};
+    return rates;
+}
+
+std::unique_ptr<PlaybackEngine::StretcherPair> PlaybackEngine::makeStretchers(int rate, PlaybackEngine *engine)
+{
     // The stretcher never shifts pitch itself (its own resampler is both slower than ours and
     // moves in or out of the path as the pitch crosses 0, which jumps audibly). Two channels go
     // to the finer engine's short window, which stretches them in about 60 % of the faster
@@ -299,17 +303,61 @@ PlaybackEngine::StretcherPair *PlaybackEngine::stretchersAt(int rate)
     for (Stretcher *s : {&pair->mono, &pair->stereo}) {
         s->channels = s == &pair->mono ? 1 : 2;
         s->rate = rate;
-        const RubberBandStretcher::Options engine =
+        const RubberBandStretcher::Options options =
             s->channels == 1 ? RubberBandStretcher::OptionEngineFaster
                              : RubberBandStretcher::OptionEngineFiner | RubberBandStretcher::OptionWindowShort;
         auto *unit = new RubberBandStretcher(size_t(rate), size_t(s->channels),
-                                             RubberBandStretcher::OptionProcessRealTime | engine);
+                                             RubberBandStretcher::OptionProcessRealTime | options);
         unit->setMaxProcessSize(kChunk);
         s->unit = unit;
-        s->resampler = std::make_unique<SincResampler>(s->channels, &PlaybackEngine::supplyStretched, this);
+        s->resampler = std::make_unique<SincResampler>(s->channels, &PlaybackEngine::supplyStretched, engine);
     }
-    m_stretchers.push_back(std::move(pair));
-    return m_stretchers.back().get();
+    return pair;
+}
+
+bool PlaybackEngine::adoptBuilt()
+{
+    bool any = false;
+    for (auto it = m_building.begin(); it != m_building.end();) {
+        if (it->made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        m_stretchers.push_back(it->made.get());
+        it = m_building.erase(it);
+        any = true;
+    }
+    return any;
+}
+
+PlaybackEngine::StretcherPair *PlaybackEngine::stretchersAt(int rate)
+{
+    adoptBuilt();
+    for (const auto &pair : m_stretchers) {
+        if (pair->mono.rate == rate)
+            return pair.get();
+    }
+    const auto &rates = stretchRates();
+    if (std::find(rates.begin(), rates.end(), rate) == rates.end())
+        return nullptr;
+    const bool building = std::any_of(m_building.begin(), m_building.end(), [&](const Building &b) { return b.rate == rate; });
+    if (!building)
+        m_building.push_back({rate, std::async(std::launch::async, &PlaybackEngine::makeStretchers, rate, this)});
+    return nullptr;
+}
+
+PlaybackEngine::StretcherPair *PlaybackEngine::waitForStretchers(int rate)
+{
+    if (StretcherPair *ready = stretchersAt(rate))
+        return ready;
+    for (auto it = m_building.begin(); it != m_building.end(); ++it) {
+        if (it->rate == rate) {
+            m_stretchers.push_back(it->made.get());
+            m_building.erase(it);
+            return m_stretchers.back().get();
+        }
+    }
+    return nullptr; // not a rate stretchers are kept for
 }
 
 void PlaybackEngine::publish(NodeList *fresh)
@@ -318,7 +366,11 @@ void PlaybackEngine::publish(NodeList *fresh)
     const bool oneRate = !fresh->nodes.empty() &&
                          std::all_of(fresh->nodes.begin(), fresh->nodes.end(),
                                      [&](PlayerNode *n) { return n->rate() == fresh->nodes.front()->rate(); });
-    fresh->atRate = stretchersAt(oneRate ? fresh->nodes.front()->rate() : audio::kOutputRate);
+    // The files' own rate when stretchers are kept for it, else 48 kHz. A build under way on
+    // its worker is waited for: a few milliseconds for a rate recordings have, once.
+    fresh->atRate = oneRate ? waitForStretchers(fresh->nodes.front()->rate()) : nullptr;
+    if (!fresh->atRate)
+        fresh->atRate = waitForStretchers(audio::kOutputRate);
     fresh->sharesNone = std::none_of(fresh->nodes.begin(), fresh->nodes.end(), [&](PlayerNode *n) {
         return std::find(old->nodes.begin(), old->nodes.end(), n) != old->nodes.end();
     });
@@ -490,6 +542,10 @@ void PlaybackEngine::timePitch(float *left, float *right, int frames)
     // Chosen when a stretch begins or the nodes change, never in between: a file whose sides
     // are found alike when its decoding ends does not switch stretchers halfway.
     const NodeList *list = m_nodes.load(std::memory_order_acquire);
+    if (!list->atRate && !m_stretchingAt) { // nothing published yet: no node to stretch
+        mix(left, right, frames, audio::kOutputRate);
+        return;
+    }
     if (!m_stretching || list->generation != m_chosenFor) {
         const bool one =
             std::all_of(list->nodes.begin(), list->nodes.end(), [](PlayerNode *n) { return n->stretchesAsOne(); });

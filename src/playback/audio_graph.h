@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -167,6 +168,10 @@ public:
     // Main thread: completions reached since the last call (played-back ones once heard).
     std::vector<CompletionEvent> takeCompletions();
 
+    // The rates a stretch runs at a file's own rate; a file of any other rate is stretched at
+    // 48 kHz.
+    static const std::vector<int> &stretchRates();
+
     // Render thread only.
     void render(float *interleaved, int frames);
     void post(quint64 completion, CompletionType type);
@@ -211,8 +216,16 @@ private:
     static long supplyVarispeed(void *context, float **data);
     static long supplyStretched(void *context, float **data);
     void mix(float *left, float *right, int frames, int rate);
-    // Main thread: the stretchers for `rate`, made the first time a file of that rate comes.
+    // Any thread: a pair of stretchers at `rate` (slow: tens of milliseconds).
+    static std::unique_ptr<StretcherPair> makeStretchers(int rate, PlaybackEngine *engine);
+    // Main thread: the stretchers for `rate` when they are made; else none, and for a rate of
+    // stretchRates() they are begun on a worker (never made on the main thread).
     StretcherPair *stretchersAt(int rate);
+    // Main thread: the stretchers for `rate`, waiting for their worker when they are under
+    // way (the 48 kHz ones are begun with the engine); none for a rate not kept.
+    StretcherPair *waitForStretchers(int rate);
+    // Main thread: takes in the stretchers the workers have finished; whether any came.
+    bool adoptBuilt();
     // Main thread: publishes `fresh` (with the stretchers its files' rate takes) in place of the list.
     void publish(NodeList *fresh);
     void timePitch(float *left, float *right, int frames);
@@ -233,7 +246,14 @@ private:
     // Voice memos are mostly one channel: a one-channel stretcher then does half the work of a
     // two-channel one and gives the same sound on both sides.
     // Two-channel files whose sides are alike take the one-channel stretcher too (fed their mid).
+    // Kept only for the rates of stretchRates(), so their number is bounded.
     std::vector<std::unique_ptr<StretcherPair>> m_stretchers; // main thread; never freed early
+    struct Building
+    {
+        int rate;
+        std::future<std::unique_ptr<StretcherPair>> made;
+    };
+    std::vector<Building> m_building; // main thread
     StretcherPair *m_stretchingAt = nullptr; // render thread: kept from a stretch's start to its end
     Stretcher *m_stretching = nullptr;       // render thread: the one in use, none while bypassed
     quint64 m_listGeneration = 0;      // main thread

@@ -6,6 +6,7 @@
 #include "platform/main_thread.h"
 #include "platform/regular_file.h"
 #include "playback/memo_cache_name.h"
+#include "playback/waveform_floor.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,9 +70,12 @@ Peaks makePeakLevels(const std::vector<float> &level0, double duration)
             r = k;
         }
     }
+    // The loudest passage sets the top, unless it is silence: then the floor does.
     double norm = 0;
     for (float v : levels[size_t(r)])
         norm = std::max(norm, double(v));
+    if (norm > 0)
+        norm = std::max(norm, waveformFloorRms());
     Peaks peaks;
     peaks.duration = duration;
     for (const auto &level : levels) {

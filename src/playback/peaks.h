@@ -1,7 +1,8 @@
 #pragma once
 // Multi-level peaks of a memo for the zoomable timeline: level 0 at 200 values a second, each
 // coarser level combining 4, one byte a value (square-root scaled against the memo's loudest
-// passage). Kept in memory by PeakStore and on disk in the data folder's "peaks" folder.
+// passage, or the floor of waveform_floor.h when that is louder). Kept in memory by PeakStore
+// and on disk in the data folder's "peaks" folder.
 #include "library/memo.h"
 
 #include <QByteArray>

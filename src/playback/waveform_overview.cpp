@@ -4,6 +4,7 @@
 #include "platform/main_thread.h"
 #include "platform/regular_file.h"
 #include "playback/memo_cache_name.h"
+#include "playback/waveform_floor.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,9 +103,11 @@ std::optional<Waveform> buildWaveform(const QString &path, double length, const 
             values[size_t(i)] = float(std::sqrt(sums[size_t(i)] / double(counts[size_t(i)])));
         most = std::max(most, values[size_t(i)]);
     }
+    // The loudest column is 1, unless the memo is silence: then the floor is, and it stays flat.
     if (most > 0) {
+        const float top = std::max(most, float(waveformFloorRms()));
         for (float &v : values)
-            v /= most;
+            v /= top;
     }
     return values;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The overview waveform of a memo: 2000 loudness values over its whole length, the loudest 1.
+// The overview waveform of a memo: 2000 loudness values over its whole length, the loudest 1
+// (a memo of only silence stays low: see waveform_floor.h).
 // Kept in memory by WaveformOverviews (which the app model owns and serves as `waveforms`) and on
 // disk as exactly 8000 bytes of little-endian floats in the data folder's "waveforms" folder.
 #include "library/memo.h"

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,9 +102,47 @@ Status writeAtomically(const QString &location, const QByteArray &bytes)
     return std::monostate{};
 }
 
-// Moves the item at `location` (a folder whole; a link as a link) to its set-aside name in its
-// folder, never over anything there. The name it went under, or nothing when it stays.
-std::optional<QString> setAside(const QString &location)
+struct TroubleTeller
+{
+    std::mutex mutex;
+    std::function<void(const SaveTrouble &)> handler;
+    bool told = false;
+};
+
+TroubleTeller &troubleTeller()
+{
+    static TroubleTeller *teller = new TroubleTeller;
+    return *teller;
+}
+
+Status noteTrouble(const QString &name, Status status)
+{
+    if (status)
+        return status;
+    TroubleTeller &teller = troubleTeller();
+    std::function<void(const SaveTrouble &)> tell;
+    {
+        std::lock_guard lock(teller.mutex);
+        if (teller.told || !teller.handler)
+            return status;
+        teller.told = true;
+        tell = teller.handler;
+    }
+    tell(SaveTrouble{name, status.failure()});
+    return status;
+}
+
+} // namespace
+
+void onFirstSaveTrouble(std::function<void(const SaveTrouble &)> handler)
+{
+    TroubleTeller &teller = troubleTeller();
+    std::lock_guard lock(teller.mutex);
+    teller.handler = std::move(handler);
+    teller.told = false;
+}
+
+std::optional<QString> setAsideItem(const QString &location)
 {
     const QFileInfo info(location);
     const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
@@ -119,24 +158,22 @@ std::optional<QString> setAside(const QString &location)
     return asideName;
 }
 
-} // namespace
-
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 {
     const QString location = stateFileLocation(name);
     if (Status made = makeFolderFor(location); !made)
-        return made;
+        return noteTrouble(name, made);
     if (!encoded)
         return encoded.failure();
     // A folder at the file's place (made by hand, say) would fail every save for good: it is
     // set aside as an unreadable file is, whole, and the save goes on.
     struct stat st;
     if (::lstat(QFile::encodeName(location).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (const std::optional<QString> aside = setAside(location))
+        if (const std::optional<QString> aside = setAsideItem(location))
             appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s",
                               QFileInfo(location).fileName(), *aside, QStringLiteral("a folder stands in its place"));
     }
-    return writeAtomically(location, *encoded);
+    return noteTrouble(name, writeAtomically(location, *encoded));
 }
 
 void setAsideUndecodable(const QString &location, const QString &error)

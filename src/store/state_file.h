@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -31,6 +32,22 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 // over an earlier one) and logs why (`error`). Also for an owner that found its file
 // there but could not use it.
 void setAsideUndecodable(const QString &location, const QString &error);
+
+// Moves what stands at `location` (a file, a pipe, a folder whole, a link as a link) aside
+// in its folder under setAsideName, never over anything there. The name it went under, or
+// nothing when it stays.
+std::optional<QString> setAsideItem(const QString &location);
+
+// A save of a state file that failed for the disk's sake (the folder could not be made or the
+// file not written): its name and why.
+struct SaveTrouble
+{
+    QString name;
+    Failure failure;
+};
+// From now on, the first save that fails is told to `handler` once, on the saving thread;
+// later failures are only logged. A new handler starts over; none stops the telling.
+void onFirstSaveTrouble(std::function<void(const SaveTrouble &)> handler);
 
 namespace detail {
 Status writeStateFile(const Result<QByteArray> &encoded, const QString &name);

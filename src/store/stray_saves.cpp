@@ -1,9 +1,12 @@
 #include "store/stray_saves.h"
 
 #include "platform/app_identity.h"
+#include "platform/logger.h"
+#include "store/state_file.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <dirent.h>
 #include <fcntl.h>
@@ -92,6 +95,20 @@ int removeStraySaveCopies(const QString &folder)
 void prepareDataFolder()
 {
     const QString folder = dataFolder();
+    // A file, a pipe or a link to no folder where the data folder should be would fail every
+    // save for good: it is set aside as an unreadable state file is, and saves make the folder.
+    struct stat at;
+    const QByteArray path = QFile::encodeName(folder);
+    if (::lstat(path.constData(), &at) == 0 && !S_ISDIR(at.st_mode)) {
+        struct stat target;
+        const bool linkToFolder = S_ISLNK(at.st_mode) && ::stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+        if (!linkToFolder) {
+            if (const std::optional<QString> aside = setAsideItem(folder))
+                appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(folder).fileName(),
+                                  *aside, QStringLiteral("a file stands in the data folder's place"));
+            return;
+        }
+    }
     const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirfd < 0)
         return;

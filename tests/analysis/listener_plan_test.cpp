@@ -86,11 +86,38 @@ const QStringList kStemsStages{QStringLiteral("heard"), QStringLiteral("melody")
 
 } // namespace
 
-TEST(ListenerPlan, OnlyMemosOfAtLeastOneSecondAreListenedTo)
+TEST(ListenerPlan, MemosOfAtLeastOneSecondOrOfNoLengthAreListenedTo)
 {
-    const QList<Memo> memos{memo("a", 1.0), memo("b", 0.99), memo("c", std::nullopt), memo("d", 400)};
-    EXPECT_EQ(ids(memosToListenTo(memos)), (QStringList{"a", "d"}));
+    // A memo of no length is one whose file gave none (it may not open at all, or be empty):
+    // only reading it tells whether it is damaged.
+    const QList<Memo> memos{memo("a", 1.0), memo("b", 0.99), memo("c", std::nullopt), memo("d", 400), memo("e", 0.0)};
+    EXPECT_EQ(ids(memosToListenTo(memos)), (QStringList{"a", "c", "d", "e"}));
     EXPECT_TRUE(memosToListenTo({}).isEmpty());
+}
+
+TEST(ListenerPlan, AMemoOfNoLengthIsReadForItsLabelsOnly)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<double> seconds;
+        bool labelled;
+        Placed expected;
+    };
+    const Case cases[] = {
+        {"no length, nothing kept: the labels' read", std::nullopt, false, {true, false, false, false, {}}},
+        {"a length of 0, nothing kept: the labels' read", 0.0, false, {true, false, false, false, {}}},
+        {"no length, read before: nothing", std::nullopt, true, {false, false, false, false, {}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanInputs in;
+        in.stemModelAtHand = true;
+        if (c.labelled)
+            in.labels[QStringLiteral("m")] = QStringList{QStringLiteral("Not sure")};
+        const ListenerPlan plan = makeListenerPlan({memo("m", c.seconds)}, in);
+        EXPECT_EQ(placed(plan, QStringLiteral("m")), c.expected);
+    }
 }
 
 TEST(ListenerPlan, EachStepPlacesTheMemo)

@@ -9,6 +9,7 @@
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_places.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
@@ -79,6 +80,7 @@ struct FakeSleepHold : SleepHold
 
 struct NoSplitter : StemSplitter
 {
+    QString modelID() const override { return QString::fromLatin1(kStemModelID); }
     Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 
@@ -483,7 +485,7 @@ struct FakeStems
             return std::optional(MemoChords{{0, 10}, {4, 4}, {0, 10}});
         };
         e.words = [this](const QString &path, const QString &, const std::atomic<bool> &) {
-            note("words " + path.section('/', 2, 2));
+            note("words " + path);
             return std::optional(QList<HeardLine>{HeardLine{{HeardWord{"hello", 1, 1.5, 0.9}}}});
         };
         e.speechLocale = [this] { return locale; };
@@ -544,7 +546,8 @@ TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSound
         EXPECT_EQ(listener->keptLyrics().memos.value(id).size(), row.words ? 1 : 0);
         EXPECT_EQ(stems.reads.contains("voice " + id), row.melody) << "a stage its labels rule out reads nothing";
         EXPECT_EQ(stems.reads.contains("music " + id), row.chords);
-        EXPECT_EQ(stems.reads.contains("words " + id), row.words);
+        // The built-in splitter's voice stem keeps too little of the words: they are heard in the recording.
+        EXPECT_EQ(stems.reads.contains("words /nowhere/" + id + ".m4a"), row.words);
         EXPECT_EQ(host.listened.filter(id + ": ").mid(1),
                   (QStringList{id + ": split", id + ": melody", id + ": chords", id + ": words"}));
     }
@@ -563,9 +566,17 @@ TEST_F(ListenerTest, TheHeavyPassSplitsAndKeepsWhatEachStageHeardByTheMemosSound
     EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("heavy listens: 0")) << "kept results are not heard again";
 }
 
-TEST_F(ListenerTest, WordsThatCouldNotBeHeardKeepNothingSoTheNextRunHearsThem)
+// The building wall colours the memos the listener calls heard; at every publish they are as
+// many as the heard count: the library but what the heavy pass has still to hear.
+TEST_F(ListenerTest, TheHeardMemosArePublishedWithTheProgressAndMatchItsHeardCount)
 {
-    LabelStore::save({{"song", {"Vocals"}}});
+    QMap<QString, QStringList> labels;
+    QList<Memo> memos;
+    for (const char *id : {"one", "two", "three", "four"}) {
+        labels.insert(id, {"Guitar"});
+        memos.append(memo(id, 30));
+    }
+    LabelStore::save(labels);
     FakeStems stems;
     stems.splitResult = [](const Memo &m) {
         StemRecord r;
@@ -574,20 +585,132 @@ TEST_F(ListenerTest, WordsThatCouldNotBeHeardKeepNothingSoTheNextRunHearsThem)
         return Result<StemRecord>(r);
     };
     heavy = stems.engines();
-    // The speech model would not load.
-    heavy.words = [](const QString &, const QString &, const std::atomic<bool> &) {
-        return std::optional<QList<HeardLine>>();
-    };
     auto listener = make();
-    listener->start({memo("song", 30)}, "/nowhere", std::nullopt);
+    QStringList disagreements;
+    int heavyPublishes = 0;
+    QObject::connect(listener.get(), &Listener::progressChanged, [&] {
+        const ListenProgress p = listener->shownProgress();
+        if (p.phase != ListenProgress::Phase::Heavy && p.phase != ListenProgress::Phase::Done)
+            return;
+        ++heavyPublishes;
+        const int heard = p.library - (p.heavyTotal - std::min(p.heavyDone, p.heavyTotal));
+        if (int(listener->heardShown().size()) != heard)
+            disagreements.append(QStringLiteral("%1 squares, %2 heard").arg(listener->heardShown().size()).arg(heard));
+    });
+    listener->start(memos, "/nowhere", std::nullopt);
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
-    EXPECT_TRUE(listener->keptMelody().memos.contains("song"));
-    EXPECT_FALSE(listener->keptLyrics().memos.contains("song")) << "no empty words kept for the memo";
-    listener->saveAllNow();
+    clock.advance(600); // past the publishing gap
+    EXPECT_GT(heavyPublishes, 0);
+    EXPECT_TRUE(disagreements.isEmpty()) << disagreements.join("; ").toStdString();
+    EXPECT_EQ(listener->heardShown(), (QSet<QString>{"one", "two", "three", "four"}));
 
+    // A run with nothing left to hear calls every memo heard; a stop empties the wall. (The fake
+    // split writes no stems, so they are laid down here for the split to count as done.)
+    listener->saveAllNow();
+    listener.reset();
+    for (const Memo &m : memos)
+        for (const QString &path : {stemVoiceURL(m.id), stemMusicURL(m.id)}) {
+            QDir().mkpath(QFileInfo(path).path());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
     auto again = make();
-    again->start({memo("song", 30)}, "/nowhere", std::nullopt);
-    EXPECT_TRUE(logLines("Labels loaded:").value(1).contains("heavy listens: 1")) << logLines("Labels loaded:").join('\n').toStdString();
+    again->start(memos, "/nowhere", std::nullopt);
+    clock.advance(600);
+    EXPECT_EQ(again->heardShown().size(), 4);
+    again->stopRun();
+    EXPECT_TRUE(again->heardShown().isEmpty());
+}
+
+TEST_F(ListenerTest, TheWordsAreHeardInTheVoiceStemOfATrainedStemModelAndInTheRecordingOfTheBuiltInOne)
+{
+    struct Row
+    {
+        const char *id, *model, *heard;
+    };
+    const Row rows[] = {
+        {"built-in", kStemModelID, "words /nowhere/built-in.m4a"},
+        {"trained", "htdemucs-955717e8-1", "words /stems/trained/voice.m4a"},
+    };
+    QMap<QString, QStringList> labels;
+    QList<Memo> memos;
+    QMap<QString, QString> models;
+    for (const Row &row : rows) {
+        labels.insert(row.id, {"Vocals"});
+        memos.append(memo(row.id, 30));
+        models.insert(row.id, row.model);
+    }
+    LabelStore::save(labels);
+    FakeStems stems;
+    stems.splitResult = [models](const Memo &m) {
+        StemRecord r;
+        r.model = models.value(m.id);
+        r.seconds = m.duration.value_or(0);
+        return Result<StemRecord>(r);
+    };
+    heavy = stems.engines();
+    auto listener = make();
+    listener->start(memos, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(stems.reads.filter("words ").filter(row.id), QStringList{row.heard});
+        EXPECT_EQ(listener->keptLyrics().memos.value(row.id).size(), 1);
+    }
+}
+
+// A transcription that gives nothing keeps an empty list of lines, so the memo is not heard
+// again; only when no speech model is found any more is nothing kept, so the words are heard
+// once a model is there.
+TEST_F(ListenerTest, FailedWordsKeepAnEmptyListUnlessNoSpeechModelIsFound)
+{
+    struct Row
+    {
+        const char *what;
+        bool modelStays;
+        bool kept;
+        const char *heavyListensNext;
+    };
+    for (const Row &row : {Row{"the model would not load", true, true, "heavy listens: 0"},
+                           Row{"the model went away", false, false, "heavy listens: 1"}}) {
+        SCOPED_TRACE(row.what);
+        LabelStore::save({{"song", {"Vocals"}}});
+        FakeStems stems;
+        stems.splitResult = [](const Memo &m) {
+            StemRecord r;
+            r.model = QString::fromLatin1(kStemModelID);
+            r.seconds = m.duration.value_or(0);
+            return Result<StemRecord>(r);
+        };
+        heavy = stems.engines();
+        heavy.words = [&stems, &row](const QString &, const QString &, const std::atomic<bool> &) {
+            if (!row.modelStays)
+                stems.locale.reset();
+            return std::optional<QList<HeardLine>>();
+        };
+        auto listener = make();
+        listener->start({memo("song", 30)}, "/nowhere", std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+        EXPECT_TRUE(listener->keptMelody().memos.contains("song"));
+        EXPECT_EQ(listener->keptLyrics().memos.contains("song"), row.kept);
+        if (row.kept) {
+            EXPECT_TRUE(listener->keptLyrics().memos.value("song").isEmpty()) << "an empty list of lines";
+        }
+        listener->saveAllNow();
+        listener.reset();
+
+        stems.locale = QStringLiteral("en_US");
+        auto again = make();
+        again->start({memo("song", 30)}, "/nowhere", std::nullopt);
+        EXPECT_TRUE(logLines("Labels loaded:").value(1).contains(row.heavyListensNext))
+            << logLines("Labels loaded:").join('\n').toStdString();
+        ASSERT_TRUE(waitFor([&] { return !again->running(); }));
+        again.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The next row starts from nothing kept and nothing logged.
+        QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
+        log.clear();
+    }
 }
 
 TEST_F(ListenerTest, AFailedSplitKeepsAFailureAndDiskTroubleOnlyLeavesTheMemoOutForNow)
@@ -914,6 +1037,45 @@ TEST_F(ListenerTest, AFileThatCouldNotBeReadIsListenedToAgainOnceItChanges)
     file.close();
     listen();
     EXPECT_EQ(labelCalls.value("bad"), 2) << "a changed file is listened to from the start";
+}
+
+// A memo whose file gave no length (a row-less file that does not open, an empty one) is read
+// for its labels like any other, and that read is what marks it damaged; nothing else is asked
+// of a memo with no length.
+TEST_F(ListenerTest, AMemoOfNoLengthIsReadAndMarkedWhenItDoesNotRead)
+{
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char *id;
+        std::optional<double> seconds;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"bad-unopened", std::nullopt, true},
+        {"bad-empty", 0.0, true},
+        {"whole-unmeasured", std::nullopt, false},
+    };
+    QList<Memo> memos;
+    for (const Case &c : cases) {
+        Memo m = memo(QString::fromLatin1(c.id), 30);
+        m.duration = c.seconds;
+        m.url = folder.filePath(m.id + ".m4a");
+        QFile file(m.url);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        memos.append(m);
+    }
+    auto listener = make();
+    listener->start(memos, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(labelCalls.value(c.id), 1) << "read once";
+        const auto &failed = listener->keptJunk().failedReads;
+        EXPECT_EQ(failed && failed->contains(c.id), c.failed);
+        EXPECT_TRUE(listener->keptLabels().contains(c.id));
+        EXPECT_FALSE(starts.contains(c.id)) << "no key or tempo is looked for over no length";
+    }
 }
 
 TEST_F(ListenerTest, MemosWithoutStemsGetTheirFeaturesOnceAndKeepThemInTheirOwnFile)

@@ -8,6 +8,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -292,7 +293,10 @@ TEST(SoundLabeler, UnreadableFilesGiveNothingAndOneLogLine)
     const QString folder = freshFolder();
     ASSERT_TRUE(writeTextFile(folder + "/notes.m4a"));
     ASSERT_TRUE(writeTruncatedCopy(memo("speech.m4a"), folder + "/cut.m4a", 300));
-    for (const QString &path : {folder + "/notes.m4a", folder + "/cut.m4a", folder + "/missing.wav"}) {
+    QFile empty(folder + "/empty.m4a"); // a recording of 0 bytes
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QString &path : {folder + "/notes.m4a", folder + "/cut.m4a", folder + "/empty.m4a", folder + "/missing.wav"}) {
         LogCapture capture;
         EXPECT_FALSE(SoundLabeler::listen(path, 400).has_value()) << path.toStdString();
         ASSERT_EQ(capture.entries().size(), 1) << path.toStdString();

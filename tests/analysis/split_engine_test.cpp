@@ -7,12 +7,16 @@
 #include "analysis/stems/window_dsp.h"
 #include "platform/audio/audio_file.h"
 #include "platform/audio/mono_decoder.h"
+#include "platform/clock.h"
+#include "platform/defaults.h"
+#include "platform/ml/hub_models.h"
 
 #include "fixtures/audio_fixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <cerrno>
@@ -47,6 +51,7 @@ public:
     bool seamNotes = false;
     std::vector<float> seamIn;
 
+    QString modelID() const override { return QString::fromLatin1(kStemModelID); }
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;
@@ -336,6 +341,47 @@ TEST_F(SplitEngineTest, TheAppsModelWritesMonoAACStemsAsLongAsTheRecording)
     EXPECT_TRUE(writingFiles(id).isEmpty());
 }
 
+TEST_F(SplitEngineTest, TheStemModelSplitsWhereItsFileIsInTheModelsFolderAndTheStandInOnceItIsGone)
+{
+    Defaults &defaults = Defaults::shared();
+    defaults.resetForTests();
+    QTemporaryDir folder;
+    defaults.setValue(ml::kModelsFolderKey, folder.path());
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("HTDemucs")));
+    const QString weights = folder.filePath(QStringLiteral("HTDemucs/") + kStemModelFile);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLORY_STEM_FIXTURE "/model.safetensors"), weights));
+    ManualClock clock;
+    StemModelSlot slot(StemModelSource::builtIn(), clock);
+    SplitEnvironment env;
+    // The listen asks for the model off the main thread.
+    env.model = [&slot] {
+        std::shared_ptr<StemSplitter> model;
+        std::thread([&] { model = slot.model(); }).join();
+        return model;
+    };
+    const qsizetype length = 3 * 44100 + 77; // one window
+    const QString path = input(recording(size_t(length)));
+
+    auto record = StemEngine::split(path, id, nullptr, nullptr, env);
+    ASSERT_TRUE(record.ok()) << record.error().toStdString();
+    EXPECT_EQ(record->model, kNetStemModelID);
+    for (const QString &stem : {stemVoiceURL(id), stemMusicURL(id)}) {
+        auto samples = audio::readMono(stem, {.sampleRate = 44100});
+        ASSERT_TRUE(samples.ok()) << stem.toStdString();
+        EXPECT_EQ(qsizetype(samples->size()), length);
+        double power = 0;
+        for (float v : *samples)
+            power += double(v) * v;
+        EXPECT_GT(power, 0.0) << stem.toStdString();
+    }
+
+    QFile::remove(weights);
+    record = StemEngine::split(path, id, nullptr, nullptr, env);
+    ASSERT_TRUE(record.ok()) << record.error().toStdString();
+    EXPECT_EQ(record->model, kStemModelID);
+    defaults.resetForTests();
+}
+
 TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
 {
     struct Case
@@ -489,6 +535,7 @@ public:
     std::atomic<int> predictions{0};
     std::function<void(int)> during; // called after each prediction's pooled work
 
+    QString modelID() const override { return QString::fromLatin1(kStemModelID); }
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;

@@ -1,4 +1,5 @@
 #include "analysis/stems/stem_model.h"
+#include "stem_slot_probe.h"
 
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -18,6 +19,7 @@ namespace {
 class NoModel : public StemSplitter
 {
 public:
+    QString modelID() const override { return QString::fromLatin1(kStemModelID); }
     Result<StemFeatures> predict(const StemFeatures &) override { return StemFeatures{}; }
 };
 
@@ -67,13 +69,6 @@ struct CountingSource
         return s;
     }
 };
-
-std::shared_ptr<StemSplitter> fromBackground(StemModelSlot &slot)
-{
-    std::shared_ptr<StemSplitter> got;
-    std::thread([&] { got = slot.model(); }).join();
-    return got;
-}
 
 void settle()
 {
@@ -145,25 +140,28 @@ TEST(StemModelSlot, AFailedLoadWaitsFiveMinutesBeforeTryingAgain)
     EXPECT_FALSE(StemAvailability::shared().cannotLoad());
 }
 
-TEST(StemModelSlot, AMissingModelShowsStemsUnavailableAndIsLookedForAgain)
+TEST(StemModelSlot, AMissingModelLeavesTheAvailabilityFlagAloneAndIsLookedForAgain)
 {
-    CountingSource counting;
-    counting.present = false;
-    ManualClock clock;
-    StemModelSlot slot(counting.source(), clock);
-    LogCapture log;
-    EXPECT_EQ(fromBackground(slot), nullptr);
-    EXPECT_EQ(fromBackground(slot), nullptr);
-    EXPECT_EQ(log.lines().count("Stem model missing from the app"), 2);
-    EXPECT_EQ(counting.loads, 0);
-    settle();
-    EXPECT_TRUE(StemAvailability::shared().cannotLoad());
-    EXPECT_FALSE(StemAvailability::isAvailable());
+    for (const bool before : {false, true}) {
+        StemAvailability::report(before);
+        settle();
+        CountingSource counting;
+        counting.present = false;
+        ManualClock clock;
+        StemModelSlot slot(counting.source(), clock);
+        LogCapture log;
+        EXPECT_EQ(fromBackground(slot), nullptr);
+        EXPECT_EQ(fromBackground(slot), nullptr);
+        EXPECT_EQ(log.lines().count("Stem model missing from the app"), 2);
+        EXPECT_EQ(counting.loads, 0);
+        settle();
+        EXPECT_EQ(StemAvailability::shared().cannotLoad(), before) << "the flag keeps its value";
 
-    counting.present = true;
-    EXPECT_NE(fromBackground(slot), nullptr) << "no waiting time after a missing model";
-    settle();
-    EXPECT_TRUE(StemAvailability::isAvailable());
+        counting.present = true;
+        EXPECT_NE(fromBackground(slot), nullptr) << "no waiting time after a missing model";
+        settle();
+        EXPECT_TRUE(StemAvailability::isAvailable());
+    }
 }
 
 TEST(StemModelSlot, TheAppsOwnModelLoads)

@@ -60,6 +60,7 @@
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/finish/help_finish_views.h"
@@ -115,6 +116,7 @@
 #include "ui/songpage/songs_screen.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
+#include "ui/songs/song_link.h"
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
@@ -313,6 +315,77 @@ protected:
         file.connections = {found};
         app->relations().setConnectionsFile(file);
         return found;
+    }
+
+    // The first build's recap, when it stands over the window: Escape puts it away.
+    void putTheRecapAway()
+    {
+        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+        if (!recap)
+            return;
+        recap->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
+    }
+    // The rows settle once the listen is over (what it finds changes them, and the place
+    // scrolled to); with 20 memos or more the first build then ends on its recap, put away.
+    void waitForTheListenAndItsRecap()
+    {
+        const auto listening = [&] {
+            const ListenProgress::Phase phase = app->listener().progress().phase;
+            return phase == ListenProgress::Phase::Quick || phase == ListenProgress::Phase::Heavy;
+        };
+        ASSERT_TRUE(test::eventually([&] { return !listening(); }, 60'000)) << "the listen ends";
+        if (test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000))
+            ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    }
+    // A turn of the mouse wheel over the list's top left.
+    static void turnTheWheel(MemoList *list, int angle)
+    {
+        QWheelEvent turn(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, angle),
+                         Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &turn);
+    }
+    // Down by the wheel until the list is scrolled and its top fade has grown whole.
+    static void wheelDownUntilFaded(MemoList *list)
+    {
+        const double full = 22 * InterfaceScale::shared().value();
+        ASSERT_TRUE(test::eventually([&] {
+            if (!list->scrolledDown())
+                turnTheWheel(list, -240);
+            return list->scrolledDown() && list->topFadeHeight() == full;
+        }));
+    }
+    // What the window shows at the top of the list's side margin: only the page and the fade
+    // lie there, and the fade's top row is whole.
+    QColor topFadeColour(MemoList *list) const
+    {
+        const QImage shot = window()->grab().toImage();
+        const QPoint at = list->viewport()->mapTo(window(), QPoint(2, 0)) * shot.devicePixelRatio();
+        return shot.pixelColor(at);
+    }
+    static bool near(const QColor &a, const QColor &b, int by)
+    {
+        return std::abs(a.red() - b.red()) <= by && std::abs(a.green() - b.green()) <= by && std::abs(a.blue() - b.blue()) <= by;
+    }
+    // Theme picked in the Settings window, opened with Ctrl+, and closed with Ctrl+W.
+    void pickThemeInSettings(const QString &theme)
+    {
+        ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        click(settings, QStringLiteral("Theme"));
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, theme);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     }
 
     MemoFolder memos;
@@ -828,6 +901,14 @@ TEST_F(MainRoad, WithoutTheMakersAddressesUpdatesAndFeedbackSayWhatTheyCanDo)
     ASSERT_TRUE(test::eventually([&] { return updatesWindow() != nullptr; }, 5000)) << "the ask is answered";
     QWidget *updates = updatesWindow();
     EXPECT_TRUE(button(updates, QStringLiteral("Update checks are off in this build.")));
+    // Headed in the pixel face of every other answer, and no taller than its words and button.
+    auto *offHeading = updates->findChild<PixelHeading *>();
+    ASSERT_TRUE(offHeading && offHeading->isVisible());
+    EXPECT_EQ(offHeading->text(), QStringLiteral("Update checks are off in this build."));
+    QWidget *ok = button(updates, QStringLiteral("OK"));
+    ASSERT_TRUE(ok);
+    EXPECT_LE(updates->height() - ok->mapTo(updates, QPoint(0, ok->height())).y(), 30)
+        << "the window ends just under OK";
     QTest::keyClick(updates, Qt::Key_Escape);
     EXPECT_FALSE(updatesWindow()) << "Escape puts the answer away";
     window()->activateWindow();
@@ -858,9 +939,7 @@ TEST_F(MainRoad, WithoutTheMakersAddressesUpdatesAndFeedbackSayWhatTheyCanDo)
     auto *checkNow = settings->findChild<QAbstractButton *>(QStringLiteral("settings:checknow"));
     ASSERT_TRUE(checkNow);
     EXPECT_FALSE(checkNow->isEnabled());
-    auto *off = settings->findChild<QLabel *>(QStringLiteral("settings:updatesoff"));
-    ASSERT_TRUE(off && off->isVisible());
-    EXPECT_EQ(off->text(), QStringLiteral("Update checks are off in this build."));
+    EXPECT_EQ(updatesSwitch->toolTip(), QStringLiteral("Update checks are off in this build."));
     settings->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
@@ -1060,6 +1139,34 @@ TEST_F(MainRoad, HomeGreetsOffersASongToPickUpAndListsTheLatestMemos)
     QTest::mouseClick(latestRows[1]->tickSlot()->box(), Qt::LeftButton);
     QTest::mouseClick(latestRows[0]->tickSlot()->box(), Qt::LeftButton);
     EXPECT_TRUE(app->songs().selectedMemoIDs().isEmpty());
+
+    // The info button of a picked row opens that memo's panel, and again closes it.
+    CompactMemoRow *first = latestRows[0];
+    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 2, first->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return first->infoButton()->isVisible() && first->infoButton()->showing(); }));
+    QTest::mouseClick(first->infoButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return app->detail() == Detail::memo(first->memo().id); }));
+    QTest::mouseClick(first->infoButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !app->detail().has_value(); }));
+
+    // Removing the newest memo moves every other up a row: each row names its own memo's song.
+    const auto namesTheirSongs = [&] {
+        for (CompactMemoRow *row : home->latestRows()) {
+            const auto song = app->songs().songByMemo().constFind(row->memo().id);
+            const QString want = song == app->songs().songByMemo().constEnd() ? QStringLiteral("Loose") : song->second;
+            if (row->songLink()->shownText() != want)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(namesTheirSongs());
+    const QString removed = first->memo().id;
+    QTest::keyClick(window(), Qt::Key_Delete);
+    QDialog *ask = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
+    QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return home->latestRows().first()->memo().id != removed; }));
+    EXPECT_TRUE(namesTheirSongs());
 }
 
 // ---- Settings, the guide and the tour ---------------------------------------------------------
@@ -1307,6 +1414,12 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
     auto *third = root()->topBar()->findChild<QAbstractButton *>(QStringLiteral("Maximise"));
     ASSERT_TRUE(third) << "the third dot";
     EXPECT_EQ(third->toolTip(), QStringLiteral("Maximise"));
+    // Pressed, the window fills the screen and the dot offers to put it back; pressed again, to
+    // fill it once more.
+    QTest::mouseClick(third, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return third->toolTip() == QStringLiteral("Restore"); }, 3000));
+    QTest::mouseClick(third, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return third->toolTip() == QStringLiteral("Maximise"); }, 3000));
 }
 
 // ---- playing a song from the Songs page: the playback bar and the playback keys ------------
@@ -1886,6 +1999,27 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_TRUE(test::eventually([&] { return !app->songs().removedIDs().contains(first); }));
     EXPECT_TRUE(test::eventually([&] { return !toast->isVisible() || !button(toast, QStringLiteral("Undo")); }, 2000))
         << "no Undo left for a change already undone";
+
+    // Widened past the page's column and filtered by a chip, the rows still start under the
+    // heading, the search stands where it stood against it, and the chips start under it.
+    const auto leftOf = [&](QWidget *w) { return w->mapTo(page, QPoint(0, 0)).x(); };
+    const auto fromHeading = [&](QWidget *w) { return leftOf(w) - leftOf(page->heading()); };
+    const int searchWas = fromHeading(page->searchField());
+    window()->resize(3000, 900);
+    ASSERT_TRUE(test::eventually([&] { return window()->width() == 3000; }));
+    QWidget *chip = page->chipButtons().first();
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return !app->memoListArea().activeFilters().isEmpty(); }));
+    ASSERT_TRUE(test::eventually([&] {
+        const QList<MemoCard *> shown = page->list()->builtCards();
+        return !shown.isEmpty() && std::abs(fromHeading(shown.first())) <= 8;
+    })) << "rows at " << (page->list()->builtCards().isEmpty() ? -1 : leftOf(page->list()->builtCards().first()))
+        << ", the heading at " << leftOf(page->heading());
+    EXPECT_TRUE(test::eventually([&] {
+        return fromHeading(page->searchField()) == searchWas && !page->chipButtons().isEmpty()
+               && std::abs(fromHeading(page->chipButtons().first())) <= 24;
+    })) << "the search at " << fromHeading(page->searchField()) << " from the heading, was " << searchWas << "; the chips at "
+        << (page->chipButtons().isEmpty() ? -1 : fromHeading(page->chipButtons().first()));
 }
 
 // Scrolled down by the wheel, the All page's list fades its top into the paper; scrolled back
@@ -1908,36 +2042,15 @@ TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
     ASSERT_TRUE(test::eventually([&] { return list->verticalScrollBar()->maximum() > 0; }))
         << "the list must run past the window";
     EXPECT_EQ(list->topFadeHeight(), 0) << "at the top nothing fades";
-    // The rows settle once the listen is over: what it finds changes them, and the place scrolled to.
-    const auto listening = [&] {
-        const ListenProgress::Phase phase = app->listener().progress().phase;
-        return phase == ListenProgress::Phase::Quick || phase == ListenProgress::Phase::Heavy;
-    };
-    ASSERT_TRUE(test::eventually([&] { return !listening(); }, 60'000)) << "the listen ends";
-    // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away,
-    // so the wheel reaches the list again.
-    if (test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000)) {
-        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
-        recap->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
-        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
-    }
-    const auto wheel = [&](int angle) {
-        QWheelEvent turn(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, angle),
-                         Qt::NoButton, {}, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(list->viewport(), &turn);
-    };
-    const double full = 22 * InterfaceScale::shared().value();
-    ASSERT_TRUE(test::eventually([&] {
-        if (!list->scrolledDown())
-            wheel(-240);
-        return list->scrolledDown() && list->topFadeHeight() == full;
-    }));
+    ASSERT_NO_FATAL_FAILURE(waitForTheListenAndItsRecap());
+    ASSERT_NO_FATAL_FAILURE(wheelDownUntilFaded(list));
+    // The fade's top row is the paper the page stands on.
+    EXPECT_TRUE(test::eventually([&] { return near(topFadeColour(list), Theme::paper.resolve(false), 4); }))
+        << topFadeColour(list).name().toStdString();
     // Back to the top by the wheel, a notch at a time as a hand turns it; then the fade eases out.
     QScrollBar *bar = list->verticalScrollBar();
     for (int notch = 0; notch < 40 && bar->value() > bar->minimum(); ++notch) {
-        wheel(120);
+        turnTheWheel(list, 120);
         QTest::qWait(20);
     }
     ASSERT_EQ(bar->value(), bar->minimum()) << "the wheel takes the list back to its top";
@@ -2109,10 +2222,71 @@ TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
     expectInsideOn(QStringLiteral("SongsPage"));
 }
 
+// A song's page is washed in the song's colour: scrolled down by the wheel, its list fades its
+// top into that wash, not into the plain paper, in the light and in the dark.
+TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark)
+{
+    // More takes of Summer than the page holds rows.
+    for (int take = 3; take <= 14; ++take)
+        memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(waitForTheListenAndItsRecap());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (app->songs().songName(c->songID()) == QLatin1String("Summer"))
+                card = c;
+        return card != nullptr;
+    })) << "the takes make the song Summer";
+    const QUuid summer = card->songID();
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    auto *list = qobject_cast<MemoList *>(songPage()->memoList());
+    ASSERT_TRUE(list);
+    // A shorter window, as a user drags it, so the takes run past it.
+    window()->resize(1280, 560);
+    ASSERT_TRUE(test::eventually([&] { return list->verticalScrollBar()->maximum() > 0; }))
+        << "the list runs past the window: " << app->songs().memosOfSong(summer).size() << " memos, "
+        << list->viewport()->height() << " high";
+    EXPECT_EQ(list->topFadeHeight(), 0) << "at the top nothing fades";
+    ASSERT_NO_FATAL_FAILURE(wheelDownUntilFaded(list));
+
+    const SongColour colour = app->songsPage().songColour(summer);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark)
+            ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Dark")));
+        const QColor wash = songWashColour(colour, dark);
+        ASSERT_FALSE(near(wash, Theme::paper.resolve(dark), 4)) << "the wash stands apart from the paper";
+        EXPECT_TRUE(test::eventually([&] { return near(topFadeColour(list), wash, 4); }))
+            << "the fade's top " << topFadeColour(list).name().toStdString() << ", the wash " << wash.name().toStdString();
+        // The scroll bar's groove beside it is the wash too: down its middle no paper shows.
+        const auto grooveIsTheWash = [&] {
+            const QImage bar = list->verticalScrollBar()->grab().toImage();
+            bool washed = false;
+            for (int y = 0; y < bar.height(); ++y) {
+                const QColor c = bar.pixelColor(bar.width() / 2, y);
+                if (near(c, Theme::paper.resolve(dark), 2))
+                    return false;
+                washed = washed || near(c, wash, 4);
+            }
+            return washed;
+        };
+        EXPECT_TRUE(test::eventually(grooveIsTheWash, 3000));
+        EXPECT_TRUE(list->scrolledDown());
+    }
+}
+
 // On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel
-// exports the song. Both choosers say in which format the copies come; the panel tells where
-// the song's memos live by the Recordings folder's name.
-TEST_F(MainRoadSongPage, ExportingFromASongPageNamesTheFormatAndThePanelTheFolder)
+// exports the song. Each chooser says what it copies; the panel tells where the song's memos
+// live by the Recordings folder's name.
+TEST_F(MainRoadSongPage, ExportingFromASongPageAsksForTheLibraryOrTheSongAndThePanelNamesTheFolder)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
@@ -2138,10 +2312,10 @@ TEST_F(MainRoadSongPage, ExportingFromASongPageNamesTheFormatAndThePanelTheFolde
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(chooserSays(QStringLiteral("Export"), QStringLiteral("As WAV (best for your DAW). Settings › Export changes it.")))
+    EXPECT_TRUE(chooserSays(QStringLiteral("Export"), QStringLiteral("Copies your songs into a folder, one folder per song, "
+                                                                     "named and tidy. Your originals stay where they are.")))
         << "Ctrl+E exports every song";
 
-    Defaults::shared().setValue(QStringLiteral("exportFormat"), QStringLiteral("m4a"));
     auto *info = songPage()->findChild<SongInfoButton *>();
     ASSERT_TRUE(info && info->isVisible());
     QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
@@ -2157,7 +2331,7 @@ TEST_F(MainRoadSongPage, ExportingFromASongPageNamesTheFormatAndThePanelTheFolde
     ASSERT_TRUE(panel->exportButton()->isEnabled());
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_TRUE(chooserSays(QStringLiteral("Export ") + app->songs().songName(opened),
-                            QStringLiteral("As M4A (smaller). Settings › Export changes it.")));
+                            QStringLiteral("Copies this song into a folder, named and tidy. Your originals stay where they are.")));
 }
 
 // New recordings that wait for their listening stand apart on the Loose ideas page, under
@@ -2622,7 +2796,6 @@ TEST_F(MainRoadRecap, TheFirstBuildEndsInTheRecapAndTheCardAsksWhichSongToFinish
     EXPECT_EQ(app->finish().pickUpStore().picked(), closest.first()) << "Home offers it to pick up";
     EXPECT_EQ(app->finish().pickToFinish().stripSong(), closest.first());
     EXPECT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey))) << "asked once only";
-
 }
 
 // ---- bringing memos in from inside, taking the import back, removing a source ------------------
@@ -3701,6 +3874,56 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
     EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
 }
 
+// A models folder deep in the disk: its path is shortened in the middle and "Choose…" stays
+// inside the Settings window, so the folder can still be picked again (also run at 2x).
+TEST_F(MainRoad, ALongModelsFolderPathIsShortenedAndChooseStaysInTheWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    QTemporaryDir place;
+    QString chosen = place.path();
+    for (int i = 0; i < 6; ++i)
+        chosen += QStringLiteral("/a folder with a rather long name for models number %1").arg(i);
+    QDir().mkpath(chosen);
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
+    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000));
+    SettingsWindow *settings = shownSettings();
+    auto *row = settings->content()->findChild<ModelsFolderRow *>();
+    ASSERT_TRUE(row && row->isVisible());
+    const int width = settings->width();
+
+    const auto chooseInWindow = [&] {
+        QWidget *choose = row->chooseButton();
+        const QRect inWindow(choose->mapTo(settings, QPoint(0, 0)), choose->size());
+        return choose->isVisible() && settings->rect().contains(inWindow);
+    };
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick == 0 ? "the first pick" : "picked again");
+        click(settings, QStringLiteral("Choose…"));
+        QFileDialog *panel = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); }));
+        panel->setDirectory(chosen);
+        click(panel, QStringLiteral("Choose"));
+        ASSERT_TRUE(test::eventually([&] { return !row->panel(); }));
+        settings->activateWindow();
+        ASSERT_TRUE(test::eventually([&] { return row->folderLine()->fullText() == chosen && chooseInWindow(); }))
+            << "Choose… left the window: its row is " << row->width() << " wide in a window " << settings->width() << " wide";
+        const QString shown = row->folderLine()->text();
+        EXPECT_NE(shown, chosen);
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("number 5"))) << "the last folder stays: " << shown.toStdString();
+        EXPECT_EQ(row->folderLine()->toolTip(), chosen);
+        EXPECT_EQ(settings->width(), width) << "the window keeps its width";
+    }
+    settings->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
+}
+
 // ---- this desktop's keys: closing, quitting, removing, playing after a slider ---------------
 
 // The app menu lists Quit with its key; Ctrl+W closes the main window as its close dot does, and
@@ -3873,32 +4096,10 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
     QScrollBar *bar = page->list()->verticalScrollBar();
     ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->maximum() > 0; })) << "the list runs past the window";
 
-    const auto pickTheme = [&](const QString &theme) {
-        // The first build's recap may stand over the window: Escape puts it away first.
-        if (QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"))) {
-            recap->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
-            QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-            ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
-        }
-        window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
-        QWidget *settings = shownSettingsWindow();
-        click(settings, QStringLiteral("Theme"));
-        auto *appearance = settings->findChild<AppearanceSettings *>();
-        ASSERT_TRUE(appearance && appearance->isVisible());
-        click(appearance, theme);
-        settings->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
-        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
-    };
     const auto lightness = [](const QColor &c) { return c.red() * 299 + c.green() * 587 + c.blue() * 114; };
     for (const bool dark : {true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        ASSERT_NO_FATAL_FAILURE(pickTheme(dark ? QStringLiteral("Dark") : QStringLiteral("Light")));
+        ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(dark ? QStringLiteral("Dark") : QStringLiteral("Light")));
         const QColor paper = Theme::paper.resolve(dark);
         QColor groove, handle;
         // Read down the bar's middle at the top of the list: the handle above, the groove below it.
@@ -4121,7 +4322,8 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
         QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
         ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); })) << "the gear opens the panel";
         const QRect popover = gear->panel()->window()->geometry();
-        EXPECT_TRUE(window()->geometry().contains(popover))
+        // Its border keeps clear of the window's sides.
+        EXPECT_TRUE(window()->geometry().adjusted(8, 0, -8, 0).contains(popover))
             << "panel at " << popover.x() << "," << popover.y() << " " << popover.width() << "x" << popover.height()
             << " in a window of " << window()->width() << "x" << window()->height();
         ASSERT_TRUE(closePanel(gear));

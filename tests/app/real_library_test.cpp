@@ -28,6 +28,7 @@
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
 #include "support/folder_snapshot.h"
+#include "ui/building/building_parts.h"
 #include "ui/connections/connection_card.h"
 #include "ui/demos/demo_builder_page.h"
 #include "ui/design/controls/back_pill.h"
@@ -94,27 +95,29 @@ QList<Expected> expectedLines(const RealLibrary &truth)
 {
     QList<Expected> rows;
     const QList<TruthMemo> heard = truth.ofKind(Kind::heard);
-    const QList<TruthMemo> damaged = truth.ofKind(Kind::damaged);
     const QList<TruthMemo> empty = truth.ofKind(Kind::empty);
-    const qsizetype found = heard.size() + damaged.size() + empty.size();
+    const qsizetype found = heard.size() + truth.ofKind(Kind::damaged).size() + empty.size();
+    // Damaged: a file that does not open, one whose sound does not decode, an empty one, with a
+    // row of the database or without: none can be played.
+    const QList<TruthMemo> damaged = truth.ofKind(Kind::damaged) + empty;
     // Set aside as probably nothing: a loose memo with nothing in it, and one of only talking.
     QList<TruthMemo> nothing;
-    for (const TruthMemo &m : heard + empty)
+    for (const TruthMemo &m : heard)
         if (m.song.isEmpty() && (m.nothing || m.labels == QStringList{QStringLiteral("Talking")}))
             nothing.append(m);
 
     // The greeting counts the recordings in the folder; Recently Deleted and a row whose file
     // is gone are not among them.
     rows.append({"greeting", QStringLiteral("Found %1 voice memos.").arg(found)});
-    // The finished build counts the memos that are in, the same in its heading, its counter and
-    // its wall: a damaged recording is none of them, and every other one is heard.
+    // The finished build counts the memos that are in, the same in its heading and its counter:
+    // a damaged recording is none of them, and every other one is heard.
     const qsizetype in = found - damaged.size();
     rows.append({"building", QStringLiteral("All %1 memos are in.").arg(in)});
     rows.append({"building", QStringLiteral("All %1 memos are in.").arg(found), damaged.isEmpty()});
-    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
     rows.append({"building", QStringLiteral("Heard %1 of %2").arg(in).arg(in)});
-    // What the squares' colours mean is said under them.
-    rows.append({"building", QStringLiteral("The squares: waiting, heard, in a song, nothing to hear")});
+    // Its wall has a square for every memo that is in, and says how many of them the listener
+    // heard.
+    rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
 
     // Songs: each song's card with its takes, and its page with each take.
     for (const TruthSong &song : truth.songs) {
@@ -175,10 +178,11 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         rows.append({info, QStringLiteral("Not sure"), false});
         rows.append({info, QStringLiteral("What fits this?"), false});
     }
+    // Home's Latest and New since list no damaged recording.
+    for (const TruthMemo &m : damaged)
+        rows.append({"Home", QStringLiteral("~^%1 \u2014 ").arg(QRegularExpression::escape(m.title)), false});
     rows.append({"All", plural(found - damaged.size(), "memo", "memos")});
     rows.append({"All", plural(found, "memo", "memos"), damaged.isEmpty()});
-    for (const TruthMemo &m : empty)
-        rows.append({"All", row(m, QStringLiteral("0:00"))});
     // A row of Voice Memos whose recording is gone is no memo, and All says so.
     const QList<TruthMemo> missing = truth.ofKind(Kind::missing);
     for (const TruthMemo &m : missing)
@@ -398,6 +402,15 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     std::fprintf(stderr, "first build: %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
     expectLines("building", linesOf(root()->currentScreen()), rows);
+    {
+        // The wall draws a square for each memo that is in, as many as its counter counts.
+        auto *wall = root()->currentScreen()->findChild<MemoWall *>();
+        ASSERT_TRUE(wall && wall->isVisible());
+        const qsizetype in = truth.ofKind(Kind::heard).size();
+        EXPECT_EQ(wall->layout().perSquare, 1);
+        EXPECT_EQ(wall->looks().size(), in) << "squares on the wall";
+        EXPECT_EQ(wall->accessibleDescription(), QStringLiteral("%1 of %1 heard").arg(in));
+    }
     click(root()->currentScreen(), QStringLiteral("Show me"));
     waitForScreen(Screen::songs);
     expectInsideOn(QStringLiteral("HomeView"));
@@ -472,18 +485,22 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         QTest::mouseClick(screenBack, Qt::LeftButton, {}, screenBack->rect().center());
         ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && app->showingSongPage(); }))
             << "the memo screen's back pill leads to the song's page";
+        // The page may build its shelf anew as the song changes: it is looked for each time.
         SnippetShelf *shelf = nullptr;
-        ASSERT_TRUE(test::eventually([&] {
+        const auto findShelf = [&] {
             shelf = nullptr;
             for (SnippetShelf *s : root()->findChildren<SnippetShelf *>())
                 if (s->isVisible() && s->songID() == *takeSong)
                     shelf = s;
-            return shelf && shelf->demoButton()->isVisible() && shelf->cards().size() == 2;
-        })) << "the song's page shows its snippets with Build a demo";
+            return shelf != nullptr;
+        };
+        ASSERT_TRUE(test::eventually([&] { return findShelf() && shelf->demoButton()->isVisible() && shelf->cards().size() == 2; }))
+            << "the song's page shows its snippets with Build a demo";
         ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
         QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
-        ASSERT_TRUE(test::eventually([&] { return !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); },
-                                     20'000)) << "Build a demo makes a demo card: " << shelf->demoCards().size();
+        ASSERT_TRUE(test::eventually(
+            [&] { return findShelf() && !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); }, 20'000))
+            << "Build a demo makes a demo card";
         DemoCard *demoCard = shelf->demoCards().first();
         QPoint at(demoCard->width() / 4, demoCard->height() / 2);
         if (demoCard->playButtonRect().contains(at))
@@ -583,7 +600,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     // sung memo, and two of its sung words that were heard, typed into the search, find it with
     // a heard line under it.
     int heardWords = 0, sungWords = 0, searched = 0, phrasesFound = 0;
-    for (const TruthMemo &m : truth.ofKind(Kind::heard) + truth.ofKind(Kind::damaged)) {
+    for (const TruthMemo &m : truth.ofKind(Kind::heard) + truth.ofKind(Kind::damaged) + truth.ofKind(Kind::empty)) {
         const QString infoPage = QStringLiteral("info:") + m.title;
         if (std::none_of(rows.cbegin(), rows.cend(), [&](const Expected &e) { return e.page == infoPage; }))
             continue;
@@ -774,9 +791,16 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         }));
         const QString title = set->accessibleName();
         click(set, QStringLiteral("Wait, that's a song"));
-        const QRegularExpression told(QStringLiteral("^Kept \u201C%1\u201D\\. It's in (.+)\\.$").arg(QRegularExpression::escape(title)));
-        EXPECT_TRUE(test::eventually([&] { return told.match(app->cornerCards().toast().value_or(QString())).hasMatch(); }))
-            << app->cornerCards().toast().value_or(QString()).toStdString();
+        // Kept, the memo leaves the set-aside list.
+        EXPECT_TRUE(test::eventually([&] {
+            QWidget *page = root()->currentPage();
+            if (!page)
+                return false;
+            for (MemoCard *c : page->findChildren<MemoCard *>())
+                if (c->isVisible() && c->accessibleName() == title)
+                    return false;
+            return true;
+        })) << title.toStdString();
     }
 
     // ---- a second launch: straight in, with what the first one wrote read back ------------

@@ -158,7 +158,7 @@ QString memoID(const Take &t) { return t.spec.name; }
 struct Heard
 {
     ConnectionEngine::Side side;
-    QList<HeardWord> words; // sung or spoken, heard in the voice stem
+    QList<HeardWord> words; // sung, heard as the words stage hears them
     double seconds = 0;
     std::vector<PitchNote> sung;                      // the line as it was sung, hummed or whistled
     std::optional<std::vector<PitchNote>> voiceAlone; // the pitch model's melody of the voice before mixing
@@ -302,8 +302,11 @@ std::optional<Heard> sideOf(const Take &t, const QString &folder, bool withoutSt
         }
         result.settle(false, true);
         side.melody = readMelody(voicePath).value_or(std::vector<PitchNote>());
-        if (const auto locale = SpeechTranscription::findLocale(); locale && t.spec.voice != Voice::None)
-            if (const auto lines = SpeechTranscription::transcribe(voicePath, *locale))
+        // As the words stage hears them: a memo labelled with a voice that sings, in the recording
+        // while the built-in splitter makes the stems.
+        const bool wordsHeard = labels.contains(QStringLiteral("Vocals")) || labels.contains(QStringLiteral("Humming"));
+        if (const auto locale = SpeechTranscription::findLocale(); locale && wordsHeard)
+            if (const auto lines = SpeechTranscription::transcribe(memo->path, *locale))
                 for (const HeardLine &line : *lines)
                     words.append(line.words);
         if (const auto samples = AudioAnalysis::readMono(musicPath, 0, 600))

@@ -42,6 +42,7 @@ struct Host : test::PlainListenerHost
 // A stem model that is at hand but cannot split anything.
 struct NoSplitter : StemSplitter
 {
+    QString modelID() const override { return QString::fromLatin1(kStemModelID); }
     Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 

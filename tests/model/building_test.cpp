@@ -127,6 +127,10 @@ TEST(BuildingFigures, TimeLeft)
     in.startedAt.reset();
     EXPECT_FALSE(buildingFigures(in).secondsLeft) << "no start yet: the fraction itself";
     EXPECT_EQ(timeLine(buildingFigures(in), true), QStringLiteral("Everything's in."));
+    // Saves failing: the line that told of it, never that everything is in.
+    const QString trouble = QStringLiteral("I couldn't save my work: the disk is full.");
+    EXPECT_EQ(timeLine(buildingFigures(in), true, trouble), trouble);
+    EXPECT_EQ(timeLine(f, false, trouble), trouble);
 }
 
 TEST(MemoWallLayout, Geometry)

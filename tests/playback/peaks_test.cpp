@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace vellory;
@@ -254,5 +256,48 @@ TEST(PeakStore, ReadsAGoodFileAndRebuildsABadOrStaleOne)
         EXPECT_EQ(got.duration != fresh.duration, c.rebuilt);
         EXPECT_EQ(store.lastBuildSeconds().has_value(), c.rebuilt);
         EXPECT_EQ(readPeaks(memo.id), got) << "a build is saved";
+    }
+}
+
+// A waveform's height tells how loud a memo is only down to silence: room tone or hiss is drawn
+// flat, a quiet memo lower than a loud one, a loud memo to the top; the overview and the
+// timeline's peaks agree.
+TEST(WaveformScale, SilenceIsDrawnFlatAndSoundToTheTop)
+{
+    struct Case
+    {
+        const char *name;
+        bool tone;       // a sine, else room tone (white noise)
+        double rmsDb;    // its level, dBFS
+        float atMostTop; // the highest column, at most
+        float atLeastTop;
+    };
+    const Case cases[] = {
+        {"room tone at -60 dBFS", false, -60, 0.05f, 0.0f},
+        {"hiss at the silence line, -45 dBFS", false, -45, 0.14f, 0.05f},
+        {"a soft tone at -35 dBFS", true, -35, 0.4f, 0.2f},
+        {"a tone at -20 dBFS", true, -20, 1.0f, 1.0f},
+        {"a loud tone at -6 dBFS", true, -6, 1.0f, 1.0f},
+    };
+    const QString folder = fixtures::freshFolder();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + QString::number(int(&c - cases)) + ".wav";
+        const double rms = std::pow(10.0, c.rmsDb / 20.0);
+        // A sine's amplitude is its rms times the square root of 2, uniform noise's times that of 3.
+        const bool written = c.tone ? fixtures::writeTone(path, 220, 21, 8000, 1, rms * std::sqrt(2.0))
+                                    : fixtures::writeNoise(path, 21, 8000, 1, rms * std::sqrt(3.0), 7);
+        ASSERT_TRUE(written);
+        const std::optional<Waveform> overview = buildWaveform(path, 21);
+        ASSERT_TRUE(overview);
+        const float overviewTop = *std::max_element(overview->begin(), overview->end());
+        EXPECT_LE(overviewTop, c.atMostTop + 1e-4f);
+        EXPECT_GE(overviewTop, c.atLeastTop - 1e-4f);
+        const std::optional<Peaks> peaks = buildPeaks(path, 21, nullptr);
+        ASSERT_TRUE(peaks);
+        const std::vector<float> columns = peaks->columns(400, 0, 21);
+        const float peaksTop = *std::max_element(columns.begin(), columns.end());
+        EXPECT_LE(peaksTop, c.atMostTop + 0.01f);
+        EXPECT_GE(peaksTop, c.atLeastTop - 0.01f);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/audio/audio_test_support.h"
+#include "playback/audio_graph.h"
 #include "playback/offline_player.h"
 #include "playback/player.h"
 #include "store/state_file.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace vellory;
@@ -78,6 +80,33 @@ TEST_F(PlayerTest, NeutralSoundIsTheFileBitForBitAfterTheFadeIn)
     for (size_t i = ramp; i < heard.size(); ++i)
         ASSERT_EQ(heard[i], file[i]) << i;
     EXPECT_EQ(player->latencyReport(), "time and pitch 0 ms (out of the way), tape 0 ms (out of the way), output 0 ms");
+}
+
+// The stretch runs at a file's own rate only for the rates recordings have: a file of any other
+// rate is stretched at 48 kHz, so no stretcher is ever made for an odd rate and their number
+// stays bounded.
+TEST_F(PlayerTest, StretchesRunAtAKnownRateOrAt48kHz)
+{
+    const auto &known = PlaybackEngine::stretchRates();
+    for (const int rate : {96000, 44100, 8000, 88200, 22050, 384000}) {
+        SCOPED_TRACE(rate);
+        const Memo memo = toneMemo(QString("rate-%1").arg(rate), 440, 0.5, rate);
+        const bool ownRate = std::find(known.begin(), known.end(), rate) != known.end();
+        std::set<int> seen;
+        // Played twice: the second time the stretchers made the first time serve.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(load(memo));
+            player->setSound(0.5, 0, 1);
+            startPlaying();
+            for (int block = 0; block < 400 && player->currentID(); ++block) {
+                render(0.01);
+                seen.insert(player->engine().stretchRate());
+            }
+            player->setSound(1, 0, 1);
+            render(0.05);
+        }
+        EXPECT_EQ(seen, (std::set<int>{ownRate ? rate : int(audio::kOutputRate)}));
+    }
 }
 
 TEST_F(PlayerTest, StudySoundChangesPitchAndLengthAsAsked)

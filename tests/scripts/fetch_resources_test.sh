@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/fetch-resources on a hub model of two small files served from a folder: fetched and
-# checked, quiet once there, taken from the hub cache, and refused when a file's hash differs.
+# checked, quiet once there (but for the stem model this hub refuses), taken from the hub cache, and refused when a file's hash differs.
 # $1: the source root. The npm tarballs come from its .deps/npm, so nothing is downloaded.
 set -uo pipefail
 src=$1
@@ -34,11 +34,13 @@ run() {
 
 run
 [ $rc = 0 ] || fail "first fetch failed: $(cat "$work/out")"
+# This hub has no stem model: setup says so in one line and goes on.
+[ "$(grep -c 'stems are split by the stand-in$' "$work/out")" = 1 ] || fail "the stem model's refusal was not one line: $(cat "$work/out")"
 cmp -s "$kept/b.bin" "$work/served/test/tiny/resolve/$rev/b.bin" || fail "b.bin not kept"
 [ -f "$work/tree/.deps/resources/models/basic-pitch/model.json" ] || fail "the npm part was not kept"
 
 run
-[ $rc = 0 ] && [ ! -s "$work/out" ] || fail "a second run was not quiet: $(cat "$work/out")"
+[ $rc = 0 ] && [ -z "$(grep -v 'stems are split by the stand-in$' "$work/out")" ] || fail "a second run was not quiet: $(cat "$work/out")"
 
 printf 'changed' >>"$kept/b.bin"
 run

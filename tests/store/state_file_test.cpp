@@ -11,7 +11,9 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory {
 namespace {
@@ -303,6 +305,118 @@ TEST_F(StateFile, LaunchClearsCopiesLeftByKilledSavesAndNothingElse)
     EXPECT_EQ(readAll(outside), "outside") << "a link's target is never touched";
     EXPECT_EQ(loadStateFile<QStringList>("names.json"), QStringList{"kept"});
     QFile::remove(outside);
+}
+
+} // namespace
+} // namespace vellory
+
+namespace vellory {
+namespace {
+
+// What a run saves meanwhile, and what it had saved before the trouble.
+const EntryMap kSaved{{"a", Entry{"Kept", 1}}};
+const EntryMap kLater{{"b", Entry{"Later", 2}}};
+
+// A small file system of its own at the data folder, where this process may mount one.
+bool mountSmallDisk(const QString &folder, const char *options)
+{
+    QDir().mkpath(folder);
+    return ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) == 0;
+}
+
+class DataFolderTrouble : public StateFile
+{
+protected:
+    void TearDown() override
+    {
+        onFirstSaveTrouble({});
+        if (mounted)
+            ::umount2(QFile::encodeName(dataFolder()).constData(), MNT_DETACH);
+        QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        StateFile::TearDown();
+    }
+    // Counts what the user would be told.
+    void listen()
+    {
+        onFirstSaveTrouble([this](const SaveTrouble &trouble) {
+            told.push_back(trouble);
+        });
+    }
+
+    bool mounted = false;
+    std::vector<SaveTrouble> told;
+};
+
+// Something other than a folder at the data folder's path is set aside at launch (kept whole
+// under its dated name) and the saves go on into a new folder: nothing to tell.
+TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
+{
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a pipe" : "a file");
+        QDir(dataFolder()).removeRecursively();
+        QFile::remove(dataFolder());
+        QDir().mkpath(QFileInfo(dataFolder()).path());
+        if (pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(dataFolder()).constData(), 0600), 0);
+        else
+            writeAll(dataFolder(), "someone's notes");
+        listen();
+        prepareDataFolder();
+        const QString aside = QFileInfo(dataFolder()).path() + "/" + setAsideName("Vellory", clock.now());
+        const QString asideName = QFileInfo(aside).fileName();
+        EXPECT_TRUE(QFileInfo(aside).exists()) << "set aside under its dated name";
+        if (!pipe)
+            EXPECT_EQ(readAll(aside), "someone's notes") << "kept whole";
+        const QStringList lines = log.lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
+            return line.startsWith("Could not read Vellory, set aside as " + asideName + ": ");
+        }));
+        EXPECT_TRUE(saveStateFile(kSaved, "names.json").ok());
+        EXPECT_EQ(loadStateFile<EntryMap>("names.json"), kSaved);
+        EXPECT_TRUE(told.empty());
+        QFile::remove(aside);
+    }
+}
+
+// Saves into a folder that can't be written, or onto a full disk, fail: the user is told
+// once however many fail, and what was saved before stays as it was.
+TEST_F(DataFolderTrouble, AReadOnlyOrFullDataFolderIsToldOnceAndLosesNothing)
+{
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full disk" : "a read-only folder");
+        if (mounted)
+            ::umount2(QFile::encodeName(dataFolder()).constData(), MNT_DETACH);
+        QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir(dataFolder()).removeRecursively();
+        told.clear();
+        mounted = mountSmallDisk(dataFolder(), "size=64k,mode=0700");
+        if (!mounted && (full || ::geteuid() == 0))
+            GTEST_SKIP() << "no small disk can be mounted here, and the owner may write anywhere";
+        ASSERT_TRUE(saveStateFile(kSaved, "names.json").ok());
+        const QByteArray before = readAll(stateFileLocation("names.json"));
+        if (full) {
+            QFile filler(dataFolder() + "/filler");
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        } else if (mounted) {
+            ASSERT_EQ(::mount(nullptr, QFile::encodeName(dataFolder()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+        } else {
+            QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        listen();
+        for (const char *name : {"names.json", "sort.json", "names.json"})
+            EXPECT_FALSE(saveStateFile(kLater, name).ok()) << name;
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_EQ(told[0].name, "names.json");
+        EXPECT_EQ(told[0].failure.kind, full ? ErrorKind::noSpace : mounted ? ErrorKind::readOnly : ErrorKind::noPermission);
+        EXPECT_EQ(readAll(stateFileLocation("names.json")), before) << "nothing already saved is lost";
+        EXPECT_FALSE(QFileInfo::exists(stateFileLocation("sort.json")));
+        const QStringList left = dataFolderEntries();
+        EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const QString &n) { return n.startsWith("names.json."); }))
+            << "no half-written copy left: " << left.join(", ").toStdString();
+    }
 }
 
 } // namespace

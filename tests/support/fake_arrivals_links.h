@@ -30,6 +30,7 @@ struct FakeArrivalsLinks final : ArrivalsLinks
     bool seamSet = false;
     bool idle = true;
     QSet<QString> labelled;
+    QSet<QString> damaged;
     QHash<QString, QString> junk;
     bool ready = false;
     QSet<QString> newArrivals;
@@ -63,6 +64,7 @@ struct FakeArrivalsLinks final : ArrivalsLinks
     }
     bool listenerIdle() const override { return idle; }
     bool labelsKept(const QString &memoID) const override { return labelled.contains(memoID); }
+    bool isDamaged(const QString &memoID) const override { return damaged.contains(memoID); }
     TidyModel &tidyModel() override { return *tidy; }
     TakesStore &takesStore() override { return takes; }
     const QHash<QString, QString> &junkReasons() const override { return junk; }

@@ -1,7 +1,7 @@
 #pragma once
 // The Home page's host for tests, answering as a shell that has none of it yet: days in the
 // short form, no lengths, no waiting words, no drop targets, empty menus, no song heard in
-// part order, no connection cards and no tour. Tests that want more override that answer.
+// part order, no connection cards, no tour and nothing covering the page. Tests that want more override that answer.
 #include "ui/home/home_host.h"
 
 namespace vellory::test {
@@ -18,6 +18,7 @@ public:
     void hearAsSong(const QUuid &) override {}
     QWidget *connectionCard(int) override { return nullptr; }
     void startTour() override {}
+    bool inputBlocked() const override { return false; }
 };
 
 } // namespace vellory::test

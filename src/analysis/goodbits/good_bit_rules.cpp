@@ -1,6 +1,7 @@
 #include "analysis/goodbits/good_bit_rules.h"
 
 #include "analysis/goodbits/second_feature_meter.h"
+#include "analysis/listening/silence_flags.h"
 #include "platform/logger.h"
 
 #include <algorithm>
@@ -17,6 +18,9 @@ std::vector<GoodBitRules::Second> GoodBitRules::secondFlags(const SecondFeatures
     std::vector<float> sorted(features.rms.begin(), features.rms.begin() + std::ptrdiff_t(n));
     std::sort(sorted.begin(), sorted.end());
     const float quietLevel = n ? sorted[std::size_t(double(n - 1) * 0.9)] * 0.1f : 0.0f;
+    // The quiet level follows the memo's own loudness, so in a memo of only room tone nothing
+    // would be quiet: a second under the silence line is quiet whatever the rest of the memo.
+    const float silence = float(std::pow(10.0, kSilenceDb / 20.0));
 
     const QString labelText = labels.join(QLatin1Char(' ')).toLower();
     const bool allTalking = !labels.isEmpty() &&
@@ -54,7 +58,7 @@ std::vector<GoodBitRules::Second> GoodBitRules::secondFlags(const SecondFeatures
         s.talking = talking;
         s.voice = containsAny(text, {"vocals", "humming", "whistling"});
         s.instrument = containsAny(text, {"guitar", "bass", "keys", "beat"});
-        s.quiet = s.rms < quietLevel || quietByLabel;
+        s.quiet = s.rms < quietLevel || s.rms < silence || quietByLabel;
     }
     return out;
 }

@@ -124,6 +124,12 @@ const QStringList &musicSounds()
     return labels;
 }
 
+QString wordsSourcePath(const Memo &memo, const std::optional<StemRecord> &stems, const QString &voicePath)
+{
+    const bool builtInStems = !stems || stems->model == QLatin1String(kStemModelID);
+    return builtInStems ? memo.url : voicePath;
+}
+
 const QStringList &wordSounds()
 {
     static const QStringList labels{QStringLiteral("Vocals"), QStringLiteral("Humming")};
@@ -179,18 +185,17 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         return;
 
     const QString &id = job.memo.id;
-    // The words need only the voice stem and the labels heard in it: they are heard beside the
+    // The words need only their audio and the labels heard in the stems: they are heard beside the
     // melody and chords and kept after them, in the same order as ever. An early return waits
     // for them (the future's end), and they see the same stop.
     // The labels the memo shows must hold a voice too: the stems' labels count every window of
     // the voice stem, however faint, and an instrument's leftovers there can sound like a voice
     // to the classifier, where the shown labels weigh the stems' levels.
     const bool voiceShown = !done.stems || !done.stems->shown || shares(*done.stems->shown, wordSounds());
-    // A transcription that failed (the model would not load, the stem could not be read) keeps
-    // nothing, so the memo's words are heard on a later run.
     std::future<std::optional<QList<HeardLine>>> words;
     if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && voiceShown && engines.words)
-        words = std::async(std::launch::async, [&engines, path = engines.voicePath(id), locale = *job.locale, &stop] {
+        words = std::async(std::launch::async, [&engines, path = wordsSourcePath(job.memo, done.stems, engines.voicePath(id)),
+                                                locale = *job.locale, &stop] {
             return engines.words(path, locale, stop);
         });
     if (job.melody) {
@@ -211,9 +216,14 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         keeps.chords(chords);
     }
     if (job.lyrics && job.locale) {
-        const std::optional<QList<HeardLine>> lines = words.valid() ? words.get() : QList<HeardLine>();
+        std::optional<QList<HeardLine>> lines = words.valid() ? words.get() : QList<HeardLine>();
         if (stop.load())
             return;
+        // A transcription that failed (the stem could not be read, the model would not load)
+        // keeps an empty list, so the memo is not tried again; with no speech model found at
+        // all nothing is kept, so its words are heard once a model is there.
+        if (!lines && engines.speechLocale && engines.speechLocale())
+            lines.emplace();
         if (lines)
             keeps.words(*lines);
     }

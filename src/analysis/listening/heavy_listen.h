@@ -4,6 +4,7 @@
 #include "analysis/listening/heard_word.h"
 #include "analysis/listening/listening_stage.h"
 #include "analysis/stems/stem_file.h"
+#include "library/memo.h"
 
 #include <QList>
 #include <QStringList>
@@ -35,6 +36,11 @@ struct HeavyKeeps
 const QStringList &melodySounds();
 const QStringList &musicSounds();
 const QStringList &wordSounds();
+
+// What the words stage hears: the voice stem of a trained stem model, but the recording itself
+// while the stems come from the built-in signal-processing splitter (or were never recorded),
+// whose voice stem keeps too little of sung words for the speech model to hear them.
+QString wordsSourcePath(const Memo &memo, const std::optional<StemRecord> &stems, const QString &voicePath);
 
 // The one decode of a memo's recording its listen shares among the split and the side stages;
 // none when no stage of the listen reads the recording more than once.

@@ -182,6 +182,14 @@ bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present)
     return kept.fileSize != present.fileSize || kept.fileDate != present.fileDate;
 }
 
+bool JunkFile::isDamaged(const QString &memoID) const
+{
+    if (failedReads && failedReads->contains(memoID))
+        return true;
+    const auto profile = profiles.constFind(memoID);
+    return profile != profiles.constEnd() && profile->unreadable.value_or(false);
+}
+
 JunkFile JunkFile::fromDecoded(std::optional<JunkFile> decoded)
 {
     if (!decoded)

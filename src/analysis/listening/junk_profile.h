@@ -73,6 +73,10 @@ struct JunkFile
                           json::member("kept", &JunkFile::kept), json::member("failedReads", &JunkFile::failedReads));
     }
 
+    // Whether listening found the memo's recording cannot be read: a read failed, or its
+    // profile is of an unreadable file.
+    bool isDamaged(const QString &memoID) const;
+
     // A decoded file as it is held: another version keeps only its `kept` list.
     static JunkFile fromDecoded(std::optional<JunkFile> decoded);
     // junk.json read through the shared loader, then fromDecoded.

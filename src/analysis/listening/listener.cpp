@@ -358,6 +358,16 @@ void Listener::beginRun(const QList<Memo> &memos)
 
     ListenerHost &host = *m_services.host;
     const int library = std::max(int(runMemos.size()), host.libraryCount());
+    // The wall's heard memos: every memo of the library but those the heavy pass still has to
+    // hear, so the squares and the heard count move together.
+    m_heardRaw.clear();
+    if (const std::optional<QStringList> ids = host.libraryIDs())
+        m_heardRaw = QSet<QString>(ids->cbegin(), ids->cend());
+    else
+        for (const Memo &m : runMemos)
+            m_heardRaw.insert(m.id);
+    for (const Memo &m : m_plan.heavy)
+        m_heardRaw.remove(m.id);
     if (m_plan.unlabelled.isEmpty() && m_plan.needChapters.isEmpty() && m_plan.needQuick.isEmpty()
         && m_plan.heavy.isEmpty()) {
         m_raw.library = library;
@@ -689,9 +699,14 @@ void Listener::heavyPass()
             if (m_skippedNow.remove(memo.id))
                 noteSkipped(memo.id, QStringLiteral("heavy listen"));
             clearSplitFraction(memo.id);
+            m_heardRaw.insert(memo.id);
             ++m_raw.heavyDone;
             m_raw.update();
-            publishProgressSoon();
+            // The last one is shown at once, so the wall is whole when the build says it is done.
+            if (m_raw.heavyDone >= m_raw.heavyTotal)
+                publishProgressNow();
+            else
+                publishProgressSoon();
             if (++m_heavyEnded % 30 == 0 && m_heavyEnded < count)
                 m_services.host->onHeavyProgress();
         },
@@ -1015,6 +1030,7 @@ void Listener::publishProgressNow()
         clock().cancel(m_publishTimer);
         m_publishTimer = 0;
     }
+    m_heardShown = m_heardRaw;
     if (progressEqual(m_progress, m_raw))
         return;
     m_lastPublishedMs = clock().elapsedMs();
@@ -1078,6 +1094,7 @@ void Listener::stopRun()
     m_nextActivity.reset();
     setActivityNow(ListenerActivity());
     m_raw = ListenProgress{};
+    m_heardRaw.clear();
     publishProgressNow();
     m_quickFinished = false;
     publishNow();

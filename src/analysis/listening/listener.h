@@ -187,6 +187,9 @@ public:
     // The working progress, and the one last published (at most twice a second).
     const ListenProgress &progress() const { return m_raw; }
     const ListenProgress &shownProgress() const { return m_progress; }
+    // The memos heard, published with the progress: the library but what the heavy pass has
+    // still to hear. Empty before the first run and after a stop.
+    const QSet<QString> &heardShown() const { return m_heardShown; }
     // The memos a made-up pass shows on the building wall: being heard, and heard.
     struct ShownWall
     {
@@ -353,6 +356,8 @@ private:
     int m_analysisRevision = 0;
     ListenProgress m_raw;
     std::optional<ShownWall> m_shownWall;
+    QSet<QString> m_heardRaw;
+    QSet<QString> m_heardShown;
     std::optional<Pending> m_pending;
     ListenerPlan m_plan;
     QSet<QString> m_skippedNow;

@@ -14,11 +14,18 @@ constexpr qint64 kGoodBitVersion = 1;
 
 } // namespace
 
+bool lengthUnknown(const Memo &memo) { return !memo.duration || *memo.duration <= 0; }
+
+bool isListenedTo(const Memo &memo)
+{
+    return lengthUnknown(memo) || *memo.duration >= kShortestListenSeconds;
+}
+
 QList<Memo> memosToListenTo(const QList<Memo> &memos)
 {
     QList<Memo> out;
     for (const Memo &memo : memos)
-        if (memo.duration && *memo.duration >= kShortestListenSeconds)
+        if (isListenedTo(memo))
             out.append(memo);
     return out;
 }
@@ -41,7 +48,11 @@ ListenerPlan makeListenerPlan(const QList<Memo> &memos, const PlanInputs &in)
         const bool labelled = in.labels.contains(id);
         if (!labelled)
             plan.unlabelled.append(memo);
-        else if (d >= kChapterSeconds && !in.chapters.contains(id))
+        // Of a memo with no length only the sound labels are read: that read tells a damaged
+        // file, and there is nothing else to plan over no length.
+        if (lengthUnknown(memo))
+            continue;
+        if (labelled && d >= kChapterSeconds && !in.chapters.contains(id))
             plan.needChapters.append(memo);
         if (!in.withOriginal.contains(id))
             plan.needQuick.append(memo);

@@ -15,8 +15,8 @@ namespace vellory {
 // Which memos of a run need which work. Lists keep the order of the memos given.
 struct ListenerPlan
 {
-    QList<Memo> memos;        // the run's memos: those at least 1 second long
-    QList<Memo> unlabelled;   // no kept sound labels (labels pass)
+    QList<Memo> memos;        // the run's memos: those at least 1 second long or of no length
+    QList<Memo> unlabelled;   // no kept sound labels (labels pass); the only work for a memo of no length
     QList<Memo> needChapters; // labelled, 300 s or longer, no kept chapters (chapters pass)
     QList<Memo> needQuick;    // no kept estimate from the recording itself (keys and tempos pass)
     QList<Memo> heavy;        // at least one heavy stage planned
@@ -50,7 +50,14 @@ struct PlanInputs
 // Memos shorter than this are never planned; long ones get chapters.
 inline constexpr double kShortestListenSeconds = 1.0;
 
-// The memos of `memos` with a known duration of at least 1 second, in order.
+// Whether a memo is listened to: at least 1 second long, or of no length (none could be
+// measured from its file, or its length is 0). The labels' read of such a memo is what tells
+// a damaged file (one that does not open, or is empty) from a memo to hear.
+bool isListenedTo(const Memo &memo);
+// Whether the memo has no length to plan by: none, or 0.
+bool lengthUnknown(const Memo &memo);
+
+// The memos of `memos` that are listened to, in order.
 QList<Memo> memosToListenTo(const QList<Memo> &memos);
 
 // Works out the plan for a run's memos (already narrowed by memosToListenTo).

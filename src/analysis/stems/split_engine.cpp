@@ -445,7 +445,7 @@ Result<StemRecord> Job::finish()
         return *error;
     }
     StemRecord record;
-    record.model = QString::fromLatin1(kStemModelID);
+    record.model = m_model->modelID();
     record.seconds = double(m_measure.samples) / kRate;
     record.loudness = m_measure.loudness;
     record.noiseFloor = m_measure.rawFloor;

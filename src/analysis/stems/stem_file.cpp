@@ -45,7 +45,7 @@ bool somethingAt(const std::filesystem::path &path)
 StemRecord stemFailureRecord()
 {
     StemRecord record;
-    record.model = QString::fromLatin1(kStemModelID);
+    record.model = currentStemModelID();
     record.seconds = 0;
     record.failed = true;
     record.system = runningSystemVersion();
@@ -117,7 +117,7 @@ QString runningSystemVersion()
 
 bool splitFailedHere(const StemRecord &record)
 {
-    return record.failed.value_or(false) && record.model == QLatin1String(kStemModelID)
+    return record.failed.value_or(false) && record.model == currentStemModelID()
            && (!record.system || *record.system == runningSystemVersion());
 }
 
@@ -128,7 +128,7 @@ bool splitIsDoneAndCurrent(const StemFile &file, const QString &memoID, std::opt
     if (it == file.memos.cend())
         return false;
     const StemRecord &record = it.value();
-    if (record.model != QLatin1String(kStemModelID) || record.failed.value_or(false))
+    if (record.model != currentStemModelID() || record.failed.value_or(false))
         return false;
     const bool outdated = duration && *duration > 0 && !recordingPath.isEmpty() && record.seconds > 0
                           && std::fabs(record.seconds - *duration) > 0.5 && stemsAreOutdated(memoID, recordingPath);

@@ -12,9 +12,14 @@ namespace vellory {
 
 class Clock;
 
-// The model that makes this system's stems, written into every stem record. Every rule that
-// compares model ids reads this constant, so stems of another model are made again.
+// The stand-in that splits when no stem model file is found (signal processing), written into
+// the records of the stems it makes.
 inline constexpr char kStemModelID[] = "dsp-voice-music-1";
+// The published stem model run by our own pass, written into the records of the stems it makes.
+inline constexpr char kNetStemModelID[] = "htdemucs-955717e8-1";
+// The stem model's place on the hub and its weight file.
+inline constexpr char kStemModelRepo[] = "adefossez/HTDemucs";
+inline constexpr char kStemModelFile[] = "955717e8.safetensors";
 
 // A model's named inputs or outputs.
 using StemFeatures = std::map<QString, MultiArray>;
@@ -40,6 +45,8 @@ class StemSplitter
 public:
     virtual ~StemSplitter() = default;
     virtual Result<StemFeatures> predict(const StemFeatures &input) = 0;
+    // The id written into the records of the stems this model makes.
+    virtual QString modelID() const = 0;
 };
 
 // Where a stem model comes from: whether the app carries one, and loading it.
@@ -47,8 +54,12 @@ struct StemModelSource
 {
     std::function<bool()> present;
     std::function<Result<std::shared_ptr<StemSplitter>>(ComputeUnits)> load;
+    // Which model a load would give now (empty: always the same one); a loaded model is
+    // dropped and loaded again when this changes.
+    std::function<QString()> key;
 
-    // The model built into the app (the signal-processing splitter).
+    // The app's: the published stem model where its file is found and loads, else the
+    // signal-processing stand-in.
     static StemModelSource builtIn();
 };
 
@@ -69,6 +80,9 @@ public:
 
     // Loads made on the main thread (a diagnostic: stays 0).
     int mainThreadLoads() const;
+    // The id of the model the next split uses: the loaded one's while its key holds, else the
+    // one the key names (the published model's where its file is found, else the stand-in's).
+    QString currentModelID() const;
 
 private:
     struct State;
@@ -79,5 +93,7 @@ private:
 StemModelSlot &stemModelSlot();
 // stemModelSlot().model(), or nothing at once in a self-check build whose devOldMac switch is on.
 std::shared_ptr<StemSplitter> stemModel();
+// stemModelSlot().currentModelID(): the id a done split's record must name to be current.
+QString currentStemModelID();
 
 } // namespace vellory

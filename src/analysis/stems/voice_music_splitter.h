@@ -20,6 +20,7 @@ public:
     // The same with other trained trees than the compiled-in ones (to measure them).
     VoiceMusicSplitter(int frameThreads, VoiceJudge judge) : m_frameThreads(frameThreads), m_judge(std::move(judge)) {}
     Result<StemFeatures> predict(const StemFeatures &input) override;
+    QString modelID() const override { return QString::fromLatin1(kStemModelID); }
 
 private:
     int m_frameThreads;

@@ -232,6 +232,13 @@ std::vector<MemoMoment> findMoments(const MomentSeconds &sec, const std::vector<
             for (int i = s; i < e; ++i) {
                 if (!usable(sec[size_t(i)]) || i < 2 || i + 2 >= n || !(u[size_t(i - 2)] > 0) || !isClear(i, marks, kept))
                     continue;
+                // Sound going to or coming from silence is where it starts or stops, not a lift
+                // or a drop: the seconds both sides' loudness is taken from must be sound.
+                bool silenceNear = false;
+                for (int j = std::max(i - 3, 0); j <= std::min(i + 3, n - 1); ++j)
+                    silenceNear = silenceNear || sec[size_t(j)].quiet;
+                if (silenceNear)
+                    continue;
                 const double r = 20 * std::log10(std::max(double(u[size_t(i + 2)]), 0.000001)
                                                  / std::max(double(u[size_t(i - 2)]), 0.000001));
                 if (!rise || r > rise->second)

@@ -51,6 +51,8 @@ public:
     virtual bool listenerIdle() const = 0;
     // The Listener keeps sound labels for the memo.
     virtual bool labelsKept(const QString &memoID) const = 0;
+    // Listening found the memo's recording cannot be read: it is damaged.
+    virtual bool isDamaged(const QString &memoID) const = 0;
     virtual TidyModel &tidyModel() = 0;
     virtual TakesStore &takesStore() = 0;
     // Memos that are "Probably nothing", with why.
@@ -132,6 +134,11 @@ public:
     // Files and names the waiting arrivals whose listening is far enough along (with
     // keepNewMemosTidy on), as one undoable change with an action toast.
     void settleArrivals();
+    // Announces the new recordings of no length that listening has read since they came in
+    // and found whole; the damaged ones are taken in without a word.
+    void announceReadArrivals();
+    // New recordings of no length, held back from the announcement until they are read.
+    const QSet<QString> &awaitingRead() const { return m_awaitingRead; }
     // The seam's settle when a test set one, else settleArrivals().
     void settleArrivalsStep();
     // Those of `memoIDs` whose sound labels the Listener keeps.
@@ -209,6 +216,7 @@ private:
     std::unique_ptr<FolderWatcher> m_watcher;
     std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
     bool m_newMemosPreview = false;
+    QSet<QString> m_awaitingRead;
     quint64 m_safetyNet = 0;
     bool m_activeObserved = false;
     bool m_arrivalLoop = false;

@@ -11,6 +11,7 @@
 #include "songs/songs_model.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace vellory {
 
@@ -77,8 +78,25 @@ void ArrivalsModel::restoreAutoSorted(const AutoSortedRows &rows)
     saveAutoSorted(m_autoSorted);
 }
 
+void ArrivalsModel::announceReadArrivals()
+{
+    QStringList whole;
+    for (auto it = m_awaitingRead.begin(); it != m_awaitingRead.end();) {
+        if (!m_links.labelsKept(*it)) {
+            ++it;
+            continue;
+        }
+        if (!m_links.isDamaged(*it) && m_songs.memos().contains(*it))
+            whole.append(*it);
+        it = m_awaitingRead.erase(it);
+    }
+    std::sort(whole.begin(), whole.end());
+    announceNewRecordings(whole);
+}
+
 void ArrivalsModel::settleArrivals()
 {
+    announceReadArrivals();
     if (m_arrivals.isEmpty())
         return;
     // While listening runs, only the memos whose sound labels are in are far enough along.

@@ -3,6 +3,7 @@
 // files still being written; and what happens to the memos seen for the first time.
 #include "model/arrivals/arrivals_model.h"
 
+#include "analysis/listening/listener_plan.h"
 #include "model/app_services.h"
 #include "model/arrivals/arrival_texts.h"
 #include "model/arrivals/arrival_tracker.h"
@@ -197,8 +198,22 @@ QCoro::Task<> ArrivalsModel::safetyNetCheck()
         pokeArrivals();
 }
 
-void ArrivalsModel::takeInNewMemos(const QStringList &memoIDs, bool fromImport)
+void ArrivalsModel::takeInNewMemos(const QStringList &given, bool fromImport)
 {
+    QStringList memoIDs = given;
+    if (!fromImport && !m_newMemosPreview) {
+        // A recording of no length may well be damaged (a file that does not open, an empty
+        // one): it is announced once listening has read it and found it whole, never before.
+        memoIDs.removeIf([this](const QString &id) {
+            const auto memo = m_songs.memos().constFind(id);
+            if (memo == m_songs.memos().cend() || !lengthUnknown(*memo))
+                return false;
+            m_awaitingRead.insert(id);
+            return true;
+        });
+        if (memoIDs.isEmpty())
+            return;
+    }
     if (!fromImport)
         m_links.markArrived(memoIDs, m_clock.now());
     else if (!m_newMemosPreview)

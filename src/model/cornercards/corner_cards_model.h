@@ -7,6 +7,7 @@
 #include "model/app_enums.h"
 #include "model/toast_action.h"
 #include "platform/observable.h"
+#include "platform/result.h"
 
 #include <QObject>
 #include <QString>
@@ -58,6 +59,9 @@ public:
 
     VELLORY_OBSERVED_CUSTOM(std::optional<QString>, toast, setToast)
     VELLORY_OBSERVED_CUSTOM(std::optional<CornerCard>, cornerCard, setCornerCard)
+    // Saves have failed in this run: the line that told the user (the first-build screen keeps
+    // showing it, and never says everything is in).
+    VELLORY_OBSERVED(std::optional<QString>, saveTrouble, setSaveTrouble)
 
 public:
     // Every text the toast showed, oldest first.
@@ -84,6 +88,11 @@ public:
     void undoShownToast();
     // Before Ctrl+Z undoes the newest change: a toast offering to undo that same change goes.
     void dropToastOfNewestUndo();
+
+    // The first failed save of the run: the user is told once, in a toast, with the disk's
+    // trouble when that is what it was.
+    void tellSaveTrouble(const Failure &failure);
+    static QString saveTroubleLine(const Failure &failure);
 
     // ---- corner cards (corner_cards_model.cpp) ----
     // A card can show now: the app is active, none shows, the main pages are up and nothing

@@ -1,6 +1,7 @@
 // The toast: a plain one that clears after its seconds, and one with an action.
 #include "model/cornercards/corner_cards_model.h"
 
+#include "analysis/stems/stem_places.h"
 #include "platform/clock.h"
 #include "songs/songs_model.h"
 
@@ -9,6 +10,23 @@ namespace vellory {
 namespace {
 constexpr qint64 kActionToastMs = 6000;
 } // namespace
+
+QString CornerCardsModel::saveTroubleLine(const Failure &failure)
+{
+    if (failure.anyOf({ErrorKind::noSpace}))
+        return QStringLiteral("I couldn't save my work: the disk is full.");
+    if (isDiskTrouble(failure))
+        return QStringLiteral("I couldn't save my work: my folder can't be written to.");
+    return QStringLiteral("I couldn't save my work.");
+}
+
+void CornerCardsModel::tellSaveTrouble(const Failure &failure)
+{
+    if (m_saveTrouble)
+        return;
+    setSaveTrouble(saveTroubleLine(failure));
+    showToast(*m_saveTrouble, 6);
+}
 
 void CornerCardsModel::setToast(const std::optional<QString> &value)
 {

@@ -59,8 +59,10 @@ BuildingFigures buildingFigures(const BuildingInputs &in)
     return out;
 }
 
-QString timeLine(const BuildingFigures &figures, bool buildDone)
+QString timeLine(const BuildingFigures &figures, bool buildDone, const std::optional<QString> &saveTrouble)
 {
+    if (saveTrouble)
+        return *saveTrouble;
     if (buildDone)
         return QStringLiteral("Everything's in.");
     if (figures.secondsLeft)

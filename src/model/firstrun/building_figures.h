@@ -46,8 +46,9 @@ struct BuildingFigures
 
 BuildingFigures buildingFigures(const BuildingInputs &in);
 
-// The time-left line, or "Everything's in." / "Working out how long…".
-QString timeLine(const BuildingFigures &figures, bool buildDone);
+// The time-left line, or "Everything's in." / "Working out how long…". While saves fail the
+// line that told of it stands in their place: the build is not all in.
+QString timeLine(const BuildingFigures &figures, bool buildDone, const std::optional<QString> &saveTrouble = std::nullopt);
 // "Welcome back. Carrying on from <heard> of <total>.".
 QString welcomeBackText(int heard, int total);
 

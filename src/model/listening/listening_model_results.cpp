@@ -66,14 +66,7 @@ QStringList ListeningModel::labels(const Memo &memo) const
     return applyGuitarRule(list, *style);
 }
 
-bool ListeningModel::isDamaged(const QString &memoID) const
-{
-    const JunkFile &junk = m_links.listener().junk();
-    if (junk.failedReads && junk.failedReads->contains(memoID))
-        return true;
-    const auto profile = junk.profiles.constFind(memoID);
-    return profile != junk.profiles.constEnd() && profile->unreadable.value_or(false);
-}
+bool ListeningModel::isDamaged(const QString &memoID) const { return m_links.listener().junk().isDamaged(memoID); }
 
 QStringList ListeningModel::shownLabels(const Memo &memo) const
 {
@@ -197,7 +190,7 @@ bool ListeningModel::hasStems(const QString &memoID)
         }
     }
     const auto usable = [&] {
-        return record && !record->failed.value_or(false) && record->model == QLatin1String(kStemModelID);
+        return record && !record->failed.value_or(false) && (record->model == QLatin1String(kStemModelID) || record->model == QLatin1String(kNetStemModelID));
     };
     if (m_stemsSeen.contains(memoID))
         return usable();

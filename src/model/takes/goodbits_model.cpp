@@ -127,9 +127,11 @@ void GoodBitsModel::refreshJunkReasons()
         m_songs.takeApartSongs(talking);
     }
 
+    // A damaged recording is shown as damaged, never set aside as nothing: none of it was heard.
     QStringList loose;
     for (const Memo &m : m_songs.looseMemos())
-        loose.append(m.id);
+        if (!file.isDamaged(m.id))
+            loose.append(m.id);
     const QHash<QString, QString> reasons = junkReasonsOf(loose, kept, lookup);
     setJunkReasons(reasons);
     m_songs.setHiddenIDs(QSet<QString>(reasons.keyBegin(), reasons.keyEnd()));

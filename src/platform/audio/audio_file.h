@@ -29,6 +29,12 @@ inline constexpr double kMaxSeconds = 4 * 3600.0;
 inline constexpr qint64 kMaxSamples = qint64(kMaxSeconds) * 48000;
 inline constexpr int kMinSampleRate = 1000;
 inline constexpr int kMaxSampleRate = 192000;
+// What audio files carry. A file whose audio track claims a rate or a channel count outside
+// these is damaged (a forged or broken header): every reader refuses it with readFailed
+// before decoding anything, so no buffer is ever sized by such a claim.
+inline constexpr int kMinFileSampleRate = 8000;
+inline constexpr int kMaxFileSampleRate = 384000;
+inline constexpr int kMaxFileChannels = 64;
 inline constexpr qint64 maxSamples(int sampleRate)
 {
     return std::min(qint64(kMaxSeconds) * sampleRate, kMaxSamples);

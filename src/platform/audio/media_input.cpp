@@ -29,6 +29,26 @@ void quietLibraryLogs()
 
 double seconds(int64_t value, AVRational base) { return double(value) * av_q2d(base); }
 
+// An audio track whose rate or channel count no audio file carries. Before the stream info is
+// read a container may not know them yet (0); only a claim already made is judged then.
+bool claimsTooMuch(const AVCodecParameters *audio, bool infoRead)
+{
+    const int rate = audio->sample_rate, channels = audio->ch_layout.nb_channels;
+    if (!infoRead)
+        return rate > kMaxFileSampleRate || rate < 0 || channels > kMaxFileChannels || channels < 0;
+    return rate < kMinFileSampleRate || rate > kMaxFileSampleRate || channels < 1 || channels > kMaxFileChannels;
+}
+
+bool anyAudioClaimsTooMuch(const AVFormatContext *format, bool infoRead)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters *codec = format->streams[i]->codecpar;
+        if (codec->codec_type == AVMEDIA_TYPE_AUDIO && claimsTooMuch(codec, infoRead))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CodecPtr openStreamDecoder(AVStream *stream)
@@ -81,7 +101,12 @@ Result<MediaInput> openMedia(const QString &path)
         const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
         stream->discard = audio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
+    // A damaged header is refused before any of its audio is decoded.
+    if (anyAudioClaimsTooMuch(format, false))
+        return readFailure(kReadFailed);
     if (avformat_find_stream_info(format, nullptr) < 0)
+        return readFailure(kReadFailed);
+    if (anyAudioClaimsTooMuch(format, true))
         return readFailure(kReadFailed);
 
     bool haveStart = false;

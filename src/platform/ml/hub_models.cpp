@@ -36,39 +36,54 @@ const KnownHubModel *knownModel(const QString &repoId)
     return nullptr;
 }
 
-// Logs a refused folder once per run: the Settings row asks again on every look.
-void reportUnsafeFolder(const QString &folder)
+// Logs a refused file or folder once per run: the Settings row asks again on every look.
+void reportUnsafe(const QString &path)
 {
     static std::mutex mutex;
     static QSet<QString> reported;
     {
         std::lock_guard lock(mutex);
-        if (reported.contains(folder))
+        if (reported.contains(path))
             return;
-        reported.insert(folder);
+        reported.insert(path);
     }
-    appLogger().log("Models folder not read: other users may change %{public}s", folder);
+    appLogger().log("Models folder not read: other users may change %{public}s", path);
 }
 
-// Every folder from `inside` up to `root` (both canonical) is the user's alone.
-bool foldersSafe(const QString &root, QString inside)
+// Where a search is and what it found in the way. Every file and folder on the way to a model
+// file, from the place's root down, must be the user's alone; the first one that is not is kept
+// in `unsafe` (for Settings to name) and the place gives nothing.
+struct Search
 {
-    while (true) {
-        if (othersMayWrite(inside)) {
-            reportUnsafeFolder(inside);
-            return false;
-        }
-        if (inside == root || inside.size() <= root.size())
-            return true;
-        inside = QFileInfo(inside).path();
+    QString root;
+    QString *unsafe = nullptr;
+
+    bool refuse(const QString &path) const
+    {
+        reportUnsafe(path);
+        if (unsafe && unsafe->isEmpty())
+            *unsafe = path;
+        return false;
     }
-}
+    // Every folder from `inside` up to the root (both canonical) is the user's alone.
+    bool foldersSafe(QString inside) const
+    {
+        while (true) {
+            if (othersMayWrite(inside))
+                return refuse(inside);
+            if (inside == root || inside.size() <= root.size())
+                return true;
+            inside = QFileInfo(inside).path();
+        }
+    }
+};
 
 bool insideRoot(const QString &root, const QString &path) { return path == root || path.startsWith(root + QLatin1Char('/')); }
 
-// A model's files in `folder`, each resolved inside `root`; none when one is missing, unreadable
-// or resolves elsewhere.
-std::optional<qint64> completeIn(const KnownHubModel &model, const QString &folder, const QString &root, bool checkWriters)
+// A model's files in `folder`, each resolved inside the root; none when one is missing,
+// unreadable or resolves elsewhere, or when a checked search finds it or a folder above it
+// others may write to.
+std::optional<qint64> completeIn(const KnownHubModel &model, const QString &folder, const Search &search, bool checkWriters)
 {
     qint64 bytes = 0;
     QSet<QString> seenFolders;
@@ -77,14 +92,18 @@ std::optional<qint64> completeIn(const KnownHubModel &model, const QString &fold
         for (const QString &name : names) {
             const QFileInfo file(QDir(folder).filePath(name));
             const QString resolved = file.canonicalFilePath();
-            if (resolved.isEmpty() || !insideRoot(root, resolved))
+            if (resolved.isEmpty() || !insideRoot(search.root, resolved))
                 continue;
             const QFileInfo target(resolved);
             if (!target.isFile() || !target.isReadable())
                 continue;
+            if (checkWriters && othersMayWrite(resolved)) {
+                search.refuse(resolved);
+                return std::nullopt;
+            }
             const QString parent = target.path();
             if (checkWriters && !seenFolders.contains(parent)) {
-                if (!foldersSafe(root, parent))
+                if (!search.foldersSafe(parent))
                     return std::nullopt;
                 seenFolders.insert(parent);
             }
@@ -104,26 +123,27 @@ struct HubCandidate
 };
 
 // A plain folder named as the repo's name: <root>/whisper-tiny/.
-std::optional<HubCandidate> inPlainFolder(const KnownHubModel &model, const QString &root, bool checkWriters)
+std::optional<HubCandidate> inPlainFolder(const KnownHubModel &model, const Search &search, bool checkWriters)
 {
     const QString name = model.repoId.section(QLatin1Char('/'), -1);
-    const QString folder = QDir(root).filePath(name);
+    const QString folder = QDir(search.root).filePath(name);
     if (!QFileInfo(folder).isDir())
         return std::nullopt;
     const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (!insideRoot(root, canonical))
+    if (!insideRoot(search.root, canonical))
         return std::nullopt;
-    if (checkWriters && !foldersSafe(root, canonical))
+    if (checkWriters && !search.foldersSafe(canonical))
         return std::nullopt;
-    if (auto bytes = completeIn(model, canonical, root, checkWriters))
+    if (auto bytes = completeIn(model, canonical, search, checkWriters))
         return HubCandidate{canonical, *bytes};
     return std::nullopt;
 }
 
 // The hub's cache layout: the snapshot refs/main names first, then any other whole snapshot
 // (one fetched by its revision leaves no ref), by name.
-std::optional<HubCandidate> inHubLayout(const KnownHubModel &model, const QString &root, bool checkWriters)
+std::optional<HubCandidate> inHubLayout(const KnownHubModel &model, const Search &search, bool checkWriters)
 {
+    const QString &root = search.root;
     QString repoFolder = QStringLiteral("models--") + model.repoId;
     repoFolder.replace(QLatin1Char('/'), QLatin1String("--"));
     const QDir snapshots(QDir(root).filePath(repoFolder + QStringLiteral("/snapshots")));
@@ -146,9 +166,9 @@ std::optional<HubCandidate> inHubLayout(const KnownHubModel &model, const QStrin
         const QString folder = QFileInfo(snapshots.filePath(revision)).canonicalFilePath();
         if (folder.isEmpty() || !insideRoot(root, folder) || !QFileInfo(folder).isDir())
             continue;
-        if (checkWriters && !foldersSafe(root, folder))
+        if (checkWriters && !search.foldersSafe(folder))
             return std::nullopt;
-        if (auto bytes = completeIn(model, folder, root, checkWriters))
+        if (auto bytes = completeIn(model, folder, search, checkWriters))
             return HubCandidate{folder, *bytes};
     }
     return std::nullopt;
@@ -156,9 +176,9 @@ std::optional<HubCandidate> inHubLayout(const KnownHubModel &model, const QStrin
 
 } // namespace
 
-bool othersMayWrite(const QString &folder)
+bool othersMayWrite(const QString &path)
 {
-    return QFileInfo(folder).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    return QFileInfo(path).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
 }
 
 namespace {
@@ -180,7 +200,7 @@ const std::vector<KnownHubModel> &knownHubModels()
         {QStringLiteral("openai/whisper-base"), HubModelKind::speech, whisperFiles()},
         {QStringLiteral("openai/whisper-small"), HubModelKind::speech, whisperFiles()},
         {QStringLiteral("adefossez/HTDemucs"), HubModelKind::stems,
-         {{QStringLiteral("955717e8.safetensors")}, {QStringLiteral("htdemucs.yaml")}}},
+         {{QStringLiteral("955717e8.safetensors")}}},
     };
     return models;
 }
@@ -225,29 +245,56 @@ HubModelPlaces currentHubModelPlaces()
             Defaults::shared().stringValue(QString::fromLatin1(kModelsFolderKey))};
 }
 
+namespace {
+
+// The first place holding the whole model, as findHubModel gives it; `unsafe` keeps the first
+// file or folder refused on the way.
+std::optional<FoundModel> findIn(const KnownHubModel &model, const HubModelPlaces &places, QString *unsafe)
+{
+    if (const QString root = canonicalFolder(places.resources); !root.isEmpty()) {
+        if (auto found = inPlainFolder(model, Search{root, unsafe}, false))
+            return FoundModel{model.repoId, found->folder, found->bytes, QString::fromLatin1(kPlaceResources)};
+    }
+    // The hub cache and the chosen folder are checked from their roots down.
+    struct Checked
+    {
+        QString place;
+        const char *name;
+        bool plainToo; // the chosen folder holds either layout; the cache only its own
+    };
+    const Checked checked[] = {{places.hubCache, kPlaceHubCache, false}, {places.chosenFolder, kPlaceChosenFolder, true}};
+    for (const auto &[place, name, plainToo] : checked) {
+        const QString root = canonicalFolder(place);
+        if (root.isEmpty())
+            continue;
+        const Search search{root, unsafe};
+        if (!search.foldersSafe(root))
+            continue;
+        auto found = plainToo ? inPlainFolder(model, search, true) : std::nullopt;
+        if (!found)
+            found = inHubLayout(model, search, true);
+        if (found)
+            return FoundModel{model.repoId, found->folder, found->bytes, QString::fromLatin1(name)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<FoundModel> findHubModel(const QString &repoId, const HubModelPlaces &places)
 {
     const KnownHubModel *model = knownModel(repoId);
     if (!model)
         return std::nullopt;
-    if (const QString root = canonicalFolder(places.resources); !root.isEmpty()) {
-        if (auto found = inPlainFolder(*model, root, false))
-            return FoundModel{repoId, found->folder, found->bytes, QString::fromLatin1(kPlaceResources)};
-    }
-    if (const QString root = canonicalFolder(places.hubCache); !root.isEmpty()) {
-        if (auto found = inHubLayout(*model, root, false))
-            return FoundModel{repoId, found->folder, found->bytes, QString::fromLatin1(kPlaceHubCache)};
-    }
-    if (const QString root = canonicalFolder(places.chosenFolder); !root.isEmpty()) {
-        if (!foldersSafe(root, root))
-            return std::nullopt;
-        auto found = inPlainFolder(*model, root, true);
-        if (!found)
-            found = inHubLayout(*model, root, true);
-        if (found)
-            return FoundModel{repoId, found->folder, found->bytes, QString::fromLatin1(kPlaceChosenFolder)};
-    }
-    return std::nullopt;
+    return findIn(*model, places, nullptr);
+}
+
+QString unsafeModelPath(const HubModelPlaces &places)
+{
+    QString unsafe;
+    for (const KnownHubModel &model : knownHubModels())
+        findIn(model, places, &unsafe);
+    return unsafe;
 }
 
 std::vector<FoundModel> foundHubModels(const HubModelPlaces &places)

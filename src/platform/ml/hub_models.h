@@ -3,9 +3,10 @@
 // among the app's resources (fetched by setup), then in the standard hub cache, then in the
 // models folder the user chose in Settings. Nothing is ever downloaded from here. A model is
 // found only where every file it needs is present and readable; a file reached through a
-// symbolic link counts only when the link resolves inside the place it was found in. The
-// chosen folder, or any folder under it that holds a model, is passed over (logged once) when
-// other users may write to it. Thread-safe; every call looks at the disk again.
+// symbolic link counts only when the link resolves inside the place it was found in. In the
+// hub cache and the chosen folder, a model is passed over (logged once) when other users may
+// write to any file or folder on the way to it, from the cache's root or the chosen folder
+// down (they could change what the app runs). Thread-safe; every call looks at the disk again.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,8 +72,11 @@ HubModelPlaces currentHubModelPlaces();
 // ~/.cache/huggingface/hub, as the hub's own clients place it.
 QString standardHubCache();
 
-// Other users may write to `folder` (its group or others' write bit), so no model is read from it.
-bool othersMayWrite(const QString &folder);
+// Other users may write to `path` (its group or others' write bit), so no model is read from it.
+bool othersMayWrite(const QString &path);
+// The first file or folder others may write to that kept a model from being read in `places`
+// (canonical); empty when nothing was passed over for that reason.
+QString unsafeModelPath(const HubModelPlaces &places);
 
 std::optional<FoundModel> findHubModel(const QString &repoId, const HubModelPlaces &places);
 std::vector<FoundModel> foundHubModels(const HubModelPlaces &places);

@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::ml {
 
@@ -74,42 +79,113 @@ float halfToFloat(uint16_t h)
 
 } // namespace
 
+// Where the bytes come from: an open file, read with positioned reads, or bytes in memory.
+struct SafetensorsFile::Source
+{
+    QByteArray bytes;
+    int fd = -1;
+    QString path;
+    struct stat seen = {}; // the file as it was when opened
+
+    Source() = default;
+    Source(const Source &) = delete;
+    Source &operator=(const Source &) = delete;
+    ~Source()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    uint64_t size() const { return fd >= 0 ? uint64_t(seen.st_size) : uint64_t(bytes.size()); }
+
+    // The file no longer being what it was when opened: another size, another write, another file.
+    bool changed() const
+    {
+        struct stat now = {};
+        if (::fstat(fd, &now) != 0)
+            return true;
+        return now.st_dev != seen.st_dev || now.st_ino != seen.st_ino || now.st_size != seen.st_size
+               || now.st_mtim.tv_sec != seen.st_mtim.tv_sec || now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec
+               || now.st_ctim.tv_sec != seen.st_ctim.tv_sec || now.st_ctim.tv_nsec != seen.st_ctim.tv_nsec;
+    }
+
+    // [offset, offset + count) into `out`; the range lies inside size().
+    std::optional<Failure> read(uint64_t offset, size_t count, void *out) const
+    {
+        if (count == 0)
+            return std::nullopt;
+        if (fd < 0) {
+            std::memcpy(out, bytes.constData() + offset, count);
+            return std::nullopt;
+        }
+        const auto changedUnder = [this] {
+            return Failure::of(ErrorKind::readFailed, QStringLiteral("weights: %1 changed while it was read").arg(path));
+        };
+        if (changed())
+            return changedUnder();
+        auto *into = static_cast<char *>(out);
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(fd, into + done, count - done, off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return Failure::fromErrno(errno, QStringLiteral("weights: cannot read %1").arg(path));
+            if (got == 0)
+                return changedUnder(); // cut short since it was opened
+            done += size_t(got);
+        }
+        if (changed())
+            return changedUnder();
+        return std::nullopt;
+    }
+};
+
 Result<SafetensorsFile> SafetensorsFile::open(const QString &path)
 {
-    auto file = std::make_shared<QFile>(path);
-    if (!file->exists())
-        return Failure::of(ErrorKind::notFound, QStringLiteral("weights: no file %1").arg(path));
-    if (!file->open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    auto source = std::make_shared<Source>();
+    source->path = path;
+    source->fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (source->fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Failure::of(ErrorKind::notFound, QStringLiteral("weights: no file %1").arg(path));
         return Failure::of(ErrorKind::readFailed, QStringLiteral("weights: cannot open %1").arg(path));
-    const qint64 size = file->size();
-    if (size < 8)
+    }
+    if (::fstat(source->fd, &source->seen) != 0 || !S_ISREG(source->seen.st_mode))
+        return Failure::of(ErrorKind::readFailed, QStringLiteral("weights: cannot open %1").arg(path));
+    if (source->seen.st_size < 8)
         return malformed(QStringLiteral("%1 is too short").arg(path));
-    uchar *mapped = file->map(0, size);
-    if (!mapped)
-        return Failure::of(ErrorKind::readFailed, QStringLiteral("weights: cannot map %1").arg(path));
-    return parse(file, mapped, size_t(size));
+    return parse(std::move(source));
 }
 
 Result<SafetensorsFile> SafetensorsFile::fromBytes(QByteArray bytes)
 {
-    auto owner = std::make_shared<QByteArray>(std::move(bytes));
-    return parse(owner, reinterpret_cast<const uchar *>(owner->constData()), size_t(owner->size()));
+    auto source = std::make_shared<Source>();
+    source->bytes = std::move(bytes);
+    return parse(std::move(source));
 }
 
-Result<SafetensorsFile> SafetensorsFile::parse(std::shared_ptr<const void> owner, const uchar *data, size_t size)
+Result<SafetensorsFile> SafetensorsFile::parse(std::shared_ptr<const Source> source)
 {
+    const uint64_t size = source->size();
     if (size < 8)
         return malformed(QStringLiteral("shorter than its header length"));
+    uchar length[8];
+    if (auto failed = source->read(0, 8, length))
+        return *failed;
     uint64_t headerBytes = 0;
     for (int i = 7; i >= 0; --i)
-        headerBytes = headerBytes << 8 | data[i];
+        headerBytes = headerBytes << 8 | length[i];
     if (headerBytes < 2 || headerBytes > kMaxHeaderBytes || headerBytes > size - 8)
         return malformed(QStringLiteral("header length %1 out of range").arg(headerBytes));
     const size_t dataBytes = size - 8 - size_t(headerBytes);
+    QByteArray headerText(qsizetype(headerBytes), Qt::Uninitialized);
+    if (auto failed = source->read(8, size_t(headerBytes), headerText.data()))
+        return *failed;
 
     QJsonParseError error;
-    const QJsonDocument header = QJsonDocument::fromJson(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data + 8), qsizetype(headerBytes)), &error);
+    const QJsonDocument header = QJsonDocument::fromJson(headerText, &error);
     if (error.error != QJsonParseError::NoError || !header.isObject())
         return malformed(QStringLiteral("header is not a JSON object"));
 
@@ -120,6 +196,10 @@ Result<SafetensorsFile> SafetensorsFile::parse(std::shared_ptr<const void> owner
         if (name == QLatin1String("__metadata__")) {
             if (!it->isObject())
                 return malformed(QStringLiteral("metadata is not an object"));
+            const QJsonObject metadata = it->toObject();
+            for (auto m = metadata.begin(); m != metadata.end(); ++m)
+                if (m->isString())
+                    file.m_metadata[m.key().toStdString()] = m->toString().toStdString();
             continue;
         }
         if (!it->isObject())
@@ -173,8 +253,8 @@ Result<SafetensorsFile> SafetensorsFile::parse(std::shared_ptr<const void> owner
     }
     std::sort(file.m_tensors.begin(), file.m_tensors.end(),
               [](const StoredTensor &a, const StoredTensor &b) { return a.name < b.name; });
-    file.m_owner = std::move(owner);
-    file.m_data = data + 8 + headerBytes;
+    file.m_source = std::move(source);
+    file.m_dataStart = 8 + headerBytes;
     return file;
 }
 
@@ -195,21 +275,26 @@ Result<std::vector<float>> SafetensorsFile::floats(const std::string &name, cons
                              .arg(QString::fromStdString(name), shapeText(t->shape), shapeText(shape)));
     const size_t count = size_t(elementCount(t->shape));
     std::vector<float> out(count);
-    const uchar *p = m_data + t->begin;
-    switch (t->type) {
-    case StoredType::F32:
-        std::memcpy(out.data(), p, count * 4);
-        break;
-    case StoredType::F16:
+    if (count == 0)
+        return out;
+    const uint64_t at = m_dataStart + t->begin;
+    if (t->type == StoredType::F32) {
+        if (auto failed = m_source->read(at, count * 4, out.data()))
+            return *failed;
+        return out;
+    }
+    std::vector<uchar> stored(count * 2);
+    if (auto failed = m_source->read(at, stored.size(), stored.data()))
+        return *failed;
+    const uchar *p = stored.data();
+    if (t->type == StoredType::F16) {
         for (size_t i = 0; i < count; ++i)
             out[i] = halfToFloat(uint16_t(p[2 * i] | p[2 * i + 1] << 8));
-        break;
-    case StoredType::BF16:
+    } else {
         for (size_t i = 0; i < count; ++i) {
             const uint32_t bits = uint32_t(p[2 * i] | p[2 * i + 1] << 8) << 16;
             std::memcpy(&out[i], &bits, 4);
         }
-        break;
     }
     return out;
 }

@@ -5,11 +5,10 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-class QFile;
 
 namespace vellory::ml {
 
@@ -31,29 +30,40 @@ struct StoredTensor
 // types, shapes whose size fills their byte range exactly, and ranges inside the data, in
 // order and apart. Anything else is refused with the reason. Read-only once opened; any
 // number of threads may read from it.
+//
+// A file on disk is read with positioned reads into buffers of our own, never through a
+// mapping: a file cut short or rewritten while it is read (another program copying over it)
+// is refused as changed, never a crash. Its size, times and identity are checked before and
+// after every read against what they were when it was opened.
 class SafetensorsFile
 {
 public:
     // The header may hold at most this many bytes (real ones hold a few tens of kilobytes).
     static constexpr uint64_t kMaxHeaderBytes = 16 * 1024 * 1024;
 
-    // Maps the file; fails with notFound when it is missing, undecodable when it is malformed.
+    // Opens the file and reads its header; fails with notFound when it is missing, undecodable
+    // when it is malformed.
     static Result<SafetensorsFile> open(const QString &path);
     // The same checks over bytes in memory (kept by the object).
     static Result<SafetensorsFile> fromBytes(QByteArray bytes);
 
     const std::vector<StoredTensor> &tensors() const { return m_tensors; }
     const StoredTensor *find(const std::string &name) const;
+    // The header's "__metadata__" entries whose values are text.
+    const std::map<std::string, std::string> &metadata() const { return m_metadata; }
 
-    // The named tensor as floats; fails when it is absent or its shape is not `shape`.
+    // The named tensor as floats; fails when it is absent or its shape is not `shape`, and with
+    // readFailed when the file changed since it was opened.
     Result<std::vector<float>> floats(const std::string &name, const Shape &shape) const;
 
 private:
-    static Result<SafetensorsFile> parse(std::shared_ptr<const void> owner, const uchar *data, size_t size);
+    struct Source;
+    static Result<SafetensorsFile> parse(std::shared_ptr<const Source> source);
 
-    std::shared_ptr<const void> m_owner; // the mapping or the bytes
-    const uchar *m_data = nullptr;       // the first byte after the header
-    std::vector<StoredTensor> m_tensors; // by name
+    std::shared_ptr<const Source> m_source; // the open file or the bytes
+    uint64_t m_dataStart = 0;               // the first byte after the header
+    std::vector<StoredTensor> m_tensors;    // by name
+    std::map<std::string, std::string> m_metadata;
 };
 
 } // namespace vellory::ml

@@ -60,6 +60,12 @@ void useOneThreadPerProduct()
 void productTransposed(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k,
                        bool accumulate = false)
 {
+    // One row (each decoding step's): a matrix-vector product, which reads B once where a
+    // product of matrices would pack it first.
+    if (m == 1) {
+        cblas_sgemv(CblasRowMajor, CblasNoTrans, n, k, 1.0f, b, ldb, a, 1, accumulate ? 1.0f : 0.0f, c, 1);
+        return;
+    }
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, n, k, 1.0f, a, lda, b, ldb, accumulate ? 1.0f : 0.0f, c,
                 ldc);
 }
@@ -67,6 +73,10 @@ void productTransposed(const float *a, int lda, const float *b, int ldb, float *
 // C (m × n) = A (m × k) · B, B being k × n.
 void product(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k)
 {
+    if (m == 1) {
+        cblas_sgemv(CblasRowMajor, CblasTrans, k, n, 1.0f, b, ldb, a, 1, 0.0f, c, 1);
+        return;
+    }
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, 0.0f, c, ldc);
 }
 

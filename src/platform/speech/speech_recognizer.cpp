@@ -18,14 +18,19 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace vellory::speech {
 
 namespace {
 
 constexpr double kWindowSeconds = 30.0;
+constexpr double kQuietBetweenSeconds = 0.5;
+// Audio the model left unheard at a window's end that is heard again on its own.
+constexpr double kRestSeconds = 2.0;
 
 const char *const kModelFiles[] = {"config.json", "generation_config.json", "preprocessor_config.json",
                                    "vocab.json", "added_tokens.json", "model.safetensors"};
@@ -124,17 +129,75 @@ bool stopped(const std::atomic<bool> *stop)
     return stop && stop->load(std::memory_order_relaxed);
 }
 
-// Consecutive voiced stretches joined while the window stays within 30 s.
-std::vector<std::vector<SampleSpan>> windowsOf(const std::vector<SampleSpan> &spans)
+// The voiced stretches of a file laid end to end with at most half a second of quiet between them,
+// so that a window holds as much voice as fits and a memo needs few windows. Each piece keeps
+// where it came from, to time the words heard in it.
+struct Piece
 {
-    const size_t longest = size_t(kWindowSeconds * kSampleRate);
-    std::vector<std::vector<SampleSpan>> windows;
+    size_t from = 0, to = 0; // in the file
+    size_t at = 0;           // where it begins in the packed audio
+};
+
+struct Packed
+{
+    std::vector<float> samples;
+    std::vector<Piece> pieces;
+};
+
+Packed packed(const std::vector<float> &file, const std::vector<SampleSpan> &spans)
+{
+    const size_t quiet = size_t(kQuietBetweenSeconds * kSampleRate);
+    Packed out;
+    size_t previousEnd = 0;
     for (const SampleSpan &span : spans) {
-        if (windows.empty() || span.end - windows.back().front().start > longest)
-            windows.emplace_back();
-        windows.back().push_back(span);
+        if (!out.pieces.empty())
+            out.samples.resize(out.samples.size() + std::min(quiet, span.start - std::min(span.start, previousEnd)), 0.0f);
+        out.pieces.push_back({span.start, span.end, out.samples.size()});
+        out.samples.insert(out.samples.end(), file.begin() + ptrdiff_t(span.start), file.begin() + ptrdiff_t(span.end));
+        previousEnd = span.end;
     }
-    return windows;
+    return out;
+}
+
+// Where the packed audio is cut into windows of at most 30 s: each cut at the quietest 20 ms of
+// the window's last third (the quiet between pieces where there is some, the latest of equals),
+// so a word is seldom cut in two. The window starts, then the end.
+std::vector<size_t> windowCuts(const std::vector<float> &samples)
+{
+    const size_t longest = size_t(kWindowSeconds * kSampleRate), frame = kSampleRate / 50;
+    std::vector<size_t> cuts{0};
+    while (samples.size() - cuts.back() > longest) {
+        const size_t from = cuts.back() + longest * 2 / 3, to = cuts.back() + longest;
+        size_t best = to;
+        double bestEnergy = std::numeric_limits<double>::infinity();
+        for (size_t at = from; at + frame <= to; at += frame) {
+            double energy = 0;
+            for (size_t i = at; i < at + frame; ++i)
+                energy += double(samples[i]) * samples[i];
+            if (energy <= bestEnergy)
+                bestEnergy = energy, best = at + frame / 2;
+        }
+        cuts.push_back(best);
+    }
+    cuts.push_back(samples.size());
+    return cuts;
+}
+
+// A time in the packed audio as seconds of the file: within a piece, the same place in the file;
+// in the quiet after one, its end (`ending`) or the next piece's start.
+double fileSeconds(const std::vector<Piece> &pieces, double packedSeconds, bool ending)
+{
+    const double at = std::max(0.0, packedSeconds) * kSampleRate;
+    auto next = std::upper_bound(pieces.begin(), pieces.end(), at, [](double t, const Piece &p) { return t < double(p.at); });
+    if (next == pieces.begin())
+        return double(pieces.front().from) / kSampleRate;
+    const Piece &piece = *(next - 1);
+    const double into = at - double(piece.at);
+    if (into <= double(piece.to - piece.from))
+        return (double(piece.from) + into) / kSampleRate;
+    if (ending || next == pieces.end())
+        return double(piece.to) / kSampleRate;
+    return double(next->from) / kSampleRate;
 }
 
 // The file at the model's rate. A read that fails part-way keeps what was decoded before the
@@ -153,8 +216,8 @@ Result<std::vector<float>> audioToHear(const QString &path, const std::atomic<bo
 
 struct WindowJob
 {
-    const std::vector<float> *samples;
-    std::vector<SampleSpan> spans;
+    const Packed *audio;
+    size_t from, to;
 };
 
 } // namespace
@@ -205,24 +268,34 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     if (!model)
         return model.failure();
 
+    const Packed audio = packed(*samples, spans);
+    const std::vector<size_t> cuts = windowCuts(audio.samples);
     std::vector<WindowJob> jobs;
-    for (std::vector<SampleSpan> &window : windowsOf(spans))
-        jobs.push_back({&*samples, std::move(window)});
+    for (size_t i = 0; i + 1 < cuts.size(); ++i)
+        jobs.push_back({&audio, cuts[i], cuts[i + 1]});
     const ml::WhisperModel &whisper = **model;
     const auto hear = [&whisper, stop](const WindowJob &job) -> Utterance {
-        if (stopped(stop))
-            return {};
         const ThreadSpend spend;
-        const size_t begin = job.spans.front().start, end = job.spans.back().end;
-        // The window's audio with the pauses between its stretches silenced.
-        std::vector<float> heard(end - begin, 0.0f);
-        for (const SampleSpan &span : job.spans)
-            std::copy(job.samples->begin() + ptrdiff_t(span.start), job.samples->begin() + ptrdiff_t(span.end),
-                      heard.begin() + ptrdiff_t(span.start - begin));
-        const whisper::WindowText text = whisper::decodeWindow(whisper, heard.data(), heard.size());
-        if (!whisper::holdsSpeech(whisper, text))
-            return {};
-        return whisper::wordsOf(whisper, text, double(begin) / kSampleRate, double(end - begin) / kSampleRate);
+        Utterance words;
+        // Where the model stops short of the window's end, the rest is heard as a window of its own,
+        // from the last timestamp it gave.
+        for (size_t from = job.from; from < job.to && !stopped(stop);) {
+            const size_t length = job.to - from;
+            const whisper::WindowText text = whisper::decodeWindow(whisper, job.audio->samples.data() + from, length);
+            if (!whisper::holdsSpeech(whisper, text))
+                break;
+            const double offset = double(from) / kSampleRate;
+            for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
+                word.start = fileSeconds(job.audio->pieces, word.start, false);
+                word.end = std::max(word.start, fileSeconds(job.audio->pieces, word.end, true));
+                words.push_back(std::move(word));
+            }
+            const std::optional<double> until = whisper::closedUntil(whisper, text);
+            if (!until || double(length) / kSampleRate - *until < kRestSeconds)
+                break;
+            from += std::max<size_t>(size_t(*until * kSampleRate), kSampleRate);
+        }
+        return words;
     };
     // A window this thread takes over while it waits counts as the window's own.
     spend.pause();

@@ -34,8 +34,9 @@ int modelLoads();
 double processorSeconds();
 
 // Recognises a whole audio file: decoded to kSampleRate mono, its voiced stretches
-// (VoiceActivity) joined into windows of at most 30 s (the pauses between them silenced),
-// the windows heard side by side; one word list per window with times from the file's start.
+// (VoiceActivity) laid end to end with at most half a second of quiet between them and cut into
+// windows of at most 30 s at their quietest, the windows heard side by side; one word list per
+// window with times from the file's start.
 // A window the model judges to hold no speech, or whose text repeats itself, gives none.
 // `stop` is polled while decoding and between windows; once set, the call fails with kStopped.
 // A file without samples gives no words; one that stops decoding part-way, the words said

@@ -1,10 +1,15 @@
 #include "platform/speech/whisper_transcriber.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <random>
+#include <tuple>
 
 namespace vellory::speech::whisper {
 
@@ -175,6 +180,14 @@ void timeSegment(std::vector<PendingWord> &words, double start, double end, Utte
             RecognisedWord &word = out[segmentStart + k];
             word.start = offset + std::min(textTimes[first], seconds);
             word.end = offset + std::min(std::max(textTimes[after], textTimes[first]), seconds);
+            // A segment's last word ends by the segment's closing timestamp, not where the next
+            // segment's first word begins.
+            if (end > word.start)
+                word.end = std::min(word.end, end);
+            // Nor does its first word start after the segment's opening timestamp: across a
+            // pause the alignment lets the word before run on into it.
+            if (k == 0 && segmentStart > 0 && start < word.start)
+                word.start = std::max(start, out[segmentStart - 1].end);
         }
     }
     words.clear();
@@ -295,6 +308,107 @@ std::vector<double> alignText(const ml::WhisperModel &model, ml::WhisperModel::D
     return times;
 }
 
+// The reference decoding's judgements of a window: no speech when the no-speech mark is likelier
+// than 0.6 while the tokens average under -1 in log probability; text that compresses by more
+// than 2.4 times repeats itself: one that keeps doing so as it grows is a loop.
+constexpr double kNoSpeechAbove = 0.6;
+constexpr double kLogProbabilityBelow = -1.0;
+constexpr double kCompressionAbove = 2.4;
+constexpr double kTemperatures[] = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
+// A decoding whose text so far compresses past the limit once it is longer than a window of
+// singing gives is a loop: it is cut off there rather than run to the window's last position.
+constexpr int kLoopCheckFrom = 128;
+constexpr int kLoopCheckEvery = 8;
+
+double compressionRatio(const QByteArray &utf8)
+{
+    if (utf8.isEmpty())
+        return 0;
+    // qCompress puts a four-byte length before the zlib stream.
+    const qsizetype compressed = qCompress(utf8).size() - 4;
+    return compressed <= 0 ? 0 : double(utf8.size()) / double(compressed);
+}
+
+double compressionRatio(const ml::WhisperModel &model, const std::vector<int> &tokens)
+{
+    return compressionRatio(model.tokenizer().text(tokens).toUtf8());
+}
+
+// Words that go round a phrase of three words or fewer: four words or more, at most three of
+// them different and each of those said twice on average ("I'm leaving I'm leaving"). A
+// sung line repeated is not this: its phrase is longer.
+bool circlesAPhrase(const ml::WhisperModel &model, const std::vector<int> &tokens)
+{
+    QStringList words;
+    for (const QString &word : model.tokenizer().text(tokens).toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString letters;
+        for (QChar c : word)
+            if (c.isLetterOrNumber())
+                letters.append(c);
+        if (!letters.isEmpty())
+            words.append(letters);
+    }
+    const qsizetype distinct = QSet<QString>(words.begin(), words.end()).size();
+    return words.size() >= 4 && distinct <= 3 && distinct * 2 <= words.size();
+}
+
+// One token drawn from the softmax of logits / temperature; `uniform` in [0, 1).
+int drawn(const std::vector<float> &logits, double temperature, double uniform)
+{
+    const float top = *std::max_element(logits.begin(), logits.end());
+    double sum = 0;
+    for (float v : logits)
+        sum += std::exp(double(v - top) / temperature);
+    double at = uniform * sum;
+    int last = 0;
+    for (size_t i = 0; i < logits.size(); ++i) {
+        if (logits[i] == kForbidden)
+            continue;
+        last = int(i);
+        at -= std::exp(double(logits[i] - top) / temperature);
+        if (at < 0)
+            return int(i);
+    }
+    return last;
+}
+
+// One decoding of the window from `logits` (those after the prompt): greedy at temperature 0,
+// else drawn, seeded by the temperature so the same window always gives the same text.
+WindowText decodeOnce(const ml::WhisperModel &model, ml::WhisperModel::Decoder &decoder, std::vector<float> &logits,
+                      double temperature)
+{
+    const ml::WhisperTokenizer::Marks &marks = model.tokenizer().marks();
+    std::mt19937_64 random(std::uint64_t(std::lround(temperature * 1000)) + 1);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    WindowText text;
+    double logProbabilitySum = 0;
+    for (;;) {
+        applyRules(model, text.tokens, logits);
+        int token;
+        double probability;
+        if (temperature > 0) {
+            token = drawn(logits, temperature, uniform(random));
+            probability = probabilityOf(logits, token);
+        } else {
+            std::tie(token, probability) = likeliest(logits);
+        }
+        logProbabilitySum += std::log(std::max(probability, 1e-30));
+        if (token == marks.endOfText)
+            break;
+        text.tokens.push_back(token);
+        text.probabilities.push_back(float(probability));
+        const int n = int(text.tokens.size());
+        if (n >= kLoopCheckFrom && n % kLoopCheckEvery == 0 && compressionRatio(model, text.tokens) > kCompressionAbove) {
+            text.repeating = true;
+            break;
+        }
+        if (!decoder.feed(std::span(&token, 1), logits))
+            break;
+    }
+    text.averageLogProbability = logProbabilitySum / double(text.tokens.size() + 1);
+    return text;
+}
+
 } // namespace
 
 WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count)
@@ -302,40 +416,61 @@ WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, siz
     const ml::WhisperTokenizer::Marks &marks = model.tokenizer().marks();
     const std::vector<float> encoded = model.encode(model.features().compute(samples, count));
     ml::WhisperModel::Decoder decoder(model, encoded);
-    WindowText text;
     std::vector<float> logits;
     const int start = marks.startOfTranscript;
     decoder.feed(std::span(&start, 1), logits);
-    text.noSpeechProbability = probabilityOf(logits, marks.noSpeech);
+    const double noSpeech = probabilityOf(logits, marks.noSpeech);
     const int task[] = {marks.english, marks.transcribe};
     decoder.feed(task, logits);
-    double logProbabilitySum = 0;
-    for (;;) {
-        applyRules(model, text.tokens, logits);
-        const auto [token, probability] = likeliest(logits);
-        logProbabilitySum += std::log(std::max(probability, 1e-30));
-        if (token == marks.endOfText)
-            break;
-        text.tokens.push_back(token);
-        text.probabilities.push_back(float(probability));
-        if (!decoder.feed(std::span(&token, 1), logits))
+    const std::vector<float> afterPrompt = logits;
+
+    std::optional<WindowText> kept;
+    for (double temperature : kTemperatures) {
+        if (temperature > 0) { // the prompt again from the start: only its keys and values were kept
+            decoder.rewind();
+            const int prompt[] = {marks.startOfTranscript, marks.english, marks.transcribe};
+            decoder.feed(prompt, logits);
+        }
+        logits = afterPrompt;
+        WindowText text = decodeOnce(model, decoder, logits, temperature);
+        text.noSpeechProbability = noSpeech;
+        text.temperature = temperature;
+        // Silence is not tried again: the window gives nothing whatever the temperature.
+        const bool silent = noSpeech > kNoSpeechAbove && text.averageLogProbability < kLogProbabilityBelow;
+        text.repeating = text.repeating || circlesAPhrase(model, text.tokens);
+        // A sung line repeated compresses well too, and is heard no better at a higher
+        // temperature: only a loop or a short phrase going round is tried again.
+        const bool good = !text.repeating && text.averageLogProbability >= kLogProbabilityBelow;
+        // Of tries that all fail, the likeliest one that does not repeat itself stands.
+        if (!kept || (kept->repeating && !text.repeating)
+            || (kept->repeating == text.repeating && text.averageLogProbability > kept->averageLogProbability))
+            kept = std::move(text);
+        if (silent || good)
             break;
     }
-    text.averageLogProbability = logProbabilitySum / double(text.tokens.size() + 1);
-    text.textTimes = alignText(model, decoder, text.tokens, count);
-    return text;
+    kept->textTimes = alignText(model, decoder, kept->tokens, count);
+    return std::move(*kept);
 }
 
 bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text)
 {
-    if (text.noSpeechProbability > 0.6 && text.averageLogProbability < -1.0)
+    if (text.noSpeechProbability > kNoSpeechAbove && text.averageLogProbability < kLogProbabilityBelow)
         return false;
-    const QByteArray utf8 = model.tokenizer().text(text.tokens).toUtf8();
-    if (utf8.trimmed().isEmpty())
+    if (model.tokenizer().text(text.tokens).trimmed().isEmpty())
         return false;
-    // qCompress puts a four-byte length before the zlib stream.
-    const qsizetype compressed = qCompress(utf8).size() - 4;
-    return compressed <= 0 || double(utf8.size()) / double(compressed) <= 2.4;
+    return !text.repeating && !circlesAPhrase(model, text.tokens);
+}
+
+std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowText &text)
+{
+    const ml::WhisperTokenizer &tokenizer = model.tokenizer();
+    int timestamps = 0;
+    for (int id : text.tokens)
+        timestamps += tokenizer.isTimestamp(id) ? 1 : 0;
+    // Timestamps come in pairs around each segment: an odd count leaves the last one open.
+    if (text.tokens.empty() || !tokenizer.isTimestamp(text.tokens.back()) || timestamps % 2 != 0)
+        return std::nullopt;
+    return (text.tokens.back() - tokenizer.marks().timestampBegin) * kSecondsPerTimestamp;
 }
 
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds)

@@ -2,6 +2,7 @@
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/recognised_word.h"
 
+#include <optional>
 #include <vector>
 
 // Greedy decoding of one window of speech by an encoder-decoder speech model, and the words
@@ -15,6 +16,8 @@ struct WindowText
     std::vector<float> probabilities; // each token's probability when it was chosen
     double noSpeechProbability = 0;   // of the no-speech mark at the first step
     double averageLogProbability = 0; // over the tokens and the end of text
+    double temperature = 0;           // of the try whose text this is
+    bool repeating = false;           // cut off as it went round a loop, or repeating itself
     // Where each text token (timestamps left out) begins, then where the text ends, in seconds
     // from the window's start, by the model's alignment heads; empty when it has none.
     std::vector<double> textTimes;
@@ -23,13 +26,23 @@ struct WindowText
 // English, the transcribe task, timestamps on: each step's choice is the likeliest token
 // the rules allow (the suppressed tokens; timestamps in pairs and never going back; a first
 // timestamp within the first second; a timestamp whenever timestamps together are likelier
-// than any one text token).
+// than any one text token). A text that goes round in circles (a phrase of three words or
+// fewer, or a loop: cut off early once its text compresses by more than 2.4 times) or averages
+// under -1 in log probability is tried again at temperatures 0.2, 0.4 … 1.0, each drawn with a
+// fixed seed, until one holds; a window judged to hold no speech is not tried again. Of tries
+// that all fail, the likeliest that does not loop is given.
 WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count);
 
 // Whether a window's text is worth keeping: neither judged to be no speech (the no-speech
-// mark likelier than 0.6 while the tokens average below -1 in log probability) nor text that
-// repeats itself (compressing by more than 2.4 times).
+// mark likelier than 0.6 while the tokens average below -1 in log probability) nor going round
+// in circles (cut off as a loop, or round a phrase of three words or fewer). A sung line
+// repeated, which compresses well, is kept.
 bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text);
+
+// Where the window's text ends, in seconds from the window's start: its last timestamp when that
+// closes a segment; nothing when the text runs to the window's end (a segment left open) or has
+// no timestamp.
+std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowText &text);
 
 // Words of a window's text timed from `offsetSeconds` (the window's start in the file):
 // split at the tokens that begin with a blank, each word from where its first token begins to

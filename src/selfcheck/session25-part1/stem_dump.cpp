@@ -58,7 +58,7 @@ void writeStemDump(const QByteArray &json)
 
 bool stemRecordDumped(const StemRecord &record)
 {
-    return record.model == QLatin1String(kStemModelID) && !record.failed.value_or(false);
+    return record.model == currentStemModelID() && !record.failed.value_or(false);
 }
 
 QList<SoundLabeler::Window> stemDumpMeasuringWindows(const QList<SoundLabeler::Window> &windows)

@@ -29,13 +29,15 @@ QCoro::Task<> runBuildFlows(AppModel &app, BuildFlowChecks checks, std::optional
 {
     const QPointer<AppModel> alive(&app);
     if (selfCheckSwitchOn(QStringLiteral("devSkipTest"))) {
+        const bool leftBehindOnly = selfCheckSwitchOn(QStringLiteral("devSkipKept"));
+        const QString claim = leftBehindOnly ? skipLeftBehindClaim() : skipFlowClaim();
         if (checks.skip) {
-            const bool holds = co_await checks.skip(app);
+            const bool holds = co_await checks.skip(app, leftBehindOnly);
             if (!alive)
                 co_return;
-            reportSelfTest(skipFlowClaim(), holds);
+            reportSelfTest(claim, holds);
         } else {
-            reportSkipped(skipFlowClaim(), QString::fromLatin1(kNotBuiltHere));
+            reportSkipped(claim, QString::fromLatin1(kNotBuiltHere));
         }
     }
     if (stage) {
@@ -72,7 +74,7 @@ QCoro::Task<> runBuildFlows(AppModel &app, BuildFlowChecks checks, std::optional
 BuildFlowChecks session27BuildFlowChecks()
 {
     BuildFlowChecks checks;
-    checks.skip = [](AppModel &app) { return session27SkipTest(app); };
+    checks.skip = [](AppModel &app, bool leftBehindOnly) { return session27SkipTest(app, leftBehindOnly); };
     checks.cancel = [](AppModel &app, QString stage) { return session27CancelTest(app, std::move(stage)); };
     checks.cancelRelaunch = [](AppModel &app, bool alsoBuild) { return session27CancelRelaunchTest(app, alsoBuild); };
     return checks;
@@ -81,6 +83,13 @@ BuildFlowChecks session27BuildFlowChecks()
 QString skipFlowClaim()
 {
     return QStringLiteral("Skip this memo stops that memo within a second, three in a row, and the build goes on");
+}
+
+QString skipLeftBehindClaim()
+{
+    return QStringLiteral("Skip this memo leaves nothing behind: the skipped memos stay with what was heard, the one "
+                          "skipped in its heavy listen keeps no stems, the recordings are untouched and the build "
+                          "goes on");
 }
 
 QString cancelFlowClaim(const QString &stage)

@@ -16,7 +16,8 @@ class AppModel;
 // written as skipped. Unset quit: the quit after the flows.
 struct BuildFlowChecks
 {
-    std::function<QCoro::Task<bool>(AppModel &app)> skip;
+    // `leftBehindOnly`: the check without its time bounds (devSkipKept).
+    std::function<QCoro::Task<bool>(AppModel &app, bool leftBehindOnly)> skip;
     std::function<QCoro::Task<bool>(AppModel &app, QString stage)> cancel;
     std::function<QCoro::Task<bool>(AppModel &app, bool alsoBuild)> cancelRelaunch;
     std::function<void(AppModel &app)> quit;
@@ -26,10 +27,12 @@ BuildFlowChecks session27BuildFlowChecks();
 
 // The claims, as the runner reports them.
 QString skipFlowClaim();
+// The claim of the skip check without its time bounds.
+QString skipLeftBehindClaim();
 QString cancelFlowClaim(const QString &stage);
 QString cancelRelaunchFlowClaim();
 
-// Reads devSkipTest, devCancelStage and devCancelAfter; with none set it does nothing and
+// Reads devSkipTest (with devSkipKept), devCancelStage and devCancelAfter; with none set it does nothing and
 // gives false, else it starts the one task of the flows and gives true.
 bool runSession27BuildFlows(AppModel &app, BuildFlowChecks checks = session27BuildFlowChecks());
 

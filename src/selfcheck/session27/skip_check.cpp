@@ -137,7 +137,7 @@ FlowNote recordingsUntouchedNote(const QStringList &before, const QStringList &a
             !before.isEmpty() && after == before};
 }
 
-QCoro::Task<bool> session27SkipTest(AppModel &app)
+QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
 {
     Session24Tests::Checks checks;
     const QString title = QStringLiteral("Skip test");
@@ -159,7 +159,9 @@ QCoro::Task<bool> session27SkipTest(AppModel &app)
     const double start = skipUptime();
 
     SkipTally tally;
-    while (alive && skipUptime() < start + kSkipRowSeconds && !app.firstRun().buildDone() && tally.mostInRow < 3) {
+    // What is left behind needs one skip, not three in a row.
+    const int wanted = leftBehindOnly ? 1 : 3;
+    while (alive && skipUptime() < start + kSkipRowSeconds && !app.firstRun().buildDone() && tally.mostInRow < wanted) {
         if (!offersSkip(app)) {
             co_await pause(kSkipIdleMs);
             continue;
@@ -188,8 +190,10 @@ QCoro::Task<bool> session27SkipTest(AppModel &app)
     }
     if (!alive)
         co_return false;
-    note(skipRowNote(tally));
-    note(skipMovedOnNote(tally));
+    if (!leftBehindOnly) {
+        note(skipRowNote(tally));
+        note(skipMovedOnNote(tally));
+    }
 
     co_await waitUntil(kHeavyChanceSeconds, [&] { return alive && skipChanceOrDone(app); });
     std::optional<QString> heavyMemo;

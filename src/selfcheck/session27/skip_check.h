@@ -3,6 +3,8 @@
 // were let go of within a second each, skips one more in its heavy listen, lets the build
 // end and checks the skipped memos are kept, the heavy one without stems, and the
 // recordings untouched. It hands the skipped ids to the next launch. Main thread.
+// `leftBehindOnly`: what a skip leaves behind, with no time bound: one skip in any step and
+// one in the heavy listen, then the same lines from the build's end on.
 #include "selfcheck/session26/menu_readers.h"
 #include "selfcheck/session27/build_flow_probes.h"
 
@@ -40,6 +42,6 @@ FlowNote skipKeptNote(const QStringList &skipped, const QSet<QString> &library, 
 FlowNote skipNoStemsNote(const std::optional<QStringList> &steps, bool hasStems);
 FlowNote recordingsUntouchedNote(const QStringList &before, const QStringList &after);
 
-QCoro::Task<bool> session27SkipTest(AppModel &app);
+QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly = false);
 
 } // namespace vellory

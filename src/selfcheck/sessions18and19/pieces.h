@@ -3,8 +3,7 @@
 // appearance without hard shadows, at twice their size, as "float_*.png" in the data folder's
 // "Pieces" folder: the sort ring and counters, a song card and a starred row (each in a
 // small window of its own), the "Add to" card, the same-song line and two year-in-review
-// pieces. No verdict:
-// one note lists what was drawn.
+// pieces. One note lists what was drawn; the verdict holds when all eight are, none blank.
 #include "library/memo.h"
 
 #include <QColor>
@@ -46,6 +45,12 @@ QString renderPiece(QWidget *content, const QString &name, const QString &folder
 
 // "Pieces: " + the lines joined by ", " + " in " + the folder.
 QString piecesNote(const QStringList &lines, const QString &folder);
+
+// The eight pieces' names, in the order they are drawn.
+const QStringList &pieceNames();
+// Whether the lines name every piece drawn in turn, each picture in the folder at the size its
+// line gives and not blank (more than one colour in it).
+bool piecesDrawn(const QStringList &lines, const QString &folder);
 
 QCoro::Task<bool> drawPieces(AppModel &app);
 

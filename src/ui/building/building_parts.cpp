@@ -171,56 +171,6 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
     control->setVisible(false);
 }
 
-WallLegend::WallLegend(MemoWall *wall, QWidget *parent) : QWidget(parent), m_wall(wall)
-{
-    QStringList words;
-    for (const Entry &entry : entries())
-        words.append(entry.word);
-    setAccessibleName(QStringLiteral("The squares: ") + words.join(QStringLiteral(", ")));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QList<WallLegend::Entry> WallLegend::entries() const
-{
-    using Kind = WallLook::Kind;
-    return {{{WallLook::of(Kind::waiting)}, QStringLiteral("waiting")},
-            {{WallLook::of(Kind::heard)}, QStringLiteral("heard")},
-            {{{Kind::song, SongColour::red}, {Kind::song, SongColour::green}}, QStringLiteral("in a song")},
-            {{WallLook::of(Kind::nothing)}, QStringLiteral("nothing to hear")}};
-}
-
-QSize WallLegend::sizeHint() const
-{
-    const QFontMetricsF metrics(appFont(Face::instrumentSansMedium, 12 * s()));
-    double width = 0;
-    for (const Entry &entry : entries())
-        width += entry.looks.size() * 13 * s() + 3 * s() + metrics.horizontalAdvance(entry.word) + 16 * s();
-    return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), 10 * s()))));
-}
-
-void WallLegend::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = appFont(Face::instrumentSansMedium, 12 * s());
-    painter.setFont(font);
-    const QFontMetricsF metrics(font);
-    const double middle = height() / 2.0;
-    double x = 0;
-    for (const Entry &entry : entries()) {
-        for (const WallLook &look : entry.looks) {
-            QPainterPath square;
-            square.addRoundedRect(QRectF(x, middle - 5 * s(), 10 * s(), 10 * s()), 2 * s(), 2 * s());
-            painter.fillPath(square, m_wall->fill(look));
-            x += 13 * s();
-        }
-        x += 3 * s();
-        painter.setPen(withAlpha(Theme::ink.in(this), 0.7));
-        painter.drawText(QPointF(x, middle + (metrics.ascent() - metrics.descent()) / 2), entry.word);
-        x += metrics.horizontalAdvance(entry.word) + 16 * s();
-    }
-}
-
 bool memoCountsAsIn(const AppModel &model, const Memo &memo) { return !model.listening().isDamaged(memo.id); }
 
 MemoWall::MemoWall(AppModel &model, QWidget *parent)
@@ -237,7 +187,10 @@ QSize MemoWall::sizeHint() const { return QSize(px(780), int(std::ceil(wallHeigh
 
 void MemoWall::refresh()
 {
-    const QList<Memo> memos = m_model.firstRun().wallMemos();
+    // One square a memo that is in, as the heading and the Heard counter count them: a damaged
+    // recording has none.
+    QList<Memo> memos = m_model.firstRun().wallMemos();
+    memos.removeIf([this](const Memo &memo) { return !memoCountsAsIn(m_model, memo); });
     QStringList ids;
     ids.reserve(memos.size());
     for (const Memo &memo : memos)
@@ -250,33 +203,13 @@ void MemoWall::refresh()
     QList<WallLook> looks;
     if (placeholders)
         looks = QList<WallLook>(layout.squares, WallLook::of(WallLook::Kind::waiting));
-    else {
-        // A damaged recording has been looked at and holds nothing to hear: its square says so
-        // rather than waiting for ever.
-        // Once the build is done every memo has been heard, as the Heard counter says.
-        const bool done = m_model.firstRun().buildDone();
-        QSet<QString> heard = wall.heard;
-        QHash<QString, QString> nothing = m_model.goodBitsModel().junkReasons();
-        for (const QString &id : ids) {
-            if (done)
-                heard.insert(id);
-            if (m_model.listening().isDamaged(id)) {
-                heard.insert(id);
-                nothing.insert(id, QStringLiteral("Damaged"));
-            }
-        }
-        looks = wallLooks(ids, wall.hearing, heard, layout.perSquare, nothing, m_model.firstRun().wallSongColours());
-    }
-    // The memos that are in, as the heading and the Heard counter count them; once the build is
-    // done every one of them is heard.
-    int in = 0, heard = 0;
-    for (const Memo &memo : memos) {
-        if (!memoCountsAsIn(m_model, memo))
-            continue;
-        ++in;
-        heard += m_model.firstRun().buildDone() || wall.heard.contains(memo.id) ? 1 : 0;
-    }
-    setAccessibleDescription(QStringLiteral("%1 of %2 heard").arg(heard).arg(in));
+    else
+        looks = wallLooks(ids, wall.hearing, wall.heard, layout.perSquare, m_model.goodBitsModel().junkReasons(),
+                          m_model.firstRun().wallSongColours());
+    // The memos the listener has heard, of the memos on the wall: the ones that are in, as every
+    // count of the app counts them (placeholders are none of them).
+    const qsizetype heard = std::count_if(ids.cbegin(), ids.cend(), [&](const QString &id) { return wall.heard.contains(id); });
+    setAccessibleDescription(QStringLiteral("%1 of %2 heard").arg(heard).arg(ids.size()));
     const int height = int(std::ceil(wallHeight(layout, s())));
     if (this->height() != height || minimumHeight() != height)
         setFixedHeight(height);

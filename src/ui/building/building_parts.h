@@ -72,28 +72,6 @@ private:
     double m_opacity;
 };
 
-// What the wall's colours mean: a small square of each look beside its word, on one line.
-class WallLegend : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit WallLegend(MemoWall *wall, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    struct Entry
-    {
-        QList<WallLook> looks;
-        QString word;
-    };
-    QList<Entry> entries() const;
-    MemoWall *m_wall;
-};
-
 // Whether a memo counts among the memos that are in, as Home and All count them: not a damaged
 // recording, of which nothing can be heard. (A memo of Recently Deleted is among them only when
 // the user chose to dig through them.)

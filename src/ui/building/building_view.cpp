@@ -1,5 +1,7 @@
 #include "ui/building/building_view.h"
 
+#include "model/cornercards/corner_cards_model.h"
+
 #include "analysis/listening/listener_activity.h"
 #include "model/app_model.h"
 #include "model/listening/listening_model.h"
@@ -159,11 +161,8 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     main->addWidget(top);
 
     main->addSpacing(px(26));
-    if (m_wall) {
+    if (m_wall)
         main->addWidget(m_wall);
-        main->addSpacing(px(8));
-        main->addWidget(new WallLegend(m_wall), 0, Qt::AlignLeft);
-    }
     main->addSpacing(px(22));
 
     auto *counters = new QWidget;
@@ -404,7 +403,7 @@ void BuildingView::refresh()
     }
     m_heading->setAccessibleName(heading);
     m_ring->set(m_figures.fraction, done);
-    m_time->setText(vellory::timeLine(m_figures, done));
+    m_time->setText(vellory::timeLine(m_figures, done, model.cornerCards().saveTrouble()));
 
     const std::optional<QString> welcome = model.firstRun().welcomeBackLine();
     // The welcome-back line and the "now" row take each other's place with a fade.

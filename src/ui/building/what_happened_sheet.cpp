@@ -250,7 +250,11 @@ int WhatHappenedSheet::pageCount() const { return m_fromHelp ? 1 : namesOffer() 
 
 QList<WhatHappenedSheet::CountRow> WhatHappenedSheet::countRows() const
 {
-    return counts(int(m_model.songs().allMemosCount()), int(m_model.songs().state().songs.size()),
+    // The memos counted as Home and the building screen count them: a damaged recording is none.
+    int memos = 0;
+    for (const Memo &memo : m_model.songs().allMemos())
+        memos += memoCountsAsIn(m_model, memo) ? 1 : 0;
+    return counts(memos, int(m_model.songs().state().songs.size()),
                   int(m_model.windows().shownConnections()), m_model.firstRun().allBestTakePicks(),
                   m_model.firstRun().countMemosWithLyrics(),
                   int(m_model.goodBitsModel().junkReasons().size()));

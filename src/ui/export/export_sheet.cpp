@@ -101,10 +101,8 @@ protected:
 
 } // namespace
 
-ExportSheet::ExportSheet(Exporter &exporter, std::function<QString(const QUuid &)> songName, std::function<bool()> asM4A,
-                         QWidget *parent)
-    : QWidget(parent), m_exporter(exporter), m_songName(std::move(songName)), m_asM4A(std::move(asM4A)),
-      m_column(new QVBoxLayout(this))
+ExportSheet::ExportSheet(Exporter &exporter, std::function<QString(const QUuid &)> songName, QWidget *parent)
+    : QWidget(parent), m_exporter(exporter), m_songName(std::move(songName)), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("ExportSheetView"));
     setFixedWidth(exportPixels(400));
@@ -216,12 +214,8 @@ void ExportSheet::rebuild()
                                                               "named and tidy. Your originals stay where they are."),
                                 Face::instrumentSansRegular, 14, 1, Qt::AlignLeft, this);
         filmMark(line, "export:line");
-        auto *format = exportText(exportFormatLine(m_asM4A && m_asM4A()), Face::instrumentSansRegular, 13, 0.7,
-                                  Qt::AlignLeft, this);
-        format->setObjectName(QStringLiteral("export:format"));
         column->addWidget(title);
         column->addWidget(line);
-        column->addWidget(format);
         QHBoxLayout *row = buttonRow(Qt::AlignRight);
         auto *cancel = new BrandButton(QStringLiteral("Cancel"), BrandButton::Style::secondary, true);
         cancel->setObjectName(QStringLiteral("secondary"));
@@ -367,16 +361,6 @@ std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startI
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
-}
-
-QString exportFormatTitle(bool m4a)
-{
-    return m4a ? QStringLiteral("M4A (smaller)") : QStringLiteral("WAV (best for your DAW)");
-}
-
-QString exportFormatLine(bool m4a)
-{
-    return QStringLiteral("As ") + exportFormatTitle(m4a) + QStringLiteral(". Settings › Export changes it.");
 }
 
 QString exportSheetHeading(const std::optional<QString> &songName)

@@ -17,9 +17,9 @@ class ExportSheet : public QWidget
 {
     Q_OBJECT
 public:
-    // `songName` names the chooser's song; `asM4A` tells the format the copies will take.
+    // `songName` names the chooser's song.
     explicit ExportSheet(Exporter &exporter, std::function<QString(const QUuid &)> songName = {},
-                         std::function<bool()> asM4A = {}, QWidget *parent = nullptr);
+                         QWidget *parent = nullptr);
 
     // The finished run's one sentence, and its further lines (none to three).
     static QString headline(const ExportSummary &summary);
@@ -50,7 +50,6 @@ private:
 
     Exporter &m_exporter;
     std::function<QString(const QUuid &)> m_songName;
-    std::function<bool()> m_asM4A;
     Exporter::Phase m_last;
     std::optional<Exporter::Phase> m_built;
     QVBoxLayout *m_column;
@@ -64,9 +63,5 @@ QString exportPanelTitle(Exporter::Asking asking);
 
 // The sheet's heading: "Export " and the song's name for one song, "Export" for all.
 QString exportSheetHeading(const std::optional<QString> &songName);
-
-// A format's name as Settings › Export offers it, and the chooser's line naming the one chosen.
-QString exportFormatTitle(bool m4a);
-QString exportFormatLine(bool m4a);
 
 } // namespace vellory

@@ -20,6 +20,7 @@
 #include "ui/export/memo_drag.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
+#include "ui/memos/memo_card_parts.h"
 #include "ui/memos/row_click.h"
 #include "ui/memos/tick_box.h"
 #include "ui/menus/menu_entry.h"
@@ -42,28 +43,6 @@ namespace {
 int rowScaled(double design) { return int(std::lround(design * interfaceScale())); }
 constexpr int kRowDragFrom = 6;
 
-// The little "i" shown on a selected or hovered row.
-class RowInfoMark : public QWidget
-{
-public:
-    explicit RowInfoMark(QWidget *parent) : QWidget(parent)
-    {
-        setFixedSize(rowScaled(18), rowScaled(18));
-        setAccessibleName(QStringLiteral("Info"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const double s = interfaceScale();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::ink.in(this), 1.5 * s));
-        painter.drawEllipse(QRectF(rect()).adjusted(1.5 * s, 1.5 * s, -1.5 * s, -1.5 * s));
-        painter.setFont(appFont(Face::instrumentSansBold, 10 * s));
-        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("i"));
-    }
-};
 } // namespace
 
 std::optional<QString> &CompactMemoRow::anchorID()
@@ -117,7 +96,7 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     m_day->setFixedWidth(rowScaled(86));
     m_day->setAlignment(Qt::AlignRight);
     row->addWidget(m_day);
-    m_info = new RowInfoMark(this);
+    m_info = new InfoButton(model, memo.id, memo.title, [this] { return m_host.inputBlocked(); }, this);
     row->addWidget(m_info);
     row->addSpacing(-rowScaled(4));
     BrandMenuCatcher::attach(this, [this](QPointF) { return m_host.memoMenuItems(m_memo); });
@@ -142,6 +121,10 @@ void CompactMemoRow::refresh()
     m_play->setPlaying(current && m_model.player().playing());
     m_play->setTitle(m_memo.title);
     m_tick->setMemoID(m_memo.id);
+    // A reused row stands for another memo: its song and info button follow.
+    m_song->setMemoID(m_memo.id);
+    m_info->setMemoID(m_memo.id);
+    m_info->setTitle(m_memo.title);
     m_tick->setTitle(m_memo.title);
     m_tick->setHovering(m_hovering);
     m_tick->refresh();
@@ -153,7 +136,7 @@ void CompactMemoRow::refresh()
     m_listening->setVisible(listening);
     m_song->setVisible(!listening);
     m_day->setText(m_host.dayText(m_memo.date));
-    m_info->setVisible(selected() || m_hovering);
+    m_info->setShowing(selected() || m_hovering);
     setAccessibleName(m_memo.title);
     update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // One line of Home's Latest list: tick slot, play button, best-take star, title with its
-// "New" mark, the song (or "Loose", or the listening pill), the day and an info mark. Click
+// "New" mark, the song (or "Loose", or the listening pill), the day and an info button. Click
 // to select, Ctrl-click to tick, Shift-click for a range, double-click to open the memo,
 // drag to take it out as a file, right-click for its menu.
 #include "library/memo.h"
@@ -14,6 +14,7 @@ namespace vellory {
 
 class AppModel;
 class HomeText;
+class InfoButton;
 class ListeningState;
 class NewMemoPill;
 class PlayButton;
@@ -35,6 +36,8 @@ public:
     bool hovering() const { return m_hovering; }
     PlayButton *playButton() const { return m_play; }
     TickSlot *tickSlot() const { return m_tick; }
+    SongLink *songLink() const { return m_song; }
+    InfoButton *infoButton() const { return m_info; }
     QString dayShown() const;
     bool showsListening() const;
     bool showsNewMark() const;
@@ -72,7 +75,7 @@ private:
     ListeningState *m_listening;
     SongLink *m_song;
     HomeText *m_day;
-    QWidget *m_info;
+    InfoButton *m_info;
 };
 
 } // namespace vellory

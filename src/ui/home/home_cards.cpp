@@ -21,6 +21,7 @@
 #include "ui/home/home_text.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -84,7 +85,15 @@ void StillBuildingCard::refresh()
     setVisible(running);
     if (!running)
         return;
-    m_title->setText(stillBuildingTitle(progress, m_model.songs().allMemosCount()));
+    // Counted as Home counts: a damaged recording has been read (it is in the listening's count)
+    // and holds nothing to hear, so it is in neither number.
+    int damaged = 0;
+    for (const Memo &memo : m_model.songs().allMemos())
+        damaged += memoCountsAsIn(m_model, memo) ? 0 : 1;
+    ListenProgress counted = progress;
+    counted.library = std::max(0, counted.library - damaged);
+    counted.done = std::max(0, counted.done - damaged);
+    m_title->setText(stillBuildingTitle(counted, m_model.songs().allMemosCount() - damaged));
     m_ring->set(overallFraction(progress), false);
     const std::optional<QString> welcome = m_model.firstRun().welcomeBackLine();
     m_now->setText(welcome.value_or(m_model.listener().activity().line()));

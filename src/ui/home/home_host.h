@@ -32,6 +32,8 @@ public:
     virtual QWidget *connectionCard(int index) = 0;
     // The still-building card's "What am I looking at?".
     virtual void startTour() = 0;
+    // A sheet, a window in front, a popover or a menu covers the page.
+    virtual bool inputBlocked() const = 0;
 };
 
 } // namespace vellory

@@ -3,6 +3,7 @@
 #include "model/finish/finish_model.h"
 
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/cornercards/corner_cards_model.h"
@@ -335,7 +336,9 @@ void HomeView::refreshFull()
     m_building->refresh();
     m_waitingLine->refresh();
 
-    const QList<Memo> all = m_model.songs().allMemos();
+    // Latest and New since list memos as the count counts them: a damaged recording is none.
+    QList<Memo> all = m_model.songs().allMemos();
+    all.removeIf([this](const Memo &memo) { return m_model.listening().isDamaged(memo.id); });
     const QList<QUuid> candidates = unfinishedSongsByCloseness(m_model);
     const PickUpStore &store = m_model.finish().pickUpStore();
     const std::optional<QUuid> pickUp = pickUpChoice(store.picked(), store.touched(), candidates, m_model.clock().now());

@@ -5,6 +5,7 @@
 #include "model/relations/relations_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/home/home_texts.h"
+#include "model/listening/listening_model.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/export_actions.h"
@@ -211,8 +212,10 @@ void NewSinceCard::showEvent(QShowEvent *event)
 
 void NewSinceCard::refresh() { refresh(m_model.songs().allMemos()); }
 
-void NewSinceCard::refresh(const QList<Memo> &allMemos)
+void NewSinceCard::refresh(QList<Memo> allMemos)
 {
+    // A damaged recording never arrives as new: nothing of it can be heard.
+    allMemos.removeIf([this](const Memo &memo) { return m_model.listening().isDamaged(memo.id); });
     const double s = interfaceScale();
     const QSet<QString> unseen = m_model.newMemos().unseenIDs();
     if (isVisible() && m_lastUnseen && unseen != *m_lastUnseen) {

@@ -62,7 +62,7 @@ public:
     NewSinceCard(AppModel &model, HomeHost &host, QWidget *parent = nullptr);
     void refresh();
     // With every memo of the library, newest first, when the caller has them at hand.
-    void refresh(const QList<Memo> &allMemos);
+    void refresh(QList<Memo> allMemos);
     QString summary() const;
     QList<NewSinceRow *> rows() const { return m_rows; }
     QuietLink *moreLink() const { return m_more; }

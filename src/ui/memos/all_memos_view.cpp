@@ -178,11 +178,13 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     headingRow->setContentsMargins(int(margin), allPagePx(22), int(margin), 0);
     headingRow->addWidget(m_heading);
     column->addLayout(headingRow);
+    m_sided.append(headingRow);
     auto *missingRow = new QHBoxLayout;
     missingRow->setContentsMargins(int(margin), allPagePx(6), int(margin), 0);
     m_withoutRecording->setColour([](const QWidget *w) { return inkColour(0.7).in(w); });
     missingRow->addWidget(m_withoutRecording);
     column->addLayout(missingRow);
+    m_sided.append(missingRow);
 
     m_tools = new QHBoxLayout;
     m_tools->setContentsMargins(int(margin), allPagePx(12), int(margin), 0);
@@ -203,12 +205,14 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     m_flip->setAccessibleName(QStringLiteral("Flip the order"));
     m_tools->addWidget(m_flip);
     column->addLayout(m_tools);
+    m_sided.append(m_tools);
 
     auto *readingsRow = new QHBoxLayout;
     readingsRow->setContentsMargins(int(margin), allPagePx(8), int(margin), 0);
     readingsRow->addWidget(m_readings);
     readingsRow->addStretch(1);
     column->addLayout(readingsRow);
+    m_sided.append(readingsRow);
 
     auto *chipScroll = new QScrollArea;
     chipScroll->setFrameShape(QFrame::NoFrame);
@@ -221,6 +225,7 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     chips->setContentsMargins(int(margin), allPagePx(6), int(margin), allPagePx(6));
     chips->setSpacing(allPagePx(6));
     chipScroll->setWidget(m_chipRow);
+    m_sided.append(chips);
     chipScroll->setFixedHeight(allPagePx(6 + 6) + allPagePx(26));
     column->addSpacing(allPagePx(8));
     column->addWidget(chipScroll);
@@ -237,6 +242,8 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     connect(m_flip, &QAbstractButton::clicked, this, [this] { m_model.memoListArea().setMemoSortFlipped(!m_model.memoListArea().memoSortFlipped()); });
     connect(m_readings, &DescribeChips::removeReading, this,
             [this](const QString &word) { m_model.memoListArea().setSearch(m_model.goodBitsModel().searchWithout(word)); });
+    // The heading, search and chips keep the side margins the list's rows keep.
+    connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &AllMemosView::followSides);
     connect(&m_model, &AppModel::changed, this, &AllMemosView::follow);
     follow();
 }
@@ -244,7 +251,18 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
 void AllMemosView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followSides();
     follow();
+}
+
+void AllMemosView::followSides()
+{
+    const int margin = int(pageSideMargin());
+    for (QHBoxLayout *row : std::as_const(m_sided)) {
+        const QMargins was = row->contentsMargins();
+        if (was.left() != margin || was.right() != margin)
+            row->setContentsMargins(margin, was.top(), margin, was.bottom());
+    }
 }
 
 QList<MemoListSection> AllMemosView::sections() const { return sectionsFrom(m_model.goodBitsModel().styleResults()); }

@@ -52,6 +52,7 @@ protected:
 
 private:
     void follow();
+    void followSides();
     QList<MemoListSection> sectionsFrom(const std::optional<GoodBitsModel::StyleResults> &style) const;
     void rebuildChips();
     void rebuildSortButton();
@@ -63,6 +64,7 @@ private:
     BrandMenuButton *m_sort = nullptr;
     BrandButton *m_flip;
     QHBoxLayout *m_tools;
+    QList<QHBoxLayout *> m_sided; // the rows above the list, set in by the page's side margins
     DescribeChips *m_readings;
     QWidget *m_chipRow;
     QList<QWidget *> m_chips;

@@ -2,8 +2,6 @@
 
 #include "analysis/features/analysis_result.h"
 #include "model/app_model.h"
-#include "model/cornercards/corner_cards_model.h"
-#include "model/songspage/songs_page_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -362,17 +360,8 @@ void MemoCard::ensurePart(Part part)
         connect(m_keep, &QAbstractButton::clicked, this, [this] {
             // The list may build this card anew once the memo is kept: nothing of it is used after.
             AppModel &model = m_model;
-            const QString id = m_fields.memo.id;
-            const QString title = m_fields.memo.title;
-            model.listener().keepMemo(id);
+            model.listener().keepMemo(m_fields.memo.id);
             model.listening().refreshJunkReasons();
-            // The memo leaves this list: the user is told where it went.
-            const std::optional<QUuid> song = model.songsPage().songAndPosition(id).second;
-            const QString place = song && *song != SongsModel::looseIdeasID() ? model.songs().songName(*song)
-                                                                               : QStringLiteral("Loose ideas");
-            model.cornerCards().showToast(QStringLiteral("Kept \u201C") + title + QStringLiteral("\u201D. It's in ") + place +
-                                              QLatin1Char('.'),
-                                          5);
         });
         placeOptional(m_keep);
         return;

@@ -149,8 +149,9 @@ private:
 
 } // namespace
 
-// The top fade: while the list is scrolled down its first 22 points fade into the paper
-// under it; at the top of the list nothing fades. Takes no clicks.
+// The top fade: while the list is scrolled down its first 22 points fade into whatever
+// stands under the list (the paper, or a song page's wash); at the top of the list nothing
+// fades. Takes no clicks.
 class MemoList::TopFade : public QWidget
 {
 public:
@@ -187,11 +188,11 @@ protected:
         if (m_height <= 0)
             return;
         QPainter p(this);
-        const QColor paper = Theme::paper.in(this);
-        QColor clear = paper;
+        const QColor ground = groundColour(this);
+        QColor clear = ground;
         clear.setAlphaF(0);
         QLinearGradient fade(0, 0, 0, m_height);
-        fade.setColorAt(0, paper);
+        fade.setColorAt(0, ground);
         fade.setColorAt(1, clear);
         p.fillRect(QRectF(0, 0, width(), m_height), fade);
     }
@@ -348,6 +349,8 @@ MemoList::MemoList(AppModel &model, MemoListHost &host, bool showsSong, std::opt
         m_topFade->setScrolled(scrolled);
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { materialise(); });
+    // The rows keep the page's side margins, which follow the page's width.
+    connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, [this] { relayout(); });
     connect(&m_model, &AppModel::changed, this, &MemoList::follow);
     connect(&m_model, &AppModel::loadedMemoChanged, this, &MemoList::follow);
     // The developer selection probe hears of a new selection once this list has taken it in.

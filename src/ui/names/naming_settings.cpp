@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/middle_elided_label.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
@@ -46,45 +47,6 @@ protected:
         painter.setBrush(Theme::card.in(this));
         painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), 8 * s));
     }
-};
-
-// A label that keeps to one line, shortening its text in the middle.
-class MiddleElidedLabel : public QLabel
-{
-public:
-    MiddleElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text)
-    {
-        setMinimumWidth(1);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-    // The whole text's width, rounded up: a hint rounded down would cut the last fraction
-    // of a pixel and shorten a name that fits.
-    QSize sizeHint() const override { return QSize(fullWidth(), QLabel::sizeHint().height()); }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        follow();
-    }
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            follow();
-    }
-
-private:
-    int fullWidth() const { return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))); }
-    // Shortened only when the whole text does not fit.
-    void follow()
-    {
-        const QString shown = fullWidth() <= width() ? m_full : fontMetrics().elidedText(m_full, Qt::ElideMiddle, width());
-        if (shown != text())
-            setText(shown);
-    }
-
-    QString m_full;
 };
 
 QLabel *textLabel(const QString &text, Face face, double size, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/middle_elided_label.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -22,6 +23,7 @@ namespace {
 
 const QString kNoFolder = QStringLiteral("No folder chosen");
 const QString kNoModels = QStringLiteral("No models found yet.");
+const QString kFolderRefused = QStringLiteral("Other people on this computer can change this folder, so Vellory leaves it alone.");
 
 QLabel *modelsRowText(const QString &text, Face face, double points, double opacity, QWidget *parent)
 {
@@ -82,7 +84,10 @@ ModelsFolderRow::ModelsFolderRow(QWidget *parent) : QWidget(parent)
     column->setSpacing(int(6 * s));
 
     QLabel *title = modelsRowText(QStringLiteral("Models folder"), Face::instrumentSansSemiBold, 13, 1.0, this);
-    m_folder = modelsRowText(QString(), Face::instrumentSansRegular, 13, 0.75, this);
+    // A long path is shortened in the middle so that the button beside it stays in the window.
+    m_folder = new MiddleElidedLabel(QString(), this);
+    m_folder->setFont(appFont(Face::instrumentSansRegular, 13 * s));
+    keepColour(m_folder, QPalette::WindowText, Theme::ink, 0.75);
     m_folder->setObjectName(QStringLiteral("settings:modelsFolder"));
     m_folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_choose = new BrandButton(QStringLiteral("Choose…"), BrandButton::Style::secondary, true);
@@ -91,8 +96,7 @@ ModelsFolderRow::ModelsFolderRow(QWidget *parent) : QWidget(parent)
     connect(m_choose, &QAbstractButton::clicked, this, &ModelsFolderRow::openPanel);
     column->addWidget(modelsRowLine(this, {title, m_folder, m_choose}, int(10 * s)));
 
-    m_refused = modelsRowText(QStringLiteral("Other people on this computer can change this folder, so Vellory leaves it alone."),
-                        Face::instrumentSansRegular, 12, 0.7, this);
+    m_refused = modelsRowText(kFolderRefused, Face::instrumentSansRegular, 12, 0.7, this);
     m_refused->setWordWrap(true);
     m_refused->setFixedWidth(int(440 * s));
     m_refused->hide();
@@ -138,9 +142,17 @@ QFileDialog *ModelsFolderRow::panel() const { return m_panel; }
 void ModelsFolderRow::refresh()
 {
     const ml::HubModelPlaces places = ml::currentHubModelPlaces();
-    m_folder->setText(shownFolder(places.chosenFolder));
-    m_refused->setVisible(!places.chosenFolder.isEmpty() && QFileInfo(places.chosenFolder).isDir() &&
-                          ml::othersMayWrite(places.chosenFolder));
+    m_folder->setFullText(shownFolder(places.chosenFolder));
+    m_folder->setToolTip(places.chosenFolder);
+    // What others may change, from the chosen folder or the hub cache down, is named.
+    const QString unsafe = ml::unsafeModelPath(places);
+    const QString chosenRoot = places.chosenFolder.isEmpty() ? QString() : QFileInfo(places.chosenFolder).canonicalFilePath();
+    if (!unsafe.isEmpty())
+        m_refused->setText(unsafe == chosenRoot ? kFolderRefused
+                                                : QStringLiteral("Other people on this computer can change %1, so Vellory "
+                                                                 "leaves it alone.")
+                                                      .arg(shownFolder(unsafe)));
+    m_refused->setVisible(!unsafe.isEmpty());
 
     for (QLabel *old : m_models->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         delete old;

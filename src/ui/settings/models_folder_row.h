@@ -4,6 +4,7 @@
 // and which found speech model hears the words. The app never downloads a model: the row
 // only looks. It reads the disk when made, after a choice, and when either setting changes.
 #include "platform/ml/hub_models.h"
+#include "ui/design/controls/middle_elided_label.h"
 
 #include <QList>
 #include <QPointer>
@@ -29,7 +30,8 @@ public:
     // "Tiny" for "openai/whisper-tiny".
     static QString speechChoiceTitle(const QString &repoId);
 
-    QLabel *folderLine() const { return m_folder; }
+    // The chosen folder, shortened in the middle when the row has too little room.
+    MiddleElidedLabel *folderLine() const { return m_folder; }
     // The line under the folder when it is not read; hidden otherwise.
     QLabel *refusedLine() const { return m_refused; }
     BrandButton *chooseButton() const { return m_choose; }
@@ -44,7 +46,7 @@ public:
 private:
     void openPanel();
 
-    QLabel *m_folder;
+    MiddleElidedLabel *m_folder;
     QLabel *m_refused;
     BrandButton *m_choose;
     QWidget *m_models;

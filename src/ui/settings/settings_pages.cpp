@@ -34,7 +34,6 @@
 #include "ui/settings/choice_button.h"
 #include "ui/settings/models_folder_row.h"
 #include "ui/settings/settings_section.h"
-#include "ui/export/export_sheet.h"
 #include "ui/updates/update_check.h"
 #include "model/listening/listening_model.h"
 
@@ -316,14 +315,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
                                 : QStringLiteral("Update checks are off in this build."));
     checkNow->setEnabled(canAsk);
     connect(checkNow, &QAbstractButton::clicked, this, [] { checkForUpdates(true); });
-    QWidget *updatesRow = settingsRowOf(general, {m_checkUpdates, checkNow}, int(12 * s));
-    if (canAsk) {
-        general->addRow(updatesRow);
-    } else {
-        QLabel *off = settingsCaption(QStringLiteral("Update checks are off in this build."), 12, 0.7, general);
-        off->setObjectName(QStringLiteral("settings:updatesoff"));
-        general->addRow(settingsRowOf(general, {updatesRow, off}, int(4 * s), true));
-    }
+    general->addRow(settingsRowOf(general, {m_checkUpdates, checkNow}, int(12 * s)));
 
     if (!StemAvailability::isAvailable()) {
         QLabel *old = settingsCaption(QStringLiteral("Voice only, lyrics and best takes are off on this computer for now."), 12,
@@ -517,8 +509,8 @@ ExportSettings::ExportSettings(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(choices);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(10 * s));
-    const QList<std::pair<QString, QString>> formats{{QStringLiteral("wav"), exportFormatTitle(false)},
-                                                     {QStringLiteral("m4a"), exportFormatTitle(true)}};
+    const QList<std::pair<QString, QString>> formats{{QStringLiteral("wav"), QStringLiteral("WAV (best for your DAW)")},
+                                                     {QStringLiteral("m4a"), QStringLiteral("M4A (smaller)")}};
     for (const auto &[stored, title] : formats) {
         auto *choice = new ChoiceButton(title, false, nullptr, choices);
         connect(choice, &QAbstractButton::clicked, this, [this, stored = stored] {

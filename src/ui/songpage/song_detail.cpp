@@ -261,6 +261,7 @@ void SongDetail::refresh()
     refreshStrip();
     refreshHook();
     EmptyPageLine::attach(this, emptyLine(), songPageScaled(14), BodyWeight::regular, 0.7);
+    settleGround();
     update();
 }
 
@@ -332,6 +333,7 @@ void SongDetail::rebuild()
     m_builtFinished = shown && m_model.finish().isFinished(*shown);
     m_builtNeeds.clear();
     const std::optional<SongColour> colour = shownSongColour();
+    settleGround();
     // Buttons, chips and marks inside a coloured page take the song's colour.
     setEnvironmentValue(this, env::accentOverride,
                         colour ? QVariant(songReadableColour(*colour, isDarkAppearance(this))) : QVariant());
@@ -455,12 +457,18 @@ void SongDetail::rebuild()
     update();
 }
 
+void SongDetail::settleGround()
+{
+    const std::optional<SongColour> colour = shownSongColour();
+    setEnvironmentValue(this, env::ground,
+                        colour ? QVariant::fromValue(DynamicColour(songWashColour(*colour, false), songWashColour(*colour, true)))
+                               : QVariant());
+}
+
 void SongDetail::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Theme::paper.in(this));
-    if (const std::optional<SongColour> colour = shownSongColour())
-        painter.fillRect(rect(), songWashColour(*colour, isDarkAppearance(this)));
+    painter.fillRect(rect(), groundColour(this));
 }
 
 void SongDetail::keyPressEvent(QKeyEvent *event)

@@ -76,6 +76,8 @@ private:
     void shownSongChanged();
     void refreshStrip();
     void refreshHook();
+    // The page's ground, handed down so that what fades into the page fades into its wash.
+    void settleGround();
 
     AppModel &m_model;
     std::optional<QUuid> m_pinned;

@@ -9,12 +9,15 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "songs/song_naming.h"
+#include "ui/menus/brand_menu_panel.h"
 #include "ui/songs/gold_look.h"
 #include "ui/songs/song_settings_panel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -91,27 +94,47 @@ protected:
         if (m_hidden)
             std::exchange(m_hidden, {})();
     }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // Without a compositor the see-through corners and the strip beside the arrow would
+        // show black: the window is cut to the panel's outline, border included.
+        if (!BrandMenuPanel::windowMasksWork())
+            return;
+        const double s = interfaceScale();
+        QPainterPathStroker border;
+        border.setWidth(1.5 * s);
+        const QPainterPath outline = shape(s);
+        setMask(QRegion(outline.toFillPolygon().toPolygon(), Qt::WindingFill)
+                    .united(QRegion(border.createStroke(outline).toFillPolygon().toPolygon(), Qt::WindingFill)));
+    }
     void paintEvent(QPaintEvent *) override
     {
         const double s = interfaceScale();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath outline = shape(s);
+        p.fillPath(outline, Theme::panel.in(this));
+        p.setPen(QPen(Theme::ink.in(this), 1.5 * s));
+        p.drawPath(outline);
+    }
+
+private:
+    // The rounded panel with its arrow up at the gear, its border drawn along this line.
+    QPainterPath shape(double s) const
+    {
         const double a = arrow(s);
         const QRectF body(0.75 * s, a, width() - 1.5 * s, height() - a - 0.75 * s);
-        QPainterPath shape = continuousRoundedRect(body, 12 * s);
+        QPainterPath outline = continuousRoundedRect(body, 12 * s);
         QPainterPath tip;
         const double x = width() / 2.0;
         tip.moveTo(x - a, a + 0.5);
         tip.lineTo(x, 0.75 * s);
         tip.lineTo(x + a, a + 0.5);
         tip.closeSubpath();
-        shape = shape.united(tip);
-        p.fillPath(shape, Theme::panel.in(this));
-        p.setPen(QPen(Theme::ink.in(this), 1.5 * s));
-        p.drawPath(shape);
+        return outline.united(tip);
     }
 
-private:
     QPointer<QWidget> m_gear;
     std::function<void()> m_hidden;
 };
@@ -226,9 +249,12 @@ void SongSettingsButton::follow()
         // Each way, the window bounds it only where the window is large enough to hold it.
         const QRect onScreen = screen->availableGeometry();
         const QRect inWindow = window()->geometry();
-        const QRect shared = onScreen.intersected(inWindow);
-        const QRect across = !shared.isEmpty() && inWindow.width() >= popover->width() ? shared : onScreen;
-        const QRect down = !shared.isEmpty() && inWindow.height() >= popover->height() ? shared : onScreen;
+        // Across, the panel keeps clear of the window's sides, so its border never lies on the
+        // window's own edge.
+        const int clear = int(std::lround(12 * s));
+        const QRect shared = onScreen.intersected(inWindow.adjusted(clear, 0, -clear, 0));
+        const QRect across = !shared.isEmpty() && shared.width() >= popover->width() ? shared : onScreen;
+        const QRect down = !shared.isEmpty() && shared.height() >= popover->height() ? shared : onScreen;
         at.setX(std::clamp(at.x(), across.left(), std::max(across.left(), across.right() + 1 - popover->width())));
         at.setY(std::min(at.y(), std::max(down.top(), down.bottom() + 1 - popover->height())));
     }

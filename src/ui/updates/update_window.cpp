@@ -105,22 +105,13 @@ UpdateView::UpdateView(std::optional<LatestRelease> release, std::function<void(
     column->setContentsMargins(scaled(24), scaled(24), scaled(24), scaled(24));
     column->setSpacing(scaled(14));
 
-    if (m_release || headingText.isEmpty()) {
-        auto *title = new PixelHeading(heading(m_release), 24 * s, this);
-        title->setColour(accentInk());
-        markAsHeading(title);
-        title->setAccessibleName(title->text());
-        column->addWidget(title, 0, Qt::AlignLeft);
-    } else {
-        // A longer answer wraps in the heading's face.
-        auto *title = new QLabel(headingText, this);
-        title->setWordWrap(true);
-        title->setFont(appFont(Face::dotoExtraBold, 22 * s));
-        keepAccentColour(title, QPalette::WindowText);
-        markAsHeading(title);
-        title->setAccessibleName(headingText);
-        column->addWidget(title);
-    }
+    // Every answer is headed in the pixel face of the app's other sheets; a longer one wraps.
+    const QString headline = m_release || headingText.isEmpty() ? heading(m_release) : headingText;
+    auto *title = new PixelHeading(headline, 24 * s, this);
+    title->setColour(accentInk());
+    markAsHeading(title);
+    title->setAccessibleName(headline);
+    column->addWidget(title);
     column->addWidget(plainLabel(versionLine(m_release), Face::instrumentSansSemiBold, 14 * s, ink, this));
 
     if (m_release && !m_release->notes.isEmpty()) {

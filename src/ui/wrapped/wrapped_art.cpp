@@ -269,8 +269,7 @@ void wrDrawMemosFace(QPainter &p, const QRectF &area, const WrappedStats &stats,
     const QString count = QString::number(std::llround(double(stats.memos) * shown));
     const double countSize =
         wrPixelSizeToFit(QString::number(stats.memos), stats.memos >= 10000 ? 72 : 96, area.width());
-    const QString line = (stats.memos == 1 ? QStringLiteral("memo") : QStringLiteral("memos")) + QStringLiteral(". ") +
-                         stats.hoursText() + QStringLiteral(".");
+    const QString line = stats.cards().first().line;
     const QFont title = appFont(Face::instrumentSansBold, 19);
     const QFont lineFont = appFont(Face::instrumentSansSemiBold, 20);
     const double countH = wrLineHeight(appFont(Face::dotoExtraBold, countSize));

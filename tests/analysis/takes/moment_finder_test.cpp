@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace vellory {
 namespace {
 
@@ -107,6 +110,63 @@ TEST(MomentFinder, LiftOfDoubleTheLoudnessIsSixDecibels)
     const auto lift = std::find_if(found.begin(), found.end(), [](const MemoMoment &m) { return m.kind == Kind::lift; });
     ASSERT_NE(lift, found.end());
     EXPECT_EQ(lift->amount, 6);
+}
+
+// Silence is never marked: a memo of only room tone has no moment and no good bit, a song's
+// silent tail none at its edge, while a quieter verse that is still sound keeps its drop.
+TEST(MomentFinder, SilenceIsNeverMarked)
+{
+    // Seconds of one loudness (full scale 1) and one chord, as the per-second features give them.
+    const auto seconds = [](SecondFeatures &f, int count, float rms, int bin) {
+        for (int i = 0; i < count; ++i) {
+            std::array<float, 12> chroma{};
+            chroma.fill(0.05f);
+            chroma[size_t(bin)] = 1;
+            f.rms.push_back(rms);
+            f.chroma.push_back(chroma);
+        }
+    };
+    const float song = 0.1f, verse = 0.03f, roomTone = 0.001f; // -20, -30 and -60 dBFS
+    struct Case
+    {
+        const char *name;
+        std::function<void(SecondFeatures &)> make;
+        int quiet;               // seconds flagged quiet
+        bool moments;            // any moment at all
+        std::optional<int> drop; // the drop's amount, when one is marked
+        int lastMoment;          // no moment starts after this second
+    };
+    const Case cases[] = {
+        {"21 s of room tone", [&](SecondFeatures &f) { seconds(f, 21, roomTone, 0); }, 21, false, std::nullopt, 0},
+        {"200 s of room tone", [&](SecondFeatures &f) { seconds(f, 200, roomTone, 0); }, 200, false, std::nullopt, 0},
+        {"a song and its silent tail",
+         [&](SecondFeatures &f) {
+             seconds(f, 60, song, 0);
+             seconds(f, 30, roomTone, 0);
+         },
+         30, true, std::nullopt, 56},
+        {"a song and a quieter verse",
+         [&](SecondFeatures &f) {
+             seconds(f, 45, song, 0);
+             seconds(f, 45, verse, 0);
+         },
+         0, true, 10, 89},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SecondFeatures features;
+        c.make(features);
+        const MomentSeconds flags = GoodBitRules::secondFlags(features, {}, {"Vocals", "Guitar"});
+        EXPECT_EQ(std::count_if(flags.begin(), flags.end(), [](const GoodBitRules::Second &s) { return s.quiet; }), c.quiet);
+        const std::vector<MemoMoment> found = findMoments(flags, {});
+        EXPECT_EQ(!found.empty(), c.moments);
+        const auto drop = std::find_if(found.begin(), found.end(), [](const MemoMoment &m) { return m.kind == Kind::drop; });
+        EXPECT_EQ(drop == found.end() ? std::nullopt : drop->amount, c.drop);
+        for (const MemoMoment &m : found)
+            EXPECT_LE(m.start, c.lastMoment) << "a moment at " << m.start;
+        if (c.quiet == int(flags.size()))
+            EXPECT_TRUE(GoodBitRules::find(flags, {}).empty()) << "silence gets no good bit";
+    }
 }
 
 TEST(MomentTexts, WordsOfEachKind)

@@ -231,6 +231,45 @@ TEST_F(ArrivalsAlone, MemosSeenForTheFirstTimeGoWhereTheirRoadSends)
     }
 }
 
+// A new recording of no length (a file that does not open, an empty one) is not announced as
+// it comes in: once listening has read it, a whole one is, and a damaged one never is.
+TEST_F(ArrivalsAlone, ANewRecordingOfNoLengthIsAnnouncedOnlyOnceReadAndWhole)
+{
+    struct Case
+    {
+        const char *name;
+        bool damaged;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"read and whole", false, true},
+        {"read and damaged", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(QStringLiteral("keepNewMemosTidy"), false);
+        links.arrived.clear();
+        links.plainToasts.clear();
+        links.labelled.clear();
+        links.damaged.clear();
+        ArrivalsModel &m = make({test::memo("sized", "Idea"), test::memo("empty", "Empty", 0, std::nullopt)});
+        m.takeInNewMemos({"sized", "empty"}, false);
+        EXPECT_EQ(links.arrived, QSet<QString>{"sized"}) << "the one of no length waits for its read";
+        EXPECT_EQ(links.plainToasts, QStringList{"New recording added to Loose ideas."});
+        EXPECT_EQ(m.awaitingRead(), QSet<QString>{"empty"});
+
+        m.settleArrivals();
+        EXPECT_EQ(links.plainToasts.size(), 1) << "not read yet: nothing said";
+        links.labelled.insert("empty");
+        if (c.damaged)
+            links.damaged.insert("empty");
+        m.settleArrivals();
+        EXPECT_TRUE(m.awaitingRead().isEmpty());
+        EXPECT_EQ(links.arrived.contains("empty"), c.announced);
+        EXPECT_EQ(links.plainToasts.size(), c.announced ? 2 : 1);
+    }
+}
+
 TEST_F(ArrivalsAlone, TheSafetyNetRefreshesOnlyOnAChangeItHasNotReadYet)
 {
     ArrivalsModel &m = make({});

@@ -75,6 +75,38 @@ TEST_F(CornerCardsModelTest, ACardShowsOnlyWhenTheLinksSayTheUserCanSeeItAndAHel
     }
 }
 
+// Saves that fail are told once, with the disk's trouble when that is what it was.
+TEST_F(CornerCardsModelTest, FailedSavesAreToldOnceInTheirOwnWords)
+{
+    struct Case
+    {
+        ErrorKind kind;
+        const char *line;
+    };
+    const Case cases[] = {
+        {ErrorKind::noSpace, "I couldn't save my work: the disk is full."},
+        {ErrorKind::readOnly, "I couldn't save my work: my folder can't be written to."},
+        {ErrorKind::noPermission, "I couldn't save my work: my folder can't be written to."},
+        {ErrorKind::failed, "I couldn't save my work."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        FakeCornerCardsLinks seen;
+        CornerCardsModel model(clock, defaults, songs, seen);
+        QSignalSpy told(&model, &CornerCardsModel::saveTroubleChanged);
+        model.tellSaveTrouble(Failure::of(c.kind, QStringLiteral("from the disk")));
+        model.tellSaveTrouble(Failure::of(ErrorKind::noSpace, QStringLiteral("a later one")));
+        EXPECT_EQ(model.saveTrouble(), QString::fromUtf8(c.line));
+        EXPECT_EQ(model.toast(), QString::fromUtf8(c.line));
+        EXPECT_EQ(model.toastHistory(), QStringList{QString::fromUtf8(c.line)}) << "told once";
+        EXPECT_EQ(told.count(), 1);
+    }
+    // The wrapped failure of a save counts as the disk's.
+    EXPECT_EQ(CornerCardsModel::saveTroubleLine(
+                  Failure::of(ErrorKind::failed, "saving").wrapping(Failure::of(ErrorKind::noSpace, "full"))),
+              QStringLiteral("I couldn't save my work: the disk is full."));
+}
+
 TEST_F(CornerCardsModelTest, ShowMeOpensWhatHappenedAndTheHeldCardComesTwoSecondsLater)
 {
     area.showCornerCard(CornerCard{CornerCard::Kind::done, 24});

@@ -3,9 +3,12 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/tool_runner.h"
 #include "platform/audio/mono_decoder.h"
+#include "platform/audio/multichannel_reader.h"
 #include "audio_test_support.h"
 
+#include <QElapsedTimer>
 #include <QMap>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <functional>
@@ -412,6 +415,96 @@ TEST(AudioFile, BadFilesGiveAFailureWithAReason)
     }
 }
 
+long peakKilobytes()
+{
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A header claiming a rate or a channel count no audio file carries is a damaged file: every
+// reader refuses it before decoding, at once and without sizing anything by the claim.
+TEST(AudioFile, ForgedRatesAndChannelCountsAreRefusedByEveryReader)
+{
+    const QString folder = freshFolder();
+    const QString wav = folder + "/seed.wav";
+    ASSERT_TRUE(writeTone(wav, 440, 0.3, 16000));
+    QMap<QString, QString> seeds{{"wav", wav}};
+    for (const char *ext : {"aiff", "caf"}) {
+        seeds[ext] = folder + "/seed." + ext;
+        ASSERT_TRUE(convertAudio(wav, seeds[ext]));
+    }
+    seeds["m4a"] = folder + "/seed.m4a";
+    ASSERT_TRUE(writeAlac(wav, seeds["m4a"]));
+
+    struct Claim
+    {
+        const char *why;
+        double rate;
+        quint32 channels;
+    };
+    const Claim claims[] = {
+        {"862 MHz", 862269824, 1},  {"100 MHz", 100e6, 1},        {"2 GHz", 2e9, 1},
+        {"4 GHz", 4294967295.0, 1}, {"just over 384 kHz", 384001, 1}, {"under 8 kHz", 7999, 1},
+        {"no rate", 0, 1},          {"65 channels", 16000, 65},   {"255 channels", 16000, 255},
+    };
+    for (auto seed = seeds.cbegin(); seed != seeds.cend(); ++seed) {
+        QFile in(seed.value());
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        // The forging itself changes nothing else: an honest claim still reads.
+        {
+            const auto honest = withForgedFormat(bytes, 16000, 1);
+            ASSERT_TRUE(honest) << qPrintable(seed.key());
+            const QString path = folder + "/honest." + seed.key();
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(*honest);
+            out.close();
+            EXPECT_TRUE(probe(path)) << qPrintable(seed.key());
+            EXPECT_TRUE(read(path)) << qPrintable(seed.key());
+        }
+        for (const Claim &claim : claims) {
+            SCOPED_TRACE(seed.key().toStdString() + ", " + claim.why);
+            const auto forged = withForgedFormat(bytes, claim.rate, claim.channels);
+            ASSERT_TRUE(forged);
+            const QString path = folder + "/forged." + seed.key();
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(*forged);
+            out.close();
+
+            const long before = peakKilobytes();
+            QElapsedTimer timer;
+            timer.start();
+            const auto info = probe(path);
+            EXPECT_FALSE(info);
+            if (!info) {
+                EXPECT_EQ(info.kind(), ErrorKind::readFailed);
+            }
+            const auto mono = read(path);
+            EXPECT_FALSE(mono);
+            if (!mono) {
+                EXPECT_EQ(mono.kind(), ErrorKind::readFailed);
+            }
+            const MonoAtRates rates = MonoDecoder::readAllAt(path, DecodeRequest{}, {16000, 44100});
+            EXPECT_TRUE(rates.failure.has_value());
+            for (int fileRate : {0, 48000}) {
+                MultichannelRequest asked;
+                asked.sampleRate = fileRate;
+                const auto reader = MultichannelReader::open(path, asked);
+                EXPECT_FALSE(reader);
+                if (!reader) {
+                    EXPECT_EQ(reader.kind(), ErrorKind::readFailed);
+                }
+            }
+            // A hang guard, not a speed target: the unrefused file took many seconds.
+            EXPECT_LT(timer.elapsed(), 1000);
+            EXPECT_LT(peakKilobytes() - before, 64 * 1024) << "more than 64 MB went to a refused file";
+        }
+    }
+}
+
 TEST(AudioFile, AnAudioTrackWithNoSoundReadsAsEmpty)
 {
     // A recording stopped as soon as it started is readable; it simply holds nothing.
@@ -473,10 +566,10 @@ TEST(AudioFile, BadRequestsAreRefusedBeforeReading)
 
 TEST(AudioFile, MoreThanFourHoursIsRefusedAsTooLong)
 {
-    // A sparse 2 GB WAV of 1 kHz 16-bit silence: about 298 hours that take no room on disk.
+    // A sparse 2 GB WAV of 8 kHz 16-bit silence: about 37 hours that take no room on disk.
     const QString path = freshFolder() + "/huge.wav";
     const qint64 dataBytes = 0x7ffff000;
-    ASSERT_TRUE(writeWav(path, {}, 1000));
+    ASSERT_TRUE(writeWav(path, {}, 8000));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const quint32 riffSize = quint32(36 + dataBytes), dataSize = quint32(dataBytes);

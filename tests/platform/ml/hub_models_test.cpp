@@ -158,13 +158,6 @@ TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
              addPermission(p.chosen + "/models--openai--whisper-tiny/blobs", QFileDevice::WriteGroup);
          },
          std::nullopt, nullptr, "", 0, true},
-        {"a hub cache others may write to is the user's own affair",
-         [](const Places &p) {
-             writeHubSnapshot(p.cache, kRevA);
-             addPermission(p.cache + "/models--openai--whisper-tiny", QFileDevice::WriteGroup);
-         },
-         kPlaceHubCache, &Places::cache, "models--openai--whisper-tiny/snapshots/169d4a4341b33bc18d8881c4b69c2e104e1cc0af",
-         800},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +182,70 @@ TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
         EXPECT_EQ(found->folder, QDir(places.*(c.root)).filePath(c.folder));
         EXPECT_EQ(found->bytes, c.bytes);
         EXPECT_TRUE(QFile::exists(found->folder + "/model.safetensors"));
+    }
+}
+
+// Every file and folder on the way to a model, in the hub cache or the chosen folder, must be
+// the user's alone: otherwise no model is read from there, the refusal is logged and Settings
+// is told which one it was. The app's own resources are not judged.
+TEST(HubModels, NothingOnTheWayToAModelMayBeWritableByOthers)
+{
+    const QString snapshot = "models--openai--whisper-tiny/snapshots/" + kRevA;
+    const QString blob = "models--openai--whisper-tiny/blobs/169d4a43model.safetensors";
+    struct Case
+    {
+        const char *name;
+        QString Places::*root;
+        std::function<void(const Places &)> arrange;
+        QString writable;                      // under the root; "." for the root itself
+        QFileDevice::Permissions more;
+        std::optional<const char *> place;     // where the model is found after all
+    };
+    const auto plain = [](const Places &p) { writeWhisperFolder(p.chosen + "/whisper-tiny"); };
+    const auto cached = [](const Places &p) { writeHubSnapshot(p.cache, kRevA); };
+    const auto both = [](const Places &p) {
+        writeHubSnapshot(p.cache, kRevA);
+        writeWhisperFolder(p.chosen + "/whisper-tiny");
+    };
+    const Case cases[] = {
+        {"the chosen folder", &Places::chosen, plain, ".", QFileDevice::WriteGroup, std::nullopt},
+        {"a chosen model folder", &Places::chosen, plain, "whisper-tiny", QFileDevice::WriteOther, std::nullopt},
+        {"a chosen model file", &Places::chosen, plain, "whisper-tiny/model.safetensors", QFileDevice::WriteOther, std::nullopt},
+        {"a chosen config file", &Places::chosen, plain, "whisper-tiny/config.json", QFileDevice::WriteGroup, std::nullopt},
+        {"the hub cache", &Places::cache, cached, ".", QFileDevice::WriteOther, std::nullopt},
+        {"a hub cache repo folder", &Places::cache, cached, "models--openai--whisper-tiny", QFileDevice::WriteGroup, std::nullopt},
+        {"a hub cache snapshot", &Places::cache, cached, snapshot, QFileDevice::WriteOther, std::nullopt},
+        {"a hub cache blob", &Places::cache, cached, blob, QFileDevice::WriteOther, std::nullopt},
+        {"a hub cache refused, the chosen folder read", &Places::cache, both, blob, QFileDevice::WriteGroup, kPlaceChosenFolder},
+        {"the resources are the app's own", &Places::resources,
+         [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny"); }, "whisper-tiny/model.safetensors",
+         QFileDevice::WriteOther, kPlaceResources},
+        {"the user's alone", &Places::cache, cached, "", {}, kPlaceHubCache},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const Places places{dir.filePath("resources"), dir.filePath("hub"), dir.filePath("chosen"), dir.filePath("outside")};
+        for (const QString &folder : {places.resources, places.cache, places.chosen, places.outside}) {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        c.arrange(places);
+        const QString writable = c.writable.isEmpty() ? QString() : QDir::cleanPath(QDir(places.*(c.root)).filePath(c.writable));
+        if (!writable.isEmpty())
+            addPermission(writable, c.more);
+        LogCapture log;
+        const HubModelPlaces asked{places.resources, places.cache, places.chosen};
+        const auto found = findHubModel(kTiny, asked);
+        ASSERT_EQ(found.has_value(), c.place.has_value());
+        if (found)
+            EXPECT_EQ(found->place, QString::fromLatin1(*c.place));
+        const bool judged = c.root != &Places::resources && !writable.isEmpty();
+        EXPECT_EQ(unsafeModelPath(asked), judged ? QFileInfo(writable).canonicalFilePath() : QString());
+        bool logged = false;
+        for (const QString &line : log.lines())
+            logged = logged || line.contains("Models folder not read: other users may change");
+        EXPECT_EQ(logged, judged);
     }
 }
 

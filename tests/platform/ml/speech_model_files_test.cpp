@@ -4,10 +4,18 @@
 #include "platform/ml/safetensors.h"
 #include "platform/ml/whisper_tokenizer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace vellory::ml {
 namespace {
@@ -72,6 +80,110 @@ TEST(Safetensors, RefusesEveryMalformedHeader)
         if (!read)
             EXPECT_EQ(read.kind(), ErrorKind::undecodable) << c.why;
     }
+}
+
+TEST(Safetensors, AnEmptyTensorReadsAsNoFloats)
+{
+    const QByteArray file = weightFile(R"({"e":{"dtype":"F32","shape":[0,4],"data_offsets":[0,0]},)"
+                                       R"("h":{"dtype":"F16","shape":[0],"data_offsets":[0,0]}})",
+                                       0);
+    auto read = SafetensorsFile::fromBytes(file);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    EXPECT_TRUE(read->floats("e", {0, 4}).value().empty());
+    EXPECT_TRUE(read->floats("h", {0}).value().empty());
+}
+
+// Two tensors of 64 K floats each, every float `fill`.
+QByteArray twoTensorFile(float fill)
+{
+    constexpr int n = 65536;
+    QByteArray file = weightFile(QByteArray(R"({"a":{"dtype":"F32","shape":[65536],"data_offsets":[0,262144]},)"
+                                            R"("b":{"dtype":"F32","shape":[65536],"data_offsets":[262144,524288]}})"),
+                                 0);
+    const std::vector<float> values(2 * n, fill);
+    file.append(reinterpret_cast<const char *>(values.data()), qsizetype(values.size() * 4));
+    return file;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Dates the file an hour back, so a rewrite in the same clock tick still shows as a change.
+void ageFile(const QString &path)
+{
+    const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+TEST(Safetensors, AFileChangedAfterItWasOpenedIsRefusedNeverRead)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("model.safetensors"));
+    struct Case
+    {
+        const char *why;
+        QByteArray rewrite;
+    };
+    const Case cases[] = {
+        {"cut short", twoTensorFile(1.0f).left(1000)},
+        {"cut to nothing", QByteArray()},
+        {"rewritten to the same size", twoTensorFile(2.0f)},
+        {"rewritten longer", twoTensorFile(2.0f) + QByteArray(4096, '\0')},
+    };
+    for (const Case &c : cases) {
+        writeBytes(path, twoTensorFile(1.0f));
+        ageFile(path);
+        auto file = SafetensorsFile::open(path);
+        ASSERT_TRUE(file) << c.why;
+        EXPECT_EQ(file->floats("a", {65536}).value().front(), 1.0f) << c.why;
+        writeBytes(path, c.rewrite);
+        auto b = file->floats("b", {65536});
+        EXPECT_FALSE(b) << c.why;
+        if (!b) {
+            EXPECT_EQ(b.kind(), ErrorKind::readFailed) << c.why;
+        }
+    }
+}
+
+TEST(Safetensors, AFileRewrittenFromAnotherThreadDuringALoadIsRefusedNeverACrash)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("model.safetensors"));
+    writeBytes(path, twoTensorFile(1.0f));
+    ageFile(path);
+    const QByteArray other = twoTensorFile(2.0f);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        // Truncates and writes over the file, as a copy over it does, again and again.
+        while (!done.load()) {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                f.write(other.left(other.size() / 3));
+                f.flush();
+                f.write(other.mid(other.size() / 3));
+            }
+        }
+    });
+    int refused = 0, whole = 0;
+    for (int round = 0; round < 200; ++round) {
+        auto file = SafetensorsFile::open(path);
+        if (!file) {
+            ++refused;
+            continue;
+        }
+        bool ok = true;
+        for (const char *name : {"a", "b"})
+            ok = ok && file->floats(name, {65536}).ok();
+        ok ? ++whole : ++refused;
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(refused + whole, 200);
+    EXPECT_GT(refused, 0) << "the rewrites never reached a load";
 }
 
 // A vocabulary of `words` plus <|endoftext|>, and control tokens after it.

@@ -8,6 +8,7 @@
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/speech_test_support.h"
 #include "platform/speech/whisper_transcriber.h"
+#include "support/word_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,65 @@ TEST(WhisperModel, GreedyTokensAreTheReferenceImplementationsOnFixedClips)
         const whisper::WindowText text = whisper::decodeWindow(model, samples.data(), samples.size());
         EXPECT_EQ(text.tokens, expected) << model.tokenizer().text(text.tokens).toStdString();
     }
+}
+
+// The words stage's path (voiced stretches packed into windows, windows judged, retried at higher
+// temperatures, words timed and screened) against the bare pass (one greedy decoding of the
+// whole clip, every token kept) on talk, talk over strings and sung lines alone and over music:
+// it never loses a clip the bare pass hears, and its word error rate stays within 0.02.
+TEST(SpeechRecognition, TheWordsStagesPathHearsWhatTheBarePassHears)
+{
+    using namespace fixtures::realistic;
+    struct Clip
+    {
+        QString path, truth;
+    };
+    std::vector<Clip> clips;
+    const QString fixed = QStringLiteral(VELLORY_WHISPER_CLIPS);
+    QFile file(fixed + "/reference.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QJsonValue &c : QJsonDocument::fromJson(file.readAll()).object().value("clips").toArray())
+        if (!c.toObject().value("text").toString().isEmpty())
+            clips.push_back({fixed + "/" + c.toObject().value("file").toString(), c.toObject().value("text").toString()});
+    const std::tuple<Music, Voice, const char *> sung[] = {
+        {Music::None, Voice::Plain, "we could go down to the river and stay there all night"},
+        {Music::Strummed, Voice::Plain, "the summer rain is falling on the road back home"},
+        {Music::Piano, Voice::Vibrato, "when the night comes down I will be there for you"},
+    };
+    for (const auto &[music, voice, words] : sung) {
+        MemoSpec spec;
+        spec.name = QString("sung-%1").arg(clips.size());
+        spec.music = music;
+        spec.voice = voice;
+        spec.lyrics = QString::fromLatin1(words);
+        spec.seconds = 12;
+        spec.voiceDb = 6;
+        const Memo *memo = cachedMemo(spec);
+        ASSERT_TRUE(memo);
+        clips.push_back({memo->path, memo->text});
+    }
+    const ml::WhisperModel &model = tinyModel();
+    int said = 0, bareErrors = 0, stageErrors = 0;
+    for (const Clip &clip : clips) {
+        SCOPED_TRACE(clip.path.toStdString());
+        const QStringList truth = plainWords(clip.truth);
+        const std::vector<float> samples = clipSamples(clip.path);
+        ASSERT_LE(samples.size(), size_t(30 * kSampleRate)) << "the bare pass hears one window";
+        const whisper::WindowText bare = whisper::decodeWindow(model, samples.data(), samples.size());
+        const QStringList bareWords = plainWords(model.tokenizer().text(bare.tokens));
+        auto heard = transcribeFile(clip.path, "en_US", nullptr, modelFolder());
+        ASSERT_TRUE(heard) << heard.error().toStdString();
+        const QStringList stageWords = plainWords(textsOf(*heard).join(' '));
+        std::printf("  %-50s bare: %s\n  %-50s stage: %s\n", qPrintable(clip.truth), qPrintable(bareWords.join(' ')), "",
+                    qPrintable(stageWords.join(' ')));
+        // Lost: where the bare pass hears words, the stage hears fewer than half as many.
+        EXPECT_GE(wordsHeard(truth, stageWords) * 2, wordsHeard(truth, bareWords)) << "a clip the bare pass hears is heard";
+        said += int(truth.size());
+        bareErrors += test::wordErrors(truth, bareWords);
+        stageErrors += test::wordErrors(truth, stageWords);
+    }
+    EXPECT_LE(double(stageErrors) / said, double(bareErrors) / said + 0.02)
+        << stageErrors << " errors against the bare pass's " << bareErrors << " of " << said << " words";
 }
 
 // Speech by espeak-ng with `lead` seconds of silence before it and `tail` after.
@@ -326,31 +386,142 @@ TEST(SpeechRecognition, AStopEndsTheWorkWithoutWords)
     EXPECT_EQ(heard.kind(), ErrorKind::cancelled);
 }
 
+// Lines said with long quiet between them: each heard alone, and all of them in one memo, where
+// their stretches share windows.
+struct SpokenLines
+{
+    QString memo;
+    std::vector<QString> alone;
+    std::vector<double> starts; // of each line's file in the memo
+};
+
+SpokenLines spokenLines(const QString &folder, const std::vector<std::vector<float>> &lines, double quiet)
+{
+    SpokenLines out;
+    std::vector<float> memo;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QString path = QDir(folder).filePath(QString("line-%1.wav").arg(i));
+        if (!fixtures::writeFixtureWav(path, lines[i]))
+            return {};
+        if (i > 0)
+            memo.resize(memo.size() + size_t(quiet * fixtures::kMusicRate), 0.0f);
+        out.starts.push_back(double(memo.size()) / fixtures::kMusicRate);
+        memo.insert(memo.end(), lines[i].begin(), lines[i].end());
+        out.alone.push_back(path);
+    }
+    out.memo = QDir(folder).filePath("memo.wav");
+    return fixtures::writeFixtureWav(out.memo, memo) ? out : SpokenLines{};
+}
+
+SpokenLines spokenLines(const QString &folder, const std::vector<fixtures::SpeechSpec> &specs, double quiet)
+{
+    std::vector<std::vector<float>> lines;
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const auto samples = fixtures::readFixtureAudio(spoken(folder, QString("said-%1").arg(i), specs[i], 0.5, 0.5));
+        if (!samples)
+            return {};
+        lines.push_back(*samples);
+    }
+    return spokenLines(folder, lines, quiet);
+}
+
+std::vector<RecognisedWord> allWords(const std::vector<Utterance> &heard)
+{
+    std::vector<RecognisedWord> all;
+    for (const Utterance &u : heard)
+        all.insert(all.end(), u.begin(), u.end());
+    return all;
+}
+
+QStringList plainTexts(const std::vector<RecognisedWord> &words)
+{
+    QStringList texts;
+    for (const RecognisedWord &w : words)
+        texts.append(testing::plain(w.text));
+    return texts;
+}
+
+TEST(SpeechRecognition, LinesPackedIntoOneWindowLoseNoWordOfEachLineHeardAloneAndAreTimedWhereTheyWereSaid)
+{
+    // Three lines of words said one by one at known times, 9 s apart: one window holds them all,
+    // the quiet between them cut short.
+    const QString folder = fixtures::freshFolder();
+    const std::vector<QStringList> said{{"summer", "rain", "is", "falling"}, {"on", "the", "old", "road"},
+                                        {"river", "never", "wanted", "home"}};
+    std::vector<std::vector<float>> lines;
+    std::vector<std::vector<double>> starts; // of each word in its line
+    for (const QStringList &words : said) {
+        lines.emplace_back(size_t(0.8 * fixtures::kMusicRate), 0.0f);
+        starts.emplace_back();
+        for (const QString &word : words) {
+            const std::vector<float> samples = spokenWord(folder, word);
+            ASSERT_FALSE(samples.empty()) << word.toStdString();
+            starts.back().push_back(double(lines.back().size()) / fixtures::kMusicRate);
+            lines.back().insert(lines.back().end(), samples.begin(), samples.end());
+            lines.back().resize(lines.back().size() + size_t(0.12 * fixtures::kMusicRate), 0.0f);
+        }
+        lines.back().resize(lines.back().size() + size_t(0.5 * fixtures::kMusicRate), 0.0f);
+    }
+    const SpokenLines memo = spokenLines(folder, lines, 9.0);
+    ASSERT_FALSE(memo.memo.isEmpty());
+    QStringList aloneTexts;
+    for (size_t i = 0; i < memo.alone.size(); ++i) {
+        auto heard = transcribeFile(memo.alone[i], "en_US", nullptr, modelFolder());
+        ASSERT_TRUE(heard) << heard.error().toStdString();
+        aloneTexts += plainTexts(allWords(*heard));
+    }
+    auto packed = transcribeFile(memo.memo, "en_US", nullptr, modelFolder());
+    ASSERT_TRUE(packed) << packed.error().toStdString();
+    EXPECT_EQ(packed->size(), 1u) << "one window for 30 s of memo with 8 s of words";
+    const std::vector<RecognisedWord> together = allWords(*packed);
+    // The model reads each word with the audio around it: with the other lines beside it a word
+    // may come out otherwise, but no word said is lost.
+    QStringList allSaid;
+    for (const QStringList &words : said)
+        allSaid += words;
+    EXPECT_GE(wordsHeard(allSaid, plainTexts(together)), wordsHeard(allSaid, aloneTexts))
+        << plainTexts(together).join(' ').toStdString() << " against " << aloneTexts.join(' ').toStdString();
+    // Each word said and heard in the memo, where it was said.
+    size_t next = 0;
+    for (size_t line = 0; line < said.size(); ++line)
+        for (qsizetype w = 0; w < said[line].size(); ++w) {
+            const auto heard = std::find_if(together.begin() + ptrdiff_t(std::min(next, together.size())), together.end(),
+                                            [&](const RecognisedWord &r) { return testing::plain(r.text) == said[line][w]; });
+            if (heard == together.end())
+                continue;
+            SCOPED_TRACE(said[line][w].toStdString());
+            EXPECT_NEAR(heard->start, memo.starts[line] + starts[line][size_t(w)], 0.3);
+            next = size_t(heard - together.begin()) + 1;
+        }
+}
+
 TEST(SpeechRecognition, WindowsAndCallsRunSideBySideOnOneModel)
 {
-    // Two sentences 35 s apart: two windows of one memo, heard at once, each timed in the file.
+    // Eight lines with quiet between: more voice than one window holds, so two windows of one
+    // memo, heard at once, each timed in the file.
     const QString folder = fixtures::freshFolder();
-    const QString a = spoken(folder, "a", {"we could go down to the river tonight", "en-us+klatt3", 150, 50}, 1.0, 0.0);
-    const QString b = spoken(folder, "b", {"I never wanted to leave this town", "en-us", 150, 50}, 35.0, 0.5);
-    auto both = fixtures::readFixtureAudio(a).value();
-    const auto second = fixtures::readFixtureAudio(b).value();
-    const double secondStarts = double(both.size()) / fixtures::kMusicRate + 35.0;
-    both.insert(both.end(), second.begin(), second.end());
-    const QString path = QDir(folder).filePath("both.wav");
-    ASSERT_TRUE(fixtures::writeFixtureWav(path, both));
+    const char *const texts[] = {"we could go down to the river tonight and stay there until the morning comes",
+                                 "I never wanted to leave this town but the road was calling out my name",
+                                 "the summer rain is falling on the road back home to you",
+                                 "she said goodbye at the end of the street and walked away alone"};
+    std::vector<fixtures::SpeechSpec> specs;
+    for (int i = 0; i < 8; ++i)
+        specs.push_back({texts[i % 4], i < 4 ? "en-us+klatt3" : "en-us", 150, 50});
+    const SpokenLines lines = spokenLines(folder, specs, 3.0);
+    ASSERT_FALSE(lines.memo.isEmpty());
 
     const int loadsBefore = modelLoads();
-    auto alone = transcribeFile(path, "en_US", nullptr, modelFolder());
+    auto alone = transcribeFile(lines.memo, "en_US", nullptr, modelFolder());
     ASSERT_TRUE(alone) << alone.error().toStdString();
     ASSERT_EQ(alone->size(), 2u) << textsOf(*alone).join(' ').toStdString();
     ASSERT_FALSE((*alone)[0].empty());
     ASSERT_FALSE((*alone)[1].empty());
-    EXPECT_LT((*alone)[0].back().end, secondStarts - 30);
-    EXPECT_GE((*alone)[1].front().start, secondStarts - 0.35);
+    EXPECT_LT((*alone)[0].back().end, (*alone)[1].front().start);
+    EXPECT_GT((*alone)[1].back().end, 30.0) << "the second window's words are timed in the file";
 
     std::vector<std::future<Result<std::vector<Utterance>>>> runs;
     for (int i = 0; i < 3; ++i)
-        runs.push_back(std::async(std::launch::async, [&] { return transcribeFile(path, "en_US", nullptr, modelFolder()); }));
+        runs.push_back(std::async(std::launch::async, [&] { return transcribeFile(lines.memo, "en_US", nullptr, modelFolder()); }));
     for (auto &run : runs) {
         auto together = run.get();
         ASSERT_TRUE(together);

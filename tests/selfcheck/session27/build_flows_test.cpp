@@ -205,8 +205,8 @@ protected:
     BuildFlowChecks fakes()
     {
         BuildFlowChecks c;
-        c.skip = [this](AppModel &) -> QCoro::Task<bool> {
-            ran << "skip";
+        c.skip = [this](AppModel &, bool leftBehindOnly) -> QCoro::Task<bool> {
+            ran << (leftBehindOnly ? "skip, what is left behind" : "skip");
             co_return true;
         };
         c.cancel = [this](AppModel &, QString stage) -> QCoro::Task<bool> {
@@ -258,6 +258,8 @@ TEST_F(BuildFlowsRunner, WhatIsAskedRunsInItsOrderThenTheClosingLine)
           selfTestLine(cancelRelaunchFlowClaim(), true), "Session 27 build flows done"}},
         {"with the quit", {"-devSkipTest", "YES", "-devFlowQuit", "YES"}, {"skip", "quit"},
          {selfTestLine(skipFlowClaim(), true), "Session 27 build flows done"}},
+        {"what a skip leaves behind", {"-devSkipTest", "YES", "-devSkipKept", "YES"}, {"skip, what is left behind"},
+         {selfTestLine(skipLeftBehindClaim(), true), "Session 27 build flows done"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

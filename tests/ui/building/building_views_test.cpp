@@ -179,6 +179,28 @@ TEST_F(BuildingViews, TheStatesOfTheBottom)
     savePicture(render(&screen), QStringLiteral("building-done.png"));
 }
 
+// The wall shows what the listener heard, also once the build is done: a memo it never heard
+// stays waiting, and the wall's spoken line counts the heard memos of every memo on it.
+TEST_F(BuildingViews, TheWallShowsWhatWasHeardOnceTheBuildIsDone)
+{
+    AppModel &m = midBuild(24);
+    test::FakeListener &edge = test::fake(m.listener());
+    const QList<Memo> order = m.firstRun().wallMemos();
+    edge.wallNow.hearing.clear();
+    edge.wallNow.heard.clear();
+    for (int i = 0; i < 21; ++i)
+        edge.wallNow.heard.insert(order[i].id);
+    m.firstRun().setBuildDone(true);
+    BuildingView &screen = show();
+    MemoWall *wall = screen.wall();
+    wall->refresh();
+    ASSERT_EQ(wall->looks().size(), 24);
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(wall->looks()[i].kind == WallLook::Kind::waiting, i >= 21) << "square " << i;
+    }
+    EXPECT_EQ(wall->accessibleDescription(), QStringLiteral("21 of 24 heard"));
+}
+
 TEST_F(BuildingViews, TheWelcomeBackLineTakesTheNowLinesPlace)
 {
     AppModel &m = midBuild(24);

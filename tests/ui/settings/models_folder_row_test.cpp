@@ -63,6 +63,27 @@ TEST_F(ModelsFolderRowTest, TellsAFoundModelByNameSizeAndPlace)
     EXPECT_EQ(ModelsFolderRow::speechChoiceTitle("openai/whisper-small"), "Small");
 }
 
+TEST_F(ModelsFolderRowTest, TheStemModelsWeightFileInTheChosenFolderIsListedAndGoesWithIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("HTDemucs/955717e8.safetensors");
+    QDir().mkpath(dir.filePath("HTDemucs"));
+    {
+        QFile weights(file);
+        ASSERT_TRUE(weights.open(QIODevice::WriteOnly));
+        weights.write(QByteArray(2000, 'x'));
+    }
+    Defaults::shared().setValue(ml::kModelsFolderKey, dir.path());
+    ModelsFolderRow row;
+    row.show();
+    EXPECT_TRUE(row.shownModels().contains("adefossez/HTDemucs · 2 kB · chosen folder")) << row.shownModels().join(" | ").toStdString();
+    EXPECT_FALSE(choiceTitles(row).join(", ").contains("HTDemucs")) << "the stem model is no speech model";
+
+    QFile::remove(file);
+    row.refresh();
+    EXPECT_FALSE(row.shownModels().join('|').contains("HTDemucs"));
+}
+
 TEST_F(ModelsFolderRowTest, AFolderChosenInThePanelShowsWhatItHoldsAndItsSpeechModelCanBeChosen)
 {
     QTemporaryDir dir;

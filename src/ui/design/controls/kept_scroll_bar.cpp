@@ -1,5 +1,7 @@
 #include "ui/design/controls/kept_scroll_bar.h"
 
+#include "ui/design/tokens/theme.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
@@ -23,7 +25,7 @@ void KeptScrollBar::paintEvent(QPaintEvent *event)
     const double ratio = devicePixelRatioF();
     // Everything the groove's look rests on: its size, the state, the colours and whether
     // the ends are reached (the arrows dim there); the handle's place is left out.
-    const Look common{size(), ratio, int(option.state), palette().cacheKey(), {}, false, false};
+    const Look common{size(), ratio, int(option.state), palette().cacheKey(), groundColour(this).rgba(), {}, false, false};
     Look grooveKey = common;
     grooveKey.atStart = value() == minimum();
     grooveKey.atEnd = value() == maximum();

@@ -26,6 +26,7 @@ private:
         double ratio = 0;
         int state = 0;
         qint64 palette = 0;
+        QRgb ground = 0;
         QSize handle;
         bool atStart = false;
         bool atEnd = false;

@@ -1,6 +1,8 @@
 #include "ui/design/controls/page_scroll_bar_style.h"
 
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/environment/environment.h"
+#include "ui/design/tokens/theme.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -61,7 +63,9 @@ void PageScrollBarStyle::drawComplexControl(ComplexControl control, const QStyle
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
-    const QColor page = bar->palette.color(QPalette::Window);
+    // The groove is the page: on a page washed in a colour of its own, the wash.
+    const QColor page = widget && environmentValue(widget, env::ground).isValid() ? groundColour(widget)
+                                                                                 : bar->palette.color(QPalette::Window);
     const QColor handle = bar->palette.color(QPalette::Button);
     const QColor ink = bar->palette.color(QPalette::WindowText);
     const bool vertical = bar->orientation == Qt::Vertical;

@@ -20,6 +20,9 @@ inline constexpr char behindDim[] = "vellory.env.behindDim";
 // bool: the subtree draws in the dark (true) or light (false) appearance, whatever
 // the application's appearance is.
 inline constexpr char darkAppearance[] = "vellory.env.darkAppearance";
+// DynamicColour: what the subtree stands on (a page washed in a colour of its own); what
+// fades into the page inside it fades into this. Unset: the paper.
+inline constexpr char ground[] = "vellory.env.ground";
 } // namespace env
 
 QVariant environmentValue(const QWidget *widget, const char *key);

@@ -2,6 +2,7 @@
 #include "ui/design/tokens/theme_examples.h"
 
 #include "ui/design/controls/decoration_overlay.h"
+#include "ui/design/environment/environment.h"
 #include "ui/design/tokens/accent_choice.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/readable_colour.h"
@@ -20,6 +21,12 @@ const DynamicColour Theme::panel = dynamicColour(0xF5EEDD, 0x1B265B);
 const DynamicColour Theme::raisedCard = dynamicColour(0xFBF7EC, 0x1B265B);
 const DynamicColour Theme::shadowInk = dynamicColour(0x0E1430, 0x05081A);
 const DynamicColour Theme::danger = dynamicColour(0xC0282E, 0xEF6469);
+
+QColor groundColour(const QWidget *widget)
+{
+    const QVariant ground = environmentValue(widget, env::ground);
+    return ground.canConvert<DynamicColour>() ? ground.value<DynamicColour>().in(widget) : Theme::paper.in(widget);
+}
 
 namespace {
 // CIE L* of an opaque colour, 0 for black to 100 for white.

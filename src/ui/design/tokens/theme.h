@@ -32,6 +32,10 @@ struct Theme
     static const DynamicColour danger;
 };
 
+// The colour `widget` stands on: its page's ground (env::ground) in the appearance it is
+// drawn in, else the paper.
+QColor groundColour(const QWidget *widget);
+
 // A rounded rectangle with continuous (smoothly curved) corners.
 QPainterPath continuousRoundedRect(const QRectF &rect, double radius);
 

@@ -1,0 +1,47 @@
+// One window's pass of the stem model by our own pass, on 1 and 8 threads of the matrix
+// products. The weights: $STEM_NET_WEIGHTS (the full seeded model tests/judge/make_stem_fixture.py
+// --full writes), else the reduced fixture. The reference's times on the same windows and
+// threads are in the script's output (tests/judge/stem_model.md).
+#include "platform/ml/safetensors.h"
+#include "platform/ml/stem_net.h"
+
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+
+namespace {
+
+using namespace vellory;
+
+QString weightsPath()
+{
+    const QString chosen = qEnvironmentVariable("STEM_NET_WEIGHTS");
+    return chosen.isEmpty() ? QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/ml/stem_fixture/model.safetensors") : chosen;
+}
+
+// arg: threads of the matrix products.
+void oneWindow(benchmark::State &state)
+{
+    openblas_set_num_threads(int(state.range(0)));
+    auto net = ml::StemNet::load(weightsPath());
+    auto windows = ml::SafetensorsFile::open(QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/ml/stem_fixture/windows.safetensors"));
+    if (!net || !windows) {
+        state.SkipWithError("no weights or windows");
+        return;
+    }
+    const std::vector<float> mono = *windows->floats("w0.mix", {ml::kStemWindowSamples});
+    std::vector<float> mix(mono);
+    mix.insert(mix.end(), mono.begin(), mono.end());
+    // The spectrum's values matter little to the time: the window's samples spread over it.
+    std::vector<float> spec(size_t(4) * ml::StemNet::kBins * ml::StemNet::kFrames);
+    for (size_t i = 0; i < spec.size(); ++i)
+        spec[i] = mono[i % mono.size()];
+    for (auto _ : state) {
+        auto out = (*net)->run(spec.data(), mix.data());
+        benchmark::DoNotOptimize(out.wave.data());
+    }
+    state.counters["channels"] = (*net)->args().channels;
+}
+
+} // namespace
+
+BENCHMARK(oneWindow)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -1,0 +1,341 @@
+#include "platform/ml/stem_net.h"
+
+#include "platform/ml/safetensors.h"
+#include "platform/ml/stem_net_layers.h"
+
+#include <cmath>
+#include <set>
+
+namespace vellory::ml {
+
+using namespace stemnet;
+
+struct StemNet::Layers
+{
+    StemNetArgs args;
+    std::vector<EncoderLayer> encoder, tencoder;
+    std::vector<DecoderLayer> decoder, tdecoder; // deepest first
+    std::vector<float> freqEmbedding;            // [bins after the first layer, channels], at its scale
+    int freqEmbeddingWidth = 0;
+    bool hasBottom = false;
+    Conv up, down, upTime, downTime;
+    bool hasTransformer = false;
+    Transformer transformer;
+};
+
+namespace {
+
+// Takes tensors from the file by name and shape; remembers the first fault and every name taken.
+class WeightReader
+{
+public:
+    explicit WeightReader(const SafetensorsFile &file) : m_file(file) {}
+
+    std::vector<float> take(const std::string &name, const Shape &shape)
+    {
+        // After a fault nothing more is read or made: the arguments may call for sizes no file holds.
+        m_taken.insert(name);
+        if (m_failure)
+            return {};
+        auto values = m_file.floats(name, shape);
+        if (!values) {
+            m_failure = values.failure();
+            return {};
+        }
+        return std::move(*values);
+    }
+
+    Conv conv(const std::string &name, int out, int in, int kernelRows, int kernelCols, Shape shape)
+    {
+        Conv c{out, in, kernelRows, kernelCols, take(name + ".weight", shape), take(name + ".bias", {out})};
+        return c;
+    }
+    Affine affine(const std::string &name, int channels)
+    {
+        return Affine{take(name + ".weight", {channels}), take(name + ".bias", {channels})};
+    }
+
+    // The first fault, or a tensor the arguments do not call for.
+    std::optional<Failure> failure() const
+    {
+        if (m_failure)
+            return m_failure;
+        for (const StoredTensor &t : m_file.tensors())
+            if (!m_taken.count(t.name))
+                return Failure::of(ErrorKind::undecodable,
+                                   QStringLiteral("tensor %1 is not of this model").arg(QString::fromStdString(t.name)));
+        return std::nullopt;
+    }
+
+private:
+    const SafetensorsFile &m_file;
+    std::set<std::string> m_taken;
+    std::optional<Failure> m_failure;
+};
+
+std::vector<ResidualLayer> residualLayers(WeightReader &r, const std::string &prefix, const StemNetArgs &a,
+                                          int channels)
+{
+    std::vector<ResidualLayer> layers;
+    const int hidden = a.dconvHidden(channels);
+    for (int d = 0; d < a.dconvDepth; ++d) {
+        const std::string p = prefix + ".dconv.layers." + std::to_string(d);
+        ResidualLayer layer;
+        layer.dilated = r.conv(p + ".0", hidden, channels, 1, 3, {hidden, channels, 3});
+        layer.norm1 = r.affine(p + ".1", hidden);
+        layer.pointwise = r.conv(p + ".3", 2 * channels, hidden, 1, 1, {2 * channels, hidden, 1});
+        layer.norm2 = r.affine(p + ".4", 2 * channels);
+        layer.scale = r.take(p + ".6.scale", {channels});
+        layers.push_back(std::move(layer));
+    }
+    return layers;
+}
+
+TransformerLayer transformerLayer(WeightReader &r, const std::string &p, const StemNetArgs &a, bool cross)
+{
+    const int d = a.transformerChannels();
+    const int hidden = int(d * a.tHiddenScale);
+    TransformerLayer layer;
+    layer.cross = cross;
+    const std::string attention = p + (cross ? ".cross_attn" : ".self_attn");
+    layer.attention.inProj = Conv{3 * d, d, 1, 1, r.take(attention + ".in_proj_weight", {3 * d, d}),
+                                  r.take(attention + ".in_proj_bias", {3 * d})};
+    layer.attention.outProj = r.conv(attention + ".out_proj", d, d, 1, 1, {d, d});
+    layer.linear1 = r.conv(p + ".linear1", hidden, d, 1, 1, {hidden, d});
+    layer.linear2 = r.conv(p + ".linear2", d, hidden, 1, 1, {d, hidden});
+    layer.norm1 = r.affine(p + ".norm1", d);
+    layer.norm2 = r.affine(p + ".norm2", d);
+    if (cross)
+        layer.norm3 = r.affine(p + ".norm3", d);
+    if (a.tNormOut)
+        layer.normOut = r.affine(p + ".norm_out", d);
+    if (a.tLayerScale) {
+        layer.gamma1 = r.take(p + ".gamma_1.scale", {d});
+        layer.gamma2 = r.take(p + ".gamma_2.scale", {d});
+    }
+    return layer;
+}
+
+void normalise(std::vector<float> &x, double &mean, double &spread)
+{
+    double sum = 0;
+    for (float v : x)
+        sum += v;
+    mean = sum / double(x.size());
+    double squares = 0;
+    for (float v : x)
+        squares += (v - mean) * (v - mean);
+    // The sample deviation (n - 1), as the reference takes it.
+    spread = std::sqrt(squares / double(x.size() - 1));
+    const double inv = 1.0 / (1e-5 + spread);
+    for (float &v : x)
+        v = float((v - mean) * inv);
+}
+
+} // namespace
+
+StemNet::StemNet() : m_layers(std::make_unique<Layers>()) {}
+StemNet::~StemNet() = default;
+
+const StemNetArgs &StemNet::args() const { return m_layers->args; }
+
+Result<std::shared_ptr<const StemNet>> StemNet::load(const QString &path)
+{
+    auto file = SafetensorsFile::open(path);
+    if (!file)
+        return file.failure();
+    return load(*file);
+}
+
+Result<std::shared_ptr<const StemNet>> StemNet::load(const SafetensorsFile &file)
+{
+    auto parsed = stemNetArgs(file.metadata());
+    if (!parsed)
+        return parsed.failure();
+    const StemNetArgs a = *parsed;
+    std::shared_ptr<StemNet> net(new StemNet);
+    Layers &L = *net->m_layers;
+    L.args = a;
+    WeightReader r(file);
+
+    const int sources = int(a.sources.size());
+    const int k = a.kernelSize;
+    int chin = a.audioChannels, chinZ = 2 * a.audioChannels;
+    std::vector<DecoderLayer> decoders, tdecoders; // built top first, then reversed
+    for (int index = 0; index < a.depth; ++index) {
+        const int chout = a.channelsAt(index);
+        const bool norm = index >= a.normStarts;
+        if (norm && (chout % a.normGroups != 0 || (2 * chout) % a.normGroups != 0))
+            return Failure::of(ErrorKind::undecodable, QStringLiteral("stem model arguments: norm groups do not divide the channels"));
+        const std::string i = std::to_string(index);
+        for (int branch = 0; branch < 2; ++branch) {
+            const bool freq = branch == 0;
+            const int in = freq ? chinZ : chin;
+            const std::string e = (freq ? "encoder." : "tencoder.") + i;
+            EncoderLayer enc;
+            enc.freq = freq;
+            enc.kernel = k;
+            enc.stride = a.stride;
+            enc.hasNorm = norm;
+            enc.normGroups = a.normGroups;
+            enc.hasRewrite = a.rewrite;
+            enc.contextEnc = a.contextEnc;
+            enc.conv = freq ? r.conv(e + ".conv", chout, in, k, 1, {chout, in, k, 1})
+                            : r.conv(e + ".conv", chout, in, 1, k, {chout, in, k});
+            if (norm)
+                enc.norm1 = r.affine(e + ".norm1", chout);
+            if (a.rewrite) {
+                const int rk = 1 + 2 * a.contextEnc;
+                enc.rewrite = freq ? r.conv(e + ".rewrite", 2 * chout, chout, rk, rk, {2 * chout, chout, rk, rk})
+                                   : r.conv(e + ".rewrite", 2 * chout, chout, 1, rk, {2 * chout, chout, rk});
+                if (norm)
+                    enc.norm2 = r.affine(e + ".norm2", 2 * chout);
+            }
+            if (a.encoderResidual())
+                enc.residual = residualLayers(r, e, a, chout);
+            (freq ? L.encoder : L.tencoder).push_back(std::move(enc));
+        }
+        // The decoder of this level gives back the encoder's input channels (at the top, every
+        // source's).
+        const int decOut = index == 0 ? sources * 2 * a.audioChannels : chinZ;
+        const int tdecOut = index == 0 ? sources * a.audioChannels : chin;
+        const std::string j = std::to_string(a.depth - 1 - index);
+        for (int branch = 0; branch < 2; ++branch) {
+            const bool freq = branch == 0;
+            const int out = freq ? decOut : tdecOut;
+            const std::string d = (freq ? "decoder." : "tdecoder.") + j;
+            DecoderLayer dec;
+            dec.freq = freq;
+            dec.last = index == 0;
+            dec.kernel = k;
+            dec.stride = a.stride;
+            dec.hasNorm = norm;
+            dec.normGroups = a.normGroups;
+            dec.hasRewrite = a.rewrite;
+            dec.context = a.context;
+            dec.convTr = freq ? r.conv(d + ".conv_tr", out, chout, k, 1, {chout, out, k, 1})
+                              : r.conv(d + ".conv_tr", out, chout, 1, k, {chout, out, k});
+            dec.convTr.in = chout;
+            if (norm)
+                dec.norm2 = r.affine(d + ".norm2", out);
+            if (a.rewrite) {
+                const int rk = 1 + 2 * a.context;
+                dec.rewrite = freq ? r.conv(d + ".rewrite", 2 * chout, chout, rk, rk, {2 * chout, chout, rk, rk})
+                                   : r.conv(d + ".rewrite", 2 * chout, chout, 1, rk, {2 * chout, chout, rk});
+                if (norm)
+                    dec.norm1 = r.affine(d + ".norm1", 2 * chout);
+            }
+            if (a.decoderResidual())
+                dec.residual = residualLayers(r, d, a, chout);
+            (freq ? decoders : tdecoders).push_back(std::move(dec));
+        }
+        if (index == 0 && a.freqEmb > 0) {
+            const int bins = a.nfft / 2 / a.stride;
+            L.freqEmbedding = r.take("freq_emb.embedding.weight", {bins, chout});
+            for (float &v : L.freqEmbedding)
+                v = float(v * a.embScale);
+            L.freqEmbeddingWidth = chout;
+        }
+        chin = chout;
+        chinZ = chout;
+    }
+    L.decoder.assign(decoders.rbegin(), decoders.rend());
+    L.tdecoder.assign(tdecoders.rbegin(), tdecoders.rend());
+
+    const int deepest = a.channelsAt(a.depth - 1);
+    const int width = a.transformerChannels();
+    if (a.bottomChannels > 0) {
+        L.hasBottom = true;
+        L.up = r.conv("channel_upsampler", width, deepest, 1, 1, {width, deepest, 1});
+        L.down = r.conv("channel_downsampler", deepest, width, 1, 1, {deepest, width, 1});
+        L.upTime = r.conv("channel_upsampler_t", width, deepest, 1, 1, {width, deepest, 1});
+        L.downTime = r.conv("channel_downsampler_t", deepest, width, 1, 1, {deepest, width, 1});
+    }
+    if (a.tLayers > 0) {
+        L.hasTransformer = true;
+        Transformer &t = L.transformer;
+        t.width = width;
+        t.heads = a.tHeads;
+        t.maxPeriod = a.tMaxPeriod;
+        t.posWeight = a.tWeightPosEmbed;
+        t.gelu = a.tGelu;
+        if (a.tNormIn) {
+            t.normIn = r.affine("crosstransformer.norm_in", width);
+            t.normInTime = r.affine("crosstransformer.norm_in_t", width);
+        }
+        const int classic = a.tCrossFirst ? 1 : 0;
+        for (int idx = 0; idx < a.tLayers; ++idx) {
+            const bool cross = idx % 2 != classic;
+            const std::string n = std::to_string(idx);
+            t.layers.push_back(transformerLayer(r, "crosstransformer.layers." + n, a, cross));
+            t.layersTime.push_back(transformerLayer(r, "crosstransformer.layers_t." + n, a, cross));
+        }
+    }
+    if (auto failure = r.failure())
+        return *failure;
+    return std::shared_ptr<const StemNet>(std::move(net));
+}
+
+StemNetOutput StemNet::run(const float *spec, const float *mix) const
+{
+    const Layers &L = *m_layers;
+    const StemNetArgs &a = L.args;
+
+    Planes x(2 * a.audioChannels, kBins, kFrames);
+    std::copy(spec, spec + x.v.size(), x.v.begin());
+    double mean = 0, spread = 0;
+    normalise(x.v, mean, spread);
+    Planes xt(a.audioChannels, 1, kStemWindowSamples);
+    std::copy(mix, mix + xt.v.size(), xt.v.begin());
+    double meanTime = 0, spreadTime = 0;
+    normalise(xt.v, meanTime, spreadTime);
+
+    std::vector<Planes> saved, savedTime;
+    std::vector<int> lengths;
+    for (int index = 0; index < a.depth; ++index) {
+        lengths.push_back(xt.cols);
+        xt = encode(xt, L.tencoder[size_t(index)]);
+        savedTime.push_back(xt);
+        x = encode(x, L.encoder[size_t(index)]);
+        if (index == 0 && !L.freqEmbedding.empty()) {
+            const float weight = float(a.freqEmb);
+            for (int c = 0; c < x.channels; ++c)
+                for (int f = 0; f < x.rows; ++f) {
+                    const float e = weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
+                    float *p = x.channel(c) + size_t(f) * size_t(x.cols);
+                    for (int t = 0; t < x.cols; ++t)
+                        p[t] += e;
+                }
+        }
+        saved.push_back(x);
+    }
+    if (L.hasTransformer) {
+        if (L.hasBottom) {
+            x = conv1d(x, L.up, 1, 0, 1);
+            xt = conv1d(xt, L.upTime, 1, 0, 1);
+        }
+        transform(x, xt, L.transformer);
+        if (L.hasBottom) {
+            x = conv1d(x, L.down, 1, 0, 1);
+            xt = conv1d(xt, L.downTime, 1, 0, 1);
+        }
+    }
+    for (int idx = 0; idx < a.depth; ++idx) {
+        x = decode(x, saved.back(), L.decoder[size_t(idx)], 0);
+        saved.pop_back();
+        xt = decode(xt, savedTime.back(), L.tdecoder[size_t(idx)], lengths.back());
+        savedTime.pop_back();
+        lengths.pop_back();
+    }
+
+    StemNetOutput out;
+    out.spec = std::move(x.v);
+    for (float &v : out.spec)
+        v = float(v * spread + mean);
+    out.wave = std::move(xt.v);
+    for (float &v : out.wave)
+        v = float(v * spreadTime + meanTime);
+    return out;
+}
+
+} // namespace vellory::ml

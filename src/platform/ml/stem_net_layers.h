@@ -1,0 +1,131 @@
+#pragma once
+// The layers of the stem model's pass (batch of one). Activations are planes: channels ×
+// rows × columns, row-major. In the frequency branch the rows are frequency bins and the
+// columns spectrum frames; in the time branch there is one row of samples.
+#include <cstddef>
+#include <vector>
+
+namespace vellory::ml::stemnet {
+
+struct Planes
+{
+    int channels = 0;
+    int rows = 1;
+    int cols = 0;
+    std::vector<float> v;
+
+    Planes() = default;
+    Planes(int c, int r, int n) : channels(c), rows(r), cols(n), v(size_t(c) * size_t(r) * size_t(n), 0.0f) {}
+    size_t plane() const { return size_t(rows) * size_t(cols); }
+    float *channel(int c) { return v.data() + size_t(c) * plane(); }
+    const float *channel(int c) const { return v.data() + size_t(c) * plane(); }
+};
+
+// A convolution's weights in the reference's layout: [out, in, kernel rows, kernel columns]
+// (a transposed one: [in, out, kernel rows, kernel columns]) and one bias per output.
+struct Conv
+{
+    int out = 0, in = 0, kernelRows = 1, kernelCols = 1;
+    std::vector<float> weight, bias;
+};
+
+// Per-channel scale and shift of a norm (empty: the identity).
+struct Affine
+{
+    std::vector<float> gain, shift;
+    bool empty() const { return gain.empty(); }
+};
+
+// ---- kernels (stem_net_kernels.cpp) ----
+// C (m × n, row stride ldc) = A (m × k) · B (k × n), + C when accumulate.
+void matmul(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k,
+            bool accumulate = false);
+// Rows of x (rows × in) through a linear layer of weight (out × in) and bias: rows × out.
+std::vector<float> linear(const float *x, int rows, const Conv &layer);
+void gelu(std::vector<float> &x);
+void relu(std::vector<float> &x);
+// The first half of the channels times the sigmoid of the second half.
+Planes glu(const Planes &x);
+// GroupNorm of `groups` over channels: statistics of each group over its channels and all rows
+// and columns, or, with perRow, over its channels and columns for each row alone.
+void groupNorm(Planes &x, int groups, const Affine &affine, bool perRow);
+// LayerNorm over the last dimension of rows × width.
+void layerNorm(std::vector<float> &x, int width, const Affine &affine);
+void scaleChannels(Planes &x, const std::vector<float> &scale);
+
+// ---- convolutions (stem_net_conv.cpp) ----
+// A convolution over rows and columns: stride along rows only, zero padding of padRows and
+// padCols. Covers the frequency branch's encoder convolutions and its decoder's rewrites.
+Planes conv2d(const Planes &x, const Conv &w, int strideRows, int padRows, int padCols);
+// A convolution along the columns of each row alone (stride and dilation along columns).
+Planes conv1d(const Planes &x, const Conv &w, int stride, int pad, int dilation);
+// The transposed convolution along rows (kernel w.kernelRows, stride) whose output rows
+// [crop, crop + outRows) are kept; alongColumns transposes along the columns of each row instead.
+Planes convTransposed(const Planes &x, const Conv &w, int stride, int crop, int outLength, bool alongColumns);
+
+// ---- the residual branch (stem_net_dconv.cpp) ----
+struct ResidualLayer
+{
+    Conv dilated, pointwise; // k = 3 with dilation 2^i; 1 × 1 to twice the channels
+    Affine norm1, norm2;
+    std::vector<float> scale;
+};
+// Each layer's output added to its input, along the columns of each row alone.
+void residualBranch(Planes &x, const std::vector<ResidualLayer> &layers);
+
+// ---- encoder and decoder layers (stem_net_encoder.cpp, stem_net_decoder.cpp) ----
+struct EncoderLayer
+{
+    bool freq = true;
+    int kernel = 8, stride = 4;
+    Conv conv, rewrite;
+    Affine norm1, norm2; // empty: identity
+    bool hasNorm = false;
+    int normGroups = 1;
+    bool hasRewrite = true;
+    int contextEnc = 0;
+    std::vector<ResidualLayer> residual;
+};
+Planes encode(const Planes &x, const EncoderLayer &layer);
+
+struct DecoderLayer
+{
+    bool freq = true;
+    bool last = false;
+    int kernel = 8, stride = 4;
+    Conv convTr, rewrite;
+    Affine norm1, norm2;
+    bool hasNorm = false;
+    int normGroups = 1;
+    bool hasRewrite = true;
+    int context = 1;
+    std::vector<ResidualLayer> residual;
+};
+// x + skip through the layer; `length` is the time branch's output length (unused for frequency).
+Planes decode(const Planes &x, const Planes &skip, const DecoderLayer &layer, int length);
+
+// ---- the cross-domain transformer (stem_net_transformer.cpp) ----
+struct Attention
+{
+    Conv inProj, outProj; // (3d × d), (d × d)
+};
+struct TransformerLayer
+{
+    bool cross = false;
+    Attention attention;
+    Conv linear1, linear2;
+    Affine norm1, norm2, norm3, normOut; // norm3 for cross layers; normOut empty when absent
+    std::vector<float> gamma1, gamma2;   // empty when there is no layer scale
+};
+struct Transformer
+{
+    int width = 0, heads = 8;
+    double maxPeriod = 10000, posWeight = 1;
+    bool gelu = true;
+    Affine normIn, normInTime;
+    std::vector<TransformerLayer> layers, layersTime;
+};
+// x: width × bins × frames, xt: width × 1 × samples; both changed in place.
+void transform(Planes &x, Planes &xt, const Transformer &t);
+
+} // namespace vellory::ml::stemnet
