@@ -578,12 +578,6 @@ TEST_F(ListenerTest, TheHeardMemosArePublishedWithTheProgressAndMatchItsHeardCou
     }
     LabelStore::save(labels);
     FakeStems stems;
-    stems.splitResult = [](const Memo &m) {
-        StemRecord r;
-        r.model = QString::fromLatin1(kStemModelID);
-        r.seconds = m.duration.value_or(0);
-        return Result<StemRecord>(r);
-    };
     heavy = stems.engines();
     auto listener = make();
     QStringList disagreements;
@@ -676,12 +670,6 @@ TEST_F(ListenerTest, FailedWordsKeepAnEmptyListUnlessNoSpeechModelIsFound)
         SCOPED_TRACE(row.what);
         LabelStore::save({{"song", {"Vocals"}}});
         FakeStems stems;
-        stems.splitResult = [](const Memo &m) {
-            StemRecord r;
-            r.model = QString::fromLatin1(kStemModelID);
-            r.seconds = m.duration.value_or(0);
-            return Result<StemRecord>(r);
-        };
         heavy = stems.engines();
         heavy.words = [&stems, &row](const QString &, const QString &, const std::atomic<bool> &) {
             if (!row.modelStays)

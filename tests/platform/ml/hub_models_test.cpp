@@ -73,6 +73,17 @@ struct Places
     QString resources, cache, chosen, outside;
 };
 
+// The four places made under dir, each the user's alone, as a fresh home's folders are.
+Places privatePlaces(const QTemporaryDir &dir)
+{
+    const Places places{dir.filePath("resources"), dir.filePath("hub"), dir.filePath("chosen"), dir.filePath("outside")};
+    for (const QString &folder : {places.resources, places.cache, places.chosen, places.outside}) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return places;
+}
+
 TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
 {
     struct Case
@@ -162,11 +173,7 @@ TEST(HubModels, FindsAModelInTheFirstPlaceThatHoldsAllOfIt)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const Places places{dir.filePath("resources"), dir.filePath("hub"), dir.filePath("chosen"), dir.filePath("outside")};
-        for (const QString &folder : {places.resources, places.cache, places.chosen, places.outside}) {
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        const Places places = privatePlaces(dir);
         c.arrange(places);
         LogCapture log;
         const auto found = findHubModel(kTiny, {places.resources, places.cache, places.chosen});
@@ -225,11 +232,7 @@ TEST(HubModels, NothingOnTheWayToAModelMayBeWritableByOthers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        const Places places{dir.filePath("resources"), dir.filePath("hub"), dir.filePath("chosen"), dir.filePath("outside")};
-        for (const QString &folder : {places.resources, places.cache, places.chosen, places.outside}) {
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        const Places places = privatePlaces(dir);
         c.arrange(places);
         const QString writable = c.writable.isEmpty() ? QString() : QDir::cleanPath(QDir(places.*(c.root)).filePath(c.writable));
         if (!writable.isEmpty())
