@@ -241,8 +241,9 @@ TEST(HubModels, NothingOnTheWayToAModelMayBeWritableByOthers)
         const HubModelPlaces asked{places.resources, places.cache, places.chosen};
         const auto found = findHubModel(kTiny, asked);
         ASSERT_EQ(found.has_value(), c.place.has_value());
-        if (found)
+        if (found) {
             EXPECT_EQ(found->place, QString::fromLatin1(*c.place));
+        }
         const bool judged = c.root != &Places::resources && !writable.isEmpty();
         EXPECT_EQ(unsafeModelPath(asked), judged ? QFileInfo(writable).canonicalFilePath() : QString());
         bool logged = false;
