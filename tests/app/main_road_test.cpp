@@ -2642,6 +2642,21 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     clock.advance(200);
     QCoreApplication::processEvents();
 
+    // Put away, the recap comes back from the app menu's "So what just happened?".
+    pickFromAppMenu(root(), QStringLiteral("So what just happened?"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 3000));
+    recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    EXPECT_TRUE(button(recap, QStringLiteral("So what just happened?"))) << "the recap's heading";
+    recap->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clock.advance(200);
+    QCoreApplication::processEvents();
+
     // One recording turns out not to decode: Home leaves it out of its count, and so does the year.
     for (const Memo &memo : app->songs().allMemos())
         if (memo.title == QLatin1String("Summer 11")) {
