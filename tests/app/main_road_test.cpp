@@ -80,6 +80,7 @@
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/memo/memo_title.h"
+#include "ui/memo/study_controls.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/deleted_warning_sheet.h"
@@ -2674,6 +2675,38 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         homeCount = home->statusLine().section(QStringLiteral(" \u00B7 "), 0, 0);
         return homeCount == QStringLiteral("21 memos");
     })) << home->statusLine().toStdString();
+
+    // Opened from All, its memo screen says it is damaged where the others say what was heard.
+    QString damagedID;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 11"))
+            damagedID = memo.id;
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    QLineEdit *search = all->searchField();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Summer 11"));
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(damagedID)) != nullptr && card->isVisible(); }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() * 3 / 4, card->height() / 2));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); })) << "Return opens the damaged memo";
+    StudyControls *controls = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (StudyControls *c : root()->findChildren<StudyControls *>())
+            if (c->isVisible())
+                controls = c;
+        return controls != nullptr;
+    }));
+    EXPECT_EQ(controls->heardLine(), QStringLiteral("Damaged: can't be played"));
+    EXPECT_TRUE(controls->heardShown().isEmpty()) << controls->heardShown().join(QStringLiteral(", ")).toStdString();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
 
     QTemporaryDir saveHere;
     WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };
