@@ -80,6 +80,7 @@
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/memo/memo_title.h"
+#include "ui/memo/study_controls.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/deleted_warning_sheet.h"
@@ -2642,6 +2643,21 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     clock.advance(200);
     QCoreApplication::processEvents();
 
+    // Put away, the recap comes back from the app menu's "So what just happened?".
+    pickFromAppMenu(root(), QStringLiteral("So what just happened?"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 3000));
+    recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    EXPECT_TRUE(button(recap, QStringLiteral("So what just happened?"))) << "the recap's heading";
+    recap->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually(
+        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clock.advance(200);
+    QCoreApplication::processEvents();
+
     // One recording turns out not to decode: Home leaves it out of its count, and so does the year.
     for (const Memo &memo : app->songs().allMemos())
         if (memo.title == QLatin1String("Summer 11")) {
@@ -2659,6 +2675,38 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         homeCount = home->statusLine().section(QStringLiteral(" \u00B7 "), 0, 0);
         return homeCount == QStringLiteral("21 memos");
     })) << home->statusLine().toStdString();
+
+    // Opened from All, its memo screen says it is damaged where the others say what was heard.
+    QString damagedID;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 11"))
+            damagedID = memo.id;
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    QLineEdit *search = all->searchField();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClicks(search, QStringLiteral("Summer 11"));
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (card = all->list()->cardFor(damagedID)) != nullptr && card->isVisible(); }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() * 3 / 4, card->height() / 2));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); })) << "Return opens the damaged memo";
+    StudyControls *controls = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (StudyControls *c : root()->findChildren<StudyControls *>())
+            if (c->isVisible())
+                controls = c;
+        return controls != nullptr;
+    }));
+    EXPECT_EQ(controls->heardLine(), QStringLiteral("Damaged: can't be played"));
+    EXPECT_TRUE(controls->heardShown().isEmpty()) << controls->heardShown().join(QStringLiteral(", ")).toStdString();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
 
     QTemporaryDir saveHere;
     WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };

@@ -21,6 +21,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/memo/study_slider.h"
+#include "ui/memos/memo_card.h"
 #include "ui/panels/flow_layout.h"
 #include "model/playing/playing_model.h"
 
@@ -395,6 +396,7 @@ bool StudyControls::loopShown() const { return !m_loopBlock->isHidden(); }
 QString StudyControls::loopText() const { return m_loopLabel->text(); }
 bool StudyControls::resetShown() const { return !m_reset->isHidden(); }
 bool StudyControls::needsStemsShown() const { return m_needsStems && !m_needsStems->isHidden(); }
+QString StudyControls::heardLine() const { return m_stillListening->isHidden() ? QString() : m_stillListening->text(); }
 QWidget *StudyControls::resetButton() const { return m_reset; }
 
 void StudyControls::rebuildHeard(const QStringList &items)
@@ -413,8 +415,11 @@ void StudyControls::rebuildHeard(const QStringList &items)
         chip->show();
     }
     m_heardChips->setVisible(!items.isEmpty());
+    m_stillListening->setText(m_damaged ? MemoCard::damagedLine() : QStringLiteral("Still listening."));
     m_stillListening->setVisible(items.isEmpty());
-    m_heardBlock->setAccessibleName(items.isEmpty() ? QString() : QStringLiteral("Heard: ") + items.join(QStringLiteral(", ")));
+    m_heardBlock->setAccessibleName(m_damaged         ? MemoCard::damagedLine()
+                                    : items.isEmpty() ? QString()
+                                                      : QStringLiteral("Heard: ") + items.join(QStringLiteral(", ")));
     m_heardChips->updateGeometry();
 }
 
@@ -460,12 +465,17 @@ void StudyControls::refresh(bool live)
     // What was heard.
     if (live)
         return;
-    const QStringList items = studyHeardItems(analysis ? analysis->key : std::nullopt,
-                                              analysis ? analysis->bpm : std::nullopt,
-                                              m_model.listening().shownLabels(m_memo));
-    if (!m_heardBuilt || items != m_heard) {
+    // A recording that does not decode was never heard: it says so, as the lists do, and not
+    // what a listen of nothing guessed.
+    const bool damaged = m_model.listening().isDamaged(m_memo.id);
+    const QStringList items = damaged ? QStringList()
+                                      : studyHeardItems(analysis ? analysis->key : std::nullopt,
+                                                        analysis ? analysis->bpm : std::nullopt,
+                                                        m_model.listening().shownLabels(m_memo));
+    if (!m_heardBuilt || items != m_heard || damaged != m_damaged) {
         m_heardBuilt = true;
         m_heard = items;
+        m_damaged = damaged;
         rebuildHeard(items);
     }
 }

@@ -68,6 +68,8 @@ public:
     StudySegments *soundChoice() const { return m_sound; }
     bool needsStemsShown() const;
     QStringList heardShown() const { return m_heard; }
+    // The line shown in place of what was heard: still listening, or the recording is damaged.
+    QString heardLine() const;
     QWidget *loopClearButton() const { return m_loopClear; }
     QWidget *resetButton() const;
 
@@ -95,6 +97,7 @@ private:
     QLabel *m_stillListening;
     QStringList m_heard;
     bool m_heardBuilt = false;
+    bool m_damaged = false;
     std::optional<MusicalKey> m_key;
 };
 
