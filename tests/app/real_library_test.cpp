@@ -486,17 +486,23 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     // A build of 20 memos or more ends on its recap: read, then "Skip" (and "Not now" to tidy
     // names, when they are offered) goes straight in.
     if (reads(rows, QStringLiteral("recap"))) {
-        QDialog *recap = nullptr;
-        ASSERT_TRUE(test::eventually([&] { return (recap = sheet(QStringLiteral("WhatHappenedSheet"))) != nullptr; }, 5000))
-            << "the first build ends on \"So what just happened?\"";
-        QCoreApplication::processEvents();
-        expectLines("recap", linesOf(recap), rows);
-        click(recap, QStringLiteral("Skip"));
-        if (QDialog *names = sheet(QStringLiteral("WhatHappenedSheet")); names && button(names, QStringLiteral("Not now")))
-            click(names, QStringLiteral("Not now"));
-        ASSERT_TRUE(test::eventually(
-            [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
-            << "the recap is put away";
+        // The sheet builds its page anew as the model changes (the last results of the listen
+        // coming in): it is read once its page stands, and looked up again to be answered.
+        QStringList recapLines;
+        const auto recap = [&] { return sheet(QStringLiteral("WhatHappenedSheet")); };
+        ASSERT_TRUE(test::eventually([&] {
+            recapLines = recap() ? linesOf(recap()) : QStringList();
+            return recapLines.contains(QStringLiteral("So what just happened?")) && button(recap(), QStringLiteral("Skip"));
+        }, 10'000)) << "the first build ends on \"So what just happened?\"";
+        expectLines("recap", recapLines, rows);
+        ASSERT_TRUE(test::eventually([&] { return recap() && button(recap(), QStringLiteral("Skip")); }));
+        click(recap(), QStringLiteral("Skip"));
+        ASSERT_TRUE(test::eventually([&] {
+            QDialog *up = sheet(QStringLiteral("WhatHappenedSheet"));
+            if (QWidget *notNow = up ? button(up, QStringLiteral("Not now")) : nullptr)
+                QTest::mouseClick(notNow, Qt::LeftButton);
+            return !up && !app->navigation().sheetAttached();
+        }, 5000)) << "the recap is put away";
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         expectInsideOn(QStringLiteral("HomeView"));
@@ -507,12 +513,14 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     // The year in review, from the app menu: its first card counts the memos.
     if (reads(rows, QStringLiteral("wrapped"))) {
         pickFromAppMenu(QStringLiteral("Your songwriting, wrapped"));
-        QDialog *wrapped = nullptr;
-        ASSERT_TRUE(test::eventually([&] { return (wrapped = sheet(QStringLiteral("WrappedSheet"))) != nullptr; }, 3000))
-            << "\"Your songwriting, wrapped\" opens the year in review";
-        QCoreApplication::processEvents();
-        expectLines("wrapped", linesOf(wrapped), rows);
-        click(wrapped, QStringLiteral("Done"));
+        QStringList wrappedLines;
+        const auto wrapped = [&] { return sheet(QStringLiteral("WrappedSheet")); };
+        ASSERT_TRUE(test::eventually([&] {
+            wrappedLines = wrapped() ? linesOf(wrapped()) : QStringList();
+            return wrappedLines.contains(QStringLiteral("Your songwriting, wrapped.")) && button(wrapped(), QStringLiteral("Done"));
+        }, 10'000)) << "\"Your songwriting, wrapped\" opens the year in review";
+        expectLines("wrapped", wrappedLines, rows);
+        click(wrapped(), QStringLiteral("Done"));
         ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
