@@ -9,13 +9,20 @@
 // "Songs", "song:<name>" (each song's page), "Probably nothing", "Connections", "All", "search:<line>" (All
 // with a line heard in a memo typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
-// "Sounds", "settings:models" (the models row of Settings) and "settings read at launch". A memo's row on a list reads as one line,
+// "Sounds", "settings:models" (the models row of Settings), "settings read at launch", and with 20 memos or
+// more "recap" (the first build's "So what just happened?") and "wrapped" (the year in review, from the app
+// menu); "joined:<take>" (the song a connection's "Make a Song" made of takes whose titles say nothing, on
+// Songs and on its own page). A memo's row on a list reads as one line,
 // "<title> — <what the row shows>", its parts joined by " · ", so a row can tie a text to its memo;
 // a connection's card as "<headline> — <the titles of the memos it shows>".
 #include "app_road.h"
 
 #include "analysis/listening/heard_word.h"
 #include "app/settings_window.h"
+#include "app/top_bar/bar_buttons.h"
+#include "model/navigation/navigation_model.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
 #include "platform/app_identity.h"
 #include "platform/ml/hub_models.h"
 #include "ui/settings/models_folder_row.h"
@@ -203,6 +210,9 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         rows.append({info, m.title});
         if (!voice)
             rows.append({info, QStringLiteral("Heard in this memo"), false});
+        // A take whose title says nothing has its words to go by.
+        if (!m.wordsSong.isEmpty())
+            rows.append({info, QStringLiteral("Heard in this memo")});
     }
 
     // An export of everything leaves the damaged recording out and says so.
@@ -244,9 +254,12 @@ QList<Expected> expectedLines(const RealLibrary &truth)
                     rows.append({page, QStringLiteral("~^Might be %1 \u2014 (?:.* \u00b7 )?%2(?: \u00b7 |$)")
                                            .arg(QRegularExpression::escape(song.name), QRegularExpression::escape(m.title)),
                                  false});
+        const auto oneSong = [](const TruthMemo &a, const TruthMemo &b) {
+            return (!a.song.isEmpty() && a.song == b.song) || (!a.wordsSong.isEmpty() && a.wordsSong == b.wordsSong);
+        };
         for (const TruthMemo &a : heard)
             for (const TruthMemo &b : heard)
-                if (a.title != b.title && (a.song != b.song || a.song.isEmpty()))
+                if (a.title != b.title && !oneSong(a, b))
                     rows.append({page, QStringLiteral("~^%1 and %2 might be the same idea")
                                            .arg(QRegularExpression::escape(a.title), QRegularExpression::escape(b.title)),
                                  false});
@@ -261,6 +274,43 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     rows.append({"Home", QStringLiteral("~^%1 \u00b7 %2(?: \u00b7 \\d+ connections?)?$")
                                     .arg(plural(found - damaged.size(), "memo", "memos"),
                                          plural(truth.songs.size(), "song", "songs"))});
+
+    // Takes whose titles say nothing, both loose: a line heard sung in both offers them to each
+    // other as one idea (the sound measures weigh a loose memo against songs only).
+    for (const TruthSong &song : truth.wordsSongs)
+        for (qsizetype i = 0; i + 1 < song.takes.size(); ++i)
+            rows.append({"Connections", QStringLiteral("~^(?:%1 and %2|%2 and %1) might be the same idea \u2014 ")
+                                            .arg(QRegularExpression::escape(song.takes[i]),
+                                                 QRegularExpression::escape(song.takes[i + 1]))});
+
+    // From 20 memos that are in and a song, the first build ends on its recap and the year in
+    // review comes alive; both count the memos as Home does. The year leaves out the memos set
+    // aside, and says how many.
+    const bool enough = in >= 20 && !truth.songs.isEmpty();
+    rows.append({"Home", QStringLiteral("Your Wrapped. Comes alive at 20 memos."), !enough});
+    rows.append({"Home", QStringLiteral("~^Your Wrapped\\. (?!Comes alive)"), enough});
+    if (enough) {
+        rows.append({"recap", QStringLiteral("So what just happened?")});
+        rows.append({"recap", QStringLiteral("%1 memos found").arg(in)});
+        rows.append({"recap", QStringLiteral("%1 songs made").arg(truth.songs.size())});
+        rows.append({"recap", QStringLiteral("%1 set aside").arg(nothing.size())});
+        rows.append({"recap", QStringLiteral("Your originals haven't been touched.")});
+        // Its length in whole minutes of what it counts (within one: the durations are the
+        // database's).
+        double seconds = 0;
+        for (const TruthMemo &m : heard)
+            seconds += nothing.contains(m) ? 0 : m.seconds;
+        const qint64 minutes = std::llround(seconds / 60);
+        rows.append({"wrapped", QStringLiteral("Your songwriting, wrapped.")});
+        rows.append({"wrapped",
+                     QStringLiteral("~^Card 1 of 4\\. Your songwriting, wrapped\\., %1, memos\\. (?:%2|%3|%4) minutes of ideas\\. "
+                                    "Not counting %5 in Probably nothing\\.$")
+                         .arg(in - nothing.size())
+                         .arg(minutes - 1)
+                         .arg(minutes)
+                         .arg(minutes + 1)
+                         .arg(nothing.size())});
+    }
     return rows;
 }
 
@@ -368,6 +418,25 @@ protected:
         checked.insert(page);
     }
 
+    // Picks a command from the app menu at the top bar's end, by click.
+    void pickFromAppMenu(const QString &title)
+    {
+        QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+        BrandMenuController *menu = BrandMenuController::current();
+        ASSERT_TRUE(menu) << "the app menu opens";
+        const std::optional<int> index = menu->indexOfTitle(title, false);
+        ASSERT_TRUE(index) << "the app menu has \"" << title.toStdString() << "\"";
+        const std::optional<QRectF> row = menu->rowFrame(*index, false);
+        ASSERT_TRUE(row);
+        QWidget *panel = menu->rootPanel();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+        ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+    }
+    bool reads(const QList<Expected> &rows, const QString &page) const
+    {
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const Expected &e) { return e.page == page; });
+    }
+
     void onTab(const QString &tab, const QString &page)
     {
         click(root()->topBar(), tab);
@@ -414,9 +483,48 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     click(root()->currentScreen(), QStringLiteral("Show me"));
     waitForScreen(Screen::songs);
     expectInsideOn(QStringLiteral("HomeView"));
+    // A build of 20 memos or more ends on its recap: read, then "Skip" (and "Not now" to tidy
+    // names, when they are offered) goes straight in.
+    if (reads(rows, QStringLiteral("recap"))) {
+        // The sheet builds its page anew as the model changes (the last results of the listen
+        // coming in): it is read once its page stands, and looked up again to be answered.
+        QStringList recapLines;
+        const auto recap = [&] { return sheet(QStringLiteral("WhatHappenedSheet")); };
+        ASSERT_TRUE(test::eventually([&] {
+            recapLines = recap() ? linesOf(recap()) : QStringList();
+            return recapLines.contains(QStringLiteral("So what just happened?")) && button(recap(), QStringLiteral("Skip"));
+        }, 10'000)) << "the first build ends on \"So what just happened?\"";
+        expectLines("recap", recapLines, rows);
+        ASSERT_TRUE(test::eventually([&] { return recap() && button(recap(), QStringLiteral("Skip")); }));
+        click(recap(), QStringLiteral("Skip"));
+        ASSERT_TRUE(test::eventually([&] {
+            QDialog *up = sheet(QStringLiteral("WhatHappenedSheet"));
+            if (QWidget *notNow = up ? button(up, QStringLiteral("Not now")) : nullptr)
+                QTest::mouseClick(notNow, Qt::LeftButton);
+            return !up && !app->navigation().sheetAttached();
+        }, 5000)) << "the recap is put away";
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        expectInsideOn(QStringLiteral("HomeView"));
+    }
 
     // ---- the pages -----------------------------------------------------------------------
     expectLines("Home", linesOf(root()->currentPage()), rows);
+    // The year in review, from the app menu: its first card counts the memos.
+    if (reads(rows, QStringLiteral("wrapped"))) {
+        pickFromAppMenu(QStringLiteral("Your songwriting, wrapped"));
+        QStringList wrappedLines;
+        const auto wrapped = [&] { return sheet(QStringLiteral("WrappedSheet")); };
+        ASSERT_TRUE(test::eventually([&] {
+            wrappedLines = wrapped() ? linesOf(wrapped()) : QStringList();
+            return wrappedLines.contains(QStringLiteral("Your songwriting, wrapped.")) && button(wrapped(), QStringLiteral("Done"));
+        }, 10'000)) << "\"Your songwriting, wrapped\" opens the year in review";
+        expectLines("wrapped", wrappedLines, rows);
+        click(wrapped(), QStringLiteral("Done"));
+        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
 
     onTab("Songs", QStringLiteral("SongsPage"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
@@ -584,6 +692,50 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         click(root()->currentPage(), QStringLiteral("Got it"));
     QCoreApplication::processEvents();
     expectLines("Connections", linesOf(root()->currentPage()), rows);
+    // "Make a Song" on the card that offers takes whose titles say nothing as one idea: they
+    // stand in one song, on Songs and on the song's own page.
+    for (const TruthSong &song : truth.wordsSongs) {
+        if (song.takes.size() < 2)
+            continue;
+        const QStringList headlines = {
+            song.takes[0] + QStringLiteral(" and ") + song.takes[1] + QStringLiteral(" might be the same idea"),
+            song.takes[1] + QStringLiteral(" and ") + song.takes[0] + QStringLiteral(" might be the same idea")};
+        ConnectionCard *offer = nullptr;
+        for (ConnectionCard *c : root()->currentPage()->findChildren<ConnectionCard *>())
+            if (c->isVisible() && headlines.contains(c->accessibleName()))
+                offer = c;
+        if (!offer) {
+            ADD_FAILURE() << "no card offers \"" << headlines.first().toStdString() << "\" to make a song of";
+            continue;
+        }
+        click(offer, QStringLiteral("Make a Song"));
+        onTab("Songs", QStringLiteral("SongsPage"));
+        auto *songs = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(songs);
+        SongCard *made = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (SongCard *c : songs->grid()->cardsInOrder())
+                if (c->isVisible() && std::none_of(truth.songs.cbegin(), truth.songs.cend(),
+                                                   [&](const TruthSong &t) { return t.name == c->shownName(); }))
+                    made = c;
+            return made != nullptr;
+        })) << "\"Make a Song\" makes a song of \"" << headlines.first().toStdString() << "\"";
+        const QString name = made->shownName();
+        const QString page = QStringLiteral("joined:") + song.takes.first();
+        rows.append({page, QStringLiteral("~^%1, %2").arg(QRegularExpression::escape(name),
+                                                         plural(song.takes.size(), "memo", "memos"))});
+        expectLines(page, linesOf(root()->currentPage()), rows);
+        QTest::mouseClick(made, Qt::LeftButton, {}, made->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        QCoreApplication::processEvents();
+        const QString own = QStringLiteral("joined:") + song.takes.first() + QStringLiteral(" page");
+        rows.append({own, name});
+        for (const QString &take : song.takes)
+            rows.append({own, take});
+        expectLines(own, linesOf(root()->currentPage()), rows);
+        click(root()->currentPage(), QStringLiteral("Back to Songs"));
+        ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    }
 
     onTab("All", QStringLiteral("AllPage"));
     expectLines("All", linesOf(root()->currentPage()), rows);
@@ -668,6 +820,27 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             expectLines(page, linesOf(all), rows);
             ++phrasesFound;
             break;
+        }
+        // A take whose title says nothing is found by one word of its song typed alone, its
+        // heard line under it.
+        if (!m.wordsSong.isEmpty()) {
+            std::fprintf(stderr, "heard in \"%s\", a take of %s: %s\n", qPrintable(m.title), qPrintable(m.wordsSong),
+                         qPrintable(lines.join(QStringLiteral(" | "))));
+            const QStringList titleWords = wordsOf(m.title);
+            const auto word = std::find_if(heardHere.cbegin(), heardHere.cend(), [&](const QString &w) {
+                return w.size() >= 4 && sung.contains(w) && !titleWords.contains(w);
+            });
+            if (word == heardHere.cend()) {
+                ADD_FAILURE() << "no word sung in \"" << m.title.toStdString() << "\" was heard there: "
+                              << lines.join(QStringLiteral(" | ")).toStdString();
+            } else {
+                const QString page = QStringLiteral("search:") + *word;
+                rows.append({page, QStringLiteral("~^%1 \u2014 Heard: (?i).*\\b%2\\b")
+                                       .arg(QRegularExpression::escape(m.title), QRegularExpression::escape(*word))});
+                searchFor(*word);
+                test::eventually([&] { return !all->list()->lyricHits().isEmpty(); }, 2'000);
+                expectLines(page, linesOf(all), rows);
+            }
         }
         // The longest line is searched (a search needs two letters).
         std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
