@@ -886,6 +886,7 @@ public:
     {
         return m_app.relations().connectionsReady() ? m_app.relations().connectionsFile().connections.size() : 0;
     }
+    bool isDamaged(const QString &memoID) const override { return m_app.listening().isDamaged(memoID); }
     void showSongsTab() override { m_app.storeTab(AppTab::songs); }
     void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
     void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }

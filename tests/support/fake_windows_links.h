@@ -5,6 +5,7 @@
 #include "model/windows/windows_model.h"
 
 #include <QList>
+#include <QSet>
 #include <QUuid>
 #include <utility>
 
@@ -21,6 +22,7 @@ struct FakeWindowsLinks final : WindowsLinks
     bool exporting = false;
     bool panel = false;
     qint64 connections = 0;
+    QSet<QString> damaged;
 
     int removeQuestionsDropped = 0;
     int panelsClosed = 0;
@@ -47,6 +49,7 @@ struct FakeWindowsLinks final : WindowsLinks
         panel = false;
     }
     qint64 shownConnections() const override { return connections; }
+    bool isDamaged(const QString &memoID) const override { return damaged.contains(memoID); }
     void showSongsTab() override
     {
         ++songsTabsShown;

@@ -426,7 +426,7 @@ void TourState::end(bool done)
         return;
     ++finished;
     model->navigation().showTab(AppTab::home);
-    if (model->songs().allMemos().size() >= 20 && !model->songs().state().songs.isEmpty()) {
+    if (model->windows().hasDoneMoment()) {
         openRecapOnWrapped = true;
         model->navigation().setShowingWhatHappened(true);
     }

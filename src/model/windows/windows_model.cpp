@@ -92,7 +92,9 @@ bool WindowsModel::canUndo() const { return m_songs.canUndo(); }
 
 bool WindowsModel::hasDoneMoment() const
 {
-    return m_songs.allMemos().size() >= 20 && !m_songs.state().songs.isEmpty();
+    const QList<Memo> memos = m_songs.allMemos();
+    const auto counted = std::count_if(memos.cbegin(), memos.cend(), [this](const Memo &m) { return !m_links.isDamaged(m.id); });
+    return counted >= 20 && !m_songs.state().songs.isEmpty();
 }
 
 bool WindowsModel::recentlyFinishedFirstListen() const { return firstListenWasRecent(m_clock, m_defaults); }

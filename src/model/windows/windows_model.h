@@ -51,6 +51,8 @@ public:
     virtual void closePanel() = 0;
     // Connections shown once they are ready.
     virtual qint64 shownConnections() const = 0;
+    // A recording that does not play: left out of every count of memos.
+    virtual bool isDamaged(const QString &memoID) const = 0;
     // The Songs tab with a song's page open; the song's name waits to be edited.
     virtual void showSongsTab() = 0;
     virtual void setShowingSongPage(bool showing) = 0;

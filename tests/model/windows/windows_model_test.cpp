@@ -238,7 +238,7 @@ TEST_F(WindowsAlone, WhatCoversThePages)
     }
 }
 
-TEST_F(WindowsAlone, TheDoneMomentWaitsForTwentyMemosNotRemovedAndASong)
+TEST_F(WindowsAlone, TheDoneMomentWaitsForTwentyMemosNotRemovedNorDamagedAndASong)
 {
     struct Case
     {
@@ -247,6 +247,7 @@ TEST_F(WindowsAlone, TheDoneMomentWaitsForTwentyMemosNotRemovedAndASong)
         int removed;
         int songs;
         bool done;
+        int damaged = 0;
     };
     const Case cases[] = {
         {"19 memos", 19, 0, 1, false},
@@ -254,6 +255,8 @@ TEST_F(WindowsAlone, TheDoneMomentWaitsForTwentyMemosNotRemovedAndASong)
         {"20 memos and no song", 20, 0, 0, false},
         {"21 memos, 2 of them removed", 21, 2, 1, false},
         {"22 memos, 2 of them removed", 22, 2, 1, true},
+        {"22 memos, 3 of them damaged", 22, 0, 1, false, 3},
+        {"23 memos, 3 of them damaged", 23, 0, 1, true, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,6 +265,9 @@ TEST_F(WindowsAlone, TheDoneMomentWaitsForTwentyMemosNotRemovedAndASong)
         for (int i = 0; i < c.removed; ++i)
             removed.insert(QStringLiteral("m%1").arg(i));
         songs.setRemovedIDs(removed);
+        links().damaged.clear();
+        for (int i = 0; i < c.damaged; ++i)
+            links().damaged.insert(QStringLiteral("m%1").arg(c.memos - 1 - i));
         EXPECT_EQ(m.hasDoneMoment(), c.done);
     }
 }
