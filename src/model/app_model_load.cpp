@@ -132,6 +132,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     noteSortPressMoment(QStringLiteral("library read"));
     d->m_lastUnsettled = read->unsettled;
+    if (!sortExisted)
+        d->m_arrivals->holdForFirstBuild(read->unsettled);
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
     setLastChecked(d->m_clock.now());

@@ -11,6 +11,7 @@
 #include "model/playing/playing_model.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/owned_listener.h"
 #include "model/parts/parts_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/relations/relations_model.h"
@@ -65,6 +66,17 @@ void AppModel::relayChanges()
     // The import sheet's flags count in sheetUp(); its sources are read where they show.
     connect(d->m_import.get(), &ImportModel::showingImportChanged, this, &AppModel::changed);
     connect(d->m_import.get(), &ImportModel::importInSettingsChanged, this, &AppModel::changed);
+    // Home's strip and the listening pill read the Listener's published progress, which settles
+    // only after the run has told its end: each change of phase is told, or the strip would stay
+    // up until something else changed.
+    if (auto *owned = dynamic_cast<OwnedListener *>(d->m_listener.get()))
+        connect(&owned->real(), &Listener::progressChanged, this, [this, shown = ListenProgress::Phase::Idle]() mutable {
+            const ListenProgress::Phase phase = d->m_listener->progress().phase;
+            if (phase == shown)
+                return;
+            shown = phase;
+            Q_EMIT changed();
+        });
 }
 
 } // namespace vellory

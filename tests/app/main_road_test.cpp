@@ -72,6 +72,7 @@
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
 #include "ui/home/home_view.h"
+#include "ui/home/new_since_card.h"
 #include "analysis/listening/junk_profile.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/import/drop_zone.h"
@@ -2752,6 +2753,79 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
     EXPECT_FALSE(app->navigation().showingWrapped());
     WrappedChoosers::shared() = {};
+}
+
+// ---- a library copied in moments before the first build -------------------------------------
+// Its damaged recordings (a take the database gives a length whose file does not open, a file
+// the database has no row for that does not open, an empty one with no row) have no length to
+// measure and changed moments ago: the first read holds them back as maybe still being written.
+// When a later read takes them in after "Show me" they are the first build's memos: Home's
+// "New since last time" holds none of them and no toast calls them new recordings.
+
+TEST_F(MainRoad, DamagedFilesOfALibraryCopiedJustBeforeTheFirstBuildDoNotArriveAsNew)
+{
+    ProgressionSpec summer;
+    summer.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("summer.wav"), summer));
+    for (int i = 1; i <= 3; ++i)
+        memos.add(QStringLiteral("Summer %1").arg(i), QStringLiteral("summer.wav"));
+    const QByteArray unreadable = QByteArray("not a recording ").repeated(64);
+    struct Damaged
+    {
+        QString title;
+        QByteArray bytes;
+        bool row;
+    };
+    const QList<Damaged> damaged = {
+        {QStringLiteral("Broken take"), unreadable, true},
+        {QStringLiteral("Bus stop riff"), unreadable, false},
+        {QStringLiteral("Zero length"), QByteArray(), false},
+    };
+    for (const Damaged &d : damaged) {
+        VoiceMemoRecording r;
+        r.fileName = d.title + QStringLiteral(".m4a");
+        r.title = d.title;
+        r.writeFile = false;
+        r.writeRow = d.row;
+        r.duration = 21.0;
+        memos.folder.add(r);
+        memos.folder.addFile(r.fileName, d.bytes);
+    }
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    // Copied in ten seconds before the app first reads the folder.
+    for (const Damaged &d : damaged) {
+        QFile file(memos.folder.filePath(d.title + QStringLiteral(".m4a")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(clock.now().addSecs(-10), QFileDevice::FileModificationTime));
+    }
+
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    EXPECT_EQ(app->songs().memos().size(), 3) << "the damaged files wait for a later look";
+    clock.advance(25'000); // the build took its time: they are no longer fresh
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] { return app->songs().memos().size() == 6; }, 20'000))
+        << "the later look takes them in";
+    ASSERT_NO_FATAL_FAILURE(waitForTheListenAndItsRecap());
+
+    QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    home->newSinceCard()->refresh();
+    QStringList listed;
+    for (NewSinceRow *row : home->newSinceCard()->rows())
+        listed.append(row->memo().title);
+    for (const Damaged &d : damaged)
+        EXPECT_FALSE(listed.contains(d.title)) << d.title.toStdString() << " is not new since last time";
+    EXPECT_EQ(home->newSinceCard()->summary(), QStringLiteral("Nothing new since last time."));
+    for (const QString &toast : app->cornerCards().toastHistory())
+        EXPECT_FALSE(toast.contains(QStringLiteral("recording"), Qt::CaseInsensitive)) << toast.toStdString();
 }
 
 // ---- a first build big enough for the recap, and the song to finish first ------------------

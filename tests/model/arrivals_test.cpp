@@ -143,6 +143,59 @@ TEST_F(ArrivalsTest, TheAppComingToTheFrontReadsTheLibraryAgain)
     QTRY_COMPARE(library.reads, reads + 1);
 }
 
+// A library copied in moments before the first build: its damaged files, which no length can
+// be measured for, are held back by the first read as maybe still being written. When a later
+// read takes them in they are the first build's memos: never announced, never "new". A file
+// that first shows up after that read is a new recording.
+TEST_F(ArrivalsTest, FilesTheFirstBuildHeldBackComeInAsItsOwnNotAsNewRecordings)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList heldAtFirst;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"held back by the first build's read", {"Broken take.m4a"}, false},
+        {"not in the folder at the first build", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        QDir(dataFolder()).removeRecursively();
+        QTemporaryDir recordings;
+        Memo whole = memo("whole", "Idea");
+        whole.url = recordings.filePath("Idea.m4a");
+        // The database claims a length for it; the file does not open.
+        Memo broken = memo("broken", "Broken take", 1, 21.0);
+        broken.url = recordings.filePath("Broken take.m4a");
+        int reads = 0;
+        AppServices services = library.services();
+        services.readLibrary = [&](const QString &, const QSet<QString> &) -> Result<MemoLibrary::LoadResult> {
+            MemoLibrary::LoadResult r;
+            r.memos = {whole};
+            if (reads++ == 0)
+                r.unsettled = c.heldAtFirst;
+            else
+                r.memos.append(broken);
+            return r;
+        };
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        AppModel &m = *app;
+        m.setFolder(recordings.path());
+        QCoro::waitFor(m.loadLibraryAndSongs()); // the first build's read
+        log.clear();
+        const QStringList fresh = QCoro::waitFor(m.refreshLibrary(true, false, false));
+        EXPECT_EQ(fresh, QStringList{"broken"}) << "taken in either way";
+        EXPECT_TRUE(m.songs().memos().contains("broken"));
+        EXPECT_EQ(m.newMemos().isUnseen("broken"), c.announced);
+        EXPECT_EQ(m.newMemos().hasArrival("broken"), c.announced);
+        EXPECT_EQ(log.contains(QStringLiteral("New recordings: 1, sort and name false")), c.announced);
+        app.reset();
+    }
+}
+
 TEST(FolderWatcherTest, WritesAnywhereInTheTreeAreReportedAndSettled)
 {
     QTemporaryDir root;

@@ -9,6 +9,7 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "model/listening/listening_model.h"
+#include "model/owned_listener.h"
 #include "support/memo_ids.h"
 
 #include <qcoro/qcorotask.h>
@@ -35,6 +36,43 @@ TEST_F(ListeningTest, TheBiggestSongsAreHeardFirstAndLooseMemosLast)
     m.listening().wireListener();
     EXPECT_EQ(idsOf(m.listening().heavyOrder(memos)), idsOf(m.listening().heavyListenOrder(memos)));
     EXPECT_EQ(m.listening().libraryCount(), memos.size());
+}
+
+// Home's strip and the listening pill read the Listener's published progress, which settles
+// after the run has told its end: each change of phase is told as a change of the model (a run
+// over a few damaged files ends in a moment, and nothing else may change after it).
+TEST_F(ListeningTest, TheListenersPhaseChangesAreToldAsChangesOfTheModel)
+{
+    nextListener = OwnedListener::forApp(Clock::shared());
+    AppModel &m = make();
+    Listener &real = static_cast<OwnedListener &>(m.listener()).real();
+    int told = 0;
+    QObject::connect(&m, &AppModel::changed, [&] { ++told; });
+    struct Step
+    {
+        const char *name;
+        ListenProgress::Phase phase;
+        int done;
+        bool tells;
+    };
+    const Step steps[] = {
+        {"a run starts", ListenProgress::Phase::Quick, 0, true},
+        {"a memo further on", ListenProgress::Phase::Quick, 1, false},
+        {"the heavy pass", ListenProgress::Phase::Heavy, 1, true},
+        {"all in", ListenProgress::Phase::Done, 2, true},
+        {"back to rest", ListenProgress::Phase::Idle, 0, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ListenProgress progress;
+        progress.phase = step.phase;
+        progress.done = step.done;
+        progress.total = 2;
+        const int before = told;
+        real.setProgressForChecks(progress);
+        EXPECT_EQ(m.listener().progress().phase, step.phase);
+        EXPECT_EQ(told > before, step.tells);
+    }
 }
 
 TEST_F(ListeningTest, AMemoInTwoSongsTakesTheLaterSongsPlace)

@@ -179,6 +179,10 @@ public:
     void watchLibrary(const QString &folder);
     void watchSources();
     void takeInNewMemos(const QStringList &memoIDs, bool fromImport);
+    // Files that the first build's read held back as maybe still being written (a library
+    // copied in moments before, a damaged file): they were there when the library was first
+    // read, so when a later read takes them in they are the first build's memos, not arrivals.
+    void holdForFirstBuild(const QStringList &fileNames);
     void closeNewMemos(bool sortThem);
     void pokeArrivals();
     QCoro::Task<void> safetyNetCheck();
@@ -217,6 +221,7 @@ private:
     std::map<QUuid, std::unique_ptr<FolderWatcher>> m_sourceWatchers;
     bool m_newMemosPreview = false;
     QSet<QString> m_awaitingRead;
+    QSet<QString> m_heldForFirstBuild; // file names
     quint64 m_safetyNet = 0;
     bool m_activeObserved = false;
     bool m_arrivalLoop = false;

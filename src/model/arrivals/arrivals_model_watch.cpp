@@ -16,6 +16,7 @@
 #include "songs/songs_model.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QPointer>
 
@@ -201,6 +202,15 @@ QCoro::Task<> ArrivalsModel::safetyNetCheck()
 void ArrivalsModel::takeInNewMemos(const QStringList &given, bool fromImport)
 {
     QStringList memoIDs = given;
+    if (!fromImport && !m_heldForFirstBuild.isEmpty()) {
+        // Taken in quietly, as the first build took in the rest of the folder.
+        memoIDs.removeIf([this](const QString &id) {
+            const auto memo = m_songs.memos().constFind(id);
+            return memo != m_songs.memos().cend() && m_heldForFirstBuild.remove(QFileInfo(memo->url).fileName());
+        });
+        if (memoIDs.isEmpty())
+            return;
+    }
     if (!fromImport && !m_newMemosPreview) {
         // A recording of no length may well be damaged (a file that does not open, an empty
         // one): it is announced once listening has read it and found it whole, never before.
@@ -238,6 +248,11 @@ void ArrivalsModel::takeInNewMemos(const QStringList &given, bool fromImport)
     if (m_defaults.boolValue(QStringLiteral("keepNewMemosTidy")))
         m_links.addPendingAutoNames(QSet<QString>(memoIDs.begin(), memoIDs.end()));
     batchSort(memoIDs);
+}
+
+void ArrivalsModel::holdForFirstBuild(const QStringList &fileNames)
+{
+    m_heldForFirstBuild = QSet<QString>(fileNames.cbegin(), fileNames.cend());
 }
 
 void ArrivalsModel::announceNewRecordings(const QStringList &memoIDs)
