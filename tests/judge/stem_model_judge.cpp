@@ -1,14 +1,14 @@
 // stem_model_judge FOLDER [THREADS...]: our stem model pass on FOLDER/model.safetensors against
 // the reference's outputs in FOLDER/windows.safetensors (both from make_stem_fixture.py),
 // per window and source the signal-to-difference of both branches, and the median of three
-// passes' times on each thread count of the matrix products.
+// passes' times on each thread count the pass spreads over.
+#include "analysis/stems/frame_pool.h"
 #include "analysis/stems/window_dsp.h"
 #include "platform/app_identity.h"
 #include "platform/ml/safetensors.h"
 #include "platform/ml/stem_net.h"
 
 #include <QCoreApplication>
-#include <cblas.h>
 
 #include <algorithm>
 #include <chrono>
@@ -74,12 +74,14 @@ int main(int argc, char **argv)
         std::vector<float> mix(mono);
         mix.insert(mix.end(), mono.begin(), mono.end());
         for (int t : threads) {
-            openblas_set_num_threads(t);
+            const ml::StemNetSpread spread{t, [t](int count, const std::function<void(int, int)> &work) {
+                                               spreadFrames(count, t, work);
+                                           }};
             std::vector<double> seconds;
             ml::StemNetOutput out;
             for (int r = 0; r < 3; ++r) {
                 const auto begin = std::chrono::steady_clock::now();
-                out = (*net)->run(input.floats(), mix.data());
+                out = (*net)->run(input.floats(), mix.data(), spread);
                 seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
             }
             std::sort(seconds.begin(), seconds.end());
