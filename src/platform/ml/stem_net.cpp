@@ -132,20 +132,43 @@ TransformerLayer transformerLayer(WeightReader &r, const std::string &p, const S
     return layer;
 }
 
-void normalise(Floats &x, double &mean, double &deviation)
+void normalise(Floats &x, double &mean, double &deviation, const Spread &spread)
 {
-    double sum = 0;
-    for (float v : x)
-        sum += v;
-    mean = sum / double(x.size());
-    double squares = 0;
-    for (float v : x)
-        squares += (v - mean) * (v - mean);
+    // Sums in pieces of a fixed size, so the result is the same however wide the spread.
+    constexpr size_t kPiece = size_t(1) << 16;
+    const int pieces = int((x.size() + kPiece - 1) / kPiece);
+    std::vector<double> part(static_cast<size_t>(pieces));
+    const auto over = [&](const std::function<double(size_t from, size_t to)> &f) {
+        spreadOver(spread, pieces, [&](int begin, int end) {
+            for (int p = begin; p < end; ++p)
+                part[size_t(p)] = f(size_t(p) * kPiece, std::min(x.size(), size_t(p + 1) * kPiece));
+        });
+        double total = 0;
+        for (double v : part)
+            total += v;
+        return total;
+    };
+    mean = over([&](size_t from, size_t to) {
+               double sum = 0;
+               for (size_t i = from; i < to; ++i)
+                   sum += x[i];
+               return sum;
+           })
+           / double(x.size());
+    const double squares = over([&](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += (x[i] - mean) * (x[i] - mean);
+        return sum;
+    });
     // The sample deviation (n - 1), as the reference takes it.
     deviation = std::sqrt(squares / double(x.size() - 1));
     const double inv = 1.0 / (1e-5 + deviation);
-    for (float &v : x)
-        v = float((v - mean) * inv);
+    over([&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            x[i] = float((x[i] - mean) * inv);
+        return 0.0;
+    });
 }
 
 } // namespace
@@ -293,11 +316,11 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
     Planes x = Planes::unset(2 * a.audioChannels, kBins, kFrames);
     std::copy(spec, spec + x.v.size(), x.v.begin());
     double mean = 0, deviation = 0;
-    normalise(x.v, mean, deviation);
+    normalise(x.v, mean, deviation, spread);
     Planes xt = Planes::unset(a.audioChannels, 1, kStemWindowSamples);
     std::copy(mix, mix + xt.v.size(), xt.v.begin());
     double meanTime = 0, deviationTime = 0;
-    normalise(xt.v, meanTime, deviationTime);
+    normalise(xt.v, meanTime, deviationTime, spread);
 
     std::vector<Planes> saved, savedTime;
     std::vector<int> lengths;
@@ -308,13 +331,15 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
         x = encode(x, L.encoder[size_t(index)], spread);
         if (index == 0 && !L.freqEmbedding.empty()) {
             const float weight = float(a.freqEmb);
-            for (int c = 0; c < x.channels; ++c)
-                for (int f = 0; f < x.rows; ++f) {
-                    const float e = weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
-                    float *p = x.channel(c) + size_t(f) * size_t(x.cols);
-                    for (int t = 0; t < x.cols; ++t)
-                        p[t] += e;
-                }
+            spreadOver(spread, x.channels, [&](int begin, int end) {
+                for (int c = begin; c < end; ++c)
+                    for (int f = 0; f < x.rows; ++f) {
+                        const float e = weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
+                        float *p = x.channel(c) + size_t(f) * size_t(x.cols);
+                        for (int t = 0; t < x.cols; ++t)
+                            p[t] += e;
+                    }
+            });
         }
         saved.push_back(x);
     }
@@ -339,9 +364,15 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
 
     StemNetOutput out;
     out.spec.resize(x.v.size());
-    std::transform(x.v.begin(), x.v.end(), out.spec.begin(), [&](float v) { return float(v * deviation + mean); });
     out.wave.resize(xt.v.size());
-    std::transform(xt.v.begin(), xt.v.end(), out.wave.begin(), [&](float v) { return float(v * deviationTime + meanTime); });
+    spreadOver(spread, x.channels, [&](int begin, int end) {
+        for (size_t i = size_t(begin) * x.plane(); i < size_t(end) * x.plane(); ++i)
+            out.spec[i] = float(x.v[i] * deviation + mean);
+    });
+    spreadOver(spread, xt.channels, [&](int begin, int end) {
+        for (size_t i = size_t(begin) * xt.plane(); i < size_t(end) * xt.plane(); ++i)
+            out.wave[i] = float(xt.v[i] * deviationTime + meanTime);
+    });
     return out;
 }
 

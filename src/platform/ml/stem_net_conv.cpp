@@ -31,17 +31,25 @@ void shiftedCopy(float *dst, const float *src, int n, int shift, int length)
 }
 
 // Output rows in groups of a gathered block each (kept within kBlockFloats), enough groups for
-// the spread's threads; each group gathers its block and runs its own product.
+// the spread's threads; each group gathers its block and runs its own product. gather fills
+// the block's rows of input channels [c0, c1).
 void gatheredProduct(const Conv &w, int outRows, int outCols, Planes &y, const Spread &spread,
-                     const std::function<void(float *block, int r0, int rows)> &gather)
+                     const std::function<void(float *block, int r0, int rows, int c0, int c1)> &gather)
 {
     const int depth = w.in * w.kernelRows * w.kernelCols;
     int group = std::max(1, int(kBlockFloats / (size_t(depth) * size_t(outCols))));
     if (spread.width > 1)
         group = std::min(group, std::max(1, outRows / (2 * spread.width)));
     const int groups = (outRows + group - 1) / group;
-    // One group (a single row of samples): the product itself spreads.
-    const Spread inner = groups == 1 ? spread : Spread{};
+    if (groups == 1) {
+        // A single group (a row of samples): its gathering and its product spread themselves.
+        Floats block(size_t(depth) * size_t(outRows) * size_t(outCols));
+        spreadOver(spread, w.in, [&](int c0, int c1) { gather(block.data(), 0, outRows, c0, c1); });
+        const int width = outRows * outCols;
+        matmul(w.weight.data(), depth, block.data(), width, y.v.data(), int(y.plane()), w.out, width, depth,
+               w.bias.data(), spread);
+        return;
+    }
     spreadOver(spread, groups, [&](int begin, int end) {
         Floats block;
         for (int gi = begin; gi < end; ++gi) {
@@ -49,9 +57,9 @@ void gatheredProduct(const Conv &w, int outRows, int outCols, Planes &y, const S
             const int rows = std::min(group, outRows - r0);
             const int width = rows * outCols;
             block.resize(size_t(depth) * size_t(width));
-            gather(block.data(), r0, rows);
+            gather(block.data(), r0, rows, 0, w.in);
             matmul(w.weight.data(), depth, block.data(), width, y.v.data() + size_t(r0) * size_t(outCols),
-                   int(y.plane()), w.out, width, depth, w.bias.data(), inner);
+                   int(y.plane()), w.out, width, depth, w.bias.data(), Spread{});
         }
     });
 }
@@ -65,9 +73,9 @@ Planes conv2d(const Planes &x, const Conv &w, int strideRows, int padRows, int p
     const int outRows = (x.rows + 2 * padRows - w.kernelRows) / strideRows + 1;
     const int outCols = x.cols + 2 * padCols - w.kernelCols + 1;
     Planes y = Planes::unset(w.out, outRows, outCols);
-    gatheredProduct(w, outRows, outCols, y, spread, [&](float *block, int r0, int rows) {
+    gatheredProduct(w, outRows, outCols, y, spread, [&](float *block, int r0, int rows, int c0, int c1) {
         const size_t width = size_t(rows) * size_t(outCols);
-        for (int ci = 0; ci < w.in; ++ci)
+        for (int ci = c0; ci < c1; ++ci)
             for (int a = 0; a < w.kernelRows; ++a)
                 for (int b = 0; b < w.kernelCols; ++b) {
                     float *dst = block + size_t((ci * w.kernelRows + a) * w.kernelCols + b) * width;
@@ -91,9 +99,9 @@ Planes conv1d(const Planes &x, const Conv &w, int stride, int pad, int dilation,
         return pointwise(x, w, spread);
     const int outCols = (x.cols + 2 * pad - dilation * (k - 1) - 1) / stride + 1;
     Planes y = Planes::unset(w.out, x.rows, outCols);
-    gatheredProduct(w, x.rows, outCols, y, spread, [&](float *block, int r0, int rows) {
+    gatheredProduct(w, x.rows, outCols, y, spread, [&](float *block, int r0, int rows, int c0, int c1) {
         const size_t width = size_t(rows) * size_t(outCols);
-        for (int ci = 0; ci < w.in; ++ci)
+        for (int ci = c0; ci < c1; ++ci)
             for (int kk = 0; kk < k; ++kk) {
                 float *dst = block + size_t(ci * k + kk) * width;
                 const int offset = kk * dilation - pad; // output j reads input j · stride + offset

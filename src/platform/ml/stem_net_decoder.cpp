@@ -4,9 +4,11 @@ namespace vellory::ml::stemnet {
 
 Planes decode(const Planes &x, const Planes &skip, const DecoderLayer &layer, int length, const Spread &spread)
 {
-    Planes y = x;
-    for (size_t i = 0; i < y.v.size(); ++i)
-        y.v[i] += skip.v[i];
+    Planes y = Planes::unset(x.channels, x.rows, x.cols);
+    spreadOver(spread, x.channels, [&](int begin, int end) {
+        for (size_t i = size_t(begin) * x.plane(); i < size_t(end) * x.plane(); ++i)
+            y.v[i] = x.v[i] + skip.v[i];
+    });
     if (layer.hasRewrite) {
         // The frequency branch's rewrite looks at neighbouring bins and frames alike.
         const Planes z = layer.freq ? conv2d(y, layer.rewrite, 1, layer.context, layer.context, spread)

@@ -92,7 +92,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void gluRun(const fl
     }
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(float *row, int n)
+// The row to e^(row - its top), returning 1 / the sum of those.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) float expRow(float *row, int n)
 {
     v8f tops = splat(row[0]);
     for (int i = 0; i < n; i += 8) {
@@ -114,11 +115,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(floa
     double sum = 0;
     for (int k = 0; k < 8; ++k)
         sum += sums[k];
-    const v8f scale = splat(float(1.0 / sum));
-    for (int i = 0; i < n; i += 8) {
-        const int lanes = std::min(8, n - i);
-        store8(row + i, load8(row + i, lanes) * scale, lanes);
-    }
+    return float(1.0 / sum);
 }
 
 // Statistics of one norm over the blocks of its channels: the mean and 1 / deviation of each
@@ -228,10 +225,10 @@ void relu(std::vector<float> &x)
         v = std::max(v, 0.0f);
 }
 
-void softmaxRows(float *s, int rows, int n, int ld)
+void expRows(float *s, int rows, int n, int ld, float *inverseSums)
 {
     for (int r = 0; r < rows; ++r)
-        softmaxRow(s + size_t(r) * size_t(ld), n);
+        inverseSums[r] = expRow(s + size_t(r) * size_t(ld), n);
 }
 
 NormPlan groupNormPlan(const Planes &x, int groups, const Affine &affine, bool perRow, const Spread &spread)

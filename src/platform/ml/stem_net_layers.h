@@ -85,8 +85,9 @@ void gelu(float *x, size_t n, const Spread &spread);
 void relu(std::vector<float> &x);
 // LayerNorm over the last dimension of rows × width.
 void layerNorm(std::vector<float> &x, int width, const Affine &affine, const Spread &spread);
-// Each row of scores (rows × n, row stride ld) to its softmax.
-void softmaxRows(float *s, int rows, int n, int ld);
+// Each row of scores (rows × n, row stride ld) to e^(score - the row's top), and 1 / the row's
+// sum of those in inverseSums: a softmax once its row is scaled.
+void expRows(float *s, int rows, int n, int ld, float *inverseSums);
 
 // A norm as a scale and shift per channel and block of values (gain folded in): block b of
 // channel c is the span values from c's plane start + b · span.

@@ -13,36 +13,42 @@ namespace {
 constexpr int kQueryBlock = 256;
 
 // Planes (width × rows × cols) as tokens (cols × rows) × width: token t·rows + r.
-std::vector<float> tokens(const Planes &x)
+std::vector<float> tokens(const Planes &x, const Spread &spread)
 {
     const int n = int(x.plane());
     std::vector<float> out(size_t(n) * size_t(x.channels));
-    for (int c = 0; c < x.channels; ++c) {
-        const float *p = x.channel(c);
-        for (int r = 0; r < x.rows; ++r)
-            for (int t = 0; t < x.cols; ++t)
-                out[(size_t(t) * size_t(x.rows) + size_t(r)) * size_t(x.channels) + size_t(c)] = p[size_t(r) * size_t(x.cols) + size_t(t)];
-    }
+    spreadOver(spread, x.channels, [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
+            const float *p = x.channel(c);
+            for (int r = 0; r < x.rows; ++r)
+                for (int t = 0; t < x.cols; ++t)
+                    out[(size_t(t) * size_t(x.rows) + size_t(r)) * size_t(x.channels) + size_t(c)] = p[size_t(r) * size_t(x.cols) + size_t(t)];
+        }
+    });
     return out;
 }
 
-void untokens(const std::vector<float> &in, Planes &x)
+void untokens(const std::vector<float> &in, Planes &x, const Spread &spread)
 {
-    for (int c = 0; c < x.channels; ++c) {
-        float *p = x.channel(c);
-        for (int r = 0; r < x.rows; ++r)
-            for (int t = 0; t < x.cols; ++t)
-                p[size_t(r) * size_t(x.cols) + size_t(t)] = in[(size_t(t) * size_t(x.rows) + size_t(r)) * size_t(x.channels) + size_t(c)];
-    }
+    spreadOver(spread, x.channels, [&](int begin, int end) {
+        for (int c = begin; c < end; ++c) {
+            float *p = x.channel(c);
+            for (int r = 0; r < x.rows; ++r)
+                for (int t = 0; t < x.cols; ++t)
+                    p[size_t(r) * size_t(x.cols) + size_t(t)] = in[(size_t(t) * size_t(x.rows) + size_t(r)) * size_t(x.channels) + size_t(c)];
+        }
+    });
 }
 
 // The positions of frames and bins as sines and cosines, the first half of the width for the
 // frame and the second for the bin; computed in single precision as the reference does.
-void addGridPositions(std::vector<float> &x, int width, int rows, int cols, double maxPeriod, float weight)
+void addGridPositions(std::vector<float> &x, int width, int rows, int cols, double maxPeriod, float weight,
+                      const Spread &spread)
 {
     const int half = width / 2;
     const float coefficient = float(-(std::log(maxPeriod) / half));
-    for (int t = 0; t < cols; ++t) {
+    spreadOver(spread, cols, [&](int begin, int end) {
+    for (int t = begin; t < end; ++t) {
         for (int r = 0; r < rows; ++r) {
             float *p = x.data() + (size_t(t) * size_t(rows) + size_t(r)) * size_t(width);
             for (int j = 0; j < half / 2; ++j) {
@@ -56,23 +62,26 @@ void addGridPositions(std::vector<float> &x, int width, int rows, int cols, doub
             }
         }
     }
+    });
 }
 
 // The positions of samples: cosines in the first half of the width, sines in the second.
-void addLinePositions(std::vector<float> &x, int width, int length, double maxPeriod, float weight)
+void addLinePositions(std::vector<float> &x, int width, int length, double maxPeriod, float weight, const Spread &spread)
 {
     const int half = width / 2;
     std::vector<float> period(static_cast<size_t>(half));
     for (int a = 0; a < half; ++a)
         period[size_t(a)] = std::pow(float(maxPeriod), float(a) / float(half - 1));
-    for (int t = 0; t < length; ++t) {
-        float *p = x.data() + size_t(t) * size_t(width);
-        for (int a = 0; a < half; ++a) {
-            const float phase = float(t) / period[size_t(a)];
-            p[a] += weight * float(std::cos(double(phase)));
-            p[half + a] += weight * float(std::sin(double(phase)));
+    spreadOver(spread, length, [&](int begin, int end) {
+        for (int t = begin; t < end; ++t) {
+            float *p = x.data() + size_t(t) * size_t(width);
+            for (int a = 0; a < half; ++a) {
+                const float phase = float(t) / period[size_t(a)];
+                p[a] += weight * float(std::cos(double(phase)));
+                p[half + a] += weight * float(std::sin(double(phase)));
+            }
         }
-    }
+    });
 }
 
 std::vector<float> attend(const std::vector<float> &queries, const std::vector<float> &keys, int width, int heads,
@@ -95,6 +104,7 @@ std::vector<float> attend(const std::vector<float> &queries, const std::vector<f
     const int blocks = (nq + kQueryBlock - 1) / kQueryBlock;
     spreadOver(spread, heads * blocks, [&](int begin, int end) {
         std::vector<float> scores(size_t(kQueryBlock) * size_t(nk));
+        float inverseSums[kQueryBlock];
         for (int u = begin; u < end; ++u) {
             const int h = u / blocks;
             const int q0 = (u % blocks) * kQueryBlock;
@@ -104,9 +114,14 @@ std::vector<float> attend(const std::vector<float> &queries, const std::vector<f
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, nk, dh, scale,
                         Q.data() + size_t(q0) * size_t(width) + size_t(h * dh), width, K, 2 * width, 0.0f,
                         scores.data(), nk);
-            softmaxRows(scores.data(), rows, nk, nk);
+            expRows(scores.data(), rows, nk, nk, inverseSums);
+            float *o = out.data() + size_t(q0) * size_t(width) + size_t(h * dh);
             cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, dh, nk, 1.0f, scores.data(), nk, V,
-                        2 * width, 0.0f, out.data() + size_t(q0) * size_t(width) + size_t(h * dh), width);
+                        2 * width, 0.0f, o, width);
+            // The softmax's division, on the head's outputs rather than every score.
+            for (int r = 0; r < rows; ++r)
+                for (int j = 0; j < dh; ++j)
+                    o[size_t(r) * size_t(width) + size_t(j)] *= inverseSums[r];
         }
     });
     return linear(out.data(), nq, attention.outProj, spread);
@@ -172,14 +187,14 @@ void runLayer(std::vector<float> &x, const std::vector<float> *other, const Tran
 
 void transform(Planes &x, Planes &xt, const Transformer &t, const Spread &spread)
 {
-    std::vector<float> a = tokens(x);
+    std::vector<float> a = tokens(x, spread);
     if (!t.normIn.empty())
         layerNorm(a, t.width, t.normIn, spread);
-    addGridPositions(a, t.width, x.rows, x.cols, t.maxPeriod, float(t.posWeight));
-    std::vector<float> b = tokens(xt);
+    addGridPositions(a, t.width, x.rows, x.cols, t.maxPeriod, float(t.posWeight), spread);
+    std::vector<float> b = tokens(xt, spread);
     if (!t.normInTime.empty())
         layerNorm(b, t.width, t.normInTime, spread);
-    addLinePositions(b, t.width, xt.cols, t.maxPeriod, float(t.posWeight));
+    addLinePositions(b, t.width, xt.cols, t.maxPeriod, float(t.posWeight), spread);
     for (size_t i = 0; i < t.layers.size(); ++i) {
         if (!t.layers[i].cross) {
             runLayer(a, nullptr, t.layers[i], t, spread);
@@ -190,8 +205,8 @@ void transform(Planes &x, Planes &xt, const Transformer &t, const Spread &spread
             runLayer(b, &before, t.layersTime[i], t, spread);
         }
     }
-    untokens(a, x);
-    untokens(b, xt);
+    untokens(a, x, spread);
+    untokens(b, xt, spread);
 }
 
 } // namespace vellory::ml::stemnet
