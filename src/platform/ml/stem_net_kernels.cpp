@@ -199,7 +199,7 @@ void matmul(const float *a, int lda, const float *b, int ldb, float *c, int ldc,
 std::vector<float> linear(const float *x, int rows, const Conv &layer, const Spread &spread)
 {
     std::vector<float> y(size_t(rows) * size_t(layer.out));
-    constexpr int kRowUnit = 64;
+    constexpr int kRowUnit = 16;
     spreadOver(spread, (rows + kRowUnit - 1) / kRowUnit, [&](int begin, int end) {
         const int r0 = begin * kRowUnit, r1 = std::min(rows, end * kRowUnit);
         for (int r = r0; r < r1; ++r)
