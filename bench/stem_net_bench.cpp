@@ -1,7 +1,7 @@
 // One window's pass of the stem model by our own pass, spread over 1 and 8 threads of the
 // frame pool. The weights: $STEM_NET_WEIGHTS (the full seeded model tests/judge/make_stem_fixture.py
-// --full writes), else the reduced fixture. The reference's times on the same windows and
-// threads are in the script's output (tests/judge/stem_model.md).
+// --full writes), else the reduced fixture. tests/judge/stem_side_by_side.py times the reference
+// and ours alternately on the same window and threads (tests/judge/stem_model.md).
 #include "analysis/stems/frame_pool.h"
 #include "platform/ml/safetensors.h"
 #include "platform/ml/stem_net.h"
@@ -22,9 +22,7 @@ QString weightsPath()
 void oneWindow(benchmark::State &state)
 {
     const int width = int(state.range(0));
-    const ml::StemNetSpread spread{width, [width](int count, const std::function<void(int, int)> &work) {
-                                       spreadFrames(count, width, work);
-                                   }};
+    const ml::StemNetSpread spread = framePoolSpread(width);
     auto net = ml::StemNet::load(weightsPath());
     auto windows = ml::SafetensorsFile::open(QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/ml/stem_fixture/windows.safetensors"));
     if (!net || !windows) {

@@ -75,9 +75,7 @@ TEST(StemNet, ReducedModelMatchesItsReferenceOnTwoWindows)
     const int sources = int((*net)->args().sources.size());
     WindowDSP dsp;
     for (const int width : {1, 3}) {
-        const ml::StemNetSpread spread{width, [width](int count, const std::function<void(int, int)> &work) {
-                                           spreadFrames(count, width, work);
-                                       }};
+        const ml::StemNetSpread spread = framePoolSpread(width);
         for (int w = 0; w < 2; ++w) {
             const Reference ref = reference(*windows, w);
             MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});

@@ -66,9 +66,7 @@ int main(int argc, char **argv)
         dsp.forward(mono, input);
         std::vector<float> mix(mono);
         mix.insert(mix.end(), mono.begin(), mono.end());
-        const ml::StemNetSpread spread{t, [t](int count, const std::function<void(int, int)> &work) {
-                                           spreadFrames(count, t, work);
-                                       }};
+        const ml::StemNetSpread spread = framePoolSpread(t);
         const auto begin = std::chrono::steady_clock::now();
         const ml::StemNetOutput out = (*net)->run(input.floats(), mix.data(), spread);
         std::printf("%.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
@@ -92,9 +90,7 @@ int main(int argc, char **argv)
         std::vector<float> mix(mono);
         mix.insert(mix.end(), mono.begin(), mono.end());
         for (int t : threads) {
-            const ml::StemNetSpread spread{t, [t](int count, const std::function<void(int, int)> &work) {
-                                               spreadFrames(count, t, work);
-                                           }};
+            const ml::StemNetSpread spread = framePoolSpread(t);
             std::vector<double> seconds;
             ml::StemNetOutput out;
             for (int r = 0; r < 3; ++r) {

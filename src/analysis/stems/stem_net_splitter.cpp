@@ -46,11 +46,7 @@ Result<StemFeatures> StemNetSplitter::predict(const StemFeatures &input)
     if (!mix)
         return mix.failure();
     // The pass spreads over the frame pool, as wide as the heavy jobs leave it.
-    const int width = framePoolWidth();
-    const ml::StemNetSpread spread{width, [width](int count, const std::function<void(int, int)> &work) {
-                                       spreadFrames(count, width, work);
-                                   }};
-    const ml::StemNetOutput out = m_net->run(spec->data(), mix->data(), spread);
+    const ml::StemNetOutput out = m_net->run(spec->data(), mix->data(), framePoolSpread(framePoolWidth()));
 
     // Source 0 the vocals, source 1 the sum of the others.
     const int sources = int(m_net->args().sources.size());
