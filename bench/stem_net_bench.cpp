@@ -1,12 +1,12 @@
-// One window's pass of the stem model by our own pass, on 1 and 8 threads of the matrix
-// products. The weights: $STEM_NET_WEIGHTS (the full seeded model tests/judge/make_stem_fixture.py
-// --full writes), else the reduced fixture. The reference's times on the same windows and
-// threads are in the script's output (tests/judge/stem_model.md).
+// One window's pass of the stem model by our own pass, spread over 1 and 8 threads of the
+// frame pool. The weights: $STEM_NET_WEIGHTS (the full seeded model tests/judge/make_stem_fixture.py
+// --full writes), else the reduced fixture. tests/judge/stem_side_by_side.py times the reference
+// and ours alternately on the same window and threads (tests/judge/stem_model.md).
+#include "analysis/stems/frame_pool.h"
 #include "platform/ml/safetensors.h"
 #include "platform/ml/stem_net.h"
 
 #include <benchmark/benchmark.h>
-#include <cblas.h>
 
 namespace {
 
@@ -18,10 +18,11 @@ QString weightsPath()
     return chosen.isEmpty() ? QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/ml/stem_fixture/model.safetensors") : chosen;
 }
 
-// arg: threads of the matrix products.
+// arg: threads the pass spreads over.
 void oneWindow(benchmark::State &state)
 {
-    openblas_set_num_threads(int(state.range(0)));
+    const int width = int(state.range(0));
+    const ml::StemNetSpread spread = framePoolSpread(width);
     auto net = ml::StemNet::load(weightsPath());
     auto windows = ml::SafetensorsFile::open(QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/ml/stem_fixture/windows.safetensors"));
     if (!net || !windows) {
@@ -36,7 +37,7 @@ void oneWindow(benchmark::State &state)
     for (size_t i = 0; i < spec.size(); ++i)
         spec[i] = mono[i % mono.size()];
     for (auto _ : state) {
-        auto out = (*net)->run(spec.data(), mix.data());
+        auto out = (*net)->run(spec.data(), mix.data(), spread);
         benchmark::DoNotOptimize(out.wave.data());
     }
     state.counters["channels"] = (*net)->args().channels;

@@ -1,6 +1,8 @@
 // Our pass of the stem model against its reference implementation, on weights made for the
 // test (tests/judge/make_stem_fixture.py): the same two windows through the split engine's own
-// spectrum and the pass must give the reference's outputs for every source within 60 dB.
+// spectrum and the pass must give the reference's outputs for every source within 60 dB, on the
+// calling thread alone and spread over three of the frame pool's threads.
+#include "analysis/stems/frame_pool.h"
 #include "analysis/stems/stem_model.h"
 #include "stem_slot_probe.h"
 #include "analysis/stems/window_dsp.h"
@@ -72,21 +74,24 @@ TEST(StemNet, ReducedModelMatchesItsReferenceOnTwoWindows)
     ASSERT_TRUE(windows);
     const int sources = int((*net)->args().sources.size());
     WindowDSP dsp;
-    for (int w = 0; w < 2; ++w) {
-        const Reference ref = reference(*windows, w);
-        MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
-        dsp.forward(ref.mix, spec);
-        std::vector<float> mix(ref.mix);
-        mix.insert(mix.end(), ref.mix.begin(), ref.mix.end());
-        const ml::StemNetOutput out = (*net)->run(spec.floats(), mix.data());
-        const auto specSdr = sourceSdr(out.spec, ref.spec, ref.specStride, sources);
-        const auto waveSdr = sourceSdr(out.wave, ref.wave, ref.waveStride, sources);
-        for (int s = 0; s < sources; ++s) {
-            EXPECT_GE(specSdr[size_t(s)], 60.0) << "window " << w << " source " << s << " spectrum";
-            EXPECT_GE(waveSdr[size_t(s)], 60.0) << "window " << w << " source " << s << " samples";
+    for (const int width : {1, 3}) {
+        const ml::StemNetSpread spread = framePoolSpread(width);
+        for (int w = 0; w < 2; ++w) {
+            const Reference ref = reference(*windows, w);
+            MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
+            dsp.forward(ref.mix, spec);
+            std::vector<float> mix(ref.mix);
+            mix.insert(mix.end(), ref.mix.begin(), ref.mix.end());
+            const ml::StemNetOutput out = (*net)->run(spec.floats(), mix.data(), spread);
+            const auto specSdr = sourceSdr(out.spec, ref.spec, ref.specStride, sources);
+            const auto waveSdr = sourceSdr(out.wave, ref.wave, ref.waveStride, sources);
+            for (int s = 0; s < sources; ++s) {
+                EXPECT_GE(specSdr[size_t(s)], 60.0) << width << " threads, window " << w << " source " << s << " spectrum";
+                EXPECT_GE(waveSdr[size_t(s)], 60.0) << width << " threads, window " << w << " source " << s << " samples";
+            }
+            std::printf("%d threads, window %d: spectrum %.1f %.1f %.1f %.1f dB, samples %.1f %.1f %.1f %.1f dB\n", width,
+                        w, specSdr[0], specSdr[1], specSdr[2], specSdr[3], waveSdr[0], waveSdr[1], waveSdr[2], waveSdr[3]);
         }
-        std::printf("window %d: spectrum %.1f %.1f %.1f %.1f dB, samples %.1f %.1f %.1f %.1f dB\n", w, specSdr[0],
-                    specSdr[1], specSdr[2], specSdr[3], waveSdr[0], waveSdr[1], waveSdr[2], waveSdr[3]);
     }
 }
 

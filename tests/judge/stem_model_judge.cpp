@@ -1,19 +1,22 @@
 // stem_model_judge FOLDER [THREADS...]: our stem model pass on FOLDER/model.safetensors against
 // the reference's outputs in FOLDER/windows.safetensors (both from make_stem_fixture.py),
 // per window and source the signal-to-difference of both branches, and the median of three
-// passes' times on each thread count of the matrix products.
+// passes' times on each thread count the pass spreads over.
+// stem_model_judge FOLDER --once THREADS: one pass of the first window only, its seconds on one
+// line (stem_side_by_side.py alternates it with the reference's pass).
+#include "analysis/stems/frame_pool.h"
 #include "analysis/stems/window_dsp.h"
 #include "platform/app_identity.h"
 #include "platform/ml/safetensors.h"
 #include "platform/ml/stem_net.h"
 
 #include <QCoreApplication>
-#include <cblas.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 using namespace vellory;
 
@@ -55,6 +58,20 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", windows.failure().text().toUtf8().constData());
         return 1;
     }
+    WindowDSP dsp;
+    if (argc == 4 && std::string(argv[2]) == "--once") {
+        const int t = std::atoi(argv[3]);
+        const std::vector<float> mono = *windows->floats("w0.mix", {ml::kStemWindowSamples});
+        MultiArray input({1, 4, WindowDSP::bins, WindowDSP::frames});
+        dsp.forward(mono, input);
+        std::vector<float> mix(mono);
+        mix.insert(mix.end(), mono.begin(), mono.end());
+        const ml::StemNetSpread spread = framePoolSpread(t);
+        const auto begin = std::chrono::steady_clock::now();
+        const ml::StemNetOutput out = (*net)->run(input.floats(), mix.data(), spread);
+        std::printf("%.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        return out.wave.empty() ? 1 : 0;
+    }
     std::vector<int> threads;
     for (int i = 2; i < argc; ++i)
         threads.push_back(std::atoi(argv[i]));
@@ -63,7 +80,6 @@ int main(int argc, char **argv)
     const int sources = int((*net)->args().sources.size());
     const int specStride = std::stoi(windows->metadata().at("spec_stride"));
     const int waveStride = std::stoi(windows->metadata().at("wave_stride"));
-    WindowDSP dsp;
     for (int w = 0; w < 2; ++w) {
         const std::string name = "w" + std::to_string(w);
         const std::vector<float> mono = *windows->floats(name + ".mix", {ml::kStemWindowSamples});
@@ -74,12 +90,12 @@ int main(int argc, char **argv)
         std::vector<float> mix(mono);
         mix.insert(mix.end(), mono.begin(), mono.end());
         for (int t : threads) {
-            openblas_set_num_threads(t);
+            const ml::StemNetSpread spread = framePoolSpread(t);
             std::vector<double> seconds;
             ml::StemNetOutput out;
             for (int r = 0; r < 3; ++r) {
                 const auto begin = std::chrono::steady_clock::now();
-                out = (*net)->run(input.floats(), mix.data());
+                out = (*net)->run(input.floats(), mix.data(), spread);
                 seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
             }
             std::sort(seconds.begin(), seconds.end());

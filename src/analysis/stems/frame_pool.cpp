@@ -67,4 +67,9 @@ void spreadFrames(int count, int width, const std::function<void(int begin, int 
     done.wait();
 }
 
+ml::StemNetSpread framePoolSpread(int width)
+{
+    return {width, [width](int count, const std::function<void(int, int)> &work) { spreadFrames(count, width, work); }};
+}
+
 } // namespace vellory

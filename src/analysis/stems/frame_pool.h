@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ml/stem_net.h"
+
 #include <functional>
 
 namespace vellory {
@@ -15,5 +17,8 @@ void spreadFrames(int count, const std::function<void(int begin, int end)> &work
 
 // The same with a width of its own (tests compare widths).
 void spreadFrames(int count, int width, const std::function<void(int begin, int end)> &work);
+
+// The stem model's pass spread over the pool, `width` threads wide.
+ml::StemNetSpread framePoolSpread(int width);
 
 } // namespace vellory

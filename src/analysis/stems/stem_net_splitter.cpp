@@ -1,5 +1,7 @@
 #include "analysis/stems/stem_net_splitter.h"
 
+#include "analysis/stems/frame_pool.h"
+
 namespace vellory {
 
 namespace {
@@ -43,7 +45,8 @@ Result<StemFeatures> StemNetSplitter::predict(const StemFeatures &input)
     auto mix = dense(input, StemFeature::mix, {1, 2, samples});
     if (!mix)
         return mix.failure();
-    const ml::StemNetOutput out = m_net->run(spec->data(), mix->data());
+    // The pass spreads over the frame pool, as wide as the heavy jobs leave it.
+    const ml::StemNetOutput out = m_net->run(spec->data(), mix->data(), framePoolSpread(framePoolWidth()));
 
     // Source 0 the vocals, source 1 the sum of the others.
     const int sources = int(m_net->args().sources.size());

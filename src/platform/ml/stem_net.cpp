@@ -3,7 +3,11 @@
 #include "platform/ml/safetensors.h"
 #include "platform/ml/stem_net_layers.h"
 
+#include <cblas.h>
+
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 namespace vellory::ml {
@@ -91,6 +95,18 @@ std::vector<ResidualLayer> residualLayers(WeightReader &r, const std::string &pr
     return layers;
 }
 
+// A layer's rewrite, a convolution to twice the channels over 1 + 2 · context neighbours (bins
+// and frames alike in the frequency branch), and the norm after it when the level has norms.
+void rewrite(WeightReader &r, const std::string &layer, bool freq, int channels, int context, bool norm,
+             const std::string &normName, Conv &conv, Affine &affine)
+{
+    const int k = 1 + 2 * context;
+    conv = freq ? r.conv(layer + ".rewrite", 2 * channels, channels, k, k, {2 * channels, channels, k, k})
+                : r.conv(layer + ".rewrite", 2 * channels, channels, 1, k, {2 * channels, channels, k});
+    if (norm)
+        affine = r.affine(layer + "." + normName, 2 * channels);
+}
+
 TransformerLayer transformerLayer(WeightReader &r, const std::string &p, const StemNetArgs &a, bool cross)
 {
     const int d = a.transformerChannels();
@@ -116,20 +132,43 @@ TransformerLayer transformerLayer(WeightReader &r, const std::string &p, const S
     return layer;
 }
 
-void normalise(std::vector<float> &x, double &mean, double &spread)
+void normalise(Floats &x, double &mean, double &deviation, const Spread &spread)
 {
-    double sum = 0;
-    for (float v : x)
-        sum += v;
-    mean = sum / double(x.size());
-    double squares = 0;
-    for (float v : x)
-        squares += (v - mean) * (v - mean);
+    // Sums in pieces of a fixed size, so the result is the same however wide the spread.
+    constexpr size_t kPiece = size_t(1) << 16;
+    const int pieces = int((x.size() + kPiece - 1) / kPiece);
+    std::vector<double> part(static_cast<size_t>(pieces));
+    const auto over = [&](const std::function<double(size_t from, size_t to)> &f) {
+        spreadOver(spread, pieces, [&](int begin, int end) {
+            for (int p = begin; p < end; ++p)
+                part[size_t(p)] = f(size_t(p) * kPiece, std::min(x.size(), size_t(p + 1) * kPiece));
+        });
+        double total = 0;
+        for (double v : part)
+            total += v;
+        return total;
+    };
+    mean = over([&](size_t from, size_t to) {
+               double sum = 0;
+               for (size_t i = from; i < to; ++i)
+                   sum += x[i];
+               return sum;
+           })
+           / double(x.size());
+    const double squares = over([&](size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += (x[i] - mean) * (x[i] - mean);
+        return sum;
+    });
     // The sample deviation (n - 1), as the reference takes it.
-    spread = std::sqrt(squares / double(x.size() - 1));
-    const double inv = 1.0 / (1e-5 + spread);
-    for (float &v : x)
-        v = float((v - mean) * inv);
+    deviation = std::sqrt(squares / double(x.size() - 1));
+    const double inv = 1.0 / (1e-5 + deviation);
+    over([&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            x[i] = float((x[i] - mean) * inv);
+        return 0.0;
+    });
 }
 
 } // namespace
@@ -153,6 +192,9 @@ Result<std::shared_ptr<const StemNet>> StemNet::load(const SafetensorsFile &file
     if (!parsed)
         return parsed.failure();
     const StemNetArgs a = *parsed;
+    // The pass spreads its own products over threads, one thread each.
+    static std::once_flag once;
+    std::call_once(once, [] { openblas_set_num_threads(1); });
     std::shared_ptr<StemNet> net(new StemNet);
     Layers &L = *net->m_layers;
     L.args = a;
@@ -184,13 +226,8 @@ Result<std::shared_ptr<const StemNet>> StemNet::load(const SafetensorsFile &file
                             : r.conv(e + ".conv", chout, in, 1, k, {chout, in, k});
             if (norm)
                 enc.norm1 = r.affine(e + ".norm1", chout);
-            if (a.rewrite) {
-                const int rk = 1 + 2 * a.contextEnc;
-                enc.rewrite = freq ? r.conv(e + ".rewrite", 2 * chout, chout, rk, rk, {2 * chout, chout, rk, rk})
-                                   : r.conv(e + ".rewrite", 2 * chout, chout, 1, rk, {2 * chout, chout, rk});
-                if (norm)
-                    enc.norm2 = r.affine(e + ".norm2", 2 * chout);
-            }
+            if (a.rewrite)
+                rewrite(r, e, freq, chout, a.contextEnc, norm, "norm2", enc.rewrite, enc.norm2);
             if (a.encoderResidual())
                 enc.residual = residualLayers(r, e, a, chout);
             (freq ? L.encoder : L.tencoder).push_back(std::move(enc));
@@ -218,13 +255,8 @@ Result<std::shared_ptr<const StemNet>> StemNet::load(const SafetensorsFile &file
             dec.convTr.in = chout;
             if (norm)
                 dec.norm2 = r.affine(d + ".norm2", out);
-            if (a.rewrite) {
-                const int rk = 1 + 2 * a.context;
-                dec.rewrite = freq ? r.conv(d + ".rewrite", 2 * chout, chout, rk, rk, {2 * chout, chout, rk, rk})
-                                   : r.conv(d + ".rewrite", 2 * chout, chout, 1, rk, {2 * chout, chout, rk});
-                if (norm)
-                    dec.norm1 = r.affine(d + ".norm1", 2 * chout);
-            }
+            if (a.rewrite)
+                rewrite(r, d, freq, chout, a.context, norm, "norm1", dec.rewrite, dec.norm1);
             if (a.decoderResidual())
                 dec.residual = residualLayers(r, d, a, chout);
             (freq ? decoders : tdecoders).push_back(std::move(dec));
@@ -276,65 +308,71 @@ Result<std::shared_ptr<const StemNet>> StemNet::load(const SafetensorsFile &file
     return std::shared_ptr<const StemNet>(std::move(net));
 }
 
-StemNetOutput StemNet::run(const float *spec, const float *mix) const
+StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpread &spread) const
 {
     const Layers &L = *m_layers;
     const StemNetArgs &a = L.args;
 
-    Planes x(2 * a.audioChannels, kBins, kFrames);
+    Planes x = Planes::unset(2 * a.audioChannels, kBins, kFrames);
     std::copy(spec, spec + x.v.size(), x.v.begin());
-    double mean = 0, spread = 0;
-    normalise(x.v, mean, spread);
-    Planes xt(a.audioChannels, 1, kStemWindowSamples);
+    double mean = 0, deviation = 0;
+    normalise(x.v, mean, deviation, spread);
+    Planes xt = Planes::unset(a.audioChannels, 1, kStemWindowSamples);
     std::copy(mix, mix + xt.v.size(), xt.v.begin());
-    double meanTime = 0, spreadTime = 0;
-    normalise(xt.v, meanTime, spreadTime);
+    double meanTime = 0, deviationTime = 0;
+    normalise(xt.v, meanTime, deviationTime, spread);
 
     std::vector<Planes> saved, savedTime;
     std::vector<int> lengths;
     for (int index = 0; index < a.depth; ++index) {
         lengths.push_back(xt.cols);
-        xt = encode(xt, L.tencoder[size_t(index)]);
+        xt = encode(xt, L.tencoder[size_t(index)], spread);
         savedTime.push_back(xt);
-        x = encode(x, L.encoder[size_t(index)]);
+        x = encode(x, L.encoder[size_t(index)], spread);
         if (index == 0 && !L.freqEmbedding.empty()) {
             const float weight = float(a.freqEmb);
-            for (int c = 0; c < x.channels; ++c)
-                for (int f = 0; f < x.rows; ++f) {
-                    const float e = weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
-                    float *p = x.channel(c) + size_t(f) * size_t(x.cols);
-                    for (int t = 0; t < x.cols; ++t)
-                        p[t] += e;
-                }
+            spreadOver(spread, x.channels, [&](int begin, int end) {
+                for (int c = begin; c < end; ++c)
+                    for (int f = 0; f < x.rows; ++f) {
+                        const float e = weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
+                        float *p = x.channel(c) + size_t(f) * size_t(x.cols);
+                        for (int t = 0; t < x.cols; ++t)
+                            p[t] += e;
+                    }
+            });
         }
         saved.push_back(x);
     }
     if (L.hasTransformer) {
         if (L.hasBottom) {
-            x = conv1d(x, L.up, 1, 0, 1);
-            xt = conv1d(xt, L.upTime, 1, 0, 1);
+            x = conv1d(x, L.up, 1, 0, 1, spread);
+            xt = conv1d(xt, L.upTime, 1, 0, 1, spread);
         }
-        transform(x, xt, L.transformer);
+        transform(x, xt, L.transformer, spread);
         if (L.hasBottom) {
-            x = conv1d(x, L.down, 1, 0, 1);
-            xt = conv1d(xt, L.downTime, 1, 0, 1);
+            x = conv1d(x, L.down, 1, 0, 1, spread);
+            xt = conv1d(xt, L.downTime, 1, 0, 1, spread);
         }
     }
     for (int idx = 0; idx < a.depth; ++idx) {
-        x = decode(x, saved.back(), L.decoder[size_t(idx)], 0);
+        x = decode(x, saved.back(), L.decoder[size_t(idx)], 0, spread);
         saved.pop_back();
-        xt = decode(xt, savedTime.back(), L.tdecoder[size_t(idx)], lengths.back());
+        xt = decode(xt, savedTime.back(), L.tdecoder[size_t(idx)], lengths.back(), spread);
         savedTime.pop_back();
         lengths.pop_back();
     }
 
     StemNetOutput out;
-    out.spec = std::move(x.v);
-    for (float &v : out.spec)
-        v = float(v * spread + mean);
-    out.wave = std::move(xt.v);
-    for (float &v : out.wave)
-        v = float(v * spreadTime + meanTime);
+    out.spec.resize(x.v.size());
+    out.wave.resize(xt.v.size());
+    spreadOver(spread, x.channels, [&](int begin, int end) {
+        for (size_t i = size_t(begin) * x.plane(); i < size_t(end) * x.plane(); ++i)
+            out.spec[i] = float(x.v[i] * deviation + mean);
+    });
+    spreadOver(spread, xt.channels, [&](int begin, int end) {
+        for (size_t i = size_t(begin) * xt.plane(); i < size_t(end) * xt.plane(); ++i)
+            out.wave[i] = float(xt.v[i] * deviationTime + meanTime);
+    });
     return out;
 }
 

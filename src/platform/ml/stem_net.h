@@ -7,6 +7,7 @@
 #include "platform/result.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct StemNetOutput
 {
     std::vector<float> spec; // [sources, 4, bins, frames]
     std::vector<float> wave; // [sources, 2, samples]
+};
+
+// Work spread over threads inside one pass: `run(count, work)` calls work(begin, end) over
+// contiguous pieces of [0, count), at most `width` of them side by side, and returns once every
+// piece is done. Width 1 (or no run): everything on the calling thread.
+struct StemNetSpread
+{
+    int width = 1;
+    std::function<void(int count, const std::function<void(int begin, int end)> &work)> run;
 };
 
 class StemNet
@@ -34,8 +44,9 @@ public:
 
     const StemNetArgs &args() const;
     // spec: [4, kBins, kFrames] (left real, left imaginary, right real, right imaginary);
-    // mix: [2, kStemWindowSamples]. Thread-safe.
-    StemNetOutput run(const float *spec, const float *mix) const;
+    // mix: [2, kStemWindowSamples]. Thread-safe. The matrix products run on the spread's
+    // threads, one thread each (loading sets the product library to one thread of its own).
+    StemNetOutput run(const float *spec, const float *mix, const StemNetSpread &spread = {}) const;
 
     ~StemNet();
 

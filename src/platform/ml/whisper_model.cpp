@@ -1,6 +1,7 @@
 #include "platform/ml/whisper_model.h"
 
 #include "platform/ml/safetensors.h"
+#include "platform/ml/vector8.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,76 +121,12 @@ void addInto(std::vector<float> &x, const std::vector<float> &y)
         x[i] += y[i];
 }
 
-// Eight floats at once: the exponential and the error function run over every attention
-// score and every hidden value, so they are written for vectors. Compiled for baseline x86-64
-// and for AVX2/FMA, picked at load time.
-typedef float v8f __attribute__((vector_size(32)));
-typedef int v8i __attribute__((vector_size(32)));
-#define VELLORY_INLINE inline __attribute__((always_inline))
-
-VELLORY_INLINE v8f splat(float v)
-{
-    return v8f{v, v, v, v, v, v, v, v};
-}
-
-typedef float v8fu __attribute__((vector_size(32), aligned(4), may_alias));
-
-// n (1 to 8) floats, the lanes past them zero.
-VELLORY_INLINE v8f load8(const float *p, int n)
-{
-    if (n == 8)
-        return *reinterpret_cast<const v8fu *>(p);
-    v8f v = splat(0.0f);
-    for (int i = 0; i < n; ++i)
-        v[i] = p[i];
-    return v;
-}
-
-VELLORY_INLINE void store8(float *p, v8f v, int n)
-{
-    if (n == 8) {
-        *reinterpret_cast<v8fu *>(p) = v;
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        p[i] = v[i];
-}
-
-// e^x within a few units in the last place: 2^n · e^r with |r| ≤ ln 2 / 2.
-VELLORY_INLINE v8f exp8(v8f x)
-{
-    x = x < splat(-87.3f) ? splat(-87.3f) : x;
-    x = x > splat(88.7f) ? splat(88.7f) : x;
-    const v8f scaled = x * splat(1.44269504088896341f);
-    const v8i n = __builtin_convertvector(scaled + (scaled < splat(0.0f) ? splat(-0.5f) : splat(0.5f)), v8i);
-    const v8f nf = __builtin_convertvector(n, v8f);
-    const v8f r = x - nf * splat(0.693359375f) - nf * splat(-2.12194440e-4f);
-    v8f p = splat(1.9875691500e-4f);
-    p = p * r + splat(1.3981999507e-3f);
-    p = p * r + splat(8.3334519073e-3f);
-    p = p * r + splat(4.1665795894e-2f);
-    p = p * r + splat(1.6666665459e-1f);
-    p = p * r + splat(5.0000001201e-1f);
-    p = p * r * r + r + splat(1.0f);
-    const v8i bits = (n + 127) << 23;
-    v8f scale;
-    __builtin_memcpy(&scale, &bits, sizeof scale);
-    return p * scale;
-}
-
-// The error function within 1.5e-7 (Abramowitz and Stegun 7.1.26).
-VELLORY_INLINE v8f erf8(v8f x)
-{
-    const v8f sign = x < splat(0.0f) ? splat(-1.0f) : splat(1.0f);
-    const v8f a = x * sign;
-    const v8f t = splat(1.0f) / (splat(1.0f) + splat(0.3275911f) * a);
-    v8f p = splat(1.061405429f);
-    p = p * t + splat(-1.453152027f);
-    p = p * t + splat(1.421413741f);
-    p = p * t + splat(-0.284496736f);
-    p = p * t + splat(0.254829592f);
-    return sign * (splat(1.0f) - p * t * exp8(-a * a));
-}
+using vector8::erf8;
+using vector8::exp8;
+using vector8::load8;
+using vector8::splat;
+using vector8::store8;
+using vector8::v8f;
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void gelu(float *x, size_t n)
 {
