@@ -15,6 +15,7 @@
 #include "platform/speech/whisper_transcriber.h"
 
 #include <QDir>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -119,6 +120,11 @@ void singingMemo(benchmark::State &state)
     if (!memo) {
         state.SkipWithError("no memo");
         return;
+    }
+    // The same memo for the reference implementation (tests/judge/whisper_reference.py --side-by-side).
+    if (const QString copy = qEnvironmentVariable("VELLORY_WHISPER_BENCH_MEMO_COPY"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(memo->path, copy);
     }
     speech::transcribeFile(memo->path, "en_US", nullptr, found->folder); // the model loaded before the clock
     const double before = speech::processorSeconds();

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <cblas.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +79,108 @@ void product(const float *a, int lda, const float *b, int ldb, float *c, int ldc
         return;
     }
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, 0.0f, c, ldc);
+}
+
+// Half precision, round to nearest even.
+uint16_t toHalf(float v)
+{
+    const _Float16 h = static_cast<_Float16>(v);
+    uint16_t bits;
+    __builtin_memcpy(&bits, &h, sizeof bits);
+    return bits;
+}
+
+float fromHalf(uint16_t bits)
+{
+    _Float16 h;
+    __builtin_memcpy(&h, &bits, sizeof h);
+    return static_cast<float>(h);
+}
+
+float sum8(__m256 v) __attribute__((target("avx2,fma,f16c")));
+float sum8(__m256 v)
+{
+    const __m128 four = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    const __m128 two = _mm_add_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_add_ss(two, _mm_movehdup_ps(two)));
+}
+
+// out[b · ldo + r] = x[b] · w[r] for `Batch` rows of x (k floats each, k a multiple of 8) and
+// every row r of w (k halves each): each row of w is read once for the whole batch. A few rows
+// of w at a time when the batch is small, so the sums do not wait on one another.
+template <int Batch>
+__attribute__((target("avx2,fma,f16c"))) void halfRowsF16c(const uint16_t *w, int rows, int k, const float *x,
+                                                             float *out, size_t ldo)
+{
+    constexpr int together = Batch >= 4 ? 1 : 4 / Batch;
+    int r = 0;
+    for (; r + together <= rows; r += together) {
+        __m256 sums[together][Batch];
+        for (int j = 0; j < together; ++j)
+            for (int b = 0; b < Batch; ++b)
+                sums[j][b] = _mm256_setzero_ps();
+        for (int i = 0; i < k; i += 8) {
+            for (int j = 0; j < together; ++j) {
+                const __m256 weights = _mm256_cvtph_ps(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + size_t(r + j) * size_t(k) + size_t(i))));
+                for (int b = 0; b < Batch; ++b)
+                    sums[j][b] = _mm256_fmadd_ps(weights, _mm256_loadu_ps(x + size_t(b) * size_t(k) + size_t(i)), sums[j][b]);
+            }
+        }
+        for (int j = 0; j < together; ++j)
+            for (int b = 0; b < Batch; ++b)
+                out[size_t(b) * ldo + size_t(r + j)] = sum8(sums[j][b]);
+    }
+    for (; r < rows; ++r)
+        for (int b = 0; b < Batch; ++b) {
+            __m256 sum = _mm256_setzero_ps();
+            for (int i = 0; i < k; i += 8)
+                sum = _mm256_fmadd_ps(_mm256_cvtph_ps(_mm_loadu_si128(
+                                          reinterpret_cast<const __m128i *>(w + size_t(r) * size_t(k) + size_t(i)))),
+                                      _mm256_loadu_ps(x + size_t(b) * size_t(k) + size_t(i)), sum);
+            out[size_t(b) * ldo + size_t(r)] = sum8(sum);
+        }
+}
+
+// The same on a processor without the half-precision conversions.
+void halfRowsPlain(const uint16_t *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
+{
+    std::vector<float> row(static_cast<size_t>(k));
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < k; ++i)
+            row[size_t(i)] = fromHalf(w[size_t(r) * size_t(k) + size_t(i)]);
+        for (int b = 0; b < batch; ++b) {
+            const float *in = x + size_t(b) * size_t(k);
+            float sum = 0;
+            for (int i = 0; i < k; ++i)
+                sum += row[size_t(i)] * in[i];
+            out[size_t(b) * ldo + size_t(r)] = sum;
+        }
+    }
+}
+
+// out (batch × rows, row stride ldo) = x (batch × k) · wᵀ, w being rows × k in half precision.
+void halfProducts(const uint16_t *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
+{
+    static const bool f16c = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                             && __builtin_cpu_supports("f16c");
+    if (!f16c || k % 8 != 0) {
+        halfRowsPlain(w, rows, k, x, batch, out, ldo);
+        return;
+    }
+    for (int b = 0; b < batch;) {
+        const int left = batch - b;
+        const float *in = x + size_t(b) * size_t(k);
+        float *to = out + size_t(b) * ldo;
+        if (left >= 8)
+            halfRowsF16c<8>(w, rows, k, in, to, ldo), b += 8;
+        else if (left >= 4)
+            halfRowsF16c<4>(w, rows, k, in, to, ldo), b += 4;
+        else if (left >= 2)
+            halfRowsF16c<2>(w, rows, k, in, to, ldo), b += 2;
+        else
+            halfRowsF16c<1>(w, rows, k, in, to, ldo), b += 1;
+    }
 }
 
 // rows × out = x (rows × in) · Wᵀ + bias.
@@ -470,6 +573,8 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
         if (!std::all_of(values->begin(), values->end(), [](float v) { return std::isfinite(v); }))
             return badModel(QStringLiteral("the weights hold values that are not numbers"));
     }
+    model->m_tokenEmbeddingHalf.resize(model->m_tokenEmbedding.size());
+    std::transform(model->m_tokenEmbedding.begin(), model->m_tokenEmbedding.end(), model->m_tokenEmbeddingHalf.begin(), toHalf);
     return std::shared_ptr<const WhisperModel>(std::move(model));
 }
 
@@ -595,8 +700,7 @@ bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float>
     const std::vector<float> top = normalised(m_model.m_decoderNorm, last, d);
     logits.resize(size_t(c.vocabulary));
     // Logits through the token embedding (the output layer shares its weights).
-    cblas_sgemv(CblasRowMajor, CblasNoTrans, c.vocabulary, d, 1.0f, m_model.m_tokenEmbedding.data(), d, top.data(), 1,
-                0.0f, logits.data(), 1);
+    halfProducts(m_model.m_tokenEmbeddingHalf.data(), c.vocabulary, d, top.data(), 1, logits.data(), logits.size());
     m_position += rows;
     return true;
 }

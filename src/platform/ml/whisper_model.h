@@ -4,6 +4,7 @@
 #include "platform/result.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -110,6 +111,9 @@ private:
     LogMel m_features;
     Linear m_conv1, m_conv2; // as matrices over (channel, tap)
     std::vector<float> m_encoderPositions, m_decoderPositions, m_tokenEmbedding;
+    // The token embedding again in half precision, for the logits: the largest matrix a decoding
+    // step reads, read at half the bytes.
+    std::vector<uint16_t> m_tokenEmbeddingHalf;
     std::vector<Block> m_encoderBlocks, m_decoderBlocks;
     Norm m_encoderNorm, m_decoderNorm;
 };
