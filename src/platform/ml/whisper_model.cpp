@@ -97,20 +97,42 @@ float fromHalf(uint16_t bits)
     return static_cast<float>(h);
 }
 
-float sum8(__m256 v) __attribute__((target("avx2,fma,f16c")));
-float sum8(__m256 v)
+#define VELLORY_VECTORS __attribute__((target("avx2,fma,f16c")))
+
+VELLORY_VECTORS inline float sum8(__m256 v)
 {
     const __m128 four = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
     const __m128 two = _mm_add_ps(four, _mm_movehl_ps(four, four));
     return _mm_cvtss_f32(_mm_add_ss(two, _mm_movehdup_ps(two)));
 }
 
+VELLORY_VECTORS inline __m256 eight(const float *p)
+{
+    return _mm256_loadu_ps(p);
+}
+
+VELLORY_VECTORS inline __m256 eight(const uint16_t *p)
+{
+    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+inline float single(float v)
+{
+    return v;
+}
+
+inline float single(uint16_t v)
+{
+    return fromHalf(v);
+}
+
 // out[b · ldo + r] = x[b] · w[r] for `Batch` rows of x (k floats each, k a multiple of 8) and
-// every row r of w (k halves each): each row of w is read once for the whole batch. A few rows
-// of w at a time when the batch is small, so the sums do not wait on one another.
-template <int Batch>
-__attribute__((target("avx2,fma,f16c"))) void halfRowsF16c(const uint16_t *w, int rows, int k, const float *x,
-                                                             float *out, size_t ldo)
+// every row r of w (k values each): each row of w is read once for the whole batch, and each
+// sum is taken in the same order whatever the batch, so a row's result does not depend on the
+// rows beside it. A few rows of w at a time when the batch is small, so the sums do not wait
+// on one another.
+template <int Batch, typename Weight>
+VELLORY_VECTORS void rowsVectors(const Weight *w, int rows, int k, const float *x, float *out, size_t ldo)
 {
     constexpr int together = Batch >= 4 ? 1 : 4 / Batch;
     int r = 0;
@@ -121,8 +143,7 @@ __attribute__((target("avx2,fma,f16c"))) void halfRowsF16c(const uint16_t *w, in
                 sums[j][b] = _mm256_setzero_ps();
         for (int i = 0; i < k; i += 8) {
             for (int j = 0; j < together; ++j) {
-                const __m256 weights = _mm256_cvtph_ps(
-                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + size_t(r + j) * size_t(k) + size_t(i))));
+                const __m256 weights = eight(w + size_t(r + j) * size_t(k) + size_t(i));
                 for (int b = 0; b < Batch; ++b)
                     sums[j][b] = _mm256_fmadd_ps(weights, _mm256_loadu_ps(x + size_t(b) * size_t(k) + size_t(i)), sums[j][b]);
             }
@@ -135,20 +156,20 @@ __attribute__((target("avx2,fma,f16c"))) void halfRowsF16c(const uint16_t *w, in
         for (int b = 0; b < Batch; ++b) {
             __m256 sum = _mm256_setzero_ps();
             for (int i = 0; i < k; i += 8)
-                sum = _mm256_fmadd_ps(_mm256_cvtph_ps(_mm_loadu_si128(
-                                          reinterpret_cast<const __m128i *>(w + size_t(r) * size_t(k) + size_t(i)))),
+                sum = _mm256_fmadd_ps(eight(w + size_t(r) * size_t(k) + size_t(i)),
                                       _mm256_loadu_ps(x + size_t(b) * size_t(k) + size_t(i)), sum);
             out[size_t(b) * ldo + size_t(r)] = sum8(sum);
         }
 }
 
-// The same on a processor without the half-precision conversions.
-void halfRowsPlain(const uint16_t *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
+// The same on a processor without the vector instructions.
+template <typename Weight>
+void rowsPlain(const Weight *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
 {
     std::vector<float> row(static_cast<size_t>(k));
     for (int r = 0; r < rows; ++r) {
         for (int i = 0; i < k; ++i)
-            row[size_t(i)] = fromHalf(w[size_t(r) * size_t(k) + size_t(i)]);
+            row[size_t(i)] = single(w[size_t(r) * size_t(k) + size_t(i)]);
         for (int b = 0; b < batch; ++b) {
             const float *in = x + size_t(b) * size_t(k);
             float sum = 0;
@@ -159,13 +180,15 @@ void halfRowsPlain(const uint16_t *w, int rows, int k, const float *x, int batch
     }
 }
 
-// out (batch × rows, row stride ldo) = x (batch × k) · wᵀ, w being rows × k in half precision.
-void halfProducts(const uint16_t *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
+// out (batch × rows, row stride ldo) = x (batch × k) · wᵀ, w being rows × k: the products of a
+// few rows (the decoding steps of one or a few windows), which read w once.
+template <typename Weight>
+void fewRowsProduct(const Weight *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
 {
-    static const bool f16c = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-                             && __builtin_cpu_supports("f16c");
-    if (!f16c || k % 8 != 0) {
-        halfRowsPlain(w, rows, k, x, batch, out, ldo);
+    static const bool vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                                && __builtin_cpu_supports("f16c");
+    if (!vectors || k % 8 != 0) {
+        rowsPlain(w, rows, k, x, batch, out, ldo);
         return;
     }
     for (int b = 0; b < batch;) {
@@ -173,20 +196,31 @@ void halfProducts(const uint16_t *w, int rows, int k, const float *x, int batch,
         const float *in = x + size_t(b) * size_t(k);
         float *to = out + size_t(b) * ldo;
         if (left >= 8)
-            halfRowsF16c<8>(w, rows, k, in, to, ldo), b += 8;
+            rowsVectors<8>(w, rows, k, in, to, ldo), b += 8;
         else if (left >= 4)
-            halfRowsF16c<4>(w, rows, k, in, to, ldo), b += 4;
+            rowsVectors<4>(w, rows, k, in, to, ldo), b += 4;
         else if (left >= 2)
-            halfRowsF16c<2>(w, rows, k, in, to, ldo), b += 2;
+            rowsVectors<2>(w, rows, k, in, to, ldo), b += 2;
         else
-            halfRowsF16c<1>(w, rows, k, in, to, ldo), b += 1;
+            rowsVectors<1>(w, rows, k, in, to, ldo), b += 1;
     }
 }
+
+// Up to this many rows a product goes through fewRowsProduct.
+constexpr int kFewRows = 16;
 
 // rows × out = x (rows × in) · Wᵀ + bias.
 std::vector<float> apply(const Linear &layer, const float *x, int rows)
 {
     std::vector<float> y(size_t(rows) * size_t(layer.out));
+    if (rows <= kFewRows) {
+        fewRowsProduct(layer.weight.data(), layer.out, layer.in, x, rows, y.data(), size_t(layer.out));
+        if (!layer.bias.empty())
+            for (int r = 0; r < rows; ++r)
+                for (int i = 0; i < layer.out; ++i)
+                    y[size_t(r) * size_t(layer.out) + size_t(i)] += layer.bias[size_t(i)];
+        return y;
+    }
     if (!layer.bias.empty()) {
         for (int r = 0; r < rows; ++r)
             std::copy(layer.bias.begin(), layer.bias.end(), y.begin() + ptrdiff_t(r) * layer.out);
@@ -648,34 +682,75 @@ WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<floa
 bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float> &logits,
                                  std::vector<std::vector<float>> *alignment)
 {
-    const WhisperConfig &c = m_model.m_config;
-    const int d = c.width, rows = int(tokens.size()), start = m_position;
-    if (rows == 0 || start + rows > c.targetPositions)
+    Decoder *self = this;
+    std::vector<float> *out = &logits;
+    return feedMany(std::span(&self, 1), std::span(&tokens, 1), std::span(&out, 1), alignment);
+}
+
+bool WhisperModel::Decoder::feedTogether(std::span<Decoder *const> decoders, std::span<const int> tokens,
+                                         std::span<std::vector<float> *const> logits)
+{
+    std::vector<std::span<const int>> each;
+    for (const int &token : tokens)
+        each.emplace_back(&token, 1);
+    return decoders.size() == tokens.size() && decoders.size() == logits.size() && feedMany(decoders, each, logits, nullptr);
+}
+
+bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::span<const std::span<const int>> tokens,
+                                     std::span<std::vector<float> *const> logits,
+                                     std::vector<std::vector<float>> *alignment)
+{
+    if (decoders.empty())
         return false;
-    for (int token : tokens) {
-        if (token < 0 || token >= c.vocabulary)
+    const WhisperModel &model = decoders.front()->m_model;
+    const WhisperConfig &c = model.m_config;
+    const int d = c.width;
+    // Each decoder's rows, one after another.
+    std::vector<int> firstRow;
+    int rows = 0;
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        const int count = int(tokens[i].size());
+        if (&decoders[i]->m_model != &model || count == 0 || decoders[i]->m_position + count > c.targetPositions)
             return false;
+        for (int token : tokens[i])
+            if (token < 0 || token >= c.vocabulary)
+                return false;
+        firstRow.push_back(rows);
+        rows += count;
     }
+    firstRow.push_back(rows);
     std::vector<float> x(size_t(rows) * size_t(d));
-    for (int r = 0; r < rows; ++r) {
-        const float *embedding = m_model.m_tokenEmbedding.data() + size_t(tokens[size_t(r)]) * size_t(d);
-        const float *position = m_model.m_decoderPositions.data() + size_t(start + r) * size_t(d);
-        for (int i = 0; i < d; ++i)
-            x[size_t(r) * size_t(d) + size_t(i)] = embedding[i] + position[i];
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        for (int r = firstRow[i]; r < firstRow[i + 1]; ++r) {
+            const int token = tokens[i][size_t(r - firstRow[i])], at = decoders[i]->m_position + r - firstRow[i];
+            const float *embedding = model.m_tokenEmbedding.data() + size_t(token) * size_t(d);
+            const float *position = model.m_decoderPositions.data() + size_t(at) * size_t(d);
+            for (int k = 0; k < d; ++k)
+                x[size_t(r) * size_t(d) + size_t(k)] = embedding[k] + position[k];
+        }
     }
     const float scale = 1.0f / std::sqrt(float(d / c.decoderHeads));
-    for (size_t layer = 0; layer < m_model.m_decoderBlocks.size(); ++layer) {
-        const Block &b = m_model.m_decoderBlocks[layer];
+    std::vector<float> mixed(size_t(rows) * size_t(d));
+    for (size_t layer = 0; layer < model.m_decoderBlocks.size(); ++layer) {
+        const Block &b = model.m_decoderBlocks[layer];
         std::vector<float> h = normalised(b.selfNorm, x, d);
         std::vector<float> q = apply(b.self.query, h.data(), rows);
         for (float &v : q)
             v *= scale;
         const std::vector<float> k = apply(b.self.key, h.data(), rows);
         const std::vector<float> v = apply(b.self.value, h.data(), rows);
-        std::copy(k.begin(), k.end(), m_keys[layer].begin() + ptrdiff_t(start) * d);
-        std::copy(v.begin(), v.end(), m_values[layer].begin() + ptrdiff_t(start) * d);
-        std::vector<float> mixed = attend(q.data(), rows, m_keys[layer].data(), m_values[layer].data(), start + rows, d,
-                                          c.decoderHeads, [start](int r) { return start + r + 1; });
+        for (size_t i = 0; i < decoders.size(); ++i) {
+            Decoder &decoder = *decoders[i];
+            const int start = decoder.m_position, from = firstRow[i], count = firstRow[i + 1] - from;
+            std::copy(k.begin() + ptrdiff_t(from) * d, k.begin() + ptrdiff_t(from + count) * d,
+                      decoder.m_keys[layer].begin() + ptrdiff_t(start) * d);
+            std::copy(v.begin() + ptrdiff_t(from) * d, v.begin() + ptrdiff_t(from + count) * d,
+                      decoder.m_values[layer].begin() + ptrdiff_t(start) * d);
+            const std::vector<float> own = attend(q.data() + size_t(from) * size_t(d), count, decoder.m_keys[layer].data(),
+                                                  decoder.m_values[layer].data(), start + count, d, c.decoderHeads,
+                                                  [start](int r) { return start + r + 1; });
+            std::copy(own.begin(), own.end(), mixed.begin() + ptrdiff_t(from) * d);
+        }
         addInto(x, apply(b.self.output, mixed.data(), rows));
 
         h = normalised(b.crossNorm, x, d);
@@ -684,11 +759,18 @@ bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float>
             value *= scale;
         std::vector<int> keptHeads;
         if (alignment)
-            for (const auto &[l, h] : m_model.m_generation.alignmentHeads)
+            for (const auto &[l, head] : model.m_generation.alignmentHeads)
                 if (l == int(layer))
-                    keptHeads.push_back(h);
-        mixed = attend(q.data(), rows, m_crossKeys[layer].data(), m_crossValues[layer].data(), c.sourcePositions, d,
-                       c.decoderHeads, [&c](int) { return c.sourcePositions; }, keptHeads, alignment);
+                    keptHeads.push_back(head);
+        for (size_t i = 0; i < decoders.size(); ++i) {
+            const Decoder &decoder = *decoders[i];
+            const int from = firstRow[i], count = firstRow[i + 1] - from;
+            const std::vector<float> own = attend(q.data() + size_t(from) * size_t(d), count,
+                                                  decoder.m_crossKeys[layer].data(), decoder.m_crossValues[layer].data(),
+                                                  c.sourcePositions, d, c.decoderHeads, [&c](int) { return c.sourcePositions; },
+                                                  keptHeads, decoders.size() == 1 ? alignment : nullptr);
+            std::copy(own.begin(), own.end(), mixed.begin() + ptrdiff_t(from) * d);
+        }
         addInto(x, apply(b.cross.output, mixed.data(), rows));
 
         h = normalised(b.ffnNorm, x, d);
@@ -696,12 +778,20 @@ bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float>
         gelu(up);
         addInto(x, apply(b.down, up.data(), rows));
     }
-    const std::vector<float> last(x.end() - d, x.end());
-    const std::vector<float> top = normalised(m_model.m_decoderNorm, last, d);
-    logits.resize(size_t(c.vocabulary));
-    // Logits through the token embedding (the output layer shares its weights).
-    halfProducts(m_model.m_tokenEmbeddingHalf.data(), c.vocabulary, d, top.data(), 1, logits.data(), logits.size());
-    m_position += rows;
+    // Each decoder's last row, through the final norm and the token embedding (the output layer
+    // shares its weights), all in one read of it.
+    std::vector<float> last(decoders.size() * size_t(d));
+    for (size_t i = 0; i < decoders.size(); ++i)
+        std::copy(x.begin() + ptrdiff_t(firstRow[i + 1] - 1) * d, x.begin() + ptrdiff_t(firstRow[i + 1]) * d,
+                  last.begin() + ptrdiff_t(i) * d);
+    const std::vector<float> top = normalised(model.m_decoderNorm, last, d);
+    std::vector<float> all(decoders.size() * size_t(c.vocabulary));
+    fewRowsProduct(model.m_tokenEmbeddingHalf.data(), c.vocabulary, d, top.data(), int(decoders.size()), all.data(),
+                   size_t(c.vocabulary));
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        logits[i]->assign(all.begin() + ptrdiff_t(i) * c.vocabulary, all.begin() + ptrdiff_t(i + 1) * c.vocabulary);
+        decoders[i]->m_position += firstRow[i + 1] - firstRow[i];
+    }
     return true;
 }
 

@@ -67,11 +67,20 @@ public:
         // to it, in the order of generation().alignmentHeads.
         bool feed(std::span<const int> tokens, std::vector<float> &logits,
                   std::vector<std::vector<float>> *alignment = nullptr);
+        // One token to each of several decoders of the same model (each after its own tokens),
+        // their steps sharing one read of the weights; the logits after each in `logits`. Each
+        // decoder's logits are those feed() would give. False (nothing fed) when one would pass
+        // targetPositions or the lists differ in length.
+        static bool feedTogether(std::span<Decoder *const> decoders, std::span<const int> tokens,
+                                 std::span<std::vector<float> *const> logits);
         int position() const { return m_position; }
         // Starts again at the first position; the encoder's keys and values are kept.
         void rewind() { m_position = 0; }
 
     private:
+        static bool feedMany(std::span<Decoder *const> decoders, std::span<const std::span<const int>> tokens,
+                             std::span<std::vector<float> *const> logits, std::vector<std::vector<float>> *alignment);
+
         const WhisperModel &m_model;
         std::vector<std::vector<float>> m_crossKeys, m_crossValues; // per layer, frames × width
         std::vector<std::vector<float>> m_keys, m_values;           // per layer, targetPositions × width
