@@ -7,11 +7,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cblas.h>
 #include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <functional>
 #include <cmath>
 #include <mutex>
 
@@ -206,11 +213,92 @@ void fewRowsProduct(const Weight *w, int rows, int k, const float *x, int batch,
     }
 }
 
+// Threads a window's encoder and decoding steps share their work with when the caller has
+// processors to spare (a memo's only window, or fewer windows than processors).
+QThreadPool &helperThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return p;
+    }();
+    return *pool;
+}
+
+std::atomic<std::int64_t> &helperNanoseconds()
+{
+    static std::atomic<std::int64_t> spent{0};
+    return spent;
+}
+
+std::int64_t threadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+class Helper : public QRunnable
+{
+public:
+    explicit Helper(std::function<void()> body) : m_body(std::move(body)) { setAutoDelete(false); }
+    void run() override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+// work(part) for every part in [0, parts), on this thread and up to threads - 1 helpers; the parts
+// are taken in turn by whichever thread is free, so a helper that starts late takes what is left.
+void inParts(int parts, int threads, const std::function<void(int)> &work)
+{
+    threads = std::min(threads, parts);
+    if (threads <= 1) {
+        for (int p = 0; p < parts; ++p)
+            work(p);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::condition_variable finished;
+    int running = 0;
+    const auto drain = [&] {
+        for (int p; (p = next.fetch_add(1)) < parts;)
+            work(p);
+    };
+    const auto done = [&] {
+        std::lock_guard guard(lock);
+        if (--running == 0)
+            finished.notify_all();
+    };
+    std::vector<std::unique_ptr<Helper>> started;
+    for (int i = 1; i < threads; ++i) {
+        started.push_back(std::make_unique<Helper>([&] {
+            const std::int64_t from = threadNanoseconds();
+            drain();
+            helperNanoseconds() += threadNanoseconds() - from;
+            done();
+        }));
+        {
+            std::lock_guard guard(lock);
+            ++running;
+        }
+        helperThreads().start(started.back().get());
+    }
+    drain();
+    // Helpers still waiting for a thread are not needed any more.
+    for (const std::unique_ptr<Helper> &helper : started)
+        if (helperThreads().tryTake(helper.get()))
+            done();
+    std::unique_lock guard(lock);
+    finished.wait(guard, [&] { return running == 0; });
+}
+
 // Up to this many rows a product goes through fewRowsProduct.
 constexpr int kFewRows = 16;
 
-// rows × out = x (rows × in) · Wᵀ + bias.
-std::vector<float> apply(const Linear &layer, const float *x, int rows)
+// rows × out = x (rows × in) · Wᵀ + bias; many rows split among `threads` threads.
+std::vector<float> apply(const Linear &layer, const float *x, int rows, int threads = 1)
 {
     std::vector<float> y(size_t(rows) * size_t(layer.out));
     if (rows <= kFewRows) {
@@ -225,8 +313,14 @@ std::vector<float> apply(const Linear &layer, const float *x, int rows)
         for (int r = 0; r < rows; ++r)
             std::copy(layer.bias.begin(), layer.bias.end(), y.begin() + ptrdiff_t(r) * layer.out);
     }
-    productTransposed(x, layer.in, layer.weight.data(), layer.in, y.data(), layer.out, rows, layer.out, layer.in,
-                      !layer.bias.empty());
+    // Parts of whole blocks of 16 rows, so each row is summed as it would be in one product.
+    const int block = std::max(16, (rows / std::max(threads, 1) + 15) / 16 * 16), parts = (rows + block - 1) / block;
+    inParts(parts, threads, [&](int part) {
+        const int from = part * block, count = std::min(block, rows - from);
+        productTransposed(x + size_t(from) * size_t(layer.in), layer.in, layer.weight.data(), layer.in,
+                          y.data() + size_t(from) * size_t(layer.out), layer.out, count, layer.out, layer.in,
+                          !layer.bias.empty());
+    });
     return y;
 }
 
@@ -337,9 +431,13 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void gelu(float *x, 
     }
 }
 
-void gelu(std::vector<float> &x)
+void gelu(std::vector<float> &x, int threads = 1)
 {
-    gelu(x.data(), x.size());
+    const size_t part = (x.size() / size_t(std::max(threads, 1)) + 63) / 64 * 64;
+    inParts(int((x.size() + part - 1) / part), threads, [&](int p) {
+        const size_t from = size_t(p) * part;
+        gelu(x.data() + from, std::min(part, x.size() - from));
+    });
 }
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(float *row, int n)
@@ -377,12 +475,13 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(floa
 template <typename Visible>
 std::vector<float> attend(const float *queries, int rows, const float *keys, const float *values, int keyCount,
                           int width, int heads, Visible visible, const std::vector<int> &keptHeads = {},
-                          std::vector<std::vector<float>> *kept = nullptr)
+                          std::vector<std::vector<float>> *kept = nullptr, int threads = 1)
 {
     const int headWidth = width / heads;
     std::vector<float> out(size_t(rows) * size_t(width));
-    std::vector<float> scores(size_t(rows) * size_t(keyCount));
-    for (int h = 0; h < heads; ++h) {
+    // The heads shared out among the threads (in order when their weights are kept).
+    inParts(heads, kept ? 1 : threads, [&](int h) {
+        std::vector<float> scores(size_t(rows) * size_t(keyCount));
         const int at = h * headWidth;
         productTransposed(queries + at, width, keys + at, width, scores.data(), keyCount, rows, keyCount, headWidth);
         for (int r = 0; r < rows; ++r) {
@@ -394,7 +493,7 @@ std::vector<float> attend(const float *queries, int rows, const float *keys, con
         if (kept && std::find(keptHeads.begin(), keptHeads.end(), h) != keptHeads.end())
             kept->push_back(scores);
         product(scores.data(), keyCount, values + at, width, out.data() + at, width, rows, headWidth, keyCount);
-    }
+    });
     return out;
 }
 
@@ -612,7 +711,7 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
     return std::shared_ptr<const WhisperModel>(std::move(model));
 }
 
-std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
+std::vector<float> WhisperModel::encode(const std::vector<float> &mel, int threads) const
 {
     const int d = m_config.width, bins = m_config.melBins, frames = 2 * m_config.sourcePositions,
               positions = m_config.sourcePositions;
@@ -628,8 +727,8 @@ std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
             }
         }
     }
-    std::vector<float> first = apply(m_conv1, columns.data(), frames); // frames × d
-    gelu(first);
+    std::vector<float> first = apply(m_conv1, columns.data(), frames, threads); // frames × d
+    gelu(first, threads);
     // Second convolution, stride 2.
     columns.assign(size_t(positions) * size_t(d) * 3, 0.0f);
     for (int t = 0; t < positions; ++t) {
@@ -643,37 +742,38 @@ std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
                 col[ch * 3 + k] = in[ch];
         }
     }
-    std::vector<float> x = apply(m_conv2, columns.data(), positions);
+    std::vector<float> x = apply(m_conv2, columns.data(), positions, threads);
     columns = {};
     first = {};
-    gelu(x);
+    gelu(x, threads);
     addInto(x, m_encoderPositions);
 
     const float scale = 1.0f / std::sqrt(float(d / m_config.encoderHeads));
     for (const Block &b : m_encoderBlocks) {
         std::vector<float> h = normalised(b.selfNorm, x, d);
-        std::vector<float> q = apply(b.self.query, h.data(), positions);
+        std::vector<float> q = apply(b.self.query, h.data(), positions, threads);
         for (float &v : q)
             v *= scale;
-        const std::vector<float> k = apply(b.self.key, h.data(), positions);
-        const std::vector<float> v = apply(b.self.value, h.data(), positions);
+        const std::vector<float> k = apply(b.self.key, h.data(), positions, threads);
+        const std::vector<float> v = apply(b.self.value, h.data(), positions, threads);
         const std::vector<float> mixed = attend(q.data(), positions, k.data(), v.data(), positions, d,
-                                                m_config.encoderHeads, [positions](int) { return positions; });
-        addInto(x, apply(b.self.output, mixed.data(), positions));
+                                                m_config.encoderHeads, [positions](int) { return positions; }, {}, nullptr, threads);
+        addInto(x, apply(b.self.output, mixed.data(), positions, threads));
         h = normalised(b.ffnNorm, x, d);
-        std::vector<float> up = apply(b.up, h.data(), positions);
-        gelu(up);
-        addInto(x, apply(b.down, up.data(), positions));
+        std::vector<float> up = apply(b.up, h.data(), positions, threads);
+        gelu(up, threads);
+        addInto(x, apply(b.down, up.data(), positions, threads));
     }
     return normalised(m_encoderNorm, x, d);
 }
 
-WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<float> &encoded) : m_model(model)
+WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<float> &encoded, int threads)
+    : m_model(model), m_threads(std::max(1, threads))
 {
     const WhisperConfig &c = model.m_config;
     for (const Block &b : model.m_decoderBlocks) {
-        m_crossKeys.push_back(apply(b.cross.key, encoded.data(), c.sourcePositions));
-        m_crossValues.push_back(apply(b.cross.value, encoded.data(), c.sourcePositions));
+        m_crossKeys.push_back(apply(b.cross.key, encoded.data(), c.sourcePositions, m_threads));
+        m_crossValues.push_back(apply(b.cross.value, encoded.data(), c.sourcePositions, m_threads));
         m_keys.emplace_back(size_t(c.targetPositions) * size_t(c.width), 0.0f);
         m_values.emplace_back(size_t(c.targetPositions) * size_t(c.width), 0.0f);
     }
@@ -704,7 +804,7 @@ bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::sp
         return false;
     const WhisperModel &model = decoders.front()->m_model;
     const WhisperConfig &c = model.m_config;
-    const int d = c.width;
+    const int d = c.width, threads = decoders.front()->m_threads;
     // Each decoder's rows, one after another.
     std::vector<int> firstRow;
     int rows = 0;
@@ -768,7 +868,7 @@ bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::sp
             const std::vector<float> own = attend(q.data() + size_t(from) * size_t(d), count,
                                                   decoder.m_crossKeys[layer].data(), decoder.m_crossValues[layer].data(),
                                                   c.sourcePositions, d, c.decoderHeads, [&c](int) { return c.sourcePositions; },
-                                                  keptHeads, decoders.size() == 1 ? alignment : nullptr);
+                                                  keptHeads, decoders.size() == 1 ? alignment : nullptr, threads);
             std::copy(own.begin(), own.end(), mixed.begin() + ptrdiff_t(from) * d);
         }
         addInto(x, apply(b.cross.output, mixed.data(), rows));
@@ -786,13 +886,22 @@ bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::sp
                   last.begin() + ptrdiff_t(i) * d);
     const std::vector<float> top = normalised(model.m_decoderNorm, last, d);
     std::vector<float> all(decoders.size() * size_t(c.vocabulary));
-    fewRowsProduct(model.m_tokenEmbeddingHalf.data(), c.vocabulary, d, top.data(), int(decoders.size()), all.data(),
-                   size_t(c.vocabulary));
+    const int part = (c.vocabulary / threads + 63) / 64 * 64;
+    inParts((c.vocabulary + part - 1) / part, threads, [&](int p) {
+        const int from = p * part;
+        fewRowsProduct(model.m_tokenEmbeddingHalf.data() + size_t(from) * size_t(d), std::min(part, c.vocabulary - from), d,
+                       top.data(), int(decoders.size()), all.data() + from, size_t(c.vocabulary));
+    });
     for (size_t i = 0; i < decoders.size(); ++i) {
         logits[i]->assign(all.begin() + ptrdiff_t(i) * c.vocabulary, all.begin() + ptrdiff_t(i + 1) * c.vocabulary);
         decoders[i]->m_position += firstRow[i + 1] - firstRow[i];
     }
     return true;
+}
+
+double WhisperModel::helperProcessorSeconds()
+{
+    return double(helperNanoseconds().load()) / 1e9;
 }
 
 } // namespace vellory::ml

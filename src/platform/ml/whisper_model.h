@@ -53,14 +53,21 @@ public:
 
     // The encoder's states (sourcePositions × width) of one window's log-mel
     // (melBins × 2·sourcePositions frames).
-    std::vector<float> encode(const std::vector<float> &mel) const;
+    // With threads above one, its products and attention heads are shared with helper threads (the
+    // products split into parts of rows round a little differently).
+    std::vector<float> encode(const std::vector<float> &mel, int threads = 1) const;
+
+    // The processor seconds the helper threads spent on any model's work so far.
+    static double helperProcessorSeconds();
 
     // The decoder over one window: the cross-attention keys and values are made once from the
     // encoder's states, the self-attention ones kept as tokens are fed. One thread at a time.
     class Decoder
     {
     public:
-        Decoder(const WhisperModel &model, const std::vector<float> &encoded);
+        // With threads above one, each step's attention heads and logits (and the cross-attention's
+        // keys and values, made once) are shared with helper threads.
+        Decoder(const WhisperModel &model, const std::vector<float> &encoded, int threads = 1);
         // Feeds tokens after those fed before; the logits (vocabulary values) after the last
         // one. False (nothing fed) when they would pass targetPositions. With `alignment`, the
         // cross-attention weights of each alignment head (tokens × sourcePositions) are added
@@ -85,6 +92,7 @@ public:
         std::vector<std::vector<float>> m_crossKeys, m_crossValues; // per layer, frames × width
         std::vector<std::vector<float>> m_keys, m_values;           // per layer, targetPositions × width
         int m_position = 0;
+        int m_threads = 1;
     };
 
     struct Linear

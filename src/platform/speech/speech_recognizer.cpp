@@ -240,7 +240,7 @@ int modelLoads()
 
 double processorSeconds()
 {
-    return double(spentNanoseconds().load()) / 1e9;
+    return double(spentNanoseconds().load()) / 1e9 + ml::WhisperModel::helperProcessorSeconds();
 }
 
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
@@ -286,16 +286,19 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     for (size_t i = 0; i < jobs.size(); ++i)
         round.push_back({i, jobs[i].from});
     QList<Utterance> heard(qsizetype(jobs.size()));
-    const auto hear = [&whisper, &jobs, stop](const std::vector<Pending> &group) {
+    int helpers = 1;
+    const auto hear = [&whisper, &jobs, &helpers, stop](const std::vector<Pending> &group) {
         const ThreadSpend spend;
         std::vector<whisper::WindowAudio> audio;
         for (const Pending &p : group)
             audio.push_back({jobs[p.job].audio->samples.data() + p.from, jobs[p.job].to - p.from});
-        return whisper::decodeWindows(whisper, audio, stop);
+        return whisper::decodeWindows(whisper, audio, stop, helpers);
     };
     while (!round.empty() && !stopped(stop)) {
         const size_t threads = size_t(std::max(1, windowThreads().maxThreadCount()));
         const size_t groups = std::min(threads, round.size());
+        // Processors the round's windows leave free help with each window's work.
+        helpers = int(threads / groups);
         std::vector<std::vector<Pending>> shared(groups);
         for (size_t i = 0; i < round.size(); ++i)
             shared[i * groups / round.size()].push_back(round[i]);

@@ -447,14 +447,14 @@ struct OpenWindow
 
 } // namespace
 
-WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count)
+WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count, int threads)
 {
     const WindowAudio audio{samples, count};
-    return std::move(decodeWindows(model, std::span(&audio, 1)).front());
+    return std::move(decodeWindows(model, std::span(&audio, 1), nullptr, threads).front());
 }
 
 std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<const WindowAudio> audio,
-                                      const std::atomic<bool> *stop)
+                                      const std::atomic<bool> *stop, int threads)
 {
     const ml::WhisperTokenizer::Marks &marks = model.tokenizer().marks();
     const auto stopped = [stop] { return stop && stop->load(); };
@@ -462,8 +462,8 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
     for (size_t w = 0; w < audio.size() && !stopped(); ++w) {
         OpenWindow &window = windows[w];
         window.samples = audio[w].count;
-        const std::vector<float> encoded = model.encode(model.features().compute(audio[w].samples, audio[w].count));
-        window.decoder = std::make_unique<ml::WhisperModel::Decoder>(model, encoded);
+        const std::vector<float> encoded = model.encode(model.features().compute(audio[w].samples, audio[w].count), threads);
+        window.decoder = std::make_unique<ml::WhisperModel::Decoder>(model, encoded, threads);
         const int start = marks.startOfTranscript;
         window.decoder->feed(std::span(&start, 1), window.afterPrompt);
         window.noSpeech = probabilityOf(window.afterPrompt, marks.noSpeech);

@@ -34,7 +34,8 @@ struct WindowText
 // temperatures 0.2, 0.4 … 1.0, each drawn with a fixed seed, until one holds; a window whose
 // no-speech mark is likelier than 0.6 is not tried again. Of tries that all fail, the likeliest
 // that does not loop is given.
-WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count);
+// With threads above one, the window's work is shared with helper threads (the same text).
+WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count, int threads = 1);
 
 struct WindowAudio
 {
@@ -47,7 +48,7 @@ struct WindowAudio
 // tries at higher temperatures go on with the other windows still trying. With `stop` set part
 // way, the texts are empty.
 std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<const WindowAudio> windows,
-                                      const std::atomic<bool> *stop = nullptr);
+                                      const std::atomic<bool> *stop = nullptr, int threads = 1);
 
 // Whether a window's text is worth keeping: neither judged to be no speech (the no-speech
 // mark likelier than 0.6 while the tokens average below -1 in log probability) nor going round

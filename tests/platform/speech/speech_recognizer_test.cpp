@@ -89,7 +89,8 @@ TEST(WhisperModel, GreedyTokensAreTheReferenceImplementationsOnFixedClips)
 }
 
 // Windows decoded together (each step of all of them at once) give each window the text, token
-// probabilities and temperature it gets decoded alone: the fixed clips (silence among them) and
+// probabilities and temperature it gets decoded alone (and, with helper threads, the same text and
+// times, the probabilities to within rounding): the fixed clips (silence among them) and
 // pieces of a sung memo over a guitar, some of which are tried again at higher temperatures
 // while the others decode.
 TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
@@ -118,6 +119,9 @@ TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
         windows.push_back({s.data(), s.size()});
     const std::vector<whisper::WindowText> together = whisper::decodeWindows(model, windows);
     ASSERT_EQ(together.size(), windows.size());
+    // And with helper threads sharing each window's work.
+    const std::vector<whisper::WindowText> helped = whisper::decodeWindows(model, windows, nullptr, 4);
+    ASSERT_EQ(helped.size(), windows.size());
     bool retried = false;
     for (size_t i = 0; i < windows.size(); ++i) {
         SCOPED_TRACE(i);
@@ -126,6 +130,12 @@ TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
         EXPECT_EQ(together[i].probabilities, alone.probabilities);
         EXPECT_EQ(together[i].temperature, alone.temperature);
         EXPECT_EQ(together[i].textTimes, alone.textTimes);
+        EXPECT_EQ(helped[i].tokens, alone.tokens);
+        // The encoder's products split among threads round a little differently.
+        ASSERT_EQ(helped[i].probabilities.size(), alone.probabilities.size());
+        for (size_t t = 0; t < alone.probabilities.size(); ++t)
+            EXPECT_NEAR(helped[i].probabilities[t], alone.probabilities[t], 1e-4);
+        EXPECT_EQ(helped[i].textTimes, alone.textTimes);
         retried = retried || alone.temperature > 0;
     }
     EXPECT_TRUE(retried) << "no window was tried again: the case shows nothing of the retries";
