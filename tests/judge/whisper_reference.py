@@ -150,7 +150,7 @@ def reference_seconds(impl, what, audio_path, model_name, threads, repeats):
     return seconds
 
 
-def side_by_side(bench, model_name, rounds):
+def side_by_side(bench, model_name, rounds, timeout=240):
     import statistics
     import sys
     memo = os.path.join(tempfile.gettempdir(), "whisper-side-by-side-memo")
@@ -166,9 +166,16 @@ def side_by_side(bench, model_name, rounds):
         return [run["real_time"] * unit]
 
     def reference(impl, what, cores, threads):
-        out = subprocess.run(["taskset", "-c", cores, sys.executable, os.path.abspath(__file__), "--model", model_name,
-                              "--reference-seconds", impl, what, memo if what == "memo" else window, str(threads)],
-                             check=True, capture_output=True, text=True).stdout
+        # Torch's threads sleep rather than spin while they wait, as ours do: on a shared machine
+        # spinning threads that lose their processor stall the others.
+        env = dict(os.environ, OMP_WAIT_POLICY="PASSIVE")
+        try:
+            out = subprocess.run(["taskset", "-c", cores, sys.executable, os.path.abspath(__file__), "--model",
+                                  model_name, "--reference-seconds", impl, what, memo if what == "memo" else window,
+                                  str(threads)], check=True, capture_output=True, text=True, env=env,
+                                 timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            return [float("inf")]
         return json.loads(out.strip().splitlines()[-1])
 
     ours("memo", "0-7")  # makes the memo file
@@ -192,7 +199,7 @@ def side_by_side(bench, model_name, rounds):
     for what in ("window", "memo"):
         for threads in (1, 8):
             m = {who: statistics.median(times[(who, what, threads)]) for who in ("ours", "transformers", "openai")}
-            faster = min(m["transformers"], m["openai"])
+            faster = min(m["transformers"], m["openai"])  # a run cut off after the timeout counts as endless
             label = "one 30 s window" if what == "window" else "3-minute singing memo"
             print(f"| {label} | {threads} | {m['ours']:.2f} s | {m['transformers']:.2f} s | {m['openai']:.2f} s "
                   f"| {m['ours'] / faster:.2f}x |")

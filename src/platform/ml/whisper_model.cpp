@@ -248,23 +248,24 @@ private:
     std::function<void()> m_body;
 };
 
-// work(part) for every part in [0, parts), on this thread and up to threads - 1 helpers; the parts
-// are taken in turn by whichever thread is free, so a helper that starts late takes what is left.
-void inParts(int parts, int threads, const std::function<void(int)> &work)
+// work(part, worker) for every part in [0, parts), on this thread (worker 0) and up to threads - 1
+// helpers (workers 1 on); the parts are taken in turn by whichever thread is free, so a helper
+// that starts late takes what is left.
+void inParts(int parts, int threads, const std::function<void(int, int)> &work)
 {
     threads = std::min(threads, parts);
     if (threads <= 1) {
         for (int p = 0; p < parts; ++p)
-            work(p);
+            work(p, 0);
         return;
     }
     std::atomic<int> next{0};
     std::mutex lock;
     std::condition_variable finished;
     int running = 0;
-    const auto drain = [&] {
+    const auto drain = [&](int worker) {
         for (int p; (p = next.fetch_add(1)) < parts;)
-            work(p);
+            work(p, worker);
     };
     const auto done = [&] {
         std::lock_guard guard(lock);
@@ -273,9 +274,9 @@ void inParts(int parts, int threads, const std::function<void(int)> &work)
     };
     std::vector<std::unique_ptr<Helper>> started;
     for (int i = 1; i < threads; ++i) {
-        started.push_back(std::make_unique<Helper>([&] {
+        started.push_back(std::make_unique<Helper>([&, i] {
             const std::int64_t from = threadNanoseconds();
-            drain();
+            drain(i);
             helperNanoseconds() += threadNanoseconds() - from;
             done();
         }));
@@ -285,7 +286,7 @@ void inParts(int parts, int threads, const std::function<void(int)> &work)
         }
         helperThreads().start(started.back().get());
     }
-    drain();
+    drain(0);
     // Helpers still waiting for a thread are not needed any more.
     for (const std::unique_ptr<Helper> &helper : started)
         if (helperThreads().tryTake(helper.get()))
@@ -315,7 +316,7 @@ std::vector<float> apply(const Linear &layer, const float *x, int rows, int thre
     }
     // Parts of whole blocks of 16 rows, so each row is summed as it would be in one product.
     const int block = std::max(16, (rows / std::max(threads, 1) + 15) / 16 * 16), parts = (rows + block - 1) / block;
-    inParts(parts, threads, [&](int part) {
+    inParts(parts, threads, [&](int part, int) {
         const int from = part * block, count = std::min(block, rows - from);
         productTransposed(x + size_t(from) * size_t(layer.in), layer.in, layer.weight.data(), layer.in,
                           y.data() + size_t(from) * size_t(layer.out), layer.out, count, layer.out, layer.in,
@@ -434,7 +435,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void gelu(float *x, 
 void gelu(std::vector<float> &x, int threads = 1)
 {
     const size_t part = (x.size() / size_t(std::max(threads, 1)) + 63) / 64 * 64;
-    inParts(int((x.size() + part - 1) / part), threads, [&](int p) {
+    inParts(int((x.size() + part - 1) / part), threads, [&](int p, int) {
         const size_t from = size_t(p) * part;
         gelu(x.data() + from, std::min(part, x.size() - from));
     });
@@ -479,9 +480,13 @@ std::vector<float> attend(const float *queries, int rows, const float *keys, con
 {
     const int headWidth = width / heads;
     std::vector<float> out(size_t(rows) * size_t(width));
-    // The heads shared out among the threads (in order when their weights are kept).
-    inParts(heads, kept ? 1 : threads, [&](int h) {
-        std::vector<float> scores(size_t(rows) * size_t(keyCount));
+    // The heads shared out among the threads (in order when their weights are kept), each thread
+    // with a buffer of scores of its own.
+    threads = kept ? 1 : std::min(threads, heads);
+    std::vector<std::vector<float>> buffers(size_t(std::max(threads, 1)));
+    inParts(heads, threads, [&](int h, int worker) {
+        std::vector<float> &scores = buffers[size_t(worker)];
+        scores.resize(size_t(rows) * size_t(keyCount));
         const int at = h * headWidth;
         productTransposed(queries + at, width, keys + at, width, scores.data(), keyCount, rows, keyCount, headWidth);
         for (int r = 0; r < rows; ++r) {
@@ -887,7 +892,7 @@ bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::sp
     const std::vector<float> top = normalised(model.m_decoderNorm, last, d);
     std::vector<float> all(decoders.size() * size_t(c.vocabulary));
     const int part = (c.vocabulary / threads + 63) / 64 * 64;
-    inParts((c.vocabulary + part - 1) / part, threads, [&](int p) {
+    inParts((c.vocabulary + part - 1) / part, threads, [&](int p, int) {
         const int from = p * part;
         fewRowsProduct(model.m_tokenEmbeddingHalf.data() + size_t(from) * size_t(d), std::min(part, c.vocabulary - from), d,
                        top.data(), int(decoders.size()), all.data() + from, size_t(c.vocabulary));
