@@ -314,8 +314,10 @@ std::vector<float> apply(const Linear &layer, const float *x, int rows, int thre
         for (int r = 0; r < rows; ++r)
             std::copy(layer.bias.begin(), layer.bias.end(), y.begin() + ptrdiff_t(r) * layer.out);
     }
-    // Parts of whole blocks of 16 rows, so each row is summed as it would be in one product.
-    const int block = std::max(16, (rows / std::max(threads, 1) + 15) / 16 * 16), parts = (rows + block - 1) / block;
+    // Parts of a fixed number of rows whatever the threads, so the sums, and the text, do not
+    // depend on how many threads help.
+    constexpr int block = 192;
+    const int parts = (rows + block - 1) / block;
     inParts(parts, threads, [&](int part, int) {
         const int from = part * block, count = std::min(block, rows - from);
         productTransposed(x + size_t(from) * size_t(layer.in), layer.in, layer.weight.data(), layer.in,
@@ -873,7 +875,7 @@ bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::sp
             const std::vector<float> own = attend(q.data() + size_t(from) * size_t(d), count,
                                                   decoder.m_crossKeys[layer].data(), decoder.m_crossValues[layer].data(),
                                                   c.sourcePositions, d, c.decoderHeads, [&c](int) { return c.sourcePositions; },
-                                                  keptHeads, decoders.size() == 1 ? alignment : nullptr, threads);
+                                                  keptHeads, decoders.size() == 1 ? alignment : nullptr);
             std::copy(own.begin(), own.end(), mixed.begin() + ptrdiff_t(from) * d);
         }
         addInto(x, apply(b.cross.output, mixed.data(), rows));

@@ -53,8 +53,8 @@ public:
 
     // The encoder's states (sourcePositions × width) of one window's log-mel
     // (melBins × 2·sourcePositions frames).
-    // With threads above one, its products and attention heads are shared with helper threads (the
-    // products split into parts of rows round a little differently).
+    // With threads above one, its products and attention heads are shared with helper threads; the
+    // states are the same whatever the threads.
     std::vector<float> encode(const std::vector<float> &mel, int threads = 1) const;
 
     // The processor seconds the helper threads spent on any model's work so far.
@@ -65,8 +65,8 @@ public:
     class Decoder
     {
     public:
-        // With threads above one, each step's attention heads and logits (and the cross-attention's
-        // keys and values, made once) are shared with helper threads.
+        // With threads above one, the cross-attention's keys and values (made once) and each step's
+        // logits are shared with helper threads.
         Decoder(const WhisperModel &model, const std::vector<float> &encoded, int threads = 1);
         // Feeds tokens after those fed before; the logits (vocabulary values) after the last
         // one. False (nothing fed) when they would pass targetPositions. With `alignment`, the

@@ -297,8 +297,9 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     while (!round.empty() && !stopped(stop)) {
         const size_t threads = size_t(std::max(1, windowThreads().maxThreadCount()));
         const size_t groups = std::min(threads, round.size());
-        // Processors the round's windows leave free help with each window's work.
-        helpers = int(threads / groups);
+        // Window threads no memo is using help with each window's work.
+        const size_t idle = size_t(std::max(0, windowThreads().maxThreadCount() - windowThreads().activeThreadCount()));
+        helpers = int(std::max<size_t>(1, idle / groups));
         std::vector<std::vector<Pending>> shared(groups);
         for (size_t i = 0; i < round.size(); ++i)
             shared[i * groups / round.size()].push_back(round[i]);

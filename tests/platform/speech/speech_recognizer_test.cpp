@@ -89,8 +89,7 @@ TEST(WhisperModel, GreedyTokensAreTheReferenceImplementationsOnFixedClips)
 }
 
 // Windows decoded together (each step of all of them at once) give each window the text, token
-// probabilities and temperature it gets decoded alone (and, with helper threads, the same text and
-// times, the probabilities to within rounding): the fixed clips (silence among them) and
+// probabilities and temperature it gets decoded alone, with or without helper threads: the fixed clips (silence among them) and
 // pieces of a sung memo over a guitar, some of which are tried again at higher temperatures
 // while the others decode.
 TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
@@ -131,10 +130,7 @@ TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
         EXPECT_EQ(together[i].temperature, alone.temperature);
         EXPECT_EQ(together[i].textTimes, alone.textTimes);
         EXPECT_EQ(helped[i].tokens, alone.tokens);
-        // The encoder's products split among threads round a little differently.
-        ASSERT_EQ(helped[i].probabilities.size(), alone.probabilities.size());
-        for (size_t t = 0; t < alone.probabilities.size(); ++t)
-            EXPECT_NEAR(helped[i].probabilities[t], alone.probabilities[t], 1e-4);
+        EXPECT_EQ(helped[i].probabilities, alone.probabilities);
         EXPECT_EQ(helped[i].textTimes, alone.textTimes);
         retried = retried || alone.temperature > 0;
     }
