@@ -295,10 +295,11 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         return whisper::decodeWindows(whisper, audio, stop, helpers);
     };
     while (!round.empty() && !stopped(stop)) {
-        const size_t threads = size_t(std::max(1, windowThreads().maxThreadCount()));
-        const size_t groups = std::min(threads, round.size());
-        // Window threads no memo is using help with each window's work.
+        // As many groups as window threads no other memo is using (one at least): windows beyond
+        // that share their steps' reads of the weights rather than wait for a thread; threads
+        // left over help with each window's work.
         const size_t idle = size_t(std::max(0, windowThreads().maxThreadCount() - windowThreads().activeThreadCount()));
+        const size_t groups = std::clamp<size_t>(idle, 1, round.size());
         helpers = int(std::max<size_t>(1, idle / groups));
         std::vector<std::vector<Pending>> shared(groups);
         for (size_t i = 0; i < round.size(); ++i)
