@@ -317,8 +317,7 @@ constexpr double kNoSpeechAbove = 0.6;
 constexpr double kLogProbabilityBelow = -1.0;
 constexpr double kCompressionAbove = 2.4;
 constexpr double kTemperatures[] = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
-// A decoding whose text so far compresses past the limit once it is longer than a window of
-// singing gives is a loop: it is cut off there rather than run to the window's last position.
+// The most tokens a full window of singing gives (see loopCheckFrom).
 constexpr int kLoopCheckFrom = 128;
 constexpr int kLoopCheckEvery = 8;
 
