@@ -2,8 +2,9 @@
 // 1500 frames through a 384 × 1536 layer, as the smallest model's encoder has), by Debian's
 // OpenBLAS on one thread and by the ML layer's own kernel (a 1×1 convolution, its fastest
 // product), so the faster one is used; then one window of speech heard whole (log-mel, encoder,
-// greedy decoding) per speech model found (tiny, base, small), to compare with the reference
-// implementation on the same thread (tests/judge/whisper_reference.py --time).
+// greedy decoding) per speech model found (tiny, base, small), and the words stage on a 3-minute
+// sung memo, to compare with the reference implementations on the same processors
+// (tests/judge/whisper_reference.py --side-by-side runs this under taskset).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/realistic_memos.h"
@@ -15,6 +16,8 @@
 #include "platform/speech/whisper_transcriber.h"
 
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 
@@ -88,9 +91,11 @@ void oneWindow(benchmark::State &state)
         state.SkipWithError("no clip");
         return;
     }
+    // On as many threads as the process may use (taskset), as the words stage does for a lone window.
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
     size_t tokens = 0;
     for (auto _ : state) {
-        const auto text = speech::whisper::decodeWindow(**model, samples->data(), samples->size());
+        const auto text = speech::whisper::decodeWindow(**model, samples->data(), samples->size(), threads);
         tokens = text.tokens.size();
     }
     state.counters["tokens"] = double(tokens);
@@ -119,6 +124,11 @@ void singingMemo(benchmark::State &state)
     if (!memo) {
         state.SkipWithError("no memo");
         return;
+    }
+    // The same memo for the reference implementation (tests/judge/whisper_reference.py --side-by-side).
+    if (const QString copy = qEnvironmentVariable("VELLORY_WHISPER_BENCH_MEMO_COPY"); !copy.isEmpty()) {
+        QFile::remove(copy);
+        QFile::copy(memo->path, copy);
     }
     speech::transcribeFile(memo->path, "en_US", nullptr, found->folder); // the model loaded before the clock
     const double before = speech::processorSeconds();

@@ -7,6 +7,14 @@ It makes the clips with espeak-ng and sox (16 kHz mono 16-bit WAV), runs the ref
 greedy decoding (English, transcribe, timestamps) on each and writes
 tests/platform/speech/whisper_clips/reference.json: per clip its file, its spoken text and the
 tokens after the prompt, up to the end-of-text mark. Our own pass must give the same tokens.
+
+With --side-by-side BENCH (our build's bin/whisper_bench) it times, in one run and in turns,
+our pass against two reference implementations (transformers' and openai-whisper's, the latter
+given the same weights from the hub) on one 30 s window (the first clip, padded) and on the
+bench's 3-minute singing memo (long-form: its windows, their temperature fallback), each on 1
+and on 8 processors (taskset, and as many torch threads), the model loaded before the clock: the
+median wall seconds of each, the ratio of ours to the faster reference, and the load average.
+Needs openai-whisper besides; run it in a virtual environment with torch for the CPU.
 """
 import argparse
 import json
@@ -67,13 +75,164 @@ def samples_of(path):
         return np.frombuffer(w.readframes(w.getnframes()), dtype="<i2").astype(np.float32) / 32768.0
 
 
+def hub_weights_as_openai(hf_model):
+    """openai-whisper's model with the weights of transformers' one (the same checkpoint)."""
+    import whisper
+    from whisper.model import ModelDimensions, Whisper
+    c = hf_model.config
+    dims = ModelDimensions(n_mels=c.num_mel_bins, n_audio_ctx=c.max_source_positions, n_audio_state=c.d_model,
+                           n_audio_head=c.encoder_attention_heads, n_audio_layer=c.encoder_layers,
+                           n_vocab=c.vocab_size, n_text_ctx=c.max_target_positions, n_text_state=c.d_model,
+                           n_text_head=c.decoder_attention_heads, n_text_layer=c.decoder_layers)
+    names = [("model.encoder.embed_positions.weight", "encoder.positional_embedding"),
+             ("model.decoder.embed_positions.weight", "decoder.positional_embedding"),
+             ("model.decoder.embed_tokens", "decoder.token_embedding"),
+             ("model.encoder.layer_norm", "encoder.ln_post"), ("model.decoder.layer_norm", "decoder.ln"),
+             ("model.encoder.layers", "encoder.blocks"), ("model.decoder.layers", "decoder.blocks"),
+             ("model.encoder.conv", "encoder.conv"),
+             (".self_attn_layer_norm", ".attn_ln"), (".encoder_attn_layer_norm", ".cross_attn_ln"),
+             (".final_layer_norm", ".mlp_ln"), (".self_attn.", ".attn."), (".encoder_attn.", ".cross_attn."),
+             (".q_proj", ".query"), (".k_proj", ".key"), (".v_proj", ".value"), (".out_proj", ".out"),
+             (".fc1", ".mlp.0"), (".fc2", ".mlp.2")]
+    state = {}
+    for key, value in hf_model.state_dict().items():
+        if key.startswith("proj_out"):
+            continue
+        for old, new in names:
+            key = key.replace(old, new)
+        state[key] = value
+    model = Whisper(dims)
+    model.load_state_dict(state)
+    return model.eval()
+
+
+def reference_seconds(impl, what, audio_path, model_name, threads, repeats):
+    """Wall seconds of each of `repeats` runs of one reference on one input (in this process)."""
+    import time
+    import torch
+    from transformers import WhisperForConditionalGeneration, WhisperProcessor
+    torch.set_num_threads(threads)
+    processor = WhisperProcessor.from_pretrained(model_name)
+    hf = WhisperForConditionalGeneration.from_pretrained(model_name).eval()
+    audio = decoded(audio_path)
+    fallback = (0.0, 0.2, 0.4, 0.6, 0.8, 1.0)
+    if impl == "openai":
+        import whisper
+        model = hub_weights_as_openai(hf)
+
+        def once():
+            if what == "window":
+                mel = whisper.log_mel_spectrogram(whisper.pad_or_trim(torch.from_numpy(audio)))
+                whisper.decode(model, mel, whisper.DecodingOptions(language="en", fp16=False,
+                                                                   without_timestamps=False))
+            else:
+                model.transcribe(audio, language="en", fp16=False, temperature=fallback)
+    else:
+        def once():
+            if what == "window":
+                features = processor.feature_extractor(audio, sampling_rate=RATE, return_tensors="pt").input_features
+                hf.generate(features, language="en", task="transcribe", return_timestamps=True, do_sample=False,
+                            num_beams=1)
+            else:
+                inputs = processor.feature_extractor(audio, sampling_rate=RATE, return_tensors="pt", truncation=False,
+                                                     padding="longest", return_attention_mask=True)
+                hf.generate(inputs.input_features, attention_mask=inputs.attention_mask, language="en",
+                            task="transcribe", return_timestamps=True, temperature=fallback,
+                            compression_ratio_threshold=1.35, logprob_threshold=-1.0, no_speech_threshold=0.6,
+                            condition_on_prev_tokens=False)
+    seconds = []
+    with torch.no_grad():
+        once()  # warm
+        for _ in range(repeats):
+            began = time.perf_counter()
+            once()
+            seconds.append(time.perf_counter() - began)
+    return seconds
+
+
+def side_by_side(bench, model_name, rounds, timeout=240):
+    import statistics
+    import sys
+    memo = os.path.join(tempfile.gettempdir(), "whisper-side-by-side-memo")
+    window = os.path.join(CLIPS, CASES[0][0] + ".wav")
+    filters = {"window": "^oneWindow/0/", "memo": "^singingMemo/0/"}
+
+    def ours(what, cores):
+        env = dict(os.environ, VELLORY_WHISPER_BENCH_MEMO_COPY=memo)
+        out = subprocess.run(["taskset", "-c", cores, bench, "--benchmark_filter=" + filters[what],
+                              "--benchmark_format=json"], check=True, capture_output=True, text=True, env=env).stdout
+        run = json.loads(out)["benchmarks"][0]
+        unit = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[run["time_unit"]]
+        return [run["real_time"] * unit]
+
+    def reference(impl, what, cores, threads):
+        # Torch's threads sleep rather than spin while they wait, as ours do: on a shared machine
+        # spinning threads that lose their processor stall the others.
+        env = dict(os.environ, OMP_WAIT_POLICY="PASSIVE")
+        try:
+            out = subprocess.run(["taskset", "-c", cores, sys.executable, os.path.abspath(__file__), "--model",
+                                  model_name, "--reference-seconds", impl, what, memo if what == "memo" else window,
+                                  str(threads)], check=True, capture_output=True, text=True, env=env,
+                                 timeout=timeout).stdout
+        except subprocess.TimeoutExpired:
+            return [float("inf")]
+        return json.loads(out.strip().splitlines()[-1])
+
+    ours("memo", "0-7")  # makes the memo file
+    loads = [os.getloadavg()[0]]
+    times = {}
+    for r in range(rounds):
+        for threads, cores in ((1, "0"), (8, "0-7")):
+            for what in ("window", "memo"):
+                for who in ("ours", "transformers", "openai"):
+                    if who == "ours":
+                        seconds = ours(what, cores)
+                    else:
+                        seconds = reference("hf" if who == "transformers" else "openai", what, cores, threads)
+                    times.setdefault((who, what, threads), []).extend(seconds)
+                    print(f"round {r + 1}: {who:12} {what:6} {threads} thread(s): "
+                          + " ".join(f"{s:.2f}" for s in seconds) + " s", flush=True)
+                    loads.append(os.getloadavg()[0])
+    print(f"\n{model_name}; load average {min(loads):.1f}-{max(loads):.1f} on {os.cpu_count()} processors")
+    print("| input | threads | ours | transformers | openai-whisper | ours / faster reference |")
+    print("|---|---|---|---|---|---|")
+    for what in ("window", "memo"):
+        for threads in (1, 8):
+            m = {who: statistics.median(times[(who, what, threads)]) for who in ("ours", "transformers", "openai")}
+            faster = min(m["transformers"], m["openai"])  # a run cut off after the timeout counts as endless
+            label = "one 30 s window" if what == "window" else "3-minute singing memo"
+            print(f"| {label} | {threads} | {m['ours']:.2f} s | {m['transformers']:.2f} s | {m['openai']:.2f} s "
+                  f"| {m['ours'] / faster:.2f}x |")
+
+
+def decoded(path):
+    """Any recording as 16 kHz mono floats, by ffmpeg."""
+    raw = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", path, "-f", "f32le", "-ac", "1", "-ar", str(RATE),
+                          "-"], check=True, capture_output=True).stdout
+    return np.frombuffer(raw, dtype="<f4").copy()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--model", default="openai/whisper-tiny")
     parser.add_argument("--remake", action="store_true", help="make the clips again")
     parser.add_argument("--time", action="store_true",
                         help="only time greedy decoding of the first clip on one thread (features included)")
+    parser.add_argument("--side-by-side", metavar="BENCH",
+                        help="time our bin/whisper_bench against the reference implementations")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--reference-seconds", nargs=4, metavar=("IMPL", "WHAT", "AUDIO", "THREADS"),
+                        help=argparse.SUPPRESS)
     args = parser.parse_args()
+
+    if args.side_by_side:
+        side_by_side(args.side_by_side, args.model, args.rounds)
+        return
+    if args.reference_seconds:
+        impl, what, audio, threads = args.reference_seconds
+        repeats = 3 if what == "window" else 1
+        print(json.dumps(reference_seconds(impl, what, audio, args.model, int(threads), repeats)))
+        return
 
     import torch
     from transformers import WhisperForConditionalGeneration, WhisperProcessor

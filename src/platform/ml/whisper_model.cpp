@@ -8,10 +8,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cblas.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <functional>
 #include <cmath>
 #include <mutex>
 
@@ -81,16 +89,242 @@ void product(const float *a, int lda, const float *b, int ldb, float *c, int ldc
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, 0.0f, c, ldc);
 }
 
-// rows × out = x (rows × in) · Wᵀ + bias.
-std::vector<float> apply(const Linear &layer, const float *x, int rows)
+// Half precision, round to nearest even.
+uint16_t toHalf(float v)
+{
+    const _Float16 h = static_cast<_Float16>(v);
+    uint16_t bits;
+    __builtin_memcpy(&bits, &h, sizeof bits);
+    return bits;
+}
+
+float fromHalf(uint16_t bits)
+{
+    _Float16 h;
+    __builtin_memcpy(&h, &bits, sizeof h);
+    return static_cast<float>(h);
+}
+
+#define VELLORY_VECTORS __attribute__((target("avx2,fma,f16c")))
+
+VELLORY_VECTORS inline float sum8(__m256 v)
+{
+    const __m128 four = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    const __m128 two = _mm_add_ps(four, _mm_movehl_ps(four, four));
+    return _mm_cvtss_f32(_mm_add_ss(two, _mm_movehdup_ps(two)));
+}
+
+VELLORY_VECTORS inline __m256 eight(const float *p)
+{
+    return _mm256_loadu_ps(p);
+}
+
+VELLORY_VECTORS inline __m256 eight(const uint16_t *p)
+{
+    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+inline float single(float v)
+{
+    return v;
+}
+
+inline float single(uint16_t v)
+{
+    return fromHalf(v);
+}
+
+// out[b · ldo + r] = x[b] · w[r] for `Batch` rows of x (k floats each, k a multiple of 8) and
+// every row r of w (k values each): each row of w is read once for the whole batch, and each
+// sum is taken in the same order whatever the batch, so a row's result does not depend on the
+// rows beside it. A few rows of w at a time when the batch is small, so the sums do not wait
+// on one another.
+template <int Batch, typename Weight>
+VELLORY_VECTORS void rowsVectors(const Weight *w, int rows, int k, const float *x, float *out, size_t ldo)
+{
+    constexpr int together = Batch >= 4 ? 1 : 4 / Batch;
+    int r = 0;
+    for (; r + together <= rows; r += together) {
+        __m256 sums[together][Batch];
+        for (int j = 0; j < together; ++j)
+            for (int b = 0; b < Batch; ++b)
+                sums[j][b] = _mm256_setzero_ps();
+        for (int i = 0; i < k; i += 8) {
+            for (int j = 0; j < together; ++j) {
+                const __m256 weights = eight(w + size_t(r + j) * size_t(k) + size_t(i));
+                for (int b = 0; b < Batch; ++b)
+                    sums[j][b] = _mm256_fmadd_ps(weights, _mm256_loadu_ps(x + size_t(b) * size_t(k) + size_t(i)), sums[j][b]);
+            }
+        }
+        for (int j = 0; j < together; ++j)
+            for (int b = 0; b < Batch; ++b)
+                out[size_t(b) * ldo + size_t(r + j)] = sum8(sums[j][b]);
+    }
+    for (; r < rows; ++r)
+        for (int b = 0; b < Batch; ++b) {
+            __m256 sum = _mm256_setzero_ps();
+            for (int i = 0; i < k; i += 8)
+                sum = _mm256_fmadd_ps(eight(w + size_t(r) * size_t(k) + size_t(i)),
+                                      _mm256_loadu_ps(x + size_t(b) * size_t(k) + size_t(i)), sum);
+            out[size_t(b) * ldo + size_t(r)] = sum8(sum);
+        }
+}
+
+// The same on a processor without the vector instructions.
+template <typename Weight>
+void rowsPlain(const Weight *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
+{
+    std::vector<float> row(static_cast<size_t>(k));
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 0; i < k; ++i)
+            row[size_t(i)] = single(w[size_t(r) * size_t(k) + size_t(i)]);
+        for (int b = 0; b < batch; ++b) {
+            const float *in = x + size_t(b) * size_t(k);
+            float sum = 0;
+            for (int i = 0; i < k; ++i)
+                sum += row[size_t(i)] * in[i];
+            out[size_t(b) * ldo + size_t(r)] = sum;
+        }
+    }
+}
+
+// out (batch × rows, row stride ldo) = x (batch × k) · wᵀ, w being rows × k: the products of a
+// few rows (the decoding steps of one or a few windows), which read w once.
+template <typename Weight>
+void fewRowsProduct(const Weight *w, int rows, int k, const float *x, int batch, float *out, size_t ldo)
+{
+    static const bool vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                                && __builtin_cpu_supports("f16c");
+    if (!vectors || k % 8 != 0) {
+        rowsPlain(w, rows, k, x, batch, out, ldo);
+        return;
+    }
+    for (int b = 0; b < batch;) {
+        const int left = batch - b;
+        const float *in = x + size_t(b) * size_t(k);
+        float *to = out + size_t(b) * ldo;
+        if (left >= 8)
+            rowsVectors<8>(w, rows, k, in, to, ldo), b += 8;
+        else if (left >= 4)
+            rowsVectors<4>(w, rows, k, in, to, ldo), b += 4;
+        else if (left >= 2)
+            rowsVectors<2>(w, rows, k, in, to, ldo), b += 2;
+        else
+            rowsVectors<1>(w, rows, k, in, to, ldo), b += 1;
+    }
+}
+
+// Threads a window's encoder and decoding steps share their work with when the caller has
+// processors to spare (a memo's only window, or fewer windows than processors).
+QThreadPool &helperThreads()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 8));
+        return p;
+    }();
+    return *pool;
+}
+
+std::atomic<std::int64_t> &helperNanoseconds()
+{
+    static std::atomic<std::int64_t> spent{0};
+    return spent;
+}
+
+std::int64_t threadNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+class Helper : public QRunnable
+{
+public:
+    explicit Helper(std::function<void()> body) : m_body(std::move(body)) { setAutoDelete(false); }
+    void run() override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+// work(part, worker) for every part in [0, parts), on this thread (worker 0) and up to threads - 1
+// helpers (workers 1 on); the parts are taken in turn by whichever thread is free, so a helper
+// that starts late takes what is left.
+void inParts(int parts, int threads, const std::function<void(int, int)> &work)
+{
+    threads = std::min(threads, parts);
+    if (threads <= 1) {
+        for (int p = 0; p < parts; ++p)
+            work(p, 0);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::mutex lock;
+    std::condition_variable finished;
+    int running = 0;
+    const auto drain = [&](int worker) {
+        for (int p; (p = next.fetch_add(1)) < parts;)
+            work(p, worker);
+    };
+    const auto done = [&] {
+        std::lock_guard guard(lock);
+        if (--running == 0)
+            finished.notify_all();
+    };
+    std::vector<std::unique_ptr<Helper>> started;
+    for (int i = 1; i < threads; ++i) {
+        started.push_back(std::make_unique<Helper>([&, i] {
+            const std::int64_t from = threadNanoseconds();
+            drain(i);
+            helperNanoseconds() += threadNanoseconds() - from;
+            done();
+        }));
+        {
+            std::lock_guard guard(lock);
+            ++running;
+        }
+        helperThreads().start(started.back().get());
+    }
+    drain(0);
+    // Helpers still waiting for a thread are not needed any more.
+    for (const std::unique_ptr<Helper> &helper : started)
+        if (helperThreads().tryTake(helper.get()))
+            done();
+    std::unique_lock guard(lock);
+    finished.wait(guard, [&] { return running == 0; });
+}
+
+// Up to this many rows a product goes through fewRowsProduct.
+constexpr int kFewRows = 16;
+
+// rows × out = x (rows × in) · Wᵀ + bias; many rows split among `threads` threads.
+std::vector<float> apply(const Linear &layer, const float *x, int rows, int threads = 1)
 {
     std::vector<float> y(size_t(rows) * size_t(layer.out));
+    if (rows <= kFewRows) {
+        fewRowsProduct(layer.weight.data(), layer.out, layer.in, x, rows, y.data(), size_t(layer.out));
+        if (!layer.bias.empty())
+            for (int r = 0; r < rows; ++r)
+                for (int i = 0; i < layer.out; ++i)
+                    y[size_t(r) * size_t(layer.out) + size_t(i)] += layer.bias[size_t(i)];
+        return y;
+    }
     if (!layer.bias.empty()) {
         for (int r = 0; r < rows; ++r)
             std::copy(layer.bias.begin(), layer.bias.end(), y.begin() + ptrdiff_t(r) * layer.out);
     }
-    productTransposed(x, layer.in, layer.weight.data(), layer.in, y.data(), layer.out, rows, layer.out, layer.in,
-                      !layer.bias.empty());
+    // Parts of a fixed number of rows whatever the threads, so the sums, and the text, do not
+    // depend on how many threads help.
+    constexpr int block = 192;
+    const int parts = (rows + block - 1) / block;
+    inParts(parts, threads, [&](int part, int) {
+        const int from = part * block, count = std::min(block, rows - from);
+        productTransposed(x + size_t(from) * size_t(layer.in), layer.in, layer.weight.data(), layer.in,
+                          y.data() + size_t(from) * size_t(layer.out), layer.out, count, layer.out, layer.in,
+                          !layer.bias.empty());
+    });
     return y;
 }
 
@@ -137,9 +371,13 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void gelu(float *x, 
     }
 }
 
-void gelu(std::vector<float> &x)
+void gelu(std::vector<float> &x, int threads = 1)
 {
-    gelu(x.data(), x.size());
+    const size_t part = (x.size() / size_t(std::max(threads, 1)) + 63) / 64 * 64;
+    inParts(int((x.size() + part - 1) / part), threads, [&](int p, int) {
+        const size_t from = size_t(p) * part;
+        gelu(x.data() + from, std::min(part, x.size() - from));
+    });
 }
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(float *row, int n)
@@ -177,12 +415,17 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(floa
 template <typename Visible>
 std::vector<float> attend(const float *queries, int rows, const float *keys, const float *values, int keyCount,
                           int width, int heads, Visible visible, const std::vector<int> &keptHeads = {},
-                          std::vector<std::vector<float>> *kept = nullptr)
+                          std::vector<std::vector<float>> *kept = nullptr, int threads = 1)
 {
     const int headWidth = width / heads;
     std::vector<float> out(size_t(rows) * size_t(width));
-    std::vector<float> scores(size_t(rows) * size_t(keyCount));
-    for (int h = 0; h < heads; ++h) {
+    // The heads shared out among the threads (in order when their weights are kept), each thread
+    // with a buffer of scores of its own.
+    threads = kept ? 1 : std::min(threads, heads);
+    std::vector<std::vector<float>> buffers(size_t(std::max(threads, 1)));
+    inParts(heads, threads, [&](int h, int worker) {
+        std::vector<float> &scores = buffers[size_t(worker)];
+        scores.resize(size_t(rows) * size_t(keyCount));
         const int at = h * headWidth;
         productTransposed(queries + at, width, keys + at, width, scores.data(), keyCount, rows, keyCount, headWidth);
         for (int r = 0; r < rows; ++r) {
@@ -194,7 +437,7 @@ std::vector<float> attend(const float *queries, int rows, const float *keys, con
         if (kept && std::find(keptHeads.begin(), keptHeads.end(), h) != keptHeads.end())
             kept->push_back(scores);
         product(scores.data(), keyCount, values + at, width, out.data() + at, width, rows, headWidth, keyCount);
-    }
+    });
     return out;
 }
 
@@ -407,10 +650,12 @@ Result<std::shared_ptr<const WhisperModel>> WhisperModel::load(const QString &fo
         if (!std::all_of(values->begin(), values->end(), [](float v) { return std::isfinite(v); }))
             return badModel(QStringLiteral("the weights hold values that are not numbers"));
     }
+    model->m_tokenEmbeddingHalf.resize(model->m_tokenEmbedding.size());
+    std::transform(model->m_tokenEmbedding.begin(), model->m_tokenEmbedding.end(), model->m_tokenEmbeddingHalf.begin(), toHalf);
     return std::shared_ptr<const WhisperModel>(std::move(model));
 }
 
-std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
+std::vector<float> WhisperModel::encode(const std::vector<float> &mel, int threads) const
 {
     const int d = m_config.width, bins = m_config.melBins, frames = 2 * m_config.sourcePositions,
               positions = m_config.sourcePositions;
@@ -426,8 +671,8 @@ std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
             }
         }
     }
-    std::vector<float> first = apply(m_conv1, columns.data(), frames); // frames × d
-    gelu(first);
+    std::vector<float> first = apply(m_conv1, columns.data(), frames, threads); // frames × d
+    gelu(first, threads);
     // Second convolution, stride 2.
     columns.assign(size_t(positions) * size_t(d) * 3, 0.0f);
     for (int t = 0; t < positions; ++t) {
@@ -441,37 +686,38 @@ std::vector<float> WhisperModel::encode(const std::vector<float> &mel) const
                 col[ch * 3 + k] = in[ch];
         }
     }
-    std::vector<float> x = apply(m_conv2, columns.data(), positions);
+    std::vector<float> x = apply(m_conv2, columns.data(), positions, threads);
     columns = {};
     first = {};
-    gelu(x);
+    gelu(x, threads);
     addInto(x, m_encoderPositions);
 
     const float scale = 1.0f / std::sqrt(float(d / m_config.encoderHeads));
     for (const Block &b : m_encoderBlocks) {
         std::vector<float> h = normalised(b.selfNorm, x, d);
-        std::vector<float> q = apply(b.self.query, h.data(), positions);
+        std::vector<float> q = apply(b.self.query, h.data(), positions, threads);
         for (float &v : q)
             v *= scale;
-        const std::vector<float> k = apply(b.self.key, h.data(), positions);
-        const std::vector<float> v = apply(b.self.value, h.data(), positions);
+        const std::vector<float> k = apply(b.self.key, h.data(), positions, threads);
+        const std::vector<float> v = apply(b.self.value, h.data(), positions, threads);
         const std::vector<float> mixed = attend(q.data(), positions, k.data(), v.data(), positions, d,
-                                                m_config.encoderHeads, [positions](int) { return positions; });
-        addInto(x, apply(b.self.output, mixed.data(), positions));
+                                                m_config.encoderHeads, [positions](int) { return positions; }, {}, nullptr, threads);
+        addInto(x, apply(b.self.output, mixed.data(), positions, threads));
         h = normalised(b.ffnNorm, x, d);
-        std::vector<float> up = apply(b.up, h.data(), positions);
-        gelu(up);
-        addInto(x, apply(b.down, up.data(), positions));
+        std::vector<float> up = apply(b.up, h.data(), positions, threads);
+        gelu(up, threads);
+        addInto(x, apply(b.down, up.data(), positions, threads));
     }
     return normalised(m_encoderNorm, x, d);
 }
 
-WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<float> &encoded) : m_model(model)
+WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<float> &encoded, int threads)
+    : m_model(model), m_threads(std::max(1, threads))
 {
     const WhisperConfig &c = model.m_config;
     for (const Block &b : model.m_decoderBlocks) {
-        m_crossKeys.push_back(apply(b.cross.key, encoded.data(), c.sourcePositions));
-        m_crossValues.push_back(apply(b.cross.value, encoded.data(), c.sourcePositions));
+        m_crossKeys.push_back(apply(b.cross.key, encoded.data(), c.sourcePositions, m_threads));
+        m_crossValues.push_back(apply(b.cross.value, encoded.data(), c.sourcePositions, m_threads));
         m_keys.emplace_back(size_t(c.targetPositions) * size_t(c.width), 0.0f);
         m_values.emplace_back(size_t(c.targetPositions) * size_t(c.width), 0.0f);
     }
@@ -480,34 +726,75 @@ WhisperModel::Decoder::Decoder(const WhisperModel &model, const std::vector<floa
 bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float> &logits,
                                  std::vector<std::vector<float>> *alignment)
 {
-    const WhisperConfig &c = m_model.m_config;
-    const int d = c.width, rows = int(tokens.size()), start = m_position;
-    if (rows == 0 || start + rows > c.targetPositions)
+    Decoder *self = this;
+    std::vector<float> *out = &logits;
+    return feedMany(std::span(&self, 1), std::span(&tokens, 1), std::span(&out, 1), alignment);
+}
+
+bool WhisperModel::Decoder::feedTogether(std::span<Decoder *const> decoders, std::span<const int> tokens,
+                                         std::span<std::vector<float> *const> logits)
+{
+    std::vector<std::span<const int>> each;
+    for (const int &token : tokens)
+        each.emplace_back(&token, 1);
+    return decoders.size() == tokens.size() && decoders.size() == logits.size() && feedMany(decoders, each, logits, nullptr);
+}
+
+bool WhisperModel::Decoder::feedMany(std::span<Decoder *const> decoders, std::span<const std::span<const int>> tokens,
+                                     std::span<std::vector<float> *const> logits,
+                                     std::vector<std::vector<float>> *alignment)
+{
+    if (decoders.empty())
         return false;
-    for (int token : tokens) {
-        if (token < 0 || token >= c.vocabulary)
+    const WhisperModel &model = decoders.front()->m_model;
+    const WhisperConfig &c = model.m_config;
+    const int d = c.width, threads = decoders.front()->m_threads;
+    // Each decoder's rows, one after another.
+    std::vector<int> firstRow;
+    int rows = 0;
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        const int count = int(tokens[i].size());
+        if (&decoders[i]->m_model != &model || count == 0 || decoders[i]->m_position + count > c.targetPositions)
             return false;
+        for (int token : tokens[i])
+            if (token < 0 || token >= c.vocabulary)
+                return false;
+        firstRow.push_back(rows);
+        rows += count;
     }
+    firstRow.push_back(rows);
     std::vector<float> x(size_t(rows) * size_t(d));
-    for (int r = 0; r < rows; ++r) {
-        const float *embedding = m_model.m_tokenEmbedding.data() + size_t(tokens[size_t(r)]) * size_t(d);
-        const float *position = m_model.m_decoderPositions.data() + size_t(start + r) * size_t(d);
-        for (int i = 0; i < d; ++i)
-            x[size_t(r) * size_t(d) + size_t(i)] = embedding[i] + position[i];
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        for (int r = firstRow[i]; r < firstRow[i + 1]; ++r) {
+            const int token = tokens[i][size_t(r - firstRow[i])], at = decoders[i]->m_position + r - firstRow[i];
+            const float *embedding = model.m_tokenEmbedding.data() + size_t(token) * size_t(d);
+            const float *position = model.m_decoderPositions.data() + size_t(at) * size_t(d);
+            for (int k = 0; k < d; ++k)
+                x[size_t(r) * size_t(d) + size_t(k)] = embedding[k] + position[k];
+        }
     }
     const float scale = 1.0f / std::sqrt(float(d / c.decoderHeads));
-    for (size_t layer = 0; layer < m_model.m_decoderBlocks.size(); ++layer) {
-        const Block &b = m_model.m_decoderBlocks[layer];
+    std::vector<float> mixed(size_t(rows) * size_t(d));
+    for (size_t layer = 0; layer < model.m_decoderBlocks.size(); ++layer) {
+        const Block &b = model.m_decoderBlocks[layer];
         std::vector<float> h = normalised(b.selfNorm, x, d);
         std::vector<float> q = apply(b.self.query, h.data(), rows);
         for (float &v : q)
             v *= scale;
         const std::vector<float> k = apply(b.self.key, h.data(), rows);
         const std::vector<float> v = apply(b.self.value, h.data(), rows);
-        std::copy(k.begin(), k.end(), m_keys[layer].begin() + ptrdiff_t(start) * d);
-        std::copy(v.begin(), v.end(), m_values[layer].begin() + ptrdiff_t(start) * d);
-        std::vector<float> mixed = attend(q.data(), rows, m_keys[layer].data(), m_values[layer].data(), start + rows, d,
-                                          c.decoderHeads, [start](int r) { return start + r + 1; });
+        for (size_t i = 0; i < decoders.size(); ++i) {
+            Decoder &decoder = *decoders[i];
+            const int start = decoder.m_position, from = firstRow[i], count = firstRow[i + 1] - from;
+            std::copy(k.begin() + ptrdiff_t(from) * d, k.begin() + ptrdiff_t(from + count) * d,
+                      decoder.m_keys[layer].begin() + ptrdiff_t(start) * d);
+            std::copy(v.begin() + ptrdiff_t(from) * d, v.begin() + ptrdiff_t(from + count) * d,
+                      decoder.m_values[layer].begin() + ptrdiff_t(start) * d);
+            const std::vector<float> own = attend(q.data() + size_t(from) * size_t(d), count, decoder.m_keys[layer].data(),
+                                                  decoder.m_values[layer].data(), start + count, d, c.decoderHeads,
+                                                  [start](int r) { return start + r + 1; });
+            std::copy(own.begin(), own.end(), mixed.begin() + ptrdiff_t(from) * d);
+        }
         addInto(x, apply(b.self.output, mixed.data(), rows));
 
         h = normalised(b.crossNorm, x, d);
@@ -516,11 +803,18 @@ bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float>
             value *= scale;
         std::vector<int> keptHeads;
         if (alignment)
-            for (const auto &[l, h] : m_model.m_generation.alignmentHeads)
+            for (const auto &[l, head] : model.m_generation.alignmentHeads)
                 if (l == int(layer))
-                    keptHeads.push_back(h);
-        mixed = attend(q.data(), rows, m_crossKeys[layer].data(), m_crossValues[layer].data(), c.sourcePositions, d,
-                       c.decoderHeads, [&c](int) { return c.sourcePositions; }, keptHeads, alignment);
+                    keptHeads.push_back(head);
+        for (size_t i = 0; i < decoders.size(); ++i) {
+            const Decoder &decoder = *decoders[i];
+            const int from = firstRow[i], count = firstRow[i + 1] - from;
+            const std::vector<float> own = attend(q.data() + size_t(from) * size_t(d), count,
+                                                  decoder.m_crossKeys[layer].data(), decoder.m_crossValues[layer].data(),
+                                                  c.sourcePositions, d, c.decoderHeads, [&c](int) { return c.sourcePositions; },
+                                                  keptHeads, decoders.size() == 1 ? alignment : nullptr);
+            std::copy(own.begin(), own.end(), mixed.begin() + ptrdiff_t(from) * d);
+        }
         addInto(x, apply(b.cross.output, mixed.data(), rows));
 
         h = normalised(b.ffnNorm, x, d);
@@ -528,14 +822,30 @@ bool WhisperModel::Decoder::feed(std::span<const int> tokens, std::vector<float>
         gelu(up);
         addInto(x, apply(b.down, up.data(), rows));
     }
-    const std::vector<float> last(x.end() - d, x.end());
-    const std::vector<float> top = normalised(m_model.m_decoderNorm, last, d);
-    logits.resize(size_t(c.vocabulary));
-    // Logits through the token embedding (the output layer shares its weights).
-    cblas_sgemv(CblasRowMajor, CblasNoTrans, c.vocabulary, d, 1.0f, m_model.m_tokenEmbedding.data(), d, top.data(), 1,
-                0.0f, logits.data(), 1);
-    m_position += rows;
+    // Each decoder's last row, through the final norm and the token embedding (the output layer
+    // shares its weights), all in one read of it.
+    std::vector<float> last(decoders.size() * size_t(d));
+    for (size_t i = 0; i < decoders.size(); ++i)
+        std::copy(x.begin() + ptrdiff_t(firstRow[i + 1] - 1) * d, x.begin() + ptrdiff_t(firstRow[i + 1]) * d,
+                  last.begin() + ptrdiff_t(i) * d);
+    const std::vector<float> top = normalised(model.m_decoderNorm, last, d);
+    std::vector<float> all(decoders.size() * size_t(c.vocabulary));
+    const int part = (c.vocabulary / threads + 63) / 64 * 64;
+    inParts((c.vocabulary + part - 1) / part, threads, [&](int p, int) {
+        const int from = p * part;
+        fewRowsProduct(model.m_tokenEmbeddingHalf.data() + size_t(from) * size_t(d), std::min(part, c.vocabulary - from), d,
+                       top.data(), int(decoders.size()), all.data() + from, size_t(c.vocabulary));
+    });
+    for (size_t i = 0; i < decoders.size(); ++i) {
+        logits[i]->assign(all.begin() + ptrdiff_t(i) * c.vocabulary, all.begin() + ptrdiff_t(i + 1) * c.vocabulary);
+        decoders[i]->m_position += firstRow[i + 1] - firstRow[i];
+    }
     return true;
+}
+
+double WhisperModel::helperProcessorSeconds()
+{
+    return double(helperNanoseconds().load()) / 1e9;
 }
 
 } // namespace vellory::ml

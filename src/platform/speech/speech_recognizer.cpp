@@ -240,7 +240,7 @@ int modelLoads()
 
 double processorSeconds()
 {
-    return double(spentNanoseconds().load()) / 1e9;
+    return double(spentNanoseconds().load()) / 1e9 + ml::WhisperModel::helperProcessorSeconds();
 }
 
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
@@ -274,33 +274,66 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     for (size_t i = 0; i + 1 < cuts.size(); ++i)
         jobs.push_back({&audio, cuts[i], cuts[i + 1]});
     const ml::WhisperModel &whisper = **model;
-    const auto hear = [&whisper, stop](const WindowJob &job) -> Utterance {
-        const ThreadSpend spend;
-        Utterance words;
-        // Where the model stops short of the window's end, the rest is heard as a window of its own,
-        // from the last timestamp it gave.
-        for (size_t from = job.from; from < job.to && !stopped(stop);) {
-            const size_t length = job.to - from;
-            const whisper::WindowText text = whisper::decodeWindow(whisper, job.audio->samples.data() + from, length);
-            if (!whisper::holdsSpeech(whisper, text))
-                break;
-            const double offset = double(from) / kSampleRate;
-            for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
-                word.start = fileSeconds(job.audio->pieces, word.start, false);
-                word.end = std::max(word.start, fileSeconds(job.audio->pieces, word.end, true));
-                words.push_back(std::move(word));
-            }
-            const std::optional<double> until = whisper::closedUntil(whisper, text);
-            if (!until || double(length) / kSampleRate - *until < kRestSeconds)
-                break;
-            from += std::max<size_t>(size_t(*until * kSampleRate), kSampleRate);
-        }
-        return words;
+    // The windows are heard in rounds: where the model stops short of a window's end, the rest is
+    // heard in the next round as a window of its own, from the last timestamp it gave. A round's
+    // windows are shared out among the window threads, and those a thread takes are decoded
+    // together, their steps sharing each read of the model's weights.
+    struct Pending
+    {
+        size_t job, from;
     };
-    // A window this thread takes over while it waits counts as the window's own.
-    spend.pause();
-    QList<Utterance> heard = QtConcurrent::blockingMapped<QList<Utterance>>(&windowThreads(), jobs, hear);
-    spend.resume();
+    std::vector<Pending> round;
+    for (size_t i = 0; i < jobs.size(); ++i)
+        round.push_back({i, jobs[i].from});
+    QList<Utterance> heard(qsizetype(jobs.size()));
+    int helpers = 1;
+    const auto hear = [&whisper, &jobs, &helpers, stop](const std::vector<Pending> &group) {
+        const ThreadSpend spend;
+        std::vector<whisper::WindowAudio> audio;
+        for (const Pending &p : group)
+            audio.push_back({jobs[p.job].audio->samples.data() + p.from, jobs[p.job].to - p.from});
+        return whisper::decodeWindows(whisper, audio, stop, helpers);
+    };
+    while (!round.empty() && !stopped(stop)) {
+        // As many groups as window threads no other memo is using (one at least): windows beyond
+        // that share their steps' reads of the weights rather than wait for a thread; threads
+        // left over help with each window's work.
+        const size_t idle = size_t(std::max(0, windowThreads().maxThreadCount() - windowThreads().activeThreadCount()));
+        const size_t groups = std::clamp<size_t>(idle, 1, round.size());
+        helpers = int(std::max<size_t>(1, idle / groups));
+        std::vector<std::vector<Pending>> shared(groups);
+        for (size_t i = 0; i < round.size(); ++i)
+            shared[i * groups / round.size()].push_back(round[i]);
+        // A window this thread takes over while it waits counts as the window's own.
+        spend.pause();
+        const QList<std::vector<whisper::WindowText>> texts =
+            QtConcurrent::blockingMapped<QList<std::vector<whisper::WindowText>>>(&windowThreads(), shared, hear);
+        spend.resume();
+        std::vector<Pending> next;
+        for (size_t g = 0; g < groups && !stopped(stop); ++g) {
+            for (size_t i = 0; i < shared[g].size(); ++i) {
+                const Pending &p = shared[g][i];
+                const whisper::WindowText &text = texts[qsizetype(g)][i];
+                if (!whisper::holdsSpeech(whisper, text))
+                    continue;
+                const size_t length = jobs[p.job].to - p.from;
+                const double offset = double(p.from) / kSampleRate;
+                Utterance &words = heard[qsizetype(p.job)];
+                for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
+                    word.start = fileSeconds(jobs[p.job].audio->pieces, word.start, false);
+                    word.end = std::max(word.start, fileSeconds(jobs[p.job].audio->pieces, word.end, true));
+                    words.push_back(std::move(word));
+                }
+                const std::optional<double> until = whisper::closedUntil(whisper, text);
+                if (!until || double(length) / kSampleRate - *until < kRestSeconds)
+                    continue;
+                const size_t from = p.from + std::max<size_t>(size_t(*until * kSampleRate), kSampleRate);
+                if (from < jobs[p.job].to)
+                    next.push_back({p.job, from});
+            }
+        }
+        round = std::move(next);
+    }
     if (stopped(stop))
         return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     for (Utterance &words : heard)

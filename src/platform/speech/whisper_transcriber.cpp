@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <tuple>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr float kForbidden = -std::numeric_limits<float>::infinity();
 constexpr double kSecondsPerTimestamp = 0.02;
+constexpr double kSamplesPerSecond = 16000; // the model's rate
 
 // The decoding rules of one step over `logits`, given the tokens chosen so far.
 void applyRules(const ml::WhisperModel &model, const std::vector<int> &chosen, std::vector<float> &logits)
@@ -315,8 +317,7 @@ constexpr double kNoSpeechAbove = 0.6;
 constexpr double kLogProbabilityBelow = -1.0;
 constexpr double kCompressionAbove = 2.4;
 constexpr double kTemperatures[] = {0.0, 0.2, 0.4, 0.6, 0.8, 1.0};
-// A decoding whose text so far compresses past the limit once it is longer than a window of
-// singing gives is a loop: it is cut off there rather than run to the window's last position.
+// The most tokens a full window of singing gives (see loopCheckFrom).
 constexpr int kLoopCheckFrom = 128;
 constexpr int kLoopCheckEvery = 8;
 
@@ -372,84 +373,177 @@ int drawn(const std::vector<float> &logits, double temperature, double uniform)
     return last;
 }
 
-// One decoding of the window from `logits` (those after the prompt): greedy at temperature 0,
-// else drawn, seeded by the temperature so the same window always gives the same text.
-WindowText decodeOnce(const ml::WhisperModel &model, ml::WhisperModel::Decoder &decoder, std::vector<float> &logits,
-                      double temperature)
+// The tokens a window's audio can give at most, words and timestamps: past them a decoding whose
+// text compresses past the limit is a loop, cut off there rather than run on to the window's last
+// position. As many as a window of singing gives for a full window, fewer for a short one.
+int loopCheckFrom(size_t samples)
 {
-    const ml::WhisperTokenizer::Marks &marks = model.tokenizer().marks();
-    std::mt19937_64 random(std::uint64_t(std::lround(temperature * 1000)) + 1);
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    WindowText text;
-    double logProbabilitySum = 0;
-    for (;;) {
-        applyRules(model, text.tokens, logits);
+    const double seconds = double(samples) / kSamplesPerSecond;
+    return std::clamp(int(std::lround(24 + 6 * seconds)), 32, kLoopCheckFrom);
+}
+
+// One decoding of a window at one temperature, a step at a time: greedy at temperature 0, else
+// drawn, seeded by the temperature so the same window always gives the same text.
+class Try
+{
+public:
+    Try(double temperature, int loopFrom)
+        : m_temperature(temperature), m_random(std::uint64_t(std::lround(temperature * 1000)) + 1), m_loopFrom(loopFrom)
+    {
+    }
+
+    // Chooses the next token from `logits` (those after the tokens so far): the token to feed,
+    // or nothing when the text is over.
+    std::optional<int> step(const ml::WhisperModel &model, std::vector<float> &logits)
+    {
+        applyRules(model, m_text.tokens, logits);
         int token;
         double probability;
-        if (temperature > 0) {
-            token = drawn(logits, temperature, uniform(random));
+        if (m_temperature > 0) {
+            token = drawn(logits, m_temperature, m_uniform(m_random));
             probability = probabilityOf(logits, token);
         } else {
             std::tie(token, probability) = likeliest(logits);
         }
-        logProbabilitySum += std::log(std::max(probability, 1e-30));
-        if (token == marks.endOfText)
-            break;
-        text.tokens.push_back(token);
-        text.probabilities.push_back(float(probability));
-        const int n = int(text.tokens.size());
-        if (n >= kLoopCheckFrom && n % kLoopCheckEvery == 0 && compressionRatio(model, text.tokens) > kCompressionAbove) {
-            text.repeating = true;
-            break;
+        m_logProbabilitySum += std::log(std::max(probability, 1e-30));
+        if (token == model.tokenizer().marks().endOfText)
+            return std::nullopt;
+        m_text.tokens.push_back(token);
+        m_text.probabilities.push_back(float(probability));
+        const int n = int(m_text.tokens.size());
+        if (n >= m_loopFrom && n % kLoopCheckEvery == 0 && compressionRatio(model, m_text.tokens) > kCompressionAbove) {
+            m_text.repeating = true;
+            return std::nullopt;
         }
-        if (!decoder.feed(std::span(&token, 1), logits))
-            break;
+        return token;
     }
-    text.averageLogProbability = logProbabilitySum / double(text.tokens.size() + 1);
-    return text;
-}
+
+    WindowText finished()
+    {
+        m_text.averageLogProbability = m_logProbabilitySum / double(m_text.tokens.size() + 1);
+        m_text.temperature = m_temperature;
+        return std::move(m_text);
+    }
+
+private:
+    double m_temperature;
+    std::mt19937_64 m_random;
+    std::uniform_real_distribution<double> m_uniform{0.0, 1.0};
+    int m_loopFrom;
+    WindowText m_text;
+    double m_logProbabilitySum = 0;
+};
+
+struct OpenWindow
+{
+    size_t samples = 0;
+    std::unique_ptr<ml::WhisperModel::Decoder> decoder;
+    std::vector<float> afterPrompt;
+    double noSpeech = 0;
+    std::optional<WindowText> kept;
+    bool settled = false;
+};
 
 } // namespace
 
-WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count)
+WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count, int threads)
+{
+    const WindowAudio audio{samples, count};
+    return std::move(decodeWindows(model, std::span(&audio, 1), nullptr, threads).front());
+}
+
+std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<const WindowAudio> audio,
+                                      const std::atomic<bool> *stop, int threads)
 {
     const ml::WhisperTokenizer::Marks &marks = model.tokenizer().marks();
-    const std::vector<float> encoded = model.encode(model.features().compute(samples, count));
-    ml::WhisperModel::Decoder decoder(model, encoded);
-    std::vector<float> logits;
-    const int start = marks.startOfTranscript;
-    decoder.feed(std::span(&start, 1), logits);
-    const double noSpeech = probabilityOf(logits, marks.noSpeech);
-    const int task[] = {marks.english, marks.transcribe};
-    decoder.feed(task, logits);
-    const std::vector<float> afterPrompt = logits;
-
-    std::optional<WindowText> kept;
-    for (double temperature : kTemperatures) {
-        if (temperature > 0) { // the prompt again from the start: only its keys and values were kept
-            decoder.rewind();
-            const int prompt[] = {marks.startOfTranscript, marks.english, marks.transcribe};
-            decoder.feed(prompt, logits);
-        }
-        logits = afterPrompt;
-        WindowText text = decodeOnce(model, decoder, logits, temperature);
-        text.noSpeechProbability = noSpeech;
-        text.temperature = temperature;
-        // Silence is not tried again: the window gives nothing whatever the temperature.
-        const bool silent = noSpeech > kNoSpeechAbove && text.averageLogProbability < kLogProbabilityBelow;
-        text.repeating = text.repeating || circlesAPhrase(model, text.tokens);
-        // A sung line repeated compresses well too, and is heard no better at a higher
-        // temperature: only a loop or a short phrase going round is tried again.
-        const bool good = !text.repeating && text.averageLogProbability >= kLogProbabilityBelow;
-        // Of tries that all fail, the likeliest one that does not repeat itself stands.
-        if (!kept || (kept->repeating && !text.repeating)
-            || (kept->repeating == text.repeating && text.averageLogProbability > kept->averageLogProbability))
-            kept = std::move(text);
-        if (silent || good)
-            break;
+    const auto stopped = [stop] { return stop && stop->load(); };
+    std::vector<OpenWindow> windows(audio.size());
+    for (size_t w = 0; w < audio.size() && !stopped(); ++w) {
+        OpenWindow &window = windows[w];
+        window.samples = audio[w].count;
+        const std::vector<float> encoded = model.encode(model.features().compute(audio[w].samples, audio[w].count), threads);
+        window.decoder = std::make_unique<ml::WhisperModel::Decoder>(model, encoded, threads);
+        const int start = marks.startOfTranscript;
+        window.decoder->feed(std::span(&start, 1), window.afterPrompt);
+        window.noSpeech = probabilityOf(window.afterPrompt, marks.noSpeech);
+        const int task[] = {marks.english, marks.transcribe};
+        window.decoder->feed(task, window.afterPrompt);
     }
-    kept->textTimes = alignText(model, decoder, kept->tokens, count);
-    return std::move(*kept);
+    if (stopped())
+        return std::vector<WindowText>(audio.size());
+
+    for (double temperature : kTemperatures) {
+        std::vector<size_t> open; // the windows tried at this temperature
+        for (size_t w = 0; w < windows.size(); ++w)
+            if (!windows[w].settled)
+                open.push_back(w);
+        if (open.empty() || stopped())
+            break;
+        std::vector<Try> tries;
+        std::vector<std::vector<float>> logits;
+        for (size_t w : open) {
+            OpenWindow &window = windows[w];
+            if (temperature > 0) { // the prompt again from the start: only its keys and values were kept
+                window.decoder->rewind();
+                const int prompt[] = {marks.startOfTranscript, marks.english, marks.transcribe};
+                std::vector<float> unused;
+                window.decoder->feed(prompt, unused);
+            }
+            tries.emplace_back(temperature, loopCheckFrom(window.samples));
+            logits.push_back(window.afterPrompt);
+        }
+        // Every window still decoding takes its step together with the others.
+        std::vector<size_t> decoding(open.size());
+        for (size_t i = 0; i < open.size(); ++i)
+            decoding[i] = i;
+        while (!decoding.empty() && !stopped()) {
+            std::vector<size_t> next;
+            std::vector<ml::WhisperModel::Decoder *> decoders;
+            std::vector<int> tokens;
+            std::vector<std::vector<float> *> outs;
+            for (size_t i : decoding) {
+                const std::optional<int> token = tries[i].step(model, logits[i]);
+                ml::WhisperModel::Decoder &decoder = *windows[open[i]].decoder;
+                if (!token || decoder.position() >= model.config().targetPositions)
+                    continue;
+                next.push_back(i);
+                decoders.push_back(&decoder);
+                tokens.push_back(*token);
+                outs.push_back(&logits[i]);
+            }
+            if (!decoders.empty())
+                ml::WhisperModel::Decoder::feedTogether(decoders, tokens, outs);
+            decoding = std::move(next);
+        }
+        for (size_t i = 0; i < open.size(); ++i) {
+            OpenWindow &window = windows[open[i]];
+            WindowText text = tries[i].finished();
+            text.noSpeechProbability = window.noSpeech;
+            text.repeating = text.repeating || circlesAPhrase(model, text.tokens);
+            // Likely no speech is not tried again: the window gives nothing whatever the temperature.
+            const bool silent = window.noSpeech > kNoSpeechAbove;
+            // A sung line repeated compresses well too, and is heard no better at a higher
+            // temperature: only a loop or a short phrase going round is tried again.
+            const bool good = !text.repeating && text.averageLogProbability >= kLogProbabilityBelow;
+            // Of tries that all fail, the likeliest one that does not repeat itself stands.
+            std::optional<WindowText> &kept = window.kept;
+            if (!kept || (kept->repeating && !text.repeating)
+                || (kept->repeating == text.repeating && text.averageLogProbability > kept->averageLogProbability))
+                kept = std::move(text);
+            window.settled = silent || good;
+        }
+    }
+    std::vector<WindowText> texts;
+    for (size_t w = 0; w < windows.size(); ++w) {
+        if (stopped() || !windows[w].kept) {
+            texts.emplace_back();
+            continue;
+        }
+        WindowText text = std::move(*windows[w].kept);
+        text.textTimes = alignText(model, *windows[w].decoder, text.tokens, audio[w].count);
+        texts.push_back(std::move(text));
+    }
+    return texts;
 }
 
 bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text)

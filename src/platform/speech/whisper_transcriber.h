@@ -2,7 +2,9 @@
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/recognised_word.h"
 
+#include <atomic>
 #include <optional>
+#include <span>
 #include <vector>
 
 // Greedy decoding of one window of speech by an encoder-decoder speech model, and the words
@@ -27,11 +29,26 @@ struct WindowText
 // the rules allow (the suppressed tokens; timestamps in pairs and never going back; a first
 // timestamp within the first second; a timestamp whenever timestamps together are likelier
 // than any one text token). A text that goes round in circles (a phrase of three words or
-// fewer, or a loop: cut off early once its text compresses by more than 2.4 times) or averages
-// under -1 in log probability is tried again at temperatures 0.2, 0.4 … 1.0, each drawn with a
-// fixed seed, until one holds; a window judged to hold no speech is not tried again. Of tries
-// that all fail, the likeliest that does not loop is given.
-WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count);
+// fewer, or a loop: cut off early once its text compresses by more than 2.4 times past the tokens
+// the window's length can give) or averages under -1 in log probability is tried again at
+// temperatures 0.2, 0.4 … 1.0, each drawn with a fixed seed, until one holds; a window whose
+// no-speech mark is likelier than 0.6 is not tried again. Of tries that all fail, the likeliest
+// that does not loop is given.
+// With threads above one, the window's work is shared with helper threads (the same text).
+WindowText decodeWindow(const ml::WhisperModel &model, const float *samples, size_t count, int threads = 1);
+
+struct WindowAudio
+{
+    const float *samples = nullptr;
+    size_t count = 0;
+};
+
+// Several windows decoded as decodeWindow decodes each (the same text for each), their decoding
+// steps taken together so each step reads the model's weights once for all of them; a window's
+// tries at higher temperatures go on with the other windows still trying. With `stop` set part
+// way, the texts are empty.
+std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<const WindowAudio> windows,
+                                      const std::atomic<bool> *stop = nullptr, int threads = 1);
 
 // Whether a window's text is worth keeping: neither judged to be no speech (the no-speech
 // mark likelier than 0.6 while the tokens average below -1 in log probability) nor going round

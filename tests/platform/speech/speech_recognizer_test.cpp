@@ -88,6 +88,55 @@ TEST(WhisperModel, GreedyTokensAreTheReferenceImplementationsOnFixedClips)
     }
 }
 
+// Windows decoded together (each step of all of them at once) give each window the text, token
+// probabilities and temperature it gets decoded alone, with or without helper threads: the fixed clips (silence among them) and
+// pieces of a sung memo over a guitar, some of which are tried again at higher temperatures
+// while the others decode.
+TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
+{
+    using namespace fixtures::realistic;
+    const QString clips = QStringLiteral(VELLORY_WHISPER_CLIPS);
+    std::vector<std::vector<float>> samples;
+    for (const char *name : {"sentence.wav", "river.wav", "over_strings.wav", "silence.wav"})
+        samples.push_back(clipSamples(clips + "/" + name));
+    MemoSpec spec;
+    spec.name = "sung-pieces";
+    spec.music = Music::Strummed;
+    spec.voice = Voice::Plain;
+    spec.seconds = 40;
+    spec.lyrics = "when the night comes down I will be there for you and we could go down to the river";
+    const Memo *memo = cachedMemo(spec);
+    ASSERT_TRUE(memo);
+    const std::vector<float> sung = clipSamples(memo->path);
+    for (const auto &[from, seconds] : {std::pair{0.0, 30.0}, {8.0, 3.5}, {20.0, 12.0}}) {
+        const size_t at = size_t(from * kSampleRate), count = std::min(sung.size() - at, size_t(seconds * kSampleRate));
+        samples.emplace_back(sung.begin() + ptrdiff_t(at), sung.begin() + ptrdiff_t(at + count));
+    }
+    const ml::WhisperModel &model = tinyModel();
+    std::vector<whisper::WindowAudio> windows;
+    for (const std::vector<float> &s : samples)
+        windows.push_back({s.data(), s.size()});
+    const std::vector<whisper::WindowText> together = whisper::decodeWindows(model, windows);
+    ASSERT_EQ(together.size(), windows.size());
+    // And with helper threads sharing each window's work.
+    const std::vector<whisper::WindowText> helped = whisper::decodeWindows(model, windows, nullptr, 4);
+    ASSERT_EQ(helped.size(), windows.size());
+    bool retried = false;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const whisper::WindowText alone = whisper::decodeWindow(model, windows[i].samples, windows[i].count);
+        EXPECT_EQ(together[i].tokens, alone.tokens) << model.tokenizer().text(together[i].tokens).toStdString();
+        EXPECT_EQ(together[i].probabilities, alone.probabilities);
+        EXPECT_EQ(together[i].temperature, alone.temperature);
+        EXPECT_EQ(together[i].textTimes, alone.textTimes);
+        EXPECT_EQ(helped[i].tokens, alone.tokens);
+        EXPECT_EQ(helped[i].probabilities, alone.probabilities);
+        EXPECT_EQ(helped[i].textTimes, alone.textTimes);
+        retried = retried || alone.temperature > 0;
+    }
+    EXPECT_TRUE(retried) << "no window was tried again: the case shows nothing of the retries";
+}
+
 // The words stage's path (voiced stretches packed into windows, windows judged, retried at higher
 // temperatures, words timed and screened) against the bare pass (one greedy decoding of the
 // whole clip, every token kept) on talk, talk over strings and sung lines alone and over music:
