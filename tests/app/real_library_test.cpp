@@ -769,7 +769,9 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             ADD_FAILURE() << "searching All for \"" << m.title.toStdString() << "\" shows no row for it";
             continue;
         }
-        // The row's Info button, shown on hover.
+        // The row's Info button, shown on hover. The first row of each search stands where the
+        // last one did: the pointer leaves it first, so the new row sees it come in.
+        QTest::mouseMove(all->searchField());
         QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
         InfoButton *infoButton = card->infoButton();
         ASSERT_TRUE(infoButton && test::eventually([&] { return infoButton->focusPolicy() == Qt::TabFocus; }));
