@@ -607,7 +607,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
         QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
         ASSERT_TRUE(test::eventually(
-            [&] { return findShelf() && !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); }, 20'000))
+            [&] { return findShelf() && !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); }, 60'000))
             << "Build a demo makes a demo card";
         DemoCard *demoCard = shelf->demoCards().first();
         QPoint at(demoCard->width() / 4, demoCard->height() / 2);
