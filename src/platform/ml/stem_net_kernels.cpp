@@ -10,6 +10,7 @@ namespace vellory::ml::stemnet {
 
 using vector8::erf8;
 using vector8::exp8;
+using vector8::expRowSums;
 using vector8::load8;
 using vector8::splat;
 using vector8::store8;
@@ -95,23 +96,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void gluRun(const fl
 // The row to e^(row - its top), returning 1 / the sum of those.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) float expRow(float *row, int n)
 {
-    v8f tops = splat(row[0]);
-    for (int i = 0; i < n; i += 8) {
-        const v8f v = load8(row + i, std::min(8, n - i));
-        tops = v > tops ? v : tops;
-    }
-    float top = row[0];
-    for (int k = 0; k < 8; ++k)
-        top = std::max(top, tops[k]);
-    v8f sums = splat(0.0f);
-    for (int i = 0; i < n; i += 8) {
-        const int lanes = std::min(8, n - i);
-        v8f e = exp8(load8(row + i, lanes) - splat(top));
-        for (int k = lanes; k < 8; ++k)
-            e[k] = 0.0f;
-        sums += e;
-        store8(row + i, e, lanes);
-    }
+    const v8f sums = expRowSums(row, n);
     double sum = 0;
     for (int k = 0; k < 8; ++k)
         sum += sums[k];

@@ -76,5 +76,29 @@ VELLORY_INLINE v8f erf8(v8f x)
     return sign * (splat(1.0f) - p * t * exp8(-a * a));
 }
 
+// The row to e^(row - its top), in place; the lanes' sums of what it wrote, for the caller to
+// add up in the precision it needs.
+VELLORY_INLINE v8f expRowSums(float *row, int n)
+{
+    v8f tops = splat(row[0]);
+    for (int i = 0; i < n; i += 8) {
+        const v8f v = load8(row + i, n - i < 8 ? n - i : 8);
+        tops = v > tops ? v : tops;
+    }
+    float top = row[0];
+    for (int k = 0; k < 8; ++k)
+        top = tops[k] > top ? tops[k] : top;
+    v8f sums = splat(0.0f);
+    for (int i = 0; i < n; i += 8) {
+        const int lanes = n - i < 8 ? n - i : 8;
+        v8f e = exp8(load8(row + i, lanes) - splat(top));
+        for (int k = lanes; k < 8; ++k)
+            e[k] = 0.0f;
+        sums += e;
+        store8(row + i, e, lanes);
+    }
+    return sums;
+}
+
 } // namespace
 } // namespace vellory::ml::vector8

@@ -357,6 +357,7 @@ void addInto(std::vector<float> &x, const std::vector<float> &y)
 
 using vector8::erf8;
 using vector8::exp8;
+using vector8::expRowSums;
 using vector8::load8;
 using vector8::splat;
 using vector8::store8;
@@ -382,24 +383,7 @@ void gelu(std::vector<float> &x, int threads = 1)
 
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void softmaxRow(float *row, int n)
 {
-    v8f tops = splat(row[0]);
-    for (int i = 0; i < n; i += 8) {
-        const v8f v = load8(row + i, std::min(8, n - i));
-        tops = v > tops ? v : tops;
-    }
-    float top = row[0];
-    for (int k = 0; k < 8; ++k)
-        top = std::max(top, tops[k]);
-    v8f sums = splat(0.0f);
-    for (int i = 0; i < n; i += 8) {
-        const int lanes = std::min(8, n - i);
-        v8f e = exp8(load8(row + i, lanes) - splat(top));
-        if (lanes < 8)
-            for (int k = lanes; k < 8; ++k)
-                e[k] = 0.0f;
-        sums += e;
-        store8(row + i, e, lanes);
-    }
+    const v8f sums = expRowSums(row, n);
     float sum = 0;
     for (int k = 0; k < 8; ++k)
         sum += sums[k];
