@@ -3566,6 +3566,18 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemoAndKeepsItsNote)
         return panel && panel->isVisible();
     }));
     EXPECT_EQ(panel->notesEditor()->toPlainText(), QStringLiteral("bridge idea"));
+
+    // The panel left open while the theme turns dark draws its facts in the dark ink.
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Dark")));
+    const QList<Fact *> facts = panel->findChildren<Fact *>();
+    ASSERT_FALSE(facts.isEmpty());
+    for (Fact *fact : facts) {
+        SCOPED_TRACE(fact->accessibleName().toStdString());
+        const QColor ink = fact->valueLabel()->palette().color(QPalette::WindowText);
+        const QColor want = fact->number() ? Tint::shared().accentColour().resolve(true) : Theme::ink.resolve(true);
+        EXPECT_TRUE(test::eventually([&] { return near(fact->valueLabel()->palette().color(QPalette::WindowText), want, 2); }))
+            << ink.name().toStdString() << " for " << want.name().toStdString();
+    }
 }
 
 // ---- Home after the first build: the year tile, a connection card, its list and the tour -------

@@ -5,10 +5,9 @@
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
-#include "ui/design/tokens/tint.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -18,14 +17,6 @@ namespace vellory {
 namespace {
 
 double panelScaled(double design) { return design * interfaceScale(); }
-
-void panelInk(QLabel *label, QColor colour, double opacity)
-{
-    colour.setAlphaF(opacity);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
 
 } // namespace
 
@@ -88,7 +79,13 @@ Fact::Fact(const QString &label, const QString &value, bool number, QWidget *par
     column->addWidget(m_label);
     column->addWidget(m_value);
     setAccessibleName(label + QStringLiteral(", ") + value);
-    colour();
+    // Kept in the appearance and accent of the moment: a panel left open through a theme
+    // change redraws its facts in the new one.
+    keepColour(m_label, QPalette::WindowText, Theme::ink, 0.6);
+    if (number)
+        keepAccentColour(m_value, QPalette::WindowText);
+    else
+        keepColour(m_value, QPalette::WindowText, Theme::ink);
 }
 
 void Fact::setValue(const QString &value)
@@ -105,19 +102,5 @@ void Fact::setLabel(const QString &label)
 
 QString Fact::value() const { return m_value->text(); }
 
-void Fact::colour()
-{
-    panelInk(m_label, Theme::ink.in(this), 0.6);
-    panelInk(m_value, m_number ? Tint::shared().accentColour().in(this) : Theme::ink.in(this), 1.0);
-}
-
-void Fact::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        return;
-    if (event->type() == QEvent::ParentChange)
-        colour();
-}
 
 } // namespace vellory

@@ -47,12 +47,7 @@ public:
     bool number() const { return m_number; }
     QLabel *valueLabel() const { return m_value; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void colour();
-
     QLabel *m_label;
     QLabel *m_value;
     bool m_number;
