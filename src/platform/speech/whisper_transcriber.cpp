@@ -441,6 +441,7 @@ struct OpenWindow
     std::vector<float> afterPrompt;
     double noSpeech = 0;
     std::optional<WindowText> kept;
+    int triesGoingRound = 0;
     bool settled = false;
 };
 
@@ -520,6 +521,7 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
             WindowText text = tries[i].finished();
             text.noSpeechProbability = window.noSpeech;
             text.repeating = text.repeating || circlesAPhrase(model, text.tokens);
+            window.triesGoingRound += text.repeating ? 1 : 0;
             // Likely no speech is not tried again: the window gives nothing whatever the temperature.
             const bool silent = window.noSpeech > kNoSpeechAbove;
             // A sung line repeated compresses well too, and is heard no better at a higher
@@ -540,6 +542,7 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
             continue;
         }
         WindowText text = std::move(*windows[w].kept);
+        text.triesGoingRound = windows[w].triesGoingRound;
         text.textTimes = alignText(model, *windows[w].decoder, text.tokens, audio[w].count);
         texts.push_back(std::move(text));
     }
@@ -549,6 +552,11 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
 bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text)
 {
     if (text.noSpeechProbability > kNoSpeechAbove && text.averageLogProbability < kLogProbabilityBelow)
+        return false;
+    // A vowel sung, hummed or breathed on: the likeliest readings hold it on ("Beeee-e-e", "oh,
+    // oh, oh") and the one drawn that does not ("baby, baby") is made up. A line with words that
+    // no try reads well goes round at one temperature at most; a held sound at two or more.
+    if (text.averageLogProbability < kLogProbabilityBelow && text.triesGoingRound >= 2)
         return false;
     if (model.tokenizer().text(text.tokens).trimmed().isEmpty())
         return false;

@@ -20,6 +20,7 @@ struct WindowText
     double averageLogProbability = 0; // over the tokens and the end of text
     double temperature = 0;           // of the try whose text this is
     bool repeating = false;           // cut off as it went round a loop, or repeating itself
+    int triesGoingRound = 0;          // of the window's tries, those that went round in circles
     // Where each text token (timestamps left out) begins, then where the text ends, in seconds
     // from the window's start, by the model's alignment heads; empty when it has none.
     std::vector<double> textTimes;
@@ -52,8 +53,9 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
 
 // Whether a window's text is worth keeping: neither judged to be no speech (the no-speech
 // mark likelier than 0.6 while the tokens average below -1 in log probability) nor going round
-// in circles (cut off as a loop, or round a phrase of three words or fewer). A sung line
-// repeated, which compresses well, is kept.
+// in circles (cut off as a loop, or round a phrase of three words or fewer), nor a held sound:
+// every try failed and two or more of them went round in circles. A sung line repeated, which
+// compresses well, is kept.
 bool holdsSpeech(const ml::WhisperModel &model, const WindowText &text);
 
 // Where the window's text ends, in seconds from the window's start: its last timestamp when that

@@ -128,6 +128,7 @@ TEST(WhisperModel, WindowsDecodedTogetherGiveEachTheTextItGetsAlone)
         EXPECT_EQ(together[i].tokens, alone.tokens) << model.tokenizer().text(together[i].tokens).toStdString();
         EXPECT_EQ(together[i].probabilities, alone.probabilities);
         EXPECT_EQ(together[i].temperature, alone.temperature);
+        EXPECT_EQ(together[i].triesGoingRound, alone.triesGoingRound);
         EXPECT_EQ(together[i].textTimes, alone.textTimes);
         EXPECT_EQ(helped[i].tokens, alone.tokens);
         EXPECT_EQ(helped[i].probabilities, alone.probabilities);
@@ -308,7 +309,8 @@ TEST(SpeechRecognition, HearsSpokenSentencesAndTimesThemFromTheFilesStart)
     EXPECT_GE(heardWords, 0.7 * spokenWords);
 }
 
-// Music, a hum, a whistle, silence and room noise hold no words: nothing is made up.
+// Music, a hum, a whistle, a line sung on vowels, a breathy voice (each alone and over a guitar),
+// silence and room noise hold no words: nothing is made up.
 TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)
 {
     using namespace fixtures::realistic;
@@ -323,6 +325,14 @@ TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)
         {"picked guitar", Music::FingerPicked, Voice::None},
         {"hummed line", Music::None, Voice::Hummed},
         {"whistled line", Music::None, Voice::Whistled},
+        {"plain voice on vowels", Music::None, Voice::Plain},
+        {"vibrato voice on vowels", Music::None, Voice::Vibrato},
+        {"breathy voice", Music::None, Voice::Breathy},
+        {"plain voice on vowels over a guitar", Music::Strummed, Voice::Plain},
+        {"vibrato voice on vowels over a guitar", Music::Strummed, Voice::Vibrato},
+        {"breathy voice over a guitar", Music::Strummed, Voice::Breathy},
+        {"hummed line over a guitar", Music::Strummed, Voice::Hummed},
+        {"whistled line over a guitar", Music::Strummed, Voice::Whistled},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
