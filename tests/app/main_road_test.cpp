@@ -4524,7 +4524,45 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
         << "the button said what it did";
     EXPECT_EQ(after.first().title, example) << "the example was the first memo's name in the style";
     EXPECT_TRUE(test::eventually([&] { return !panel->applyButton()->isVisible(); })) << "nothing is left to apply";
+    // The page under the panel shows the new names at once.
+    auto *list = qobject_cast<MemoList *>(songPage()->memoList());
+    ASSERT_TRUE(list);
+    const auto rowNames = [&] {
+        QStringList names;
+        for (MemoCard *card : list->builtCards())
+            if (card->isVisible())
+                names << card->shownTitle();
+        names.sort();
+        return names;
+    };
+    QStringList wanted;
+    for (const Memo &memo : after)
+        wanted << memo.title;
+    wanted.sort();
+    EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
+        << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
+        << wanted.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(closePanel(gear));
+
+    // Ctrl+Z puts every name back, on the page too.
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    wanted.clear();
+    for (const Memo &memo : before)
+        wanted << memo.title;
+    wanted.sort();
+    ASSERT_TRUE(test::eventually([&] {
+        QStringList names;
+        for (const Memo &memo : app->songs().memosOfSong(opened))
+            names << memo.title;
+        names.sort();
+        return names == wanted;
+    }, 2000)) << "Ctrl+Z takes the renames back";
+    EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
+        << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
+        << wanted.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace
