@@ -100,8 +100,8 @@ void SongsModel::moveMemos(const QSet<QString> &memoIDs, const QUuid &target)
         return;
     setNames(names);
     saveNames();
-    raiseRevision();
     refreshTitles({});
+    raiseRevision();
 }
 
 std::optional<QUuid> SongsModel::moveMemosToSong(const QSet<QString> &memoIDs, const QUuid &target)

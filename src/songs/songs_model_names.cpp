@@ -84,9 +84,10 @@ std::optional<QUuid> SongsModel::applyNamesUndoably(const QHash<QString, QString
     const QUuid token = *recordStep({}, std::move(alsoRestore), true);
 
     takeNames(names, false);
-    raiseRevision();
     cancelNameCascade();
     refreshTitles(QSet<QString>(oneByOne.cbegin(), oneByOne.cend()));
+    // Raised once the titles are in, so a view that reads them again on a new revision sees the new ones.
+    raiseRevision();
     if (!oneByOne.isEmpty())
         startNameCascade(oneByOne);
     return token;

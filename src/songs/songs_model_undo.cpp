@@ -96,9 +96,6 @@ void SongsModel::undo()
             arrived.insert(it.key());
     next.looseIDs.append(oldestFirst(arrived));
     setState(next);
-    // Raised only once the state is back, so no look-up cached on the revision keeps the undone one.
-    raiseRevision();
-
     if (step.names != names()) {
         setNames(step.names);
         saveNames();
@@ -108,6 +105,9 @@ void SongsModel::undo()
         setHandNamed(step.handNamed);
         saveHandNamed();
     }
+    // Raised only once the state and the names are back, so no look-up cached on the revision
+    // keeps the undone ones.
+    raiseRevision();
     saveSort(m_state);
     clearStaleSelection();
     if (step.alsoRestore)

@@ -3297,6 +3297,52 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     EXPECT_EQ(shelf->cards().first()->accessibleName().left(8), QStringLiteral("Snippet "));
 }
 
+// A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
+// button that finds the best takes, and nothing under them; no count, no tip, no empty area
+// waiting for cards.
+TEST_F(MainRoadSongPage, ASongWithoutSnippetsEndsWithTheirHeadingAndTheFindButton)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    click(root()->topBar(), QStringLiteral("Songs"));
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    ASSERT_TRUE(app->study().snippetsForSong(opened).isEmpty());
+    SnippetShelf *shelf = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        shelf = songPage()->findChild<SnippetShelf *>();
+        return shelf && shelf->isVisible() && shelf->demoButton()->isVisible();
+    })) << "the song's page ends with its shelf";
+    EXPECT_EQ(shelf->songID(), opened);
+
+    QLabel *heading = nullptr;
+    QStringList shown;
+    for (QLabel *label : shelf->findChildren<QLabel *>())
+        if (label->isVisible() && !label->text().isEmpty()) {
+            shown << label->text();
+            if (label->text() == QStringLiteral("Snippets"))
+                heading = label;
+        }
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Snippets")}) << "no count, no tip and no message under it";
+    EXPECT_TRUE(shelf->demoButton()->text() == QStringLiteral("Find my best takes")
+                || shelf->demoButton()->text() == QStringLiteral("Best takes found"))
+        << shelf->demoButton()->text().toStdString();
+    EXPECT_TRUE(shelf->demoButton()->isEnabled());
+    EXPECT_FALSE(shelf->playAllButton()->isVisible());
+    EXPECT_FALSE(shelf->exportButton()->isVisible());
+    EXPECT_FALSE(shelf->snippetArea()->isVisible());
+
+    // The shelf is as tall as its heading row and its bottom margin, and the list gives it no
+    // more room than that.
+    QTest::qWait(100);
+    const int rowBottom = std::max(heading->geometry().bottom(), shelf->demoButton()->geometry().bottom()) + 1;
+    EXPECT_LE(shelf->height() - rowBottom, int(std::ceil(4 * interfaceScale())))
+        << "shelf " << shelf->height() << " high, its heading row ends at " << rowBottom;
+    EXPECT_EQ(shelf->height(), shelf->heightForWidth(shelf->width()));
+}
+
 // ---- a demo from two snippets, and its page ------------------------------------------------------
 // Two stretches kept as snippets on the memo screen; on the song's page the shelf's "Build a
 // demo" makes a demo whose card opens the demo's page, whose back pill leads to the song again.
@@ -4490,7 +4536,45 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
         << "the button said what it did";
     EXPECT_EQ(after.first().title, example) << "the example was the first memo's name in the style";
     EXPECT_TRUE(test::eventually([&] { return !panel->applyButton()->isVisible(); })) << "nothing is left to apply";
+    // The page under the panel shows the new names at once.
+    auto *list = qobject_cast<MemoList *>(songPage()->memoList());
+    ASSERT_TRUE(list);
+    const auto rowNames = [&] {
+        QStringList names;
+        for (MemoCard *card : list->builtCards())
+            if (card->isVisible())
+                names << card->shownTitle();
+        names.sort();
+        return names;
+    };
+    QStringList wanted;
+    for (const Memo &memo : after)
+        wanted << memo.title;
+    wanted.sort();
+    EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
+        << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
+        << wanted.join(QStringLiteral(", ")).toStdString();
     ASSERT_TRUE(closePanel(gear));
+
+    // Ctrl+Z puts every name back, on the page too.
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    wanted.clear();
+    for (const Memo &memo : before)
+        wanted << memo.title;
+    wanted.sort();
+    ASSERT_TRUE(test::eventually([&] {
+        QStringList names;
+        for (const Memo &memo : app->songs().memosOfSong(opened))
+            names << memo.title;
+        names.sort();
+        return names == wanted;
+    }, 2000)) << "Ctrl+Z takes the renames back";
+    EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
+        << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
+        << wanted.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace

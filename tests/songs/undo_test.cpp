@@ -58,6 +58,27 @@ TEST_F(Undo, TheRevisionMovesOnlyOnceTheNewSortIsInPlace)
     EXPECT_EQ(seen.last(), songs.state()) << "the path that skips a change of nothing";
 }
 
+// Views read the memo titles again when the revision moves: by then the titles must be the new
+// ones, when names are applied, when a memo takes a song's style on a move, and on undo.
+TEST_F(Undo, TheRevisionMovesOnlyOnceTheNewTitlesAreIn)
+{
+    SongsModel &songs = takeIn({memo("a", "x one", 1), memo("b", "y two", 2)}, sort({song("S", {"a"})}, {"b"}));
+    SongNaming::shared().setStyle(NamingScheme::lowercase, songID("S"));
+    QStringList seen;
+    QObject::connect(&songs, &SongsModel::revisionChanged, &songs, [&] {
+        seen << songs.memos()["a"].title + QStringLiteral("|") + songs.memos()["b"].title;
+    });
+    const auto last = [&] { return seen.isEmpty() ? QString() : seen.last(); };
+
+    ASSERT_TRUE(songs.applyNamesUndoably({{"a", "Applied"}}));
+    EXPECT_EQ(last(), "Applied|y two") << "applied names";
+    songs.undo();
+    EXPECT_EQ(last(), "x one|y two") << "undone names";
+    songs.moveMemos({"b"}, songID("S"));
+    EXPECT_EQ(songs.memos()["b"].title, "y-two");
+    EXPECT_EQ(last(), "x one|y-two") << "a memo moved into a song with a style";
+}
+
 TEST_F(Undo, AnEmptiedSongComesBackWithItsMemos)
 {
     SongsModel &songs = takeIn({memo("a", "x", 1), memo("b", "y", 2)}, sort({song("S", {"a"}), song("T", {"b"})}));
