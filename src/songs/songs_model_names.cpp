@@ -151,8 +151,11 @@ void SongsModel::cascadeStep()
     const auto memo = m_memos.constFind(id);
     if (memo != m_memos.constEnd()) {
         const QString wanted = m_displayNames.names().value(id, memo->originalTitle);
-        if (memo->title != wanted)
+        if (memo->title != wanted) {
             setMemoTitle(id, wanted);
+            // Lists read titles again on a new revision: each name shows as it comes in.
+            raiseRevision();
+        }
     }
     if (!m_cascade)
         return; // an observer cancelled it

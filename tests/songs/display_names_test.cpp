@@ -91,13 +91,20 @@ TEST_F(DisplayNames, AnUndoableBatchShowsTheListedMemosOneAfterAnother)
     EXPECT_EQ(titles(), (QStringList{"t1", "t2", "t3"}));
     clock.advance(19);
     EXPECT_EQ(titles(), (QStringList{"t1", "t2", "t3"}));
+    // Each name that comes in moves the revision, so the lists that read titles show it.
+    qint64 revision = songs.revision();
     clock.advance(1);
     EXPECT_EQ(titles(), (QStringList{"t1", "t2", "C"}));
+    EXPECT_GT(songs.revision(), revision);
+    revision = songs.revision();
     clock.advance(20);
     EXPECT_EQ(titles(), (QStringList{"A", "t2", "C"}));
+    EXPECT_GT(songs.revision(), revision);
     EXPECT_TRUE(songs.nameCascadeRunning());
+    revision = songs.revision();
     clock.advance(20);
     EXPECT_EQ(titles(), (QStringList{"A", "B", "C"}));
+    EXPECT_GT(songs.revision(), revision);
     EXPECT_FALSE(songs.nameCascadeRunning());
 
     EXPECT_TRUE(songs.undoIfLatest(*token));
