@@ -390,6 +390,23 @@ protected:
         ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     }
 
+    // The Songs tab opened from the top bar and the card of the song `which` picks, once the grid
+    // shows it.
+    void songCardOnTheSongsTab(const std::function<bool(const QUuid &)> &which, SongCard **card)
+    {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid);
+        *card = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (SongCard *c : grid->grid()->cardsInOrder())
+                if (which(c->songID()))
+                    *card = c;
+            return *card != nullptr;
+        }));
+    }
+
     MemoFolder memos;
 };
 
@@ -1489,17 +1506,8 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     ASSERT_TRUE(song);
     app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
 
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
     SongCard *card = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (SongCard *c : grid->grid()->cardsInOrder())
-            if (c->songID() == song->id)
-                card = c;
-        return card != nullptr;
-    }));
+    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([&](const QUuid &id) { return id == song->id; }, &card));
     QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
     auto *page = qobject_cast<SongDetail *>(root()->currentPage());
@@ -2235,17 +2243,10 @@ TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     ASSERT_NO_FATAL_FAILURE(waitForTheListenAndItsRecap());
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
     SongCard *card = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (SongCard *c : grid->grid()->cardsInOrder())
-            if (app->songs().songName(c->songID()) == QLatin1String("Summer"))
-                card = c;
-        return card != nullptr;
-    })) << "the takes make the song Summer";
+    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab(
+        [&](const QUuid &id) { return app->songs().songName(id) == QLatin1String("Summer"); }, &card))
+        << "the takes make the song Summer";
     const QUuid summer = card->songID();
     QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
     ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
