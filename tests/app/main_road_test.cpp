@@ -2151,6 +2151,17 @@ protected:
         auto *stack = root()->findChild<PageStack *>();
         return stack && stack->layers().size() == 1 && stack->topPage() == page && page && page->isVisible();
     }
+    // Inside over the songwriters' library, on the page of the Songs tab's first card.
+    void firstSongsPageOfTheSongwriters(QUuid *opened)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        ASSERT_NO_FATAL_FAILURE(openFirstCard(opened));
+    }
+
     void openFirstCard(QUuid *opened)
     {
         auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
@@ -2174,14 +2185,8 @@ protected:
 
 TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-
     QUuid opened;
-    openFirstCard(&opened);
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     SongDetail *page = songPage();
     EXPECT_EQ(page->shownSongID(), opened);
     EXPECT_EQ(page->band()->nameLabel()->text(), app->songs().songName(opened));
@@ -2291,12 +2296,8 @@ TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark
 // live by the Recordings folder's name.
 TEST_F(MainRoadSongPage, ExportingFromASongPageAsksForTheLibraryOrTheSongAndThePanelNamesTheFolder)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
     QUuid opened;
-    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     const auto chooserSays = [&](const QString &title, const QString &format) {
         QDialog *chooser = nullptr;
         if (!test::eventually([&] { return (chooser = sheet(QStringLiteral("ExportSheet"))) != nullptr; }))
@@ -3303,12 +3304,8 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
 // waiting for cards.
 TEST_F(MainRoadSongPage, ASongWithoutSnippetsEndsWithTheirHeadingAndTheFindButton)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
     QUuid opened;
-    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     ASSERT_TRUE(app->study().snippetsForSong(opened).isEmpty());
     SnippetShelf *shelf = nullptr;
     ASSERT_TRUE(test::eventually([&] {
@@ -3406,12 +3403,8 @@ TEST_F(MainRoadMemoScreen, TwoSnippetsBuildADemoWhoseCardOpensItsPage)
 // page says "Finished.", and that heading's right click takes the mark away again.
 TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
     QUuid opened;
-    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     SongDetail *page = songPage();
     const QString name = app->songs().songName(opened);
 
@@ -3512,13 +3505,8 @@ TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
 // the copy on the clipboard for a file manager.
 TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemoAndKeepsItsNote)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
     QUuid opened;
-    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     auto *list = qobject_cast<MemoList *>(songPage()->memoList());
     ASSERT_TRUE(list);
     MemoCard *card = nullptr;
@@ -4477,12 +4465,8 @@ TEST_F(MainRoadMemoScreen, EscapeAfterTheMemoScreenStepsBackFromTheSongPage)
 // the style's example is the name the song's first memo gets.
 TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsItSays)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
     QUuid opened;
-    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     const auto closePanel = [&](SongSettingsButton *gear) {
         for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
             QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();

@@ -1,4 +1,5 @@
 #include "platform/ml/stem_net_layers.h"
+#include "platform/ml/layer_norm_row.h"
 #include "platform/ml/vector8.h"
 
 #include <cblas.h>
@@ -282,16 +283,7 @@ void layerNorm(std::vector<float> &x, int width, const Affine &affine, const Spr
     spreadOver(spread, rows, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             float *p = x.data() + size_t(r) * size_t(width);
-            double mean = 0, variance = 0;
-            for (int i = 0; i < width; ++i)
-                mean += p[i];
-            mean /= width;
-            for (int i = 0; i < width; ++i)
-                variance += (p[i] - mean) * (p[i] - mean);
-            variance /= width;
-            const float inv = float(1.0 / std::sqrt(variance + 1e-5));
-            for (int i = 0; i < width; ++i)
-                p[i] = float(p[i] - mean) * inv * affine.gain[size_t(i)] + affine.shift[size_t(i)];
+            layerNormRow(p, p, width, affine.gain.data(), affine.shift.data());
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/ml/whisper_model.h"
 
 #include "platform/ml/safetensors.h"
+#include "platform/ml/layer_norm_row.h"
 #include "platform/ml/vector8.h"
 
 #include <QDir>
@@ -332,20 +333,8 @@ std::vector<float> normalised(const Norm &norm, const std::vector<float> &x, int
 {
     std::vector<float> y(x.size());
     const size_t rows = x.size() / size_t(width);
-    for (size_t r = 0; r < rows; ++r) {
-        const float *in = x.data() + r * size_t(width);
-        float *out = y.data() + r * size_t(width);
-        double mean = 0, variance = 0;
-        for (int i = 0; i < width; ++i)
-            mean += in[i];
-        mean /= width;
-        for (int i = 0; i < width; ++i)
-            variance += (in[i] - mean) * (in[i] - mean);
-        variance /= width;
-        const float scale = float(1.0 / std::sqrt(variance + 1e-5));
-        for (int i = 0; i < width; ++i)
-            out[i] = float(in[i] - mean) * scale * norm.gain[size_t(i)] + norm.shift[size_t(i)];
-    }
+    for (size_t r = 0; r < rows; ++r)
+        layerNormRow(x.data() + r * size_t(width), y.data() + r * size_t(width), width, norm.gain.data(), norm.shift.data());
     return y;
 }
 
