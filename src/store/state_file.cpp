@@ -117,22 +117,26 @@ TroubleTeller &troubleTeller()
 
 Status noteTrouble(const QString &name, Status status)
 {
-    if (status)
-        return status;
+    if (!status)
+        tellSaveTrouble(SaveTrouble{name, status.failure()});
+    return status;
+}
+
+} // namespace
+
+void tellSaveTrouble(const SaveTrouble &trouble)
+{
     TroubleTeller &teller = troubleTeller();
     std::function<void(const SaveTrouble &)> tell;
     {
         std::lock_guard lock(teller.mutex);
         if (teller.told || !teller.handler)
-            return status;
+            return;
         teller.told = true;
         tell = teller.handler;
     }
-    tell(SaveTrouble{name, status.failure()});
-    return status;
+    tell(trouble);
 }
-
-} // namespace
 
 void onFirstSaveTrouble(std::function<void(const SaveTrouble &)> handler)
 {

@@ -48,6 +48,9 @@ struct SaveTrouble
 // From now on, the first save that fails is told to `handler` once, on the saving thread;
 // later failures are only logged. A new handler starts over; none stops the telling.
 void onFirstSaveTrouble(std::function<void(const SaveTrouble &)> handler);
+// Another save of ours that failed for the disk's sake (a memo's stems): told as a failed
+// state save is, and only if none was told before.
+void tellSaveTrouble(const SaveTrouble &trouble);
 
 namespace detail {
 Status writeStateFile(const Result<QByteArray> &encoded, const QString &name);

@@ -709,9 +709,20 @@ TEST_F(ListenerTest, AFailedSplitKeepsAFailureAndDiskTroubleOnlyLeavesTheMemoOut
         return Result<StemRecord>(Failure::of(m.id == "full" ? ErrorKind::noSpace : ErrorKind::readFailed));
     };
     heavy = stems.engines();
+    // The user hears once that stems found no room; a split that fails otherwise is no save trouble.
+    std::mutex toldMutex;
+    std::vector<SaveTrouble> told;
+    onFirstSaveTrouble([&](const SaveTrouble &trouble) {
+        std::lock_guard lock(toldMutex);
+        told.push_back(trouble);
+    });
     auto listener = make();
     listener->start({memo("fails", 30), memo("full", 30)}, "/nowhere", std::nullopt);
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    onFirstSaveTrouble({});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().name, QStringLiteral("stems"));
+    EXPECT_EQ(told.front().failure.kind, ErrorKind::noSpace);
 
     ASSERT_TRUE(listener->keptStems().memos.contains("fails"));
     EXPECT_EQ(listener->keptStems().memos.value("fails").failed, true);

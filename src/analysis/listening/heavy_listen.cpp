@@ -7,6 +7,7 @@
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
+#include "store/state_file.h"
 
 #include <condition_variable>
 #include <future>
@@ -157,6 +158,9 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         if (stop.load() || (!record && record.failure().kind == ErrorKind::cancelled))
             return; // nothing of a stopped split is kept
         const bool diskTrouble = !record && isDiskTrouble(record.failure());
+        // Stems that find no room are tried again next run; the user hears of it once.
+        if (diskTrouble)
+            tellSaveTrouble(SaveTrouble{QStringLiteral("stems"), record.failure()});
         hasStems = bool(record);
         keeps.split(record ? std::optional<StemRecord>(*record) : std::nullopt, diskTrouble);
         if (record)
