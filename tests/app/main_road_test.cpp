@@ -4258,6 +4258,11 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // With 20 memos the first build ends on its recap: put away before Settings is opened, not
+    // arriving over the window between one theme and the next.
+    ASSERT_NO_FATAL_FAILURE(waitForTheListenAndItsRecap());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("AllPage"));
     auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
