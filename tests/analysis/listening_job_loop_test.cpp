@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 using namespace vellory;
 
@@ -189,6 +190,25 @@ TEST_F(JobLoopTest, ASkipFreesThePlaceAtOnceAndTheStoppedWorkEndsSoon)
     ASSERT_TRUE(waitFor([&] { return finishedCount == 1; }));
     EXPECT_EQ(kept, (QStringList{"a nothing", "b heard", "c heard"}));
     EXPECT_EQ(work.maxRunning(), 1) << "stopped work never runs beside the next memo's";
+}
+
+TEST_F(JobLoopTest, ASkipAfterTheWorkHasAnsweredFailsAndTheResultIsStillKept)
+{
+    auto l = loop({"a", "b"}, 1);
+    l->start();
+    ASSERT_TRUE(waitFor([&] { return work.running() == 1; }));
+    work.release("a");
+    // The answer is on its way to the main thread, which has not taken it yet.
+    QDeadlineTimer deadline(20000);
+    while (work.running() != 0 && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(l->skip("a"));
+    EXPECT_TRUE(kept.isEmpty());
+    ASSERT_TRUE(waitFor([&] { return kept.size() == 1; }));
+    EXPECT_EQ(kept, (QStringList{"a heard"}));
+    work.releaseAll();
+    ASSERT_TRUE(waitFor([&] { return finishedCount == 1; }));
 }
 
 TEST_F(JobLoopTest, AHoldingGatePausesBetweenMemosUntilItLetsGo)

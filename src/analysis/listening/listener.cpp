@@ -1063,8 +1063,12 @@ bool Listener::skip(const QString &memoID)
     assertMainThread();
     if (!m_loop || !m_loop->inHand().contains(memoID))
         return false;
+    // Marked first: the loop hands the skip to the keep step before it returns.
     m_skippedNow.insert(memoID);
-    return m_loop->skip(memoID);
+    if (m_loop->skip(memoID))
+        return true;
+    m_skippedNow.remove(memoID);
+    return false;
 }
 
 void Listener::stopRun()

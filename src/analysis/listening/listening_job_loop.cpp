@@ -79,16 +79,19 @@ void ListeningJobLoop::startNext()
     const Memo memo = m_queue.takeAt(pick);
     const int index = m_started++;
     auto stop = std::make_shared<std::atomic<bool>>(false);
-    m_inHand[index] = Running{memo, stop};
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    m_inHand[index] = Running{memo, stop, answered};
     emit memoStarted(memo);
 
     std::weak_ptr<ListeningJobLoop *> alive = m_alive;
     Work work = m_work;
-    m_pool->start([alive, work, memo, stop, index, urgent] {
+    m_pool->start([alive, work, memo, stop, answered, index, urgent] {
         setWorkPriority(urgent ? WorkPriority::userInitiated : WorkPriority::utility);
         std::any result;
         if (!stop->load())
             result = work(memo, *stop);
+        if (answered->exchange(true))
+            result.reset(); // a skip came first
         runOnMain([alive, index, result = std::move(result)]() mutable {
             if (const std::shared_ptr<ListeningJobLoop *> loop = alive.lock())
                 (*loop)->handle(index, std::move(result));
@@ -101,6 +104,8 @@ bool ListeningJobLoop::skip(const QString &memoID)
     assertMainThread();
     for (auto &[index, running] : m_inHand)
         if (running.memo.id == memoID) {
+            if (running.answered->exchange(true))
+                return false; // too late: the work has answered and its result is on its way
             running.stop->store(true);
             // The place frees now; whatever the work still gives is dropped.
             handle(index, std::any());

@@ -55,7 +55,8 @@ public:
     // Starts the first memos; `finished` is emitted once every memo has been handled
     // (at once for an empty list) or after cancel().
     void start();
-    // Stops one memo's work; its place frees at once. False when it is not in hand.
+    // Stops one memo's work; its place frees at once. False when it is not in hand, or when
+    // its work has already given its result, which then still reaches the keep step.
     bool skip(const QString &memoID);
     // Stops everything: results still arriving are dropped, no keep step runs again.
     void cancel();
@@ -74,6 +75,8 @@ private:
     {
         Memo memo;
         std::shared_ptr<std::atomic<bool>> stop;
+        // Taken once, by the work's answer or by a skip, whichever comes first.
+        std::shared_ptr<std::atomic<bool>> answered;
     };
 
     void startNext();

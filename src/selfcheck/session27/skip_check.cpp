@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace vellory {
 namespace {
@@ -77,6 +79,40 @@ QCoro::Task<SkipAttempt> makeSkipAttempt(AppModel &app, QPointer<QWidget> window
 }
 
 bool offersSkip(const AppModel &app) { return app.firstRun().skippableMemo().has_value(); }
+
+// When each memo was first seen in hand, so the heavy skip can tell how far along it is.
+class HandWatch
+{
+public:
+    void look(const AppModel &app, double now)
+    {
+        // Memos already in hand at the first look may have been there a while: never fresh.
+        const double seenAt = m_looked ? now : -std::numeric_limits<double>::infinity();
+        m_looked = true;
+        if (const Listener *listener = realListener(app))
+            for (const QString &id : listener->inHand())
+                m_firstSeen.try_emplace(id, seenAt);
+    }
+
+    // A memo whose stems came before the skip keeps them, as it keeps all it was heard to hold,
+    // so the heavy skip goes for one that cannot have got that far: with slowed work, one still
+    // in the first half of its wait before the work.
+    bool worthSkipping(const AppModel &app, double now) const
+    {
+        const auto memo = app.firstRun().skippableMemo();
+        if (!memo || app.listener().keptStems().contains(memo->first))
+            return false;
+        const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
+        if (slowWork <= 0)
+            return true;
+        const auto seen = m_firstSeen.find(memo->first);
+        return seen != m_firstSeen.end() && now - seen->second <= slowWork / 2;
+    }
+
+private:
+    std::map<QString, double> m_firstSeen;
+    bool m_looked = false;
+};
 
 } // namespace
 
@@ -198,8 +234,12 @@ QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
     co_await waitUntil(kHeavyChanceSeconds, [&] { return alive && skipChanceOrDone(app); });
     std::optional<QString> heavyMemo;
     const double heavyDeadline = skipUptime() + kHeavySkipSeconds;
+    HandWatch hands;
     while (alive && skipUptime() < heavyDeadline && !app.firstRun().buildDone()) {
-        if (app.listener().progress().phase != ListenProgress::Phase::Heavy || !offersSkip(app)) {
+        const bool heavy = app.listener().progress().phase == ListenProgress::Phase::Heavy;
+        if (heavy)
+            hands.look(app, skipUptime());
+        if (!heavy || !offersSkip(app) || !hands.worthSkipping(app, skipUptime())) {
             co_await pause(kSkipIdleMs);
             continue;
         }
