@@ -23,12 +23,6 @@
 namespace vellory {
 namespace {
 
-// A flow whose check this build does not hold yet: the runner skips it as not built.
-SessionRow unbuiltFlow(const char *launchSwitch, const char *claim)
-{
-    return {{QString::fromLatin1(launchSwitch)}, QString::fromUtf8(claim), {}, {}};
-}
-
 SessionRow flowOf(const char *launchSwitch, const char *claim, std::function<QCoro::Task<bool>(AppModel &)> run)
 {
     return {{QString::fromLatin1(launchSwitch)}, QString::fromUtf8(claim), {}, std::move(run)};

@@ -18,8 +18,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
-#include <limits>
-#include <map>
 
 namespace vellory {
 namespace {
@@ -80,39 +78,15 @@ QCoro::Task<SkipAttempt> makeSkipAttempt(AppModel &app, QPointer<QWidget> window
 
 bool offersSkip(const AppModel &app) { return app.firstRun().skippableMemo().has_value(); }
 
-// When each memo was first seen in hand, so the heavy skip can tell how far along it is.
-class HandWatch
+// A memo whose stems came before the skip keeps them, as it keeps all it was heard to hold, so
+// the heavy skip is meant for a memo whose split is not in yet.
+bool stemsKept(const AppModel &app, const QString &memoID) { return app.listener().keptStems().contains(memoID); }
+
+bool offeredWithoutStems(const AppModel &app)
 {
-public:
-    void look(const AppModel &app, double now)
-    {
-        // Memos already in hand at the first look may have been there a while: never fresh.
-        const double seenAt = m_looked ? now : -std::numeric_limits<double>::infinity();
-        m_looked = true;
-        if (const Listener *listener = realListener(app))
-            for (const QString &id : listener->inHand())
-                m_firstSeen.try_emplace(id, seenAt);
-    }
-
-    // A memo whose stems came before the skip keeps them, as it keeps all it was heard to hold,
-    // so the heavy skip goes for one that cannot have got that far: with slowed work, one still
-    // in the first half of its wait before the work.
-    bool worthSkipping(const AppModel &app, double now) const
-    {
-        const auto memo = app.firstRun().skippableMemo();
-        if (!memo || app.listener().keptStems().contains(memo->first))
-            return false;
-        const double slowWork = Defaults::shared().switchValue(QStringLiteral("devSlowWork")).toDouble();
-        if (slowWork <= 0)
-            return true;
-        const auto seen = m_firstSeen.find(memo->first);
-        return seen != m_firstSeen.end() && now - seen->second <= slowWork / 2;
-    }
-
-private:
-    std::map<QString, double> m_firstSeen;
-    bool m_looked = false;
-};
+    const auto memo = app.firstRun().skippableMemo();
+    return memo && !stemsKept(app, memo->first);
+}
 
 } // namespace
 
@@ -234,19 +208,16 @@ QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
     co_await waitUntil(kHeavyChanceSeconds, [&] { return alive && skipChanceOrDone(app); });
     std::optional<QString> heavyMemo;
     const double heavyDeadline = skipUptime() + kHeavySkipSeconds;
-    HandWatch hands;
     while (alive && skipUptime() < heavyDeadline && !app.firstRun().buildDone()) {
-        const bool heavy = app.listener().progress().phase == ListenProgress::Phase::Heavy;
-        if (heavy)
-            hands.look(app, skipUptime());
-        if (!heavy || !offersSkip(app) || !hands.worthSkipping(app, skipUptime())) {
+        if (app.listener().progress().phase != ListenProgress::Phase::Heavy || !offeredWithoutStems(app)) {
             co_await pause(kSkipIdleMs);
             continue;
         }
         const SkipAttempt attempt = co_await makeSkipAttempt(app, window);
         if (!alive)
             co_return false;
-        if (attempt.logged && attempt.step == QLatin1String("heavy listen")) {
+        // The split can still land between the look and the click; such a skip is tried again.
+        if (attempt.logged && attempt.step == QLatin1String("heavy listen") && !stemsKept(app, attempt.id)) {
             heavyMemo = attempt.id;
             tally.lines << QStringLiteral("heavy listen: let go of in ") + skipWholeMs(skipUptime() - attempt.clickedAt) +
                                QStringLiteral(" ms");
