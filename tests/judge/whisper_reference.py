@@ -150,7 +150,7 @@ def reference_seconds(impl, what, audio_path, model_name, threads, repeats):
     return seconds
 
 
-def side_by_side(bench, model_name, rounds, timeout=240):
+def side_by_side(bench, model_name, rounds, first_core=0, timeout=240):
     import statistics
     import sys
     memo = os.path.join(tempfile.gettempdir(), "whisper-side-by-side-memo")
@@ -178,11 +178,12 @@ def side_by_side(bench, model_name, rounds, timeout=240):
             return [float("inf")]
         return json.loads(out.strip().splitlines()[-1])
 
-    ours("memo", "0-7")  # makes the memo file
+    one, eight = str(first_core), f"{first_core}-{first_core + 7}"
+    ours("memo", eight)  # makes the memo file
     loads = [os.getloadavg()[0]]
     times = {}
     for r in range(rounds):
-        for threads, cores in ((1, "0"), (8, "0-7")):
+        for threads, cores in ((1, one), (8, eight)):
             for what in ("window", "memo"):
                 for who in ("ours", "transformers", "openai"):
                     if who == "ours":
@@ -221,12 +222,14 @@ def main():
     parser.add_argument("--side-by-side", metavar="BENCH",
                         help="time our bin/whisper_bench against the reference implementations")
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--first-core", type=int, default=0,
+                        help="time on this processor and the seven after it, away from other work")
     parser.add_argument("--reference-seconds", nargs=4, metavar=("IMPL", "WHAT", "AUDIO", "THREADS"),
                         help=argparse.SUPPRESS)
     args = parser.parse_args()
 
     if args.side_by_side:
-        side_by_side(args.side_by_side, args.model, args.rounds)
+        side_by_side(args.side_by_side, args.model, args.rounds, args.first_core)
         return
     if args.reference_seconds:
         impl, what, audio, threads = args.reference_seconds
