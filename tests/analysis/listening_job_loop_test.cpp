@@ -10,10 +10,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <thread>
 
 using namespace vellory;
 
@@ -101,12 +101,14 @@ protected:
             return holdGate;
         };
     }
-    std::unique_ptr<ListeningJobLoop> loop(const QStringList &ids, int width, bool moreFollows = false)
+    std::unique_ptr<ListeningJobLoop> loop(const QStringList &ids, int width, bool moreFollows = false,
+                                           QThreadPool *pool = nullptr)
     {
         ListeningJobLoop::Options options;
         options.width = width;
         options.moreFollows = moreFollows;
         options.gate = &gate;
+        options.pool = pool;
         auto l = std::make_unique<ListeningJobLoop>(
             memos(ids), options, [this](const Memo &m, const std::atomic<bool> &stop) { return work.run(m, stop); },
             [this](const Memo &m, std::any result) {
@@ -194,15 +196,15 @@ TEST_F(JobLoopTest, ASkipFreesThePlaceAtOnceAndTheStoppedWorkEndsSoon)
 
 TEST_F(JobLoopTest, ASkipAfterTheWorkHasAnsweredFailsAndTheResultIsStillKept)
 {
-    auto l = loop({"a", "b"}, 1);
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    auto l = loop({"a", "b"}, 1, false, &pool);
     l->start();
     ASSERT_TRUE(waitFor([&] { return work.running() == 1; }));
     work.release("a");
-    // The answer is on its way to the main thread, which has not taken it yet.
-    QDeadlineTimer deadline(20000);
-    while (work.running() != 0 && !deadline.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The pool's thread is free once the work has answered and sent its result to the main
+    // thread, which has not taken it yet: no events are handled while waiting.
+    ASSERT_TRUE(pool.waitForDone(20000));
     EXPECT_FALSE(l->skip("a"));
     EXPECT_TRUE(kept.isEmpty());
     ASSERT_TRUE(waitFor([&] { return kept.size() == 1; }));

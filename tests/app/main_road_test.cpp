@@ -339,8 +339,9 @@ protected:
             return phase == ListenProgress::Phase::Quick || phase == ListenProgress::Phase::Heavy;
         };
         ASSERT_TRUE(test::eventually([&] { return !listening(); }, 60'000)) << "the listen ends";
-        if (test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000))
+        if (test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000)) {
             ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+        }
     }
     // A turn of the mouse wheel over the list's top left.
     static void turnTheWheel(MemoList *list, int angle)
@@ -2268,8 +2269,9 @@ TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark
     const SongColour colour = app->songsPage().songColour(summer);
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        if (dark)
+        if (dark) {
             ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Dark")));
+        }
         const QColor wash = songWashColour(colour, dark);
         ASSERT_FALSE(near(wash, Theme::paper.resolve(dark), 4)) << "the wash stands apart from the paper";
         EXPECT_TRUE(test::eventually([&] { return near(topFadeColour(list), wash, 4); }))
@@ -3608,10 +3610,10 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemoAndKeepsItsNote)
     ASSERT_FALSE(facts.isEmpty());
     for (Fact *fact : facts) {
         SCOPED_TRACE(fact->accessibleName().toStdString());
-        const QColor ink = fact->valueLabel()->palette().color(QPalette::WindowText);
+        const auto ink = [fact] { return fact->valueLabel()->palette().color(QPalette::WindowText); };
         const QColor want = fact->number() ? Tint::shared().accentColour().resolve(true) : Theme::ink.resolve(true);
-        EXPECT_TRUE(test::eventually([&] { return near(fact->valueLabel()->palette().color(QPalette::WindowText), want, 2); }))
-            << ink.name().toStdString() << " for " << want.name().toStdString();
+        EXPECT_TRUE(test::eventually([&] { return near(ink(), want, 2); }))
+            << ink().name().toStdString() << " for " << want.name().toStdString();
     }
 }
 
@@ -4537,10 +4539,14 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
         names.sort();
         return names;
     };
-    QStringList wanted;
-    for (const Memo &memo : after)
-        wanted << memo.title;
-    wanted.sort();
+    const auto sortedTitles = [](const QList<Memo> &memos) {
+        QStringList titles;
+        for (const Memo &memo : memos)
+            titles << memo.title;
+        titles.sort();
+        return titles;
+    };
+    QStringList wanted = sortedTitles(after);
     EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
         << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
         << wanted.join(QStringLiteral(", ")).toStdString();
@@ -4551,17 +4557,9 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
     QApplication::setActiveWindow(window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
-    wanted.clear();
-    for (const Memo &memo : before)
-        wanted << memo.title;
-    wanted.sort();
-    ASSERT_TRUE(test::eventually([&] {
-        QStringList names;
-        for (const Memo &memo : app->songs().memosOfSong(opened))
-            names << memo.title;
-        names.sort();
-        return names == wanted;
-    }, 2000)) << "Ctrl+Z takes the renames back";
+    wanted = sortedTitles(before);
+    ASSERT_TRUE(test::eventually([&] { return sortedTitles(app->songs().memosOfSong(opened)) == wanted; }, 2000))
+        << "Ctrl+Z takes the renames back";
     EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
         << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
         << wanted.join(QStringLiteral(", ")).toStdString();

@@ -102,5 +102,4 @@ void Fact::setLabel(const QString &label)
 
 QString Fact::value() const { return m_value->text(); }
 
-
 } // namespace vellory
