@@ -2137,6 +2137,25 @@ TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
     for (QAbstractButton *row : heard->rows())
         lines.append(row->accessibleName());
     EXPECT_EQ(lines, (QStringList{QStringLiteral("hold on to the night, at 0:03"), QStringLiteral("we were young, at 0:09")}));
+
+    // The panel left open through a change of theme draws its lines in the new ink and accent.
+    const auto rowsIn = [&](bool dark) {
+        const QColor ink = Theme::ink.resolve(dark);
+        const QString words = QStringLiteral("rgba(%1,%2,%3,").arg(ink.red()).arg(ink.green()).arg(ink.blue());
+        const QString time = Tint::shared().accentColour().resolve(dark).name();
+        const QList<QAbstractButton *> rows = heard->rows();
+        return rows.size() == 2 && std::all_of(rows.cbegin(), rows.cend(), [&](QAbstractButton *row) {
+                   const QList<QLabel *> labels = row->findChildren<QLabel *>();
+                   return labels.size() == 2 && labels[0]->text().contains(time) && labels[1]->text().contains(words);
+               });
+    };
+    ASSERT_TRUE(rowsIn(false)) << "light at first";
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Dark")));
+    heard = root()->findChild<HeardInMemoSection *>();
+    ASSERT_TRUE(heard && heard->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return rowsIn(true); })) << "dark after the change";
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Light")));
+    EXPECT_TRUE(test::eventually([&] { return rowsIn(false); })) << "light again";
 }
 
 // ---- a song's page ----------------------------------------------------------------------------

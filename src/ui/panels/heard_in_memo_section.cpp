@@ -9,6 +9,7 @@
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -62,6 +63,14 @@ HeardInMemoSection::HeardInMemoSection(AppModel &model, const QString &memoID, P
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
     connect(&model, &AppModel::changed, this, &HeardInMemoSection::refresh);
+    connect(&AppAppearance::shared(), &AppAppearance::changed, this, &HeardInMemoSection::redraw);
+    connect(&Tint::shared(), &Tint::tintChanged, this, &HeardInMemoSection::redraw);
+    refresh();
+}
+
+void HeardInMemoSection::redraw()
+{
+    m_shown.reset();
     refresh();
 }
 

@@ -35,6 +35,8 @@ public:
 
 private:
     void refresh();
+    // The rows again in the appearance and accent of the moment: their colours are in their text.
+    void redraw();
 
     AppModel &m_model;
     QString m_memoID;
