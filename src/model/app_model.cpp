@@ -61,6 +61,11 @@ void wireRealParts(AppModel &app)
         // The Listener's host is the listening area, made just before.
         owned->attach(app.listening());
         app.listening().useRealListener(owned->real());
+        // A recording found damaged leaves its song and every count at once.
+        QObject::connect(&owned->real(), &Listener::keptChanged, &app, [&app](Listener::Kind kind) {
+            if (kind == Listener::Kind::junk)
+                app.songs().takeInDamage();
+        });
     }
     if (auto *owned = dynamic_cast<OwnedPlayer *>(&app.player())) {
         // The player switches to stems exactly when the rest of the app shows them.
@@ -83,6 +88,9 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     readStateFiles();
     study();
     makeAreas();
+    // The memos that count are the songs model's to tell; which recordings are damaged is
+    // what listening found.
+    d->m_songs->setDamageTest([this](const QString &memoID) { return listening().isDamaged(memoID); });
     d->m_tour = std::make_unique<TourState>(d->m_clock, desktop());
     // A save that fails (a full disk, a folder that can't be written) is told once, on the
     // main thread; a model gone by then is told nothing.

@@ -232,7 +232,7 @@ public:
     }
     bool listenerIdle() const override { return m_app.listener().isIdle(); }
     bool labelsKept(const QString &memoID) const override { return m_app.listener().keptLabels().contains(memoID); }
-    bool isDamaged(const QString &memoID) const override { return m_app.listening().isDamaged(memoID); }
+    bool isDamaged(const QString &memoID) const override { return m_app.songs().isDamaged(memoID); }
     TidyModel &tidyModel() override { return m_app.tidyModel(); }
     TakesStore &takesStore() override { return m_app.takeNumbers(); }
     const QHash<QString, QString> &junkReasons() const override { return m_app.goodBitsModel().junkReasons(); }
@@ -734,7 +734,7 @@ public:
     void setPartOverrides(const PartOverrides &overrides) override { m_app.songParts().setPartOverrides(overrides); }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.listening().analysis(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
-    bool isDamaged(const QString &memoID) const override { return m_app.listening().isDamaged(memoID); }
+    bool isDamaged(const QString &memoID) const override { return m_app.songs().isDamaged(memoID); }
     bool hasStems(const QString &memoID) override { return m_app.listening().hasStems(memoID); }
     const QMap<QString, QList<HeardLine>> &heardLyrics() const override { return m_app.listener().lyrics(); }
     int lyricsRevision() const override
@@ -886,7 +886,7 @@ public:
     {
         return m_app.relations().connectionsReady() ? m_app.relations().connectionsFile().connections.size() : 0;
     }
-    bool isDamaged(const QString &memoID) const override { return m_app.listening().isDamaged(memoID); }
+    bool isDamaged(const QString &memoID) const override { return m_app.songs().isDamaged(memoID); }
     void showSongsTab() override { m_app.storeTab(AppTab::songs); }
     void setShowingSongPage(bool showing) override { m_app.setShowingSongPage(showing); }
     void openSong(const QUuid &songID, bool focus) override { m_app.openSong(songID, focus); }

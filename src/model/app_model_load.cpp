@@ -168,6 +168,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     const QStringList newIDs = d->m_songs->takeInLibrary(memos, firstSort);
+    d->m_songs->takeInDamage();
     d->m_libraryLoaded = true;
     noteSortPressMoment(QStringLiteral("loaded"));
     noteSortPressMoment(QStringLiteral("screen set"));
@@ -331,6 +332,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         co_return QStringList{};
 
     const QStringList newIDs = d->m_songs->takeInRefresh(memos);
+    d->m_songs->takeInDamage();
     d->m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = d->m_songs->memos();
     if (arrivalTraceOn())

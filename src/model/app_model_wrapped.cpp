@@ -48,7 +48,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     const QSet<QString> &removed = songs.removedIDs();
     QList<const Memo *> memos;
     for (const Memo &memo : songs.memos()) {
-        if (removed.contains(memo.id) || model.listening().isDamaged(memo.id) || !days.inPeriod(memo, year))
+        if (removed.contains(memo.id) || model.songs().isDamaged(memo.id) || !days.inPeriod(memo, year))
             continue;
         if (junk.contains(memo.id))
             ++stats.setAside;

@@ -108,6 +108,20 @@ public:
     void setRemovedIDs(const QSet<QString> &ids);
     void setHiddenIDs(const QSet<QString> &ids);
 
+    // ---- the memos that count ----------------------------------------------------------
+    // Whether a memo's recording was found damaged (it cannot be played): such a memo is
+    // listed, never counted, and is in no song. Listening answers it; unset, none is damaged.
+    void setDamageTest(std::function<bool(const QString &memoID)> test) { m_damageTest = std::move(test); }
+    bool isDamaged(const QString &memoID) const { return m_damageTest && m_damageTest(memoID); }
+    // The memos every count counts: allMemos() without the damaged ones, newest first.
+    QList<Memo> countedMemos() const;
+    // How many of `memos` are damaged.
+    qsizetype damagedAmong(const QList<Memo> &memos) const;
+    // Listening found which memos are damaged: when that changed, those in songs go to the
+    // end of Loose ideas, songs left without memos go (saved, no undo step) and the revision
+    // rises, as every count may have changed.
+    void takeInDamage();
+
     // ---- selection ---------------------------------------------------------------------
     // The selection is its own object, to move to the app model; these forward to it, and
     // its signals come out as the model's.
@@ -274,6 +288,7 @@ Q_SIGNALS:
     void renamingSongIDChanged();
     void removedIDsChanged();
     void hiddenIDsChanged();
+    void damageChanged();
 
 private:
     struct NameCascade
@@ -329,6 +344,8 @@ private:
     QSet<QString> m_removedIDs;
     mutable std::optional<std::pair<qint64, QHash<QString, std::pair<QUuid, QString>>>> m_songByMemoCache;
     QSet<QString> m_hiddenIDs;
+    std::function<bool(const QString &)> m_damageTest;
+    QSet<QString> m_damagedIDs; // held memos found damaged at the last takeInDamage()
     std::optional<NameCascade> m_cascade;
 };
 

@@ -129,7 +129,8 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
         for (const QString &id : song.memoIDs) {
             if (m_removedIDs.contains(id))
                 continue;
-            ++live;
+            // A damaged recording counts nowhere.
+            live += isDamaged(id) ? 0 : 1;
             const auto memo = m_memos.constFind(id);
             if (memo != m_memos.constEnd() && (!newest || *newest < memo->date))
                 newest = memo->date;
@@ -155,7 +156,7 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
         items.append(SidebarItem{row.song->id, row.song->name, row.count});
     int loose = 0;
     for (const QString &id : m_state.looseIDs)
-        if (!m_hiddenIDs.contains(id) && !m_removedIDs.contains(id))
+        if (!m_hiddenIDs.contains(id) && !m_removedIDs.contains(id) && !isDamaged(id))
             ++loose;
     items.append(SidebarItem{looseIdeasID(), looseIdeasName(), loose});
     return items;

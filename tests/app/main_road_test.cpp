@@ -53,6 +53,7 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/connections/connection_card.h"
+#include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
@@ -2731,6 +2732,46 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     QTest::mouseClick(search, Qt::LeftButton);
     QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(search, Qt::Key_Backspace);
+    // All lists it and counts as Home does, saying how many of its rows are damaged.
+    EXPECT_TRUE(test::eventually([&] {
+        return all->heading()->countLine()->accessibleName() == QStringLiteral("21 memos \u00b7 1 damaged");
+    })) << all->heading()->countLine()->accessibleName().toStdString();
+
+    // It left its song: Summer counts the ten that play, Loose ideas holds it and counts none,
+    // and its page says it lists one damaged row.
+    QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    const auto shownOnGrid = [&](const QString &line) {
+        for (QWidget *w : grid->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().startsWith(line))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::eventually([&] { return shownOnGrid(QStringLiteral("Summer, 10 memos")); }));
+    EXPECT_TRUE(shownOnGrid(QStringLiteral("Loose ideas, 0.")));
+    QuietTile *loose = nullptr;
+    for (QuietTile *tile : grid->tiles())
+        if (tile->title() == QLatin1String("Loose ideas"))
+            loose = tile;
+    ASSERT_TRUE(loose);
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    SongDetail *loosePage = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        loosePage = qobject_cast<SongDetail *>(root()->currentPage());
+        return loosePage && loosePage->isVisible() && loosePage->shownSongID() == SongsModel::looseIdeasID();
+    }));
+    EXPECT_TRUE(test::eventually([&] { return loosePage->band()->countLabel()->text() == QStringLiteral("0 memos \u00b7 1 damaged"); }))
+        << loosePage->band()->countLabel()->text().toStdString();
+    EXPECT_TRUE(test::eventually([&] {
+        for (MemoCard *c : loosePage->findChildren<MemoCard *>())
+            if (c->isVisible() && c->accessibleName() == QLatin1String("Summer 11"))
+                return true;
+        return false;
+    })) << "Loose ideas lists the damaged memo";
+    click(loosePage, QStringLiteral("Back to Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
 
     QTemporaryDir saveHere;
     WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };

@@ -6,7 +6,7 @@
 //
 // The expected lines are one table (`expectedLines`): add a row for a page to check one more
 // thing the user should see there. The pages read: "greeting", "building" (once done), "Home",
-// "Songs", "song:<name>" (each song's page), "Probably nothing", "Connections", "All", "search:<line>" (All
+// "Songs", "song:<name>" (each song's page), "Loose ideas" (its page), "Probably nothing", "Connections", "All", "search:<line>" (All
 // with a line heard in a memo typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
 // "Sounds", "settings:models" (the models row of Settings), "settings read at launch", and with 20 memos or
@@ -23,6 +23,7 @@
 #include "model/navigation/navigation_model.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
+#include "platform/announce.h"
 #include "platform/app_identity.h"
 #include "platform/ml/hub_models.h"
 #include "ui/settings/models_folder_row.h"
@@ -122,6 +123,9 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     rows.append({"building", QStringLiteral("All %1 memos are in.").arg(in)});
     rows.append({"building", QStringLiteral("All %1 memos are in.").arg(found), damaged.isEmpty()});
     rows.append({"building", QStringLiteral("Heard %1 of %2").arg(in).arg(in)});
+    // And the screen reader is told the same count.
+    rows.append({"building", QStringLiteral("announced: All %1 memos are in.").arg(in)});
+    rows.append({"building", QStringLiteral("announced: All %1 memos are in.").arg(found), damaged.isEmpty()});
     // Its wall has a square for every memo that is in, and says how many of them the listener
     // heard.
     rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
@@ -188,7 +192,9 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     // Home's Latest and New since list no damaged recording.
     for (const TruthMemo &m : damaged)
         rows.append({"Home", QStringLiteral("~^%1 \u2014 ").arg(QRegularExpression::escape(m.title)), false});
-    rows.append({"All", plural(found - damaged.size(), "memo", "memos")});
+    // All's heading counts the memos that are in and says how many damaged rows it lists.
+    const QString damagedRows = damaged.isEmpty() ? QString() : QStringLiteral(" \u00b7 %1 damaged").arg(damaged.size());
+    rows.append({"All", plural(in, "memo", "memos") + damagedRows});
     rows.append({"All", plural(found, "memo", "memos"), damaged.isEmpty()});
     // A row of Voice Memos whose recording is gone is no memo, and All says so.
     const QList<TruthMemo> missing = truth.ofKind(Kind::missing);
@@ -240,10 +246,30 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     rows.append({"Probably nothing", QStringLiteral("Remove all %1").arg(nothing.size())});
     for (const TruthMemo &m : nothing)
         rows.append({"Probably nothing", m.title});
-    // Loose ideas holds the rest: what no song took, the damaged recording with it.
-    const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose + damaged.size());
+    // Loose ideas holds the rest: what no song took, and the damaged recordings, which its tiles
+    // do not count and its page counts apart. So the songs' takes, Loose ideas and Probably
+    // nothing add up to the memos that are in.
+    const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose);
     rows.append({"Home", looseTile});
     rows.append({"Songs", looseTile});
+    rows.append({"Loose ideas", plural(loose, "memo", "memos") + damagedRows});
+    for (const TruthMemo &m : damaged)
+        rows.append({"Loose ideas", row(m, QRegularExpression::escape(MemoCard::damagedLine()))});
+    // A damaged recording is in no song, however alike the names: no card or song closest to
+    // finished is named by them, and no song's page lists one.
+    QMap<QString, int> leads;
+    for (const TruthMemo &m : damaged)
+        ++leads[m.title.section(QLatin1Char(' '), 0, 0)];
+    for (auto it = leads.cbegin(); it != leads.cend(); ++it)
+        if (it.value() > 1)
+            for (const char *page : {"Songs", "Home"})
+                rows.append({page, QStringLiteral("~^%1\\b").arg(QRegularExpression::escape(it.key())), false});
+    for (const TruthSong &song : truth.songs)
+        for (const TruthMemo &m : damaged)
+            rows.append({"song:" + song.name, m.title, false});
+    // Every memo that plays was recorded long before this week; only damaged files are dated by
+    // the day they were copied, and they are no new ideas.
+    rows.append({"Songs", QStringLiteral("~new ideas? this week\\."), false});
     // Connections never join two songs, on the Connections page nor in Home's column: no take is
     // offered a song it is not a take of, no loose memo of no song is offered one, and no two
     // songs or memos of two songs are joined.
@@ -470,7 +496,12 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 300'000));
     std::fprintf(stderr, "first build: %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
-    expectLines("building", linesOf(root()->currentScreen()), rows);
+    {
+        QStringList lines = linesOf(root()->currentScreen());
+        for (const QString &said : announcements())
+            lines.append(QStringLiteral("announced: ") + said);
+        expectLines("building", lines, rows);
+    }
     {
         // The wall draws a square for each memo that is in, as many as its counter counts.
         auto *wall = root()->currentScreen()->findChild<MemoWall *>();
@@ -634,6 +665,20 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(test::eventually([&] {
             return root()->currentPage() && button(root()->currentPage(), QStringLiteral("Back to Songs"));
         }));
+        click(root()->currentPage(), QStringLiteral("Back to Songs"));
+        ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    }
+    // Loose ideas' page, from its tile.
+    {
+        QuietTile *looseTile = nullptr;
+        for (QuietTile *tile : grid->tiles())
+            if (tile->title() == QLatin1String("Loose ideas"))
+                looseTile = tile;
+        ASSERT_TRUE(looseTile);
+        QTest::mouseClick(looseTile, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        QCoreApplication::processEvents();
+        expectLines("Loose ideas", linesOf(root()->currentPage()), rows);
         click(root()->currentPage(), QStringLiteral("Back to Songs"));
         ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }

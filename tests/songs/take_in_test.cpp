@@ -343,5 +343,43 @@ TEST_F(FileMatches, NotThisAnswersFollowRemadeSongs)
     EXPECT_EQ(songs.revision(), revision + 2) << "a map that touches nothing still saves and raises";
 }
 
+// Damaged recordings, as listening finds them: they leave their songs for Loose ideas, a song
+// of nothing else goes, and no count takes them in; nothing to undo. Found again unchanged, the
+// sort is left alone.
+TEST_F(TakeIn, DamagedRecordingsLeaveTheirSongsAndEveryCount)
+{
+    const SortState saved = sort({song("Porch", {"a", "b", "broken1"}), song("Twin", {"broken2", "broken3"})}, {"c", "broken4"});
+    SongsModel &songs = takeIn({memo("a", "Porch", 1), memo("b", "Porch 2", 2), memo("c", "x", 3), memo("broken1", "Porch 3", 4),
+                                memo("broken2", "Twin", 5), memo("broken3", "Twin 2", 6), memo("broken4", "y", 7)},
+                               saved);
+    QSet<QString> damaged;
+    songs.setDamageTest([&damaged](const QString &id) { return damaged.contains(id); });
+    songs.takeInDamage();
+    EXPECT_EQ(songs.state(), saved) << "nothing is damaged yet";
+
+    damaged = {"broken1", "broken2", "broken3", "broken4"};
+    const qint64 revision = songs.revision();
+    QSignalSpy told(&songs, &SongsModel::damageChanged);
+    songs.takeInDamage();
+    const SortState expected = sort({song("Porch", {"a", "b"})}, {"c", "broken4", "broken1", "broken2", "broken3"});
+    EXPECT_EQ(songs.state(), expected);
+    EXPECT_EQ(savedSort(), expected);
+    EXPECT_FALSE(songs.canUndo());
+    EXPECT_EQ(songs.revision(), revision + 1);
+    EXPECT_EQ(told.size(), 1);
+    const QList<SongsModel::SidebarItem> items = songs.sidebarItems();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].count, 2);
+    EXPECT_EQ(items[1].id, SongsModel::looseIdeasID());
+    EXPECT_EQ(items[1].count, 1) << "Loose ideas lists the damaged memos and counts none";
+    EXPECT_EQ(songs.memosOfSong(SongsModel::looseIdeasID()).size(), 5);
+    EXPECT_EQ(songs.countedMemos().size(), 3);
+    EXPECT_EQ(songs.damagedAmong(songs.allMemos()), 4);
+
+    songs.takeInDamage();
+    EXPECT_EQ(songs.revision(), revision + 1) << "the same damage changes nothing";
+    EXPECT_EQ(told.size(), 1);
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -142,7 +142,8 @@ void FirstRunModel::firstListenFinished()
     m_defaults.setValue(kFinished, true);
     m_defaults.remove(kStage);
 
-    const int memoCount = int(m_songs.allMemos().size());
+    // The memos that are in, as the building screen and Home count them.
+    const int memoCount = int(m_songs.countedMemos().size());
     const bool evalRun = evalReportIsOn();
     if (m_links.screen() == Screen::sorting && !m_sortingPreview) {
         // The user watched to the end.
@@ -193,7 +194,7 @@ bool FirstRunModel::resumeFirstRun()
 
 bool FirstRunModel::enoughForWhatHappened() const
 {
-    return m_songs.allMemos().size() >= kEnoughMemos && !m_songs.state().songs.isEmpty();
+    return m_songs.countedMemos().size() >= kEnoughMemos && !m_songs.state().songs.isEmpty();
 }
 
 } // namespace vellory

@@ -120,6 +120,8 @@ void ListeningModel::markConnectionsSettledStep()
 
 void ListeningModel::refreshJunkReasons()
 {
+    // What the junk profiles say of recordings that cannot be played is read again too.
+    m_songs.takeInDamage();
     if (m_services.refreshJunkReasons)
         m_services.refreshJunkReasons();
     else

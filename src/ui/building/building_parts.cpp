@@ -171,7 +171,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
     control->setVisible(false);
 }
 
-bool memoCountsAsIn(const AppModel &model, const Memo &memo) { return !model.listening().isDamaged(memo.id); }
+bool memoCountsAsIn(const AppModel &model, const Memo &memo) { return !model.songs().isDamaged(memo.id); }
 
 MemoWall::MemoWall(AppModel &model, QWidget *parent)
     : QWidget(parent), m_model(model), m_pulse(new PulsingSquares(this)), m_width(firstWidth())

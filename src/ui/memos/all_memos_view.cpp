@@ -443,6 +443,7 @@ void AllMemosView::follow()
     for (const MemoListSection &s : listed)
         damaged += s.memos.size() - MemoCard::heardCount(m_model, s.memos);
     m_heading->setCount(count - damaged);
+    m_heading->setCountSuffix(MemoCard::damagedSuffix(damaged));
     m_list->setVisible(!listed.isEmpty());
     m_spacer->setVisible(listed.isEmpty());
     std::optional<QString> empty;

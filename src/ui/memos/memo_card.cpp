@@ -584,8 +584,7 @@ void MemoCard::refresh()
 
 qsizetype MemoCard::heardCount(const AppModel &model, const QList<Memo> &memos)
 {
-    return std::count_if(memos.cbegin(), memos.cend(),
-                         [&model](const Memo &m) { return !model.listening().isDamaged(m.id); });
+    return memos.size() - model.songs().damagedAmong(memos);
 }
 
 void MemoCard::restateRoom()

@@ -72,6 +72,12 @@ public:
     static QString damagedLine() { return QStringLiteral("Damaged: can't be played"); }
     // How many of `memos` can be heard: a count of memos leaves the damaged recordings out.
     static qsizetype heardCount(const AppModel &model, const QList<Memo> &memos);
+    // What a count over a list says of the damaged rows it lists and leaves out: " \u00b7 4
+    // damaged", nothing when there are none.
+    static QString damagedSuffix(qsizetype damaged)
+    {
+        return damaged > 0 ? QStringLiteral(" \u00b7 %1 damaged").arg(damaged) : QString();
+    }
 
     MemoCard(AppModel &model, MemoListHost &host, const Fields &fields, QWidget *parent = nullptr);
     ~MemoCard() override;

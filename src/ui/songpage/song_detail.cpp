@@ -10,6 +10,7 @@
 #include "model/song_memo_sorts.h"
 #include "study/hear_session.h"
 #include "songs/songs_model.h"
+#include "ui/memos/memo_card.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/environment/environment.h"
@@ -593,8 +594,10 @@ void SongHeadingBand::refresh()
     if (m_songButtons)
         m_songButtons->setVisible(!renaming);
     m_count->setVisible(!renaming);
-    const qsizetype memos = m_model.songs().memosOfSong(m_songID).size();
-    m_count->setText(countText(memos));
+    // The rows listed, less the damaged ones, which the count names apart.
+    const QList<Memo> listed = m_model.songs().memosOfSong(m_songID);
+    const qsizetype damaged = m_model.songs().damagedAmong(listed);
+    m_count->setText(countText(listed.size() - damaged) + MemoCard::damagedSuffix(damaged));
     songPageInk(m_count, inkOf, 0.95);
     const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)
@@ -610,7 +613,7 @@ void SongHeadingBand::refresh()
                 m_helpFinish->setCount(count);
     }
     if (m_sort)
-        m_sort->setVisible(memos >= 2);
+        m_sort->setVisible(listed.size() >= 2);
     if (m_hear && !renaming) {
         const HearSession *session = m_model.playing().hearSession();
         const bool hearing = session && session->songID() == m_songID && session->isPlaying();

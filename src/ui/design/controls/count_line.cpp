@@ -55,6 +55,16 @@ void CountLine::setCount(qint64 count)
     update();
 }
 
+void CountLine::setSuffix(const QString &suffix)
+{
+    if (suffix == m_suffix)
+        return;
+    m_suffix = suffix;
+    refreshAccessibleName();
+    updateGeometry();
+    update();
+}
+
 void CountLine::refreshAccessibleName() { setAccessibleName(QString::number(m_count) + QLatin1Char(' ') + noun()); }
 
 QSize CountLine::sizeHint() const

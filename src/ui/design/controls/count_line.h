@@ -13,6 +13,7 @@ public:
               QWidget *parent = nullptr);
 
     void setCount(qint64 count);
+    void setSuffix(const QString &suffix);
     qint64 count() const { return m_count; }
     // The noun as shown: singular or plural, then the suffix.
     QString noun() const;

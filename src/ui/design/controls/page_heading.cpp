@@ -55,6 +55,13 @@ void PageHeading::setCount(qint64 count)
     place();
 }
 
+void PageHeading::setCountSuffix(const QString &suffix)
+{
+    m_count->setSuffix(suffix);
+    updateGeometry();
+    place();
+}
+
 double PageHeading::titleRoom() const { return std::max(0.0, width() - gap() - m_count->sizeHint().width()); }
 
 QString PageHeading::shownTitle() const

@@ -17,6 +17,8 @@ public:
 
     void setTitle(const QString &title);
     void setCount(qint64 count);
+    // Appended to the count line's noun, e.g. " \u00b7 4 damaged".
+    void setCountSuffix(const QString &suffix);
     QString title() const { return m_title; }
     // The title as drawn at the present width (elided when it does not fit).
     QString shownTitle() const;
