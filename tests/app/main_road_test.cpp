@@ -113,6 +113,8 @@
 #include "ui/demos/demo_builder_page.h"
 #include "ui/demos/demo_card.h"
 #include "ui/design/controls/back_pill.h"
+#include "ui/goodbits/junk_view.h"
+#include "ui/goodbits/painted_text.h"
 #include "ui/connections/connections_page.h"
 #include "ui/snippets/snippet_card.h"
 #include "ui/songpage/page_stack.h"
@@ -2535,6 +2537,40 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     click(root()->currentPage(), guitar);
     expectInsideOn(QStringLiteral("AllPage"));
     EXPECT_EQ(app->memoListArea().activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
+}
+
+// The Probably nothing page, then the window made wide (maximised): the "< Songs" pill keeps
+// to the same edge as the page's heading and its rows, as on a song page.
+TEST_F(MainRoadSongPage, ThePageOfSetAsideMemosKeepsItsPillInLineWithItsHeadingWhenWidened)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->resize(1440, 900);
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && grid->tiles().size() == 2);
+    QuietTile *nothing = grid->tiles()[1];
+    QTest::mouseClick(nothing, Qt::LeftButton, {}, nothing->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    const auto edges = [&] {
+        auto *junk = songPage()->findChild<JunkView *>();
+        auto *pill = songPage()->findChild<BackPill *>();
+        PaintedText *heading = nullptr;
+        for (PaintedText *t : junk ? junk->findChildren<PaintedText *>() : QList<PaintedText *>())
+            if (t->text() == QStringLiteral("Probably nothing"))
+                heading = t;
+        return pill && heading ? std::pair(pill->mapTo(songPage(), QPoint(0, 0)).x(), heading->mapTo(songPage(), QPoint(0, 0)).x())
+                               : std::pair(-1, -2);
+    };
+    EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second; }))
+        << "pill at " << edges().first << ", heading at " << edges().second;
+    for (const int wide : {2000, 2600}) {
+        window()->resize(wide, 900);
+        EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second && edges().first > 40; }))
+            << wide << " wide: pill at " << edges().first << ", heading at " << edges().second;
+    }
 }
 
 // A take filed into its song from its row on Loose ideas, not from the connection's card: the
