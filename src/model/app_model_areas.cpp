@@ -884,7 +884,9 @@ public:
     void closePanel() override { m_app.setDetail(std::nullopt); }
     qint64 shownConnections() const override
     {
-        return m_app.relations().connectionsReady() ? m_app.relations().connectionsFile().connections.size() : 0;
+        // The ones that still hold, not every one kept: a take filed into its song by hand
+        // leaves its connection in the file.
+        return m_app.relations().connectionsReady() ? m_app.relations().connections().shownConnections().size() : 0;
     }
     bool isDamaged(const QString &memoID) const override { return m_app.songs().isDamaged(memoID); }
     void showSongsTab() override { m_app.storeTab(AppTab::songs); }

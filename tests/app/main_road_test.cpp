@@ -21,6 +21,7 @@
 #include "app/settings_window.h"
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
+#include "app/top_bar/tab_picker.h"
 #include "export/exporter.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -113,6 +114,9 @@
 #include "ui/demos/demo_builder_page.h"
 #include "ui/demos/demo_card.h"
 #include "ui/design/controls/back_pill.h"
+#include "ui/goodbits/junk_view.h"
+#include "ui/goodbits/painted_text.h"
+#include "ui/connections/connections_page.h"
 #include "ui/snippets/snippet_card.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
@@ -2534,6 +2538,92 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     click(root()->currentPage(), guitar);
     expectInsideOn(QStringLiteral("AllPage"));
     EXPECT_EQ(app->memoListArea().activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
+}
+
+// The Probably nothing page, then the window made wide (maximised): the "< Songs" pill keeps
+// to the same edge as the page's heading and its rows, as on a song page.
+TEST_F(MainRoadSongPage, ThePageOfSetAsideMemosKeepsItsPillInLineWithItsHeadingWhenWidened)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->resize(1440, 900);
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && grid->tiles().size() == 2);
+    QuietTile *nothing = grid->tiles()[1];
+    QTest::mouseClick(nothing, Qt::LeftButton, {}, nothing->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    const auto edges = [&] {
+        auto *junk = songPage()->findChild<JunkView *>();
+        auto *pill = songPage()->findChild<BackPill *>();
+        PaintedText *heading = nullptr;
+        for (PaintedText *t : junk ? junk->findChildren<PaintedText *>() : QList<PaintedText *>())
+            if (t->text() == QStringLiteral("Probably nothing"))
+                heading = t;
+        return pill && heading ? std::pair(pill->mapTo(songPage(), QPoint(0, 0)).x(), heading->mapTo(songPage(), QPoint(0, 0)).x())
+                               : std::pair(-1, -2);
+    };
+    EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second; }))
+        << "pill at " << edges().first << ", heading at " << edges().second;
+    for (const int wide : {2000, 2600}) {
+        window()->resize(wide, 900);
+        EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second && edges().first > 40; }))
+            << wide << " wide: pill at " << edges().first << ", heading at " << edges().second;
+    }
+}
+
+// A take filed into its song from its row on Loose ideas, not from the connection's card: the
+// Connections page then says there is none, and its tab carries no count.
+TEST_F(MainRoadSongPage, ATakeFiledByHandLeavesTheConnectionsTabWithoutACount)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    expectInsideOn(QStringLiteral("HomeView"));
+    ASSERT_FALSE(app->songs().state().songs.isEmpty());
+    const Song target = app->songs().state().songs.first();
+    ASSERT_GE(target.memoIDs.size(), 2);
+    const Connection found = leaveATakeLooseThatSoundsLikeItsSong(target);
+    TabButton *tab = root()->topBar()->tabs()->button(AppTab::connections);
+    ASSERT_TRUE(tab);
+    EXPECT_TRUE(test::eventually([&] { return tab->accessibleName() == QStringLiteral("Connections, 1 unanswered"); }))
+        << tab->accessibleName().toStdString();
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+    QuietTile *loose = grid->tiles().first();
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        auto *list = qobject_cast<MemoList *>(songPage()->memoList());
+        for (MemoCard *card : list ? list->builtCards() : QList<MemoCard *>())
+            if (card->memo().id == found.memoA)
+                for (QAbstractButton *b : card->findChildren<QAbstractButton *>())
+                    if (b->text() == QStringLiteral("Add") && b->isVisible())
+                        add = b;
+        return add != nullptr;
+    })) << "the take's row offers its song";
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return app->songs().songByMemo().value(found.memoA).first == target.id; }));
+
+    QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("ConnectionsPage"));
+    if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 2'000))
+        click(root()->currentPage(), QStringLiteral("Got it"));
+    auto *page = qobject_cast<ConnectionsView *>(root()->currentPage());
+    if (!page)
+        page = root()->currentPage()->findChild<ConnectionsView *>();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(test::eventually([&] { return page->countLine()->text() == QStringLiteral("No connections right now."); }))
+        << page->countLine()->text().toStdString();
+    EXPECT_TRUE(test::eventually([&] { return tab->accessibleName() == QStringLiteral("Connections"); }))
+        << tab->accessibleName().toStdString();
+    EXPECT_EQ(tab->badgeCount(), 0);
 }
 
 // ---- on the memo screen: its keys, and a note written at its flag --------------------------

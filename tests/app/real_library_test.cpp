@@ -19,6 +19,7 @@
 
 #include "analysis/listening/heard_word.h"
 #include "app/settings_window.h"
+#include "app/wording.h"
 #include "app/top_bar/bar_buttons.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/menus/brand_menu_controller.h"
@@ -183,6 +184,11 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     for (const TruthMemo &m : damaged) {
         rows.append({"All", row(m, QRegularExpression::escape(MemoCard::damagedLine()))});
         rows.append({"All", row(m, QStringLiteral("Not sure")), false});
+        // Nor does its row offer to play it, or give it a length it cannot be played for.
+        rows.append({"All", row(m, QStringLiteral("Play ") + QRegularExpression::escape(m.title)), false});
+        if (m.seconds > 0)
+            rows.append({"All", row(m, QStringLiteral("(?<=\u2014 | \u00b7 )%1(?= \u00b7 |$)")
+                                           .arg(QRegularExpression::escape(clockText(m.seconds)))), false});
         const QString info = QStringLiteral("info:") + m.title;
         rows.append({info, m.title});
         rows.append({info, QStringLiteral("Damaged")});

@@ -214,15 +214,26 @@ TEST_F(TopBarTest, TabClicksSwitchPagesAndTheBadgeCounts)
     TabButton *connections = b.tabs()->button(AppTab::connections);
     const int plain = connections->sizeHint().width();
     EXPECT_EQ(connections->badgeCount(), 0);
+    // Twelve pairs of loose memos whose sung words match, and one pair of memos not in the library.
+    QStringList ids;
     ConnectionsFile file;
-    for (int i = 0; i < 12; ++i)
-        file.connections.append({QStringLiteral("c%1").arg(i), Connection::memoToMemo, QStringLiteral("a%1").arg(i),
-                                 QStringLiteral("b%1").arg(i)});
+    for (int i = 0; i < 13; ++i) {
+        Connection c{QStringLiteral("c%1").arg(i), Connection::memoToMemo, QStringLiteral("a%1").arg(i),
+                     QStringLiteral("b%1").arg(i)};
+        c.origin = Connection::lyric;
+        file.connections.append(c);
+        if (i < 12)
+            ids << c.memoA << c.memoB;
+    }
+    withMemos(ids);
     app->relations().setConnectionsFile(file);
     EXPECT_EQ(connections->badgeCount(), 0) << "none shown before the connections are ready";
     app->relations().setConnectionsReady(true);
-    EXPECT_EQ(connections->badgeCount(), 12);
+    EXPECT_EQ(connections->badgeCount(), 12) << "only the connections that still hold are counted";
     EXPECT_GT(connections->sizeHint().width(), plain + 6 + 12);
+    // Both memos of a pair filed into one song: that connection is no longer shown, nor counted.
+    ASSERT_TRUE(app->songs().makeSong({QStringLiteral("a0"), QStringLiteral("b0")}));
+    EXPECT_EQ(connections->badgeCount(), 11);
     EXPECT_EQ(connections->toolTip(), QStringLiteral("Old ideas that sound like they belong together"));
 }
 

@@ -24,9 +24,10 @@ RelationsModel::~RelationsModel() = default;
 void RelationsModel::setConnectionsFile(const ConnectionsFile &file)
 {
     m_connectionsFile = file;
+    // Stamped before anyone hears of it, so what they read is worked out from the new file.
+    ++m_connectionsRevision;
     Q_EMIT changed();
     Q_EMIT connectionsFileChanged();
-    ++m_connectionsRevision;
 }
 
 QHash<QString, QUuid> RelationsModel::connectedMemos() const

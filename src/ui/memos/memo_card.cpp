@@ -259,6 +259,10 @@ void MemoCard::build()
 
     m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.playing().play(m_fields.memo); }, this);
     filmMark(m_play, ("play:" + memo.id.toStdString()).c_str());
+    // A damaged recording's row has no play button; its title stays in line with the others.
+    QSizePolicy playRoom = m_play->sizePolicy();
+    playRoom.setRetainSizeWhenHidden(true);
+    m_play->setSizePolicy(playRoom);
     m_row->addWidget(m_play);
 
     auto *names = new QWidget(this);
@@ -575,7 +579,9 @@ void MemoCard::refresh()
         static_cast<MemoCardLabels *>(m_labels)->setLabels(m_inputs.labels);
     m_summary->setText(m_inputs.summary.value_or(QString()));
     m_date->setText(m_host.dateTimeText(memo.date));
-    m_duration->setText(m_host.clockText(memo.duration));
+    // A length a damaged file was once said to have is not one it can be played for.
+    m_duration->setText(damaged ? QString() : m_host.clockText(memo.duration));
+    m_play->setVisible(!damaged);
     restateRoom();
     restateRename();
     setAccessibleName(memo.title);

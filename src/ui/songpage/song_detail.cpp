@@ -118,6 +118,20 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHos
     rebuild();
     connect(&model, &AppModel::changed, this, &SongDetail::refresh);
     connect(&m_model.finish().pickToFinish(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
+    // A window made wider after the page was built (maximised, say) widens the margin.
+    connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &SongDetail::followSides);
+}
+
+void SongDetail::followSides()
+{
+    const int margin = int(pageSideMargin());
+    for (const QPointer<QLayout> &row : std::as_const(m_sided)) {
+        if (!row)
+            continue;
+        const QMargins was = row->contentsMargins();
+        if (was.left() != margin || was.right() != margin)
+            row->setContentsMargins(margin, was.top(), margin, was.bottom());
+    }
 }
 
 std::optional<QUuid> SongDetail::shownSongID() const { return m_pinned ? m_pinned : m_model.songs().selectedSongID(); }
@@ -319,6 +333,7 @@ void SongDetail::rebuild()
     }
     m_band = nullptr;
     m_info = nullptr;
+    m_sided.clear();
     m_list = nullptr;
     m_special = nullptr;
     m_filter = nullptr;
@@ -346,6 +361,7 @@ void SongDetail::rebuild()
         auto *row = new QHBoxLayout(back);
         const int margin = int(pageSideMargin());
         row->setContentsMargins(margin, int(songPageScaled(14)), margin, 0);
+        m_sided.append(row);
         row->addWidget(makeBackToSongsButton(m_model, [](const QWidget *w) { return Theme::ink.in(w); }));
         row->addStretch(1);
         m_column->addWidget(back);
@@ -361,12 +377,14 @@ void SongDetail::rebuild()
         songPageShownID() = *shown;
         m_band = new SongHeadingBand(m_model, *shown);
         m_column->addWidget(m_band);
+        m_sided.append(m_band->layout());
 
         // The info block: the sounds heard most and how far the song is.
         m_info = new QWidget;
         auto *info = new QVBoxLayout(m_info);
         const int margin = int(pageSideMargin());
         info->setContentsMargins(margin, int(songPageScaled(14)), margin, int(songPageScaled(14)));
+        m_sided.append(info);
         info->setSpacing(int(songPageScaled(8)));
         const QStringList labels = m_model.listening().labelTally(memos);
         if (!labels.isEmpty()) {

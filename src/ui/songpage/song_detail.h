@@ -78,6 +78,8 @@ private:
     void refreshHook();
     // The page's ground, handed down so that what fades into the page fades into its wash.
     void settleGround();
+    // The rows padded by the page margin take the margin the page width gives now.
+    void followSides();
 
     AppModel &m_model;
     std::optional<QUuid> m_pinned;
@@ -100,6 +102,7 @@ private:
     bool m_onlySuggested = false;
     QAbstractButton *m_filter = nullptr;
     bool m_builtGone = false;
+    QList<QPointer<QLayout>> m_sided; // the rows built with the page margin at both sides
 };
 
 // The coloured band at the top of a song page: the way back, the name (a click opens the
