@@ -264,6 +264,11 @@ TEST(HubModels, NothingOnTheWayToAModelMayBelongToAnotherUser)
     const struct passwd *nobody = ::getpwnam("nobody");
     if (!nobody || nobody->pw_uid == ::geteuid())
         GTEST_SKIP() << "no other user to give files to";
+    {
+        QTemporaryDir probe;
+        if (::chown(QFile::encodeName(probe.path()).constData(), nobody->pw_uid, gid_t(-1)) != 0)
+            GTEST_SKIP() << "files cannot be given to another user here";
+    }
     const QString snapshot = "models--openai--whisper-tiny/snapshots/" + kRevA;
     const QString blob = "models--openai--whisper-tiny/blobs/169d4a43model.safetensors";
     struct Case
