@@ -31,6 +31,9 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
+#include "store/stray_saves.h"
+#include "model/study/export_actions.h"
+#include "platform/app_identity.h"
 #include "model/owned_player.h"
 #include "platform/audio/audio_output.h"
 #include "model/play_log.h"
@@ -103,6 +106,16 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
             },
             Qt::QueuedConnection);
     });
+    // Nothing of ours is written into a folder the app reads: our writers and the data folder's
+    // check learn of each as they change.
+    const auto noteRead = [this] {
+        QStringList read = foldersReadFrom(*this);
+        read.removeAll(dataFolder());
+        noteFoldersRead(read);
+    };
+    connect(this, &AppModel::folderChanged, this, noteRead);
+    connect(&importModel(), &ImportModel::sourcesChanged, this, noteRead);
+    noteRead();
     // An opened song is the user's work: kept in the model's own pick-up store unless a test
     // listens instead.
     if (!d->m_services.touchSong)
@@ -115,7 +128,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     relayChanges();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() { setFoldersRead({}); }
 
 AppModelPrivate::AppModelPrivate(Clock &clock, Defaults &defaults, AppServices services, AppStores stores,
                                  std::unique_ptr<ListenerSeam> listener, std::unique_ptr<PlayerSeam> player)

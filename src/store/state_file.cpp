@@ -24,6 +24,68 @@ QString stateFileLocation(const QString &name)
     return QDir(QFileInfo(sortFileLocation()).path()).filePath(name);
 }
 
+namespace {
+
+// `path` with its links resolved as far as it exists, the rest cleaned on.
+QString resolvedLocation(const QString &path)
+{
+    QString head = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    QStringList rest;
+    while (head != QLatin1String("/") && !QFileInfo::exists(head)) {
+        rest.prepend(QFileInfo(head).fileName());
+        head = QFileInfo(head).path();
+    }
+    QString resolved = QFileInfo(head).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = head;
+    return rest.isEmpty() ? resolved : QDir::cleanPath(resolved + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+}
+
+struct FoldersRead
+{
+    std::mutex mutex;
+    QStringList resolved;
+};
+
+FoldersRead &foldersRead()
+{
+    static FoldersRead *read = new FoldersRead;
+    return *read;
+}
+
+} // namespace
+
+void setFoldersRead(const QStringList &folders)
+{
+    QStringList resolved;
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty())
+            resolved.append(resolvedLocation(folder));
+    }
+    FoldersRead &read = foldersRead();
+    std::lock_guard lock(read.mutex);
+    read.resolved = resolved;
+}
+
+bool leadsIntoFolderRead(const QString &path)
+{
+    FoldersRead &read = foldersRead();
+    QStringList folders;
+    {
+        std::lock_guard lock(read.mutex);
+        folders = read.resolved;
+    }
+    if (folders.isEmpty())
+        return false;
+    const QString at = resolvedLocation(path);
+    for (const QString &folder : folders) {
+        const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+        if (at == folder || at.startsWith(inside))
+            return true;
+    }
+    return false;
+}
+
 QString setAsideName(const QString &fileName, const QDateTime &moment)
 {
     return fileName + QStringLiteral(".unreadable-") + moment.toUTC().toString(QStringLiteral("yyyy-MM-ddTHHmmssZ"));
@@ -165,6 +227,9 @@ std::optional<QString> setAsideItem(const QString &location)
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 {
     const QString location = stateFileLocation(name);
+    // A data folder (or a folder of ours) that is a link into the recordings is never written through.
+    if (leadsIntoFolderRead(QFileInfo(location).path()))
+        return noteTrouble(name, Failure::of(ErrorKind::noPermission, QStringLiteral("it leads into a folder the app reads")));
     if (Status made = makeFolderFor(location); !made)
         return noteTrouble(name, made);
     if (!encoded)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -18,13 +19,21 @@ QString sortFileLocation();
 // file name ("notes.json"), at most with one subfolder ("eval/lyricmatches.json").
 QString stateFileLocation(const QString &name);
 
+// The folders the app reads (the Recordings folder, the import sources' folders): nothing of ours
+// is ever written inside one. Kept for the process as the app's model last gave them; any thread.
+void setFoldersRead(const QStringList &folders);
+// Where `path` leads, its links resolved as far as it exists, is one of those folders or lies
+// inside one.
+bool leadsIntoFolderRead(const QString &path);
+
 // The name an undecodable file is set aside under: notes.json.unreadable-2025-03-07T140509Z.
 QString setAsideName(const QString &fileName, const QDateTime &moment);
 
 // Writes the `encoded` bytes as the state file `name` (as for stateFileLocation): first the
 // folder made as needed, then the encoding's failure if it has one, else the file replaced
 // atomically, so the previous one stays on any failure. A full disk or a refused folder
-// fails with its kind (noSpace, noPermission, readOnly), any other write with writeFailed.
+// fails with its kind (noSpace, noPermission, readOnly), any other write with writeFailed; a
+// place that leads into a folder the app reads is refused (noPermission) before anything is made.
 // Logs nothing: the owners that write their own files log their own failure lines.
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 

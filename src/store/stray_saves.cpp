@@ -5,6 +5,7 @@
 #include "store/state_file.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -80,6 +81,29 @@ int sweepOpenFolder(int dirfd, bool intoSubfolders)
     return removed;
 }
 
+// Our own folders inside the data folder.
+const char *const kOwnFolders[] = {"stems", "waveforms", "peaks", "eval"};
+
+// Sets aside what stands at `path` where a folder of ours belongs when it is no folder (a
+// file, a pipe, a link to no folder): it would fail every save into it for good. True when a
+// folder (or a link to one) is there to use.
+bool setAsideUnlessFolder(const QString &path, const QString &why)
+{
+    struct stat at;
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::lstat(encoded.constData(), &at) != 0)
+        return false;
+    if (S_ISDIR(at.st_mode))
+        return true;
+    struct stat target;
+    if (S_ISLNK(at.st_mode) && ::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+        return true;
+    if (const std::optional<QString> aside = setAsideItem(path))
+        appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(path).fileName(), *aside,
+                          why);
+    return false;
+}
+
 } // namespace
 
 int removeStraySaveCopies(const QString &folder)
@@ -95,28 +119,54 @@ int removeStraySaveCopies(const QString &folder)
 void prepareDataFolder()
 {
     const QString folder = dataFolder();
-    // A file, a pipe or a link to no folder where the data folder should be would fail every
-    // save for good: it is set aside as an unreadable state file is, and saves make the folder.
-    struct stat at;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::lstat(path.constData(), &at) == 0 && !S_ISDIR(at.st_mode)) {
-        struct stat target;
-        const bool linkToFolder = S_ISLNK(at.st_mode) && ::stat(path.constData(), &target) == 0 && S_ISDIR(target.st_mode);
-        if (!linkToFolder) {
-            if (const std::optional<QString> aside = setAsideItem(folder))
-                appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(folder).fileName(),
-                                  *aside, QStringLiteral("a file stands in the data folder's place"));
-            return;
-        }
-    }
+    // A file, a pipe or a link to no folder where the data folder or a folder of ours in it
+    // should be would fail every save there for good: it is set aside as an unreadable state
+    // file is, and saves make the folder.
+    if (!setAsideUnlessFolder(folder, QStringLiteral("a file stands in the data folder's place")))
+        return;
+    // A data folder that is a link is left as it is: where it leads is not known to be ours.
     const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirfd < 0)
         return;
+    for (const char *own : kOwnFolders)
+        setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(own)), QStringLiteral("a file stands in a folder's place"));
     struct stat st;
     if (::fstat(dirfd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
         ::fchmod(dirfd, st.st_mode & 0700);
     sweepOpenFolder(dirfd, true);
     ::close(dirfd);
+}
+
+void noteFoldersRead(const QStringList &folders)
+{
+    setFoldersRead(folders);
+    const QString folder = dataFolder();
+    QStringList leading;
+    if (leadsIntoFolderRead(folder)) {
+        leading.append(folder);
+    } else {
+        for (const char *own : kOwnFolders) {
+            const QString path = QDir(folder).filePath(QString::fromLatin1(own));
+            if (leadsIntoFolderRead(path))
+                leading.append(path);
+        }
+    }
+    const QString why = QStringLiteral("it leads into a folder the app reads");
+    for (const QString &path : std::as_const(leading)) {
+        // Only a link is set aside, and only where it stands in a folder of ours: a folder the
+        // app reads is never changed. Whatever stays, the writers refuse.
+        struct stat at;
+        const bool link = ::lstat(QFile::encodeName(path).constData(), &at) == 0 && S_ISLNK(at.st_mode);
+        const std::optional<QString> aside =
+            link && !leadsIntoFolderRead(QFileInfo(path).path()) ? setAsideItem(path) : std::nullopt;
+        if (aside)
+            appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(path).fileName(), *aside,
+                              why);
+        else
+            appLogger().error("Not writing into %{public}s: %{public}s", QFileInfo(path).fileName(), why);
+    }
+    if (!leading.isEmpty())
+        tellSaveTrouble(SaveTrouble{QFileInfo(leading.first()).fileName(), Failure::of(ErrorKind::noPermission, why)});
 }
 
 } // namespace vellory

@@ -1,14 +1,22 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace vellory {
 
 // Launch-time care of the data folder, before anything loads or saves: makes it private to
 // the user (0700) when it is a real folder of ours, and removes the copies that a save cut
-// short by a kill left behind (removeStraySaveCopies). Something else at its path (a file,
-// a pipe, a link to no folder) is set aside under its set-aside name and logged, so that
-// saves make the folder afresh. Makes nothing when the folder does not exist yet.
+// short by a kill left behind (removeStraySaveCopies). Something else at its path, or at one
+// of our folders in it ("stems", "waveforms", "peaks", "eval"), a file, a pipe, a link to no
+// folder, is set aside under its set-aside name and logged, so that saves make the folder
+// afresh. Makes nothing when the folder does not exist yet.
 void prepareDataFolder();
+
+// The folders the app reads, as they change (setFoldersRead). The data folder, or one of our
+// folders in it, that leads into one of them is refused: a link standing in a folder of ours
+// is set aside as a stray item is, anything else stays and the writers refuse it. Each is
+// logged, and the user is told once (tellSaveTrouble).
+void noteFoldersRead(const QStringList &folders);
 
 // Removes, in `folder` and in its subfolders one level down, the regular files of ours whose
 // names are a state file's name with a save copy's suffix ("sort.json.Ab12Cd"). Never follows

@@ -486,7 +486,7 @@ struct FakeStems
         };
         e.words = [this](const QString &path, const QString &, const std::atomic<bool> &) {
             note("words " + path);
-            return std::optional(QList<HeardLine>{HeardLine{{HeardWord{"hello", 1, 1.5, 0.9}}}});
+            return Result<QList<HeardLine>>(QList<HeardLine>{HeardLine{{HeardWord{"hello", 1, 1.5, 0.9}}}});
         };
         e.speechLocale = [this] { return locale; };
         return e;
@@ -653,20 +653,26 @@ TEST_F(ListenerTest, TheWordsAreHeardInTheVoiceStemOfATrainedStemModelAndInTheRe
     }
 }
 
-// A transcription that gives nothing keeps an empty list of lines, so the memo is not heard
-// again; only when no speech model is found any more is nothing kept, so the words are heard
-// once a model is there.
-TEST_F(ListenerTest, FailedWordsKeepAnEmptyListUnlessNoSpeechModelIsFound)
+// A memo whose own transcription fails keeps an empty list of lines, so it is not heard
+// again; a failure of the model (none found any more, or one that would not load) keeps
+// nothing, so the words are heard once a model loads.
+TEST_F(ListenerTest, FailedWordsKeepAnEmptyListUnlessTheModelFailed)
 {
     struct Row
     {
         const char *what;
+        Failure failure;
         bool modelStays;
         bool kept;
         const char *heavyListensNext;
     };
-    for (const Row &row : {Row{"the model would not load", true, true, "heavy listens: 0"},
-                           Row{"the model went away", false, false, "heavy listens: 1"}}) {
+    const Failure notLoaded =
+        Failure::of(ErrorKind::unsupported, "the speech model did not load")
+            .wrapping(Failure::of(ErrorKind::readFailed, "weights: model.safetensors changed while it was read"));
+    for (const Row &row : {Row{"the stem could not be read", Failure::of(ErrorKind::readFailed), true, true, "heavy listens: 0"},
+                           // The report's case: the model is there but its weights would not load.
+                           Row{"the model would not load", notLoaded, true, false, "heavy listens: 1"},
+                           Row{"the model went away", Failure::of(ErrorKind::unsupported), false, false, "heavy listens: 1"}}) {
         SCOPED_TRACE(row.what);
         LabelStore::save({{"song", {"Vocals"}}});
         FakeStems stems;
@@ -674,7 +680,7 @@ TEST_F(ListenerTest, FailedWordsKeepAnEmptyListUnlessNoSpeechModelIsFound)
         heavy.words = [&stems, &row](const QString &, const QString &, const std::atomic<bool> &) {
             if (!row.modelStays)
                 stems.locale.reset();
-            return std::optional<QList<HeardLine>>();
+            return Result<QList<HeardLine>>(row.failure);
         };
         auto listener = make();
         listener->start({memo("song", 30)}, "/nowhere", std::nullopt);

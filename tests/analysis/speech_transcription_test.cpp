@@ -69,13 +69,19 @@ TEST(SpeechTranscription, FailuresGiveNothingAndOnlyRealFailuresAreLogged)
     ASSERT_TRUE(fixtures::writeSilence(silence, 2.0));
 
     LogCapture log;
-    EXPECT_EQ(SpeechTranscription::transcribe(text, "en_US"), std::nullopt);
+    const auto unreadable = SpeechTranscription::transcribe(text, "en_US");
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.kind(), ErrorKind::readFailed) << "the memo's own failure";
     EXPECT_EQ(log.lines(), QStringList{"Could not transcribe a memo: read failed"});
 
     log.clear();
     std::atomic<bool> stop{true};
-    EXPECT_EQ(SpeechTranscription::transcribe(silence, "en_US", &stop), std::nullopt) << "a stop answers as a skip";
-    EXPECT_EQ(SpeechTranscription::transcribe(silence, "en_AU"), std::nullopt) << "no model for that locale";
+    const auto stopped = SpeechTranscription::transcribe(silence, "en_US", &stop);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.kind(), ErrorKind::cancelled) << "a stop answers as a skip";
+    const auto noModel = SpeechTranscription::transcribe(silence, "en_AU");
+    ASSERT_FALSE(noModel);
+    EXPECT_EQ(noModel.kind(), ErrorKind::unsupported) << "no model for that locale";
     EXPECT_TRUE(log.lines().isEmpty());
 
     const auto quiet = SpeechTranscription::transcribe(silence, "en_US");

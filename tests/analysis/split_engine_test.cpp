@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/ml/hub_models.h"
+#include "store/state_file.h"
 
 #include "fixtures/audio_fixtures.h"
 
@@ -26,6 +27,7 @@
 #include <latch>
 #include <random>
 #include <thread>
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace vellory {
@@ -430,6 +432,46 @@ TEST_F(SplitEngineTest, FailuresKeepThePreviousStems)
         EXPECT_EQ(contentOf(stemMusicURL(id)), "old music") << c.name;
         EXPECT_TRUE(writingFiles(id).isEmpty()) << c.name;
     }
+}
+
+// A fault of our own stem folder is storage trouble, never a failure of the memo's that would
+// keep it from being split again: something other than a folder at "stems" or at the memo's
+// folder, or "stems" a link into a folder the app reads (never written through).
+TEST_F(SplitEngineTest, OurStemFolderInTheWayIsStorageTroubleNeverTheMemos)
+{
+    const QString recordings = fixtures::freshFolder();
+    writeContent(recordings + "/20250301 101500.m4a", "a memo");
+    const QStringList before = fixtures::folderSnapshot(recordings);
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"a pipe at stems (the report's case)",
+         [] { ASSERT_EQ(::mkfifo(QFile::encodeName(stemsFolder()).constData(), 0600), 0); }},
+        {"a file at stems", [] { writeContent(stemsFolder(), "x"); }},
+        {"a file at the memo's folder", [this] { writeContent(stemFolder(id), "x"); }},
+        {"stems a link into the recordings",
+         [&] {
+             setFoldersRead({recordings});
+             ASSERT_TRUE(QFile::link(recordings, stemsFolder()));
+         }},
+    };
+    const QString path = input(recording(3 * 44100));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(stemsFolder());
+        QDir(stemsFolder()).removeRecursively();
+        QDir().mkpath(QFileInfo(stemsFolder()).path());
+        c.arrange();
+        auto record = StemEngine::split(path, id, nullptr, nullptr, rawEnvironment());
+        ASSERT_FALSE(record.ok());
+        EXPECT_TRUE(isDiskTrouble(record.failure())) << record.error().toStdString();
+        EXPECT_EQ(fixtures::folderSnapshot(recordings), before) << "nothing written into the recordings";
+        setFoldersRead({});
+    }
+    QFile::remove(stemsFolder());
+    QDir(stemsFolder()).removeRecursively();
 }
 
 // The listen's one decode of the recording: the split measures and windows it without opening

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <qcoro/qcorotask.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellory::testing {
@@ -108,6 +109,41 @@ TEST(DropFilesTest, CopiesNameClashesAndArchives)
     EXPECT_EQ(fixtures::folderSnapshot(from), before);
     QStringList leftovers = QDir(privateTempRoot()).entryList({"Vellory-unzip-*"}, QDir::Dirs);
     EXPECT_TRUE(leftovers.isEmpty());
+}
+
+// Whatever mode the source has, a copy of ours is the user's alone (0600), as the moved-in
+// entries of an archive are.
+TEST(DropFilesTest, ImportedCopiesAreTheUsersAlone)
+{
+    const QString from = fixtures::freshFolder();
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    ASSERT_TRUE(fixtures::writeTone(from + "/song.wav", 440, 1));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip", {fixtures::zipFileEntry("a.wav", from + "/song.wav")}));
+    const struct
+    {
+        const char *name;
+        mode_t source; // of the dropped file
+        QString drop;
+        QString added;
+    } cases[] = {
+        {"a file others may read (the report's case)", 0644, "/song.wav", "/song.wav"},
+        {"a file others may write to", 0666, "/song.wav", "/song 2.wav"},
+        {"a file marked runnable", 0755, "/song.wav", "/song 3.wav"},
+        {"a file only its owner may read", 0400, "/song.wav", "/song 4.wav"},
+        {"an archive's entry", 0644, "/Demos.zip", "/Demos/a.wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(QFile::encodeName(from + c.drop).constData(), c.source), 0);
+        // Each case drops a new file, so it is a copy rather than one already here.
+        if (c.drop == "/song.wav")
+            ASSERT_TRUE(fixtures::writeTone(from + c.drop, 440 + 10 * int(&c - cases), 1));
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + c.drop}, imported);
+        ASSERT_EQ(r.added, QStringList{c.added});
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(imported + c.added).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
 }
 
 TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)

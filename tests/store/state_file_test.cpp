@@ -1,6 +1,7 @@
 #include "store/state_file.h"
 #include "store/stray_saves.h"
 
+#include "fixtures/audio_fixtures.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
@@ -376,6 +377,136 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
         EXPECT_TRUE(told.empty());
         QFile::remove(aside);
     }
+}
+
+// Something other than a folder where a folder of ours belongs in the data folder would fail
+// every save or split there for good: it is set aside at launch, a folder or a link to one stays.
+TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
+{
+    const QString elsewhere = QDir(QFileInfo(dataFolder()).path()).filePath("elsewhere");
+    QDir().mkpath(elsewhere);
+    enum class Put { file, pipe, brokenLink, folder, linkToFolder };
+    const struct
+    {
+        const char *name;
+        Put put;
+        bool setAside;
+    } cases[] = {
+        {"stems", Put::pipe, true}, // the report's case
+        {"waveforms", Put::file, true},
+        {"eval", Put::pipe, true},
+        {"peaks", Put::brokenLink, true},
+        {"stems", Put::folder, false},
+        {"eval", Put::linkToFolder, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.put)));
+        QDir(dataFolder()).removeRecursively();
+        QDir().mkpath(dataFolder());
+        log.clear();
+        const QString at = dataFolder() + "/" + c.name;
+        const QByteArray path = QFile::encodeName(at);
+        switch (c.put) {
+        case Put::file: writeAll(at, "x"); break;
+        case Put::pipe: ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); break;
+        case Put::brokenLink: ASSERT_TRUE(QFile::link(elsewhere + "/gone", at)); break;
+        case Put::folder: QDir().mkpath(at); break;
+        case Put::linkToFolder: ASSERT_TRUE(QFile::link(elsewhere, at)); break;
+        }
+        prepareDataFolder();
+        const QString asideName = setAsideName(c.name, clock.now());
+        EXPECT_EQ(QFileInfo(dataFolder() + "/" + asideName).exists() || QFileInfo(dataFolder() + "/" + asideName).isSymLink(),
+                  c.setAside);
+        const QStringList lines = log.lines();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [&](const QString &line) {
+                                  return line.startsWith(QString("Could not read %1, set aside as %2: ").arg(c.name, asideName));
+                              }),
+                  c.setAside);
+        if (c.name == QLatin1String("eval")) {
+            EXPECT_TRUE(saveStateFile(kSaved, "eval/lyricmatches.json").ok()) << "saves there go on";
+        }
+    }
+}
+
+// The data folder, or a folder of ours in it, that leads into a folder the app reads is never
+// written through: a link standing in a folder of ours is set aside and the saves go on into a
+// new folder; one that cannot be set aside without changing the read folder stays and every
+// save there is refused. Each time the user is told once, and the read folder is left as it was.
+TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
+{
+    const QString base = QFileInfo(dataFolder()).path();
+    const QString recordings = fixtures::freshFolder() + "/Recordings";
+    const QString unrelated = fixtures::freshFolder() + "/Vellory data";
+    enum class Link { dataFolder, stems, eval, dataFolderElsewhere, dataFolderInside };
+    const struct
+    {
+        const char *name;
+        Link link;
+        const char *item;  // what is refused, "" for nothing
+        bool setAside;
+        bool saved;        // a state file is saved after
+    } cases[] = {
+        {"the data folder a link to the recordings (the report's case)", Link::dataFolder, "Vellory", true, true},
+        {"stems a link to the recordings", Link::stems, "stems", true, true},
+        {"eval a link into the recordings", Link::eval, "eval", true, true},
+        {"the data folder a link elsewhere", Link::dataFolderElsewhere, "", false, true},
+        {"the data folder inside the recordings", Link::dataFolderInside, "Vellory", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dataFolder());
+        QDir(dataFolder()).removeRecursively();
+        QDir(recordings).removeRecursively();
+        QDir().mkpath(recordings);
+        writeAll(recordings + "/20250301 101500.m4a", "a memo");
+        QDir().mkpath(recordings + "/Sub");
+        const QStringList before = fixtures::folderSnapshot(recordings);
+        told.clear();
+        log.clear();
+        QString readFolder = recordings;
+        switch (c.link) {
+        case Link::dataFolder: ASSERT_TRUE(QFile::link(recordings, dataFolder())); break;
+        case Link::stems:
+            QDir().mkpath(dataFolder());
+            ASSERT_TRUE(QFile::link(recordings, dataFolder() + "/stems"));
+            break;
+        case Link::eval:
+            QDir().mkpath(dataFolder());
+            ASSERT_TRUE(QFile::link(recordings + "/Sub", dataFolder() + "/eval"));
+            break;
+        case Link::dataFolderElsewhere:
+            QDir().mkpath(unrelated);
+            ASSERT_TRUE(QFile::link(unrelated, dataFolder()));
+            break;
+        case Link::dataFolderInside: readFolder = base; break; // the user's data home is read
+        }
+        listen();
+        noteFoldersRead({readFolder});
+        const QString item = c.item == QLatin1String("Vellory") ? QFileInfo(dataFolder()).fileName() : QString(c.item);
+        const QString asideName = setAsideName(item, clock.now());
+        const bool asideThere = QFileInfo(QFileInfo(dataFolder()).path() + "/" + asideName).isSymLink()
+                                || QFileInfo(dataFolder() + "/" + asideName).isSymLink();
+        EXPECT_EQ(asideThere, c.setAside);
+        EXPECT_EQ(saveStateFile(kSaved, "names.json").ok(), c.saved);
+        EXPECT_EQ(saveStateFile(kSaved, "eval/lyricmatches.json").ok(), c.saved);
+        if (*c.item) {
+            ASSERT_EQ(told.size(), 1u) << "told once";
+            EXPECT_EQ(told[0].failure.kind, ErrorKind::noPermission);
+        } else {
+            EXPECT_TRUE(told.empty());
+        }
+        if (c.link != Link::dataFolderInside) {
+            EXPECT_EQ(fixtures::folderSnapshot(recordings), before) << "nothing written into the recordings";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(stateFileLocation("names.json")));
+        }
+        setFoldersRead({});
+        onFirstSaveTrouble({});
+        for (const QString &aside : {base + "/" + asideName, dataFolder() + "/" + asideName})
+            QFile::remove(aside);
+    }
+    QFile::remove(dataFolder());
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told

@@ -36,9 +36,9 @@ struct HeavyEngines
     std::function<std::optional<MemoChords>(const QString &musicPath, std::optional<int> bpm,
                                             const std::atomic<bool> &stop)>
         chords;
-    // The sung words of a voice stem; nothing when they cannot be heard.
-    std::function<std::optional<QList<HeardLine>>(const QString &voicePath, const QString &locale,
-                                                  const std::atomic<bool> &stop)>
+    // The sung words of a voice stem; a failure when they cannot be heard, unsupported when
+    // there is no model to hear with (SpeechTranscription::transcribe).
+    std::function<Result<QList<HeardLine>>(const QString &voicePath, const QString &locale, const std::atomic<bool> &stop)>
         words;
     // The speech locale for sung words, or nothing without an installed model. Off the main thread.
     std::function<std::optional<QString>()> speechLocale;

@@ -196,7 +196,7 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
     // the voice stem, however faint, and an instrument's leftovers there can sound like a voice
     // to the classifier, where the shown labels weigh the stems' levels.
     const bool voiceShown = !done.stems || !done.stems->shown || shares(*done.stems->shown, wordSounds());
-    std::future<std::optional<QList<HeardLine>>> words;
+    std::future<Result<QList<HeardLine>>> words;
     if (job.lyrics && job.locale && shares(done.labels, wordSounds()) && voiceShown && engines.words)
         words = std::async(std::launch::async, [&engines, path = wordsSourcePath(job.memo, done.stems, engines.voicePath(id)),
                                                 locale = *job.locale, &stop] {
@@ -220,13 +220,17 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         keeps.chords(chords);
     }
     if (job.lyrics && job.locale) {
-        std::optional<QList<HeardLine>> lines = words.valid() ? words.get() : QList<HeardLine>();
+        const Result<QList<HeardLine>> heard = words.valid() ? words.get() : QList<HeardLine>();
         if (stop.load())
             return;
-        // A transcription that failed (the stem could not be read, the model would not load)
-        // keeps an empty list, so the memo is not tried again; with no speech model found at
-        // all nothing is kept, so its words are heard once a model is there.
-        if (!lines && engines.speechLocale && engines.speechLocale())
+        // A memo whose own transcription failed (its stem could not be read) keeps an empty
+        // list, so it is not tried again. With no model to hear with (none found, or one that
+        // would not load) nothing is kept, so its words are heard once a model loads.
+        std::optional<QList<HeardLine>> lines;
+        if (heard)
+            lines = *heard;
+        else if (heard.kind() != ErrorKind::unsupported && heard.kind() != ErrorKind::cancelled && engines.speechLocale
+                 && engines.speechLocale())
             lines.emplace();
         if (lines)
             keeps.words(*lines);

@@ -30,13 +30,15 @@ void reportLyricsSkipped()
     appLogger().log("Lyrics skipped: no on-device English speech model on this computer");
 }
 
-std::optional<QList<HeardLine>> transcribe(const QString &path, const QString &locale, const std::atomic<bool> *stop)
+Result<QList<HeardLine>> transcribe(const QString &path, const QString &locale, const std::atomic<bool> *stop)
 {
     auto heard = speech::transcribeFile(path, locale, stop);
     if (!heard) {
-        if (heard.kind() != ErrorKind::cancelled && heard.kind() != ErrorKind::unsupported)
+        // A model that is missing is not news; one that would not load carries its reason.
+        const bool missingModel = heard.kind() == ErrorKind::unsupported && !heard.failure().underlying;
+        if (heard.kind() != ErrorKind::cancelled && !missingModel)
             appLogger().error("Could not transcribe a memo: %{public}s", heard.error());
-        return std::nullopt;
+        return heard.failure();
     }
     QList<QList<HeardWord>> wordLists;
     wordLists.reserve(qsizetype(heard->size()));

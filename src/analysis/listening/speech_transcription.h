@@ -1,5 +1,6 @@
 #pragma once
 #include "analysis/listening/heard_word.h"
+#include "platform/result.h"
 
 #include <QList>
 #include <QString>
@@ -25,11 +26,12 @@ std::optional<QString> findLocale();
 void reportLyricsSkipped();
 
 // The lines of timed words heard in an audio file (the memo's voice stem), one recognition
-// result per utterance made into lines by HeardLine::lines. Nothing means failure (logged,
-// except for a missing model) or a stop (not logged: a stop answers as a skip); an empty
-// list means nothing usable was heard. `stop` is checked between chunks of work. Any
-// thread; concurrent calls share nothing.
-std::optional<QList<HeardLine>> transcribe(const QString &path, const QString &locale,
-                                           const std::atomic<bool> *stop = nullptr);
+// result per utterance made into lines by HeardLine::lines; an empty list means nothing usable
+// was heard. Fails as unsupported when there is no model to hear with (none found, or one that
+// did not load: a fault of the model, not of the memo), as cancelled on a stop (not logged: a
+// stop answers as a skip), otherwise with the memo's own reason. Every failure but a stop or a
+// missing model is logged. `stop` is checked between chunks of work. Any thread; concurrent
+// calls share nothing.
+Result<QList<HeardLine>> transcribe(const QString &path, const QString &locale, const std::atomic<bool> *stop = nullptr);
 
 } // namespace vellory::SpeechTranscription

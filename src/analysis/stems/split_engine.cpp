@@ -3,6 +3,7 @@
 #include "analysis/stems/mono_reader.h"
 #include "analysis/stems/stem_places.h"
 #include "analysis/stems/window_dsp.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -174,10 +175,18 @@ Result<std::shared_ptr<Job>> Job::make(std::shared_ptr<StemSplitter> model, Clea
     job->m_measure = std::move(measure);
 
     job->m_folder = stemFolder(memoID);
+    // Our folder's faults (a link into the recordings, a file or a pipe at "stems") are no
+    // fault of the memo's: they fail as storage trouble, so no failure is kept for it.
+    if (leadsIntoFolderRead(job->m_folder))
+        return Failure::of(ErrorKind::noPermission, QStringLiteral("the stem folder leads into a folder the app reads"));
     std::error_code made;
     std::filesystem::create_directories(fsPath(job->m_folder), made);
-    if (made)
-        return fsError(made, QStringLiteral("could not make the stem folder"));
+    if (made) {
+        const Failure why = fsError(made, QStringLiteral("could not make the stem folder"));
+        if (isDiskTrouble(why))
+            return why;
+        return Failure::of(ErrorKind::writeFailed, QStringLiteral("could not make the stem folder")).wrapping(why);
+    }
 
     const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
     job->m_tempVoice = job->m_folder + QStringLiteral("/voice-writing-") + mark + QStringLiteral(".m4a");

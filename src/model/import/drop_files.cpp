@@ -207,10 +207,17 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
         const bool unpacked = std::any_of(temporary.begin(), temporary.end(), [&](const QString &temp) {
             return item.path.startsWith(temp + QLatin1Char('/'));
         });
-        if (unpacked ? QFile::rename(item.path, target) : QFile::copy(item.path, target))
-            result.added.append(insideImported(target, importedPath));
-        else
+        if (!(unpacked ? QFile::rename(item.path, target) : QFile::copy(item.path, target))) {
             result.passedOver.append(name);
+            continue;
+        }
+        // A copy takes the source's mode and an unpacked file the archive's: ours are the user's alone.
+        if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            QFile::remove(target);
+            result.passedOver.append(name);
+            continue;
+        }
+        result.added.append(insideImported(target, importedPath));
     }
     for (const QString &temp : std::as_const(temporary))
         removeTreeNoFollow(temp);

@@ -11,6 +11,8 @@
 #include <QSet>
 
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::ml {
 
@@ -51,7 +53,7 @@ void reportUnsafe(const QString &path)
 }
 
 // Where a search is and what it found in the way. Every file and folder on the way to a model
-// file, from the place's root down, must be the user's alone; the first one that is not is kept
+// file, from the place's root down, must be the user's alone (othersMayWrite); the first one that is not is kept
 // in `unsafe` (for Settings to name) and the place gives nothing.
 struct Search
 {
@@ -178,7 +180,13 @@ std::optional<HubCandidate> inHubLayout(const KnownHubModel &model, const Search
 
 bool othersMayWrite(const QString &path)
 {
-    return QFileInfo(path).permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false; // gone: the read that follows fails on its own
+    // Its owner may rewrite it whatever its mode says: only the user's own and root's are trusted.
+    if (st.st_uid != ::geteuid() && st.st_uid != 0)
+        return true;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // found only where every file it needs is present and readable; a file reached through a
 // symbolic link counts only when the link resolves inside the place it was found in. In the
 // hub cache and the chosen folder, a model is passed over (logged once) when other users may
-// write to any file or folder on the way to it, from the cache's root or the chosen folder
+// write to (or own) any file or folder on the way to it, from the cache's root or the chosen folder
 // down (they could change what the app runs). Thread-safe; every call looks at the disk again.
 #include <QList>
 #include <QString>
@@ -72,9 +72,10 @@ HubModelPlaces currentHubModelPlaces();
 // ~/.cache/huggingface/hub, as the hub's own clients place it.
 QString standardHubCache();
 
-// Other users may write to `path` (its group or others' write bit), so no model is read from it.
+// Other users may write to `path`, so no model is read from it: it belongs to another user than
+// this one or root, or has its group's or others' write bit. Links are followed.
 bool othersMayWrite(const QString &path);
-// The first file or folder others may write to that kept a model from being read in `places`
+// The first file or folder others may write to (or own) that kept a model from being read in `places`
 // (canonical); empty when nothing was passed over for that reason.
 QString unsafeModelPath(const HubModelPlaces &places);
 

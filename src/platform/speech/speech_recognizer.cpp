@@ -266,7 +266,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         return utterances;
     auto model = sharedModel(folder);
     if (!model)
-        return model.failure();
+        return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kModelNotLoaded)).wrapping(model.failure());
 
     const Packed audio = packed(*samples, spans);
     const std::vector<size_t> cuts = windowCuts(audio.samples);

@@ -12,8 +12,10 @@
 namespace vellory::speech {
 
 // Failure texts for logs; callers branch on the kind (an audio reading failure passes the
-// audio reader's own failure through, a model that does not load its own).
+// audio reader's own failure through; a model that does not load is no fault of the audio's,
+// so it fails as unsupported with the loader's failure under it).
 inline constexpr char kNoModel[] = "no speech model for this locale"; // unsupported
+inline constexpr char kModelNotLoaded[] = "the speech model did not load"; // unsupported, the loader's reason under it
 inline constexpr char kStopped[] = "stopped";                         // cancelled
 
 // The model hears audio at this rate only.
@@ -41,8 +43,9 @@ double processorSeconds();
 // `stop` is polled while decoding and between windows; once set, the call fails with kStopped.
 // A file without samples gives no words; one that stops decoding part-way, the words said
 // before. Fails with kNoModel (unsupported) when the folder lacks the model or the locale is
-// not en_US (the one installedLocales reports), with the loader's reason when a model file is
-// malformed, and with the audio reader's reason when nothing of the file can be read. The model is loaded once per folder and shared by all calls.
+// not en_US (the one installedLocales reports), with kModelNotLoaded (unsupported) wrapping the
+// loader's reason when a model file is malformed, and with the audio reader's reason when
+// nothing of the file can be read. The model is loaded once per folder and shared by all calls.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
                                               const QString &folder = defaultModelFolder());

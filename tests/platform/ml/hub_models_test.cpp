@@ -3,11 +3,15 @@
 #include "platform/ml/hub_models.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::ml {
 namespace {
@@ -250,6 +254,86 @@ TEST(HubModels, NothingOnTheWayToAModelMayBeWritableByOthers)
         for (const QString &line : log.lines())
             logged = logged || line.contains("Models folder not read: other users may change");
         EXPECT_EQ(logged, judged);
+    }
+}
+
+// Another user may rewrite what they own whatever its mode: a model is read only where every
+// file and folder on the way belongs to the user or to root, told as a writable one is.
+TEST(HubModels, NothingOnTheWayToAModelMayBelongToAnotherUser)
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    if (!nobody || nobody->pw_uid == ::geteuid())
+        GTEST_SKIP() << "no other user to give files to";
+    {
+        QTemporaryDir probe;
+        if (::chown(QFile::encodeName(probe.path()).constData(), nobody->pw_uid, gid_t(-1)) != 0)
+            GTEST_SKIP() << "files cannot be given to another user here";
+    }
+    const QString snapshot = "models--openai--whisper-tiny/snapshots/" + kRevA;
+    const QString blob = "models--openai--whisper-tiny/blobs/169d4a43model.safetensors";
+    struct Case
+    {
+        const char *name;
+        QString Places::*root;
+        std::function<void(const Places &)> arrange;
+        QString given;      // under the root, given away; "." for the root itself
+        bool wholeTree;     // everything below it too
+        uid_t owner;
+        bool refused;       // the item is named as the one in the way
+        std::optional<const char *> place;
+    };
+    const auto plain = [](const Places &p) { writeWhisperFolder(p.chosen + "/whisper-tiny"); };
+    const auto cached = [](const Places &p) { writeHubSnapshot(p.cache, kRevA); };
+    const auto both = [](const Places &p) {
+        writeHubSnapshot(p.cache, kRevA);
+        writeWhisperFolder(p.chosen + "/whisper-tiny");
+    };
+    const uid_t other = nobody->pw_uid;
+    const Case cases[] = {
+        // The report's case: M/whisper-tiny given away whole, modes 755 and 644.
+        {"a chosen model folder given away whole", &Places::chosen, plain, "whisper-tiny", true, other, true, std::nullopt},
+        {"the chosen folder", &Places::chosen, plain, ".", false, other, true, std::nullopt},
+        {"a chosen model file", &Places::chosen, plain, "whisper-tiny/model.safetensors", false, other, true, std::nullopt},
+        {"the hub cache", &Places::cache, cached, ".", false, other, true, std::nullopt},
+        {"a hub cache repo folder", &Places::cache, cached, "models--openai--whisper-tiny", false, other, true, std::nullopt},
+        {"a hub cache snapshot", &Places::cache, cached, snapshot, false, other, true, std::nullopt},
+        {"the blob a snapshot link leads to", &Places::cache, cached, blob, false, other, true, std::nullopt},
+        {"a hub cache refused, the chosen folder read", &Places::cache, both, blob, false, other, true, kPlaceChosenFolder},
+        {"the resources are the app's own", &Places::resources,
+         [](const Places &p) { writeWhisperFolder(p.resources + "/whisper-tiny"); }, "whisper-tiny", true, other, false,
+         kPlaceResources},
+        {"root's", &Places::chosen, plain, "whisper-tiny", true, 0, false, kPlaceChosenFolder},
+        {"the user's own", &Places::chosen, plain, "whisper-tiny", true, ::geteuid(), false, kPlaceChosenFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const Places places = privatePlaces(dir);
+        c.arrange(places);
+        const QString given = QDir::cleanPath(QDir(places.*(c.root)).filePath(c.given));
+        QStringList items{given};
+        if (c.wholeTree) {
+            QDirIterator below(given, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (below.hasNext())
+                items.append(below.next());
+        }
+        for (const QString &item : items) {
+            ASSERT_EQ(::chown(QFile::encodeName(item).constData(), c.owner, gid_t(-1)), 0)
+                << "cannot give files away here: " << item.toStdString();
+            ::chmod(QFile::encodeName(item).constData(), QFileInfo(item).isDir() ? 0755 : 0644);
+        }
+        LogCapture log;
+        const HubModelPlaces asked{places.resources, places.cache, places.chosen};
+        const auto found = findHubModel(kTiny, asked);
+        ASSERT_EQ(found.has_value(), c.place.has_value());
+        if (found) {
+            EXPECT_EQ(found->place, QString::fromLatin1(*c.place));
+        }
+        EXPECT_EQ(unsafeModelPath(asked), c.refused ? QFileInfo(given).canonicalFilePath() : QString());
+        bool logged = false;
+        for (const QString &line : log.lines())
+            logged = logged || line.contains("Models folder not read: other users may change");
+        EXPECT_EQ(logged, c.refused);
     }
 }
 

@@ -392,7 +392,9 @@ TEST(SpeechRecognition, AMissingOrAlteredModelFileIsAReasonNeverACrash)
         const QByteArray garbage("{\"not\": \"the file\"}");
         auto altered = transcribeFile(path, "en_US", nullptr, modelCopy(name, &garbage));
         ASSERT_FALSE(altered);
-        EXPECT_EQ(altered.kind(), ErrorKind::undecodable) << altered.error().toStdString();
+        // No model to hear with, the loader's reason under it: not a failure of the memo's.
+        EXPECT_EQ(altered.kind(), ErrorKind::unsupported) << altered.error().toStdString();
+        EXPECT_TRUE(altered.failure().anyOf({ErrorKind::undecodable})) << altered.error().toStdString();
     }
     auto otherLanguage = transcribeFile(path, "fr_FR", nullptr, modelFolder());
     ASSERT_FALSE(otherLanguage);
