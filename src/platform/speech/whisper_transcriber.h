@@ -67,7 +67,11 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // split at the tokens that begin with a blank, each word from where its first token begins to
 // where the token after it begins (by the alignment heads; without them, shared out by
 // characters within the timed segment that holds it), its confidence the mean probability of
-// its tokens.
+// its tokens, but that of a word the model wrote again (in a run of three words or more that
+// repeats an earlier run of the window) no more than the word it repeats: the model copies its
+// own text with sure tokens whether or not the audio holds it again.
+// A window of which fewer than a quarter of the words reach 0.35 (as sure as the words a line
+// keeps) gives none: the few that do are islands in a phrase the model made up.
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
