@@ -3,10 +3,13 @@
 
 Run by hand (never by make test) with a Python that has numpy and scipy, and espeak-ng, sox and
 fluidsynth (with a General MIDI SoundFont) on the path:
-    python3 tests/judge/make_sung_words_set.py OUT_FOLDER
+    python3 tests/judge/make_sung_words_set.py [--held-out] [--seed N] OUT_FOLDER
 It writes OUT_FOLDER/*.wav (16 kHz mono 16-bit) and OUT_FOLDER/manifest.tsv: per memo its file,
-family, part ("tune" or "held", the held-out part never tuned on), whether it sings words, and
-the words sung or said (empty where none are). The families:
+family, part ("tune" or "held"), whether it sings words, and the words sung or said (empty where
+none are). With --held-out every memo is of the held-out part, never tuned on: other seeds, other
+syllables, espeak-ng voices, SoundFont patches, lines and sentences, and voices over two
+instruments at once. --seed N makes other memos of the same kinds (N added to every seed).
+The families:
   syllables   a source-filter singing voice (a glottal pulse train through moving vowel formants,
               soft consonants between notes) on "la la", "na na", "doo", scat and bare vowels,
               with and without vibrato, some breathy; alone and over guitar, piano or drums
@@ -45,6 +48,12 @@ SYLLABLE_LINES = {
     "naynay": [("n", "ay"), ("n", "ay"), ("n", "o")], "mamo": [("m", "a"), ("m", "o")],
 }
 ESPEAK_SYLLABLES = ["laa", "naa", "doo", "dah", "ooh", "lee", "bah", "dee", "yah", "nay"]
+HELD_SYLLABLE_LINES = {
+    "yada": [("", "ah"), ("d", "a")], "dum": [("d", "u"), ("m", "u")], "wo": [("", "o"), ("", "u")],
+    "lalala": [("l", "a"), ("l", "a"), ("l", "ah")], "nanee": [("n", "a"), ("n", "ee")],
+    "bop": [("b", "o"), ("b", "a"), ("d", "ee"), ("b", "o")], "ee": [("", "ee")], "hey": [("", "ay"), ("", "e")],
+}
+HELD_ESPEAK_SYLLABLES = ["loo", "mah", "bay", "doh", "wah", "nee", "yay", "bee", "dum", "oh"]
 LINES = [
     "when the night comes down I will be there for you",
     "we could go down to the river and stay there all night",
@@ -59,6 +68,19 @@ SENTENCES = [
     "okay, recording now, the capo is on the third fret",
     "try the melody again tomorrow with the other guitar",
 ]
+HELD_LINES = [
+    "I drove all night just to see your face again",
+    "the lights are low and the music plays for us",
+    "nothing left to say so we just walk away",
+    "I found a letter you wrote in the spring",
+]
+HELD_SENTENCES = [
+    "note for later, the bridge needs new words and a higher last line",
+    "this is the verse idea from the car, the tempo is about ninety",
+    "second take, a little faster, and I changed the words at the end",
+]
+HELD_ESPEAK_VOICES = ["en-gb-x-rp+f1", "en-gb-x-gbclan", "en-us+m7", "en-gb-x-gbcwmd+f5", "en-us+Storm",
+                      "en+klatt3", "en-gb+whisperf", "en-us+m1"]
 ESPEAK_VOICES = ["en-us", "en-gb", "en-us+f3", "en-gb+f2", "en-us+m3", "en-029", "en-gb-scotland+f4",
                  "en-us-nyc+m5", "en+klatt", "en-us+whisper"]
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
@@ -361,67 +383,78 @@ def with_room(rng, x):
 
 
 def main():
-    out = sys.argv[1]
+    args = sys.argv[1:]
+    held = "--held-out" in args
+    extra = int(args[args.index("--seed") + 1]) if "--seed" in args else 0
+    out = [a for i, a in enumerate(args) if not a.startswith("--") and (i == 0 or args[i - 1] != "--seed")][0]
     os.makedirs(out, exist_ok=True)
     rows = []
     work = tempfile.mkdtemp(prefix="sung-words-")
-    backings = ["alone", "guitar", "piano", "drums"]
+    backings = ["alone", "guitar", "piano", "drums"] + (["guitar+drums", "piano+drums"] if held else [])
+    seed = (50000 if held else 0) + extra
+    syllable_lines = HELD_SYLLABLE_LINES if held else SYLLABLE_LINES
+    espeak_syllables = HELD_ESPEAK_SYLLABLES if held else ESPEAK_SYLLABLES
+    espeak_voices = HELD_ESPEAK_VOICES if held else ESPEAK_VOICES
+    lines = HELD_LINES if held else LINES
+    sentences = HELD_SENTENCES if held else SENTENCES
+    choir_programs = [52, 53, 54, 85, 91] if held else [52, 53, 54]
 
     def add(name, family, index, sings, words, audio):
-        part = "held" if index % 3 == 2 else "tune"
+        part = "held" if held or index % 3 == 2 else "tune"
         write_wav(os.path.join(out, name + ".wav"), with_room(rng, audio))
         rows.append((name + ".wav", family, part, "words" if sings else "none", words))
 
     def accompanied(audio, index, tonic, seconds):
-        kind = backings[index % 4]
+        kind = backings[index % len(backings)]
         if kind == "alone":
             return audio, kind
-        r = random.Random(9000 + index)
-        return mixed(audio, render(band(r, kind, tonic, seconds), seconds, work), r.uniform(-9, -3)), kind
+        r = random.Random(9000 + seed + index)
+        tracks = [t for part in kind.split("+") for t in band(r, part, tonic, seconds)]
+        return mixed(audio, render(tracks, seconds, work), r.uniform(-9, -3)), kind
 
-    rng = np.random.default_rng(135)
-    random.seed(135)
+    rng = np.random.default_rng(135 + seed)
+    random.seed(135 + seed)
     for i in range(24):
-        r = random.Random(1000 + i)
+        r = random.Random(1000 + seed + i)
         tonic = r.choice([45, 48, 50, 53, 55, 57])
         low, high = (45, 64) if i % 2 else (57, 76)
-        line = list(SYLLABLE_LINES)[i % len(SYLLABLE_LINES)]
+        line = list(syllable_lines)[i % len(syllable_lines)]
         notes = melody(r, r.randrange(14, 26), tonic + 12, low, high, (0.3, 0.8))
         vibrato, breath = i % 3 != 1, (0.55 if i % 5 == 3 else r.uniform(0.0, 0.2))
-        voice = source_filter_line(rng, notes, SYLLABLE_LINES[line], vibrato, breath)
+        voice = source_filter_line(rng, notes, syllable_lines[line], vibrato, breath)
         audio, kind = accompanied(voice, i, tonic, len(voice) / RATE)
         add(f"syllables-{i:02d}-{line}-{kind}{'-vib' if vibrato else ''}{'-breathy' if breath > 0.5 else ''}",
             "syllables", i, False, "", audio)
     for i in range(18):
-        r = random.Random(2000 + i)
+        r = random.Random(2000 + seed + i)
         tonic = r.choice([45, 48, 50, 53, 55])
         notes = melody(r, r.randrange(12, 20), tonic + 12, 48, 72, (0.35, 0.8))
-        voice_name = ESPEAK_VOICES[i % len(ESPEAK_VOICES)]
-        syllables = [ESPEAK_SYLLABLES[(i + k) % len(ESPEAK_SYLLABLES)] for k in range(1 + i % 3)]
+        voice_name = espeak_voices[i % len(espeak_voices)]
+        syllables = [espeak_syllables[(i + k) % len(espeak_syllables)] for k in range(1 + i % 3)]
         voice = espeak_line(r, notes, syllables, voice_name, work, False)
         audio, kind = accompanied(voice, i, tonic, len(voice) / RATE)
         add(f"espeak-syl-{i:02d}-{voice_name.replace('+', '_')}-{'_'.join(syllables)}-{kind}", "espeak-syl", i, False,
             "", audio)
     for i in range(12):
-        r = random.Random(3000 + i)
+        r = random.Random(3000 + seed + i)
         tonic = r.choice([48, 50, 53, 55])
         notes = melody(r, r.randrange(10, 16), tonic + 12, 55, 74, (0.4, 1.0))
-        program = [52, 53, 54][i % 3]
+        program = choir_programs[i % len(choir_programs)]
         voice = choir(r, notes, program, work)
         audio, kind = accompanied(voice, i, tonic, len(voice) / RATE)
         add(f"choir-{i:02d}-p{program}-{kind}", "choir", i, False, "", audio)
     for i in range(12):
-        r = random.Random(4000 + i)
+        r = random.Random(4000 + seed + i)
         tonic = r.choice([45, 48, 50, 53])
         notes = melody(r, r.randrange(12, 20), tonic + 12, 45, 64, (0.4, 0.9))
         if i % 3 == 1:
-            voice = espeak_line(r, notes, ["mmm"], ESPEAK_VOICES[i % len(ESPEAK_VOICES)], work, False)
+            voice = espeak_line(r, notes, ["mmm"], espeak_voices[i % len(espeak_voices)], work, False)
         else:
             voice = source_filter_line(rng, notes, [("m", "a")], i % 2 == 0, 0.1, hum=True)
         audio, kind = accompanied(voice, i, tonic, len(voice) / RATE)
         add(f"hum-{i:02d}-{kind}", "hum", i, False, "", audio)
     for i in range(12):
-        r = random.Random(5000 + i)
+        r = random.Random(5000 + seed + i)
         tonic = r.choice([48, 50, 53, 55])
         notes = melody(r, r.randrange(12, 20), tonic + 12, 60, 79, (0.25, 0.7))
         if i % 3 == 1:
@@ -431,19 +464,19 @@ def main():
         audio, kind = accompanied(voice, i, tonic, len(voice) / RATE)
         add(f"whistle-{i:02d}-{kind}", "whistle", i, False, "", audio)
     for i in range(18):
-        r = random.Random(6000 + i)
+        r = random.Random(6000 + seed + i)
         tonic = r.choice([45, 48, 50, 53, 55])
-        text = LINES[i % len(LINES)]
+        text = lines[i % len(lines)]
         words = text.split()
         notes = melody(r, len(words), tonic + 12, 48, 70, (0.35, 0.75))
-        voice_name = ESPEAK_VOICES[(i * 7) % len(ESPEAK_VOICES)]
+        voice_name = espeak_voices[(i * 7) % len(espeak_voices)]
         voice = espeak_line(r, notes, words, voice_name, work, False)
         audio, kind = accompanied(voice, i, tonic, len(voice) / RATE)
         add(f"sung-words-{i:02d}-{voice_name.replace('+', '_')}-{kind}", "sung-words", i, True, text, audio)
     for i in range(12):
-        r = random.Random(7000 + i)
-        text = SENTENCES[i % len(SENTENCES)]
-        voice_name = ESPEAK_VOICES[(i * 3) % len(ESPEAK_VOICES)]
+        r = random.Random(7000 + seed + i)
+        text = sentences[i % len(sentences)]
+        voice_name = espeak_voices[(i * 3) % len(espeak_voices)]
         voice = espeak(text, voice_name, r.randrange(30, 70), r.randrange(140, 180), work)
         voice = voice / (np.max(np.abs(voice)) + 1e-9) * 0.5
         audio, kind = accompanied(voice, i, 48, len(voice) / RATE) if i % 2 else (voice, "alone")

@@ -131,9 +131,11 @@ constexpr size_t kCopiedRun = 3;
 
 // How well each word of a window was heard: the mean probability of its tokens, but a word the
 // model wrote again (in a run of three words or more that repeats an earlier run) no better than
-// the word it repeats. Once a phrase is written the model copies it from its own text with
-// tokens far likelier than the audio gave the first time; on a vowel sung on, the first time is
-// a guess ("I'm not gonna run", each word under 0.25) and the copies look sure (above 0.9).
+// the run it repeats held, which is as well as its least likely word. Once a phrase is written
+// the model copies it from its own text with tokens far likelier than the audio gave the first
+// time; on a vowel sung on, the first time is a guess ("I'm not gonna run", each word under
+// 0.25; "And then that's it", one word of four at 0.76) and the copies look sure (above 0.9).
+// A line heard the first time keeps its copies.
 std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
 {
     std::vector<double> held;
@@ -154,16 +156,25 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
                 return false;
         return true;
     };
+    const auto runHeld = [&](size_t from) {
+        double least = 1;
+        for (size_t k = 0; k < kCopiedRun; ++k)
+            least = std::min(least, held[lettered[from + k]]);
+        return least;
+    };
     for (size_t i = 1; i < n; ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            // Word i at each place in a run, word j at the same place in the earlier run.
-            for (size_t at = 0; at < kCopiedRun; ++at) {
-                if (j < at || i - at + kCopiedRun > n || !repeats(i - at, j - at))
-                    continue;
-                held[lettered[i]] = std::min(held[lettered[i]], held[lettered[j]]);
-                break;
-            }
+        // Of the earlier runs this word repeats (at each place in a run), the best heard.
+        std::optional<double> best;
+        for (size_t at = 0; at < kCopiedRun && at <= i; ++at) {
+            const size_t from = i - at;
+            if (from + kCopiedRun > n)
+                continue;
+            for (size_t earlier = 0; earlier < from; ++earlier)
+                if (repeats(from, earlier))
+                    best = std::max(best.value_or(0.0), runHeld(earlier));
         }
+        if (best)
+            held[lettered[i]] = std::min(held[lettered[i]], *best);
     }
     return held;
 }
@@ -173,7 +184,7 @@ constexpr double kHeldWord = 0.35;
 // A window with fewer heard words than this share of its words is made up as a whole: the few
 // that pass are islands in a phrase the model wrote itself ("it all" of "Eat it all, baby, baby,
 // baby…", where no "baby" holds).
-constexpr double kHeldShare = 0.25;
+constexpr double kHeldShare = 1.0 / 3;
 
 // How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
 double oddness(const RecognisedWord &word)

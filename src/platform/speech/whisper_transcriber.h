@@ -68,9 +68,9 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // where the token after it begins (by the alignment heads; without them, shared out by
 // characters within the timed segment that holds it), its confidence the mean probability of
 // its tokens, but that of a word the model wrote again (in a run of three words or more that
-// repeats an earlier run of the window) no more than the word it repeats: the model copies its
-// own text with sure tokens whether or not the audio holds it again.
-// A window of which fewer than a quarter of the words reach 0.35 (as sure as the words a line
+// repeats an earlier run of the window) no more than the least likely word of that run: the
+// model copies its own text with sure tokens whether or not the audio holds it again.
+// A window of which fewer than a third of the words reach 0.35 (as sure as the words a line
 // keeps) gives none: the few that do are islands in a phrase the model made up.
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
