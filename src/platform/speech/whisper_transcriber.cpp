@@ -185,6 +185,9 @@ constexpr double kHeldWord = 0.35;
 // that pass are islands in a phrase the model wrote itself ("it all" of "Eat it all, baby, baby,
 // baby…", where no "baby" holds).
 constexpr double kHeldShare = 1.0 / 3;
+// Nor is a window in which a single word holds heard: for sound it cannot read the model writes
+// a word of its own ("you", "Bye!", the "you" of "Thank you."), and one word sings no line.
+constexpr int kHeldWords = 2;
 
 // How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
 double oddness(const RecognisedWord &word)
@@ -711,7 +714,7 @@ Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double 
         heard += held[i] >= kHeldWord ? 1 : 0;
     }
     Utterance out;
-    if (lettered == 0 || heard < kHeldShare * lettered)
+    if (heard < kHeldWords || heard < kHeldShare * lettered)
         return out;
     size_t next = 0;
     walkSegments(

@@ -390,8 +390,8 @@ whisper::WindowText windowText(const ml::WhisperModel &model, std::initializer_l
 
 // What the model reads into a voice sung on syllables is a phrase guessed at the first time
 // (each word unlikely) and then copied from its own text with sure tokens: the copies hold no
-// better than the guess, so none is kept. A line heard the first time keeps its copies, and a
-// pair of words said again is no copy. The texts are the model's own on generated voices
+// better than the guess, so none is kept; nor is the lone word it writes for sound it cannot
+// read. A line heard the first time keeps its copies, and a pair of words said again is no copy. The texts are the model's own on generated voices
 // (tests/judge/words_kept.md).
 TEST(SpeechRecognition, WordsTheModelCopiedFromItsOwnGuessAreNotKept)
 {
@@ -431,6 +431,12 @@ TEST(SpeechRecognition, WordsTheModelCopiedFromItsOwnGuessAreNotKept)
                             {" of", 0.91f},   {" the", 0.94f},  {" Lord", 0.82f}, {",", 0.44f},     {" the", 0.53f},
                             {" glory", 0.86f}, {" of", 0.94f},  {" the", 0.96f}, {" Lord", 0.95f},  {".", 0.35f},
                             {"<|13|>", 0.06f}}),
+         ""},
+        {"'dum' sung over a piano and drums: the model's word for sound it cannot read",
+         windowText(model, {{"<|0|>", 0.91f}, {" Thank", 0.05f}, {" you", 0.94f}, {".", 0.63f}, {"<|2|>", 0.04f}}),
+         ""},
+        {"'ee' sung over a guitar and drums: a lone sure word",
+         windowText(model, {{"<|0|>", 0.87f}, {" Bye", 0.70f}, {"!", 0.57f}, {"<|2|>", 0.05f}}),
          ""},
         {"a line sung three times, its words heard but one the first time",
          windowText(model, {{"<|0|>", 0.76f},    {" Oh", 0.13f},  {",", 0.23f},      {" don", 0.06f},
