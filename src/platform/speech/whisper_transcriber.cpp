@@ -128,10 +128,15 @@ QString plainWord(const QByteArray &text)
 
 // Words in a row that, written again, are a copy: fewer (two) are common in speech ("of the").
 constexpr size_t kCopiedRun = 3;
+// The longest phrase the model goes round on sound it cannot read ("baby", "go by", "I'm not
+// gonna run", "I'll be glad you love me"): a copy comes at most this many words after what it
+// repeats. A sung line sung again is longer, and is heard again rather than copied.
+constexpr size_t kLoopedPhrase = 6;
 
 // How well each word of a window was heard: the mean probability of its tokens, but a word the
-// model wrote again (in a run of three words or more that repeats an earlier run) no better than
-// the run it repeats held, which is as well as its least likely word. Once a phrase is written
+// model wrote again (in a run of three words or more that repeats a run at most kLoopedPhrase
+// words before) no better than the run it repeats held, which is as well as its least likely
+// word. Once a phrase is written
 // the model copies it from its own text with tokens far likelier than the audio gave the first
 // time; on a vowel sung on, the first time is a guess ("I'm not gonna run", each word under
 // 0.25; "And then that's it", one word of four at 0.76) and the copies look sure (above 0.9).
@@ -169,7 +174,7 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
             const size_t from = i - at;
             if (from + kCopiedRun > n)
                 continue;
-            for (size_t earlier = 0; earlier < from; ++earlier)
+            for (size_t earlier = from > kLoopedPhrase ? from - kLoopedPhrase : 0; earlier < from; ++earlier)
                 if (repeats(from, earlier))
                     best = std::max(best.value_or(0.0), runHeld(earlier));
         }

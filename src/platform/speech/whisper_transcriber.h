@@ -68,8 +68,9 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // where the token after it begins (by the alignment heads; without them, shared out by
 // characters within the timed segment that holds it), its confidence the mean probability of
 // its tokens, but that of a word the model wrote again (in a run of three words or more that
-// repeats an earlier run of the window) no more than the least likely word of that run: the
-// model copies its own text with sure tokens whether or not the audio holds it again.
+// repeats a run of the window at most six words before: a short phrase going round) no more
+// than the least likely word of that run: the model copies its own text with sure tokens
+// whether or not the audio holds it again.
 // A window of which fewer than a third of the words reach 0.35 (as sure as the words a line
 // keeps), or only one, gives none: the few that do are islands in a phrase the model made up,
 // and a lone word is the model's own for sound it cannot read.
