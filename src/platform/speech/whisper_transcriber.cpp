@@ -113,7 +113,86 @@ struct PendingWord
     int tokens = 0;
     int firstText = -1; // index of its first token among the window's text tokens
     int lastText = -1;
+    double confidence = 0; // as heard (heldConfidences)
 };
+
+// The word's letters and digits, lower case: "Baby," and "baby" are one word.
+QString plainWord(const QByteArray &text)
+{
+    QString out;
+    for (QChar c : QString::fromUtf8(text).toLower())
+        if (c.isLetterOrNumber())
+            out.append(c);
+    return out;
+}
+
+// Words in a row that, written again, are a copy: fewer (two) are common in speech ("of the").
+constexpr size_t kCopiedRun = 3;
+// The longest phrase the model goes round on sound it cannot read ("baby", "go by", "I'm not
+// gonna run", "I'll be glad you love me"): a copy comes at most this many words after what it
+// repeats. A sung line sung again is longer, and is heard again rather than copied.
+constexpr size_t kLoopedPhrase = 6;
+
+// How well each word of a window was heard: the mean probability of its tokens, but a word the
+// model wrote again (in a run of three words or more that repeats a run at most kLoopedPhrase
+// words before) no better than the run it repeats held, which is as well as its least likely
+// word. Once a phrase is written
+// the model copies it from its own text with tokens far likelier than the audio gave the first
+// time; on a vowel sung on, the first time is a guess ("I'm not gonna run", each word under
+// 0.25; "And then that's it", one word of four at 0.76) and the copies look sure (above 0.9).
+// A line heard the first time keeps its copies.
+std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
+{
+    std::vector<double> held;
+    std::vector<QString> plain;
+    for (const PendingWord &w : words) {
+        held.push_back(std::clamp(w.probabilitySum / std::max(w.tokens, 1), 0.0, 1.0));
+        plain.push_back(plainWord(w.text));
+    }
+    std::vector<size_t> lettered; // words without a letter or digit are in no run
+    for (size_t i = 0; i < words.size(); ++i)
+        if (!plain[i].isEmpty())
+            lettered.push_back(i);
+    const size_t n = lettered.size();
+    // Whether the run of kCopiedRun words from `from` repeats the one from `earlier`.
+    const auto repeats = [&](size_t from, size_t earlier) {
+        for (size_t k = 0; k < kCopiedRun; ++k)
+            if (plain[lettered[from + k]] != plain[lettered[earlier + k]])
+                return false;
+        return true;
+    };
+    const auto runHeld = [&](size_t from) {
+        double least = 1;
+        for (size_t k = 0; k < kCopiedRun; ++k)
+            least = std::min(least, held[lettered[from + k]]);
+        return least;
+    };
+    for (size_t i = 1; i < n; ++i) {
+        // Of the earlier runs this word repeats (at each place in a run), the best heard.
+        std::optional<double> best;
+        for (size_t at = 0; at < kCopiedRun && at <= i; ++at) {
+            const size_t from = i - at;
+            if (from + kCopiedRun > n)
+                continue;
+            for (size_t earlier = from > kLoopedPhrase ? from - kLoopedPhrase : 0; earlier < from; ++earlier)
+                if (repeats(from, earlier))
+                    best = std::max(best.value_or(0.0), runHeld(earlier));
+        }
+        if (best)
+            held[lettered[i]] = std::min(held[lettered[i]], *best);
+    }
+    return held;
+}
+
+// The probability a word needs to count as heard: that of the words a line keeps.
+constexpr double kHeldWord = 0.35;
+// A window with fewer heard words than this share of its words is made up as a whole: the few
+// that pass are islands in a phrase the model wrote itself ("it all" of "Eat it all, baby, baby,
+// baby…", where no "baby" holds).
+constexpr double kHeldShare = 1.0 / 3;
+// Nor is a window in which a single word holds heard: for sound it cannot read the model writes
+// a word of its own ("you", "Bye!", the "you" of "Thank you."), and one word sings no line.
+constexpr int kHeldWords = 2;
 
 // How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
 double oddness(const RecognisedWord &word)
@@ -166,7 +245,7 @@ void timeSegment(std::vector<PendingWord> &words, double start, double end, Utte
         const double to = start + (end - start) * double(before) / double(characters);
         if (texts[i].isEmpty())
             continue;
-        out.push_back({texts[i], from, to, std::clamp(words[i].probabilitySum / words[i].tokens, 0.0, 1.0)});
+        out.push_back({texts[i], from, to, words[i].confidence});
         aligned.push_back(i);
     }
     // Judged made up by the segment's even share of its time: where the aligned times of
@@ -575,22 +654,24 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
     return (text.tokens.back() - tokenizer.marks().timestampBegin) * kSecondsPerTimestamp;
 }
 
-Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds)
+namespace {
+
+// Walks a window's text as wordsOf reads it: its words, gathered segment by segment, each
+// segment handed to `close` with its start and end in seconds from the window's start. Text
+// before any timestamp starts where `lastEnd` says the words put out so far end.
+template <typename Close, typename LastEnd>
+void walkSegments(const ml::WhisperModel &model, const WindowText &text, double seconds, Close close, LastEnd lastEnd)
 {
     const ml::WhisperTokenizer &tokenizer = model.tokenizer();
-    Utterance out;
     std::vector<PendingWord> words;
     std::optional<double> segmentStart;
     int textIndex = -1;
-    const auto close = [&](double start, double end) {
-        timeSegment(words, start, end, out, text.textTimes, offsetSeconds, seconds);
-    };
     for (size_t i = 0; i < text.tokens.size(); ++i) {
         const int id = text.tokens[i];
         if (tokenizer.isTimestamp(id)) {
             const double at = (id - tokenizer.marks().timestampBegin) * kSecondsPerTimestamp;
             if (segmentStart && !words.empty())
-                close(offsetSeconds + *segmentStart, offsetSeconds + std::min(at, seconds)), segmentStart.reset();
+                close(words, *segmentStart, std::min(at, seconds)), segmentStart.reset();
             else
                 segmentStart = std::min(at, seconds);
             continue;
@@ -602,7 +683,7 @@ Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double 
         if (bytes.isEmpty())
             continue;
         if (!segmentStart)
-            segmentStart = out.empty() ? 0.0 : out.back().end - offsetSeconds;
+            segmentStart = lastEnd();
         if (words.empty() || (startsWord(bytes) && !isPunctuation(bytes.mid(1))))
             words.push_back({});
         if (words.back().firstText < 0)
@@ -613,7 +694,42 @@ Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double 
         words.back().tokens += 1;
     }
     if (!words.empty())
-        close(offsetSeconds + segmentStart.value_or(0), offsetSeconds + seconds);
+        close(words, segmentStart.value_or(0), seconds);
+}
+
+} // namespace
+
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds)
+{
+    // Copies are judged across the whole window, whatever segment they fall in.
+    std::vector<PendingWord> all;
+    walkSegments(
+        model, text, seconds,
+        [&all](std::vector<PendingWord> &words, double, double) {
+            all.insert(all.end(), words.begin(), words.end());
+            words.clear();
+        },
+        [] { return 0.0; });
+    const std::vector<double> held = heldConfidences(all);
+    int lettered = 0, heard = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (plainWord(all[i].text).isEmpty())
+            continue;
+        ++lettered;
+        heard += held[i] >= kHeldWord ? 1 : 0;
+    }
+    Utterance out;
+    if (heard < kHeldWords || heard < kHeldShare * lettered)
+        return out;
+    size_t next = 0;
+    walkSegments(
+        model, text, seconds,
+        [&](std::vector<PendingWord> &words, double start, double end) {
+            for (PendingWord &w : words)
+                w.confidence = held[next++];
+            timeSegment(words, offsetSeconds + start, offsetSeconds + end, out, text.textTimes, offsetSeconds, seconds);
+        },
+        [&] { return out.empty() ? 0.0 : out.back().end - offsetSeconds; });
     return out;
 }
 

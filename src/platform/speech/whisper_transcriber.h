@@ -67,7 +67,13 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // split at the tokens that begin with a blank, each word from where its first token begins to
 // where the token after it begins (by the alignment heads; without them, shared out by
 // characters within the timed segment that holds it), its confidence the mean probability of
-// its tokens.
+// its tokens, but that of a word the model wrote again (in a run of three words or more that
+// repeats a run of the window at most six words before: a short phrase going round) no more
+// than the least likely word of that run: the model copies its own text with sure tokens
+// whether or not the audio holds it again.
+// A window of which fewer than a third of the words reach 0.35 (as sure as the words a line
+// keeps), or only one, gives none: the few that do are islands in a phrase the model made up,
+// and a lone word is the model's own for sound it cannot read.
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.

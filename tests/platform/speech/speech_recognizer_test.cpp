@@ -360,6 +360,116 @@ TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)
     EXPECT_TRUE(textsOf(*nothing).isEmpty());
 }
 
+// A window's text as the model gave it: each token (its bytes, or a timestamp "<|3.68|>") with
+// the probability it had when chosen.
+struct Piece
+{
+    const char *token;
+    float probability;
+};
+
+whisper::WindowText windowText(const ml::WhisperModel &model, std::initializer_list<Piece> pieces)
+{
+    const ml::WhisperTokenizer &tokenizer = model.tokenizer();
+    whisper::WindowText text;
+    for (const Piece &p : pieces) {
+        const QByteArray bytes(p.token);
+        int id = -1;
+        if (bytes.startsWith("<|")) {
+            id = tokenizer.marks().timestampBegin + int(std::lround(bytes.mid(2, bytes.size() - 4).toDouble() / 0.02));
+        } else {
+            for (int i = 0; i < tokenizer.marks().endOfText && id < 0; ++i)
+                id = tokenizer.bytes(i) == bytes ? i : -1;
+        }
+        EXPECT_GE(id, 0) << p.token;
+        text.tokens.push_back(id);
+        text.probabilities.push_back(p.probability);
+    }
+    return text;
+}
+
+// What the model reads into a voice sung on syllables is a phrase guessed at the first time
+// (each word unlikely) and then copied from its own text with sure tokens: the copies hold no
+// better than the guess, so none is kept; nor is the lone word it writes for sound it cannot
+// read. A line heard the first time keeps its copies, and a pair of words said again is no copy. The texts are the model's own on generated voices
+// (tests/judge/words_kept.md).
+TEST(SpeechRecognition, WordsTheModelCopiedFromItsOwnGuessAreNotKept)
+{
+    const ml::WhisperModel &model = tinyModel();
+    struct Case
+    {
+        const char *name;
+        whisper::WindowText text;
+        const char *kept; // the words of confidence 0.35 or more, as a line keeps them
+    };
+    const Case cases[] = {
+        {"'ma mo' sung over a guitar",
+         windowText(model, {{"<|0|>", 0.86f}, {" I", 0.04f}, {"'m", 0.39f}, {" not", 0.14f}, {" gonna", 0.20f},
+                            {" run", 0.12f}, {",", 0.26f}, {" I", 0.81f}, {"'m", 0.98f}, {" not", 0.92f},
+                            {" gonna", 0.97f}, {" run", 0.97f}, {",", 0.51f}, {" I", 0.92f}, {"'m", 0.98f},
+                            {" not", 0.67f}, {" gonna", 0.99f}, {" run", 0.97f}, {"<|8|>", 0.08f}}),
+         ""},
+        {"'la lee' sung alone, each copy a segment of its own",
+         windowText(model, {{"<|0|>", 0.87f},  {" Sound", 0.05f}, {"ing", 0.25f},   {" on", 0.08f},    {" the", 0.19f},
+                            {" floor", 0.11f}, {"<|3|>", 0.09f},  {"<|3|>", 0.61f}, {" Sound", 0.58f}, {"ing", 0.98f},
+                            {" on", 0.92f},    {" the", 0.96f},   {" floor", 0.92f}, {"<|6|>", 0.19f}, {"<|6|>", 0.91f},
+                            {" Sound", 0.97f}, {"ing", 0.99f},    {" on", 0.97f},    {" the", 0.99f},  {" floor", 0.96f},
+                            {"<|8|>", 0.32f},  {"<|8|>", 0.98f},  {" Sound", 0.98f}, {"ing", 0.99f},   {" on", 0.98f},
+                            {" the", 0.99f},   {" floor", 0.98f}, {"<|10|>", 0.49f}}),
+         ""},
+        {"'nay nay' sung breathy: two sure words among copies of a guess",
+         windowText(model, {{"<|0|>", 0.89f}, {" Eat", 0.01f}, {" it", 0.81f},  {" all", 0.53f},  {",", 0.24f},
+                            {" baby", 0.06f}, {",", 0.31f},    {" baby", 0.14f}, {",", 0.53f},    {" baby", 0.87f},
+                            {",", 0.55f},     {" baby", 0.97f}, {",", 0.59f},    {" baby", 0.98f}, {",", 0.65f},
+                            {" baby", 0.99f}, {",", 0.68f},    {" baby", 0.99f}, {",", 0.69f},    {" baby", 0.99f},
+                            {",", 0.69f},     {" baby", 0.99f}, {",", 0.67f},    {" baby", 0.99f}, {".", 0.03f},
+                            {"<|12.08|>", 0.06f}}),
+         ""},
+        {"'nay nay' sung breathy over a piano",
+         windowText(model, {{"<|0|>", 0.89f}, {" See", 0.03f},  {" the", 0.48f}, {" glory", 0.12f}, {" of", 0.56f},
+                            {" the", 0.40f},  {" Lord", 0.29f}, {",", 0.24f},    {" the", 0.27f},   {" glory", 0.73f},
+                            {" of", 0.91f},   {" the", 0.94f},  {" Lord", 0.82f}, {",", 0.44f},     {" the", 0.53f},
+                            {" glory", 0.86f}, {" of", 0.94f},  {" the", 0.96f}, {" Lord", 0.95f},  {".", 0.35f},
+                            {"<|13|>", 0.06f}}),
+         ""},
+        {"'dum' sung over a piano and drums: the model's word for sound it cannot read",
+         windowText(model, {{"<|0|>", 0.91f}, {" Thank", 0.05f}, {" you", 0.94f}, {".", 0.63f}, {"<|2|>", 0.04f}}),
+         ""},
+        {"'ee' sung over a guitar and drums: a lone sure word",
+         windowText(model, {{"<|0|>", 0.87f}, {" Bye", 0.70f}, {"!", 0.57f}, {"<|2|>", 0.05f}}),
+         ""},
+        {"a line sung three times, its words heard but one the first time",
+         windowText(model, {{"<|0|>", 0.76f},    {" Oh", 0.13f},  {",", 0.23f},      {" don", 0.06f},
+                            {"'t", 1.00f},       {" go", 0.45f},  {" down", 0.80f},  {" too", 0.24f},
+                            {"<|3.68|>", 0.04f}, {"<|3.68|>", 0.69f}, {" Oh", 0.50f}, {",", 0.87f},
+                            {" don", 0.70f},     {"'t", 1.00f},   {" go", 0.96f},    {" down", 0.78f},
+                            {"<|6.08|>", 0.02f}, {"<|6.08|>", 0.85f}, {" Oh", 0.62f}, {",", 0.95f},
+                            {" don", 0.95f},     {"'t", 1.00f},   {" go", 0.90f},    {" down", 0.58f},
+                            {"<|7.6|>", 0.05f}}),
+         "dont go down dont go down dont go down"},
+        {"a chorus heard well both times",
+         windowText(model, {{"<|0|>", 0.80f}, {" Hold", 0.62f}, {" my", 0.81f},  {" hand", 0.74f}, {" and", 0.55f},
+                            {" never", 0.66f}, {" let", 0.90f}, {" me", 0.97f},  {" go", 0.93f},   {"<|4|>", 0.20f},
+                            {"<|4|>", 0.80f}, {" Hold", 0.95f}, {" my", 0.98f},  {" hand", 0.97f}, {" and", 0.90f},
+                            {" never", 0.96f}, {" let", 0.99f}, {" me", 0.99f},  {" go", 0.98f},   {"<|8|>", 0.30f}}),
+         "hold my hand and never let me go hold my hand and never let me go"},
+        {"a sentence saying two words again",
+         windowText(model, {{"<|0|>", 0.90f},  {" This", 0.49f},  {" was", 0.41f}, {" a", 0.30f},  {" rare", 0.10f},
+                            {" fun", 0.15f},   {" of", 0.43f},    {" rich", 0.31f}, {",", 0.85f},   {" maybe", 0.76f},
+                            {" slower", 0.74f}, {" fun", 0.87f},  {" of", 0.74f},   {" the", 0.61f}, {" rest", 0.98f},
+                            {".", 0.69f},      {"<|3.6|>", 0.04f}}),
+         "this was of rich maybe slower fun of the rest"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList kept;
+        for (const RecognisedWord &w : whisper::wordsOf(model, c.text, 0, 12))
+            if (w.confidence >= 0.35)
+                kept.append(testing::plain(w.text));
+        EXPECT_EQ(kept.join(' ').toStdString(), c.kept);
+    }
+}
+
 // The model folder with every file linked but `broken`, which is left out or replaced.
 QString modelCopy(const QString &broken, const QByteArray *replacement)
 {
