@@ -31,6 +31,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/page_key.h"
 #include "model/playing/playing_model.h"
+#include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
@@ -65,6 +66,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -629,10 +631,16 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(test::eventually([&] { return findShelf() && shelf->demoButton()->isVisible() && shelf->cards().size() == 2; }))
             << "the song's page shows its snippets with Build a demo";
         ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
+        DemoBuilds &builds = app->demoActions().builds();
+        const int buildsBefore = builds.started;
         QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
         ASSERT_TRUE(test::eventually(
             [&] { return findShelf() && !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); }, 60'000))
-            << "Build a demo makes a demo card";
+            << "Build a demo makes a demo card (builds started by the click: " << builds.started - buildsBefore
+            << ", at " << builds.progress().value(*takeSong, -1) << ", saying \""
+            << builds.message().value(*takeSong).toStdString() << "\"; the shared pool runs "
+            << QThreadPool::globalInstance()->activeThreadCount() << " of " << QThreadPool::globalInstance()->maxThreadCount()
+            << ")";
         DemoCard *demoCard = shelf->demoCards().first();
         QPoint at(demoCard->width() / 4, demoCard->height() / 2);
         if (demoCard->playButtonRect().contains(at))
