@@ -207,8 +207,8 @@ struct AppServices
     std::function<void()> checkMilestones;
     std::function<void()> logLibrarySummary;
 
-    // The real library, folder scan and sorter; the hooks left unset run the model's own
-    // components; the hooks of parts not built yet (the pick-up list, demo songs) do nothing.
+    // The real library, folder scan and sorter; the hooks left unset (the pick-up list and the
+    // demos' songs among them) run the model's own components.
     static AppServices standard();
 };
 

@@ -85,6 +85,18 @@ QThreadPool &demoReadPool()
     return *readers;
 }
 
+// The renders' own runner: a demo asked for never queues behind the listening's work in the
+// shared pool.
+QThreadPool &demoRenderPool()
+{
+    static QThreadPool *renders = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        return p;
+    }();
+    return *renders;
+}
+
 double askedSeconds(const Piece &piece)
 {
     const double length = piece.end - std::max(piece.start, 0.0);
@@ -144,7 +156,7 @@ void renderInBackground(std::vector<Piece> pieces, QObject *context,
                         std::function<void(std::optional<Rendered>)> done)
 {
     QPointer<QObject> target(context);
-    QThreadPool::globalInstance()->start([pieces = std::move(pieces), target, done = std::move(done)]() mutable {
+    demoRenderPool().start([pieces = std::move(pieces), target, done = std::move(done)]() mutable {
         auto rendered = std::make_shared<std::optional<Rendered>>(render(pieces));
         if (target)
             QMetaObject::invokeMethod(

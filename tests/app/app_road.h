@@ -189,8 +189,11 @@ protected:
     void expectInsideOn(const QString &page)
     {
         EXPECT_EQ(screenName(), QStringLiteral("SongsScreen"));
-        // A page change is pushed on a queued call: on a busy machine it lands a moment later.
-        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() == page; }))
+        // A page change is pushed on a queued call: on a busy machine it lands a moment later. A
+        // tab's page is the current one before it is drawn: it counts once it stands visible.
+        EXPECT_TRUE(test::eventually([&] {
+            return root()->currentPage() && root()->currentPage()->objectName() == page && root()->currentPage()->isVisible();
+        }))
             << "over the window: "
             << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "nothing");
         ASSERT_TRUE(root()->currentPage());

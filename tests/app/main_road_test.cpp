@@ -533,8 +533,15 @@ TEST_F(MainRoad, AFolderThatCannotServeLeavesTheWelcomeUsable)
     for (const auto &c : cases) {
         giveAccess(c.folder);
         ASSERT_TRUE(test::eventually([&] { return app->message().has_value(); }, 20'000)) << c.message;
-        QCoreApplication::processEvents();
         EXPECT_EQ(app->screen(), Screen::welcome);
+        // The screen says it once its line is drawn and laid out.
+        EXPECT_TRUE(test::eventually([&] {
+            const WelcomeView *welcome = onScreen<WelcomeView>();
+            const auto *heading = welcome ? welcome->findChild<FirstRunHeading *>() : nullptr;
+            return heading && welcome->messageLine()->isVisible()
+                   && welcome->messageLine()->text() == QString::fromUtf8(c.message)
+                   && heading->height() == heading->heightForWidth(heading->width());
+        })) << c.message;
         expectWelcome(QString::fromUtf8(c.message));
         // Cancelling the panel leaves the screen as it was.
         giveAccess(std::nullopt);
@@ -905,8 +912,7 @@ TEST_F(MainRoad, CheckingForUpdatesAndSendingFeedbackFromTheMenu)
     click(feedback, QStringLiteral("Copy address"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello@vellory.test"));
     clock.advance(900);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(sheet(QStringLiteral("FeedbackSheet")));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("FeedbackSheet")); }));
     EXPECT_FALSE(app->navigation().showingFeedback());
     MakerAddresses::shared() = saved;
 }
@@ -1691,7 +1697,7 @@ protected:
         // On the All page, Return on the playing memo's card opens it full-window.
         const QString playing = app->playing().playingMemo()->id;
         QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        expectInsideOn(QStringLiteral("AllPage"));
         auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
         EXPECT_TRUE(all) << "on the All page";
         if (!all)
@@ -1761,8 +1767,8 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
         QWidget *button = marked(screen, QStringLiteral("memotab:") + tab);
         ASSERT_TRUE(button) << tab.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(memoTabName(screen->tabs()->shownTab()), tab);
+        EXPECT_TRUE(test::eventually([&] { return memoTabName(screen->tabs()->shownTab()) == tab; }))
+            << "shows " << memoTabName(screen->tabs()->shownTab()).toStdString();
     }
     // Play and pause with the play button.
     QWidget *play = marked(screen, QStringLiteral("memoscreen:play"));
@@ -1784,9 +1790,7 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     // Esc goes back to the page behind.
     screen->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(screen, Qt::Key_Escape);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(root()->memoScreenUp());
-    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && !screen->isVisible(); }));
     expectInsideOn(QStringLiteral("AllPage"));
 }
 
@@ -1841,7 +1845,7 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const QString playing = app->playing().playingMemo()->id;
     QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    QCoreApplication::processEvents();
+    expectInsideOn(QStringLiteral("AllPage"));
     auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
     ASSERT_TRUE(all) << "on the All page";
     MemoCard *card = nullptr;
@@ -1947,7 +1951,6 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
 
     QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    QCoreApplication::processEvents();
     expectInsideOn(QStringLiteral("AllPage"));
     auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
     ASSERT_TRUE(page && page->isVisible()) << "the All page, not a placeholder";
@@ -2050,7 +2053,6 @@ TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    QCoreApplication::processEvents();
     expectInsideOn(QStringLiteral("AllPage"));
     auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
     ASSERT_TRUE(page && page->isVisible());

@@ -33,6 +33,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/page_key.h"
 #include "model/playing/playing_model.h"
+#include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "fixtures/real_library.h"
 #include "platform/defaults.h"
@@ -67,8 +68,10 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace vellory::testing {
 namespace {
@@ -431,18 +434,41 @@ protected:
         return lines;
     }
 
+    static bool hasLine(const QStringList &lines, const Expected &row)
+    {
+        if (!row.line.startsWith(QLatin1Char('~')))
+            return lines.contains(row.line);
+        const QRegularExpression pattern(row.line.mid(1));
+        return std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return pattern.match(l).hasMatch(); });
+    }
+    // The lines of the view `at` gives, read again as it is drawn until it stands visible (and
+    // `ready`) showing what `rows` expect of `page`, or as they are after 10 s: a page comes in
+    // a few rounds of events after the model says it is shown, later on a busy machine.
+    QStringList linesOnceShown(const QString &page, const std::function<QWidget *()> &at, const QList<Expected> &rows,
+                               const std::function<bool()> &ready = {})
+    {
+        QStringList lines;
+        test::eventually([&] {
+            QWidget *view = at();
+            lines = view && view->isVisible() ? linesOf(view) : QStringList();
+            return view && view->isVisible() && (!ready || ready())
+                   && std::all_of(rows.cbegin(), rows.cend(),
+                                  [&](const Expected &row) { return row.page != page || hasLine(lines, row) == row.shown; });
+        }, 10'000);
+        return lines;
+    }
+    // The current page read against what `rows` expect of `page`.
+    void expectPage(const QString &page, const QList<Expected> &rows, const std::function<bool()> &ready = {})
+    {
+        expectLines(page, linesOnceShown(page, [this] { return root()->currentPage(); }, rows, ready), rows);
+    }
+
     void expectLines(const QString &page, const QStringList &lines, const QList<Expected> &rows)
     {
         for (const Expected &row : rows) {
             if (row.page != page)
                 continue;
-            bool found = false;
-            if (row.line.startsWith(QLatin1Char('~'))) {
-                const QRegularExpression pattern(row.line.mid(1));
-                found = std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return pattern.match(l).hasMatch(); });
-            } else {
-                found = lines.contains(row.line);
-            }
+            const bool found = hasLine(lines, row);
             EXPECT_EQ(found, row.shown) << "page " << page.toStdString() << (row.shown ? " lacks" : " shows")
                                         << " the line \"" << row.line.toStdString() << "\"\n  it shows: "
                                         << lines.join(QStringLiteral(" | ")).toStdString();
@@ -473,7 +499,8 @@ protected:
     {
         click(root()->topBar(), tab);
         expectInsideOn(page);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->isVisible(); }))
+            << page.toStdString() << " is drawn";
     }
 
     QSet<QString> checked;
@@ -491,7 +518,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     window()->resize(1280, 900);
     giveAccess(truth.recordings);
     waitForScreen(Screen::greeting);
-    expectLines("greeting", linesOf(root()->currentScreen()), rows);
+    expectLines("greeting", linesOnceShown("greeting", [this] { return root()->currentScreen(); }, rows), rows);
 
     const auto built = std::chrono::steady_clock::now();
     click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
@@ -503,7 +530,12 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     std::fprintf(stderr, "first build: %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count());
     {
-        QStringList lines = linesOf(root()->currentScreen());
+        // The screen is read once it shows its lines; what was said to a screen reader is added.
+        QList<Expected> onScreen;
+        for (const Expected &row : rows)
+            if (!row.line.startsWith(QStringLiteral("announced: ")))
+                onScreen.append(row);
+        QStringList lines = linesOnceShown("building", [this] { return root()->currentScreen(); }, onScreen);
         for (const QString &said : announcements())
             lines.append(QStringLiteral("announced: ") + said);
         expectLines("building", lines, rows);
@@ -546,7 +578,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     }
 
     // ---- the pages -----------------------------------------------------------------------
-    expectLines("Home", linesOf(root()->currentPage()), rows);
+    expectPage("Home", rows);
     // The year in review, from the app menu: its first card counts the memos.
     if (reads(rows, QStringLiteral("wrapped"))) {
         pickFromAppMenu(QStringLiteral("Your songwriting, wrapped"));
@@ -566,7 +598,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     onTab("Songs", QStringLiteral("SongsPage"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
     ASSERT_TRUE(grid && grid->isVisible());
-    expectLines("Songs", linesOf(root()->currentPage()), rows);
+    expectPage("Songs", rows);
     for (const TruthSong &song : truth.songs) {
         SongCard *card = nullptr;
         for (SongCard *c : grid->grid()->cardsInOrder())
@@ -578,8 +610,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         }
         QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
-        QCoreApplication::processEvents();
-        expectLines("song:" + song.name, linesOf(root()->currentPage()), rows);
+        expectPage("song:" + song.name, rows);
         click(root()->currentPage(), QStringLiteral("Back to Songs"));
         ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }
@@ -642,10 +673,16 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(test::eventually([&] { return findShelf() && shelf->demoButton()->isVisible() && shelf->cards().size() == 2; }))
             << "the song's page shows its snippets with Build a demo";
         ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
+        DemoBuilds &builds = app->demoActions().builds();
+        const int buildsBefore = builds.started;
         QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
         ASSERT_TRUE(test::eventually(
             [&] { return findShelf() && !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); }, 60'000))
-            << "Build a demo makes a demo card";
+            << "Build a demo makes a demo card (builds started by the click: " << builds.started - buildsBefore
+            << ", at " << builds.progress().value(*takeSong, -1) << ", saying \""
+            << builds.message().value(*takeSong).toStdString() << "\"; the shared pool runs "
+            << QThreadPool::globalInstance()->activeThreadCount() << " of " << QThreadPool::globalInstance()->maxThreadCount()
+            << ")";
         DemoCard *demoCard = shelf->demoCards().first();
         QPoint at(demoCard->width() / 4, demoCard->height() / 2);
         if (demoCard->playButtonRect().contains(at))
@@ -656,12 +693,11 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             demoPage = root()->findChild<DemoBuilderPage *>();
             return demoPage && demoPage->isVisible();
         })) << "the demo card opens the demo's page";
-        QCoreApplication::processEvents();
         const QString page = QStringLiteral("demo:") + song.name;
         rows.append({page, QStringLiteral("Demo 1")});
         rows.append({page, QStringLiteral("Export demo")});
         rows.append({page, QStringLiteral("~^%1 \\d+:\\d\\d, ").arg(QRegularExpression::escape(takeTitle))});
-        expectLines(page, linesOf(demoPage), rows);
+        expectLines(page, linesOnceShown(page, [&] { return demoPage; }, rows), rows);
         EXPECT_EQ(demoPage->blockViews().size(), 2) << "a block of each snippet";
         auto *back = demoPage->findChild<BackPill *>();
         ASSERT_TRUE(back && back->isVisible());
@@ -695,8 +731,10 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     ASSERT_TRUE(nothingTile);
     QTest::mouseClick(nothingTile, Qt::LeftButton);
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
-    QCoreApplication::processEvents();
-    expectLines("Probably nothing", linesOf(root()->currentPage()), rows);
+    expectPage("Probably nothing", rows, [&] {
+        const JunkView *view = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
+        return view && view->isVisible();
+    });
     {
         QPointer<JunkView> nothing = root()->currentPage()->findChild<JunkView *>();
         ASSERT_TRUE(nothing && nothing->isVisible());
@@ -738,11 +776,9 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     QApplication::setActiveWindow(window());
     QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("ConnectionsPage"));
-    QCoreApplication::processEvents();
     if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 2'000))
         click(root()->currentPage(), QStringLiteral("Got it"));
-    QCoreApplication::processEvents();
-    expectLines("Connections", linesOf(root()->currentPage()), rows);
+    expectPage("Connections", rows);
     // "Make a Song" on the card that offers takes whose titles say nothing as one idea: they
     // stand in one song, on Songs and on the song's own page.
     for (const TruthSong &song : truth.wordsSongs) {
@@ -775,21 +811,20 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         const QString page = QStringLiteral("joined:") + song.takes.first();
         rows.append({page, QStringLiteral("~^%1, %2").arg(QRegularExpression::escape(name),
                                                          plural(song.takes.size(), "memo", "memos"))});
-        expectLines(page, linesOf(root()->currentPage()), rows);
+        expectPage(page, rows);
         QTest::mouseClick(made, Qt::LeftButton, {}, made->cardRect().center().toPoint());
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
-        QCoreApplication::processEvents();
         const QString own = QStringLiteral("joined:") + song.takes.first() + QStringLiteral(" page");
         rows.append({own, name});
         for (const QString &take : song.takes)
             rows.append({own, take});
-        expectLines(own, linesOf(root()->currentPage()), rows);
+        expectPage(own, rows);
         click(root()->currentPage(), QStringLiteral("Back to Songs"));
         ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }
 
     onTab("All", QStringLiteral("AllPage"));
-    expectLines("All", linesOf(root()->currentPage()), rows);
+    expectPage("All", rows);
     auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
     ASSERT_TRUE(all);
     const auto searchFor = [&](const QString &text) {
@@ -833,8 +868,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             panel = shown ? shown->findChild<MemoDetail *>() : nullptr;
             return panel && panel->isVisible();
         })) << "the Info button opens the Info panel of \"" << m.title.toStdString() << "\"";
-        QCoreApplication::processEvents();
-        const QStringList shown = linesOf(panel);
+        const QStringList shown = linesOnceShown(infoPage, [&] { return panel; }, rows);
         expectLines(infoPage, shown, rows);
         QTest::keyClick(sheet(QStringLiteral("PanelSheet")), Qt::Key_Escape);
         EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PanelSheet")); })) << "Escape closes the Info panel";
@@ -869,8 +903,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             const QString page = QStringLiteral("search:") + phrase;
             rows.append({page, QStringLiteral("~^%1 \u2014 Heard: .+$").arg(QRegularExpression::escape(m.title))});
             searchFor(phrase);
-            test::eventually([&] { return !all->list()->lyricHits().isEmpty(); }, 2'000);
-            expectLines(page, linesOf(all), rows);
+            expectLines(page, linesOnceShown(page, [&] { return all; }, rows), rows);
             ++phrasesFound;
             break;
         }
@@ -891,8 +924,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
                 rows.append({page, QStringLiteral("~^%1 \u2014 Heard: (?i).*\\b%2\\b")
                                        .arg(QRegularExpression::escape(m.title), QRegularExpression::escape(*word))});
                 searchFor(*word);
-                test::eventually([&] { return !all->list()->lyricHits().isEmpty(); }, 2'000);
-                expectLines(page, linesOf(all), rows);
+                expectLines(page, linesOnceShown(page, [&] { return all; }, rows), rows);
             }
         }
         // The longest line is searched (a search needs two letters).
@@ -904,8 +936,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
                                                                     QRegularExpression::escape(lines.first()))});
         searchFor(lines.first());
         // A heard line is built a moment after the search settles.
-        test::eventually([&] { return !all->list()->lyricHits().isEmpty(); }, 2'000);
-        expectLines(page, linesOf(all), rows);
+        expectLines(page, linesOnceShown(page, [&] { return all; }, rows), rows);
         ++searched;
     }
     EXPECT_GT(searched, 0) << "no sung memo's heard words reached its Info panel and the search";
@@ -954,7 +985,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         QWidget *settings = shownSettingsWindow();
         auto *models = settings->findChild<ModelsFolderRow *>();
         ASSERT_TRUE(models && models->isVisible()) << "Settings opens on General, with the models row";
-        expectLines("settings:models", linesOf(models), rows);
+        expectLines("settings:models", linesOnceShown("settings:models", [&] { return models; }, rows), rows);
         settings->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
@@ -963,7 +994,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     }
 
     onTab("Sounds", QStringLiteral("SoundsPage"));
-    expectLines("Sounds", linesOf(root()->currentPage()), rows);
+    expectPage("Sounds", rows);
 
     for (const Expected &row : rows)
         EXPECT_TRUE(checked.contains(row.page)) << "no page \"" << row.page.toStdString() << "\" was read";

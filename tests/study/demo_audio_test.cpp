@@ -3,8 +3,12 @@
 #include "study/demo_audio.h"
 
 #include "fixtures/audio_fixtures.h"
+#include "support/eventually.h"
 
 #include <QDir>
+#include <QObject>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -90,6 +94,32 @@ TEST_F(DemoRenderTest, LengthsStartsAndMissingPiecesOfRealRenders)
         for (size_t i = 0; i < c.starts.size(); ++i)
             EXPECT_NEAR(r->starts[i], c.starts[i], 1e-9) << "start " << i;
     }
+}
+
+// A demo asked for renders while every worker of the shared pool is busy with other work.
+TEST_F(DemoRenderTest, ARenderInTheBackgroundWaitsBehindNoOtherWork)
+{
+    QThreadPool &shared = *QThreadPool::globalInstance();
+    QSemaphore busy, release;
+    for (int i = 0; i < shared.maxThreadCount(); ++i)
+        shared.start([&] {
+            busy.release();
+            release.acquire();
+        });
+    ASSERT_TRUE(busy.tryAcquire(shared.maxThreadCount(), 5000));
+    QObject context;
+    std::optional<Rendered> got;
+    bool done = false;
+    DemoAudio::renderInBackground({piece("tone48.wav", 0, 1)}, &context, [&](std::optional<Rendered> r) {
+        got = std::move(r);
+        done = true;
+    });
+    const bool rendered = test::eventually([&] { return done; }, 10'000);
+    release.release(shared.maxThreadCount());
+    shared.waitForDone();
+    ASSERT_TRUE(rendered) << "the render waited for the shared pool";
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->left.size(), 48000u);
 }
 
 TEST_F(DemoRenderTest, NothingToHearGivesNoRender)

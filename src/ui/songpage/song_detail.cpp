@@ -247,8 +247,11 @@ void SongDetail::setOnlySuggested(bool on)
 
 QString SongDetail::needsNow() const
 {
+    // A page under a back button and a song gone show none: were they given one here, every
+    // change in the app would build them anew.
     const std::optional<QUuid> shown = shownSongID();
-    if (!shown || *shown == SongsModel::looseIdeasID() || m_model.finish().isFinished(*shown))
+    if (!shown || *shown == SongsModel::looseIdeasID() || songPageIsSpecial(*shown) || pinnedSongGone()
+        || m_model.finish().isFinished(*shown))
         return {};
     return m_model.finish().finishProgress(*shown).needsText();
 }

@@ -38,6 +38,7 @@
 #include "support/fake_memo_list_host.h"
 #include "support/fake_player.h"
 #include "support/fake_song_page_host.h"
+#include "ui/design/controls/back_pill.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/tint.h"
@@ -161,6 +162,24 @@ TEST_F(SongPageTest, APinnedSongThatVanishedShowsOnlyThePageColour)
     p->show();
     const QImage picture = test::render(p.get());
     EXPECT_GT(test::countNear(picture, Theme::paper.in(p.get())), picture.width() * picture.height() * 9 / 10);
+}
+
+// A page under a back button (Probably nothing, sorted while away) stands as it was drawn
+// through changes that are not its own: built anew, its parts stay hidden until a later round
+// of events, and the page reads empty meanwhile.
+TEST_F(SongPageTest, ASpecialPageStandsThroughChangesElsewhere)
+{
+    for (const QUuid &id : {SongsModel::nothingPageID(), SongsModel::sortedAwayID()}) {
+        SCOPED_TRACE(id.toString().toStdString());
+        SongDetail p(*app, id, pages);
+        p.resize(1000, 700);
+        p.show();
+        QPointer<BackPill> back = p.findChild<BackPill *>();
+        ASSERT_TRUE(back && back->isVisible());
+        app->songs().setRenamingSongID(songID("Ashes"));
+        app->songs().setRenamingSongID(std::nullopt);
+        EXPECT_TRUE(back && back->isVisible()) << "the page was built anew";
+    }
 }
 
 TEST_F(SongPageTest, TheSongsMemosStandInTheListAndTheCountSaysHowMany)
