@@ -52,6 +52,7 @@ public:
     std::vector<float> seamIn;
 
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;
@@ -536,6 +537,7 @@ public:
     std::function<void(int)> during; // called after each prediction's pooled work
 
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;
@@ -748,7 +750,7 @@ TEST_F(SplitEngineTest, DecodingReadsSixteenBitOutputs)
     StemFeatures output;
     output.emplace(StemFeature::specOut, std::move(specOut));
     output.emplace(StemFeature::waveOut, MultiArray({1, 2, 2, WindowDSP::length}, MultiArray::Type::Float16));
-    auto decoded = StemEngine::decodeStemOutputs(output, dsp);
+    auto decoded = StemEngine::decodeStemOutputs(output, WindowEnds::whole, dsp);
     ASSERT_TRUE(decoded.ok());
     EXPECT_LT(errorDb(decoded->second, window), -45);
     EXPECT_EQ(*std::max_element(decoded->first.begin(), decoded->first.end()), 0.0f);
@@ -772,8 +774,8 @@ TEST_F(SplitEngineTest, StemsBroughtBackSideBySideAreTheSameSamples)
     ASSERT_TRUE(output.ok());
 
     WindowDSP alone, voiceDSP, musicDSP;
-    auto oneAfterTheOther = StemEngine::decodeStemOutputs(*output, alone);
-    auto sideBySide = StemEngine::decodeStemOutputs(*output, voiceDSP, musicDSP);
+    auto oneAfterTheOther = StemEngine::decodeStemOutputs(*output, splitter.windowEnds(), alone);
+    auto sideBySide = StemEngine::decodeStemOutputs(*output, splitter.windowEnds(), voiceDSP, musicDSP);
     ASSERT_TRUE(oneAfterTheOther.ok() && sideBySide.ok());
     EXPECT_EQ(sideBySide->first, oneAfterTheOther->first) << "voice, sample for sample";
     EXPECT_EQ(sideBySide->second, oneAfterTheOther->second) << "music, sample for sample";
