@@ -130,7 +130,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: stem_model_judge FOLDER [THREADS...]\n");
+        std::fprintf(stderr, "usage: stem_model_judge FOLDER [THREADS... | --once THREADS | --memo]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
