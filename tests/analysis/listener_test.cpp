@@ -81,6 +81,7 @@ struct FakeSleepHold : SleepHold
 struct NoSplitter : StemSplitter
 {
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
     Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 

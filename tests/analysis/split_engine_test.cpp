@@ -52,8 +52,10 @@ public:
     // prediction, what it was given of them (-1: nothing).
     bool seamNotes = false;
     std::vector<float> seamIn;
+    WindowEnds ends = WindowEnds::whole;
 
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return ends; }
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;
@@ -272,6 +274,27 @@ TEST_F(SplitEngineTest, WindowsJoinIntoStemsThatAddBackToTheCleanedRecording)
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end())) << c.name;
         EXPECT_LE(fractions.back(), 1.0);
     }
+}
+
+// A model trained through the inverse that scales the window's ends down gets them so: the memo's
+// first samples, which no cross-fade covers, are not the recording's, what follows is.
+TEST_F(SplitEngineTest, TheModelsOwnWindowEndsAreTheOnesItsStemsComeBackWith)
+{
+    model = std::make_shared<ShareSplitter>(0.3f);
+    model->ends = WindowEnds::asTrained;
+    const QString path = input(recording(20 * 44100, 0.3));
+    ASSERT_TRUE(StemEngine::split(path, id, {}, nullptr, rawEnvironment()).ok());
+    const std::vector<float> voice = readRaw(stemVoiceURL(id)), music = readRaw(stemMusicURL(id));
+    const std::vector<float> want = processed(path);
+    ASSERT_EQ(voice.size(), want.size());
+    std::vector<float> sum(want.size());
+    for (size_t i = 0; i < sum.size(); ++i)
+        sum[i] = voice[i] + music[i];
+    const auto part = [](const std::vector<float> &v, size_t from, size_t to) {
+        return std::vector<float>(v.begin() + qsizetype(from), v.begin() + qsizetype(to));
+    };
+    EXPECT_GT(errorDb(part(sum, 0, 1536), part(want, 0, 1536)), -20);
+    EXPECT_LT(errorDb(part(sum, 1536, size_t(StemEngine::kHop)), part(want, 1536, size_t(StemEngine::kHop))), -60);
 }
 
 // What the model knew of the notes at a window's seam goes to the next window only, and never
@@ -578,6 +601,7 @@ public:
     std::function<void(int)> during; // called after each prediction's pooled work
 
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
     Result<StemFeatures> predict(const StemFeatures &input) override
     {
         const int index = predictions++;
@@ -790,7 +814,7 @@ TEST_F(SplitEngineTest, DecodingReadsSixteenBitOutputs)
     StemFeatures output;
     output.emplace(StemFeature::specOut, std::move(specOut));
     output.emplace(StemFeature::waveOut, MultiArray({1, 2, 2, WindowDSP::length}, MultiArray::Type::Float16));
-    auto decoded = StemEngine::decodeStemOutputs(output, dsp);
+    auto decoded = StemEngine::decodeStemOutputs(output, WindowEnds::whole, dsp);
     ASSERT_TRUE(decoded.ok());
     EXPECT_LT(errorDb(decoded->second, window), -45);
     EXPECT_EQ(*std::max_element(decoded->first.begin(), decoded->first.end()), 0.0f);
@@ -814,8 +838,8 @@ TEST_F(SplitEngineTest, StemsBroughtBackSideBySideAreTheSameSamples)
     ASSERT_TRUE(output.ok());
 
     WindowDSP alone, voiceDSP, musicDSP;
-    auto oneAfterTheOther = StemEngine::decodeStemOutputs(*output, alone);
-    auto sideBySide = StemEngine::decodeStemOutputs(*output, voiceDSP, musicDSP);
+    auto oneAfterTheOther = StemEngine::decodeStemOutputs(*output, splitter.windowEnds(), alone);
+    auto sideBySide = StemEngine::decodeStemOutputs(*output, splitter.windowEnds(), voiceDSP, musicDSP);
     ASSERT_TRUE(oneAfterTheOther.ok() && sideBySide.ok());
     EXPECT_EQ(sideBySide->first, oneAfterTheOther->first) << "voice, sample for sample";
     EXPECT_EQ(sideBySide->second, oneAfterTheOther->second) << "music, sample for sample";

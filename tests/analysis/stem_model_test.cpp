@@ -20,6 +20,7 @@ class NoModel : public StemSplitter
 {
 public:
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
     Result<StemFeatures> predict(const StemFeatures &) override { return StemFeatures{}; }
 };
 

@@ -1,9 +1,11 @@
 // Our pass of the stem model against its reference implementation, on weights made for the
 // test (tests/judge/make_stem_fixture.py): the same two windows through the split engine's own
 // spectrum and the pass must give the reference's outputs for every source within 60 dB, on the
-// calling thread alone and spread over three of the frame pool's threads.
+// calling thread alone and spread over three of the frame pool's threads; and the engine's voice
+// and music, after the inverse transform, the reference's final ones, the windows' ends included.
 #include "analysis/stems/frame_pool.h"
 #include "analysis/stems/stem_model.h"
+#include "stem_final_stems.h"
 #include "stem_slot_probe.h"
 #include "analysis/stems/window_dsp.h"
 #include "platform/clock.h"
@@ -91,6 +93,35 @@ TEST(StemNet, ReducedModelMatchesItsReferenceOnTwoWindows)
             }
             std::printf("%d threads, window %d: spectrum %.1f %.1f %.1f %.1f dB, samples %.1f %.1f %.1f %.1f dB\n", width,
                         w, specSdr[0], specSdr[1], specSdr[2], specSdr[3], waveSdr[0], waveSdr[1], waveSdr[2], waveSdr[3]);
+        }
+    }
+}
+
+// The window's ends are where the inverse transform's normaliser shows: an inverse that counts
+// only the frames it places gives ends 20 dB or so off the reference's.
+TEST(StemNet, ReducedModelsVoiceAndMusicMatchTheReferenceToTheWindowsEnds)
+{
+    auto net = ml::StemNet::load(kFixture + QStringLiteral("/model.safetensors"));
+    ASSERT_TRUE(net) << net.error().toStdString();
+    auto windows = ml::SafetensorsFile::open(kFixture + QStringLiteral("/windows.safetensors"));
+    ASSERT_TRUE(windows);
+    const stem_check::FinalSamples kept = stem_check::finalSamples(*windows, WindowDSP::length);
+    WindowDSP dsp;
+    for (int w = 0; w < 2; ++w) {
+        const std::string name = "w" + std::to_string(w);
+        const std::vector<float> mix = *windows->floats(name + ".mix", {ml::kStemWindowSamples});
+        auto stems = stem_check::engineStems(*net, mix, dsp);
+        ASSERT_TRUE(stems) << stems.error().toStdString();
+        for (const char *stem : {"voice", "music"}) {
+            const auto theirs = windows->floats(name + "." + stem, {qsizetype(kept.at.size())});
+            ASSERT_TRUE(theirs) << stem;
+            const std::vector<float> &ours = std::string(stem) == "voice" ? stems->voice : stems->music;
+            const stem_check::Agreement a = stem_check::agreement(ours, *theirs, kept);
+            EXPECT_GE(a.whole, 60.0) << "window " << w << " " << stem << " whole";
+            EXPECT_GE(a.head, 60.0) << "window " << w << " " << stem << " first samples";
+            EXPECT_GE(a.tail, 60.0) << "window " << w << " " << stem << " last samples";
+            std::printf("window %d %s: whole %.1f dB, first %lld samples %.1f dB, last %.1f dB\n", w, stem, a.whole,
+                        static_cast<long long>(kept.ends), a.head, a.tail);
         }
     }
 }

@@ -70,10 +70,12 @@ TEST(WindowDSP, SilenceStaysSilentBothWays)
     for (qsizetype i = 0; i < spec.span(); ++i)
         ASSERT_EQ(spec.floats()[i], 0.0f) << i;
     MultiArray zeros({1, 2, 4, WindowDSP::bins, WindowDSP::frames});
-    const std::vector<float> back = dsp.inverse(zeros, 0);
-    ASSERT_EQ(qsizetype(back.size()), WindowDSP::length);
-    for (float v : back)
-        ASSERT_EQ(v, 0.0f);
+    for (const WindowEnds ends : {WindowEnds::asTrained, WindowEnds::whole}) {
+        const std::vector<float> back = dsp.inverse(zeros, 0, ends);
+        ASSERT_EQ(qsizetype(back.size()), WindowDSP::length);
+        for (float v : back)
+            ASSERT_EQ(v, 0.0f);
+    }
 }
 
 TEST(WindowDSP, ForwardScalingIsTheWindowedTransformOverSixtyFour)
@@ -95,18 +97,33 @@ TEST(WindowDSP, ForwardScalingIsTheWindowedTransformOverSixtyFour)
     EXPECT_EQ(spec.floats()[spec.offset({0, 1, 0, t})], 0.0f) << "no imaginary part at bin 0";
 }
 
-TEST(WindowDSP, AnUnchangedSpectrumGivesBackTheWindowEdgesIncluded)
+// As trained, the normaliser also counts the four frames at the ends that are never made, as the
+// stem model's own inverse does: an unchanged spectrum gives back the window inside and its ends
+// scaled down. Whole, it gives back the window, ends included.
+TEST(WindowDSP, AnUnchangedSpectrumGivesBackTheWindowItsEndsAsAsked)
 {
     const std::vector<float> w = noiseWindow(3);
     WindowDSP dsp;
     MultiArray spec({1, 4, WindowDSP::bins, WindowDSP::frames});
     dsp.forward(w, spec);
     const MultiArray out = specOutFrom(spec, 1.0f);
-    const std::vector<float> back = dsp.inverse(out, 0);
-    EXPECT_LT(errorDb(back, w), -60);
-    // The first and last 1.5 k samples come back too, not scaled down.
-    EXPECT_LT(errorDb(std::span(back).first(1536), std::span(w).first(1536)), -60);
-    EXPECT_LT(errorDb(std::span(back).last(1452), std::span(w).last(1452)), -60);
+    constexpr size_t head = 1536, tail = 1452; // as far as the frames never made reach
+    const size_t inside = w.size() - head - tail;
+
+    const std::vector<float> whole = dsp.inverse(out, 0, WindowEnds::whole);
+    EXPECT_LT(errorDb(whole, w), -60);
+    EXPECT_LT(errorDb(std::span(whole).first(head), std::span(w).first(head)), -60);
+    EXPECT_LT(errorDb(std::span(whole).last(tail), std::span(w).last(tail)), -60);
+
+    const std::vector<float> trained = dsp.inverse(out, 0, WindowEnds::asTrained);
+    EXPECT_LT(errorDb(std::span(trained).subspan(head, inside), std::span(w).subspan(head, inside)), -60);
+    // The made frames' share of the window sum: hann² at 1536 and 512 against 1.5 at the first
+    // sample, hann² at 3499 and 2475 at the last.
+    EXPECT_NEAR(trained.front(), 0.5 * w.front(), 1e-4);
+    EXPECT_NEAR(trained.back(), 0.56129 * w.back(), 1e-4);
+    // Scaled down through the first 1536 samples: about 14 dB of difference, not 60.
+    EXPECT_GT(errorDb(std::span(trained).first(head), std::span(w).first(head)), -20);
+    EXPECT_GT(errorDb(std::span(trained).last(tail), std::span(w).last(tail)), -20);
 }
 
 TEST(WindowDSP, TwoSourcesAndTheWaveBranchAddBackInEveryLayout)
@@ -123,8 +140,8 @@ TEST(WindowDSP, TwoSourcesAndTheWaveBranchAddBackInEveryLayout)
     };
     for (const Case &c : {Case{"32-bit", MultiArray::Type::Float32, -60}, Case{"16-bit", MultiArray::Type::Float16, -45}}) {
         const MultiArray out = specOutFrom(spec, 0.3f, c.type);
-        std::vector<float> voice = dsp.inverse(out, 0);
-        std::vector<float> music = dsp.inverse(out, 1);
+        std::vector<float> voice = dsp.inverse(out, 0, WindowEnds::whole);
+        std::vector<float> music = dsp.inverse(out, 1, WindowEnds::whole);
         // The wave branch adds the mean of its two channels; put a small offset in.
         MultiArray wave({1, 2, 2, WindowDSP::length}, c.type);
         for (qsizetype i = 0; i < WindowDSP::length; ++i) {
@@ -159,8 +176,8 @@ TEST(WindowDSP, OutputsAreReadThroughTheirStrides)
         for (int k = 0; k < WindowDSP::bins; ++k)
             for (int t = 0; t < WindowDSP::frames; ++t)
                 out.floats()[out.offset({0, 1, c, k, t})] = spec.floats()[spec.offset({0, c, k, t})];
-    EXPECT_LT(errorDb(dsp.inverse(out, 1), w), -60);
-    for (float v : dsp.inverse(out, 0))
+    EXPECT_LT(errorDb(dsp.inverse(out, 1, WindowEnds::whole), w), -60);
+    for (float v : dsp.inverse(out, 0, WindowEnds::whole))
         ASSERT_EQ(v, 0.0f);
 }
 

@@ -4,6 +4,7 @@
 Run by hand, never by make test:
     python3 tests/judge/make_stem_fixture.py            # the reduced fixture, committed
     python3 tests/judge/make_stem_fixture.py --full OUT  # the published size, seeded, kept in OUT
+    python3 tests/judge/make_stem_fixture.py --memo OUT  # a 3-minute memo through OUT's weights
 
 It makes (once) a virtual environment under $STEM_VENV (default /tmp/stem-venv) with the
 reference package (`demucs`) and PyTorch, builds its HTDemucs class seeded, gives every weight
@@ -15,7 +16,14 @@ and each layer shows in the output), and writes:
     values the reference was given, in both channels) and, for each, a strided sample of the
     reference's four-source outputs: the spectrum branch's output after the input's scale is
     undone ([4, 4, 2048, 336], every 131st value) and the time branch's ([4, 2, 343980], every
-    43rd value). The metadata holds the strides, the sources and the reference's timings.
+    43rd value), and its final voice and music (what `apply_model` gives with split=False and
+    shifts=0, the time branch plus the spectrum branch after the inverse transform; the vocals,
+    and the sum of the other sources, each the mean of its two channels) at every sample of the
+    window's first and last 4,096 and every 43rd between. The metadata holds the strides, the
+    sources and the reference's timings;
+  - with --memo, memo.safetensors: a 3-minute mono memo made of the two windows' sounds and the
+    reference's final voice and music of it, cut into 7.8 s windows 6.8 s apart (the last filled
+    with zeros) and joined with 1 s linear cross-fades, as the split engine cuts and joins them.
 The windows: a sung line (espeak-ng) over a plucked guitar-like chord (sox), and piano-like
 tones (decaying partials) with a spoken voice.
 """
@@ -34,6 +42,11 @@ RATE = 44100
 LENGTH = 343980
 SPEC_STRIDE = 131
 WAVE_STRIDE = 43
+FINAL_ENDS = 4096     # samples kept whole at each end of the final voice and music
+FINAL_STRIDE = 43     # and between them, every 43rd
+HOP = 299880          # the split engine's distance between windows
+OVERLAP = 44100       # and its cross-fade
+MEMO_SECONDS = 180
 
 # The published htdemucs arguments that differ from the class's defaults.
 PUBLISHED = dict(sources=["drums", "bass", "other", "vocals"], dconv_mode=3, bottom_channels=512,
@@ -155,12 +168,107 @@ def reference(torch, model, window, repeats):
     return spec[0], wave[0], mag[0], got, sorted(seconds)[len(seconds) // 2]
 
 
+def final_positions():
+    import numpy as np
+    return np.concatenate([np.arange(0, FINAL_ENDS), np.arange(FINAL_ENDS, LENGTH - FINAL_ENDS, FINAL_STRIDE),
+                           np.arange(LENGTH - FINAL_ENDS, LENGTH)])
+
+
+def final_stems(torch, model, window):
+    """The reference's voice and music of one window as the split engine takes them."""
+    from demucs.apply import apply_model
+    mix = torch.from_numpy(window.astype("float32"))[None, None, :].repeat(1, 2, 1)
+    with torch.no_grad():
+        out = apply_model(model, mix, shifts=0, split=False, progress=False)[0]
+    vocals = list(model.sources).index("vocals")
+    others = [s for s in range(len(model.sources)) if s != vocals]
+    voice = out[vocals].mean(dim=0)
+    music = out[others].sum(dim=0).mean(dim=0)
+    return voice, music
+
+
+def memo_windows(memo):
+    """The split engine's windows of a memo: full windows a hop apart, then one filled with zeros
+    unless what is left is no more than the cross-fade."""
+    import numpy as np
+    windows, at = [], 0
+    while at + LENGTH <= len(memo):
+        windows.append(memo[at:at + LENGTH])
+        at += HOP
+    if len(memo) - at > OVERLAP or not windows:
+        last = np.zeros(LENGTH, dtype=memo.dtype)
+        last[: len(memo) - at] = memo[at:]
+        windows.append(last)
+    return windows
+
+
+def join(pieces, length):
+    """Windows' samples joined as the split engine joins them."""
+    import numpy as np
+    out = np.zeros(length, dtype=np.float32)
+    fade = np.arange(OVERLAP, dtype=np.float32) / OVERLAP
+    for j, piece in enumerate(pieces):
+        piece = piece.copy()
+        if j > 0:
+            piece[:OVERLAP] = piece[:OVERLAP] * fade + pieces[j - 1][HOP:HOP + OVERLAP] * (1 - fade)
+        at = j * HOP
+        end = min(length, at + (LENGTH if j == len(pieces) - 1 else HOP))
+        out[at:end] = piece[: end - at]
+    return out
+
+
+def make_memo(torch, model, windows, folder):
+    import numpy as np
+    from safetensors.torch import save_file
+    # The two windows' sounds, alternately, forwards and backwards, at changing levels, so no
+    # window of the memo is like another and it starts on sound.
+    pieces, total, i = [], 0, 0
+    while total < MEMO_SECONDS * RATE:
+        piece = windows[i % 2].astype(np.float32)
+        if (i // 2) % 2:
+            piece = piece[::-1]
+        pieces.append(piece * (0.6 + 0.4 * ((i * 7) % 5) / 4))
+        total += len(piece)
+        i += 1
+    memo = np.concatenate(pieces)[: MEMO_SECONDS * RATE].astype(np.float16).astype(np.float32)
+    voices, musics = [], []
+    for window in memo_windows(memo):
+        voice, music = final_stems(torch, model, window)
+        voices.append(voice.numpy())
+        musics.append(music.numpy())
+    tensors = {"mix": torch.from_numpy(memo.astype(np.float16)),
+               "voice": torch.from_numpy(join(voices, len(memo))),
+               "music": torch.from_numpy(join(musics, len(memo)))}
+    save_file(tensors, os.path.join(folder, "memo.safetensors"),
+              metadata={"hop": str(HOP), "overlap": str(OVERLAP), "windows": str(len(voices))})
+    print(json.dumps({"memo": os.path.join(folder, "memo.safetensors"), "seconds": len(memo) / RATE,
+                      "windows": len(voices)}))
+
+
+def load(torch, folder):
+    from fractions import Fraction
+    from demucs.htdemucs import HTDemucs
+    from safetensors import safe_open
+    from safetensors.torch import load_file
+    with safe_open(os.path.join(folder, "model.safetensors"), "pt") as f:
+        kwargs = json.loads(f.metadata()["kwargs"])
+    kwargs["segment"] = Fraction(kwargs["segment"]).limit_denominator(100)
+    model = HTDemucs(**kwargs).eval()
+    model.load_state_dict(load_file(os.path.join(folder, "model.safetensors")))
+    return model
+
+
 def main_in_venv(args):
     import numpy as np
     import torch
     from safetensors.torch import save_file
 
     torch.set_num_threads(args.threads)
+    if args.memo:
+        with tempfile.TemporaryDirectory() as tmp:
+            windows = make_windows(tmp)
+        make_memo(torch, load(torch, args.memo), windows, args.memo)
+        return
     kwargs = PUBLISHED if args.full else REDUCED
     model = build(torch, kwargs, seed=127)
     out = args.full or FIXTURE
@@ -179,6 +287,10 @@ def main_in_venv(args):
         tensors[f"w{i}.mix"] = torch.from_numpy(window.copy())
         tensors[f"w{i}.spec"] = spec.reshape(-1)[::SPEC_STRIDE].contiguous()
         tensors[f"w{i}.wave"] = wave.reshape(-1)[::WAVE_STRIDE].contiguous()
+        voice, music = final_stems(torch, model, window)
+        at = torch.from_numpy(final_positions())
+        tensors[f"w{i}.voice"] = voice[at].contiguous()
+        tensors[f"w{i}.music"] = music[at].contiguous()
         if args.debug:
             dbg = {k: v[0].contiguous() for k, v in got.items() if v.dim() > 1}
             dbg["input"] = mag.contiguous()
@@ -186,6 +298,7 @@ def main_in_venv(args):
             dbg["wave_full"] = wave.contiguous()
             save_file(dbg, os.path.join(args.debug, f"debug{i}.safetensors"))
     wmeta = {"spec_stride": str(SPEC_STRIDE), "wave_stride": str(WAVE_STRIDE),
+             "final_ends": str(FINAL_ENDS), "final_stride": str(FINAL_STRIDE),
              "sources": json.dumps(kwargs["sources"]),
              "reference_seconds": json.dumps(timings), "threads": str(args.threads)}
     save_file(tensors, os.path.join(out, "windows.safetensors"), metadata=wmeta)
@@ -196,6 +309,7 @@ def main_in_venv(args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--full", metavar="OUT", help="the published size, written to OUT")
+    parser.add_argument("--memo", metavar="DIR", help="a memo through DIR's weights, written to DIR")
     parser.add_argument("--debug", metavar="DIR", help="also write every layer's output to DIR")
     parser.add_argument("--threads", type=int, default=1)
     parser.add_argument("--repeats", type=int, default=1)

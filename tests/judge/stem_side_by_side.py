@@ -28,15 +28,8 @@ import make_stem_fixture  # noqa: E402
 
 def load_model(folder):
     import torch
-    from fractions import Fraction
-    from demucs.htdemucs import HTDemucs
-    from safetensors import safe_open
     from safetensors.torch import load_file
-    with safe_open(os.path.join(folder, "model.safetensors"), "pt") as f:
-        kwargs = json.loads(f.metadata()["kwargs"])
-    kwargs["segment"] = Fraction(kwargs["segment"]).limit_denominator(100)
-    model = HTDemucs(**kwargs).eval()
-    model.load_state_dict(load_file(os.path.join(folder, "model.safetensors")))
+    model = make_stem_fixture.load(torch, folder)
     window = load_file(os.path.join(folder, "windows.safetensors"))["w0.mix"].float()
     return model, window[None, None, :].repeat(1, 2, 1), torch
 

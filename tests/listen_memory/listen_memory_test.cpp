@@ -43,6 +43,7 @@ struct Host : test::PlainListenerHost
 struct NoSplitter : StemSplitter
 {
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
     Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 

@@ -348,7 +348,7 @@ void Job::takeOutput(std::shared_ptr<StemFeatures> output)
 {
     std::optional<std::pair<std::vector<float>, std::vector<float>>> decoded;
     if (!m_failure.any() && !m_stop->isSet()) {
-        auto samples = decodeStemOutputs(*output, *m_afterDSP, *m_afterMusicDSP);
+        auto samples = decodeStemOutputs(*output, m_model->windowEnds(), *m_afterDSP, *m_afterMusicDSP);
         if (samples)
             decoded = std::move(*samples);
         else
@@ -582,8 +582,8 @@ Result<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model
 
 namespace {
 
-Result<std::pair<std::vector<float>, std::vector<float>>> decodeOutputs(const StemFeatures &output, WindowDSP &voiceDSP,
-                                                                          WindowDSP *musicDSP)
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeOutputs(const StemFeatures &output, WindowEnds ends,
+                                                                          WindowDSP &voiceDSP, WindowDSP *musicDSP)
 {
     const auto spec = output.find(StemFeature::specOut);
     const auto wave = output.find(StemFeature::waveOut);
@@ -598,9 +598,9 @@ Result<std::pair<std::vector<float>, std::vector<float>>> decodeOutputs(const St
 
     auto [voice, music] = withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
         if (!musicDSP)
-            return std::pair(voiceDSP.inverse(elements, strides, 0), voiceDSP.inverse(elements, strides, 1));
-        auto musicDone = std::async(std::launch::async, [&] { return musicDSP->inverse(elements, strides, 1); });
-        std::vector<float> voiceSamples = voiceDSP.inverse(elements, strides, 0);
+            return std::pair(voiceDSP.inverse(elements, strides, 0, ends), voiceDSP.inverse(elements, strides, 1, ends));
+        auto musicDone = std::async(std::launch::async, [&] { return musicDSP->inverse(elements, strides, 1, ends); });
+        std::vector<float> voiceSamples = voiceDSP.inverse(elements, strides, 0, ends);
         return std::pair(std::move(voiceSamples), musicDone.get());
     });
     withFloatElements(waveOut, [&](const float *elements, std::span<const qsizetype> strides) {
@@ -613,16 +613,16 @@ Result<std::pair<std::vector<float>, std::vector<float>>> decodeOutputs(const St
 
 } // namespace
 
-Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output, WindowEnds ends,
                                                                                 WindowDSP &dsp)
 {
-    return decodeOutputs(output, dsp, nullptr);
+    return decodeOutputs(output, ends, dsp, nullptr);
 }
 
-Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output, WindowEnds ends,
                                                                                 WindowDSP &voiceDSP, WindowDSP &musicDSP)
 {
-    return decodeOutputs(output, voiceDSP, &musicDSP);
+    return decodeOutputs(output, ends, voiceDSP, &musicDSP);
 }
 
 Result<StemFeatures> makeInput(std::span<const float> window, WindowDSP &dsp)

@@ -67,11 +67,12 @@ void cleanRun(std::span<float> run, Biquad &highPass, std::span<const float> gat
 Result<StemFeatures> predictStems(const StemFeatures &input, StemSplitter &model, GiveWay &giveWay);
 
 // The voice and music samples of one window from the model's outputs (spectra back to samples,
-// plus the wave branch). Missing outputs fail with missingValue.
-Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+// the window's ends as the model's `ends`, plus the wave branch). Missing outputs fail with
+// missingValue.
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output, WindowEnds ends,
                                                                                 WindowDSP &dsp);
 // The same with the music's spectra brought back on a second thread, each stem with its own DSP.
-Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output,
+Result<std::pair<std::vector<float>, std::vector<float>>> decodeStemOutputs(const StemFeatures &output, WindowEnds ends,
                                                                                 WindowDSP &voiceDSP, WindowDSP &musicDSP);
 
 // "spec" and "mix" for one window of kWindow samples.

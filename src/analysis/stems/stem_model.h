@@ -2,6 +2,7 @@
 #include "analysis/stems/multi_array.h"
 #include "platform/result.h"
 #include "analysis/stems/stem_file.h"
+#include "analysis/stems/window_dsp.h"
 
 #include <QString>
 #include <functional>
@@ -47,6 +48,8 @@ public:
     virtual Result<StemFeatures> predict(const StemFeatures &input) = 0;
     // The id written into the records of the stems this model makes.
     virtual QString modelID() const = 0;
+    // How "spec_out" gives back the window's ends (WindowEnds).
+    virtual WindowEnds windowEnds() const = 0;
 };
 
 // Where a stem model comes from: whether the app carries one, and loading it.

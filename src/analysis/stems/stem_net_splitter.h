@@ -12,6 +12,7 @@ public:
     explicit StemNetSplitter(std::shared_ptr<const ml::StemNet> net) : m_net(std::move(net)) {}
     Result<StemFeatures> predict(const StemFeatures &input) override;
     QString modelID() const override { return QString::fromLatin1(kNetStemModelID); }
+    WindowEnds windowEnds() const override { return WindowEnds::asTrained; }
 
 private:
     std::shared_ptr<const ml::StemNet> m_net;

@@ -21,6 +21,8 @@ public:
     VoiceMusicSplitter(int frameThreads, VoiceJudge judge) : m_frameThreads(frameThreads), m_judge(std::move(judge)) {}
     Result<StemFeatures> predict(const StemFeatures &input) override;
     QString modelID() const override { return QString::fromLatin1(kStemModelID); }
+    // Its stems are masks over the window's spectrum: they add back to the window, ends included.
+    WindowEnds windowEnds() const override { return WindowEnds::whole; }
 
 private:
     int m_frameThreads;

@@ -11,9 +11,11 @@ namespace {
 // Bins per tile when the spectra move between frame order and the model's bin-by-bin order.
 constexpr int kTile = 32;
 constexpr int kSpectrum = WindowDSP::bins + 1; // what the FFT gives per frame
-// Frame t of the window sits at (t + 2) × hop in the padded signal; the two frames either side
-// that the padding would allow are never made.
+// Frame t of the window sits at (t + 2) × hop in the padded signal. The two frames either side
+// that the padding allows are never made, but they count in the overlap-add normaliser.
 constexpr int kFirstFrame = 2;
+constexpr int kAllFrames = WindowDSP::frames + 2 * kFirstFrame; // 340, covering paddedLength exactly
+static_assert(qsizetype(kAllFrames - 1) * WindowDSP::hop + WindowDSP::n == WindowDSP::paddedLength);
 
 } // namespace
 
@@ -34,14 +36,21 @@ WindowDSP::WindowDSP()
     : m_fft(n), m_hann(dsp::hannPeriodic(n)), m_envelope(size_t(paddedLength), 0.0f), m_frame(size_t(n)),
       m_spectra(size_t(frames) * kSpectrum)
 {
-    // The overlap-add normaliser counts the frames that are actually placed (2 to 337): counting
-    // the two unplaced frames at either end as well would scale the first 1536 and last 1452
-    // samples of every window down, so an unchanged spectrum would not give back its window.
-    for (int k = kFirstFrame; k < kFirstFrame + frames; ++k) {
+    std::vector<float> made(size_t(paddedLength), 0.0f);
+    for (int k = 0; k < kAllFrames; ++k) {
+        const bool isMade = k >= kFirstFrame && k < kFirstFrame + frames;
         float *at = m_envelope.data() + qsizetype(k) * hop;
-        for (int j = 0; j < n; ++j)
-            at[j] += m_hann[size_t(j)] * m_hann[size_t(j)];
+        float *madeAt = made.data() + qsizetype(k) * hop;
+        for (int j = 0; j < n; ++j) {
+            const float w = m_hann[size_t(j)] * m_hann[size_t(j)];
+            at[j] += w;
+            if (isMade)
+                madeAt[j] += w;
+        }
     }
+    constexpr qsizetype first = centrePad + leftPad;
+    m_madeHead.assign(made.begin() + first, made.begin() + first + headSamples);
+    m_madeTail.assign(made.begin() + first + length - tailSamples, made.begin() + first + length);
 }
 
 void WindowDSP::forward(std::span<const float> window, MultiArray &spec)
@@ -76,14 +85,14 @@ void WindowDSP::forward(std::span<const float> window, MultiArray &spec)
     }
 }
 
-std::vector<float> WindowDSP::inverse(const MultiArray &specOut, int source)
+std::vector<float> WindowDSP::inverse(const MultiArray &specOut, int source, WindowEnds ends)
 {
     return withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
-        return inverse(elements, strides, source);
+        return inverse(elements, strides, source, ends);
     });
 }
 
-std::vector<float> WindowDSP::inverse(const float *elements, std::span<const qsizetype> s, int source)
+std::vector<float> WindowDSP::inverse(const float *elements, std::span<const qsizetype> s, int source, WindowEnds ends)
 {
     const float *base = elements + source * s[1];
     constexpr float scale = 1.0f / 128;
@@ -112,6 +121,12 @@ std::vector<float> WindowDSP::inverse(const float *elements, std::span<const qsi
     for (qsizetype i = 0; i < length; ++i) {
         const float e = m_envelope[size_t(first + i)];
         y[size_t(i)] = e > 1e-11f ? out[size_t(first + i)] / e : 0.0f;
+    }
+    if (ends == WindowEnds::whole) {
+        for (qsizetype i = 0; i < headSamples; ++i)
+            y[size_t(i)] = out[size_t(first + i)] / m_madeHead[size_t(i)];
+        for (qsizetype i = 0; i < tailSamples; ++i)
+            y[size_t(length - tailSamples + i)] = out[size_t(first + length - tailSamples + i)] / m_madeTail[size_t(i)];
     }
     return y;
 }

@@ -11,6 +11,14 @@ namespace vellory {
 // [3, 2, 1, 2, 3, 4, 3, 2]. Both counts must be smaller than the input's count.
 std::vector<float> reflectPad(std::span<const float> x, qsizetype left, qsizetype right);
 
+// How the inverse gives back a window's two ends. Its normaliser is the window sum over every
+// frame the padding allows, the two either side that are never made included, as in the inverse
+// the stem model was trained through: the first 1536 and last 1452 samples come back scaled
+// down (the first by half), and the trained model's spectra make up for that. A mask over the
+// window's own spectrum (the stand-in's) wants them back whole: there the normaliser counts only
+// the frames made.
+enum class WindowEnds { asTrained, whole };
+
 // The short-time spectrum of one model window and its way back. One object serves one thread:
 // a split job owns two, one per pipeline stage.
 class WindowDSP
@@ -34,9 +42,9 @@ public:
     void forward(std::span<const float> window, MultiArray &spec);
 
     // One source of "spec_out" [batch, source, component, bin, frame] back to `length` samples.
-    std::vector<float> inverse(const MultiArray &specOut, int source);
+    std::vector<float> inverse(const MultiArray &specOut, int source, WindowEnds ends);
     // The same over elements already read as 32-bit floats (withFloatElements).
-    std::vector<float> inverse(const float *elements, std::span<const qsizetype> strides, int source);
+    std::vector<float> inverse(const float *elements, std::span<const qsizetype> strides, int source, WindowEnds ends);
 
     // target[i] += 0.5 × (wave_out[0, s, 0, i] + wave_out[0, s, 1, i]).
     static void addWave(const MultiArray &waveOut, int source, std::span<float> target);
@@ -48,7 +56,11 @@ public:
 private:
     dsp::RealFft m_fft;
     std::vector<float> m_hann;
-    std::vector<float> m_envelope;
+    std::vector<float> m_envelope; // over all 340 frames
+    // The window sum of the frames made alone, where it differs from the envelope: the first
+    // `headSamples` and the last `tailSamples` of the window.
+    static constexpr qsizetype headSamples = 1536, tailSamples = 1452;
+    std::vector<float> m_madeHead, m_madeTail;
     // Scratch, made once.
     std::vector<float> m_frame;
     std::vector<std::complex<float>> m_spectra; // every frame's spectrum, frame by frame
