@@ -12,7 +12,10 @@
 // split's as what the stages leave), speech model loads, the peak resident memory, the
 // allocator's peak and what it still holds after the run (counted by the bench's own malloc),
 // wall and processor seconds per memo, the cores busy in each tenth of the run (cores_busy_t0
-// to t9) and on standard error a trace of cores busy about once a second.
+// to t9), the hours a first build of 60 hours of audio would take at this speed, and on
+// standard error a trace of cores busy about once a second. The peak resident memory is the
+// listen's own: the high-water mark is set back once the library is made, so making a long memo
+// does not count.
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
@@ -40,6 +43,7 @@
 #include "support/quiet_machine.h"
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <sched.h>
 #include <string>
 #include <sys/resource.h>
@@ -94,6 +98,25 @@ void keepToCores(int count)
         }
     }
     sched_setaffinity(0, sizeof kept, &kept);
+}
+
+// Sets the process's resident high-water mark back to what it holds now (Linux 4.0 on).
+void resetResidentPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's resident high-water mark in MB, from /proc (the rusage figure where it cannot be read).
+double residentPeakMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
 }
 
 // Mean cores busy in each tenth of the run, from (wall seconds, process seconds) samples.
@@ -304,6 +327,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         const double wordsBefore = speech::processorSeconds();
         const double heapBefore = double(test::heapInUse());
         test::resetHeapPeak();
+        resetResidentPeak();
         const double cpuBefore = processSeconds();
         const double mainBefore = threadSeconds();
         // The main thread sleeps until an event comes; the timer only wakes it to look at the
@@ -328,11 +352,10 @@ void BM_ListenToALibrary(benchmark::State &state)
         const double quickSeconds = double(host.quickMs) / 1000;
         listener.saveAllNow();
 
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
         state.counters["memos"] = double(memos.size());
         state.counters["audio_min"] = audio / 60;
         state.counters["x_realtime"] = audio / seconds;
+        state.counters["first_build_60h_h"] = 60 / (audio / seconds);
         state.counters["memos_per_min"] = double(memos.size()) / (seconds / 60);
         state.counters["quick_x_realtime"] = audio / std::max(quickSeconds, 0.001);
         state.counters["cores_given"] = QThread::idealThreadCount();
@@ -358,7 +381,7 @@ void BM_ListenToALibrary(benchmark::State &state)
                               + bitsCore.seconds() + junkCore.seconds() + featuresCore.seconds() + heardCore.seconds()
                               + takeCore.seconds();
         state.counters["core_s_split_and_rest"] = allSeconds - mainSeconds - staged;
-        state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+        state.counters["peak_rss_mb"] = residentPeakMB();
         if (test::heapCounted()) {
             // Above what the made library left in use before the listen.
             state.counters["heap_peak_mb"] = (double(test::heapPeak()) - heapBefore) / (1024 * 1024);

@@ -7,6 +7,7 @@
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/split_engine.h"
 #include "analysis/stems/stem_places.h"
+#include "platform/processors_taken.h"
 #include "store/state_file.h"
 
 #include <condition_variable>
@@ -80,8 +81,10 @@ private:
         ListeningStage::KeepStep keep;
         if (stage && !stop.load()) {
             SideDecodes::Slot slot(decodes, stop);
-            if (slot.held() && !stop.load())
+            if (slot.held() && !stop.load()) {
+                const ProcessorTaken taken;
                 keep = stage->run(job, stop);
+            }
         }
         {
             std::lock_guard lock(m_lock);
@@ -142,6 +145,8 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
 {
     if (stop.load())
         return;
+    // The listen's stages hold a processor; while it waits for its split, the split has it.
+    const ProcessorTaken taken;
     // What this listen finds (the split record, the melody) goes on to the later stages; the
     // recording's start is decoded once for every stage that reads it.
     ListenerJob done = job;
@@ -220,7 +225,12 @@ void heavyListen(const ListenerJob &job, const HeavyEngines &engines, const List
         keeps.chords(chords);
     }
     if (job.lyrics && job.locale) {
-        const Result<QList<HeardLine>> heard = words.valid() ? words.get() : QList<HeardLine>();
+        const Result<QList<HeardLine>> heard = [&]() -> Result<QList<HeardLine>> {
+            if (!words.valid())
+                return QList<HeardLine>();
+            const ProcessorTaken::Waiting waiting; // the words' own threads hold theirs
+            return words.get();
+        }();
         if (stop.load())
             return;
         // A memo whose own transcription failed (its stem could not be read) keeps an empty

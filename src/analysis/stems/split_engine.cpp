@@ -4,6 +4,7 @@
 #include "analysis/stems/stem_places.h"
 #include "analysis/stems/window_dsp.h"
 #include "store/state_file.h"
+#include "platform/processors_taken.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -297,6 +298,7 @@ std::shared_ptr<SplitTurn::Later<Input>> Job::prepareNext()
 
 void Job::prepareWindow(SplitTurn::Later<Input> &later)
 {
+    const ProcessorTaken taken;
     auto window = nextWindow();
     if (!window) {
         later.resolve(window.failure());
@@ -348,6 +350,7 @@ void Job::takeOutput(std::shared_ptr<StemFeatures> output)
 {
     std::optional<std::pair<std::vector<float>, std::vector<float>>> decoded;
     if (!m_failure.any() && !m_stop->isSet()) {
+        const ProcessorTaken taken;
         auto samples = decodeStemOutputs(*output, m_model->windowEnds(), *m_afterDSP, *m_afterMusicDSP);
         if (samples)
             decoded = std::move(*samples);
@@ -361,6 +364,7 @@ void Job::takeOutput(std::shared_ptr<StemFeatures> output)
 void Job::handOn(std::optional<std::pair<std::vector<float>, std::vector<float>>> decoded)
 {
     if (decoded && !m_failure.any() && !m_stop->isSet()) {
+        const ProcessorTaken taken;
         if (auto error = placeOutput(decoded->first, decoded->second))
             m_failure.record(*error);
     }
@@ -406,7 +410,10 @@ std::optional<Failure> Job::write(std::span<float> voice, std::span<float> music
     // encoded side by side, each getting exactly the samples it would get one after the other.
     std::optional<Failure> voiceError, musicError;
     if (m_voiceWriter && m_musicWriter) {
-        auto voiceDone = std::async(std::launch::async, writeVoice);
+        auto voiceDone = std::async(std::launch::async, [&] {
+            const ProcessorTaken taken;
+            return writeVoice();
+        });
         musicError = writeMusic();
         voiceError = voiceDone.get();
     } else {
@@ -599,7 +606,10 @@ Result<std::pair<std::vector<float>, std::vector<float>>> decodeOutputs(const St
     auto [voice, music] = withFloatElements(specOut, [&](const float *elements, std::span<const qsizetype> strides) {
         if (!musicDSP)
             return std::pair(voiceDSP.inverse(elements, strides, 0, ends), voiceDSP.inverse(elements, strides, 1, ends));
-        auto musicDone = std::async(std::launch::async, [&] { return musicDSP->inverse(elements, strides, 1, ends); });
+        auto musicDone = std::async(std::launch::async, [&] {
+            const ProcessorTaken taken;
+            return musicDSP->inverse(elements, strides, 1, ends);
+        });
         std::vector<float> voiceSamples = voiceDSP.inverse(elements, strides, 0, ends);
         return std::pair(std::move(voiceSamples), musicDone.get());
     });
@@ -701,6 +711,8 @@ Result<StemRecord> split(const QString &url, const QString &memoID, Progress pro
     answer->attach([&done](Result<StemRecord> r) { done.set_value(std::move(r)); });
     (*job)->start(*job, answer);
     (*job).reset();
+    // The caller only waits from here: what it holds of the processors goes to the split.
+    const ProcessorTaken::Waiting waiting;
     return leave(result.get());
 }
 

@@ -45,8 +45,8 @@ Result<StemFeatures> StemNetSplitter::predict(const StemFeatures &input)
     auto mix = dense(input, StemFeature::mix, {1, 2, samples});
     if (!mix)
         return mix.failure();
-    // The pass spreads over the frame pool, as wide as the heavy jobs leave it.
-    const ml::StemNetOutput out = m_net->run(spec->data(), mix->data(), framePoolSpread(framePoolWidth()));
+    // The pass spreads over the frame pool, each step as wide as the rest of the listen leaves it.
+    const ml::StemNetOutput out = m_net->run(spec->data(), mix->data(), framePoolSpread());
 
     // Source 0 the vocals, source 1 the sum of the others.
     const int sources = int(m_net->args().sources.size());

@@ -67,6 +67,11 @@ struct RateOutput
     qint64 capSamples = 0;
     std::vector<float> mix; // output samples from `emitted` on
     qint64 emitted = 0;
+    size_t expected = 0; // samples the range should give, when known: room made for a whole read
+
+    // A read of everything makes room for it at once; a decoder read run by run never does, so
+    // its runs stay small however long the file.
+    void makeRoomForAll() { mix.reserve(expected); }
 };
 
 static std::atomic<qint64> g_decoderOpens{0};
@@ -431,7 +436,7 @@ Result<std::unique_ptr<MonoDecoder::State>> MonoDecoder::State::open(const QStri
         if (std::isfinite(wanted) && wanted * out.rate > double(out.capSamples))
             return failWith<std::unique_ptr<State>>(kTooLong);
         if (std::isfinite(wanted) && wanted > 0)
-            out.mix.reserve(size_t(wanted * out.rate) + 4096);
+            out.expected = size_t(wanted * out.rate) + 4096;
     }
 
     state->packet.reset(av_packet_alloc());
@@ -474,6 +479,7 @@ Result<std::vector<float>> MonoDecoder::read()
 Result<std::vector<float>> MonoDecoder::readAll()
 {
     State &s = *m_state;
+    s.outputs[0].makeRoomForAll();
     while (s.step()) {
     }
     if (s.failed)
@@ -498,6 +504,8 @@ MonoAtRates MonoDecoder::readAllAt(const QString &path, const DecodeRequest &req
         return result;
     }
     State &s = **opened;
+    for (RateOutput &out : s.outputs)
+        out.makeRoomForAll();
     while (s.step()) {
     }
     result.stopped = s.wasStopped;

@@ -4,6 +4,7 @@
 #include "platform/audio/mono_decoder.h"
 #include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
+#include "platform/processors_taken.h"
 #include "platform/speech/voice_activity.h"
 #include "platform/speech/whisper_transcriber.h"
 
@@ -17,11 +18,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <ctime>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 
 namespace vellory::speech {
 
@@ -31,6 +34,9 @@ constexpr double kWindowSeconds = 30.0;
 constexpr double kQuietBetweenSeconds = 0.5;
 // Audio the model left unheard at a window's end that is heard again on its own.
 constexpr double kRestSeconds = 2.0;
+// Windows of one memo decoded at once, however long the memo: what their decoding holds (each
+// window's encoding and the decoder's cache over it) stays that of this many.
+constexpr size_t kWindowsAtOnce = 8;
 
 const char *const kModelFiles[] = {"config.json", "generation_config.json", "preprocessor_config.json",
                                    "vocab.json", "added_tokens.json", "model.safetensors"};
@@ -111,17 +117,13 @@ QThreadPool &windowThreads()
     return *pool;
 }
 
-// Voice stems can be quiet: bring the loudest sample near full scale (at most +30 dB).
-void levelForRecognition(std::vector<float> &samples)
+// Voice stems can be quiet: the gain that brings the loudest sample near full scale (at most
+// +30 dB); none for silence.
+std::optional<float> recognitionGain(float peak)
 {
-    float peak = 0;
-    for (float s : samples)
-        peak = std::max(peak, std::fabs(s));
     if (peak <= 0)
-        return;
-    const float gain = std::min(0.7f / peak, 31.6f);
-    for (float &s : samples)
-        s *= gain;
+        return std::nullopt;
+    return std::min(0.7f / peak, 31.6f);
 }
 
 bool stopped(const std::atomic<bool> *stop)
@@ -138,49 +140,19 @@ struct Piece
     size_t at = 0;           // where it begins in the packed audio
 };
 
-struct Packed
-{
-    std::vector<float> samples;
-    std::vector<Piece> pieces;
-};
-
-Packed packed(const std::vector<float> &file, const std::vector<SampleSpan> &spans)
+std::vector<Piece> piecesOf(const std::vector<SampleSpan> &spans)
 {
     const size_t quiet = size_t(kQuietBetweenSeconds * kSampleRate);
-    Packed out;
-    size_t previousEnd = 0;
+    std::vector<Piece> pieces;
+    size_t length = 0, previousEnd = 0;
     for (const SampleSpan &span : spans) {
-        if (!out.pieces.empty())
-            out.samples.resize(out.samples.size() + std::min(quiet, span.start - std::min(span.start, previousEnd)), 0.0f);
-        out.pieces.push_back({span.start, span.end, out.samples.size()});
-        out.samples.insert(out.samples.end(), file.begin() + ptrdiff_t(span.start), file.begin() + ptrdiff_t(span.end));
+        if (!pieces.empty())
+            length += std::min(quiet, span.start - std::min(span.start, previousEnd));
+        pieces.push_back({span.start, span.end, length});
+        length += span.end - span.start;
         previousEnd = span.end;
     }
-    return out;
-}
-
-// Where the packed audio is cut into windows of at most 30 s: each cut at the quietest 20 ms of
-// the window's last third (the quiet between pieces where there is some, the latest of equals),
-// so a word is seldom cut in two. The window starts, then the end.
-std::vector<size_t> windowCuts(const std::vector<float> &samples)
-{
-    const size_t longest = size_t(kWindowSeconds * kSampleRate), frame = kSampleRate / 50;
-    std::vector<size_t> cuts{0};
-    while (samples.size() - cuts.back() > longest) {
-        const size_t from = cuts.back() + longest * 2 / 3, to = cuts.back() + longest;
-        size_t best = to;
-        double bestEnergy = std::numeric_limits<double>::infinity();
-        for (size_t at = from; at + frame <= to; at += frame) {
-            double energy = 0;
-            for (size_t i = at; i < at + frame; ++i)
-                energy += double(samples[i]) * samples[i];
-            if (energy <= bestEnergy)
-                bestEnergy = energy, best = at + frame / 2;
-        }
-        cuts.push_back(best);
-    }
-    cuts.push_back(samples.size());
-    return cuts;
+    return pieces;
 }
 
 // A time in the packed audio as seconds of the file: within a piece, the same place in the file;
@@ -200,8 +172,37 @@ double fileSeconds(const std::vector<Piece> &pieces, double packedSeconds, bool 
     return double(next->from) / kSampleRate;
 }
 
-// The file at the model's rate. A read that fails part-way keeps what was decoded before the
-// failure, so the words said there are heard; only a file that gives nothing fails.
+// The file at the model's rate, run by run to `take`, at most `most` samples; the samples given.
+// A read that fails part-way has given what was decoded before the failure, so the words said
+// there are heard; only a file that gives nothing fails.
+Result<size_t> eachRun(const QString &path, const std::atomic<bool> *stop, size_t most,
+                       const std::function<void(std::span<float>)> &take)
+{
+    audio::DecodeRequest request;
+    request.sampleRate = kSampleRate;
+    request.stop = stop;
+    auto decoder = audio::MonoDecoder::open(path, request);
+    if (!decoder)
+        return decoder.failure();
+    size_t given = 0;
+    while (given < most && !stopped(stop)) {
+        auto run = (*decoder)->read();
+        if (!run) {
+            if (given == 0)
+                return run.failure();
+            break;
+        }
+        if (run->empty())
+            break;
+        const size_t n = std::min(run->size(), most - given);
+        take(std::span<float>(run->data(), n));
+        given += n;
+    }
+    return given;
+}
+
+// The file at the model's rate in one piece. A read that fails part-way keeps what was decoded
+// before the failure, so the words said there are heard; only a file that gives nothing fails.
 Result<std::vector<float>> audioToHear(const QString &path, const std::atomic<bool> *stop)
 {
     audio::DecodeRequest request;
@@ -214,10 +215,52 @@ Result<std::vector<float>> audioToHear(const QString &path, const std::atomic<bo
     return samples;
 }
 
-struct WindowJob
+// The recording to hear, read run by run as often as it is asked for: a recording of up to
+// kHeldSeconds is decoded once and held (38 MB at most), a longer one decoded again each time.
+class Hearing
 {
-    const Packed *audio;
-    size_t from, to;
+public:
+    static constexpr double kHeldSeconds = 600;
+
+    Hearing(const QString &path, const std::atomic<bool> *stop) : m_path(path), m_stop(stop)
+    {
+        const Result<audio::AudioInfo> info = audio::probe(path);
+        m_streamed = info && info->duration > kHeldSeconds;
+    }
+
+    // Every sample, at most `most`, to `take` in runs (copies, the caller may change them); the
+    // samples given.
+    Result<size_t> each(size_t most, const std::function<void(std::span<float>)> &take)
+    {
+        if (m_streamed)
+            return eachRun(m_path, m_stop, most, take);
+        if (!m_held) {
+            auto read = audioToHear(m_path, m_stop);
+            if (!read)
+                return read.failure();
+            m_held = std::move(*read);
+        }
+        const size_t count = std::min(most, m_held->size());
+        std::vector<float> run;
+        for (size_t at = 0; at < count && !stopped(m_stop); at += kSampleRate) {
+            run.assign(m_held->begin() + ptrdiff_t(at), m_held->begin() + ptrdiff_t(std::min(count, at + kSampleRate)));
+            take(run);
+        }
+        return count;
+    }
+
+private:
+    QString m_path;
+    const std::atomic<bool> *m_stop;
+    bool m_streamed = false;
+    std::optional<std::vector<float>> m_held;
+};
+
+// One window of the packed audio, [start, end), with its own samples.
+struct Window
+{
+    size_t start = 0, end = 0;
+    std::vector<float> samples;
 };
 
 } // namespace
@@ -249,95 +292,183 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
     ThreadSpend spend;
-    auto samples = audioToHear(path, stop);
+    const ProcessorTaken taken;
+    // The recording is gone through three times: its loudest sample (to level it), its
+    // utterances, then its windows, a few at a time; a long one is never held whole, so it costs
+    // no more memory than a short one.
+    Hearing recording(path, stop);
+    float peak = 0;
+    const Result<size_t> read = recording.each(std::numeric_limits<size_t>::max(), [&](std::span<float> run) {
+        for (float s : run)
+            peak = std::max(peak, std::fabs(s));
+    });
     // A recording without a sample holds no words; that is an answer, not a failure.
-    if (!samples && samples.kind() == ErrorKind::noAudio)
+    if (!read && read.kind() == ErrorKind::noAudio)
         return std::vector<Utterance>{};
-    if (!samples)
-        return samples.failure();
+    if (!read)
+        return read.failure();
     if (stopped(stop))
         return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
-    levelForRecognition(*samples);
+    const std::optional<float> gain = recognitionGain(peak);
+    const auto level = [&gain](std::span<float> run) {
+        if (gain)
+            for (float &s : run)
+                s *= *gain;
+    };
 
     // A stem without a voiced stretch never loads the model.
-    const std::vector<SampleSpan> spans = VoiceActivity::utterances(*samples, kSampleRate);
+    VoiceActivity::Stream voice(kSampleRate);
+    if (const Result<size_t> again = recording.each(*read, [&](std::span<float> run) {
+            level(run);
+            voice.add(run);
+        });
+        !again)
+        return again.failure();
+    if (stopped(stop))
+        return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
+    const std::vector<SampleSpan> spans = voice.utterances();
     std::vector<Utterance> utterances;
     if (spans.empty())
         return utterances;
     auto model = sharedModel(folder);
     if (!model)
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kModelNotLoaded)).wrapping(model.failure());
-
-    const Packed audio = packed(*samples, spans);
-    const std::vector<size_t> cuts = windowCuts(audio.samples);
-    std::vector<WindowJob> jobs;
-    for (size_t i = 0; i + 1 < cuts.size(); ++i)
-        jobs.push_back({&audio, cuts[i], cuts[i + 1]});
+    const std::vector<Piece> pieces = piecesOf(spans);
+    const size_t packedLength = pieces.back().at + (pieces.back().to - pieces.back().from);
     const ml::WhisperModel &whisper = **model;
-    // The windows are heard in rounds: where the model stops short of a window's end, the rest is
-    // heard in the next round as a window of its own, from the last timestamp it gave. A round's
-    // windows are shared out among the window threads, and those a thread takes are decoded
-    // together, their steps sharing each read of the model's weights.
+
+    // The windows are heard kWindowsAtOnce at a time, in rounds: where the model stops short of a
+    // window's end, the rest is heard in the next round as a window of its own, from the last
+    // timestamp it gave. A round's windows are shared out among the window threads, and those a
+    // thread takes are decoded together, their steps sharing each read of the model's weights.
+    std::vector<Window> windows;
     struct Pending
     {
-        size_t job, from;
+        size_t window, from; // from: in the packed audio
     };
-    std::vector<Pending> round;
-    for (size_t i = 0; i < jobs.size(); ++i)
-        round.push_back({i, jobs[i].from});
-    QList<Utterance> heard(qsizetype(jobs.size()));
     int helpers = 1;
-    const auto hear = [&whisper, &jobs, &helpers, stop](const std::vector<Pending> &group) {
+    const auto hear = [&whisper, &windows, &helpers, stop](const std::vector<Pending> &group) {
         const ThreadSpend spend;
+        const ProcessorTaken taken;
         std::vector<whisper::WindowAudio> audio;
-        for (const Pending &p : group)
-            audio.push_back({jobs[p.job].audio->samples.data() + p.from, jobs[p.job].to - p.from});
+        for (const Pending &p : group) {
+            const Window &w = windows[p.window];
+            audio.push_back({w.samples.data() + (p.from - w.start), w.end - p.from});
+        }
         return whisper::decodeWindows(whisper, audio, stop, helpers);
     };
-    while (!round.empty() && !stopped(stop)) {
-        // As many groups as window threads no other memo is using (one at least): windows beyond
-        // that share their steps' reads of the weights rather than wait for a thread; threads
-        // left over help with each window's work.
-        const size_t idle = size_t(std::max(0, windowThreads().maxThreadCount() - windowThreads().activeThreadCount()));
-        const size_t groups = std::clamp<size_t>(idle, 1, round.size());
-        helpers = int(std::max<size_t>(1, idle / groups));
-        std::vector<std::vector<Pending>> shared(groups);
-        for (size_t i = 0; i < round.size(); ++i)
-            shared[i * groups / round.size()].push_back(round[i]);
-        // A window this thread takes over while it waits counts as the window's own.
-        spend.pause();
-        const QList<std::vector<whisper::WindowText>> texts =
-            QtConcurrent::blockingMapped<QList<std::vector<whisper::WindowText>>>(&windowThreads(), shared, hear);
-        spend.resume();
-        std::vector<Pending> next;
-        for (size_t g = 0; g < groups && !stopped(stop); ++g) {
-            for (size_t i = 0; i < shared[g].size(); ++i) {
-                const Pending &p = shared[g][i];
-                const whisper::WindowText &text = texts[qsizetype(g)][i];
-                if (!whisper::holdsSpeech(whisper, text))
-                    continue;
-                const size_t length = jobs[p.job].to - p.from;
-                const double offset = double(p.from) / kSampleRate;
-                Utterance &words = heard[qsizetype(p.job)];
-                for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
-                    word.start = fileSeconds(jobs[p.job].audio->pieces, word.start, false);
-                    word.end = std::max(word.start, fileSeconds(jobs[p.job].audio->pieces, word.end, true));
-                    words.push_back(std::move(word));
+    const auto hearWindows = [&] {
+        std::vector<Utterance> heard(windows.size());
+        std::vector<Pending> round;
+        for (size_t i = 0; i < windows.size(); ++i)
+            round.push_back({i, windows[i].start});
+        while (!round.empty() && !stopped(stop)) {
+            // As many groups as window threads no other memo is using (one at least): windows
+            // beyond that share their steps' reads of the weights rather than wait for a thread;
+            // threads left over help with each window's work.
+            const size_t idle = size_t(std::max(0, windowThreads().maxThreadCount() - windowThreads().activeThreadCount()));
+            const size_t groups = std::clamp<size_t>(idle, 1, round.size());
+            helpers = int(std::max<size_t>(1, idle / groups));
+            std::vector<std::vector<Pending>> shared(groups);
+            for (size_t i = 0; i < round.size(); ++i)
+                shared[i * groups / round.size()].push_back(round[i]);
+            // A window this thread takes over while it waits counts as the window's own (and
+            // holds its processor as the window's).
+            spend.pause();
+            const QList<std::vector<whisper::WindowText>> texts = [&] {
+                const ProcessorTaken::Waiting waiting;
+                return QtConcurrent::blockingMapped<QList<std::vector<whisper::WindowText>>>(&windowThreads(), shared, hear);
+            }();
+            spend.resume();
+            std::vector<Pending> next;
+            for (size_t g = 0; g < groups && !stopped(stop); ++g) {
+                for (size_t i = 0; i < shared[g].size(); ++i) {
+                    const Pending &p = shared[g][i];
+                    const whisper::WindowText &text = texts[qsizetype(g)][i];
+                    if (!whisper::holdsSpeech(whisper, text))
+                        continue;
+                    const size_t length = windows[p.window].end - p.from;
+                    const double offset = double(p.from) / kSampleRate;
+                    Utterance &words = heard[p.window];
+                    for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
+                        word.start = fileSeconds(pieces, word.start, false);
+                        word.end = std::max(word.start, fileSeconds(pieces, word.end, true));
+                        words.push_back(std::move(word));
+                    }
+                    const std::optional<double> until = whisper::closedUntil(whisper, text);
+                    if (!until || double(length) / kSampleRate - *until < kRestSeconds)
+                        continue;
+                    const size_t from = p.from + std::max<size_t>(size_t(*until * kSampleRate), kSampleRate);
+                    if (from < windows[p.window].end)
+                        next.push_back({p.window, from});
                 }
-                const std::optional<double> until = whisper::closedUntil(whisper, text);
-                if (!until || double(length) / kSampleRate - *until < kRestSeconds)
-                    continue;
-                const size_t from = p.from + std::max<size_t>(size_t(*until * kSampleRate), kSampleRate);
-                if (from < jobs[p.job].to)
-                    next.push_back({p.job, from});
             }
+            round = std::move(next);
         }
-        round = std::move(next);
-    }
+        for (Utterance &words : heard)
+            utterances.push_back(std::move(words));
+        windows.clear();
+    };
+    const auto addWindow = [&](Window window) {
+        windows.push_back(std::move(window));
+        if (windows.size() == kWindowsAtOnce)
+            hearWindows();
+    };
+
+    // The packed audio not yet in a window, from `openFrom` on. Each window ends at the quietest
+    // 20 ms of its last third (the quiet between pieces where there is some, the latest of
+    // equals), so a word is seldom cut in two; it is cut once its 30 s are all there.
+    const size_t longest = size_t(kWindowSeconds * kSampleRate), frame = kSampleRate / 50;
+    std::vector<float> open;
+    size_t openFrom = 0;
+    const auto cutWindows = [&](bool last) {
+        if (last)
+            open.resize(packedLength - openFrom, 0.0f); // a read that ended short: its quiet
+        while (packedLength - openFrom > longest && open.size() >= longest && !stopped(stop)) {
+            size_t best = longest;
+            double bestEnergy = std::numeric_limits<double>::infinity();
+            for (size_t at = longest * 2 / 3; at + frame <= longest; at += frame) {
+                double energy = 0;
+                for (size_t i = at; i < at + frame; ++i)
+                    energy += double(open[i]) * open[i];
+                if (energy <= bestEnergy)
+                    bestEnergy = energy, best = at + frame / 2;
+            }
+            addWindow({openFrom, openFrom + best, std::vector<float>(open.begin(), open.begin() + ptrdiff_t(best))});
+            open.erase(open.begin(), open.begin() + ptrdiff_t(best));
+            openFrom += best;
+        }
+        if (last && openFrom < packedLength && !stopped(stop)) {
+            addWindow({openFrom, packedLength, std::move(open)});
+            open.clear();
+            openFrom = packedLength;
+        }
+    };
+    size_t filePosition = 0, piece = 0;
+    const Result<size_t> windowed = recording.each(*read, [&](std::span<float> run) {
+        level(run);
+        const size_t runEnd = filePosition + run.size();
+        for (; piece < pieces.size() && pieces[piece].from < runEnd; ++piece) {
+            const Piece &p = pieces[piece];
+            const size_t from = std::max(p.from, filePosition), to = std::min(p.to, runEnd);
+            if (from < to) {
+                // The quiet before a piece, then its samples.
+                open.resize(p.at + (from - p.from) - openFrom, 0.0f);
+                open.insert(open.end(), run.begin() + ptrdiff_t(from - filePosition), run.begin() + ptrdiff_t(to - filePosition));
+            }
+            if (p.to > runEnd)
+                break; // the piece goes on in the next run
+        }
+        filePosition = runEnd;
+        cutWindows(false);
+    });
+    if (!windowed)
+        return windowed.failure();
+    cutWindows(true);
+    if (!windows.empty() && !stopped(stop))
+        hearWindows();
     if (stopped(stop))
         return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
-    for (Utterance &words : heard)
-        utterances.push_back(std::move(words));
     return utterances;
 }
 

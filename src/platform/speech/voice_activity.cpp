@@ -21,23 +21,17 @@ struct FrameRun
     size_t voiced = 0;
 };
 
-std::vector<double> frameLevels(const std::vector<float> &samples, size_t frame, size_t hop)
+// The level in dB of one frame's samples.
+double frameLevel(const float *samples, size_t count)
 {
-    std::vector<double> levels;
-    if (samples.empty())
-        return levels;
-    const size_t count = samples.size() <= frame ? 1 : 1 + (samples.size() - frame) / hop;
-    levels.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const size_t from = i * hop;
-        const size_t to = std::min(samples.size(), from + frame);
-        double sum = 0;
-        for (size_t k = from; k < to; ++k)
-            sum += double(samples[k]) * samples[k];
-        levels.push_back(10 * std::log10(sum / double(to - from) + 1e-12));
-    }
-    return levels;
+    double sum = 0;
+    for (size_t k = 0; k < count; ++k)
+        sum += double(samples[k]) * samples[k];
+    return 10 * std::log10(sum / double(count) + 1e-12);
 }
+
+size_t frameLength(double rate) { return std::max<size_t>(1, size_t(kFrameSeconds * rate)); }
+size_t hopLength(double rate) { return std::max<size_t>(1, size_t(kHopSeconds * rate)); }
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -91,16 +85,13 @@ size_t quietestFrame(const std::vector<double> &levels, size_t from, size_t to)
     return best;
 }
 
-} // namespace
-
-std::vector<SampleSpan> utterances(const std::vector<float> &samples, int sampleRate)
+// The utterances of `count` samples whose frames have the given levels.
+std::vector<SampleSpan> spansOf(const std::vector<double> &levels, size_t count, int sampleRate)
 {
-    if (samples.empty() || sampleRate <= 0)
+    if (count == 0 || sampleRate <= 0 || levels.empty())
         return {};
     const auto rate = double(sampleRate);
-    const auto frame = std::max<size_t>(1, size_t(kFrameSeconds * rate));
-    const auto hop = std::max<size_t>(1, size_t(kHopSeconds * rate));
-    const std::vector<double> levels = frameLevels(samples, frame, hop);
+    const size_t frame = frameLength(rate), hop = hopLength(rate);
     const double limit = threshold(levels);
     const auto joinGap = size_t(kJoinGapSeconds / kHopSeconds);
     const auto minVoiced = size_t(kMinVoicedSeconds / kHopSeconds);
@@ -113,8 +104,8 @@ std::vector<SampleSpan> utterances(const std::vector<float> &samples, int sample
         if (run.voiced < minVoiced)
             continue;
         const size_t start = run.first * hop;
-        const size_t end = std::min(samples.size(), run.last * hop + frame);
-        SampleSpan span{start >= context ? start - context : 0, std::min(samples.size(), end + context)};
+        const size_t end = std::min(count, run.last * hop + frame);
+        SampleSpan span{start >= context ? start - context : 0, std::min(count, end + context)};
         if (!spans.empty() && span.start < spans.back().end) {
             // Neighbours share the pause between them.
             const size_t middle = previousEnd + (start - std::min(start, previousEnd)) / 2;
@@ -138,6 +129,42 @@ std::vector<SampleSpan> utterances(const std::vector<float> &samples, int sample
         bounded.push_back(span);
     }
     return bounded;
+}
+
+} // namespace
+
+std::vector<SampleSpan> utterances(const std::vector<float> &samples, int sampleRate)
+{
+    if (sampleRate <= 0)
+        return {};
+    Stream stream(sampleRate);
+    stream.add(samples);
+    return stream.utterances();
+}
+
+Stream::Stream(int sampleRate)
+    : m_rate(sampleRate), m_frame(frameLength(double(sampleRate))), m_hop(hopLength(double(sampleRate)))
+{
+}
+
+void Stream::add(std::span<const float> run)
+{
+    m_count += run.size();
+    m_open.insert(m_open.end(), run.begin(), run.end());
+    // Every whole frame: frames start a hop apart, and one that is not yet whole waits.
+    size_t at = 0;
+    for (; at + m_frame <= m_open.size(); at += m_hop)
+        m_levels.push_back(frameLevel(m_open.data() + at, m_frame));
+    m_open.erase(m_open.begin(), m_open.begin() + std::ptrdiff_t(std::min(at, m_open.size())));
+}
+
+std::vector<SampleSpan> Stream::utterances() const
+{
+    if (m_count == 0 || m_rate <= 0)
+        return {};
+    if (m_count < m_frame) // shorter than one frame: one level over all of it
+        return spansOf({frameLevel(m_open.data(), m_open.size())}, m_count, m_rate);
+    return spansOf(m_levels, m_count, m_rate);
 }
 
 } // namespace vellory::speech::VoiceActivity

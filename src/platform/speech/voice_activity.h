@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace vellory::speech {
@@ -24,6 +25,24 @@ namespace VoiceActivity {
 inline constexpr double kMaxUtteranceSeconds = 20.0;
 
 std::vector<SampleSpan> utterances(const std::vector<float> &samples, int sampleRate);
+
+// The same utterances from samples given run by run, holding only each frame's level and the
+// part of a frame still open: a long recording is never held whole.
+class Stream
+{
+public:
+    explicit Stream(int sampleRate);
+    void add(std::span<const float> run);
+    // The utterances of everything added, exactly as utterances() finds them over the whole.
+    std::vector<SampleSpan> utterances() const;
+
+private:
+    int m_rate;
+    size_t m_frame, m_hop;
+    size_t m_count = 0;        // samples added
+    std::vector<float> m_open; // from the next frame's start
+    std::vector<double> m_levels;
+};
 
 } // namespace VoiceActivity
 

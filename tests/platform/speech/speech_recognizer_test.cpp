@@ -309,6 +309,39 @@ TEST(SpeechRecognition, HearsSpokenSentencesAndTimesThemFromTheFilesStart)
     EXPECT_GE(heardWords, 0.7 * spokenWords);
 }
 
+// A recording too long to hold whole is read run by run: the words of a line at its start and
+// of one ten minutes in are heard and timed where they were said.
+TEST(SpeechRecognition, ALongRecordingIsHeardRunByRunAndTimedFromItsStart)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString first = spoken(folder, "first", {"This is a quick idea for the second verse", "en-us+klatt", 150, 50}, 0, 0);
+    const QString second = spoken(folder, "second", {"she said goodbye at the end of the street", "en-us", 150, 50}, 0, 0);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    const std::vector<float> a = fixtures::readFixtureAudio(first).value(), b = fixtures::readFixtureAudio(second).value();
+    const double firstAt = 2.0, secondAt = 615.0, length = 640.0;
+    std::vector<float> samples(size_t(length * fixtures::kMusicRate), 0.0f);
+    std::copy(a.begin(), a.end(), samples.begin() + ptrdiff_t(firstAt * fixtures::kMusicRate));
+    std::copy(b.begin(), b.end(), samples.begin() + ptrdiff_t(secondAt * fixtures::kMusicRate));
+    const QString path = QDir(folder).filePath("long.m4a");
+    ASSERT_TRUE(fixtures::writeSamples(path, samples, fixtures::kMusicRate));
+
+    auto heard = transcribeFile(path, "en_US", nullptr, modelFolder());
+    ASSERT_TRUE(heard) << heard.error().toStdString();
+    QStringList early, late;
+    for (const Utterance &u : *heard) {
+        for (const RecognisedWord &w : u) {
+            const bool inFirst = w.start >= firstAt - 0.35 && w.end <= firstAt + double(a.size()) / fixtures::kMusicRate + 0.35;
+            const bool inSecond = w.start >= secondAt - 0.35 && w.end <= secondAt + double(b.size()) / fixtures::kMusicRate + 0.35;
+            EXPECT_TRUE(inFirst || inSecond) << w.text.toStdString() << " at " << w.start;
+            (inSecond ? late : early).append(w.text);
+        }
+    }
+    std::printf("  heard: %s / %s\n", qPrintable(early.join(' ')), qPrintable(late.join(' ')));
+    EXPECT_GE(wordsHeard(plainWords("This is a quick idea for the second verse"), plainWords(early.join(' '))), 6);
+    EXPECT_GE(wordsHeard(plainWords("she said goodbye at the end of the street"), plainWords(late.join(' '))), 6);
+}
+
 // Music, a hum, a whistle, a line sung on vowels, a breathy voice (each alone and over a guitar),
 // silence and room noise hold no words: nothing is made up.
 TEST(SpeechRecognition, MemosWithoutWordsGiveNoWords)

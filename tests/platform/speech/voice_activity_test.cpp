@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace vellory::speech {
@@ -93,6 +94,26 @@ TEST(VoiceActivity, CutsAnUnbrokenStretchIntoBoundedContiguousUtterances)
     }
     EXPECT_LE(seconds(spans.front().start), 0.5);
     EXPECT_GE(seconds(spans.back().end), 50.5);
+}
+
+// Samples given run by run (as a long recording is read) give the same utterances as the whole.
+TEST(VoiceActivity, RunByRunGivesTheUtterancesOfTheWhole)
+{
+    const std::vector<float> samples = signal({{0.4, false}, {1.2, true}, {0.3, false}, {25.0, true}, {2.0, false}, {0.7, true}}, -70);
+    const std::vector<SampleSpan> whole = VoiceActivity::utterances(samples, kRate);
+    ASSERT_GE(whole.size(), 3u);
+    for (size_t run : {1u, 159u, 160u, 320u, 4096u, 100000u}) {
+        VoiceActivity::Stream stream(kRate);
+        for (size_t at = 0; at < samples.size(); at += run)
+            stream.add(std::span(samples).subspan(at, std::min(run, samples.size() - at)));
+        EXPECT_EQ(stream.utterances(), whole) << "runs of " << run;
+    }
+    // Shorter than one frame.
+    const std::vector<float> blip(100, 0.3f);
+    VoiceActivity::Stream stream(kRate);
+    stream.add(std::span(blip).first(40));
+    stream.add(std::span(blip).subspan(40));
+    EXPECT_EQ(stream.utterances(), VoiceActivity::utterances(blip, kRate));
 }
 
 TEST(VoiceActivity, NoSamplesGiveNoUtterances)
