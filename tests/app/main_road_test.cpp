@@ -324,6 +324,20 @@ protected:
         return found;
     }
 
+    // The songwriters' library opened as a user does, inside on Home, with its first song's
+    // last take left loose and connected to it.
+    void goInsideWithATakeLooseThatSoundsLikeItsSong(Song &target, Connection &found)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        expectInsideOn(QStringLiteral("HomeView"));
+        ASSERT_FALSE(app->songs().state().songs.isEmpty());
+        target = app->songs().state().songs.first();
+        ASSERT_GE(target.memoIDs.size(), 2);
+        found = leaveATakeLooseThatSoundsLikeItsSong(target);
+    }
+
     // The first build's recap, when it stands over the window: Escape puts it away.
     void putTheRecapAway()
     {
@@ -2490,17 +2504,11 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
 // that song; a sound card opens All filtered to its label.
 TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    expectInsideOn(QStringLiteral("HomeView"));
-
     // The library as listening left it: a take that stayed loose and sounds like its song,
     // and sound labels on every memo.
-    ASSERT_FALSE(app->songs().state().songs.isEmpty());
-    const Song target = app->songs().state().songs.first();
-    ASSERT_GE(target.memoIDs.size(), 2);
-    const Connection found = leaveATakeLooseThatSoundsLikeItsSong(target);
+    Song target;
+    Connection found;
+    ASSERT_NO_FATAL_FAILURE(goInsideWithATakeLooseThatSoundsLikeItsSong(target, found));
     for (const Memo &m : app->songs().allMemos())
         test::fake(app->listener()).keptLabels().insert(m.id, {QStringLiteral("Guitar")});
 
@@ -2580,14 +2588,9 @@ TEST_F(MainRoadSongPage, ThePageOfSetAsideMemosKeepsItsPillInLineWithItsHeadingW
 // Connections page then says there is none, and its tab carries no count.
 TEST_F(MainRoadSongPage, ATakeFiledByHandLeavesTheConnectionsTabWithoutACount)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    expectInsideOn(QStringLiteral("HomeView"));
-    ASSERT_FALSE(app->songs().state().songs.isEmpty());
-    const Song target = app->songs().state().songs.first();
-    ASSERT_GE(target.memoIDs.size(), 2);
-    const Connection found = leaveATakeLooseThatSoundsLikeItsSong(target);
+    Song target;
+    Connection found;
+    ASSERT_NO_FATAL_FAILURE(goInsideWithATakeLooseThatSoundsLikeItsSong(target, found));
     TabButton *tab = root()->topBar()->tabs()->button(AppTab::connections);
     ASSERT_TRUE(tab);
     EXPECT_TRUE(test::eventually([&] { return tab->accessibleName() == QStringLiteral("Connections, 1 unanswered"); }))
@@ -3976,21 +3979,15 @@ TEST_F(MainRoad, TheTourWalksEveryStopOverTheRealScreens)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    // What the listening would have found: two memos that match, and a sound in one.
+    // What the listening would have found: a take left loose that sounds like its song (a
+    // connection the Connections page shows), and a sound in one memo.
     const QList<Memo> all = app->songs().allMemos();
     ASSERT_GE(all.size(), 4);
-    Connection link;
-    link.kind = Connection::memoToMemo;
-    link.origin = Connection::lyric;
-    link.memoA = all.at(0).id;
-    link.memoB = all.at(all.size() - 1).id;
-    link.reasons = {QStringLiteral("You sang \"the road\"")};
-    link.when = QStringLiteral("Recorded a day apart");
-    link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
-    ConnectionsFile file;
-    file.connections = {link};
+    ASSERT_FALSE(app->songs().state().songs.isEmpty());
+    const Song target = app->songs().state().songs.first();
+    ASSERT_GE(target.memoIDs.size(), 2);
     app->relations().setConnectionsReady(true);
-    app->relations().setConnectionsFile(file);
+    leaveATakeLooseThatSoundsLikeItsSong(target);
     test::fake(app->listener()).keptLabels().insert(all.at(1).id, {QStringLiteral("Guitar")});
     Defaults::shared().setValue(QStringLiteral("connectionsIntroSeen"), true);
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
