@@ -101,8 +101,11 @@ TEST_F(TourStateTest, StopsFollowTheLibrary)
             Connection link;
             link.kind = Connection::memoToMemo;
             link.origin = Connection::lyric;
+            // Words alike in takes of two songs: a connection the Connections page shows.
             link.memoA = QStringLiteral("m0");
             link.memoB = QStringLiteral("m6");
+            link.songA = model().songs().state().songs.at(0).id;
+            link.songB = model().songs().state().songs.at(1).id;
             link.id = Connection::makeID(Connection::lyric, link.memoA, link.memoB);
             ConnectionsFile file;
             file.connections = {link};
