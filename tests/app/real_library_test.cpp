@@ -673,6 +673,33 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(test::eventually([&] { return findShelf() && shelf->demoButton()->isVisible() && shelf->cards().size() == 2; }))
             << "the song's page shows its snippets with Build a demo";
         ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
+        // What the page holds when the card is missing: whether the failure is the model's or the page's.
+        const auto shelfState = [&](const QUuid &songID) {
+            const PageKey key = app->currentPage();
+            QString out = QStringLiteral("page kind %1 %2 (the song's: %3); the model holds %4 demos of the song; shelves:")
+                              .arg(int(key.kind))
+                              .arg(key.id.toString())
+                              .arg(key.id == songID)
+                              .arg(app->demoActions().demos(songID).size());
+            for (SnippetShelf *s : root()->findChildren<SnippetShelf *>())
+                out += QStringLiteral(" [song's %1, visible %2, geometry %3x%4+%5+%6, demo cards %7, first visible %8]")
+                           .arg(s->songID() == songID)
+                           .arg(s->isVisible())
+                           .arg(s->width())
+                           .arg(s->height())
+                           .arg(s->x())
+                           .arg(s->y())
+                           .arg(s->demoCards().size())
+                           .arg(!s->demoCards().isEmpty() && s->demoCards().first()->isVisible());
+            for (MemoList *list : root()->findChildren<MemoList *>())
+                if (list->isVisible())
+                    out += QStringLiteral(" list: shows shelf %1, scrolled %2 of %3, rows %4 tall")
+                               .arg(list->showsShelf())
+                               .arg(list->verticalScrollBar()->value())
+                               .arg(list->verticalScrollBar()->maximum())
+                               .arg(list->rowsWidget()->height());
+            return out.toStdString();
+        };
         DemoBuilds &builds = app->demoActions().builds();
         const int buildsBefore = builds.started;
         QTest::mouseClick(shelf->demoButton(), Qt::LeftButton);
@@ -682,7 +709,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             << ", at " << builds.progress().value(*takeSong, -1) << ", saying \""
             << builds.message().value(*takeSong).toStdString() << "\"; the shared pool runs "
             << QThreadPool::globalInstance()->activeThreadCount() << " of " << QThreadPool::globalInstance()->maxThreadCount()
-            << ")";
+            << "); " << shelfState(*takeSong);
         DemoCard *demoCard = shelf->demoCards().first();
         QPoint at(demoCard->width() / 4, demoCard->height() / 2);
         if (demoCard->playButtonRect().contains(at))
