@@ -2,6 +2,7 @@
 
 #include "platform/audio/multichannel_reader.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -92,6 +93,9 @@ QThreadPool &demoRenderPool()
     static QThreadPool *renders = [] {
         auto *p = new QThreadPool;
         p->setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        // The app waits at its end for a render still going, as it does for the shared pool's
+        // work: one left running would read and decode while the app is taken down.
+        qAddPostRoutine([] { demoRenderPool().waitForDone(); });
         return p;
     }();
     return *renders;
