@@ -50,6 +50,7 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "support/folder_snapshot.h"
+#include "support/speech_model_files.h"
 #include "support/local_https_server.h"
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
@@ -166,6 +167,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellory::testing {
 namespace {
@@ -4143,14 +4147,8 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
     QTemporaryDir place;
     const QString chosen = place.filePath(QStringLiteral("Models"));
     const QString small = chosen + QStringLiteral("/whisper-small");
-    QDir().mkpath(small);
+    ASSERT_TRUE(test::writeSpeechModelFiles(small, 2000));
     QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char *name : {"config.json", "generation_config.json", "preprocessor_config.json", "vocab.json",
-                             "tokenizer.json", "added_tokens.json", "model.safetensors"}) {
-        QFile file(small + QLatin1Char('/') + QLatin1String(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(2000, '{'));
-    }
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     window()->activateWindow();
@@ -4189,6 +4187,63 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
     ASSERT_TRUE(smallChoice);
     EXPECT_TRUE(qobject_cast<ChoiceButton *>(smallChoice)->selected());
     settings->activateWindow(); // the panel gone, Settings is the window the keys reach again
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));
+}
+
+// A model folder in the chosen folder that another user owns (modes 755 and 644; a model the
+// app's own files lack, as those are looked in first): the row names what they can change and
+// lists nothing of it, so no word is heard through their files.
+TEST_F(MainRoad, AModelFolderAnotherUserOwnsIsNamedInSettingsAndLeftAlone)
+{
+    const struct passwd *nobody = ::getpwnam("nobody");
+    if (!nobody || nobody->pw_uid == ::geteuid())
+        GTEST_SKIP() << "no other user to give files to";
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    QTemporaryDir place;
+    const QString chosen = place.filePath(QStringLiteral("Models"));
+    const QString theirs = chosen + QStringLiteral("/whisper-small");
+    ASSERT_TRUE(test::writeSpeechModelFiles(theirs));
+    QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QStringList given{theirs};
+    for (const QString &name : QDir(theirs).entryList(QDir::Files))
+        given.append(theirs + QLatin1Char('/') + name);
+    for (const QString &item : given)
+        if (::chown(QFile::encodeName(item).constData(), nobody->pw_uid, gid_t(-1)) != 0)
+            GTEST_SKIP() << "files cannot be given to another user here";
+
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
+    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000)) << "Ctrl+, opens Settings";
+    SettingsWindow *settings = shownSettings();
+    auto *row = settings->content()->findChild<ModelsFolderRow *>();
+    ASSERT_TRUE(row && row->isVisible()) << "General shows the models row";
+    EXPECT_FALSE(row->refusedLine()->isVisible()) << "nothing chosen, nothing refused";
+
+    click(settings, QStringLiteral("Choose…"));
+    QFileDialog *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); })) << "a folder panel opens";
+    panel->setDirectory(chosen);
+    click(panel, QStringLiteral("Choose"));
+    ASSERT_TRUE(test::eventually([&] { return !row->panel(); })) << "the panel closes on its button";
+
+    QString named = QFileInfo(theirs).canonicalFilePath();
+    if (named.startsWith(QDir::homePath() + QLatin1Char('/')))
+        named = QLatin1Char('~') + named.mid(QDir::homePath().size());
+    const QString told = QStringLiteral("Other people on this computer can change %1, so Vellory leaves it alone.").arg(named);
+    EXPECT_TRUE(test::eventually([&] { return row->refusedLine()->isVisible() && row->refusedLine()->text() == told; }))
+        << "shown: " << row->refusedLine()->text().toStdString();
+    EXPECT_EQ(row->folderLine()->text(), chosen);
+    EXPECT_FALSE(row->shownModels().join(QLatin1Char('|')).contains(QStringLiteral("chosen folder")))
+        << row->shownModels().join(QStringLiteral(" | ")).toStdString();
+    // Words are heard through the app's own lookup, which never reaches into their folder.
+    const std::optional<ml::FoundModel> small = ml::findHubModel(QStringLiteral("openai/whisper-small"));
+    EXPECT_TRUE(!small || small->place != QLatin1String(ml::kPlaceChosenFolder)) << "found in " << small->place.toStdString();
+    settings->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(test::eventually([&] { return !shownSettings(); }));

@@ -5,6 +5,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/settings/choice_button.h"
 #include "ui/settings/models_folder_row.h"
+#include "support/speech_model_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,17 +19,7 @@
 namespace vellory {
 namespace {
 
-// A speech model's files, a few bytes each (the row only looks; nothing is loaded).
-void writeSpeechModel(const QString &folder)
-{
-    QDir().mkpath(folder);
-    for (const char *name : {"config.json", "generation_config.json", "preprocessor_config.json", "vocab.json", "merges.txt",
-                             "added_tokens.json", "model.safetensors"}) {
-        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(1000, 'x'));
-    }
-}
+void writeSpeechModel(const QString &folder) { ASSERT_TRUE(test::writeSpeechModelFiles(folder)); }
 
 class ModelsFolderRowTest : public ::testing::Test
 {
