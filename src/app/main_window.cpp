@@ -209,7 +209,8 @@ void MainWindow::restoreAtLaunch()
 
 void MainWindow::applyRestoredFrame()
 {
-    if (m_settled || isFullScreen() || framesUnconstrained())
+    // A window the window manager maximised as it opened stays so: the saved frame is no reason to undo it.
+    if (m_settled || isFullScreen() || isMaximized() || framesUnconstrained())
         return;
     QList<QRect> screens;
     for (QScreen *s : QGuiApplication::screens())

@@ -83,6 +83,20 @@ TEST_F(MainWindowTest, WhileFramesAreUnconstrainedTheRestoreLeavesTheFrameAlone)
     Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
 }
 
+// A desktop that maximises windows as they open: the launch's restore passes leave the window
+// maximised, whatever frame was saved.
+TEST_F(MainWindowTest, AWindowMaximisedAsItOpensStaysMaximised)
+{
+    Defaults::shared().setValue(QStringLiteral("mainWindowFrame"), QStringLiteral("{{100, 100}, {1100, 700}}"));
+    MainWindow window(app.get());
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameSettled(); }, 5000)) << "the restore passes end";
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_NE(window.frameGeometry().size(), QSize(1100, 700));
+    Defaults::shared().remove(QStringLiteral("mainWindowFrame"));
+    Defaults::shared().remove(QStringLiteral("mainWindowFloatingSize"));
+}
+
 TEST_F(MainWindowTest, TheSavedFrameIsReadBackOnlyWhenItIsAFrame)
 {
     struct Case
