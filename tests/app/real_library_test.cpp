@@ -670,8 +670,18 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
                     shelf = s;
             return shelf != nullptr;
         };
-        ASSERT_TRUE(test::eventually([&] { return findShelf() && shelf->demoButton()->isVisible() && shelf->cards().size() == 2; }))
-            << "the song's page shows its snippets with Build a demo";
+        // The button as the user sees it: shown, and taking clicks (it stands disabled while the
+        // song's finding or building is still under way).
+        const auto demoButtonReady = [&] {
+            BrandButton *b = shelf->demoButton();
+            return b->isVisible() && b->isEnabled() && b->text() == QLatin1String("Build a demo");
+        };
+        ASSERT_TRUE(test::eventually([&] { return findShelf() && shelf->cards().size() == 2 && demoButtonReady(); }))
+            << "the song's page shows its snippets with Build a demo"
+            << (shelf ? QStringLiteral(" (the button says \"%1\", %2)")
+                            .arg(shelf->demoButton()->text(), shelf->demoButton()->isEnabled() ? "enabled" : "disabled")
+                            .toStdString()
+                      : std::string());
         ASSERT_EQ(shelf->cards().size(), 2) << "two stretches kept as snippets";
         // What the page holds when the card is missing: whether the failure is the model's or the page's.
         const auto shelfState = [&](const QUuid &songID) {
