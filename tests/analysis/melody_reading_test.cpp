@@ -1,4 +1,5 @@
 // Melodies read from audio through the pitch model and compared.
+#include "analysis/features/audio_analysis.h"
 #include "analysis/features/melody.h"
 #include "analysis/features/melody_match.h"
 #include "fixtures/audio_fixtures.h"
@@ -113,6 +114,37 @@ TEST(ReadMelody, ATransposedSlowerTakeComparesAsTheSameTune)
     ASSERT_TRUE(a && b && c);
     EXPECT_GE(MelodyMatch::similarity(*a, *b), 0.9);
     EXPECT_LT(MelodyMatch::similarity(*a, *c), 0.3);
+}
+
+// The melody read run by run into the model is the one its whole read gives, note for note,
+// on a recording of many windows.
+TEST(ReadMelody, RunByRunGivesTheNotesOfTheWholeRead)
+{
+    const QString path = fixtures::freshFolder() + "/long.wav";
+    std::vector<Tone> tones;
+    for (int repeat = 0; repeat < 4; ++repeat)
+        for (const Tone &tone : tune(repeat))
+            tones.push_back(tone);
+    writeTones(path, tones);
+    const auto samples = AudioAnalysis::readMono(path, 0, kMelodySeconds);
+    ASSERT_TRUE(samples);
+    ASSERT_GT(samples->size(), size_t(10 * pitch::kWindowSamples));
+    const auto model = pitchModel();
+    ASSERT_TRUE(model);
+    const auto frames = runPitchModel(*model, *samples);
+    ASSERT_TRUE(frames);
+    const std::vector<PitchNote> whole =
+        notesFromPitchFrames(frames->notes, frames->onsets, frames->contour, kMelodyOnsetThreshold, kMelodyFrameThreshold);
+    const auto read = readMelody(path);
+    ASSERT_TRUE(read);
+    ASSERT_GT(whole.size(), size_t(40));
+    ASSERT_EQ(read->size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ((*read)[i].start, whole[i].start) << "note " << i;
+        EXPECT_EQ((*read)[i].length, whole[i].length) << "note " << i;
+        EXPECT_EQ((*read)[i].pitch, whole[i].pitch) << "note " << i;
+        EXPECT_EQ((*read)[i].strength, whole[i].strength) << "note " << i;
+    }
 }
 
 TEST(ReadMelody, SilenceHasNoNotesAndUnreadableAudioNoMelody)

@@ -73,6 +73,29 @@ TEST(PitchModel, WindowsMeetWhereTheirTrimmedFramesJoin)
     }
 }
 
+// Samples given run by run, in runs of any length, go through the model as the whole does:
+// the same frames, value for value, and the same cut at the end.
+TEST(PitchModel, RunByRunGivesTheFramesOfTheWhole)
+{
+    auto model = pitchModel();
+    ASSERT_TRUE(model);
+    for (size_t count : {size_t(0), size_t(700), size_t(pitch::kWindowSamples), size_t(250000)}) {
+        const std::vector<float> samples = chirp(count);
+        const auto whole = runPitchModel(*model, samples);
+        ASSERT_TRUE(whole.ok()) << whole.error().toStdString();
+        for (size_t run : {size_t(1000), size_t(4093), size_t(pitch::kHopSamples + 1), size_t(100000)}) {
+            PitchStream stream(*model);
+            for (size_t at = 0; at < samples.size(); at += run)
+                ASSERT_TRUE(stream.add(std::span<const float>(samples).subspan(at, std::min(run, samples.size() - at))));
+            const auto streamed = stream.finish();
+            ASSERT_TRUE(streamed.ok()) << streamed.error().toStdString();
+            EXPECT_EQ(streamed->notes.values, whole->notes.values) << count << " samples in runs of " << run;
+            EXPECT_EQ(streamed->onsets.values, whole->onsets.values) << count << " samples in runs of " << run;
+            EXPECT_EQ(streamed->contour.values, whole->contour.values) << count << " samples in runs of " << run;
+        }
+    }
+}
+
 bool copyModel(const QString &to)
 {
     const QDir from = QFileInfo(resourcePath(QStringLiteral("models/basic-pitch/model.json"))).dir();

@@ -1,6 +1,7 @@
 #include "analysis/features/melody.h"
 
 #include "analysis/features/audio_analysis.h"
+#include "platform/audio/mono_decoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,11 @@ std::vector<PitchNote> notesFromPitchFrames(const FrameList &frames, const Frame
     const int n = frames.count();
     if (n < 3)
         return {};
-    const std::vector<float> note = keyMatrix(frames, n);
+    // The frames as they are when they are already n × 88 (the model's), else a copy.
+    std::vector<float> noteCopy;
+    if (frames.width != kKeys || frames.values.size() != static_cast<size_t>(n) * kKeys)
+        noteCopy = keyMatrix(frames, n);
+    const std::vector<float> &note = noteCopy.empty() ? frames.values : noteCopy;
     std::vector<float> onset = keyMatrix(onsetList, n);
     auto at = [](std::vector<float> &m, int t, int p) -> float & { return m[static_cast<size_t>(t) * kKeys + p]; };
     auto noteAt = [&](int t, int p) { return note[static_cast<size_t>(t) * kKeys + p]; };
@@ -85,17 +90,18 @@ std::vector<PitchNote> notesFromPitchFrames(const FrameList &frames, const Frame
     for (int t = 0; t < std::min(n, onsetList.count()); ++t)
         for (int p = 0; p < std::min(onsetList.width, kKeys); ++p)
             biggestOnset = std::max(biggestOnset, at(onset, t, p));
-    std::vector<float> rise(note.size(), 0.0f);
+    // The rise is worked out twice (its largest first) rather than held as a third n × 88 matrix.
+    const auto riseAt = [&](int t, int p) {
+        return t < 2 ? 0.0f : std::max(0.0f, std::min(noteAt(t, p) - noteAt(t - 1, p), noteAt(t, p) - noteAt(t - 2, p)));
+    };
     float biggestRise = 0;
     for (int t = 2; t < n; ++t)
-        for (int p = 0; p < kKeys; ++p) {
-            const float d = std::max(0.0f, std::min(noteAt(t, p) - noteAt(t - 1, p), noteAt(t, p) - noteAt(t - 2, p)));
-            at(rise, t, p) = d;
-            biggestRise = std::max(biggestRise, d);
-        }
+        for (int p = 0; p < kKeys; ++p)
+            biggestRise = std::max(biggestRise, riseAt(t, p));
     if (biggestRise > 0)
-        for (size_t i = 0; i < onset.size(); ++i)
-            onset[i] = std::max(onset[i], rise[i] * biggestOnset / biggestRise);
+        for (int t = 0; t < n; ++t)
+            for (int p = 0; p < kKeys; ++p)
+                at(onset, t, p) = std::max(at(onset, t, p), riseAt(t, p) * biggestOnset / biggestRise);
 
     struct Candidate
     {
@@ -216,14 +222,33 @@ std::vector<PitchNote> notesFromPitchFrames(const FrameList &frames, const Frame
 std::optional<std::vector<PitchNote>> readMelody(const QString &path, const std::atomic<bool> *stop)
 {
     static_assert(AudioAnalysis::kSampleRate == pitch::kSampleRate);
-    // The analyses' reader: an audio track with no sound in it is no samples, not an unreadable file.
-    const Result<std::vector<float>> samples = AudioAnalysis::readMono(path, 0, kMelodySeconds, stop);
-    if (!samples || (stop && stop->load()))
+    // The analyses' read, run by run into the model: an audio track with no sound in it is no
+    // samples, not an unreadable file, and a read that fails part-way gives no melody.
+    audio::DecodeRequest request;
+    request.sampleRate = AudioAnalysis::kSampleRate;
+    request.duration = kMelodySeconds;
+    request.stop = stop;
+    auto decoder = audio::MonoDecoder::open(path, request);
+    if (!decoder)
         return std::nullopt;
     const auto model = pitchModel();
     if (!model)
         return std::nullopt;
-    const Result<PitchFrames> frames = runPitchModel(*model, *samples, stop);
+    const Result<audio::AudioInfo> info = audio::probe(path);
+    const double expected = info ? std::clamp(info->duration, 0.0, kMelodySeconds) : 0.0;
+    PitchStream stream(*model, stop, size_t(expected * AudioAnalysis::kSampleRate));
+    while (true) {
+        const Result<std::vector<float>> run = (*decoder)->read();
+        if (!run)
+            return std::nullopt;
+        if (run->empty())
+            break;
+        if (!stream.add(*run))
+            return std::nullopt;
+    }
+    if (stop && stop->load())
+        return std::nullopt;
+    const Result<PitchFrames> frames = stream.finish();
     if (!frames)
         return std::nullopt;
     return notesFromPitchFrames(frames->notes, frames->onsets, frames->contour, kMelodyOnsetThreshold,

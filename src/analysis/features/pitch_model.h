@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ml/buffer_pool.h"
 #include "platform/ml/graph_model.h"
 #include "platform/result.h"
 
@@ -6,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,5 +71,32 @@ std::shared_ptr<const ml::GraphModel> pitchModel();
 // model does, or with `cancelled` once `stop` is set (checked before every window).
 Result<PitchFrames> runPitchModel(const ml::GraphModel &model, std::span<const float> samples,
                                   const std::atomic<bool> *stop = nullptr);
+
+// The same frames from samples given run by run: each window goes through the model once its
+// samples are all here, so a long recording is never held whole, only the window being heard.
+class PitchStream
+{
+public:
+    // `expected`: about how many samples will come, to make room for the frames once (a hint).
+    PitchStream(const ml::GraphModel &model, const std::atomic<bool> *stop = nullptr, size_t expected = 0);
+
+    // False once the model failed or `stop` was seen; later runs are then ignored.
+    bool add(std::span<const float> run);
+    // The windows still to run (zeros past the end), then the lists cut as runPitchModel cuts them.
+    Result<PitchFrames> finish();
+
+private:
+    bool runWindow();
+
+    const ml::GraphModel &m_model;
+    const std::atomic<bool> *m_stop;
+    std::shared_ptr<ml::BufferPool> m_pool;
+    std::vector<float> m_held; // samples from m_heldFrom on
+    int64_t m_heldFrom = 0;
+    int64_t m_received = 0;
+    int64_t m_next = 0; // the next window's start, counted with the leading zeros
+    std::optional<Failure> m_failure;
+    PitchFrames m_frames;
+};
 
 } // namespace vellory

@@ -162,67 +162,74 @@ std::vector<GoodBit> GoodBitRules::find(const std::vector<Second> &seconds, cons
         }
     }
 
+    // Candidates come in order of their start (the cut points ascend), so a candidate's matches
+    // taken in index order are already in order of start. What each needs of them is counted in
+    // one pass, and the places a passage comes back are listed only for the bits picked: a long
+    // repetitive memo has matches in the square of its length.
     const std::size_t n = candidates.size();
-    std::vector<std::vector<std::size_t>> matches(n);
-    for (std::size_t a = 0; a < n; ++a) {
-        for (std::size_t b = 0; b < n; ++b) {
-            if (a == b)
-                continue;
-            const Candidate &c = candidates[a], &d = candidates[b];
-            if (!(d.end <= c.start || d.start >= c.end))
-                continue;
-            double dot = 0;
-            for (int p = 0; p < 12; ++p)
-                dot += double(c.chroma[std::size_t(p)]) * d.chroma[std::size_t(p)];
-            if (dot >= 0.85)
-                matches[a].push_back(b);
-        }
-    }
+    const auto matching = [&](std::size_t a, std::size_t b) {
+        if (a == b)
+            return false;
+        const Candidate &c = candidates[a], &d = candidates[b];
+        if (!(d.end <= c.start || d.start >= c.end))
+            return false;
+        double dot = 0;
+        for (int p = 0; p < 12; ++p)
+            dot += double(c.chroma[std::size_t(p)]) * d.chroma[std::size_t(p)];
+        return dot >= 0.85;
+    };
+    std::vector<std::size_t> matchCount(n, 0), earlierCount(n, 0);
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+            if (matching(a, b)) {
+                ++matchCount[a];
+                if (candidates[b].start < candidates[a].start)
+                    ++earlierCount[a];
+            }
     std::size_t most = 0;
-    for (const auto &m : matches)
-        most = std::max(most, m.size());
+    for (std::size_t count : matchCount)
+        most = std::max(most, count);
 
-    std::vector<GoodBit> bits;
-    bits.reserve(n);
+    struct Scored
+    {
+        std::size_t candidate;
+        double score, repetition, lateness;
+    };
+    std::vector<Scored> scored;
+    scored.reserve(n);
     for (std::size_t a = 0; a < n; ++a) {
         const Candidate &c = candidates[a];
-        const std::vector<std::size_t> &mine = matches[a];
-        const double repetition = most < 1 ? 0 : double(mine.size()) / double(most);
-        double lateness = 0.5;
-        if (!mine.empty()) {
-            std::vector<int> starts{c.start};
-            for (std::size_t b : mine)
-                starts.push_back(candidates[b].start);
-            std::sort(starts.begin(), starts.end());
-            const auto at = std::find(starts.begin(), starts.end(), c.start) - starts.begin();
-            lateness = double(at) / double(mine.size());
-        }
+        const double repetition = most < 1 ? 0 : double(matchCount[a]) / double(most);
+        // Where it stands among its matches by start: the matches that start before it.
+        const double lateness = matchCount[a] == 0 ? 0.5 : double(earlierCount[a]) / double(matchCount[a]);
         const double score = 0.25 * c.energy + 0.35 * repetition + 0.2 * c.fullness + 0.2 * lateness;
-        std::vector<std::size_t> byStart = mine;
-        std::stable_sort(byStart.begin(), byStart.end(),
-                         [&](std::size_t x, std::size_t y) { return candidates[x].start < candidates[y].start; });
+        scored.push_back({a, score, repetition, lateness});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored &x, const Scored &y) { return x.score > y.score; });
+
+    std::vector<GoodBit> picked;
+    for (const Scored &bit : scored) {
+        if (picked.size() == 3)
+            break;
+        if (bit.score < 0.55)
+            continue;
+        const Candidate &c = candidates[bit.candidate];
+        if (!std::all_of(picked.begin(), picked.end(), [&](const GoodBit &p) { return std::abs(double(c.start) - p.start) >= 30; }))
+            continue;
+        // The places it comes back: its matches by start, each one after the last one's end.
         std::vector<std::vector<double>> others;
         int lastEnd = 0;
-        for (std::size_t b : byStart) {
+        for (std::size_t b = 0; b < n; ++b) {
+            if (!matching(bit.candidate, b))
+                continue;
             const Candidate &d = candidates[b];
             if (others.empty() || d.start >= lastEnd) {
                 others.push_back({double(d.start), double(d.end)});
                 lastEnd = d.end;
             }
         }
-        bits.push_back(GoodBit{double(c.start), double(c.end), score,
-                               GoodBitWhy{others, repetition, c.energy, c.fullness, lateness}, std::nullopt});
-    }
-    std::stable_sort(bits.begin(), bits.end(), [](const GoodBit &x, const GoodBit &y) { return x.score > y.score; });
-
-    std::vector<GoodBit> picked;
-    for (const GoodBit &bit : bits) {
-        if (picked.size() == 3)
-            break;
-        if (bit.score < 0.55)
-            continue;
-        if (std::all_of(picked.begin(), picked.end(), [&](const GoodBit &p) { return std::abs(bit.start - p.start) >= 30; }))
-            picked.push_back(bit);
+        picked.push_back(GoodBit{double(c.start), double(c.end), bit.score,
+                                 GoodBitWhy{others, bit.repetition, c.energy, c.fullness, bit.lateness}, std::nullopt});
     }
     return picked;
 }

@@ -97,6 +97,31 @@ TEST(GoodBitRules, KeepsBitsThirtySecondsApartAndNeverMoreThanThree)
             EXPECT_GE(std::abs(one[a].start - one[b].start), 30);
 }
 
+// An hour of one tune played over and over, louder each time: the last take is the best bit,
+// and every earlier take is listed as a place it comes back, in order.
+TEST(GoodBitRules, ALongRehearsalListsEveryReturnOfItsBestBit)
+{
+    constexpr int kTakes = 90, kTake = 40;
+    std::vector<Second> s;
+    std::vector<double> cuts;
+    for (int take = 0; take < kTakes; ++take) {
+        cuts.push_back(take * kTake);
+        const auto part = run(kTake, 0.1f + 0.01f * float(take), 5);
+        s.insert(s.end(), part.begin(), part.end());
+    }
+    const std::vector<GoodBit> bits = GoodBitRules::find(s, cuts);
+    ASSERT_FALSE(bits.empty());
+    EXPECT_EQ(bits[0].start, (kTakes - 1) * kTake);
+    EXPECT_EQ(bits[0].end, kTakes * kTake);
+    ASSERT_TRUE(bits[0].why);
+    EXPECT_EQ(bits[0].why->lateness, 1.0);
+    EXPECT_EQ(bits[0].why->repetition, 1.0);
+    ASSERT_EQ(bits[0].why->others.size(), std::size_t(kTakes - 1));
+    for (int take = 0; take + 1 < kTakes; ++take)
+        EXPECT_EQ(bits[0].why->others[std::size_t(take)], (std::vector<double>{double(take * kTake), double((take + 1) * kTake)}))
+            << "take " << take;
+}
+
 TEST(GoodBitRules, FlagsSecondsFromChaptersElseFromTheMemosLabels)
 {
     SecondFeatures f;
