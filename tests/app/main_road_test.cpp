@@ -414,6 +414,30 @@ protected:
         ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     }
 
+    // Inside the app, Ctrl+, opens Settings on General, which shows the models row.
+    void openModelsRowInSettings(SettingsWindow **settings, ModelsFolderRow **row)
+    {
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        window()->activateWindow();
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000))
+            << "Ctrl+, opens Settings";
+        *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+        *row = (*settings)->content()->findChild<ModelsFolderRow *>();
+        ASSERT_TRUE(*row && (*row)->isVisible()) << "General shows the models row";
+    }
+    // "Choose…" opens a folder panel; the user opens the folder in it, then presses its button.
+    void chooseModelsFolder(SettingsWindow *settings, ModelsFolderRow *row, const QString &folder)
+    {
+        click(settings, QStringLiteral("Choose…"));
+        QFileDialog *panel = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); })) << "a folder panel opens";
+        panel->setDirectory(folder);
+        click(panel, QStringLiteral("Choose"));
+        ASSERT_TRUE(test::eventually([&] { return !row->panel(); })) << "the panel closes on its button";
+    }
+
     // The Songs tab opened from the top bar and the card of the song `which` picks, once the grid
     // shows it.
     void songCardOnTheSongsTab(const std::function<bool(const QUuid &)> &which, SongCard **card)
@@ -4149,15 +4173,10 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
     const QString small = chosen + QStringLiteral("/whisper-small");
     ASSERT_TRUE(test::writeSpeechModelFiles(small, 2000));
     QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->activateWindow();
-    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow *settings = nullptr;
+    ModelsFolderRow *row = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openModelsRowInSettings(&settings, &row));
     const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
-    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000)) << "Ctrl+, opens Settings";
-    SettingsWindow *settings = shownSettings();
-    auto *row = settings->content()->findChild<ModelsFolderRow *>();
-    ASSERT_TRUE(row && row->isVisible()) << "General shows the models row";
     EXPECT_EQ(row->folderLine()->text(), QStringLiteral("No folder chosen"));
     const QString resources = resourcePath(QStringLiteral("models"));
     for (const QString &repo : ml::speechModels()) {
@@ -4170,13 +4189,7 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
             << repo.toStdString() << " is not listed: " << shown.join(QStringLiteral(" | ")).toStdString();
     }
 
-    click(settings, QStringLiteral("Choose…"));
-    QFileDialog *panel = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); })) << "a folder panel opens";
-    // The user opens the folder in the panel, then presses its button.
-    panel->setDirectory(chosen);
-    click(panel, QStringLiteral("Choose"));
-    ASSERT_TRUE(test::eventually([&] { return !row->panel(); })) << "the panel closes on its button";
+    ASSERT_NO_FATAL_FAILURE(chooseModelsFolder(settings, row, chosen));
     EXPECT_EQ(row->folderLine()->text(), chosen);
     EXPECT_TRUE(row->shownModels().contains(QStringLiteral("openai/whisper-small · 14 kB · chosen folder")))
         << row->shownModels().join(QStringLiteral(" | ")).toStdString();
@@ -4213,23 +4226,13 @@ TEST_F(MainRoad, AModelFolderAnotherUserOwnsIsNamedInSettingsAndLeftAlone)
         if (::chown(QFile::encodeName(item).constData(), nobody->pw_uid, gid_t(-1)) != 0)
             GTEST_SKIP() << "files cannot be given to another user here";
 
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->activateWindow();
-    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow *settings = nullptr;
+    ModelsFolderRow *row = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openModelsRowInSettings(&settings, &row));
     const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
-    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000)) << "Ctrl+, opens Settings";
-    SettingsWindow *settings = shownSettings();
-    auto *row = settings->content()->findChild<ModelsFolderRow *>();
-    ASSERT_TRUE(row && row->isVisible()) << "General shows the models row";
     EXPECT_FALSE(row->refusedLine()->isVisible()) << "nothing chosen, nothing refused";
 
-    click(settings, QStringLiteral("Choose…"));
-    QFileDialog *panel = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); })) << "a folder panel opens";
-    panel->setDirectory(chosen);
-    click(panel, QStringLiteral("Choose"));
-    ASSERT_TRUE(test::eventually([&] { return !row->panel(); })) << "the panel closes on its button";
+    ASSERT_NO_FATAL_FAILURE(chooseModelsFolder(settings, row, chosen));
 
     QString named = QFileInfo(theirs).canonicalFilePath();
     if (named.startsWith(QDir::homePath() + QLatin1Char('/')))
@@ -4259,15 +4262,10 @@ TEST_F(MainRoad, ALongModelsFolderPathIsShortenedAndChooseStaysInTheWindow)
     for (int i = 0; i < 6; ++i)
         chosen += QStringLiteral("/a folder with a rather long name for models number %1").arg(i);
     QDir().mkpath(chosen);
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->activateWindow();
-    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow *settings = nullptr;
+    ModelsFolderRow *row = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openModelsRowInSettings(&settings, &row));
     const auto shownSettings = [] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()); };
-    ASSERT_TRUE(test::eventually([&] { return shownSettings() != nullptr; }, 5000));
-    SettingsWindow *settings = shownSettings();
-    auto *row = settings->content()->findChild<ModelsFolderRow *>();
-    ASSERT_TRUE(row && row->isVisible());
     const int width = settings->width();
 
     const auto chooseInWindow = [&] {
@@ -4277,12 +4275,7 @@ TEST_F(MainRoad, ALongModelsFolderPathIsShortenedAndChooseStaysInTheWindow)
     };
     for (int pick = 0; pick < 2; ++pick) {
         SCOPED_TRACE(pick == 0 ? "the first pick" : "picked again");
-        click(settings, QStringLiteral("Choose…"));
-        QFileDialog *panel = nullptr;
-        ASSERT_TRUE(test::eventually([&] { return (panel = row->panel()) && panel->isVisible(); }));
-        panel->setDirectory(chosen);
-        click(panel, QStringLiteral("Choose"));
-        ASSERT_TRUE(test::eventually([&] { return !row->panel(); }));
+        ASSERT_NO_FATAL_FAILURE(chooseModelsFolder(settings, row, chosen));
         settings->activateWindow();
         ASSERT_TRUE(test::eventually([&] { return row->folderLine()->fullText() == chosen && chooseInWindow(); }))
             << "Choose… left the window: its row is " << row->width() << " wide in a window " << settings->width() << " wide";
