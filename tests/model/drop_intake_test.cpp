@@ -330,6 +330,7 @@ TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)
     QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, std::nullopt));
     EXPECT_FALSE(m.songs().removedIDs().contains(id));
     EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
+    EXPECT_TRUE(log.contains("Drop: 1 brought back, where they were"));
     finishDropClosingLines();
 }
 

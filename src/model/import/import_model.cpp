@@ -430,8 +430,11 @@ int ImportModel::fileAlreadyHere(const QStringList &memoIDs, const std::optional
         if (cameBack.isEmpty())
             return 0;
         const QUuid token = songs.recordUndoStep(restore);
-        if (target && *target == SongsModel::looseIdeasID())
+        const bool onLoose = target && *target == SongsModel::looseIdeasID();
+        if (onLoose)
             showAddedToast(QStringLiteral("Loose ideas"), token);
+        appLogger().log("Drop: %{public}ld brought back, %{public}s", qint64(cameBack.size()),
+                        onLoose ? QStringLiteral("to Loose ideas") : QStringLiteral("where they were"));
         return int(cameBack.size());
     }
     QStringList toFile;

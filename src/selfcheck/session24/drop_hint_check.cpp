@@ -149,14 +149,49 @@ struct DropHintLanding
     bool arrived = false;
 };
 
-// One drop as every drop of the check makes it: the toasts marked, a drag of one file moved
-// to the point, a short pause, the drop, then the wait for its arrival.
-QCoro::Task<DropHintLanding> dropHintDropAt(DropHintRun &run, int file, QPointF at, std::function<bool()> arrival)
+// Moves the drag to `point` until a drop there would do `wanted`, as a user waits for the tag
+// before letting go: the page may still be laying itself out after the last change, so the
+// point is found again at every look. A drag that never gets there is noted with what it did.
+QCoro::Task<bool> dropHintAim(DropHintRun &run, std::function<std::optional<QPointF>()> point,
+                              OutsideDrop::Effect wanted, QString where)
+{
+    const auto aimed = [&run, &point, &wanted] {
+        const std::optional<QPointF> at = point();
+        if (!at || !run.drag)
+            return false;
+        run.drag->move(*at);
+        return run.drop().effect() == wanted;
+    };
+    const bool there = co_await waitUntil(10, aimed);
+    if (!there)
+        run.checks.note(QStringLiteral("the drag comes over ") + where + QStringLiteral(" before it is let go (effect ") +
+                            dropHintEffectText(run.drop().effect()) + QLatin1Char(')'),
+                        false);
+    co_return there;
+}
+
+std::function<std::optional<QPointF>()> dropHintMiddleOf(const QString &mark)
+{
+    return [mark]() -> std::optional<QPointF> {
+        const std::optional<QRectF> frame = markFrame(mark);
+        return frame ? std::optional<QPointF>(frame->center()) : std::nullopt;
+    };
+}
+
+// One drop on a card as every such drop of the check makes it: the toasts marked, a drag of
+// one file brought over the card until the card is its target, the drop, then the wait for
+// its arrival.
+QCoro::Task<DropHintLanding> dropHintDropOn(DropHintRun &run, int file, QString mark, OutsideDrop::Effect wanted,
+                                            QString where, std::function<bool()> arrival)
 {
     run.markToasts();
-    run.startDrag(file, at);
-    co_await pause(120);
+    const std::optional<QPointF> start = dropHintMiddleOf(mark)();
+    run.startDrag(file, start.value_or(QPointF(0, 0)));
     DropHintLanding landing;
+    if (!co_await dropHintAim(run, dropHintMiddleOf(mark), wanted, where)) {
+        run.endHover();
+        co_return landing;
+    }
     landing.taken = run.drag->drop();
     landing.arrived = co_await waitUntil(30, arrival);
     co_return landing;
@@ -173,13 +208,14 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
 {
     AppModel &app = run.app;
     const QString cardMark = dropHintCardMark(run.song);
-    const std::optional<QRectF> card = markFrame(cardMark);
-    if (!card || !run.window)
+    if (!markFrame(cardMark) || !run.window)
         co_return;
+    const OutsideDrop::Effect onSong = OutsideDrop::Effect::onSong(run.song);
+    const QString songsCard = run.songName + QStringLiteral("'s card");
 
     // On the song's card.
     const auto onCardArrived = [&run] { return !run.memoOf(0).isEmpty() && run.addedToSong(); };
-    const DropHintLanding onCard = co_await dropHintDropAt(run, 0, card->center(), onCardArrived);
+    const DropHintLanding onCard = co_await dropHintDropOn(run, 0, cardMark, onSong, songsCard, onCardArrived);
     const QString memo1 = run.memoOf(0);
     std::optional<QUuid> token = run.actionToken();
     run.note(dropHintOnCardNote(run.songName, onCard.taken, onCard.arrived, run.songLists(memo1), run.actionText(),
@@ -196,9 +232,13 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
     co_await pause(900);
     if (!run.window)
         co_return;
-    const QRectF area = run.pageArea();
-    run.startDrag(1, QPointF(area.center().x(), area.bottom() - 40));
-    co_await pause(200);
+    const auto lowOnPage = [&run]() -> std::optional<QPointF> {
+        const QRectF area = run.pageArea();
+        return QPointF(area.center().x(), area.bottom() - 40);
+    };
+    run.startDrag(1, *lowOnPage());
+    if (co_await dropHintAim(run, lowOnPage, onSong, run.songName + QStringLiteral("'s open page")))
+        co_await waitUntil(2, [&run] { return run.drop().tagShownAtMs.has_value(); });
     run.note(dropHintSongPageNote(run.songName, run.song, run.drop().effect(), run.overlay().isShowing(),
                                   run.drop().tagShownAtMs.has_value()));
     saveSnapshot(QStringLiteral("s24-drop-on-song-page"), false);
@@ -216,6 +256,8 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
     if (!run.window)
         co_return;
     const QString looseMark = QStringLiteral("tile:loose");
+    const OutsideDrop::Effect intoLoose = OutsideDrop::Effect::onSong(SongsModel::looseIdeasID());
+    const QString looseCard = QStringLiteral("the Loose ideas card");
     std::optional<QRectF> loose = co_await bringMarkIntoDropPage(run.app, looseMark, run.window);
     if (!loose) {
         run.checks.note(QStringLiteral("the Loose ideas card is on Home"), false);
@@ -224,7 +266,7 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
         const auto onLooseArrived = [&run, &addedToLoose] {
             return !run.memoOf(2).isEmpty() && run.toastsInclude(addedToLoose);
         };
-        const DropHintLanding onLoose = co_await dropHintDropAt(run, 2, loose->center(), onLooseArrived);
+        const DropHintLanding onLoose = co_await dropHintDropOn(run, 2, looseMark, intoLoose, looseCard, onLooseArrived);
         const QString memo3 = run.memoOf(2);
         token = run.actionToken();
         run.note(dropHintOnLooseNote(onLoose.taken, onLoose.arrived, run.looseLists(memo3), token.has_value()));
@@ -240,7 +282,7 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
             const auto backArrived = [&run, &memo3, &addedToLoose] {
                 return !run.app.songs().removedIDs().contains(memo3) && run.toastsInclude(addedToLoose);
             };
-            const DropHintLanding again = co_await dropHintDropAt(run, 2, loose->center(), backArrived);
+            const DropHintLanding again = co_await dropHintDropOn(run, 2, looseMark, intoLoose, looseCard, backArrived);
             run.note(dropHintLooseAgainNote(again.taken, again.arrived, !memo3.isEmpty() && run.inLibrary(memo3),
                                             run.toasts()));
         }
@@ -250,9 +292,12 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
     if (!run.window)
         co_return;
     run.markToasts();
-    const QRectF pageNow = run.pageArea();
-    run.startDrag(3, QPointF(pageNow.left() + 12, pageNow.top() + 10));
-    co_await pause(120);
+    const auto nearTopLeft = [&run]() -> std::optional<QPointF> {
+        const QRectF area = run.pageArea();
+        return QPointF(area.left() + 12, area.top() + 10);
+    };
+    run.startDrag(3, *nearTopLeft());
+    co_await dropHintAim(run, nearTopLeft, OutsideDrop::Effect::page(), QStringLiteral("empty page space"));
     const std::optional<OutsideDrop::Effect> effectBefore = run.drop().effect();
     const bool spaceTaken = run.drag->drop();
     const QString oneAdded = QStringLiteral("1 added.");
@@ -275,7 +320,7 @@ QCoro::Task<> dropHintDropPhase(DropHintRun &run)
         co_return;
     }
     const auto refiled = [&run, &memo1Now] { return run.songLists(memo1Now) && run.addedToSong(); };
-    const DropHintLanding refile = co_await dropHintDropAt(run, 0, cardNow->center(), refiled);
+    const DropHintLanding refile = co_await dropHintDropOn(run, 0, cardMark, onSong, songsCard, refiled);
     token = run.actionToken();
     const QString title = memoTitle(memo1Now.isEmpty() ? std::nullopt : std::optional<QString>(memo1Now), app.songs());
     const QList<Memo> all = app.songs().allMemos();
@@ -384,13 +429,18 @@ QCoro::Task<bool> session24DropHintTest(AppModel &app)
         run.endHover();
         co_await pause(200);
     } else {
-        run.drag->move(loose->center());
-        co_await pause(200);
+        const OutsideDrop::Effect onLoose = OutsideDrop::Effect::onSong(SongsModel::looseIdeasID());
+        if (co_await dropHintAim(run, dropHintMiddleOf(QStringLiteral("tile:loose")), onLoose,
+                                 QStringLiteral("the Loose ideas card")))
+            co_await waitUntil(3, [&run] { return !run.overlay().isShowing(); });
         run.note(dropHintLooseNote(run.drop().effect(), run.overlay().isShowing()));
         saveSnapshot(QStringLiteral("s24-drop-on-loose"), false);
         run.endHover();
         co_await pause(200);
     }
+    co_await waitUntil(3, [&run] {
+        return !run.drop().effect() && !run.overlay().targeted() && !run.overlay().isShowing();
+    });
     run.note(dropHintLeftNote(run.drop().effect(), run.overlay().targeted(), run.overlay().isShowing()));
 
     // The other tabs keep the hint small; All keeps the big effect.
@@ -407,6 +457,10 @@ QCoro::Task<bool> session24DropHintTest(AppModel &app)
         area = run.pageArea();
         run.startDrag(0, QPointF(area.right() - 14, area.top() + 8));
         co_await pause(200);
+        co_await waitUntil(3, [&run] {
+            return run.drop().effect() == OutsideDrop::Effect::page() && run.overlay().targeted() &&
+                   !run.overlay().isShowing();
+        });
         run.note(dropHintTabNote(QString::fromLatin1(tab.name), run.drop().effect(), run.overlay().targeted(),
                                  run.overlay().isShowing()));
         run.endHover();
@@ -418,6 +472,9 @@ QCoro::Task<bool> session24DropHintTest(AppModel &app)
         co_return false;
     run.startDrag(0, run.pageArea().center());
     co_await pause(300);
+    co_await waitUntil(3, [&run] {
+        return run.drop().effect() == OutsideDrop::Effect::big() && run.overlay().isShowing() && run.overlay().targeted();
+    });
     run.note(dropHintAllTabNote(run.overlay().line(), dropHintTakenBy(*run.drag), run.drop().effect(),
                                 run.overlay().isShowing(), run.overlay().targeted()));
     saveSnapshot(QStringLiteral("s24-drop-all-tab"), false);
