@@ -322,45 +322,63 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
     double meanTime = 0, deviationTime = 0;
     normalise(xt.v, meanTime, deviationTime, spread);
 
+    // The frequency and time branches meet only in the transformer: each runs its encoders and
+    // decoders beside the other.
     std::vector<Planes> saved, savedTime;
     std::vector<int> lengths;
-    for (int index = 0; index < a.depth; ++index) {
-        lengths.push_back(xt.cols);
-        xt = encode(xt, L.tencoder[size_t(index)], spread);
-        savedTime.push_back(xt);
-        x = encode(x, L.encoder[size_t(index)], spread);
-        if (index == 0 && !L.freqEmbedding.empty()) {
-            const float weight = float(a.freqEmb);
-            spreadOver(spread, x.channels, [&](int begin, int end) {
-                for (int c = begin; c < end; ++c)
-                    for (int f = 0; f < x.rows; ++f) {
-                        const float e = weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
-                        float *p = x.channel(c) + size_t(f) * size_t(x.cols);
-                        for (int t = 0; t < x.cols; ++t)
-                            p[t] += e;
-                    }
-            });
-        }
-        saved.push_back(x);
-    }
-    if (L.hasTransformer) {
-        if (L.hasBottom) {
-            x = conv1d(x, L.up, 1, 0, 1, spread);
-            xt = conv1d(xt, L.upTime, 1, 0, 1, spread);
-        }
+    sideBySide(
+        spread,
+        [&] {
+            for (int index = 0; index < a.depth; ++index) {
+                x = encode(x, L.encoder[size_t(index)], spread);
+                if (index == 0 && !L.freqEmbedding.empty()) {
+                    const float weight = float(a.freqEmb);
+                    spreadOver(spread, x.channels, [&](int begin, int end) {
+                        for (int c = begin; c < end; ++c)
+                            for (int f = 0; f < x.rows; ++f) {
+                                const float e =
+                                    weight * L.freqEmbedding[size_t(f) * size_t(L.freqEmbeddingWidth) + size_t(c)];
+                                float *p = x.channel(c) + size_t(f) * size_t(x.cols);
+                                for (int t = 0; t < x.cols; ++t)
+                                    p[t] += e;
+                            }
+                    });
+                }
+                saved.push_back(x);
+            }
+            if (L.hasTransformer && L.hasBottom)
+                x = conv1d(x, L.up, 1, 0, 1, spread);
+        },
+        [&] {
+            for (int index = 0; index < a.depth; ++index) {
+                lengths.push_back(xt.cols);
+                xt = encode(xt, L.tencoder[size_t(index)], spread);
+                savedTime.push_back(xt);
+            }
+            if (L.hasTransformer && L.hasBottom)
+                xt = conv1d(xt, L.upTime, 1, 0, 1, spread);
+        });
+    if (L.hasTransformer)
         transform(x, xt, L.transformer, spread);
-        if (L.hasBottom) {
-            x = conv1d(x, L.down, 1, 0, 1, spread);
-            xt = conv1d(xt, L.downTime, 1, 0, 1, spread);
-        }
-    }
-    for (int idx = 0; idx < a.depth; ++idx) {
-        x = decode(x, saved.back(), L.decoder[size_t(idx)], 0, spread);
-        saved.pop_back();
-        xt = decode(xt, savedTime.back(), L.tdecoder[size_t(idx)], lengths.back(), spread);
-        savedTime.pop_back();
-        lengths.pop_back();
-    }
+    sideBySide(
+        spread,
+        [&] {
+            if (L.hasTransformer && L.hasBottom)
+                x = conv1d(x, L.down, 1, 0, 1, spread);
+            for (int idx = 0; idx < a.depth; ++idx) {
+                x = decode(x, saved.back(), L.decoder[size_t(idx)], 0, spread);
+                saved.pop_back();
+            }
+        },
+        [&] {
+            if (L.hasTransformer && L.hasBottom)
+                xt = conv1d(xt, L.downTime, 1, 0, 1, spread);
+            for (int idx = 0; idx < a.depth; ++idx) {
+                xt = decode(xt, savedTime.back(), L.tdecoder[size_t(idx)], lengths.back(), spread);
+                savedTime.pop_back();
+                lengths.pop_back();
+            }
+        });
 
     StemNetOutput out;
     out.spec.resize(x.v.size());

@@ -4,8 +4,12 @@
 
 #include <cblas.h>
 
+#include "platform/work_priority.h"
+
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <thread>
 
 namespace vellory::ml::stemnet {
 
@@ -166,6 +170,36 @@ void spreadOver(const Spread &spread, int count, const std::function<void(int be
         work(0, count);
     else
         spread.run(count, work);
+}
+
+void sideBySide(const Spread &spread, const std::function<void()> &first, const std::function<void()> &second)
+{
+    if (spread.width <= 1 || !spread.run) {
+        first();
+        second();
+        return;
+    }
+    const WorkPriority priority = currentWorkPriority();
+    std::exception_ptr secondFailed;
+    std::thread other([&] {
+        setWorkPriority(priority);
+        try {
+            second();
+        } catch (...) {
+            secondFailed = std::current_exception();
+        }
+    });
+    std::exception_ptr firstFailed;
+    try {
+        first();
+    } catch (...) {
+        firstFailed = std::current_exception();
+    }
+    other.join();
+    if (firstFailed)
+        std::rethrow_exception(firstFailed);
+    if (secondFailed)
+        std::rethrow_exception(secondFailed);
 }
 
 void matmul(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k,

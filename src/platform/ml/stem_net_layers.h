@@ -16,6 +16,11 @@ using Spread = StemNetSpread;
 // work(begin, end) over pieces of [0, count), side by side when the spread allows.
 void spreadOver(const Spread &spread, int count, const std::function<void(int begin, int end)> &work);
 
+// The two branches' steps at once when the spread has threads to give: `first` on the calling
+// thread, `second` on one more, each spreading its own work as it would alone, so each gives
+// exactly what it gives alone. Width 1: one after the other on the calling thread.
+void sideBySide(const Spread &spread, const std::function<void()> &first, const std::function<void()> &second);
+
 // Leaves new elements unset: most planes are written whole by a product right after.
 template <typename T>
 struct UnsetAllocator : std::allocator<T>

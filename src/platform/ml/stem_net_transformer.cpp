@@ -187,26 +187,35 @@ void runLayer(std::vector<float> &x, const std::vector<float> *other, const Tran
 
 void transform(Planes &x, Planes &xt, const Transformer &t, const Spread &spread)
 {
-    std::vector<float> a = tokens(x, spread);
-    if (!t.normIn.empty())
-        layerNorm(a, t.width, t.normIn, spread);
-    addGridPositions(a, t.width, x.rows, x.cols, t.maxPeriod, float(t.posWeight), spread);
-    std::vector<float> b = tokens(xt, spread);
-    if (!t.normInTime.empty())
-        layerNorm(b, t.width, t.normInTime, spread);
-    addLinePositions(b, t.width, xt.cols, t.maxPeriod, float(t.posWeight), spread);
+    std::vector<float> a, b;
+    sideBySide(
+        spread,
+        [&] {
+            a = tokens(x, spread);
+            if (!t.normIn.empty())
+                layerNorm(a, t.width, t.normIn, spread);
+            addGridPositions(a, t.width, x.rows, x.cols, t.maxPeriod, float(t.posWeight), spread);
+        },
+        [&] {
+            b = tokens(xt, spread);
+            if (!t.normInTime.empty())
+                layerNorm(b, t.width, t.normInTime, spread);
+            addLinePositions(b, t.width, xt.cols, t.maxPeriod, float(t.posWeight), spread);
+        });
     for (size_t i = 0; i < t.layers.size(); ++i) {
         if (!t.layers[i].cross) {
-            runLayer(a, nullptr, t.layers[i], t, spread);
-            runLayer(b, nullptr, t.layersTime[i], t, spread);
+            sideBySide(
+                spread, [&] { runLayer(a, nullptr, t.layers[i], t, spread); },
+                [&] { runLayer(b, nullptr, t.layersTime[i], t, spread); });
         } else {
-            const std::vector<float> before = a;
-            runLayer(a, &b, t.layers[i], t, spread);
-            runLayer(b, &before, t.layersTime[i], t, spread);
+            // Each branch attends to the other as it stood before this layer.
+            const std::vector<float> aBefore = a, bBefore = b;
+            sideBySide(
+                spread, [&] { runLayer(a, &bBefore, t.layers[i], t, spread); },
+                [&] { runLayer(b, &aBefore, t.layersTime[i], t, spread); });
         }
     }
-    untokens(a, x, spread);
-    untokens(b, xt, spread);
+    sideBySide(spread, [&] { untokens(a, x, spread); }, [&] { untokens(b, xt, spread); });
 }
 
 } // namespace vellory::ml::stemnet
