@@ -1,15 +1,16 @@
 #include "platform/ml/stem_net_layers.h"
 #include "platform/ml/layer_norm_row.h"
 #include "platform/ml/vector8.h"
-
-#include <cblas.h>
-
 #include "platform/work_priority.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <cblas.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <thread>
+#include <latch>
 
 namespace vellory::ml::stemnet {
 
@@ -172,6 +173,25 @@ void spreadOver(const Spread &spread, int count, const std::function<void(int be
         spread.run(count, work);
 }
 
+namespace {
+
+// The threads that take a pass's second branch. Nothing on them waits for this pool, so a pass
+// never waits behind another's branch: with no thread free it runs its branches in turn.
+QThreadPool &branchPool()
+{
+    // Never destroyed: a pass may still be running while the process ends.
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setObjectName(QStringLiteral("branches"));
+        made->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        made->setExpiryTimeout(60000);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 void sideBySide(const Spread &spread, const std::function<void()> &first, const std::function<void()> &second)
 {
     if (spread.width <= 1 || !spread.run) {
@@ -181,21 +201,28 @@ void sideBySide(const Spread &spread, const std::function<void()> &first, const 
     }
     const WorkPriority priority = currentWorkPriority();
     std::exception_ptr secondFailed;
-    std::thread other([&] {
+    std::latch done(1);
+    const bool started = branchPool().tryStart([&] {
         setWorkPriority(priority);
         try {
             second();
         } catch (...) {
             secondFailed = std::current_exception();
         }
+        done.count_down();
     });
+    if (!started) {
+        first();
+        second();
+        return;
+    }
     std::exception_ptr firstFailed;
     try {
         first();
     } catch (...) {
         firstFailed = std::current_exception();
     }
-    other.join();
+    done.wait();
     if (firstFailed)
         std::rethrow_exception(firstFailed);
     if (secondFailed)

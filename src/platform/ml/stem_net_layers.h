@@ -17,8 +17,9 @@ using Spread = StemNetSpread;
 void spreadOver(const Spread &spread, int count, const std::function<void(int begin, int end)> &work);
 
 // The two branches' steps at once when the spread has threads to give: `first` on the calling
-// thread, `second` on one more, each spreading its own work as it would alone, so each gives
-// exactly what it gives alone. Width 1: one after the other on the calling thread.
+// thread, `second` on a thread of the branch pool, each spreading its own work as it would
+// alone, so each gives exactly what it gives alone. Width 1, or no branch thread free: one
+// after the other on the calling thread.
 void sideBySide(const Spread &spread, const std::function<void()> &first, const std::function<void()> &second);
 
 // Leaves new elements unset: most planes are written whole by a product right after.
