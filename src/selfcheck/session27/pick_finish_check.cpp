@@ -18,6 +18,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 
 namespace vellory {
 namespace {
@@ -217,7 +218,12 @@ QCoro::Task<bool> pickToFinishCheck(AppModel &app)
     for (const QUuid &song : openSongs)
         FrameMarks::shared().removeMark(pickRowMark(song));
     finish.showPickToFinishIfDue();
-    co_await waitUntil(4, [&] { return markExists(kPickHeading); });
+    // The card's parts are marked as each is drawn: wait for every one read below.
+    co_await waitUntil(15, [&] {
+        return markExists(kPickHeading) && markExists(kPickNotNow) &&
+               std::all_of(openSongs.cbegin(), openSongs.cend(),
+                           [](const QUuid &song) { return FrameMarks::shared().contains(pickRowMark(song)); });
+    });
     QPointer<QWidget> card = attachedSheet(window);
     QStringList names;
     bool everyRow = true;
