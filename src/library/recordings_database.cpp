@@ -188,7 +188,7 @@ namespace {
 
 // Copies the database and whichever side files exist; true when the database itself was
 // copied. Logs a failed copy of the database.
-bool copyDatabase(const QString &name, const QString &fromFolder, const QString &toFolder)
+bool copyDatabase(const QString &name, const QString &fromFolder, const QString &toFolder, TempFolderHold &hold)
 {
     const QDir from(fromFolder), to(toFolder);
     QString failure;
@@ -196,9 +196,11 @@ bool copyDatabase(const QString &name, const QString &fromFolder, const QString 
         failure = QStringLiteral("No private temporary folder");
     } else if (const Result<QString> made = ensurePrivateFolder(toFolder); !made) {
         failure = made.error();
-    } else if (const QString why = notCopyable(from.filePath(name)); !why.isEmpty()) {
-        failure = why;
     } else {
+        hold = TempFolderHold(toFolder);
+        failure = notCopyable(from.filePath(name));
+    }
+    if (failure.isEmpty()) {
         QFile source(from.filePath(name));
         if (!source.copy(to.filePath(name)))
             failure = source.errorString();
@@ -280,9 +282,11 @@ DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &da
     for (const QString &name : names) {
         const QString copyFolder = tempItemPath(QStringLiteral("Vellory-"));
         bool copied = false;
+        // Held until the copy is gone, so another window's launch leaves it while it is read.
+        TempFolderHold hold;
         {
             FolderAccessScope scope(folder);
-            copied = copyDatabase(name, folder, copyFolder);
+            copied = copyDatabase(name, folder, copyFolder, hold);
         }
         QueryResult rows;
         if (copied)
@@ -317,6 +321,8 @@ int removeLeftoverDatabaseCopies()
         struct stat st{};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
             continue;
+        if (tempFolderHeld(path))
+            continue; // another running window is reading it
         if (removeTreeNoFollow(path))
             ++removed;
     }

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vellory {
 
@@ -48,6 +49,17 @@ QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 int openFolderNoFollow(int dirfd, const char *name)
 {
     return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A folder some running window holds (TempFolderHold); false for anything else.
+bool heldByARun(int dirfd, const char *name)
+{
+    const int fd = openFolderNoFollow(dirfd, name);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 // A real folder owned by us that nobody else may enter, checked on the open folder
@@ -225,6 +237,35 @@ Result<QString> makeTempFolder(const QString &prefix)
     return path;
 }
 
+TempFolderHold::TempFolderHold(const QString &path)
+    : m_fd(openFolderNoFollow(AT_FDCWD, QFile::encodeName(path).constData()))
+{
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+TempFolderHold::~TempFolderHold()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+TempFolderHold::TempFolderHold(TempFolderHold &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+
+TempFolderHold &TempFolderHold::operator=(TempFolderHold &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+bool tempFolderHeld(const QString &path) { return heldByARun(AT_FDCWD, QFile::encodeName(path).constData()); }
+
 bool removeTreeNoFollow(const QString &path)
 {
     const QFileInfo info(path);
@@ -275,6 +316,8 @@ int removeTempItemsAt(const QString &folder, const QStringList &prefixes, qint64
             continue;
         const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
         if (olderThanMs && nowMs - modifiedMs <= *olderThanMs)
+            continue;
+        if (heldByARun(dirfd, name.constData()))
             continue;
         if (removeEntryAt(dirfd, name.constData(), 0))
             ++removed;

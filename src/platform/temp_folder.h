@@ -33,6 +33,28 @@ QString tempItemPath(const QString &prefix);
 // The same, made as a folder with mode 0700.
 Result<QString> makeTempFolder(const QString &prefix);
 
+// Held by a run while it works in a temporary folder of its own: the sweeps below leave alone a
+// folder another running window holds, and take one whose run ended (its lock went with it).
+class TempFolderHold
+{
+public:
+    TempFolderHold() = default;
+    // Holds the folder at `path` when it is a real folder; else holds nothing.
+    explicit TempFolderHold(const QString &path);
+    ~TempFolderHold();
+    TempFolderHold(TempFolderHold &&other) noexcept;
+    TempFolderHold &operator=(TempFolderHold &&other) noexcept;
+    TempFolderHold(const TempFolderHold &) = delete;
+    TempFolderHold &operator=(const TempFolderHold &) = delete;
+
+    bool holds() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+// Whether a running window holds the folder at `path` now.
+bool tempFolderHeld(const QString &path);
+
 // Removes `path` and everything under it without ever following a symbolic link: a
 // link is removed as a link, its target stays. False when anything could not be removed.
 bool removeTreeNoFollow(const QString &path);

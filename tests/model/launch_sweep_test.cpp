@@ -14,6 +14,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace vellory {
 namespace {
@@ -34,15 +35,18 @@ TEST(LaunchSweep, CopiesAndUnpackingsOfAnEndedRunGoAndNothingElse)
     const struct
     {
         QString name;
-        bool withFile, link, stays;
+        bool withFile, link, held, stays;
     } cases[] = {
-        {"Vellory-" + uuid(), false, false, false},        // an empty copy folder
-        {"Vellory-" + uuid(), true, false, false},         // a copy cut short
-        {"Vellory-unzip-" + uuid(), true, false, false},
-        {"Vellory-share-" + uuid(), true, false, true},    // young: another window may share it
-        {"Vellory-" + uuid().toLower(), false, false, true}, // not a name we give
-        {"Vellory-" + uuid(), false, true, true},          // a link: its target is never entered
+        {"Vellory-" + uuid(), false, false, false, false},        // an empty copy folder
+        {"Vellory-" + uuid(), true, false, false, false},         // a copy cut short
+        {"Vellory-unzip-" + uuid(), true, false, false, false},
+        {"Vellory-" + uuid(), true, false, true, true},           // another window is reading it
+        {"Vellory-unzip-" + uuid(), true, false, true, true},     // another window is unpacking
+        {"Vellory-share-" + uuid(), true, false, false, true},    // young: another window may share it
+        {"Vellory-" + uuid().toLower(), false, false, false, true}, // not a name we give
+        {"Vellory-" + uuid(), false, true, false, true},          // a link: its target is never entered
     };
+    std::vector<TempFolderHold> holds;
     for (const auto &c : cases) {
         const QString path = root + "/" + c.name;
         if (c.link) {
@@ -52,8 +56,13 @@ TEST(LaunchSweep, CopiesAndUnpackingsOfAnEndedRunGoAndNothingElse)
         ASSERT_TRUE(QDir().mkpath(path));
         if (c.withFile)
             ASSERT_TRUE(fixtures::writeTextFile(path + "/CloudRecordings.db"));
+        if (c.held) {
+            holds.emplace_back(path);
+            ASSERT_TRUE(holds.back().holds());
+        }
     }
     LaunchSweep::clearTemporaryLeftovers(Clock::shared(), QString());
+    holds.clear();
     for (const auto &c : cases) {
         const QFileInfo info(root + "/" + c.name);
         EXPECT_EQ(info.exists() || info.isSymLink(), c.stays) << c.name.toStdString();

@@ -131,6 +131,8 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
     QDir().mkpath(importedFolder);
     const QString importedPath = QDir::cleanPath(QFileInfo(importedFolder).absoluteFilePath());
     QStringList toWalk, temporary;
+    // Held until they are removed, so another window's launch leaves them while they are read.
+    std::vector<TempFolderHold> holds;
     for (const QString &path : paths) {
         if (QFileInfo(path).suffix().toLower() != QLatin1String("zip")) {
             toWalk.append(path);
@@ -141,6 +143,7 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             result.passedOver.append(QFileInfo(path).fileName());
             continue;
         }
+        holds.emplace_back(*temp);
         const QString dest = *temp + QLatin1Char('/') + unpackFolderName(path);
         QDir().mkpath(dest);
         ZipLimits bounded = limits;
