@@ -136,12 +136,8 @@ void removeEarlierFallbacks(const QString &base, const QString &uidText)
 // Holds a lock on this run's fallback folder until the process ends, so other runs leave it.
 void holdFallback(const QByteArray &path)
 {
-    static int held = -1;
-    if (held >= 0)
-        ::close(held);
-    held = openFolderNoFollow(AT_FDCWD, path.constData());
-    if (held >= 0)
-        ::flock(held, LOCK_SH | LOCK_NB);
+    static TempFolderHold held;
+    held = TempFolderHold(QFile::decodeName(path));
 }
 
 QString baseForPrivateRoot()
