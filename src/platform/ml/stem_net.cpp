@@ -325,6 +325,7 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
     // The frequency and time branches meet only in the transformer: each runs its encoders and
     // decoders beside the other.
     std::vector<Planes> saved, savedTime;
+    const bool bottom = L.hasTransformer && L.hasBottom; // the convolutions either side of the transformer
     std::vector<int> lengths;
     sideBySide(
         spread,
@@ -346,7 +347,7 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
                 }
                 saved.push_back(x);
             }
-            if (L.hasTransformer && L.hasBottom)
+            if (bottom)
                 x = conv1d(x, L.up, 1, 0, 1, spread);
         },
         [&] {
@@ -355,7 +356,7 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
                 xt = encode(xt, L.tencoder[size_t(index)], spread);
                 savedTime.push_back(xt);
             }
-            if (L.hasTransformer && L.hasBottom)
+            if (bottom)
                 xt = conv1d(xt, L.upTime, 1, 0, 1, spread);
         });
     if (L.hasTransformer)
@@ -363,7 +364,7 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
     sideBySide(
         spread,
         [&] {
-            if (L.hasTransformer && L.hasBottom)
+            if (bottom)
                 x = conv1d(x, L.down, 1, 0, 1, spread);
             for (int idx = 0; idx < a.depth; ++idx) {
                 x = decode(x, saved.back(), L.decoder[size_t(idx)], 0, spread);
@@ -371,7 +372,7 @@ StemNetOutput StemNet::run(const float *spec, const float *mix, const StemNetSpr
             }
         },
         [&] {
-            if (L.hasTransformer && L.hasBottom)
+            if (bottom)
                 xt = conv1d(xt, L.downTime, 1, 0, 1, spread);
             for (int idx = 0; idx < a.depth; ++idx) {
                 xt = decode(xt, savedTime.back(), L.tdecoder[size_t(idx)], lengths.back(), spread);
