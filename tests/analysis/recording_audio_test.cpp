@@ -134,5 +134,34 @@ TEST(RecordingAudio, ALongRecordingIsNotHeld)
     EXPECT_FALSE(held.read(go)->held) << "let go: later stages read the file themselves";
 }
 
+// Recordings held by every listen share one allowance: one that would take them past it is not
+// held (its stages read the file themselves, as for a long one), and is once another lets go.
+TEST(RecordingAudio, ARecordingWithNoRoomAmongThoseHeldIsReadByEachStageAndRoomComesBackWhenOneLetsGo)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("tone.wav");
+    ASSERT_TRUE(fixtures::writeTone(path, 440, 2.0));
+    const std::atomic<bool> go{false};
+    const std::int64_t oneRead = 2 * 44100 * std::int64_t(sizeof(float));
+    SharedAllowance room(oneRead + oneRead / 2);
+    RecordingAudio first(path, {44100}, 2.0, &room), second(path, {44100}, 2.0, &room);
+    ASSERT_TRUE(first.read(go)->held);
+    EXPECT_EQ(room.freeNow(), oneRead / 2);
+    const qint64 before = audio::MonoDecoder::opensSoFar();
+    EXPECT_FALSE(second.read(go)->held) << "no room: not decoded here";
+    EXPECT_EQ(audio::MonoDecoder::opensSoFar(), before);
+
+    first.letGo();
+    EXPECT_EQ(room.freeNow(), room.places()) << "let go: its room given back";
+    {
+        RecordingAudio third(path, {44100}, 2.0, &room);
+        ASSERT_TRUE(third.read(go)->held);
+        EXPECT_EQ(*third.read(go)->at(44100), *audio::readMono(path, {.sampleRate = 44100}));
+    }
+    EXPECT_EQ(room.freeNow(), room.places()) << "a listen that ended gave its room back";
+    EXPECT_GE(RecordingAudio::heldAtOnce().places(), std::int64_t(RecordingAudio::kMostSeconds * (44100 + 11025) * sizeof(float)))
+        << "the longest recording held fits on its own";
+}
+
 } // namespace
 } // namespace vellory

@@ -4,11 +4,19 @@
 #include "platform/audio/mono_decoder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
-RecordingAudio::RecordingAudio(QString path, std::vector<int> rates, std::optional<double> seconds)
-    : m_path(std::move(path)), m_rates(std::move(rates)), m_seconds(seconds)
+SharedAllowance &RecordingAudio::heldAtOnce()
+{
+    static SharedAllowance held(kMostBytesAtOnce);
+    return held;
+}
+
+RecordingAudio::RecordingAudio(QString path, std::vector<int> rates, std::optional<double> seconds,
+                               SharedAllowance *held)
+    : m_path(std::move(path)), m_rates(std::move(rates)), m_seconds(seconds), m_allowance(held ? *held : heldAtOnce())
 {
 }
 
@@ -47,6 +55,15 @@ std::shared_ptr<const RecordingAudio::Decoded> RecordingAudio::read(const std::a
         m_decoded = decoded;
         return m_decoded;
     }
+    // Room for the samples at every rate among what all listens hold; without it, a read of its own.
+    std::int64_t bytes = 0;
+    for (int rate : m_rates)
+        bytes += std::int64_t(std::ceil(*seconds * rate)) * std::int64_t(sizeof(float));
+    if (!m_allowance.tryTake(bytes)) {
+        m_decoded = decoded;
+        return m_decoded;
+    }
+    m_held = SharedAllowance::Share::adopting(m_allowance, bytes);
     audio::DecodeRequest request;
     request.stop = &stop;
     audio::MonoAtRates read = audio::MonoDecoder::readAllAt(m_path, request, m_rates);
@@ -66,6 +83,7 @@ void RecordingAudio::letGo()
     std::lock_guard guard(m_lock);
     m_letGo = true;
     m_decoded = std::make_shared<Decoded>();
+    m_held.giveBackAll();
 }
 
 } // namespace vellory

@@ -2,11 +2,16 @@
 // A memo's recording decoded once for one heavy listen, at every rate its stages read it at
 // (the split's 44.1 kHz, the good bits' and the start's 11025 Hz): one open and one packet loop
 // instead of one per stage. Recordings longer than kMostSeconds are not held (each stage then
-// streams its own decode, as the memory of a long recording at 44.1 kHz is too much to keep).
+// streams its own decode, as the memory of a long recording at 44.1 kHz is too much to keep),
+// nor is one that would take the recordings held by every listen at once past
+// kMostBytesAtOnce: what the heavy listens hold together then stays the same however many
+// memos they go through, and the few that find no room read as a long one does.
 #include "platform/result.h"
+#include "platform/shared_allowance.h"
 
 #include <QString>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,9 +23,17 @@ class RecordingAudio
 {
 public:
     static constexpr double kMostSeconds = 600;
+    // Fifteen minutes of recording at the split's and the side stages' rates (198 MB): the
+    // longest recording held, beside the usual few minutes of the other heavy listens.
+    static constexpr std::int64_t kMostBytesAtOnce = std::int64_t(900) * (44100 + 11025) * std::int64_t(sizeof(float));
+
+    // The bytes of recordings held by every listen of the process, kMostBytesAtOnce places.
+    static SharedAllowance &heldAtOnce();
 
     // `seconds`: the recording's length when known; unknown lengths are probed at the first read.
-    RecordingAudio(QString path, std::vector<int> rates, std::optional<double> seconds);
+    // `held`: the allowance its samples are held under (the process's when null).
+    RecordingAudio(QString path, std::vector<int> rates, std::optional<double> seconds,
+                   SharedAllowance *held = nullptr);
 
     struct Decoded
     {
@@ -50,6 +63,8 @@ private:
     std::mutex m_lock;
     std::shared_ptr<const Decoded> m_decoded;
     bool m_letGo = false;
+    SharedAllowance &m_allowance;
+    SharedAllowance::Share m_held; // the bytes of the samples held here
 };
 
 } // namespace vellory

@@ -5,6 +5,7 @@
 #include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/processors_taken.h"
+#include "platform/shared_allowance.h"
 #include "platform/speech/voice_activity.h"
 #include "platform/speech/whisper_transcriber.h"
 
@@ -34,8 +35,9 @@ constexpr double kWindowSeconds = 30.0;
 constexpr double kQuietBetweenSeconds = 0.5;
 // Audio the model left unheard at a window's end that is heard again on its own.
 constexpr double kRestSeconds = 2.0;
-// Windows of one memo decoded at once, however long the memo: what their decoding holds (each
-// window's encoding and the decoder's cache over it) stays that of this many.
+// Windows decoded at once by every memo together, however long each memo and however many
+// are heard side by side: what their decoding holds (each window's encoding and the decoder's
+// cache over it, and the recordings they are cut from) stays that of this many.
 constexpr size_t kWindowsAtOnce = 8;
 
 const char *const kModelFiles[] = {"config.json", "generation_config.json", "preprocessor_config.json",
@@ -222,10 +224,9 @@ class Hearing
 public:
     static constexpr double kHeldSeconds = 600;
 
-    Hearing(const QString &path, const std::atomic<bool> *stop) : m_path(path), m_stop(stop)
+    Hearing(const QString &path, const Result<audio::AudioInfo> &info, const std::atomic<bool> *stop)
+        : m_path(path), m_stop(stop), m_streamed(info && info->duration > kHeldSeconds)
     {
-        const Result<audio::AudioInfo> info = audio::probe(path);
-        m_streamed = info && info->duration > kHeldSeconds;
     }
 
     // Every sample, at most `most`, to `take` in runs (copies, the caller may change them); the
@@ -252,7 +253,7 @@ public:
 private:
     QString m_path;
     const std::atomic<bool> *m_stop;
-    bool m_streamed = false;
+    bool m_streamed;
     std::optional<std::vector<float>> m_held;
 };
 
@@ -264,6 +265,12 @@ struct Window
 };
 
 } // namespace
+
+SharedAllowance &windowsHeardAtOnce()
+{
+    static SharedAllowance places(kWindowsAtOnce);
+    return places;
+}
 
 QString defaultModelFolder()
 {
@@ -291,12 +298,23 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
 {
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
+    // A memo takes its places among the windows heard at once before it reads its recording, one
+    // for each 30 s it lasts, as many as are free (it waits, first come first served, while none
+    // is): what the memos heard side by side hold together stays that of kWindowsAtOnce windows.
+    const Result<audio::AudioInfo> info = audio::probe(path);
+    SharedAllowance::Share places = [&] {
+        const double seconds = info ? info->duration : 0;
+        const auto wanted = std::int64_t(std::clamp(std::ceil(seconds / kWindowSeconds), 1.0, double(kWindowsAtOnce)));
+        return SharedAllowance::Share(windowsHeardAtOnce(), wanted, stop);
+    }();
+    if (!places.held())
+        return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     ThreadSpend spend;
     const ProcessorTaken taken;
     // The recording is gone through three times: its loudest sample (to level it), its
     // utterances, then its windows, a few at a time; a long one is never held whole, so it costs
     // no more memory than a short one.
-    Hearing recording(path, stop);
+    Hearing recording(path, info, stop);
     float peak = 0;
     const Result<size_t> read = recording.each(std::numeric_limits<size_t>::max(), [&](std::span<float> run) {
         for (float s : run)
@@ -335,6 +353,9 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kModelNotLoaded)).wrapping(model.failure());
     const std::vector<Piece> pieces = piecesOf(spans);
     const size_t packedLength = pieces.back().at + (pieces.back().to - pieces.back().from);
+    // Each window but the last holds at least two thirds of 30 s of the packed voice: places
+    // beyond those windows go back to the memos waiting for them.
+    places.shrinkTo(std::int64_t(packedLength / size_t(kWindowSeconds * kSampleRate * 2 / 3) + 1));
     const ml::WhisperModel &whisper = **model;
 
     // The windows are heard kWindowsAtOnce at a time, in rounds: where the model stops short of a
@@ -411,7 +432,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     };
     const auto addWindow = [&](Window window) {
         windows.push_back(std::move(window));
-        if (windows.size() == kWindowsAtOnce)
+        if (windows.size() == size_t(places.held()))
             hearWindows();
     };
 

@@ -9,6 +9,10 @@
 
 // On-device English speech recognition by an encoder-decoder speech model run by our own
 // inference (platform/ml). Nothing is ever sent anywhere.
+namespace vellory {
+class SharedAllowance;
+}
+
 namespace vellory::speech {
 
 // Failure texts for logs; callers branch on the kind (an audio reading failure passes the
@@ -30,6 +34,9 @@ QStringList installedLocales(const QString &folder = defaultModelFolder());
 
 // Models loaded since the process started (each load reads the whole weight file).
 int modelLoads();
+
+// The windows every memo being heard holds at once, shared by all calls of transcribeFile.
+SharedAllowance &windowsHeardAtOnce();
 
 // Processor seconds transcribeFile has spent since the process started, on the threads that
 // call it and on the threads that hear their windows.

@@ -6,8 +6,10 @@
 #include "platform/audio/audio_file.h"
 #include "platform/ml/hub_models.h"
 #include "platform/ml/whisper_model.h"
+#include "platform/shared_allowance.h"
 #include "platform/speech/speech_test_support.h"
 #include "platform/speech/whisper_transcriber.h"
+#include "support/eventually.h"
 #include "support/word_errors.h"
 
 #include <QDir>
@@ -15,6 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "support/eventually.h"
+#include "platform/shared_allowance.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -732,6 +737,24 @@ TEST(SpeechRecognition, WindowsAndCallsRunSideBySideOnOneModel)
         EXPECT_EQ(*together, *alone);
     }
     EXPECT_LE(modelLoads() - loadsBefore, 1) << "the model is loaded once, not once a file";
+
+    // The windows heard at once are shared by every memo: one that finds a single place free is
+    // heard a window at a time, and one that finds none waits its turn; the words stay the same.
+    SharedAllowance &places = windowsHeardAtOnce();
+    ASSERT_EQ(places.freeNow(), places.places()) << "the memos above gave every place back";
+    std::int64_t others = places.take(places.places() - 1);
+    auto oneAtATime = transcribeFile(lines.memo, "en_US", nullptr, modelFolder());
+    ASSERT_TRUE(oneAtATime);
+    EXPECT_EQ(*oneAtATime, *alone);
+    others += places.take(1);
+    ASSERT_EQ(places.freeNow(), 0);
+    auto waiting = std::async(std::launch::async, [&] { return transcribeFile(lines.memo, "en_US", nullptr, modelFolder()); });
+    ASSERT_TRUE(test::eventually([&] { return places.waitingNow() == 1; }));
+    places.giveBack(others);
+    auto afterWaiting = waiting.get();
+    ASSERT_TRUE(afterWaiting);
+    EXPECT_EQ(*afterWaiting, *alone);
+    EXPECT_EQ(places.freeNow(), places.places());
 }
 
 } // namespace
