@@ -224,9 +224,10 @@ class Hearing
 public:
     static constexpr double kHeldSeconds = 600;
 
-    Hearing(const QString &path, const Result<audio::AudioInfo> &info, const std::atomic<bool> *stop)
-        : m_path(path), m_stop(stop), m_streamed(info && info->duration > kHeldSeconds)
+    Hearing(const QString &path, const std::atomic<bool> *stop) : m_path(path), m_stop(stop)
     {
+        const Result<audio::AudioInfo> info = audio::probe(path);
+        m_streamed = info && info->duration > kHeldSeconds;
     }
 
     // Every sample, at most `most`, to `take` in runs (copies, the caller may change them); the
@@ -253,7 +254,7 @@ public:
 private:
     QString m_path;
     const std::atomic<bool> *m_stop;
-    bool m_streamed;
+    bool m_streamed = false;
     std::optional<std::vector<float>> m_held;
 };
 
@@ -298,23 +299,12 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
 {
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
-    // A memo takes its places among the windows heard at once before it reads its recording, one
-    // for each 30 s it lasts, as many as are free (it waits, first come first served, while none
-    // is): what the memos heard side by side hold together stays that of kWindowsAtOnce windows.
-    const Result<audio::AudioInfo> info = audio::probe(path);
-    SharedAllowance::Share places = [&] {
-        const double seconds = info ? info->duration : 0;
-        const auto wanted = std::int64_t(std::clamp(std::ceil(seconds / kWindowSeconds), 1.0, double(kWindowsAtOnce)));
-        return SharedAllowance::Share(windowsHeardAtOnce(), wanted, stop);
-    }();
-    if (!places.held())
-        return Failure::of(ErrorKind::cancelled, QString::fromLatin1(kStopped));
     ThreadSpend spend;
     const ProcessorTaken taken;
     // The recording is gone through three times: its loudest sample (to level it), its
     // utterances, then its windows, a few at a time; a long one is never held whole, so it costs
     // no more memory than a short one.
-    Hearing recording(path, info, stop);
+    Hearing recording(path, stop);
     float peak = 0;
     const Result<size_t> read = recording.each(std::numeric_limits<size_t>::max(), [&](std::span<float> run) {
         for (float s : run)
@@ -353,22 +343,24 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kModelNotLoaded)).wrapping(model.failure());
     const std::vector<Piece> pieces = piecesOf(spans);
     const size_t packedLength = pieces.back().at + (pieces.back().to - pieces.back().from);
-    // Each window but the last holds at least two thirds of 30 s of the packed voice: places
-    // beyond those windows go back to the memos waiting for them.
-    places.shrinkTo(std::int64_t(packedLength / size_t(kWindowSeconds * kSampleRate * 2 / 3) + 1));
     const ml::WhisperModel &whisper = **model;
 
     // The windows are heard kWindowsAtOnce at a time, in rounds: where the model stops short of a
     // window's end, the rest is heard in the next round as a window of its own, from the last
     // timestamp it gave. A round's windows are shared out among the window threads, and those a
     // thread takes are decoded together, their steps sharing each read of the model's weights.
+    // Each window heard holds a place among those every memo shares (windowsHeardAtOnce): a
+    // round takes as many as are free (waiting, first come first served, while none is), leaves
+    // the windows beyond them to the next round, and each group gives its places back as soon as
+    // it is heard, so what the memos heard side by side hold stays that of kWindowsAtOnce windows.
+    SharedAllowance &places = windowsHeardAtOnce();
     std::vector<Window> windows;
     struct Pending
     {
         size_t window, from; // from: in the packed audio
     };
     int helpers = 1;
-    const auto hear = [&whisper, &windows, &helpers, stop](const std::vector<Pending> &group) {
+    const auto hear = [&whisper, &windows, &helpers, &places, stop](const std::vector<Pending> &group) {
         const ThreadSpend spend;
         const ProcessorTaken taken;
         std::vector<whisper::WindowAudio> audio;
@@ -376,7 +368,9 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
             const Window &w = windows[p.window];
             audio.push_back({w.samples.data() + (p.from - w.start), w.end - p.from});
         }
-        return whisper::decodeWindows(whisper, audio, stop, helpers);
+        std::vector<whisper::WindowText> texts = whisper::decodeWindows(whisper, audio, stop, helpers);
+        places.giveBack(std::int64_t(group.size()));
+        return texts;
     };
     const auto hearWindows = [&] {
         std::vector<Utterance> heard(windows.size());
@@ -384,6 +378,14 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
         for (size_t i = 0; i < windows.size(); ++i)
             round.push_back({i, windows[i].start});
         while (!round.empty() && !stopped(stop)) {
+            const std::int64_t taken = [&] {
+                const ProcessorTaken::Waiting waiting;
+                return places.take(std::int64_t(round.size()), stop);
+            }();
+            if (taken == 0)
+                break; // stopped while waiting
+            std::vector<Pending> later(round.begin() + ptrdiff_t(taken), round.end());
+            round.resize(size_t(taken));
             // As many groups as window threads no other memo is using (one at least): windows
             // beyond that share their steps' reads of the weights rather than wait for a thread;
             // threads left over help with each window's work.
@@ -401,7 +403,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
                 return QtConcurrent::blockingMapped<QList<std::vector<whisper::WindowText>>>(&windowThreads(), shared, hear);
             }();
             spend.resume();
-            std::vector<Pending> next;
+            std::vector<Pending> next = std::move(later);
             for (size_t g = 0; g < groups && !stopped(stop); ++g) {
                 for (size_t i = 0; i < shared[g].size(); ++i) {
                     const Pending &p = shared[g][i];
@@ -432,7 +434,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     };
     const auto addWindow = [&](Window window) {
         windows.push_back(std::move(window));
-        if (windows.size() == size_t(places.held()))
+        if (windows.size() == kWindowsAtOnce)
             hearWindows();
     };
 
