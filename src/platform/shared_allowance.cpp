@@ -14,7 +14,6 @@ std::int64_t SharedAllowance::take(std::int64_t wanted, const std::atomic<bool> 
     const auto grant = [&] {
         const std::int64_t taken = std::min(wanted, m_free);
         m_free -= taken;
-        m_mostHeld = std::max(m_mostHeld, m_places - m_free);
         return taken;
     };
     if (m_waiting.empty() && m_free > 0)
@@ -45,7 +44,6 @@ bool SharedAllowance::tryTake(std::int64_t wanted)
     if (!m_waiting.empty() || wanted > m_free)
         return false;
     m_free -= std::max<std::int64_t>(0, wanted);
-    m_mostHeld = std::max(m_mostHeld, m_places - m_free);
     return true;
 }
 
@@ -70,21 +68,6 @@ int SharedAllowance::waitingNow() const
 {
     std::lock_guard guard(m_lock);
     return int(m_waiting.size());
-}
-
-std::int64_t SharedAllowance::mostHeld() const
-{
-    std::lock_guard guard(m_lock);
-    return m_mostHeld;
-}
-
-void SharedAllowance::Share::shrinkTo(std::int64_t kept)
-{
-    kept = std::clamp<std::int64_t>(kept, std::min<std::int64_t>(m_held, 1), m_held);
-    if (m_allowance && kept < m_held) {
-        m_allowance->giveBack(m_held - kept);
-        m_held = kept;
-    }
 }
 
 void SharedAllowance::Share::giveBackAll()

@@ -29,8 +29,6 @@ public:
     std::int64_t places() const { return m_places; }
     std::int64_t freeNow() const;
     int waitingNow() const;
-    // The most places held at once since this allowance was made.
-    std::int64_t mostHeld() const;
 
     // Places held for its lifetime.
     class Share
@@ -60,8 +58,6 @@ public:
         Share &operator=(const Share &) = delete;
 
         std::int64_t held() const { return m_held; }
-        // Gives back the places beyond `kept` (at least one is kept while any is held).
-        void shrinkTo(std::int64_t kept);
         void giveBackAll();
 
     private:
@@ -75,7 +71,6 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
     std::int64_t m_free;
-    std::int64_t m_mostHeld = 0;
     std::deque<std::uint64_t> m_waiting; // tickets, oldest first
     std::uint64_t m_nextTicket = 0;
 };

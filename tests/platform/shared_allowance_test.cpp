@@ -39,36 +39,37 @@ TEST(SharedAllowanceTest, ATakeGetsWhatIsFreeUpToWhatItWantsAndATryAllOrNothing)
     }
 }
 
-// A share gives back what it no longer needs at once and the rest at its end; a try never
-// passes a waiter in line, and places given back go to the waiter first.
+// Places given back go to the waiter first and a try never passes a waiter in line; a share
+// gives back what it holds at its end.
 TEST(SharedAllowanceTest, PlacesGivenBackGoToTheWaiterBeforeAnyLaterCallerAndNoneIsLost)
 {
     SharedAllowance allowance(8);
-    std::optional<SharedAllowance::Share> first(std::in_place, allowance, 8);
-    EXPECT_EQ(first->held(), 8);
+    ASSERT_EQ(allowance.take(8), 8);
     std::int64_t waiterGot = -1;
     std::thread waiter([&] { waiterGot = allowance.take(4); });
     ASSERT_TRUE(test::eventually([&] { return allowance.waitingNow() == 1; }));
-    first->shrinkTo(6);
+    allowance.giveBack(2);
     waiter.join();
     EXPECT_EQ(waiterGot, 2) << "the two given back, not the four it wanted";
-    EXPECT_EQ(first->held(), 6);
 
     std::atomic<bool> never{false};
     std::int64_t secondGot = -1;
     std::thread second([&] { secondGot = allowance.take(3, &never); });
     ASSERT_TRUE(test::eventually([&] { return allowance.waitingNow() == 1; }));
-    first->shrinkTo(5);
+    allowance.giveBack(1);
     second.join();
     EXPECT_EQ(secondGot, 1);
     std::thread third([&] { allowance.take(1); });
     ASSERT_TRUE(test::eventually([&] { return allowance.waitingNow() == 1; }));
     EXPECT_FALSE(allowance.tryTake(0)) << "a try never passes a waiter";
-    first->shrinkTo(0);
-    EXPECT_EQ(first->held(), 1) << "a share keeps one place while it holds any";
+    allowance.giveBack(1);
     third.join();
-    first.reset();
-    allowance.giveBack(2 + 1 + 1); // the waiter's, the second's and the third's
+    allowance.giveBack(4 + 2 + 1 + 1); // what the first kept, the waiter's, the second's and the third's
     EXPECT_EQ(allowance.freeNow(), 8) << "no place lost or made up";
-    EXPECT_EQ(allowance.mostHeld(), 8);
+    {
+        const SharedAllowance::Share share(allowance, 3);
+        EXPECT_EQ(share.held(), 3);
+        EXPECT_EQ(allowance.freeNow(), 5);
+    }
+    EXPECT_EQ(allowance.freeNow(), 8) << "a share gives back what it holds";
 }
