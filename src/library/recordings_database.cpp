@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,33 @@ QString notCopyable(const QString &path)
     if (!S_ISREG(st.st_mode))
         return QStringLiteral("Not a regular file");
     return QString();
+}
+
+// Copies the file at `from` to a new file at `to` that only the user can read, whatever the
+// source's mode. Empty when copied, else why not (nothing is left at `to` then).
+QString copyPrivately(const QString &from, const QString &to)
+{
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return out.errorString();
+    QString failure;
+    while (failure.isEmpty()) {
+        const QByteArray block = in.read(1 << 16);
+        if (block.isEmpty()) {
+            if (in.error() != QFileDevice::NoError)
+                failure = in.errorString();
+            break;
+        }
+        if (out.write(block) != block.size())
+            failure = out.errorString();
+    }
+    if (failure.isEmpty() && !out.flush())
+        failure = out.errorString();
+    if (!failure.isEmpty())
+        out.remove();
+    return failure;
 }
 
 QString lastPathComponent(const QString &path)
@@ -186,37 +214,6 @@ QString selectStatement(const QSet<QString> &columns)
 
 namespace {
 
-// Copies the database and whichever side files exist; true when the database itself was
-// copied. Logs a failed copy of the database.
-bool copyDatabase(const QString &name, const QString &fromFolder, const QString &toFolder, TempFolderHold &hold)
-{
-    const QDir from(fromFolder), to(toFolder);
-    QString failure;
-    if (toFolder.isEmpty()) {
-        failure = QStringLiteral("No private temporary folder");
-    } else if (const Result<QString> made = ensurePrivateFolder(toFolder); !made) {
-        failure = made.error();
-    } else {
-        hold = TempFolderHold(toFolder);
-        failure = notCopyable(from.filePath(name));
-    }
-    if (failure.isEmpty()) {
-        QFile source(from.filePath(name));
-        if (!source.copy(to.filePath(name)))
-            failure = source.errorString();
-    }
-    if (!failure.isEmpty()) {
-        appLogger().error("Could not copy %{public}s: %{public}s", name, failure);
-        return false;
-    }
-    for (const char *suffix : {"-wal", "-shm"}) {
-        const QString side = name + QLatin1String(suffix);
-        if (notCopyable(from.filePath(side)).isEmpty())
-            QFile::copy(from.filePath(side), to.filePath(side));
-    }
-    return true;
-}
-
 struct QueryResult
 {
     QHash<QString, DatabaseRecord> byFileName;
@@ -275,24 +272,47 @@ QueryResult queryDatabase(const QString &copyPath)
 
 } // namespace
 
+bool copyDatabase(const QString &name, const QString &fromFolder, std::optional<HeldTempFolder> &copy)
+{
+    const QDir from(fromFolder);
+    QString failure = notCopyable(from.filePath(name));
+    if (failure.isEmpty()) {
+        if (Result<HeldTempFolder> made = makeHeldTempFolder(QStringLiteral("Vellory-")); !made)
+            failure = made.error();
+        else
+            copy = std::move(*made);
+    }
+    if (failure.isEmpty())
+        failure = copyPrivately(from.filePath(name), QDir(copy->path).filePath(name));
+    if (!failure.isEmpty()) {
+        appLogger().error("Could not copy %{public}s: %{public}s", name, failure);
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString side = name + QLatin1String(suffix);
+        if (notCopyable(from.filePath(side)).isEmpty())
+            copyPrivately(from.filePath(side), QDir(copy->path).filePath(side));
+    }
+    return true;
+}
+
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames)
 {
     QStringList names = databaseNames;
     std::stable_sort(names.begin(), names.end(), databaseNameOrder);
     for (const QString &name : names) {
-        const QString copyFolder = tempItemPath(QStringLiteral("Vellory-"));
-        bool copied = false;
         // Held until the copy is gone, so another window's launch leaves it while it is read.
-        TempFolderHold hold;
+        std::optional<HeldTempFolder> copy;
+        bool copied = false;
         {
             FolderAccessScope scope(folder);
-            copied = copyDatabase(name, folder, copyFolder, hold);
+            copied = copyDatabase(name, folder, copy);
         }
         QueryResult rows;
         if (copied)
-            rows = queryDatabase(QDir(copyFolder).filePath(name));
-        if (!copyFolder.isEmpty())
-            removeTreeNoFollow(copyFolder);
+            rows = queryDatabase(QDir(copy->path).filePath(name));
+        if (copy)
+            removeTreeNoFollow(copy->path);
         if (rows.byFileName.isEmpty())
             continue;
 
@@ -309,24 +329,7 @@ int removeLeftoverDatabaseCopies()
 {
     static const QRegularExpression copyName(
         QStringLiteral("^Vellory-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    const QString root = privateTempRoot();
-    if (root.isEmpty())
-        return 0;
-    int removed = 0;
-    const QStringList names = QDir(root).entryList({QStringLiteral("Vellory-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        if (!copyName.match(name).hasMatch())
-            continue;
-        const QString path = QDir(root).filePath(name);
-        struct stat st{};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (tempFolderHeld(path))
-            continue; // another running window is reading it
-        if (removeTreeNoFollow(path))
-            ++removed;
-    }
-    return removed;
+    return removeTempFolders([](const QString &name) { return copyName.match(name).hasMatch(); });
 }
 
 } // namespace vellory::MemoLibrary

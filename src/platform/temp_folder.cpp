@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -51,16 +52,9 @@ int openFolderNoFollow(int dirfd, const char *name)
     return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// A folder some running window holds (TempFolderHold); false for anything else.
-bool heldByARun(int dirfd, const char *name)
-{
-    const int fd = openFolderNoFollow(dirfd, name);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
+// What a folder is named while makeHeldTempFolder makes and holds it: no sweep takes that name
+// for the folder of a run that is still working.
+const QString kMaking = QStringLiteral(".making-");
 
 // A real folder owned by us that nobody else may enter, checked on the open folder
 // itself so a swap between check and use cannot fool it.
@@ -104,6 +98,28 @@ bool removeEntryAt(int dirfd, const char *name, int depth)
     const bool emptied = removeContents(fd, depth);
     ::close(fd);
     return emptied && (::unlinkat(dirfd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
+}
+
+// Removes one entry of an open folder as removeEntryAt does, but a folder only when no run
+// holds it; the sweep keeps its exclusive lock until the folder is gone, so no run can take
+// a hold on what is being removed.
+bool removeUnheldEntryAt(int dirfd, const char *name)
+{
+    struct stat st;
+    if (::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirfd, name, 0) == 0;
+    const int fd = openFolderNoFollow(dirfd, name);
+    if (fd < 0)
+        return false;
+    struct stat opened;
+    bool removed = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev
+        && opened.st_ino == st.st_ino)
+        removed = removeContents(fd, 0) && ::unlinkat(dirfd, name, AT_REMOVEDIR) == 0;
+    ::close(fd);
+    return removed;
 }
 
 // Removes the fallback folders ("vellory-<uid>-XXXXXX") earlier runs made in `base` when the
@@ -179,6 +195,21 @@ Result<QString> ensurePrivateFolder(const QString &path)
     return path;
 }
 
+bool makePrivateFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QStringList missing;
+    QString at = clean;
+    while (!QFileInfo(at).exists() && at != QFileInfo(at).path()) {
+        missing.prepend(at);
+        at = QFileInfo(at).path();
+    }
+    for (const QString &folder : std::as_const(missing))
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return QFileInfo(clean).isDir();
+}
+
 QString privateTempRoot()
 {
     const QString tempBase = QDir::tempPath();
@@ -233,6 +264,31 @@ Result<QString> makeTempFolder(const QString &prefix)
     return path;
 }
 
+Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix)
+{
+    // A sweep may take the folder between its making and its hold; another name is tried then.
+    constexpr int kTries = 16;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const QString path = tempItemPath(prefix);
+        if (path.isEmpty())
+            return Result<HeldTempFolder>::fail(QStringLiteral("no private temporary folder"));
+        const QFileInfo place(path);
+        const QByteArray making = QFile::encodeName(place.path() + QLatin1Char('/') + kMaking + place.fileName());
+        if (::mkdir(making.constData(), 0700) != 0)
+            return Result<HeldTempFolder>::fail(errnoText(errno));
+        HeldTempFolder made{path, TempFolderHold()};
+        made.hold.m_fd = openFolderNoFollow(AT_FDCWD, making.constData());
+        struct stat held, named;
+        // The rename keeps the folder and so the hold; it fails when a sweep took the folder.
+        if (made.hold.m_fd >= 0 && ::flock(made.hold.m_fd, LOCK_SH | LOCK_NB) == 0
+            && ::rename(making.constData(), QFile::encodeName(path).constData()) == 0
+            && ::fstat(made.hold.m_fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            return made;
+    }
+    return Result<HeldTempFolder>::fail(QStringLiteral("the folder could not be held"));
+}
+
 TempFolderHold::TempFolderHold(const QString &path)
     : m_fd(openFolderNoFollow(AT_FDCWD, QFile::encodeName(path).constData()))
 {
@@ -260,8 +316,6 @@ TempFolderHold &TempFolderHold::operator=(TempFolderHold &&other) noexcept
     return *this;
 }
 
-bool tempFolderHeld(const QString &path) { return heldByARun(AT_FDCWD, QFile::encodeName(path).constData()); }
-
 bool removeTreeNoFollow(const QString &path)
 {
     const QFileInfo info(path);
@@ -278,44 +332,38 @@ bool removeTreeNoFollow(const QString &path)
 
 namespace {
 
-// Removes the items of `folder` with one of the prefixes that are ours (by owner) and, when
-// `olderThanMs` is given, last changed more than that long before `nowMs`.
-int removeTempItemsAt(const QString &folder, const QStringList &prefixes, qint64 nowMs, std::optional<qint64> olderThanMs)
+// Whether a sweep takes an item of this name (a held folder being made counts under the name it
+// is given) and kind.
+using Wanted = std::function<bool(const QString &name, bool folder)>;
+
+Wanted withPrefixes(const QStringList &prefixes)
+{
+    return [prefixes](const QString &name, bool) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString &prefix) { return name.startsWith(prefix); });
+    };
+}
+
+// Removes the items of `folder` that are ours (by owner), `wanted` and, when `olderThanMs` is
+// given, last changed more than that long before `nowMs`.
+int removeTempItemsAt(const QString &folder, const Wanted &wanted, qint64 nowMs, std::optional<qint64> olderThanMs)
 {
     const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0)
         return 0;
-    const int listfd = ::dup(dirfd);
-    DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
-    if (!dir) {
-        if (listfd >= 0)
-            ::close(listfd);
-        ::close(dirfd);
-        return 0;
-    }
-    std::vector<QByteArray> names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        for (const QString &prefix : prefixes) {
-            if (name.startsWith(prefix)) {
-                names.emplace_back(entry->d_name);
-                break;
-            }
-        }
-    }
-    ::closedir(dir);
-
     int removed = 0;
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : namesInFolder(dirfd).value_or(std::vector<QByteArray>())) {
         struct stat st;
         if (::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != ::geteuid())
+            continue;
+        QString given = QFile::decodeName(name);
+        if (given.startsWith(kMaking))
+            given.remove(0, kMaking.size());
+        if (!wanted(given, S_ISDIR(st.st_mode)))
             continue;
         const qint64 modifiedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
         if (olderThanMs && nowMs - modifiedMs <= *olderThanMs)
             continue;
-        if (heldByARun(dirfd, name.constData()))
-            continue;
-        if (removeEntryAt(dirfd, name.constData(), 0))
+        if (removeUnheldEntryAt(dirfd, name.constData()))
             ++removed;
     }
     ::close(dirfd);
@@ -326,13 +374,20 @@ int removeTempItemsAt(const QString &folder, const QStringList &prefixes, qint64
 
 int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now, qint64 maxAgeSeconds)
 {
-    return removeTempItemsAt(folder, prefixes, now.toMSecsSinceEpoch(), maxAgeSeconds * 1000);
+    return removeTempItemsAt(folder, withPrefixes(prefixes), now.toMSecsSinceEpoch(), maxAgeSeconds * 1000);
 }
 
 int removeTempItems(const QStringList &prefixes)
 {
     const QString root = privateTempRoot();
-    return root.isEmpty() ? 0 : removeTempItemsAt(root, prefixes, 0, std::nullopt);
+    return root.isEmpty() ? 0 : removeTempItemsAt(root, withPrefixes(prefixes), 0, std::nullopt);
+}
+
+int removeTempFolders(const std::function<bool(const QString &name)> &wanted)
+{
+    const QString root = privateTempRoot();
+    const auto folders = [&wanted](const QString &name, bool folder) { return folder && wanted(name); };
+    return root.isEmpty() ? 0 : removeTempItemsAt(root, folders, 0, std::nullopt);
 }
 
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock)

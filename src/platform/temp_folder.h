@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,11 +28,18 @@ std::optional<std::vector<QByteArray>> namesInFolder(int dirfd);
 // real folder owned by us (taking away any group or other permissions).
 Result<QString> ensurePrivateFolder(const QString &path);
 
+// Makes the folder `path` with any folders missing above it, each one made with mode 0700 (the
+// user's alone from the start); the folders already there stay as they are. False when it is
+// not a folder at the end.
+bool makePrivateFolders(const QString &path);
+
 // A fresh path in the private folder: `prefix` + a new upper-case UUID
 // ("Vellory-drag-…", "Vellory-…"). Nothing is made yet.
 QString tempItemPath(const QString &prefix);
 // The same, made as a folder with mode 0700.
 Result<QString> makeTempFolder(const QString &prefix);
+
+struct HeldTempFolder;
 
 // Held by a run while it works in a temporary folder of its own: the sweeps below leave alone a
 // folder another running window holds, and take one whose run ended (its lock went with it).
@@ -50,10 +58,20 @@ public:
     bool holds() const { return m_fd >= 0; }
 
 private:
+    friend Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix);
     int m_fd = -1;
 };
-// Whether a running window holds the folder at `path` now.
-bool tempFolderHeld(const QString &path);
+
+// A fresh temporary folder of this run, held from before its name shows in the private folder.
+struct HeldTempFolder
+{
+    QString path;
+    TempFolderHold hold;
+};
+// As makeTempFolder, but held: made under a name no sweep gives a run's folder, held, and only
+// then given its own name, so no sweep can take it between making and holding. Fails rather
+// than give a folder it does not hold.
+Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix);
 
 // Removes `path` and everything under it without ever following a symbolic link: a
 // link is removed as a link, its target stays. False when anything could not be removed.
@@ -61,13 +79,17 @@ bool removeTreeNoFollow(const QString &path);
 
 // Removes the items of `folder` that are ours (by owner), whose names start with one of
 // `prefixes` and whose modification date is more than `maxAgeSeconds` before `now`. Never follows links.
+// A folder goes only when no run holds it, and stays locked by the sweep for its whole removal.
 // Items it cannot read or remove are skipped; a folder it cannot list gives 0.
-// Returns the number removed.
+// Returns the number removed. Each sweep also takes what a run ended midway left while making
+// a held folder of the prefix.
 int removeOldTempItems(const QString &folder, const QStringList &prefixes, const QDateTime &now,
                        qint64 maxAgeSeconds = 86400);
 // Removes every item of ours in the private folder whose name starts with one of `prefixes`,
 // whatever its age: for leftovers no other run can still be using. Never follows links.
 int removeTempItems(const QStringList &prefixes);
+// The same for the folders of ours in the private folder whose name `wanted` accepts.
+int removeTempFolders(const std::function<bool(const QString &name)> &wanted);
 // The same in the private folder, at the clock's time.
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock);
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds = 86400);

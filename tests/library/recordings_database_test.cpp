@@ -250,6 +250,43 @@ TEST_F(DatabaseReader, BadDatabasesGiveNoRowsAndTheNextNameIsTried)
     EXPECT_EQ(leftoverCopies(), QStringList()) << "every temporary copy is removed";
 }
 
+// While the database is read, its copy and the copies of its side files are the user's alone,
+// whatever the source's mode, and the copy's folder is held from the start.
+TEST_F(DatabaseReader, TheCopyIsTheUsersAloneAndHeldWhileItExists)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT); INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
+    for (const char *side : {"-wal", "-shm"}) {
+        QFile file(db() + side);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char *name;
+        mode_t source;
+    } cases[] = {
+        {"a database others may read (the report's case)", 0644},
+        {"a database others may write to", 0666},
+        {"a database only its owner may read", 0400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *side : {"", "-wal", "-shm"})
+            ASSERT_EQ(::chmod(QFile::encodeName(db() + side).constData(), c.source), 0);
+        std::optional<HeldTempFolder> copy;
+        ASSERT_TRUE(copyDatabase("CloudRecordings.db", folder, copy));
+        ASSERT_TRUE(copy);
+        struct stat st;
+        ASSERT_EQ(::lstat(QFile::encodeName(copy->path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        for (const char *side : {"", "-wal", "-shm"}) {
+            ASSERT_EQ(::lstat(QFile::encodeName(copy->path + "/CloudRecordings.db" + side).constData(), &st), 0) << side;
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << side;
+        }
+        EXPECT_EQ(removeLeftoverDatabaseCopies(), 0) << "a copy being read is held";
+        removeTreeNoFollow(copy->path);
+    }
+}
+
 TEST_F(DatabaseReader, ACopyThatFailsIsLoggedByName)
 {
     QDir().mkpath(db());

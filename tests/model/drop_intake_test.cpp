@@ -146,6 +146,37 @@ TEST(DropFilesTest, ImportedCopiesAreTheUsersAlone)
     }
 }
 
+// The folders a drop makes in the Imported folder (the folder itself, an archive's folders, a
+// dropped folder's) are the user's alone (0700) from the moment they are made.
+TEST(DropFilesTest, FoldersMadeInImportedAreTheUsersAlone)
+{
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(from + "/song.wav", 440, 0.2));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip", {fixtures::zipFileEntry("Old/Take/a.wav", from + "/song.wav")}));
+    ASSERT_TRUE(QDir().mkpath(from + "/Session/Verse"));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/Verse/b.wav", 330, 0.2));
+    const struct
+    {
+        const char *name;
+        QString drop;
+        QString added;
+    } cases[] = {
+        {"an archive's folders (the report's case)", "/Demos.zip", "/Demos/Old/Take/a.wav"},
+        {"a dropped folder's folders", "/Session", "/Session/Verse/b.wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString imported = fixtures::freshFolder() + "/Imported";
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + c.drop}, imported);
+        ASSERT_EQ(r.added, QStringList{c.added});
+        for (QString folder = QFileInfo(imported + c.added).path(); folder.startsWith(imported); folder = QFileInfo(folder).path()) {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
+        }
+    }
+}
+
 TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)
 {
     if (::geteuid() == 0)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <gtest/gtest.h>
@@ -205,6 +206,22 @@ TEST(TempFolder, MakesFreshPrivateFoldersNamedWithAnUpperCaseUuid)
     EXPECT_TRUE(removeTreeNoFollow(*b));
 }
 
+TEST(TempFolder, AHeldFolderIsHeldPrivateAndNamedAsAnyOtherFromTheStart)
+{
+    Result<HeldTempFolder> made = makeHeldTempFolder("Vellory-unzip-");
+    ASSERT_TRUE(made.ok()) << made.error().toStdString();
+    EXPECT_TRUE(made->hold.holds());
+    const QRegularExpression name("^Vellory-unzip-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
+    EXPECT_TRUE(name.match(QFileInfo(made->path).fileName()).hasMatch()) << made->path.toStdString();
+    EXPECT_EQ(QFileInfo(made->path).path(), privateTempRoot());
+    EXPECT_EQ(lstatOf(made->path).st_mode & 0777, 0700u);
+    EXPECT_EQ(QDir(privateTempRoot()).entryList({".making-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 0);
+    EXPECT_TRUE(QFileInfo(made->path).isDir());
+    made->hold = TempFolderHold();
+    EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 1) << "once the run lets go, the sweep takes it";
+}
+
 TEST(TempFolder, OldItemsGoWithoutFollowingLinks)
 {
     enum class Kind { Folder, File, LinkToOutsideFolder, LinkToOutsideFile, DanglingLink };
@@ -285,11 +302,19 @@ TEST(TempFolder, LeftoversOfAKilledRunGoWhateverTheirAgeAndLinksAreNotFollowed)
     ASSERT_TRUE(QFile::link(outside, link));
     const Result<QString> other = makeTempFolder("Vellory-drag-");
     ASSERT_TRUE(other.ok());
+    // A run ended while it made a held folder leaves it under its making name.
+    const QString making = privateTempRoot() + "/.making-Vellory-unzip-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(making));
+    Result<HeldTempFolder> held = makeHeldTempFolder("Vellory-unzip-");
+    ASSERT_TRUE(held.ok()) << held.error().toStdString();
 
-    EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 2);
+    EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 3);
     EXPECT_FALSE(existsNoFollow(*unpacked));
     EXPECT_FALSE(existsNoFollow(link));
+    EXPECT_FALSE(existsNoFollow(making));
+    EXPECT_TRUE(QFileInfo(held->path).isDir()) << "a running window's folder stays";
     EXPECT_TRUE(QFileInfo::exists(*other)) << "other prefixes stay";
+    removeTreeNoFollow(held->path);
     for (const QString &f : outsideFiles)
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
     removeTreeNoFollow(*other);

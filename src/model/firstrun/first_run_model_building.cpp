@@ -333,13 +333,11 @@ QCoro::Task<> FirstRunModel::cancelImport(ImportInHand hand)
             trashImportedFiles();
     }
     // This import's own copies go to the Trash; the user's files are never moved.
-    const QString imported =
-        QDir::cleanPath(QFileInfo(sortFileLocation()).dir().filePath(QStringLiteral("Imported"))) + QLatin1Char('/');
     for (const QString &id : ids) {
         if (taken.contains(id))
             continue;
         const auto memo = library.constFind(id);
-        if (memo != library.cend() && QDir::cleanPath(memo->url).startsWith(imported) && moveToTrash(memo->url))
+        if (memo != library.cend() && trashImportedCopy(memo->url))
             taken.insert(id);
     }
     if (!ownSources.isEmpty()) {

@@ -128,27 +128,28 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
                             const std::atomic<bool> *stop)
 {
     CopyResult result;
-    QDir().mkpath(importedFolder);
+    makePrivateFolders(importedFolder);
     const QString importedPath = QDir::cleanPath(QFileInfo(importedFolder).absoluteFilePath());
     QStringList toWalk, temporary;
     // Held until they are removed, so another window's launch leaves them while they are read.
-    std::vector<TempFolderHold> holds;
+    std::vector<HeldTempFolder> holds;
     for (const QString &path : paths) {
         if (QFileInfo(path).suffix().toLower() != QLatin1String("zip")) {
             toWalk.append(path);
             continue;
         }
-        const Result<QString> temp = makeTempFolder(QStringLiteral("Vellory-unzip-"));
-        if (!temp) {
+        Result<HeldTempFolder> made = makeHeldTempFolder(QStringLiteral("Vellory-unzip-"));
+        if (!made) {
             result.passedOver.append(QFileInfo(path).fileName());
             continue;
         }
-        holds.emplace_back(*temp);
-        const QString dest = *temp + QLatin1Char('/') + unpackFolderName(path);
-        QDir().mkpath(dest);
+        const QString temp = made->path;
+        holds.push_back(std::move(*made));
+        const QString dest = temp + QLatin1Char('/') + unpackFolderName(path);
+        makePrivateFolders(dest);
         ZipLimits bounded = limits;
         // The temporary folder is often in memory: it is bounded as the data disk is.
-        bounded.maxTotalBytes = unpackingRoom({importedPath, *temp}, limits.maxTotalBytes);
+        bounded.maxTotalBytes = unpackingRoom({importedPath, temp}, limits.maxTotalBytes);
         const ZipResult unpacked = unpackZip(path, dest, bounded, stop);
         if (!unpacked.ok) {
             result.passedOver.append(QFileInfo(path).fileName());
@@ -157,7 +158,7 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
                 result.tooLarge.append(QFileInfo(path).fileName());
         }
         result.passedOver += unpacked.passedOver;
-        temporary.append(*temp);
+        temporary.append(temp);
         toWalk.append(dest);
     }
     // Every copy must land below the Imported folder, whatever the names or links on the way.
@@ -199,7 +200,7 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             result.alreadyHerePaths.append(insideImported(target, importedPath));
             continue;
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        makePrivateFolders(QFileInfo(target).absolutePath());
         // Checked again once its folders exist: one of them may be a link.
         if (!liesUnder(target, importedCanonical)) {
             appLogger().error("Drop: refused %{public}s: it would land outside the Imported folder", item.relative);

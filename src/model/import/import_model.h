@@ -177,8 +177,12 @@ private:
     QStringList m_lastDropAdded;
 };
 
-// Moves every top-level entry of the Imported folder to the trash; the folder stays.
+// Moves every top-level entry of the Imported folder to the trash; the folder stays. Only
+// what we copied in: nothing when the Imported folder is a link, and a link in it stays.
 void trashImportedFiles();
+// Moves the file at `path`, a copy of ours inside the Imported folder, to the trash: only a
+// regular file reached from the Imported folder without a link. True when it was moved.
+bool trashImportedCopy(const QString &path);
 // Regular files below `folder` (hidden ones left out) that are not recordings by name.
 int countNotAudio(const QString &folder);
 // A saved picker place unless it is empty or inside an app container, else `home`.

@@ -10,6 +10,7 @@
 #include "platform/bookmark.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/temp_folder.h"
 #include "platform/trash.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -19,6 +20,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace vellory {
 
@@ -118,16 +124,77 @@ void ImportModel::bringInSkipped(const SkippedDuplicate &row)
     refreshFromSources(true);
 }
 
+namespace {
+
+// The Imported folder, opened as a real folder of ours and never through a link; -1 when it
+// is not there, or is anything else (logged: what it leads to was never copied in by us).
+int openOwnImported(const QString &imported)
+{
+    const int fd = ::open(QFile::encodeName(imported).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return -1;
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid())
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    appLogger().error("Not moving anything of the Imported folder to the Trash: it is no folder of ours");
+    return -1;
+}
+
+void leftALink(const QString &name)
+{
+    appLogger().error("Left %{public}s in the Imported folder: a link is never moved to the Trash", name);
+}
+
+} // namespace
+
 void trashImportedFiles()
 {
     const QString imported = importedFolderPath();
-    const QStringList entries =
-        QDir(imported).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const int fd = openOwnImported(imported);
+    if (fd < 0)
+        return;
     // Our own Trash move: the system one drops items in the working folder when the Trash
     // folder is not one.
-    for (const QString &entry : entries)
-        if (!moveToTrash(imported + QLatin1Char('/') + entry))
+    for (const QByteArray &name : namesInFolder(fd).value_or(std::vector<QByteArray>())) {
+        const QString entry = QFile::decodeName(name);
+        struct stat st;
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        // Only what we copied in goes: a link (never one of ours) stays, and what it leads to.
+        if (S_ISLNK(st.st_mode))
+            leftALink(entry);
+        else if (!moveToTrash(imported + QLatin1Char('/') + entry))
             appLogger().error("Could not move an imported copy to the Trash: %{public}s", entry);
+    }
+    ::close(fd);
+}
+
+bool trashImportedCopy(const QString &path)
+{
+    const QString imported = QDir::cleanPath(importedFolderPath());
+    const QString clean = QDir::cleanPath(path);
+    if (!clean.startsWith(imported + QLatin1Char('/')))
+        return false;
+    int fd = openOwnImported(imported);
+    const QStringList parts = clean.mid(imported.size() + 1).split(QLatin1Char('/'));
+    // Each folder on the way down opened without following a link, then the file itself.
+    for (qsizetype i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
+        const int below = ::openat(fd, QFile::encodeName(parts[i]).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (below < 0 && (errno == ELOOP || errno == ENOTDIR))
+            leftALink(parts[i]);
+        ::close(fd);
+        fd = below;
+    }
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool there = ::fstatat(fd, QFile::encodeName(parts.last()).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(fd);
+    if (there && S_ISLNK(st.st_mode))
+        leftALink(parts.last());
+    return there && S_ISREG(st.st_mode) && moveToTrash(clean);
 }
 
 int countNotAudio(const QString &folder)

@@ -1,6 +1,7 @@
 #include "model/import/import_source.h"
 
 #include "platform/bookmark.h"
+#include "platform/temp_folder.h"
 #include "songs/import_id.h"
 #include "store/state_file.h"
 
@@ -60,7 +61,7 @@ std::optional<QString> ImportSource::folder() const
 {
     if (kind == Kind::dropped) {
         const QString imported = importedFolderPath();
-        QDir().mkpath(imported);
+        makePrivateFolders(imported);
         return imported;
     }
     QHash<QUuid, QString> &resolved = resolvedSourceFolders();
