@@ -11,7 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace vellory {
 
@@ -117,8 +119,14 @@ Result<FolderScan> FolderScan::read(const QString &folder)
     if (!listing.dir)
         return Result<FolderScan>::fail(errnoText(errno));
 
-    FolderScan scan;
-    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    struct Entry
+    {
+        QByteArray name;
+        bool link = false;
+        bool known = false; // the properties of the entry (of its target, for a link) were read
+        struct statx st{};
+    };
+    std::vector<Entry> entries;
     for (;;) {
         errno = 0;
         const struct dirent *entry = readdir(listing.dir);
@@ -129,20 +137,39 @@ Result<FolderScan> FolderScan::read(const QString &folder)
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-
+        Entry found{QByteArray(entry->d_name)};
+        struct stat own;
+        found.link = ::fstatat(dirfd(listing.dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
         // Follows links, so a linked recording shows its own dates and size.
-        struct statx st;
-        const bool known = statx(dirfd(listing.dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
-                                 STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &st) == 0;
+        found.known = statx(dirfd(listing.dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
+                            STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &found.st) == 0;
+        entries.push_back(std::move(found));
+    }
+    // The files the folder holds itself: a link to one of them is that recording again.
+    std::set<std::pair<dev_t, ino_t>> held;
+    for (const Entry &entry : entries)
+        if (!entry.link && entry.known)
+            held.emplace(makedev(entry.st.stx_dev_major, entry.st.stx_dev_minor), entry.st.stx_ino);
+
+    FolderScan scan;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    for (const Entry &entry : entries) {
+        const struct statx &st = entry.st;
+        const bool known = entry.known;
         const bool isFolder = known && (st.stx_mask & STATX_TYPE) && S_ISDIR(st.stx_mode);
 
-        const QString name = QFile::decodeName(entry->d_name);
+        const QString name = QFile::decodeName(entry.name);
         const QString extension = pathExtension(name).toLower();
         QString key = extension.isEmpty() ? QStringLiteral("(no extension)") : extension;
         if (isFolder)
             key += QStringLiteral(" (folder)");
         scan.allExtensions[key] += 1;
         if (isFolder)
+            continue;
+        // A link that leads nowhere is a missing file, and one to a file listed here is that
+        // file again: neither is a recording of its own.
+        if (entry.link
+            && (!known || !held.emplace(makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino).second))
             continue;
 
         if (extension == QLatin1String("db") || extension == QLatin1String("sqlite"))

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,6 +84,21 @@ int sweepOpenFolder(int dirfd, bool intoSubfolders)
 
 // Our own folders inside the data folder.
 const char *const kOwnFolders[] = {"stems", "waveforms", "peaks", "eval"};
+// Where dropped files are copied in; read itself, as the dropped files' source.
+const char *const kImported = "Imported";
+
+// `path` is a link that leads into one of `folders` (links resolved) or to one of them.
+bool linkLeadsInto(const QString &path, const QStringList &folders)
+{
+    const QFileInfo at(path);
+    const QString target = at.canonicalFilePath();
+    if (!at.isSymLink() || target.isEmpty())
+        return false;
+    return std::any_of(folders.begin(), folders.end(), [&](const QString &folder) {
+        const QString resolved = QFileInfo(folder).canonicalFilePath();
+        return !resolved.isEmpty() && (target == resolved || target.startsWith(resolved + QLatin1Char('/')));
+    });
+}
 
 // Sets aside what stands at `path` where a folder of ours belongs when it is no folder (a
 // file, a pipe, a link to no folder): it would fail every save into it for good. True when a
@@ -130,6 +146,7 @@ void prepareDataFolder()
         return;
     for (const char *own : kOwnFolders)
         setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(own)), QStringLiteral("a file stands in a folder's place"));
+    setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(kImported)), QStringLiteral("a file stands in a folder's place"));
     struct stat st;
     if (::fstat(dirfd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
         ::fchmod(dirfd, st.st_mode & 0700);
@@ -150,6 +167,15 @@ void noteFoldersRead(const QStringList &folders)
             if (leadsIntoFolderRead(path))
                 leading.append(path);
         }
+        // The Imported folder is read itself: a link there that leads into another folder the
+        // app reads would put the drops' copies in the user's folder.
+        const QString imported = QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(kImported)));
+        QStringList others;
+        for (const QString &read : folders)
+            if (QDir::cleanPath(read) != imported)
+                others.append(read);
+        if (linkLeadsInto(imported, others))
+            leading.append(imported);
     }
     const QString why = QStringLiteral("it leads into a folder the app reads");
     for (const QString &path : std::as_const(leading)) {

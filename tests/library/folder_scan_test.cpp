@@ -60,17 +60,63 @@ TEST(FolderScanTest, TalliesEveryEntryAndKeepsAudioFilesAndDatabases)
         }
 }
 
-TEST(FolderScanTest, AnEntryWhosePropertiesCannotBeReadCountsAsAFileOfNoAge)
+// A link in the Recordings folder is a recording only when it leads to a file the folder does
+// not hold already: one that leads nowhere is a missing file, one to a file of the folder is
+// that file again. A linked recording shows its own dates and size.
+TEST(FolderScanTest, ALinkIsARecordingOnlyWhenItLeadsToAFileTheFolderDoesNotHold)
 {
     const QString folder = fixtures::freshFolder();
-    ASSERT_TRUE(QFile::link(folder + "/nowhere.m4a", folder + "/gone.m4a"));
+    const QString outside = fixtures::freshFolder();
+    touch(folder + "/Harbour.m4a", "12345");
+    touch(outside + "/Far.m4a", "1234567");
+    QDir().mkpath(outside + "/Old.m4a");
+    const struct
+    {
+        const char *name;
+        QString linkTo;
+        bool recording;
+    } cases[] = {
+        {"Gone.m4a", folder + "/nowhere.m4a", false},   // the report's dangling pair
+        {"Gone 2.m4a", outside + "/nowhere.m4a", false},
+        {"Harbour again.m4a", folder + "/Harbour.m4a", false},
+        {"Harbour once more.m4a", "Harbour.m4a", false}, // relative, inside
+        {"Far.m4a", outside + "/Far.m4a", true},
+        {"Old.m4a", outside + "/Old.m4a", false},          // a folder, tallied as one
+        {"Gone.db", folder + "/nowhere.db", false},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(QFile::link(c.linkTo, folder + "/" + c.name)) << c.name;
+
     const auto scan = FolderScan::read(folder);
     ASSERT_TRUE(scan);
-    ASSERT_EQ(scan->audioFiles.size(), 1u);
-    EXPECT_EQ(scan->audioFiles[0].fileDate, distantPast());
-    EXPECT_EQ(scan->audioFiles[0].modified, distantPast());
-    EXPECT_EQ(scan->audioFiles[0].size, 0);
+    QStringList audio;
+    for (const auto &file : scan->audioFiles)
+        audio << QFileInfo(file.url).fileName();
+    for (const auto &c : cases)
+        EXPECT_EQ(audio.contains(c.name), c.recording) << c.name;
+    EXPECT_TRUE(audio.contains("Harbour.m4a"));
+    EXPECT_EQ(audio.size(), 2);
+    EXPECT_EQ(scan->audioExtensions, (QMap<QString, int>{{"m4a", 2}}));
+    EXPECT_EQ(scan->databaseNames, QStringList()) << "a database that leads nowhere is missing";
+    EXPECT_EQ(scan->allExtensions, (QMap<QString, int>{{"m4a", 6}, {"m4a (folder)", 1}, {"db", 1}})) << "every entry is tallied";
+    for (const auto &file : scan->audioFiles)
+        if (file.url.endsWith("/Far.m4a")) {
+            EXPECT_EQ(file.size, 7);
+            EXPECT_EQ(file.modified, QFileInfo(outside + "/Far.m4a").lastModified().toUTC());
+        }
     EXPECT_EQ(distantPast().toString(Qt::ISODate), "0001-01-01T00:00:00Z");
+}
+
+TEST(FolderScanTest, TwoLinksToOneOutsideFileAreOneRecording)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString outside = fixtures::freshFolder();
+    touch(outside + "/Far.m4a");
+    ASSERT_TRUE(QFile::link(outside + "/Far.m4a", folder + "/Far.m4a"));
+    ASSERT_TRUE(QFile::link(outside + "/Far.m4a", folder + "/Far 2.m4a"));
+    const auto scan = FolderScan::read(folder);
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->audioFiles.size(), 1u);
 }
 
 TEST(FolderScanTest, AFolderThatCannotBeListedFailsWithTheReason)

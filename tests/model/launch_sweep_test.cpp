@@ -4,24 +4,16 @@
 #include "analysis/stems/stem_places.h"
 #include "export/file_placing.h"
 #include "fixtures/audio_fixtures.h"
-#include "fixtures/voice_memos_folder.h"
-#include "fixtures/zip_maker.h"
-#include "library/recordings_database.h"
-#include "model/import/drop_files.h"
 #include "model/launch_sweep.h"
 #include "platform/clock.h"
-#include "platform/logger.h"
 #include "platform/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <atomic>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace vellory {
@@ -78,58 +70,6 @@ TEST(LaunchSweep, CopiesAndUnpackingsOfAnEndedRunGoAndNothingElse)
             removeTreeNoFollow(info.filePath());
     }
     EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
-}
-
-// Another window's launch sweeps the private folder over and over while this run unpacks a
-// dropped archive, or reads the recordings database, in folders of its own: a folder this run
-// holds is never taken from it, so every round finds what it made.
-TEST(LaunchSweep, AnotherWindowsSweepNeverTakesAFolderARunHolds)
-{
-    const QString work = fixtures::freshFolder();
-    ASSERT_TRUE(fixtures::writeTone(work + "/take.wav", 440, 0.05));
-    ASSERT_TRUE(fixtures::writeZipOfFiles(work + "/Demos.zip", {work + "/take.wav"}));
-    fixtures::VoiceMemosFolder recordings(work + "/Recordings");
-    fixtures::VoiceMemoRecording row;
-    row.fileName = "Take.m4a";
-    row.writeFile = false;
-    recordings.add(row);
-    ASSERT_TRUE(recordings.build()) << recordings.error().toStdString();
-
-    LogCapture log;
-    int round = 0;
-    const struct
-    {
-        const char *name;
-        std::function<void()> sweep;
-        std::function<bool()> run; // one round of the run's work; true when it found what it made
-    } cases[] = {
-        {"unpacking a dropped archive", [] { removeTempItems({QStringLiteral("Vellory-unzip-")}); },
-         [&] {
-             const QString imported = work + "/Imported-" + QString::number(++round);
-             return DropFiles::copyIntoImported({work + "/Demos.zip"}, imported).added.size() == 1;
-         }},
-        {"reading the recordings database", [] { MemoLibrary::removeLeftoverDatabaseCopies(); },
-         [&] {
-             log.clear();
-             MemoLibrary::readDatabaseRecords(recordings.path(), {QStringLiteral("CloudRecordings.db")});
-             // The copy was made and opened: a read that lost it falls back on the last good one.
-             return log.lines().filter("Database columns: ").size() == 1 && log.lines().filter("Could not copy").isEmpty();
-         }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::atomic<bool> done{false};
-        std::thread sweeper([&] {
-            while (!done.load())
-                c.sweep();
-        });
-        int lost = 0;
-        for (int i = 0; i < 1500; ++i)
-            lost += c.run() ? 0 : 1;
-        done = true;
-        sweeper.join();
-        EXPECT_EQ(lost, 0) << "rounds whose held folder the sweep took";
-    }
 }
 
 // A run whose settings folder could not be used kept its settings in the private temporary

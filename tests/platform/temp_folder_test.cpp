@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace vellory;
@@ -220,6 +223,37 @@ TEST(TempFolder, AHeldFolderIsHeldPrivateAndNamedAsAnyOtherFromTheStart)
     EXPECT_TRUE(QFileInfo(made->path).isDir());
     made->hold = TempFolderHold();
     EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 1) << "once the run lets go, the sweep takes it";
+}
+
+// One thread makes, holds and uses unpacking folders while other windows' launches sweep the
+// private folder over and over: a held folder is never taken from its run.
+TEST(TempFolder, ASweepNeverTakesAFolderARunHolds)
+{
+    std::atomic<bool> done{false};
+    std::vector<std::thread> sweepers; // two windows launching at once
+    for (int i = 0; i < 2; ++i)
+        sweepers.emplace_back([&] {
+            while (!done.load())
+                removeTempItems({"Vellory-unzip-"});
+        });
+    int lost = 0, failed = 0;
+    for (int round = 0; round < 4000; ++round) {
+        Result<HeldTempFolder> made = makeHeldTempFolder("Vellory-unzip-");
+        if (!made) {
+            ++failed;
+            continue;
+        }
+        QFile file(made->path + "/a.wav");
+        const bool used = file.open(QIODevice::WriteOnly) && file.write("RIFF", 4) == 4 && file.flush();
+        file.close();
+        lost += used && QFileInfo(file.fileName()).size() == 4 ? 0 : 1;
+        removeTreeNoFollow(made->path);
+    }
+    done = true;
+    for (std::thread &sweeper : sweepers)
+        sweeper.join();
+    EXPECT_EQ(lost, 0) << "held folders the sweep took";
+    EXPECT_EQ(failed, 0) << "folders that could not be held";
 }
 
 TEST(TempFolder, OldItemsGoWithoutFollowingLinks)

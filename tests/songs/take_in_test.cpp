@@ -2,6 +2,10 @@
 // filing matches, and reads that cannot say which memos are gone.
 #include "songs_fixture.h"
 
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
+#include "library/memo_library.h"
+
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -22,6 +26,49 @@ TEST_F(TakeIn, FirstLaunchSortsFromScratchAndSavesAtOnce)
     EXPECT_EQ(savedSort(), songs.state());
     EXPECT_EQ(songs.selectedSongID(), songs.state().songs[0].id);
     EXPECT_EQ(songs.revision(), 1);
+}
+
+// Links in the Recordings folder: a pair that leads nowhere is two missing files, not a song of
+// their own, and a link to a recording of the folder is no second memo of it; a link to a
+// recording elsewhere is one.
+TEST_F(TakeIn, LinksInTheRecordingsFolderCountAndSortOnlyAsTheRecordingsTheyLeadTo)
+{
+    fixtures::VoiceMemosFolder folder;
+    for (const char *name : {"Harbour.wav", "Harbour 2.wav", "Rain.wav"}) {
+        fixtures::VoiceMemoRecording r;
+        r.fileName = name;
+        r.seconds = 0.25;
+        folder.add(r);
+    }
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    const QString outside = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(outside + "/Far.wav", 330, 0.25));
+    const struct
+    {
+        const char *name;
+        QString linkTo;
+    } links[] = {
+        {"Ghost.wav", outside + "/nowhere.wav"},
+        {"Ghost 2.wav", outside + "/nowhere 2.wav"},
+        {"Rain again.wav", folder.filePath("Rain.wav")},
+        {"Far.wav", outside + "/Far.wav"},
+    };
+    for (const auto &link : links)
+        ASSERT_TRUE(QFile::link(link.linkTo, folder.filePath(link.name))) << link.name;
+
+    const auto read = MemoLibrary::load(folder.path(), std::nullopt);
+    ASSERT_TRUE(read) << read.error().toStdString();
+    QStringList titles;
+    for (const Memo &m : read->memos)
+        titles << m.title;
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"Far", "Harbour", "Harbour 2", "Rain"}));
+
+    SongsModel &songs = takeIn(read->memos);
+    QStringList names;
+    for (const Song &song : songs.state().songs)
+        names << song.name;
+    EXPECT_EQ(names, QStringList{"Harbour"});
 }
 
 TEST_F(TakeIn, ASortFileThatCannotBeReadIsSetAsideNotWrittenOver)

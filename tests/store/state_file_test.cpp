@@ -398,6 +398,9 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         {"peaks", Put::brokenLink, true},
         {"stems", Put::folder, false},
         {"eval", Put::linkToFolder, false},
+        {"Imported", Put::file, true},
+        {"Imported", Put::brokenLink, true},
+        {"Imported", Put::linkToFolder, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.put)));
@@ -507,6 +510,53 @@ TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
             QFile::remove(aside);
     }
     QFile::remove(dataFolder());
+}
+
+// The Imported folder is read itself, as the dropped files' source. A link there that leads
+// into another folder the app reads is set aside (told once), so no drop is copied into the
+// user's folder; one that leads only to itself stays, as a real Imported folder does.
+TEST_F(DataFolderTrouble, AnImportedFolderThatLeadsIntoAnotherFolderReadIsSetAside)
+{
+    const QString user = fixtures::freshFolder();
+    const QString imported = dataFolder() + "/Imported";
+    enum class Put { linkToRead, linkInsideRead, linkElsewhere, folder };
+    const struct
+    {
+        const char *name;
+        Put put;
+        bool setAside;
+    } cases[] = {
+        {"a link to the recordings", Put::linkToRead, true},
+        {"a link into an imported folder", Put::linkInsideRead, true},
+        {"a link to a folder nothing else reads", Put::linkElsewhere, false},
+        {"a real folder", Put::folder, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dataFolder()).removeRecursively();
+        QDir().mkpath(dataFolder());
+        QDir().mkpath(user + "/Recordings/Sub");
+        QDir().mkpath(user + "/Copy");
+        writeAll(user + "/Recordings/20250301 101500.m4a", "a memo");
+        const QStringList before = fixtures::folderSnapshot(user);
+        switch (c.put) {
+        case Put::linkToRead: ASSERT_TRUE(QFile::link(user + "/Recordings", imported)); break;
+        case Put::linkInsideRead: ASSERT_TRUE(QFile::link(user + "/Recordings/Sub", imported)); break;
+        case Put::linkElsewhere: ASSERT_TRUE(QFile::link(user + "/Copy", imported)); break;
+        case Put::folder: QDir().mkpath(imported); break;
+        }
+        told.clear();
+        log.clear();
+        listen();
+        noteFoldersRead({user + "/Recordings", imported});
+        const QString aside = dataFolder() + "/" + setAsideName("Imported", clock.now());
+        EXPECT_EQ(QFileInfo(aside).isSymLink(), c.setAside);
+        EXPECT_EQ(QFileInfo(imported).exists() || QFileInfo(imported).isSymLink(), !c.setAside);
+        EXPECT_EQ(told.size(), c.setAside ? 1u : 0u);
+        EXPECT_EQ(fixtures::folderSnapshot(user), before) << "nothing of the user's changed";
+        setFoldersRead({});
+        onFirstSaveTrouble({});
+    }
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told
