@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -127,7 +128,8 @@ bool removeUnheldEntryAt(int dirfd, const char *name)
 // holds: each run keeps a lock on its own fallback folder for its whole life.
 void removeEarlierFallbacks(const QString &base, const QString &uidText)
 {
-    const QRegularExpression pattern(QStringLiteral("^vellory-%1-[A-Za-z0-9]{6}$").arg(uidText));
+    // Also those an earlier run left while it made one (makeHeldFallback).
+    const QRegularExpression pattern(QStringLiteral("^(\\.making-)?vellory-%1-[A-Za-z0-9]{6}$").arg(uidText));
     const int basefd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (basefd < 0)
         return;
@@ -149,11 +151,26 @@ void removeEarlierFallbacks(const QString &base, const QString &uidText)
     ::close(basefd);
 }
 
-// Holds a lock on this run's fallback folder until the process ends, so other runs leave it.
-void holdFallback(const QByteArray &path)
+// Makes this run's fallback folder in `base`, held until the process ends so that other runs
+// leave it, and held from before it has its name. Empty when none could be made.
+QString makeHeldFallback(const QString &base, const QString &uidText)
 {
     static TempFolderHold held;
-    held = TempFolderHold(QFile::decodeName(path));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QByteArray making = QFile::encodeName(QDir(base).filePath(kMaking + QStringLiteral("vellory-%1-XXXXXX").arg(uidText)));
+        if (!::mkdtemp(making.data())) {
+            appLogger().error("Could not make a private temporary folder: %{public}s", errnoText(errno));
+            return QString();
+        }
+        const QString made = QFile::decodeName(making);
+        const QString named = QDir(base).filePath(QFileInfo(made).fileName().mid(kMaking.size()));
+        held = TempFolderHold::namingHeld(made, named);
+        if (held.holds())
+            return named;
+        ::rmdir(making.constData()); // its name was taken, or a sweep has it
+    }
+    appLogger().error("Could not make a private temporary folder: %{public}s", QStringLiteral("it could not be held"));
+    return QString();
 }
 
 QString baseForPrivateRoot()
@@ -233,14 +250,9 @@ QString privateTempRoot()
     std::lock_guard lock(mutex);
     if (!fallback.isEmpty() && ensurePrivateFolder(fallback))
         return fallback;
-    QByteArray pattern = QFile::encodeName(QDir(tempBase).filePath(QStringLiteral("vellory-%1-XXXXXX").arg(uidText)));
-    if (!::mkdtemp(pattern.data())) {
-        appLogger().error("Could not make a private temporary folder: %{public}s", errnoText(errno));
-        fallback.clear();
+    fallback = makeHeldFallback(tempBase, uidText);
+    if (fallback.isEmpty())
         return QString();
-    }
-    fallback = QFile::decodeName(pattern);
-    holdFallback(pattern);
     appLogger().error("Refused temporary folder %{public}s (%{public}s); using %{public}s", wanted, root.error(),
                       fallback);
     return fallback;
@@ -276,17 +288,28 @@ Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix)
         const QByteArray making = QFile::encodeName(place.path() + QLatin1Char('/') + kMaking + place.fileName());
         if (::mkdir(making.constData(), 0700) != 0)
             return Result<HeldTempFolder>::fail(errnoText(errno));
-        HeldTempFolder made{path, TempFolderHold()};
-        made.hold.m_fd = openFolderNoFollow(AT_FDCWD, making.constData());
-        struct stat held, named;
-        // The rename keeps the folder and so the hold; it fails when a sweep took the folder.
-        if (made.hold.m_fd >= 0 && ::flock(made.hold.m_fd, LOCK_SH | LOCK_NB) == 0
-            && ::rename(making.constData(), QFile::encodeName(path).constData()) == 0
-            && ::fstat(made.hold.m_fd, &held) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
-            return made;
+        if (TempFolderHold hold = TempFolderHold::namingHeld(QFile::decodeName(making), path); hold.holds())
+            return HeldTempFolder{path, std::move(hold)};
+        ::rmdir(making.constData()); // a sweep has it
     }
     return Result<HeldTempFolder>::fail(QStringLiteral("the folder could not be held"));
+}
+
+TempFolderHold TempFolderHold::namingHeld(const QString &making, const QString &named)
+{
+    TempFolderHold hold;
+    const QByteArray from = QFile::encodeName(making), to = QFile::encodeName(named);
+    const int fd = openFolderNoFollow(AT_FDCWD, from.constData());
+    struct stat held, at;
+    // The rename keeps the folder and so the hold; it fails when a sweep took the folder.
+    if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0
+        && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
+        && ::fstat(fd, &held) == 0 && ::lstat(to.constData(), &at) == 0 && held.st_dev == at.st_dev
+        && held.st_ino == at.st_ino)
+        hold.m_fd = fd;
+    else if (fd >= 0)
+        ::close(fd);
+    return hold;
 }
 
 TempFolderHold::TempFolderHold(const QString &path)

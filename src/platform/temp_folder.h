@@ -55,10 +55,14 @@ public:
     TempFolderHold(const TempFolderHold &) = delete;
     TempFolderHold &operator=(const TempFolderHold &) = delete;
 
+    // Holds the folder just made at `making`, a name no sweep gives a run's folder, and only then
+    // renames it to `named`: no sweep ever finds it unheld by that name. Holds nothing (and the
+    // folder keeps its making name) when a sweep took it first.
+    static TempFolderHold namingHeld(const QString &making, const QString &named);
+
     bool holds() const { return m_fd >= 0; }
 
 private:
-    friend Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix);
     int m_fd = -1;
 };
 

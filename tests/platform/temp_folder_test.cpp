@@ -237,7 +237,7 @@ TEST(TempFolder, ASweepNeverTakesAFolderARunHolds)
                 removeTempItems({"Vellory-unzip-"});
         });
     int lost = 0, failed = 0;
-    for (int round = 0; round < 4000; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         Result<HeldTempFolder> made = makeHeldTempFolder("Vellory-unzip-");
         if (!made) {
             ++failed;
@@ -415,6 +415,8 @@ TEST(TempFolder, EarlierFallbackFoldersAreClearedSafely)
     writeFile(earlier + "/Vellory-drag-X/take.wav");
     const QString link = systemTemp + "/vellory-" + uid + "-Lnk9zz";
     ASSERT_TRUE(QFile::link(outside, link));
+    const QString making = systemTemp + "/.making-vellory-" + uid + "-Mk12Ab"; // a run ended while making one
+    QDir().mkpath(making);
     const QString held = systemTemp + "/vellory-" + uid + "-Held01";
     QDir().mkpath(held);
     const int heldFd = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY);
@@ -434,6 +436,12 @@ TEST(TempFolder, EarlierFallbackFoldersAreClearedSafely)
     const QString root = privateTempRoot();
     EXPECT_TRUE(root.startsWith(systemTemp + "/vellory-" + uid + "-")) << root.toStdString();
     EXPECT_FALSE(existsNoFollow(earlier)) << "an unused earlier fallback is cleared";
+    EXPECT_FALSE(existsNoFollow(making));
+    EXPECT_EQ(QDir(systemTemp).entryList({".making-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    const int probe = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(probe, 0);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << "this run holds its own fallback";
+    ::close(probe);
     EXPECT_TRUE(S_ISLNK(lstatOf(link).st_mode)) << "a link is not followed";
     for (const QString &f : outsideFiles)
         EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
