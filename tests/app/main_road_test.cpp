@@ -56,6 +56,7 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/connections/connection_card.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -4798,8 +4799,8 @@ TEST_F(MainRoadBuilding, AFolderWithDamagedFilesIsToldForEveryFile)
         QDialog *shown = sheet(sheetName);
         if (!shown)
             return false;
-        for (QLabel *label : shown->findChildren<QLabel *>())
-            if (label->isVisible() && label->text() == text)
+        for (BuildText *line : shown->findChildren<BuildText *>())
+            if (line->isVisible() && line->text() == text)
                 return true;
         return false;
     };

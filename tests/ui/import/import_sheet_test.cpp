@@ -2,9 +2,11 @@
 // scales, a folder picked through the picker seam counted and brought in, an empty folder
 // and its way on, and where the cloud drives' folders are found on made-up home folders.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "platform/announce.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/theme.h"
@@ -28,7 +30,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -78,12 +79,12 @@ protected:
                 return b;
         return nullptr;
     }
-    // A label of the sheet shows this text.
+    // A line of the sheet shows this text.
     bool shownText(const QString &text) const
     {
         QCoreApplication::processEvents();
-        for (QLabel *label : sheet->findChildren<QLabel *>())
-            if (label->isVisible() && label->text() == text)
+        for (BuildText *line : sheet->findChildren<BuildText *>())
+            if (line->isVisible() && line->text() == text)
                 return true;
         return false;
     }
