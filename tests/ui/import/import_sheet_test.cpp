@@ -533,7 +533,7 @@ protected:
         case Kind::empty:
             return fixtures::writeDamagedRecording(path, Damage::empty, n);
         case Kind::noIndex:
-            return fixtures::writeDamagedRecording(path, Damage::noIndex, n);
+            return fixtures::writeDamagedRecording(path, Damage::noIndex); // the same bytes every time
         case Kind::forgedRate:
             return fixtures::writeDamagedRecording(path, Damage::forgedRate, n);
         case Kind::notAudio:
@@ -565,9 +565,11 @@ TEST_F(ImportSheetOverALibrary, EveryFileOfAFolderIsToldFor)
          QStringLiteral("9 added. 1 skipped, already here. 3 files couldn’t be read.")},
         {"imp2", {{"empty.m4a", K::empty}, {"no index.m4a", K::noIndex}, {"fast clock.m4a", K::forgedRate}, {"i.m4a", K::tone}},
          QStringLiteral("Found 4 recordings in imp2."), QStringLiteral("1 added. 3 files couldn’t be read.")},
-        {"nothing plays", {{"empty.m4a", K::empty}, {"no index.m4a", K::noIndex}, {"notes.txt", K::notAudio}},
-         QStringLiteral("Found 2 recordings in nothing plays."),
-         QStringLiteral("Nothing added. 1 skipped, not audio. 2 files couldn’t be read.")},
+        // Two files of the same bytes that cannot be brought in: neither is already here.
+        {"nothing plays",
+         {{"empty.m4a", K::empty}, {"no index.m4a", K::noIndex}, {"no index again.m4a", K::noIndex}, {"notes.txt", K::notAudio}},
+         QStringLiteral("Found 3 recordings in nothing plays."),
+         QStringLiteral("Nothing added. 1 skipped, not audio. 3 files couldn’t be read.")},
         {"only a copy", {{"twin once more.m4a", K::copyOfTwin}, {"fast clock.m4a", K::forgedRate}},
          QStringLiteral("Found 2 recordings in only a copy. 1 is already here."),
          QStringLiteral("Nothing added. 1 skipped, already here. 1 file couldn’t be read.")},
