@@ -176,8 +176,8 @@ DuplicateResult findDuplicates(const QList<Memo> &candidates, const QList<Memo> 
 
     // One read at a time on the calling thread: a call may itself run as a job on the
     // shared pool, and work it queued there and waited for could never start once every
-    // thread of the pool is such a job.
-    // A map whose entries stay put: a pair holds one print while the other is made.
+    // thread of the pool is such a job. The map's entries stay put: a pair holds one print
+    // while the other is made.
     std::map<QString, Fingerprint> prints;
     const auto printOf = [&](const Memo &memo) -> const Fingerprint * {
         if (const auto it = prints.find(memo.id); it != prints.end())
