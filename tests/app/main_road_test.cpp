@@ -23,6 +23,7 @@
 #include "app/top_bar/top_bar.h"
 #include "app/top_bar/tab_picker.h"
 #include "export/exporter.h"
+#include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/recordings_folder.h"
@@ -55,6 +56,7 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/connections/connection_card.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -4760,6 +4762,55 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
     EXPECT_TRUE(test::eventually([&] { return rowNames() == wanted; }, 2000))
         << rowNames().join(QStringLiteral(", ")).toStdString() << " on the page, not "
         << wanted.join(QStringLiteral(", ")).toStdString();
+}
+
+// ---- a folder with damaged files brought in: every file told for -----------------------------
+// Inside, "Import" and "A folder" pick a folder of two new ideas, a copy of a memo already
+// here, a garbled recording and three files that do not play: the sheet says what it found
+// and how much is here already, and the line after "Bring them in" tells for every file.
+TEST_F(MainRoadBuilding, AFolderWithDamagedFilesIsToldForEveryFile)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(writeLooseIdeas(folder));
+    const QStringList here = QDir(memos.folder.path()).entryList({QStringLiteral("*.m4a")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(here.isEmpty());
+    ASSERT_TRUE(QFile::copy(QDir(memos.folder.path()).filePath(here.first()), folder.filePath(QStringLiteral("again.m4a"))));
+    using fixtures::Damage;
+    ASSERT_TRUE(fixtures::writeDamagedRecording(folder.filePath(QStringLiteral("garbled.m4a")), Damage::garbled, 1));
+    ASSERT_TRUE(fixtures::writeDamagedRecording(folder.filePath(QStringLiteral("empty.m4a")), Damage::empty, 2));
+    ASSERT_TRUE(fixtures::writeDamagedRecording(folder.filePath(QStringLiteral("cut short.m4a")), Damage::noIndex, 3));
+    ASSERT_TRUE(fixtures::writeDamagedRecording(folder.filePath(QStringLiteral("fast clock.m4a")), Damage::forgedRate, 4));
+    const QString name = QFileInfo(folder.path()).fileName();
+
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{folder.path()}; });
+    const QString sheetName = QStringLiteral("ImportSheet");
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+    click(sheet(sheetName), QStringLiteral("A folder"));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(sheetName), QStringLiteral("Bring them in")); }, 20'000));
+    const QString found = QStringLiteral("Found 7 recordings in %1. 1 is already here.").arg(name);
+    const auto sheetShows = [&](const QString &text) {
+        QDialog *shown = sheet(sheetName);
+        if (!shown)
+            return false;
+        for (BuildText *line : shown->findChildren<BuildText *>())
+            if (line->isVisible() && line->text() == text)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::eventually([&] { return sheetShows(found); })) << "the sheet says " << found.toStdString();
+    click(sheet(sheetName), QStringLiteral("Bring them in"));
+    ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }, 20'000));
+    const QString told = QStringLiteral("3 added. 1 skipped, already here. 3 files couldn’t be read.");
+    EXPECT_TRUE(test::eventually([&] { return root()->toastView()->text() == told; }, 20'000))
+        << root()->toastView()->text().toStdString();
+    ImportSheet::setPicker(nullptr);
 }
 
 } // namespace

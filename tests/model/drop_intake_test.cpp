@@ -11,6 +11,7 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "songs/import_id.h"
+#include "support/one_pool_thread.h"
 
 #include <QDataStream>
 #include <QDirIterator>
@@ -279,6 +280,8 @@ TEST(DropFilesTest, ManySilentEntriesAddingUpToABombAreRefusedAndTold)
 class DropIntakeTest : public ModelTest
 {
 protected:
+    // Every import and drop here ends on one processor too.
+    const test::OnePoolThread onePoolThread;
     AppModel &loaded()
     {
         library.memos = {memo("a", "Old idea"), memo("b", "Other idea")};
@@ -354,14 +357,21 @@ TEST_F(DropIntakeTest, DropOnASongFilesThereAndOutOfOtherSongs)
     EXPECT_FALSE(songMemos("Other").contains(id));
     EXPECT_TRUE(log.contains("Drop on a song: 1 already here filed, 0 brought back"));
 
-    // Removed, then dropped again with no target: brought back quietly.
+    // Removed, then dropped again with no target: brought back quietly, no toast and no
+    // line of the drop's, as one step that undo takes back out.
     m.goodBitsModel().removeMemos({id});
     ASSERT_TRUE(m.songs().removedIDs().contains(id));
     m.cornerCards().setToast(std::nullopt);
+    log.clear();
+    const qsizetype stepsBefore = m.songs().undoStack().size();
     QCoro::waitFor(m.importModel().takeDrop({from + "/bridge.wav"}, std::nullopt));
     EXPECT_FALSE(m.songs().removedIDs().contains(id));
     EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
-    EXPECT_TRUE(log.contains("Drop: 1 brought back, where they were"));
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Drop"))) << line.toStdString();
+    ASSERT_EQ(m.songs().undoStack().size(), stepsBefore + 1);
+    m.songs().undo();
+    EXPECT_TRUE(m.songs().removedIDs().contains(id)) << "undo takes it out again";
     finishDropClosingLines();
 }
 

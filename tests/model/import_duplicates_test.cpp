@@ -3,10 +3,14 @@
 #include "fixtures/audio_fixtures.h"
 #include "model/import/import_duplicates.h"
 #include "platform/audio/audio_file.h"
+#include "support/one_pool_thread.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -161,6 +165,29 @@ TEST(Duplicates, DigestsAreMadeOncePerRunAndUnreadableFilesNeverMatch)
     QFile::setPermissions(y, {});
     const DuplicateResult found = findDuplicates({memoOf(y, 10)}, {memoOf(x, 1)}, {});
     EXPECT_TRUE(found.skipped.isEmpty());
+}
+
+// A check that runs as a job on the shared pool ends when that pool has one thread.
+TEST(Duplicates, ACheckOnThePoolsOneThreadEnds)
+{
+    const QString dir = fixtures::freshFolder();
+    const QString take = dir + QStringLiteral("/take.wav"), copy = dir + QStringLiteral("/copy.wav"),
+                  louder = dir + QStringLiteral("/louder.wav");
+    ASSERT_TRUE(fixtures::writeSamples(take, melody(12), kRate));
+    ASSERT_TRUE(QFile::copy(take, copy));
+    ASSERT_TRUE(fixtures::writeSamples(louder, melody(12, dB(1)), kRate));
+    const test::OnePoolThread onePoolThread;
+    QFuture<DuplicateResult> check = QtConcurrent::run(QThreadPool::globalInstance(), [&] {
+        return findDuplicates({memoOf(copy, 10), memoOf(louder, 11)}, {memoOf(take, 1)}, {});
+    });
+    const QDeadlineTimer deadline(60'000);
+    while (!check.isFinished() && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(check.isFinished()) << "the check waits for work that cannot start";
+    const DuplicateResult found = check.result();
+    ASSERT_EQ(found.skipped.size(), 2);
+    EXPECT_EQ(found.skipped[0].reason, QStringLiteral("Same file"));
+    EXPECT_EQ(found.skipped[1].reason, QStringLiteral("Same audio"));
 }
 
 } // namespace

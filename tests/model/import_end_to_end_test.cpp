@@ -10,6 +10,7 @@
 #include "model_fixture.h"
 #include "songs/import_id.h"
 #include "support/eventually.h"
+#include "support/one_pool_thread.h"
 
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,8 @@ namespace {
 class ImportEndToEndTest : public ModelTest
 {
 protected:
+    // Every import and drop here ends on one processor too.
+    const test::OnePoolThread onePoolThread;
     void SetUp() override
     {
         ModelTest::SetUp();

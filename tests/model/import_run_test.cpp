@@ -12,6 +12,7 @@
 #include "platform/bookmark.h"
 #include "songs/import_id.h"
 #include "support/memo_ids.h"
+#include "support/one_pool_thread.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -35,6 +36,8 @@ ImportSource folderSource(const QString &folder, bool watching = false)
 class ImportRunTest : public ModelTest
 {
 protected:
+    // Every import and drop here ends on one processor too.
+    const test::OnePoolThread onePoolThread;
     void SetUp() override
     {
         ModelTest::SetUp();

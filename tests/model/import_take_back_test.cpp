@@ -10,6 +10,7 @@
 #include "model_fixture.h"
 #include "songs/songs_model.h"
 #include "support/folder_snapshot.h"
+#include "support/one_pool_thread.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -22,6 +23,8 @@ namespace {
 class ImportTakeBack : public ModelTest
 {
 protected:
+    // Every import and drop here ends on one processor too.
+    const test::OnePoolThread onePoolThread;
     void TearDown() override
     {
         QDir(trashFolder()).removeRecursively();

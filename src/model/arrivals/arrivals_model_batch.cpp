@@ -42,7 +42,8 @@ BatchSort::Plan ArrivalsModel::batchSort(const QStringList &memoIDs)
     appLogger().log("Batch: %{public}ld in, %{public}ld before, %{public}ld songs, plan %{public}s", in, before,
                     qint64(songs.size()), BatchSort::planName(plan));
 
-    const QString line = importSummaryLine(int(in), m_importSkips.alreadyHere, m_importSkips.notAudio, 0);
+    const QString line = importSummaryLine(int(in), m_importSkips.alreadyHere, m_importSkips.notAudio,
+                                           m_importSkips.unreadable);
     m_importSkips = {};
 
     if (plan == Plan::firstRun) {

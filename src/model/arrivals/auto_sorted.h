@@ -49,6 +49,8 @@ struct ImportSkips
 {
     int alreadyHere = 0;
     int notAudio = 0;
+    // Recordings of a folder being added that could not be timed, so were not brought in.
+    int unreadable = 0;
     bool operator==(const ImportSkips &) const = default;
 };
 QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadable);

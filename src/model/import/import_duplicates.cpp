@@ -11,8 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
-#include <QtConcurrent/QtConcurrentMap>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace vellory {
@@ -160,42 +160,6 @@ bool durationsClose(const Memo &a, const Memo &b)
 {
     return a.duration && b.duration && std::abs(*a.duration - *b.duration) <= kDurationSlack;
 }
-
-// The memos some comparison by sound will need: every candidate and pool memo that has a
-// partner of close duration among the others.
-QList<Memo> likelyFingerprinted(const QList<Memo> &candidates, const QList<Memo> &pool)
-{
-    QList<Memo> everyone = pool + candidates;
-    std::vector<std::size_t> order(everyone.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto durationOf = [&](std::size_t i) { return everyone[qsizetype(i)].duration.value_or(-1e9); };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return durationOf(a) < durationOf(b); });
-    QSet<QString> wanted;
-    QList<Memo> needed;
-    const qsizetype poolSize = pool.size();
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const Memo &memo = everyone[qsizetype(order[k])];
-        if (!memo.duration)
-            continue;
-        bool partner = false;
-        for (std::size_t j = k; j-- > 0 && !partner;) {
-            if (!durationsClose(memo, everyone[qsizetype(order[j])]))
-                break;
-            partner = qsizetype(order[k]) >= poolSize || qsizetype(order[j]) >= poolSize;
-        }
-        for (std::size_t j = k + 1; j < order.size() && !partner; ++j) {
-            if (!durationsClose(memo, everyone[qsizetype(order[j])]))
-                break;
-            partner = qsizetype(order[k]) >= poolSize || qsizetype(order[j]) >= poolSize;
-        }
-        if (partner && !wanted.contains(memo.id)) {
-            wanted.insert(memo.id);
-            needed.append(memo);
-        }
-    }
-    return needed;
-}
 } // namespace
 
 DuplicateResult findDuplicates(const QList<Memo> &candidates, const QList<Memo> &poolIn,
@@ -210,45 +174,18 @@ DuplicateResult findDuplicates(const QList<Memo> &candidates, const QList<Memo> 
     DigestCache ownDigests;
     DigestCache &digestCache = digests ? *digests : ownDigests;
 
-    // Decoding is the cost: the fingerprints the walk below will ask for are made at once
-    // on every core. Failed reads are left out and tried again when asked for.
-    QHash<QString, Fingerprint> prints;
-    {
-        const QList<Memo> needed = likelyFingerprinted(ordered, pool);
-        const QList<std::optional<Fingerprint>> made = QtConcurrent::blockingMapped(
-            needed, [](const Memo &memo) -> std::optional<Fingerprint> {
-                Result<Fingerprint> print = fingerprintFile(memo.url);
-                return print ? std::optional<Fingerprint>(std::move(print).value()) : std::nullopt;
-            });
-        for (qsizetype i = 0; i < needed.size(); ++i)
-            if (made[i])
-                prints.insert(needed[i].id, *made[i]);
-    }
-    {
-        // Files of one size are hashed up front, together, when a candidate is among them.
-        QHash<qint64, QStringList> bySize;
-        QSet<qint64> candidateSizes;
-        for (const Memo &memo : std::as_const(pool))
-            if (const std::optional<qint64> size = DigestCache::sizeOf(memo.url))
-                bySize[*size].append(memo.url);
-        for (const Memo &memo : std::as_const(ordered))
-            if (const std::optional<qint64> size = DigestCache::sizeOf(memo.url)) {
-                bySize[*size].append(memo.url);
-                candidateSizes.insert(*size);
-            }
-        QStringList toHash;
-        for (auto it = bySize.cbegin(); it != bySize.cend(); ++it)
-            if (it.value().size() > 1 && candidateSizes.contains(it.key()))
-                toHash += it.value();
-        QtConcurrent::blockingMap(toHash, [&digestCache](const QString &path) { digestCache.digest(path); });
-    }
+    // One read at a time on the calling thread: a call may itself run as a job on the
+    // shared pool, and work it queued there and waited for could never start once every
+    // thread of the pool is such a job. The map's entries stay put: a pair holds one print
+    // while the other is made.
+    std::map<QString, Fingerprint> prints;
     const auto printOf = [&](const Memo &memo) -> const Fingerprint * {
-        if (const auto it = prints.constFind(memo.id); it != prints.constEnd())
-            return &*it;
+        if (const auto it = prints.find(memo.id); it != prints.end())
+            return &it->second;
         Result<Fingerprint> print = fingerprintFile(memo.url);
         if (!print)
             return nullptr;
-        return &*prints.insert(memo.id, std::move(print).value());
+        return &prints.emplace(memo.id, std::move(print).value()).first->second;
     };
 
     // Within one call the files stand still: each size and digest is looked up once.

@@ -66,8 +66,8 @@ struct DuplicateResult
 };
 
 // Candidates oldest first against `pool` (tried in its order, growing by the kept ones).
-// Fingerprints that the comparisons will need are made ahead on the shared pool; the
-// judgement itself is sequential. `digests` may be shared across calls of one run.
+// Sequential on the calling thread, which may be a pool job: nothing is queued anywhere.
+// `digests` may be shared across calls of one run.
 DuplicateResult findDuplicates(const QList<Memo> &candidates, const QList<Memo> &pool,
                                const QSet<QString> &notDuplicate, DigestCache *digests = nullptr);
 

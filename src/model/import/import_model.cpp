@@ -159,6 +159,9 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
     songs.setOutOfReach(missing);
 
     QList<Memo> alreadyHere, fresh;
+    // Files of the folder being added that could not be timed stay out, and are told.
+    const QString adding = m_adding ? importIDPrefix(*m_adding) : QString();
+    int untimed = 0;
     for (const Memo &memo : std::as_const(found)) {
         if (known.contains(memo.id))
             alreadyHere.append(memo);
@@ -166,9 +169,22 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
             continue;
         else if (memo.duration)
             fresh.append(memo);
+        else if (!adding.isEmpty() && memo.id.startsWith(adding))
+            ++untimed;
     }
-    if (fresh.isEmpty())
+    if (untimed > 0) {
+        ImportSkips skips = m_links.importSkips();
+        skips.unreadable += untimed;
+        m_links.setImportSkips(skips);
+    }
+    if (fresh.isEmpty()) {
+        const ImportSkips skips = m_links.importSkips();
+        if (untimed > 0 && !m_quietDuplicates) {
+            m_links.showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, skips.unreadable), 3);
+            m_links.setImportSkips({});
+        }
         co_return alreadyHere;
+    }
 
     const QList<Memo> pool = library + alreadyHere;
     auto check = poolJob([fresh, pool, notDuplicate] {
@@ -186,7 +202,7 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
     skips.alreadyHere += int(judged.skipped.size());
     m_links.setImportSkips(skips);
     if (!judged.skipped.isEmpty() && judged.kept.isEmpty() && !m_quietDuplicates) {
-        m_links.showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, 0), 3);
+        m_links.showToast(importSummaryLine(0, skips.alreadyHere, skips.notAudio, skips.unreadable), 3);
         m_links.setImportSkips({});
     }
     appLogger().log("Import: %{public}ld found, %{public}ld new, %{public}ld duplicates skipped", qint64(found.size()),
@@ -430,11 +446,8 @@ int ImportModel::fileAlreadyHere(const QStringList &memoIDs, const std::optional
         if (cameBack.isEmpty())
             return 0;
         const QUuid token = songs.recordUndoStep(restore);
-        const bool onLoose = target && *target == SongsModel::looseIdeasID();
-        if (onLoose)
+        if (target && *target == SongsModel::looseIdeasID())
             showAddedToast(QStringLiteral("Loose ideas"), token);
-        appLogger().log("Drop: %{public}ld brought back, %{public}s", qint64(cameBack.size()),
-                        onLoose ? QStringLiteral("to Loose ideas") : QStringLiteral("where they were"));
         return int(cameBack.size());
     }
     QStringList toFile;

@@ -170,6 +170,8 @@ private:
     SongsModel &m_songs;
     ImportLinks &m_links;
     bool m_quietDuplicates = false;
+    // The folder source addImportFolder is bringing in, while its refresh runs.
+    std::optional<QUuid> m_adding;
     std::optional<QUuid> m_dropTarget;
     bool m_dropRunning = false;
     QList<std::pair<QStringList, std::optional<QUuid>>> m_dropQueue;

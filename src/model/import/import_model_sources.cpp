@@ -46,10 +46,13 @@ QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, boo
     addSource(source);
     m_links.watchSources();
     m_links.setImportSkips({0, countNotAudio(folder)});
+    m_adding = source.id;
     QPointer<ImportModel> self(this);
     co_await refreshFromSources(true);
-    if (self)
-        m_links.setImportSkips({});
+    if (!self)
+        co_return true;
+    m_adding.reset();
+    m_links.setImportSkips({});
     co_return true;
 }
 
@@ -87,8 +90,12 @@ QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, Q
     const QList<Memo> held = m_songs.memos().values();
     auto job = poolJob([folder, source, count, held] {
         const QList<Memo> listed = scanImportFolder(folder, source, count.get()).value_or(QList<Memo>{});
+        // Only what an import would judge: a file that cannot be timed is never brought in,
+        // so it is never already here either.
+        QList<Memo> timed = listed;
+        timed.removeIf([](const Memo &memo) { return !memo.duration; });
         DigestCache digests;
-        const DuplicateResult judged = findDuplicates(listed, held, {}, &digests);
+        const DuplicateResult judged = findDuplicates(timed, held, {}, &digests);
         return FolderCount{int(listed.size()), int(judged.skipped.size())};
     });
     co_return co_await job;

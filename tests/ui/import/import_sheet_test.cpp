@@ -2,9 +2,11 @@
 // scales, a folder picked through the picker seam counted and brought in, an empty folder
 // and its way on, and where the cloud drives' folders are found on made-up home folders.
 #include "model/app_model.h"
+#include "model/cornercards/corner_cards_model.h"
 #include "platform/announce.h"
 #include "platform/defaults.h"
 #include "store/state_file.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/theme.h"
@@ -18,6 +20,9 @@
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "support/folder_snapshot.h"
+#include "support/one_pool_thread.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -30,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <qcoro/qcorotask.h>
 #include <unistd.h>
 
 namespace vellory::test {
@@ -38,6 +44,8 @@ namespace {
 class ImportSheetTest : public DesignTest
 {
 protected:
+    // Every import and drop here ends on one processor too.
+    const test::OnePoolThread onePoolThread;
     void SetUp() override
     {
         DesignTest::SetUp();
@@ -70,6 +78,15 @@ protected:
             if (b->isVisible() && (b->text() == text || b->accessibleName() == text))
                 return b;
         return nullptr;
+    }
+    // A line of the sheet shows this text.
+    bool shownText(const QString &text) const
+    {
+        QCoreApplication::processEvents();
+        for (BuildText *line : sheet->findChildren<BuildText *>())
+            if (line->isVisible() && line->text() == text)
+                return true;
+        return false;
     }
     // The picker answers with `answer` and records what it was asked.
     void pickerGives(QStringList answer)
@@ -476,6 +493,105 @@ TEST_F(ImportSheetTest, TheDropZoneLightsUnderThePointerWithAShortFade)
         QDragLeaveEvent gone;
         QCoreApplication::sendEvent(zone, &gone);
         sheet.reset();
+    }
+}
+
+// Over a library with a song: what a picked folder holds, told on the sheet before and in
+// the summary after. Every file is added, skipped as already here or not audio, or counted
+// as one that couldn't be read; a garbled one is added, to show as damaged.
+class ImportSheetOverALibrary : public ImportSheetTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportSheetTest::SetUp();
+        recordings.add({.fileName = QStringLiteral("Porch.m4a"), .seconds = 3, .toneHz = 440});
+        recordings.add({.fileName = QStringLiteral("Twin.m4a"), .seconds = 4, .toneHz = 550});
+        ASSERT_TRUE(recordings.build()) << recordings.error().toStdString();
+        app->setFolder(recordings.path());
+        QCoro::waitFor(app->loadLibraryAndSongs());
+        QSet<QString> porch;
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.url.endsWith(QStringLiteral("Porch.m4a")))
+                porch.insert(memo.id);
+        ASSERT_EQ(porch.size(), 1);
+        ASSERT_TRUE(app->songs().makeSong(porch)) << "a song already holds a memo: imports go into songs";
+    }
+    // A file of the folder: a tone of its own, a copy, one of the ways a file is damaged, or
+    // not audio at all.
+    enum class Kind { tone, copyOfTwin, garbled, empty, noIndex, forgedRate, notAudio };
+    bool write(const QString &path, Kind kind, int n)
+    {
+        using fixtures::Damage;
+        switch (kind) {
+        case Kind::tone:
+            return fixtures::writeTone(path, 300 + 37 * n, 2 + 0.5 * n);
+        case Kind::copyOfTwin:
+            return QFile::copy(recordings.filePath(QStringLiteral("Twin.m4a")), path);
+        case Kind::garbled:
+            return fixtures::writeDamagedRecording(path, Damage::garbled, n);
+        case Kind::empty:
+            return fixtures::writeDamagedRecording(path, Damage::empty, n);
+        case Kind::noIndex:
+            return fixtures::writeDamagedRecording(path, Damage::noIndex); // the same bytes every time
+        case Kind::forgedRate:
+            return fixtures::writeDamagedRecording(path, Damage::forgedRate, n);
+        case Kind::notAudio:
+            return fixtures::writeTextFile(path);
+        }
+        return false;
+    }
+    fixtures::VoiceMemosFolder recordings;
+};
+
+TEST_F(ImportSheetOverALibrary, EveryFileOfAFolderIsToldFor)
+{
+    using K = Kind;
+    const QList<std::pair<const char *, K>> damaged = {
+        {"garbled.m4a", K::garbled}, {"empty.m4a", K::empty}, {"no index.m4a", K::noIndex}, {"fast clock.m4a", K::forgedRate}};
+    struct Case
+    {
+        const char *folder;
+        QList<std::pair<const char *, K>> files;
+        QString line;    // the sheet's, once counted
+        QString summary; // the toast's, once brought in
+    };
+    QList<std::pair<const char *, K>> thirteen = {{"a.m4a", K::tone}, {"b.wav", K::tone}, {"c.m4a", K::tone},
+                                                  {"d.m4a", K::tone}, {"e.flac", K::tone}, {"f.m4a", K::tone},
+                                                  {"g.m4a", K::tone}, {"h.m4a", K::tone}, {"twin again.m4a", K::copyOfTwin}};
+    thirteen += damaged;
+    const Case cases[] = {
+        {"importme", thirteen, QStringLiteral("Found 13 recordings in importme. 1 is already here."),
+         QStringLiteral("9 added. 1 skipped, already here. 3 files couldn’t be read.")},
+        {"imp2", {{"empty.m4a", K::empty}, {"no index.m4a", K::noIndex}, {"fast clock.m4a", K::forgedRate}, {"i.m4a", K::tone}},
+         QStringLiteral("Found 4 recordings in imp2."), QStringLiteral("1 added. 3 files couldn’t be read.")},
+        // Two files of the same bytes that cannot be brought in: neither is already here.
+        {"nothing plays",
+         {{"empty.m4a", K::empty}, {"no index.m4a", K::noIndex}, {"no index again.m4a", K::noIndex}, {"notes.txt", K::notAudio}},
+         QStringLiteral("Found 3 recordings in nothing plays."),
+         QStringLiteral("Nothing added. 1 skipped, not audio. 3 files couldn’t be read.")},
+        {"only a copy", {{"twin once more.m4a", K::copyOfTwin}, {"fast clock.m4a", K::forgedRate}},
+         QStringLiteral("Found 2 recordings in only a copy. 1 is already here."),
+         QStringLiteral("Nothing added. 1 skipped, already here. 1 file couldn’t be read.")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = fixtures::freshFolder() + QLatin1Char('/') + QString::fromUtf8(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto &[name, kind] : c.files)
+            ASSERT_TRUE(write(folder + QLatin1Char('/') + QString::fromUtf8(name), kind, ++n)) << name;
+        pickerGives({folder});
+        ImportSheet &s = open();
+        button(QStringLiteral("A folder"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return s.state() == ImportSheet::State::found; }, 30'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownText(c.line); })) << s.line().toStdString();
+        button(QStringLiteral("Bring them in"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !app->importModel().showingImport(); }, 30'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->cornerCards().toast() == c.summary; }, 10'000))
+            << app->cornerCards().toast().value_or(QString()).toStdString();
+        sheet.reset();
+        app->importModel().setShowingImport(true);
     }
 }
 
