@@ -2883,7 +2883,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     SongDetail *summerPage = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         summerPage = qobject_cast<SongDetail *>(root()->currentPage());
-        return summerPage && summerPage->isVisible() && app->songs().songName(summerPage->shownSongID()) == QLatin1String("Summer");
+        return summerPage && summerPage->isVisible() && summerPage->shownSongID() == summerCard->songID();
     }));
     EXPECT_TRUE(test::eventually([&] { return summerPage->band()->countLabel()->text() == QStringLiteral("10 memos \u00b7 1 damaged"); }))
         << summerPage->band()->countLabel()->text().toStdString();
