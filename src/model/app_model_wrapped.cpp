@@ -115,7 +115,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     QList<PeriodSong> periodSongs;
     const QList<Song> &all = songs.state().songs;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        // A damaged recording counts here as nowhere else: a song of nothing else is none.
+        // A damaged recording counts here no more than anywhere: a song of nothing else is none.
         const QList<Memo> listed = songs.memosOfSong(all[i].id);
         const QList<Memo> counted = songs.counted(listed);
         QList<Memo> kept;
