@@ -55,6 +55,7 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/mini_memo_row.h"
+#include "ui/songpage/song_detail.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
@@ -648,9 +649,13 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(card);
         QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        // A take of this song's page: the page left before may still stand under it.
         MemoCard *take = nullptr;
         ASSERT_TRUE(test::eventually([&] {
-            for (MemoCard *c : root()->findChildren<MemoCard *>())
+            auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+            if (!page || page->shownSongID() != card->songID())
+                return false;
+            for (MemoCard *c : page->findChildren<MemoCard *>())
                 if (c->isVisible() && !take)
                     take = c;
             return take != nullptr;
