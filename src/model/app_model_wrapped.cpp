@@ -115,12 +115,15 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     QList<PeriodSong> periodSongs;
     const QList<Song> &all = songs.state().songs;
     for (qsizetype i = 0; i < all.size(); ++i) {
+        // A damaged recording counts here no more than anywhere: a song of nothing else is none.
+        const QList<Memo> listed = songs.memosOfSong(all[i].id);
+        const QList<Memo> counted = songs.counted(listed);
         QList<Memo> kept;
-        for (const Memo &memo : songs.memosOfSong(all[i].id))
+        for (const Memo &memo : counted)
             if (days.inPeriod(memo, year))
                 kept.append(memo);
         if (!kept.isEmpty())
-            periodSongs.append({all[i].id, kept, all[i].memoIDs.size(), i});
+            periodSongs.append({all[i].id, kept, all[i].memoIDs.size() - (listed.size() - counted.size()), i});
     }
 
     struct Ranked

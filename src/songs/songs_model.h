@@ -110,16 +110,14 @@ public:
 
     // ---- the memos that count ----------------------------------------------------------
     // Whether a memo's recording was found damaged (it cannot be played): such a memo is
-    // listed, never counted, and is in no song. Listening answers it; unset, none is damaged.
+    // listed where it was put, counted nowhere and grouped into no new song; once it plays
+    // again it counts again where it is. Listening answers it; unset, none is damaged.
     void setDamageTest(std::function<bool(const QString &memoID)> test) { m_damageTest = std::move(test); }
     bool isDamaged(const QString &memoID) const { return m_damageTest && m_damageTest(memoID); }
-    // The memos every count counts: allMemos() without the damaged ones, newest first.
-    QList<Memo> countedMemos() const;
-    // How many of `memos` are damaged.
-    qsizetype damagedAmong(const QList<Memo> &memos) const;
-    // Listening found which memos are damaged: when that changed, those in songs go to the
-    // end of Loose ideas, songs left without memos go (saved, no undo step) and the revision
-    // rises, as every count may have changed.
+    // The memos of `memos` that count: the damaged ones left out, the order kept.
+    QList<Memo> counted(QList<Memo> memos) const;
+    // Listening found which memos are damaged: when that changed the revision rises, as every
+    // count may have changed. The sort is never changed for it.
     void takeInDamage();
 
     // ---- selection ---------------------------------------------------------------------
@@ -288,7 +286,6 @@ Q_SIGNALS:
     void renamingSongIDChanged();
     void removedIDsChanged();
     void hiddenIDsChanged();
-    void damageChanged();
 
 private:
     struct NameCascade

@@ -125,12 +125,14 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
     rows.reserve(m_state.songs.size());
     for (const Song &song : m_state.songs) {
         int live = 0;
+        int count = 0;
         std::optional<QDateTime> newest;
         for (const QString &id : song.memoIDs) {
             if (m_removedIDs.contains(id))
                 continue;
-            // A damaged recording counts nowhere.
-            live += isDamaged(id) ? 0 : 1;
+            ++live;
+            // A damaged recording keeps its place in the song and counts nowhere.
+            count += isDamaged(id) ? 0 : 1;
             const auto memo = m_memos.constFind(id);
             if (memo != m_memos.constEnd() && (!newest || *newest < memo->date))
                 newest = memo->date;
@@ -143,7 +145,7 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
         else if (newest)
             when = newest->isValid() ? std::clamp(newest->toMSecsSinceEpoch(), distantPast + 1, distantFuture - 1)
                                      : distantPast + 1;
-        rows.append(Row{when, &song, live});
+        rows.append(Row{when, &song, count});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
         if (a.when != b.when)

@@ -48,9 +48,10 @@ QHash<QString, QUuid> SongsModel::matchMemosByName(const QStringList &memoIDs, b
 
 SongsModel::BatchResult SongsModel::sortNewMemos(const QStringList &memoIDs, Action alsoRestore)
 {
+    // A damaged recording goes into no song: it stays in Loose ideas.
     QStringList ids;
     for (const QString &id : memoIDs)
-        if (!m_hiddenIDs.contains(id))
+        if (!m_hiddenIDs.contains(id) && !isDamaged(id))
             ids.append(id);
     const QHash<QString, QUuid> nameMatches = matchMemosByName(ids, false);
     QHash<QString, QUuid> placed = nameMatches;
@@ -98,13 +99,17 @@ SongsModel::BatchResult SongsModel::sortNewMemos(const QStringList &memoIDs, Act
 void SongsModel::regroupAll(bool selectFirstSong)
 {
     QList<SongSorter::Input> inputs;
+    QSet<QString> damaged; // grouped into no song: they go to Loose ideas
     for (const Memo &memo : allMemos())
-        if (!m_hiddenIDs.contains(memo.id))
+        if (isDamaged(memo.id))
+            damaged.insert(memo.id);
+        else if (!m_hiddenIDs.contains(memo.id))
             inputs.append(SongSorter::Input{memo.id, memo.originalTitle});
     SortState regrouped = SongSorter::group(inputs);
     for (const QString &id : m_state.looseIDs)
-        if (m_hiddenIDs.contains(id))
+        if (m_hiddenIDs.contains(id) && !damaged.contains(id))
             regrouped.looseIDs.append(id);
+    regrouped.looseIDs.append(oldestFirst(damaged));
     const QSet<QString> listed(regrouped.looseIDs.cbegin(), regrouped.looseIDs.cend());
     regrouped.looseIDs.append(oldestFirst(m_removedIDs - listed));
     regrouped.rulesVersion = kCurrentRulesVersion;

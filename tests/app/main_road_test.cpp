@@ -2862,8 +2862,8 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         return all->heading()->countLine()->accessibleName() == QStringLiteral("21 memos \u00b7 1 damaged");
     })) << all->heading()->countLine()->accessibleName().toStdString();
 
-    // It left its song: Summer counts the ten that play, Loose ideas holds it and counts none,
-    // and its page says it lists one damaged row.
+    // It stays in its song: Summer's card counts the ten that play, Loose ideas still counts
+    // none, and Summer's page lists it as one damaged row.
     QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("SongsPage"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
@@ -2874,28 +2874,28 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
                 return true;
         return false;
     };
-    EXPECT_TRUE(test::eventually([&] { return shownOnGrid(QStringLiteral("Summer, 10 memos")); }));
+    EXPECT_TRUE(test::eventually([&] { return shownOnGrid(QStringLiteral("Summer, 10 memos \u00b7 1 damaged")); }));
     EXPECT_TRUE(shownOnGrid(QStringLiteral("Loose ideas, 0.")));
-    QuietTile *loose = nullptr;
-    for (QuietTile *tile : grid->tiles())
-        if (tile->title() == QLatin1String("Loose ideas"))
-            loose = tile;
-    ASSERT_TRUE(loose);
-    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
-    SongDetail *loosePage = nullptr;
+    SongCard *summerCard = nullptr;
+    for (SongCard *c : grid->grid()->cardsInOrder())
+        if (app->songs().songName(c->songID()) == QLatin1String("Summer"))
+            summerCard = c;
+    ASSERT_TRUE(summerCard);
+    QTest::mouseClick(summerCard, Qt::LeftButton, {}, summerCard->cardRect().center().toPoint());
+    SongDetail *summerPage = nullptr;
     ASSERT_TRUE(test::eventually([&] {
-        loosePage = qobject_cast<SongDetail *>(root()->currentPage());
-        return loosePage && loosePage->isVisible() && loosePage->shownSongID() == SongsModel::looseIdeasID();
+        summerPage = qobject_cast<SongDetail *>(root()->currentPage());
+        return summerPage && summerPage->isVisible() && summerPage->shownSongID() == summerCard->songID();
     }));
-    EXPECT_TRUE(test::eventually([&] { return loosePage->band()->countLabel()->text() == QStringLiteral("0 memos \u00b7 1 damaged"); }))
-        << loosePage->band()->countLabel()->text().toStdString();
+    EXPECT_TRUE(test::eventually([&] { return summerPage->band()->countLabel()->text() == QStringLiteral("10 memos \u00b7 1 damaged"); }))
+        << summerPage->band()->countLabel()->text().toStdString();
     EXPECT_TRUE(test::eventually([&] {
-        for (MemoCard *c : loosePage->findChildren<MemoCard *>())
+        for (MemoCard *c : summerPage->findChildren<MemoCard *>())
             if (c->isVisible() && c->accessibleName() == QLatin1String("Summer 11"))
                 return true;
         return false;
-    })) << "Loose ideas lists the damaged memo";
-    click(loosePage, QStringLiteral("Back to Songs"));
+    })) << "Summer lists the damaged memo";
+    click(summerPage, QStringLiteral("Back to Songs"));
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
 
     QTemporaryDir saveHere;

@@ -55,6 +55,7 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/panels/mini_memo_row.h"
+#include "ui/songpage/song_detail.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/songs_grid_page.h"
@@ -100,6 +101,20 @@ struct Expected
 QString plural(qsizetype n, const char *one, const char *many)
 {
     return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+// The songs the first sort makes of damaged recordings named alike, before listening finds
+// them damaged: each named by the word their titles lead with, its takes oldest first.
+QList<TruthSong> songsOfDamagedAlone(const RealLibrary &truth)
+{
+    QMap<QString, QStringList> leads;
+    for (const TruthMemo &m : truth.ofKind(Kind::damaged) + truth.ofKind(Kind::empty))
+        leads[m.title.section(QLatin1Char(' '), 0, 0)].append(m.title);
+    QList<TruthSong> songs;
+    for (auto it = leads.cbegin(); it != leads.cend(); ++it)
+        if (it.value().size() > 1)
+            songs.append({it.key(), it.value()});
+    return songs;
 }
 
 // Every line the truth says the pages show.
@@ -255,27 +270,35 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     rows.append({"Probably nothing", QStringLiteral("Remove all %1").arg(nothing.size())});
     for (const TruthMemo &m : nothing)
         rows.append({"Probably nothing", m.title});
-    // Loose ideas holds the rest: what no song took, and the damaged recordings, which its tiles
-    // do not count and its page counts apart. So the songs' takes, Loose ideas and Probably
-    // nothing add up to the memos that are in.
-    const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose);
-    rows.append({"Home", looseTile});
-    rows.append({"Songs", looseTile});
-    rows.append({"Loose ideas", plural(loose, "memo", "memos") + damagedRows});
-    for (const TruthMemo &m : damaged)
-        rows.append({"Loose ideas", row(m, QRegularExpression::escape(MemoCard::damagedLine()))});
-    // A damaged recording is in no song, however alike the names: no card or song closest to
-    // finished is named by them, and no song's page lists one.
-    QMap<QString, int> leads;
-    for (const TruthMemo &m : damaged)
-        ++leads[m.title.section(QLatin1Char(' '), 0, 0)];
-    for (auto it = leads.cbegin(); it != leads.cend(); ++it)
-        if (it.value() > 1)
-            for (const char *page : {"Songs", "Home"})
-                rows.append({page, QStringLiteral("~^%1\\b").arg(QRegularExpression::escape(it.key())), false});
+    // A damaged recording keeps the place the sort gave it. Named alike, damaged recordings
+    // make a song of their own, listed with its count of none and its damaged rows, which no
+    // song closest to finished is; no other song's page lists one.
+    const QList<TruthSong> damagedSongs = songsOfDamagedAlone(truth);
+    QSet<QString> inDamagedSongs;
+    for (const TruthSong &song : damagedSongs) {
+        const QString damagedCount = QStringLiteral("0 memos \u00b7 %1 damaged").arg(song.takes.size());
+        rows.append({"Songs", QStringLiteral("~^%1, %2, ").arg(QRegularExpression::escape(song.name), damagedCount)});
+        rows.append({"Home", QStringLiteral("~^%1\\b").arg(QRegularExpression::escape(song.name)), false});
+        rows.append({"song:" + song.name, damagedCount});
+        for (const QString &take : song.takes) {
+            rows.append({"song:" + song.name, row(*truth.memo(take), QRegularExpression::escape(MemoCard::damagedLine()))});
+            inDamagedSongs.insert(take);
+        }
+    }
     for (const TruthSong &song : truth.songs)
         for (const TruthMemo &m : damaged)
             rows.append({"song:" + song.name, m.title, false});
+    // Loose ideas holds the rest: what no song took, and the other damaged recordings, which
+    // its tiles do not count and its page counts apart. So the songs' takes, Loose ideas and
+    // Probably nothing add up to the memos that are in.
+    const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose);
+    rows.append({"Home", looseTile});
+    rows.append({"Songs", looseTile});
+    const qsizetype looseDamaged = damaged.size() - inDamagedSongs.size();
+    rows.append({"Loose ideas", plural(loose, "memo", "memos")
+                                    + (looseDamaged > 0 ? QStringLiteral(" \u00b7 %1 damaged").arg(looseDamaged) : QString())});
+    for (const TruthMemo &m : damaged)
+        rows.append({"Loose ideas", row(m, QRegularExpression::escape(MemoCard::damagedLine())), !inDamagedSongs.contains(m.title)});
     // Every memo that plays was recorded long before this week; only damaged files are dated by
     // the day they were copied, and they are no new ideas.
     rows.append({"Songs", QStringLiteral("~new ideas? this week\\."), false});
@@ -308,7 +331,7 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     // Home's count line: every memo that could be heard (not the damaged one) and the songs.
     rows.append({"Home", QStringLiteral("~^%1 \u00b7 %2(?: \u00b7 \\d+ connections?)?$")
                                     .arg(plural(found - damaged.size(), "memo", "memos"),
-                                         plural(truth.songs.size(), "song", "songs"))});
+                                         plural(truth.songs.size() + damagedSongs.size(), "song", "songs"))});
 
     // Takes whose titles say nothing, both loose: a line heard sung in both offers them to each
     // other as one idea (the sound measures weigh a loose memo against songs only).
@@ -327,7 +350,7 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     if (enough) {
         rows.append({"recap", QStringLiteral("So what just happened?")});
         rows.append({"recap", QStringLiteral("%1 memos found").arg(in)});
-        rows.append({"recap", QStringLiteral("%1 songs made").arg(truth.songs.size())});
+        rows.append({"recap", QStringLiteral("%1 songs made").arg(truth.songs.size() + damagedSongs.size())});
         rows.append({"recap", QStringLiteral("%1 set aside").arg(nothing.size())});
         rows.append({"recap", QStringLiteral("Your originals haven't been touched.")});
         // Its length in whole minutes of what it counts (within one: the durations are the
@@ -599,7 +622,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
     ASSERT_TRUE(grid && grid->isVisible());
     expectPage("Songs", rows);
-    for (const TruthSong &song : truth.songs) {
+    for (const TruthSong &song : truth.songs + songsOfDamagedAlone(truth)) {
         SongCard *card = nullptr;
         for (SongCard *c : grid->grid()->cardsInOrder())
             if (c->isVisible() && c->shownName() == song.name)
@@ -626,9 +649,13 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         ASSERT_TRUE(card);
         QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
+        // A take of this song's page: the page left before may still stand under it.
         MemoCard *take = nullptr;
         ASSERT_TRUE(test::eventually([&] {
-            for (MemoCard *c : root()->findChildren<MemoCard *>())
+            auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+            if (!page || page->shownSongID() != card->songID())
+                return false;
+            for (MemoCard *c : page->findChildren<MemoCard *>())
                 if (c->isVisible() && !take)
                     take = c;
             return take != nullptr;

@@ -1,6 +1,7 @@
 // The app model's side of the Songs page: automatic song colours and their file, the memo
 // that plays for a song, the back place, naming a new song, combining and breaking up, the
 // count line, the grid's orders and the sound mix.
+#include "model/listening/listening_model.h"
 #include "model/notes/notes_model.h"
 #include "model/finish/finish_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -20,6 +21,15 @@ protected:
         const QList<Memo> memos{memo("a1", "Ashes", 0), memo("a2", "Ashes 2", 10), memo("b1", "Blue Sky", 20),
                                 memo("b2", "Blue Sky 2", 30), memo("b3", "Blue Sky 3", 40), memo("l1", "Loose", 5)};
         return make(memos, sortOf({song("Ashes", {"a1", "a2"}), song("Blue Sky", {"b1", "b2", "b3"})}, {"l1"}));
+    }
+    // Listening finds these recordings damaged.
+    static void damage(AppModel &model, const QStringList &ids)
+    {
+        QMap<QString, JunkProfile> failed;
+        for (const QString &id : ids)
+            failed.insert(id, JunkProfile{});
+        test::fake(model.listener()).junk().failedReads = failed;
+        model.listening().refreshJunkReasons();
     }
     QString dayRange(const QDateTime &from, const QDateTime &to) const
     {
@@ -111,6 +121,8 @@ TEST_F(SongsPage, TheMemoThatPlaysForASong)
     EXPECT_FALSE(model.songsPage().bestTake(QUuid::createUuid())) << "a vanished song plays nothing";
     model.windows().makeNewSong();
     EXPECT_FALSE(model.songsPage().bestTake(*model.songsPage().newSongToName())) << "no memos yet";
+    damage(model, {"b3"});
+    EXPECT_EQ(model.songsPage().bestTake(songID("Blue Sky"))->id, QStringLiteral("b2")) << "a damaged take never plays";
 }
 
 TEST_F(SongsPage, WhereBackReturnsTo)
@@ -222,6 +234,12 @@ TEST_F(SongsPage, TheCountLine)
     EXPECT_EQ(model.songsPage().songCountLine(*model.songsPage().newSongToName(), range),
               QStringLiteral("No memos yet"));
     EXPECT_EQ(model.songsPage().songCountLine(QUuid::createUuid(), range), QStringLiteral("No memos yet"));
+    // The memos that play are counted and dated; the damaged ones are named apart, as the
+    // song's page names them.
+    damage(model, {"a2", "b1", "b2", "b3"});
+    EXPECT_EQ(model.songsPage().songCountLine(songID("Ashes"), range),
+              QStringLiteral("1 memo \u00b7 1 damaged · ") + dayRange(model.songs().memos()["a1"].date, model.songs().memos()["a1"].date));
+    EXPECT_EQ(model.songsPage().songCountLine(songID("Blue Sky"), range), QStringLiteral("0 memos \u00b7 3 damaged"));
 }
 
 TEST_F(SongsPage, TheGridsOrders)

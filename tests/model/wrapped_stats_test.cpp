@@ -1,4 +1,5 @@
 // The year in review's numbers from the library, and the card texts made from them.
+#include "model/listening/listening_model.h"
 #include "model/app_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/model_fixture.h"
@@ -84,6 +85,23 @@ TEST_F(WrappedStatsTest, AYearOfTheLibrary)
     empty.year = 2019;
     EXPECT_EQ(none, empty);
     EXPECT_EQ(wrappedStats(m, std::nullopt).memos, 6);
+}
+
+// A damaged recording counts in the year as nowhere else: a song of damaged recordings alone
+// is no song on the go, and a song's damaged takes are not among its memos.
+TEST_F(WrappedStatsTest, DamagedRecordingsCountInNoSongOfTheYear)
+{
+    AppModel &m = make({on("a1", QDate(2025, 3, 9)), on("a2", QDate(2025, 3, 20)), on("a3", QDate(2025, 3, 21)),
+                        on("t1", QDate(2025, 4, 1)), on("t2", QDate(2025, 4, 2))},
+                       sortOf({song("Porch Light", {"a1", "a2", "a3"}), song("Twin", {"t1", "t2"})}, {}));
+    test::fake(m.listener()).junk().failedReads =
+        QMap<QString, JunkProfile>{{"a2", JunkProfile{}}, {"a3", JunkProfile{}}, {"t1", JunkProfile{}}, {"t2", JunkProfile{}}};
+    m.listening().refreshJunkReasons();
+    const WrappedStats stats = wrappedStats(m, 2025);
+    EXPECT_EQ(stats.memos, 1);
+    EXPECT_EQ(stats.songsOnTheGo, 1);
+    EXPECT_EQ(stats.mostRecorded, QStringLiteral("Porch Light"));
+    EXPECT_EQ(stats.mostRecordedCount, 1);
 }
 
 TEST_F(WrappedStatsTest, CardTexts)

@@ -100,5 +100,26 @@ TEST_F(Sorting, RegroupingTheWholeLibrary)
     EXPECT_TRUE(find("Mine"));
 }
 
+// A damaged recording is grouped into no new song, by a batch or by a sort from scratch: it
+// stays in, or goes to, Loose ideas.
+TEST_F(Sorting, NewGroupingsLeaveDamagedRecordingsInLooseIdeas)
+{
+    SongsModel &songs = takeIn({memo("p1", "Porch 1", 1), memo("p2", "Porch 2", 2), memo("pb", "Porch 3", 3),
+                                memo("b1", "Blue sky", 4), memo("bb", "Blue sky 2", 5), memo("x", "Harbour", 6)},
+                               sort({song("Porch", {"p1", "p2"}, {"porch"})}, {"pb", "b1", "bb", "x"}));
+    songs.setDamageTest([](const QString &id) { return id == QLatin1String("pb") || id == QLatin1String("bb"); });
+    songs.takeInDamage();
+
+    EXPECT_EQ(songs.sortNewMemos({"pb", "b1", "bb"}), SongsModel::BatchResult{})
+        << "no song of one memo, and no damaged one filed by its name";
+    EXPECT_EQ(songs.state().looseIDs, (QStringList{"pb", "b1", "bb", "x"}));
+
+    songs.sortAllByTitles();
+    ASSERT_TRUE(find("Porch"));
+    EXPECT_EQ(find("Porch")->memoIDs, (QStringList{"p2", "p1"}));
+    EXPECT_FALSE(find("Blue Sky"));
+    EXPECT_EQ(songs.state().looseIDs, (QStringList{"x", "b1", "pb", "bb"}));
+}
+
 } // namespace
 } // namespace vellory::testing

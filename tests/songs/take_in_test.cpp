@@ -390,42 +390,77 @@ TEST_F(FileMatches, NotThisAnswersFollowRemadeSongs)
     EXPECT_EQ(songs.revision(), revision + 2) << "a map that touches nothing still saves and raises";
 }
 
-// Damaged recordings, as listening finds them: they leave their songs for Loose ideas, a song
-// of nothing else goes, and no count takes them in; nothing to undo. Found again unchanged, the
-// sort is left alone.
-TEST_F(TakeIn, DamagedRecordingsLeaveTheirSongsAndEveryCount)
+// Damaged recordings, as listening finds them: they keep their places, a song of nothing else
+// keeps its name, no count takes them in, and nothing is saved or offered to undo for them. A
+// recording that plays again counts again where it is, across a relaunch too.
+TEST_F(TakeIn, DamagedRecordingsKeepTheirPlacesAndCountAgainOnceTheyPlay)
 {
-    const SortState saved = sort({song("Porch", {"a", "b", "broken1"}), song("Twin", {"broken2", "broken3"})}, {"c", "broken4"});
-    SongsModel &songs = takeIn({memo("a", "Porch", 1), memo("b", "Porch 2", 2), memo("c", "x", 3), memo("broken1", "Porch 3", 4),
-                                memo("broken2", "Twin", 5), memo("broken3", "Twin 2", 6), memo("broken4", "y", 7)},
-                               saved);
-    QSet<QString> damaged;
-    songs.setDamageTest([&damaged](const QString &id) { return damaged.contains(id); });
-    songs.takeInDamage();
-    EXPECT_EQ(songs.state(), saved) << "nothing is damaged yet";
+    const QSet<QString> broken{"broken1", "broken2", "broken3"};
+    const SortState saved = sort({song("Porch", {"a", "b", "broken1"}), song("Twin", {"broken2", "broken3"})}, {"c"});
+    const QList<Memo> library{memo("a", "Porch", 1),         memo("b", "Porch 2", 2),  memo("c", "x", 3),
+                              memo("broken1", "Porch 3", 4), memo("broken2", "Twin", 5), memo("broken3", "Twin 2", 6)};
+    enum class Step { damage, clear, relaunch };
+    const struct
+    {
+        const char *name;
+        QList<Step> steps;
+        QMap<QString, int> counts; // each row of the song lists by name: the memos it counts
+        qsizetype counted;
+    } cases[] = {
+        {"damaged", {Step::damage}, {{"Porch", 2}, {"Twin", 0}, {"Loose ideas", 1}}, 3},
+        {"damaged, then cleared", {Step::damage, Step::clear}, {{"Porch", 3}, {"Twin", 2}, {"Loose ideas", 1}}, 6},
+        {"damaged, a relaunch, cleared", {Step::damage, Step::relaunch, Step::clear},
+         {{"Porch", 3}, {"Twin", 2}, {"Loose ideas", 1}}, 6},
+        {"damaged, a relaunch", {Step::damage, Step::relaunch},
+         {{"Porch", 2}, {"Twin", 0}, {"Loose ideas", 1}}, 3},
+    };
+    for (const auto &c : cases) {
+        SongsModel *songs = &takeIn(library, saved);
+        QSet<QString> damaged;
+        const auto test = [&damaged](const QString &id) { return damaged.contains(id); };
+        songs->setDamageTest(test);
+        songs->takeInDamage();
+        for (const Step step : c.steps) {
+            if (step == Step::relaunch) {
+                // Listening's files tell the new model what it found before.
+                model = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared);
+                songs = model.get();
+                songs->setDamageTest(test);
+                songs->takeInLibrary(library);
+                songs->takeInDamage();
+                continue;
+            }
+            const qint64 revision = songs->revision();
+            damaged = step == Step::damage ? broken : QSet<QString>{};
+            songs->takeInDamage();
+            EXPECT_EQ(songs->revision(), revision + 1) << c.name << ": every count is made again";
+            songs->takeInDamage();
+            EXPECT_EQ(songs->revision(), revision + 1) << c.name << ": the same damage changes nothing";
+        }
+        EXPECT_EQ(songs->state(), saved) << c.name << ": the songs, their names and Loose ideas stay";
+        EXPECT_EQ(savedSort(), saved) << c.name;
+        EXPECT_FALSE(songs->canUndo()) << c.name;
+        QMap<QString, int> counts;
+        for (const SongsModel::SidebarItem &item : songs->sidebarItems())
+            counts.insert(item.name, item.count);
+        EXPECT_EQ(counts, c.counts) << c.name;
+        EXPECT_EQ(songs->counted(songs->allMemos()).size(), c.counted) << c.name;
+        EXPECT_EQ(songs->memosOfSong(songID("Porch")).size(), 3) << c.name << ": the song's page lists every row";
+    }
+}
 
-    damaged = {"broken1", "broken2", "broken3", "broken4"};
-    const qint64 revision = songs.revision();
-    QSignalSpy told(&songs, &SongsModel::damageChanged);
+// A song of damaged recordings alone is listed by the newest of them, as any song with memos,
+// not first as a song made empty.
+TEST_F(TakeIn, ASongOfDamagedRecordingsKeepsItsPlaceInTheSongList)
+{
+    SongsModel &songs = takeIn({memo("a", "Porch", 1), memo("broken", "Twin", 2), memo("n", "New", 3)},
+                               sort({song("Porch", {"a"}), song("Twin", {"broken"}), song("New", {"n"})}, {}));
+    songs.setDamageTest([](const QString &id) { return id == QLatin1String("broken"); });
     songs.takeInDamage();
-    const SortState expected = sort({song("Porch", {"a", "b"})}, {"c", "broken4", "broken1", "broken2", "broken3"});
-    EXPECT_EQ(songs.state(), expected);
-    EXPECT_EQ(savedSort(), expected);
-    EXPECT_FALSE(songs.canUndo());
-    EXPECT_EQ(songs.revision(), revision + 1);
-    EXPECT_EQ(told.size(), 1);
-    const QList<SongsModel::SidebarItem> items = songs.sidebarItems();
-    ASSERT_EQ(items.size(), 2);
-    EXPECT_EQ(items[0].count, 2);
-    EXPECT_EQ(items[1].id, SongsModel::looseIdeasID());
-    EXPECT_EQ(items[1].count, 1) << "Loose ideas lists the damaged memos and counts none";
-    EXPECT_EQ(songs.memosOfSong(SongsModel::looseIdeasID()).size(), 5);
-    EXPECT_EQ(songs.countedMemos().size(), 3);
-    EXPECT_EQ(songs.damagedAmong(songs.allMemos()), 4);
-
-    songs.takeInDamage();
-    EXPECT_EQ(songs.revision(), revision + 1) << "the same damage changes nothing";
-    EXPECT_EQ(told.size(), 1);
+    QStringList order;
+    for (const SongsModel::SidebarItem &item : songs.sidebarItems())
+        order.append(item.name);
+    EXPECT_EQ(order, (QStringList{"New", "Twin", "Porch", "Loose ideas"}));
 }
 
 } // namespace

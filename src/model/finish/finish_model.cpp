@@ -127,7 +127,8 @@ void FinishModel::checkMilestones()
     assertMainThread();
     int sorted = 0;
     for (const Song &song : m_songs.state().songs)
-        sorted += int(song.memoIDs.size());
+        for (const QString &id : song.memoIDs)
+            sorted += m_links.isDamaged(id) ? 0 : 1;
     const std::optional<QString> earned = nextMilestone(m_links.progress().milestones, sorted, finishedSongCount());
     if (!earned)
         return;
@@ -484,7 +485,9 @@ QList<QUuid> FinishModel::unfinishedSongsByCloseness()
     for (const Song &song : m_songs.state().songs) {
         if (song.id == SongsModel::looseIdeasID() || song.memoIDs.isEmpty() || isFinished(song.id))
             continue;
-        if (m_songs.memosOfSong(song.id).isEmpty())
+        // A song of damaged recordings alone has nothing to finish.
+        const QList<Memo> memos = m_songs.memosOfSong(song.id);
+        if (std::all_of(memos.cbegin(), memos.cend(), [this](const Memo &memo) { return m_links.isDamaged(memo.id); }))
             continue;
         rows.append({song.id, finishProgress(song.id).score()});
     }

@@ -143,7 +143,7 @@ void FirstRunModel::firstListenFinished()
     m_defaults.remove(kStage);
 
     // The memos that are in, as the building screen and Home count them.
-    const int memoCount = int(m_songs.countedMemos().size());
+    const int memoCount = int(m_songs.counted(m_songs.allMemos()).size());
     const bool evalRun = evalReportIsOn();
     if (m_links.screen() == Screen::sorting && !m_sortingPreview) {
         // The user watched to the end.
@@ -194,7 +194,7 @@ bool FirstRunModel::resumeFirstRun()
 
 bool FirstRunModel::enoughForWhatHappened() const
 {
-    return m_songs.countedMemos().size() >= kEnoughMemos && !m_songs.state().songs.isEmpty();
+    return m_songs.counted(m_songs.allMemos()).size() >= kEnoughMemos && !m_songs.state().songs.isEmpty();
 }
 
 } // namespace vellory

@@ -29,7 +29,8 @@ bool hasSongID(const SongsModel &songs, const QUuid &id)
 
 std::optional<Memo> SongsPageModel::bestTake(const QUuid &songID)
 {
-    const QList<Memo> memos = m_songs.memosOfSong(songID);
+    // A damaged recording is never the take that plays.
+    const QList<Memo> memos = m_songs.counted(m_songs.memosOfSong(songID));
     if (memos.isEmpty())
         return std::nullopt;
     const QMap<QString, QString> picks = m_links.bestTakePicks(songID);
@@ -146,14 +147,21 @@ void SongsPageModel::breakUpSong(const QUuid &songID)
 QString SongsPageModel::songCountLine(const QUuid &songID,
                                 const std::function<QString(const QDateTime &, const QDateTime &)> &dayRange)
 {
-    const QList<Memo> memos = m_songs.memosOfSong(songID);
-    if (memos.isEmpty())
+    const QList<Memo> listed = m_songs.memosOfSong(songID);
+    if (listed.isEmpty())
         return QStringLiteral("No memos yet");
+    // The memos that play are counted and dated; the damaged ones, listed on the song's page,
+    // are named apart as its count names them.
+    const QList<Memo> memos = m_songs.counted(listed);
+    const qsizetype n = memos.size();
+    QString line = QString::number(n) + (n == 1 ? QStringLiteral(" memo") : QStringLiteral(" memos"));
+    if (const qsizetype damaged = listed.size() - n; damaged > 0)
+        line += QStringLiteral(" \u00b7 %1 damaged").arg(damaged);
+    if (memos.isEmpty())
+        return line;
     const auto [oldest, newest] = std::minmax_element(memos.cbegin(), memos.cend(),
                                                       [](const Memo &a, const Memo &b) { return a.date < b.date; });
-    const qsizetype n = memos.size();
-    return QString::number(n) + (n == 1 ? QStringLiteral(" memo") : QStringLiteral(" memos")) + QStringLiteral(" · ")
-           + dayRange(oldest->date, newest->date);
+    return line + QStringLiteral(" · ") + dayRange(oldest->date, newest->date);
 }
 
 // ---- orders ----------------------------------------------------------------------------

@@ -337,7 +337,7 @@ void HomeView::refreshFull()
     m_waitingLine->refresh();
 
     // Latest and New since list memos as the count counts them: a damaged recording is none.
-    const QList<Memo> all = m_model.songs().countedMemos();
+    const QList<Memo> all = m_model.songs().counted(m_model.songs().allMemos());
     const QList<QUuid> candidates = unfinishedSongsByCloseness(m_model);
     const PickUpStore &store = m_model.finish().pickUpStore();
     const std::optional<QUuid> pickUp = pickUpChoice(store.picked(), store.touched(), candidates, m_model.clock().now());

@@ -590,7 +590,7 @@ void MemoCard::refresh()
 
 qsizetype MemoCard::heardCount(const AppModel &model, const QList<Memo> &memos)
 {
-    return memos.size() - model.songs().damagedAmong(memos);
+    return model.songs().counted(memos).size();
 }
 
 void MemoCard::restateRoom()

@@ -521,7 +521,7 @@ QPlainTextEdit *SongDetailPanel::notesEditor() const { return m_notes->editor();
 
 void SongDetailPanel::refresh()
 {
-    const QList<Memo> memos = m_model.songs().memosOfSong(m_songID);
+    const QList<Memo> memos = m_model.songs().counted(m_model.songs().memosOfSong(m_songID));
     m_name->setText(m_model.songs().songName(m_songID));
     m_count->setText(QStringLiteral("%1 %2").arg(memos.size()).arg(memos.size() == 1 ? "memo" : "memos"));
     m_facts->setFacts(songFactsOf(m_model, memos));

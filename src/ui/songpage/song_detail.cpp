@@ -617,8 +617,8 @@ void SongHeadingBand::refresh()
     m_count->setVisible(!renaming);
     // The rows listed, less the damaged ones, which the count names apart.
     const QList<Memo> listed = m_model.songs().memosOfSong(m_songID);
-    const qsizetype damaged = m_model.songs().damagedAmong(listed);
-    m_count->setText(countText(listed.size() - damaged) + MemoCard::damagedSuffix(damaged));
+    const qsizetype counted = m_model.songs().counted(listed).size();
+    m_count->setText(countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
     songPageInk(m_count, inkOf, 0.95);
     const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)

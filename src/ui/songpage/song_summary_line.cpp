@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/listening/listening_model.h"
+#include "songs/songs_model.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -70,7 +71,7 @@ SongSummaryLine::SongSummaryLine(AppModel &model, QList<Memo> memos, bool showsC
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(std::lround(4 * s)));
     if (showsCount) {
-        m_count = new QLabel(QString::number(memos.size()));
+        m_count = new QLabel;
         m_count->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
         keepAccentColour(m_count, QPalette::WindowText);
         row->addWidget(m_count);
@@ -87,10 +88,14 @@ SongSummaryLine::SongSummaryLine(AppModel &model, QList<Memo> memos, bool showsC
 
 void SongSummaryLine::refresh(AppModel &model, const QList<Memo> &memos, bool showsCount, const SummaryWords &words)
 {
+    // The line describes the memos that play: a damaged row's length and date are no part of it.
+    const QList<Memo> playing = model.songs().counted(memos);
     QList<std::optional<AnalysisResult>> analyses;
-    for (const Memo &memo : memos)
+    for (const Memo &memo : playing)
         analyses.append(model.listening().analysis(memo));
-    const QString text = summaryText(memos, analyses, showsCount, words);
+    const QString text = summaryText(playing, analyses, showsCount, words);
+    if (m_count)
+        m_count->setText(QString::number(playing.size()));
     if (m_text->text() != text)
         m_text->setText(text);
     setAccessibleName((m_count ? m_count->text() + QLatin1Char(' ') : QString()) + text);

@@ -601,6 +601,9 @@ TEST_F(FinishAlone, UnfinishedSongsByClosenessLeaveOutEmptyAndFinishedSongs)
     EXPECT_EQ(f.unfinishedSongsByCloseness(), (QList<QUuid>{cold, ashes}));
     f.findDemoTakes(ashes);
     EXPECT_EQ(links.demoFinds, QList<QUuid>{ashes});
+    // A song of damaged recordings alone is no song to finish; one damaged take of two is.
+    links.damaged = {QStringLiteral("c1"), QStringLiteral("a1")};
+    EXPECT_EQ(f.unfinishedSongsByCloseness(), (QList<QUuid>{ashes}));
 }
 
 // ---- the library summary ---------------------------------------------------------------------

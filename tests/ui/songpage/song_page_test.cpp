@@ -1,6 +1,7 @@
 // A song's page, the songs screen around it and the compact memo row, over a real app model:
 // what the page says when it is empty, renaming in place, the order of sections, where the
 // side panel goes at each width, and the row's match moment.
+#include "model/listening/listening_model.h"
 #include "model/notes/notes_model.h"
 #include "model/takes/goodbits_model.h"
 #include "ui/design_test_support.h"
@@ -759,6 +760,31 @@ TEST_F(SongPageTest, TheSummaryLineByTheTable)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SongSummaryLine::summaryText(c.memos, c.analyses, c.showsCount, words), c.text) << c.name;
+}
+
+// Loose ideas' summary line, as the page shows it, describes the memos that play: a damaged
+// row's length and date are left out as soon as listening finds it damaged.
+TEST_F(SongPageTest, TheSummaryLineLeavesTheDamagedRowsOut)
+{
+    pages.summary.duration = [](double s) { return QStringLiteral("%1 sec").arg(std::lround(s)); };
+    pages.summary.days = [](const QDateTime &a, const QDateTime &b) {
+        return a.toString(QStringLiteral("HH:mm")) + (a == b ? QString() : QStringLiteral(" to ") + b.toString(QStringLiteral("HH:mm")));
+    };
+    app->songs().setState(sortOf({song("Ashes", {"a1"})}, {"l1", "x1"}));
+    app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("l1", "Loose", 5, 42.0), memo("x1", "Broken", 600, 300.0)});
+    SongDetail p(*app, SongsModel::looseIdeasID(), pages);
+    p.resize(1000, 700);
+    auto *line = p.findChild<SongSummaryLine *>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), QStringLiteral("342 sec, 00:05 to 10:00")) << "both play";
+
+    test::fake(app->listener()).junk().failedReads = QMap<QString, JunkProfile>{{QStringLiteral("x1"), JunkProfile{}}};
+    app->listening().refreshJunkReasons();
+    EXPECT_TRUE(test::eventually([&] {
+        line = p.findChild<SongSummaryLine *>();
+        return line && line->text() == QStringLiteral("42 sec, 00:05");
+    })) << (line ? line->text().toStdString() : std::string("no line"));
+    EXPECT_EQ(p.band()->countLabel()->text(), QStringLiteral("1 memo \u00b7 1 damaged"));
 }
 
 // ---- finishing on the song page --------------------------------------------------------------
