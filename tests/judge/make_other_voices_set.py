@@ -6,10 +6,12 @@ scat, vowel lines over strummed guitar and lines built on short hooks sung again
 Run by hand (never by make test) with a Python that has numpy, scipy and onnxruntime, and
 espeak-ng, flite, sox and fluidsynth (with FluidR3_GM) on the path:
     python3 tests/judge/make_other_voices_set.py [--piper FOLDER] [--seed N] [--per-family N]
-                                                [--jobs N] OUT_FOLDER
+                                                [--only tune|held] [--jobs N] OUT_FOLDER
 --piper FOLDER holds the speech engine's ONNX voices and their .onnx.json (en_US-ljspeech-medium,
 en_US-john-medium, en_GB-cori-high from the hub's rhasspy/piper-voices); without it no piper voice
-is made. It writes OUT_FOLDER/*.wav (16 kHz mono 16-bit) and OUT_FOLDER/truth.tsv, a header row
+is made. --per-family N makes N takes of each family that sings no words (50 unless told), 4N/5
+lines and hooks and N/2 spoken memos; with --only PART all of them of that part. --seed N makes
+other memos of the same kinds (N added to every seed). It writes OUT_FOLDER/*.wav (16 kHz mono 16-bit) and OUT_FOLDER/truth.tsv, a header row
 and a row a memo: file, family, part ("tune" or "held"), sings ("words" or "none"), the words
 sung or said (phrases apart by " / ", empty where none), engine, voice, melody, backing.
 
@@ -328,25 +330,30 @@ def voice_of(r, engine, i):
 
 # --- The memos ----------------------------------------------------------------------------------
 
-def plan(per_family, piper):
-    """Each memo's description (made by make() from its seed)."""
+def plan(per_family, piper, only=None):
+    """Each memo's description (made by make() from its seed); with `only` ("tune" or "held"), as
+    many memos of that part alone, the first of each family that fall in it."""
     specs = []
     silent = ["syllables", "scat", "hum-mm", "hum-hmm", "vowels-guitar", "choir", "whistle"]
-    for f, family in enumerate(silent):
-        for i in range(per_family):
-            engine = {"choir": "soundfont", "whistle": ["whistle", "soundfont", "whistle"][i % 3]}.get(
-                family, SILENT_ENGINES[i % 5])
-            specs.append(dict(family=family, index=i, seed=10000 * (f + 1) + i, engine=engine,
-                              melody=MELODIES[(i + i // 5) % 5]))
     sung = max(5, per_family * 4 // 5)
-    for f, (family, count) in enumerate([("lines", sung), ("hooks", sung), ("spoken", max(3, per_family // 2))]):
-        for i in range(count):
-            specs.append(dict(family=family, index=i, seed=200000 + 10000 * f + i, engine=WORD_ENGINES[i % 5],
-                              melody="-" if family == "spoken" else MELODIES[(i + i // 5) % 5]))
-    if not piper:
-        for s in specs:
-            if s["engine"] == "piper":
-                s["engine"] = "espeak"
+    families = [(f, family, per_family, 10000 * (f + 1)) for f, family in enumerate(silent)]
+    families += [(len(silent) + f, family, count, 200000 + 10000 * f)
+                 for f, (family, count) in enumerate([("lines", sung), ("hooks", sung),
+                                                      ("spoken", max(3, per_family // 2))])]
+    for f, family, count, first_seed in families:
+        made = i = 0
+        while made < count and i < 10000:
+            if family in silent:
+                engine = {"choir": "soundfont", "whistle": ["whistle", "soundfont", "whistle"][i % 3]}.get(
+                    family, SILENT_ENGINES[i % 5])
+            else:
+                engine = WORD_ENGINES[i % 5]
+            engine = "espeak" if engine == "piper" and not piper else engine
+            melody = "-" if family == "spoken" else MELODIES[(i + i // 5) % 5]
+            if only is None or only == ("held" if held(engine, melody) else "tune"):
+                specs.append(dict(family=family, index=i, seed=first_seed + i, engine=engine, melody=melody))
+                made += 1
+            i += 1
     return specs
 
 
@@ -453,9 +460,10 @@ def main():
     extra = int(value("--seed", "0"))
     per_family = int(value("--per-family", "50"))
     jobs = int(value("--jobs", "4"))
+    only = value("--only", None)
     out = args[0]
     os.makedirs(out, exist_ok=True)
-    specs = plan(per_family, bool(piper))
+    specs = plan(per_family, bool(piper), only)
     for s in specs:
         s.update(out=out, piper=piper, extra=extra)
     with multiprocessing.Pool(jobs) as pool:

@@ -352,6 +352,8 @@ int main(int argc, char **argv)
     const std::map<QString, QString> earlier = readWords(beforeFile);
     const std::map<QString, QString> given = readWords(heardFile);
     const bool hearing = heardFile.isEmpty();
+    if (!hearing) // memos the earlier run did not hear are left out, not counted as given no words
+        std::erase_if(memos, [&](const Memo &m) { return !given.contains(m.file); });
 
     const std::optional<ml::FoundModel> found =
         !hearing || QDir(modelName).exists() ? std::nullopt : ml::findHubModel(modelName);
