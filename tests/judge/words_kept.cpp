@@ -244,7 +244,7 @@ QString manifestReport(const std::vector<Memo> &memos, const std::map<QString, Q
 // One table of a part of a truth.tsv set, a row for each value of `key` and one for all;
 // a figure reads "before / now" where the --before run holds the row's takes.
 QString truthTable(const std::vector<const Memo *> &memos, const QString &heading,
-                   const std::function<QString(const Memo &)> &key)
+                   const std::function<QString(const Memo &)> &key, bool hearing)
 {
     std::map<QString, std::pair<Count, Count>> rows; // (before, now)
     QStringList order;
@@ -286,11 +286,12 @@ QString truthTable(const std::vector<const Memo *> &memos, const QString &headin
                     .arg(silent ? pair(QString::number(before.wordsThere), QString::number(now.wordsThere)) : "-")
                     .arg(silent ? pair(QString::number(before.looped), QString::number(now.looped)) : "-")
                     .arg(words ? pair(rate(before), rate(now)) : "-")
-                    .arg(words ? QString("%1 of %2").arg(now.leftNone).arg(now.wordTakes) +
+                    .arg(words ? pair(QString::number(before.leftNone), QString::number(now.leftNone)) +
+                                     QString(" of %1").arg(now.wordTakes) +
                                      (both ? QString(" (%1)").arg(now.lost) : QString())
                                : QString("-"))
                     .arg(now.compared ? QString::number(now.changed) : QString("-"))
-                    .arg(now.seconds, 0, 'f', 1);
+                    .arg(hearing ? QString::number(now.seconds, 'f', 1) : QString("-"));
     }
     return text;
 }
@@ -309,9 +310,9 @@ QString truthReport(const std::vector<Memo> &memos, bool hearing)
                                })))
             continue;
         text += QString("\n## %1\n\n").arg(part == "tune" ? "Tuning part" : part == "held" ? "Held out" : "Both");
-        text += truthTable(chosen, "family", [](const Memo &m) { return m.family; });
-        text += "\n" + truthTable(chosen, "engine", [](const Memo &m) { return m.engine; });
-        text += "\n" + truthTable(chosen, "melody", [](const Memo &m) { return m.melody; });
+        text += truthTable(chosen, "family", [](const Memo &m) { return m.family; }, hearing);
+        text += "\n" + truthTable(chosen, "engine", [](const Memo &m) { return m.engine; }, hearing);
+        text += "\n" + truthTable(chosen, "melody", [](const Memo &m) { return m.melody; }, hearing);
         if (hearing) {
             const auto [lines, words] = connections(chosen);
             text += QString("\nBetween takes that sing no words: %1 shared lines (\"You sang\"), %2 pairs sharing "
