@@ -149,10 +149,6 @@ std::pair<int, int> connections(const std::vector<const Memo *> &memos)
     return {sharedLines, sharedWords};
 }
 
-} // namespace
-
-namespace {
-
 // The memos of truth.tsv (a header row naming the columns), or of the older manifest.tsv (file,
 // family, part, "words" or "none", the words). Empty where neither is there.
 std::vector<Memo> readMemos(const QDir &folder, bool &described)
