@@ -11,8 +11,8 @@ espeak-ng, flite, sox and fluidsynth (with FluidR3_GM) on the path:
 en_US-john-medium, en_GB-cori-high from the hub's rhasspy/piper-voices); without it no piper voice
 is made. --per-family N makes N takes of each family that sings no words (50 unless told), 4N/5
 lines and hooks and N/2 spoken memos; with --only PART all of them of that part. --seed N makes
-other memos of the same kinds (N added to every seed). It writes OUT_FOLDER/*.wav (16 kHz mono 16-bit) and OUT_FOLDER/truth.tsv, a header row
-and a row a memo: file, family, part ("tune" or "held"), sings ("words" or "none"), the words
+other memos of the same kinds (N added to every seed). It writes OUT_FOLDER/*.wav (16 kHz mono
+16-bit) and OUT_FOLDER/truth.tsv, a header row and a row a memo: file, family, part ("tune" or "held"), sings ("words" or "none"), the words
 sung or said (phrases apart by " / ", empty where none), engine, voice, melody, backing.
 
 Engines: "voice" (make_sung_words_set.py's source-filter singing voice), "espeak" (espeak-ng),
