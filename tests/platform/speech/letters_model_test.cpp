@@ -1,0 +1,78 @@
+#include "platform/ml/letters_model.h"
+
+#include "platform/audio/audio_file.h"
+#include "platform/ml/hub_models.h"
+#include "platform/speech/speech_recognizer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vellory::speech {
+namespace {
+
+const ml::LettersModel &lettersModel()
+{
+    static const std::shared_ptr<const ml::LettersModel> model = [] {
+        const std::optional<ml::FoundModel> found = ml::findHubModel(QStringLiteral("facebook/wav2vec2-base-960h"));
+        EXPECT_TRUE(found) << "setup fetches facebook/wav2vec2-base-960h";
+        auto loaded = ml::LettersModel::load(found ? found->folder : QString());
+        EXPECT_TRUE(loaded) << loaded.error().toStdString();
+        return loaded ? *loaded : nullptr;
+    }();
+    return *model;
+}
+
+// The reference implementation's letters and logits on fixed clips (tests/judge/letters_reference.py):
+// the same greedy letters, every logit kept there within 5e-3 of its (logits run to about ±20; float sums in another order differ by up to 2.4e-3).
+TEST(LettersModel, LettersAndLogitsAreTheReferenceImplementationsOnFixedClips)
+{
+    const QString speech = QStringLiteral(VELLORY_WHISPER_CLIPS "/..");
+    QFile file(speech + "/letters_clips/reference.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
+    ASSERT_EQ(reference.value("model").toString(), "facebook/wav2vec2-base-960h");
+    const int every = reference.value("every").toInt();
+    const QJsonArray clips = reference.value("clips").toArray();
+    ASSERT_GE(clips.size(), 4);
+    const ml::LettersModel &model = lettersModel();
+    for (const QJsonValue &c : clips) {
+        const QJsonObject clip = c.toObject();
+        SCOPED_TRACE(clip.value("file").toString().toStdString());
+        audio::DecodeRequest request;
+        request.sampleRate = kSampleRate;
+        const auto samples = audio::readMono(speech + "/" + clip.value("file").toString(), request);
+        ASSERT_TRUE(samples);
+        const int letters = model.config().letters;
+        // With helper threads as without: the same logits.
+        for (int threads : {1, 3}) {
+            const std::vector<float> logits = model.logits(samples->data(), samples->size(), threads);
+            ASSERT_EQ(int(logits.size()), clip.value("frames").toInt() * letters);
+            EXPECT_EQ(model.greedyText(logits), clip.value("letters").toString());
+            double worst = 0;
+            qsizetype worstAt = 0;
+            const QJsonArray kept = clip.value("logits").toArray();
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                const QJsonArray row = kept[i].toArray();
+                ASSERT_EQ(row.size(), letters);
+                for (int k = 0; k < letters; ++k) {
+                    const double diff = std::abs(row[k].toDouble() - logits[size_t(i * every * letters + k)]);
+                    if (diff > worst)
+                        worst = diff, worstAt = i * every;
+                }
+            }
+            EXPECT_LE(worst, 5e-3) << "threads " << threads;
+            std::printf("  %s: worst logit difference %.2g (frame %lld)\n", qPrintable(clip.value("file").toString()), worst,
+                        (long long)worstAt);
+        }
+    }
+}
+
+} // namespace
+} // namespace vellory::speech
