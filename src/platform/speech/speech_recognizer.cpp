@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <sys/stat.h>
 
 namespace vellory::speech {
 
@@ -89,20 +90,52 @@ private:
     std::int64_t m_from;
 };
 
-// One loaded model per folder, kept for the process; a load that failed is tried again on the
-// next call (the files may have been put right).
-Result<std::shared_ptr<const ml::WhisperModel>> sharedModel(const QString &folder)
+// What a folder's files are now (each one's size, change time and identity, through links), so
+// a load that failed is tried again only once one of them changed.
+QByteArray filesStamp(const QString &folder, std::span<const char *const> names)
 {
+    QByteArray stamp;
+    for (const char *name : names) {
+        struct stat st{};
+        if (::stat(QFile::encodeName(QDir(folder).filePath(QLatin1String(name))).constData(), &st) != 0) {
+            stamp += "-;";
+            continue;
+        }
+        stamp += QByteArray::number(qint64(st.st_size)) + ',' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+                 + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ',' + QByteArray::number(quint64(st.st_ino)) + ','
+                 + QByteArray::number(quint64(st.st_dev)) + ';';
+    }
+    return stamp;
+}
+
+// One loaded model per folder, kept for the process. A load that failed is remembered with its
+// files' stamp and not tried again (each try reads the whole weight file) until a file changes:
+// the files may have been put right.
+template <typename Model>
+Result<std::shared_ptr<const Model>> sharedModel(const QString &folder, std::span<const char *const> files)
+{
+    struct Failed
+    {
+        QByteArray stamp;
+        Failure failure;
+    };
     static std::mutex lock;
-    static auto *loaded = new std::map<QString, std::shared_ptr<const ml::WhisperModel>>;
+    static auto *loaded = new std::map<QString, std::shared_ptr<const Model>>;
+    static auto *failed = new std::map<QString, Failed>;
     std::lock_guard guard(lock);
     const QString key = QFileInfo(folder).canonicalFilePath();
     if (auto it = loaded->find(key); it != loaded->end())
         return it->second;
-    auto model = ml::WhisperModel::load(folder);
-    if (!model)
-        return model.failure();
+    const QByteArray stamp = filesStamp(folder, files);
+    if (auto it = failed->find(key); it != failed->end() && it->second.stamp == stamp)
+        return it->second.failure;
     ++loadCount();
+    auto model = Model::load(folder);
+    if (!model) {
+        (*failed)[key] = {stamp, model.failure()};
+        return model.failure();
+    }
+    failed->erase(key);
     (*loaded)[key] = *model;
     return *model;
 }
@@ -338,7 +371,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     std::vector<Utterance> utterances;
     if (spans.empty())
         return utterances;
-    auto model = sharedModel(folder);
+    auto model = sharedModel<ml::WhisperModel>(folder, kModelFiles);
     if (!model)
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kModelNotLoaded)).wrapping(model.failure());
     const std::vector<Piece> pieces = piecesOf(spans);

@@ -32,7 +32,8 @@ QString defaultModelFolder();
 // The locales ("en_US") a model folder can hear: English when its files are all present.
 QStringList installedLocales(const QString &folder = defaultModelFolder());
 
-// Models loaded since the process started (each load reads the whole weight file).
+// Model loads tried since the process started, those that failed among them (each reads the
+// whole weight file). A load that failed is tried again only once one of the model's files changed.
 int modelLoads();
 
 // The windows every memo being heard holds at once, shared by all calls of transcribeFile.
