@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/result.h"
+#include "platform/speech/sound_holds.h"
 #include "platform/speech/recognised_word.h"
 
 #include <QString>
@@ -29,6 +30,21 @@ inline constexpr int kSampleRate = 16000;
 // locator finds it, or empty when it is not on this computer.
 QString defaultModelFolder();
 
+// The folder of the letters model the words heard are checked by, or empty when it is not on this
+// computer.
+QString defaultLettersFolder();
+
+// How the words heard are checked against the sound: by the letters model in `lettersFolder`,
+// a window's words kept only where their sound scores reach `holds` (letters::keptBySound;
+// measured on sung, hummed and spoken memos, tests/judge/words_kept.md). Without the letters
+// model (none there, or it did not load) a window's copies of its own text are judged by the
+// text alone, as they were before the check, and the log says so once.
+struct SoundCheck
+{
+    QString lettersFolder = defaultLettersFolder();
+    letters::Holds holds{-2.0, -0.4};
+};
+
 // The locales ("en_US") a model folder can hear: English when its files are all present.
 QStringList installedLocales(const QString &folder = defaultModelFolder());
 
@@ -56,6 +72,7 @@ double processorSeconds();
 // nothing of the file can be read. The model is loaded once per folder and shared by all calls.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
-                                              const QString &folder = defaultModelFolder());
+                                              const QString &folder = defaultModelFolder(),
+                                              const SoundCheck &check = SoundCheck{});
 
 } // namespace vellory::speech

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_file.h"
 #include "platform/ml/hub_models.h"
+#include "platform/speech/letters_check.h"
 #include "platform/speech/speech_recognizer.h"
 
 #include <QDir>
@@ -72,6 +73,71 @@ TEST(LettersModel, LettersAndLogitsAreTheReferenceImplementationsOnFixedClips)
                         (long long)worstAt);
         }
     }
+}
+
+
+// Frames that read `text` (a letter a frame or two, blanks between words): the likeliest token of
+// each frame is the text's, the others far below.
+std::vector<float> framesReading(const ml::LettersModel &model, const QString &text)
+{
+    const int letters = model.config().letters;
+    std::vector<float> logits;
+    const auto frame = [&](int id) {
+        std::vector<float> row(size_t(letters), -10.0f);
+        row[size_t(id)] = 10.0f;
+        logits.insert(logits.end(), row.begin(), row.end());
+    };
+    frame(model.blank());
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ')) {
+            frame(model.wordBreak());
+        } else {
+            frame(model.letterOf(c));
+            frame(model.letterOf(c));
+        }
+        frame(model.blank());
+    }
+    return logits;
+}
+
+// Words forced through frames: a word the frames read scores 0, one they do not read far below,
+// a word without letters is not scored, and frames too few for the letters score every word the
+// lowest.
+TEST(LettersCheck, AWordScoresByHowWellTheFramesReadItsLetters)
+{
+    const ml::LettersModel &model = lettersModel();
+    struct Case
+    {
+        const char *frames;
+        QStringList words;
+        std::vector<int> holding; // per word: 1 reads, 0 does not, -1 not scored
+    };
+    const Case cases[] = {
+        {"let it go let it go", {"Let", "it", "go,", "let", "it", "go."}, {1, 1, 1, 1, 1, 1}},
+        {"let it go ah ah ah", {"Let", "it", "go,", "let", "it", "go."}, {1, 1, 1, 0, 0, 0}},
+        {"ooo", {"I'm", "going", "to", "be"}, {0, 0, 0, 0}},
+        {"all the way", {"all", "-", "the", "way"}, {1, -1, 1, 1}},
+        {"hello", {"hello"}, {1}},
+        {"hello", {"help"}, {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.frames);
+        const std::vector<letters::WordSound> sounds = letters::wordSounds(model, framesReading(model, c.frames), c.words);
+        ASSERT_EQ(sounds.size(), size_t(c.words.size()));
+        for (size_t i = 0; i < sounds.size(); ++i) {
+            SCOPED_TRACE(c.words[qsizetype(i)].toStdString());
+            EXPECT_EQ(sounds[i].hasLetters, c.holding[i] >= 0);
+            if (c.holding[i] == 1)
+                EXPECT_GT(sounds[i].score, -0.01);
+            if (c.holding[i] == 0)
+                EXPECT_LT(sounds[i].score, -1);
+        }
+    }
+    // Two frames cannot hold five letters.
+    const std::vector<float> reading = framesReading(model, "a");
+    const std::vector<float> two(reading.begin(), reading.begin() + 2 * model.config().letters);
+    const std::vector<letters::WordSound> unaligned = letters::wordSounds(model, two, {"hello"});
+    EXPECT_EQ(unaligned.front().score, letters::kUnaligned);
 }
 
 } // namespace
