@@ -123,52 +123,97 @@ std::vector<WordSound> wordSounds(const ml::LettersModel &model, const std::vect
     return out;
 }
 
+namespace {
+
+// The stretch of `samples` (count of them) that holds `words`, a quarter of a second either side.
+std::pair<size_t, size_t> stretchOf(const Utterance &words, size_t count)
+{
+    constexpr double kAround = 0.25;
+    double from = words.front().start, to = words.front().end;
+    for (const RecognisedWord &w : words) {
+        from = std::min(from, w.start);
+        to = std::max(to, w.end);
+    }
+    const double rate = ml::LettersModel::kSampleRate;
+    const size_t first = size_t(std::clamp((from - kAround) * rate, 0.0, double(count)));
+    const size_t last = size_t(std::clamp((to + kAround) * rate, double(first), double(count)));
+    return {first, last - first};
+}
+
+int editsBetween(const QString &a, const QString &b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int above = row[size_t(j)];
+            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+} // namespace
+
 std::vector<WordSound> stretchSounds(const ml::LettersModel &model, const float *samples, size_t count,
                                      const Utterance &words, int threads)
 {
     if (words.empty())
         return {};
-    constexpr double kAround = 0.25;
-    double from = words.front().start, to = words.front().end;
     QStringList texts;
-    for (const RecognisedWord &w : words) {
-        from = std::min(from, w.start);
-        to = std::max(to, w.end);
+    for (const RecognisedWord &w : words)
         texts.append(w.text);
-    }
-    const double rate = ml::LettersModel::kSampleRate;
-    const size_t first = size_t(std::clamp((from - kAround) * rate, 0.0, double(count)));
-    const size_t last = size_t(std::clamp((to + kAround) * rate, double(first), double(count)));
-    return wordSounds(model, model.logits(samples + first, last - first, threads), texts);
+    const auto [first, length] = stretchOf(words, count);
+    return wordSounds(model, model.logits(samples + first, length, threads), texts);
 }
 
-Utterance keptBySound(const ml::LettersModel &model, const float *samples, size_t count, Utterance words, Holds holds,
-                      int threads)
+double letterErrors(const ml::LettersModel &model, const float *samples, size_t count, const Utterance &words, int threads)
+{
+    QStringList plain;
+    for (const RecognisedWord &w : words) {
+        QString letters;
+        for (QChar c : w.text.toLower())
+            if (model.letterOf(c) >= 0)
+                letters.append(c);
+        if (!letters.isEmpty())
+            plain.append(letters);
+    }
+    const QString said = plain.join(QLatin1Char(' '));
+    if (said.isEmpty())
+        return 0;
+    const auto [first, length] = stretchOf(words, count);
+    const QString read = model.greedyText(model.logits(samples + first, length, threads));
+    return double(editsBetween(said, read)) / double(said.size());
+}
+
+Utterance keptBySound(const ml::LettersModel &model, const float *samples, size_t count, Utterance words,
+                      double mostErrors, int threads)
 {
     const auto kept = [](const RecognisedWord &w) { return w.confidence >= whisper::kHeldWord; };
     if (std::none_of(words.begin(), words.end(), kept))
         return words;
-    const std::vector<WordSound> sounds = stretchSounds(model, samples, count, words, threads);
-    std::vector<double> scores;
-    for (size_t i = 0; i < words.size(); ++i)
-        if (kept(words[i]) && sounds[i].hasLetters)
-            scores.push_back(sounds[i].score);
-    if (!scores.empty()) {
-        std::nth_element(scores.begin(), scores.begin() + ptrdiff_t(scores.size() / 2), scores.end());
-        if (scores[scores.size() / 2] < holds.window)
-            return {};
-    }
-    Utterance out;
-    int held = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (kept(words[i]) && sounds[i].hasLetters && sounds[i].score < holds.word)
-            continue;
-        held += kept(words[i]) ? 1 : 0;
-        out.push_back(std::move(words[i]));
-    }
-    if (held < whisper::kHeldWords)
-        out.clear();
-    return out;
+    if (letterErrors(model, samples, count, words, threads) > mostErrors)
+        return {};
+    return words;
+}
+
+Utterance windowWords(const ml::WhisperModel &whisper, const ml::LettersModel *letters, const whisper::WindowText &text,
+                      const float *samples, size_t count, double offsetSeconds, double mostErrors)
+{
+    const double seconds = double(count) / ml::LettersModel::kSampleRate;
+    Utterance words = whisper::wordsOf(whisper, text, offsetSeconds, seconds, !letters);
+    if (!letters)
+        return words;
+    for (RecognisedWord &w : words)
+        w.start -= offsetSeconds, w.end -= offsetSeconds;
+    words = keptBySound(*letters, samples, count, std::move(words), mostErrors);
+    for (RecognisedWord &w : words)
+        w.start += offsetSeconds, w.end += offsetSeconds;
+    return words;
 }
 
 } // namespace vellory::speech::letters

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/ml/letters_model.h"
+#include "platform/speech/whisper_transcriber.h"
 #include "platform/speech/recognised_word.h"
-#include "platform/speech/sound_holds.h"
 
 #include <QStringList>
 #include <vector>
@@ -34,11 +34,23 @@ std::vector<WordSound> wordSounds(const ml::LettersModel &model, const std::vect
 std::vector<WordSound> stretchSounds(const ml::LettersModel &model, const float *samples, size_t count,
                                      const Utterance &words, int threads = 1);
 
-// A window's words as the sound keeps them: where words would be kept (confidence kHeldWord or
-// more), none when the median of their sound scores is below `holds.window`, else those whose
-// own score reaches `holds.word`; a window left with fewer than kHeldWords such words keeps none.
-// A window without a word that would be kept is not looked at.
-Utterance keptBySound(const ml::LettersModel &model, const float *samples, size_t count, Utterance words, Holds holds,
-                      int threads = 1);
+// How far the letters model's own reading of the stretch that holds a window's words (its greedy
+// letters) is from the words' letters: the edits between the two over the words' letters, words
+// apart by a space.
+double letterErrors(const ml::LettersModel &model, const float *samples, size_t count, const Utterance &words,
+                    int threads = 1);
+
+// A window's words as the sound keeps them: none where its letter errors are above `mostErrors`
+// (the words were made up rather than heard), else all of them. A window without a word that
+// would be kept (confidence kHeldWord or more) is not looked at.
+Utterance keptBySound(const ml::LettersModel &model, const float *samples, size_t count, Utterance words,
+                      double mostErrors, int threads = 1);
+
+// The words of one window as the words stage keeps them: whisper::wordsOf over the window's text
+// (timed from `offsetSeconds`, `samples` being the window's from there), then with the letters
+// model keptBySound, a copy of the window's own text keeping its own confidence for the sound to
+// judge; without it, the copies judged by the text alone.
+Utterance windowWords(const ml::WhisperModel &whisper, const ml::LettersModel *letters, const whisper::WindowText &text,
+                      const float *samples, size_t count, double offsetSeconds, double mostErrors);
 
 } // namespace vellory::speech::letters

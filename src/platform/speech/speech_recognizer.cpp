@@ -479,17 +479,10 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
                     const size_t length = windows[p.window].end - p.from;
                     const double offset = double(p.from) / kSampleRate;
                     Utterance &words = heard[p.window];
-                    Utterance said = whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate, !letters);
-                    if (letters) {
-                        // Checked over the window's own samples, in seconds from where it was heard from.
-                        for (RecognisedWord &w : said)
-                            w.start -= offset, w.end -= offset;
-                        const Window &window = windows[p.window];
-                        said = letters::keptBySound(*letters, window.samples.data() + (p.from - window.start), length,
-                                                    std::move(said), check.holds);
-                        for (RecognisedWord &w : said)
-                            w.start += offset, w.end += offset;
-                    }
+                    const Window &window = windows[p.window];
+                    const Utterance said = letters::windowWords(whisper, letters.get(), text,
+                                                                window.samples.data() + (p.from - window.start), length,
+                                                                offset, check.mostLetterErrors);
                     for (RecognisedWord word : said) {
                         word.start = fileSeconds(pieces, word.start, false);
                         word.end = std::max(word.start, fileSeconds(pieces, word.end, true));

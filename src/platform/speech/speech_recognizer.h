@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/result.h"
-#include "platform/speech/sound_holds.h"
 #include "platform/speech/recognised_word.h"
 
 #include <QString>
@@ -34,15 +33,19 @@ QString defaultModelFolder();
 // computer.
 QString defaultLettersFolder();
 
-// How the words heard are checked against the sound: by the letters model in `lettersFolder`,
-// a window's words kept only where their sound scores reach `holds` (letters::keptBySound;
-// measured on sung, hummed and spoken memos, tests/judge/words_kept.md). Without the letters
-// model (none there, or it did not load) a window's copies of its own text are judged by the
-// text alone, as they were before the check, and the log says so once.
+// A window keeps its words only where the letters model's own reading of their stretch is this
+// close to their letters (letters::letterErrors): measured on sung, hummed and spoken memos
+// (tests/judge/words_kept.md).
+inline constexpr double kMostLetterErrors = 0.55;
+
+// How the words heard are checked against the sound: by the letters model in `lettersFolder`, a
+// window's words kept only where their letter errors are at most `mostLetterErrors`. Without the
+// letters model (none there, or it did not load) a window's copies of its own text are judged by
+// the text alone, as they were before the check, and the log says so once.
 struct SoundCheck
 {
     QString lettersFolder = defaultLettersFolder();
-    letters::Holds holds{-2.0, -0.4};
+    double mostLetterErrors = kMostLetterErrors;
 };
 
 // The locales ("en_US") a model folder can hear: English when its files are all present.

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_file.h"
 #include "platform/ml/hub_models.h"
+#include "platform/ml/whisper_model.h"
 #include "platform/speech/letters_check.h"
 #include "platform/speech/speech_recognizer.h"
 
@@ -138,6 +139,66 @@ TEST(LettersCheck, AWordScoresByHowWellTheFramesReadItsLetters)
     const std::vector<float> two(reading.begin(), reading.begin() + 2 * model.config().letters);
     const std::vector<letters::WordSound> unaligned = letters::wordSounds(model, two, {"hello"});
     EXPECT_EQ(unaligned.front().score, letters::kUnaligned);
+}
+
+
+// Windows of the speech model's own text on voices of our making (tests/judge/words_kept.md; the
+// text written by words_sound --window): a scat line and a hum read as words lose them, a hook
+// sung again keeps its copies, with the check the words stage runs by default. Judged by the text
+// alone, the hum keeps "you watching" and the hook loses every word.
+TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
+{
+    const QString folder = QStringLiteral(VELLORY_WHISPER_CLIPS "/../sound_check");
+    const std::optional<ml::FoundModel> tiny = ml::findHubModel(QStringLiteral("openai/whisper-tiny"));
+    ASSERT_TRUE(tiny);
+    auto whisperModel = ml::WhisperModel::load(tiny->folder);
+    ASSERT_TRUE(whisperModel) << whisperModel.error().toStdString();
+    struct Case
+    {
+        const char *clip;
+        const char *kept; // the words kept, as plain words (the first "hold" is heard too weakly to keep)
+    };
+    const Case cases[] = {
+        {"scat_loop", ""},
+        {"hum_loop", ""},
+        {"hook_hold_on", "on hold on hold on to me hold on hold on to me"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.clip);
+        QFile file(folder + "/" + c.clip + ".json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+        whisper::WindowText text;
+        for (const QJsonValue &v : saved.value("tokens").toArray())
+            text.tokens.push_back(v.toInt());
+        for (const QJsonValue &v : saved.value("probabilities").toArray())
+            text.probabilities.push_back(float(v.toDouble()));
+        for (const QJsonValue &v : saved.value("textTimes").toArray())
+            text.textTimes.push_back(v.toDouble());
+        text.noSpeechProbability = saved.value("noSpeechProbability").toDouble();
+        text.averageLogProbability = saved.value("averageLogProbability").toDouble();
+        text.temperature = saved.value("temperature").toDouble();
+        text.repeating = saved.value("repeating").toBool();
+        text.triesGoingRound = saved.value("triesGoingRound").toInt();
+        ASSERT_TRUE(whisper::holdsSpeech(**whisperModel, text));
+        audio::DecodeRequest request;
+        request.sampleRate = kSampleRate;
+        const auto samples = audio::readMono(folder + "/" + c.clip + ".wav", request);
+        ASSERT_TRUE(samples);
+        const Utterance words = letters::windowWords(**whisperModel, &lettersModel(), text, samples->data(),
+                                                     samples->size(),
+                                                     0, SoundCheck{}.mostLetterErrors);
+        QStringList kept;
+        for (const RecognisedWord &w : words)
+            if (w.confidence >= whisper::kHeldWord) {
+                QString plain;
+                for (QChar ch : w.text.toLower())
+                    if (ch.isLetterOrNumber() || ch == QLatin1Char('\''))
+                        plain.append(ch);
+                kept.append(plain);
+            }
+        EXPECT_EQ(kept.join(' ').toStdString(), c.kept);
+    }
 }
 
 } // namespace
