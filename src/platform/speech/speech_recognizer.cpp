@@ -348,6 +348,17 @@ QStringList installedLocales(const QString &folder)
     return hasModelFiles(folder) ? QStringList{QStringLiteral("en_US")} : QStringList{};
 }
 
+std::atomic<std::int64_t> &checkNanoseconds()
+{
+    static std::atomic<std::int64_t> spent{0};
+    return spent;
+}
+
+double soundCheckSeconds()
+{
+    return double(checkNanoseconds().load()) / 1e9;
+}
+
 int modelLoads()
 {
     return loadCount().load();
@@ -480,9 +491,11 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
                     const double offset = double(p.from) / kSampleRate;
                     Utterance &words = heard[p.window];
                     const Window &window = windows[p.window];
+                    const std::int64_t checkFrom = threadNanoseconds();
                     const Utterance said = letters::windowWords(whisper, letters.get(), text,
                                                                 window.samples.data() + (p.from - window.start), length,
                                                                 offset, check.mostLetterErrors);
+                    checkNanoseconds() += threadNanoseconds() - checkFrom;
                     for (RecognisedWord word : said) {
                         word.start = fileSeconds(pieces, word.start, false);
                         word.end = std::max(word.start, fileSeconds(pieces, word.end, true));

@@ -62,6 +62,9 @@ SharedAllowance &windowsHeardAtOnce();
 // call it and on the threads that hear their windows.
 double processorSeconds();
 
+// Of processorSeconds, those spent checking the words against the sound.
+double soundCheckSeconds();
+
 // Recognises a whole audio file: decoded to kSampleRate mono, its voiced stretches
 // (VoiceActivity) laid end to end with at most half a second of quiet between them and cut into
 // windows of at most 30 s at their quietest, the windows heard side by side; one word list per
