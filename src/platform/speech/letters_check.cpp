@@ -1,5 +1,6 @@
 #include "platform/speech/letters_check.h"
 
+#include "platform/letter_edits.h"
 #include "platform/speech/whisper_transcriber.h"
 
 #include <algorithm>
@@ -140,23 +141,6 @@ std::pair<size_t, size_t> stretchOf(const Utterance &words, size_t count)
     return {first, last - first};
 }
 
-int editsBetween(const QString &a, const QString &b)
-{
-    std::vector<int> row(size_t(b.size()) + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[size_t(j)];
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row.back();
-}
-
 } // namespace
 
 std::vector<WordSound> stretchSounds(const ml::LettersModel &model, const float *samples, size_t count,
@@ -187,7 +171,7 @@ double letterErrors(const ml::LettersModel &model, const float *samples, size_t 
         return 0;
     const auto [first, length] = stretchOf(words, count);
     const QString read = model.greedyText(model.logits(samples + first, length, threads));
-    return double(editsBetween(said, read)) / double(said.size());
+    return double(letterEdits(said, read)) / double(said.size());
 }
 
 Utterance keptBySound(const ml::LettersModel &model, const float *samples, size_t count, Utterance words,
