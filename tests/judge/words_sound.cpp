@@ -128,7 +128,7 @@ int main(int argc, char **argv)
             for (size_t i; (i = next.fetch_add(1)) < memos.size();) {
                 const QStringList &memo = memos[i];
                 const QString path = folder.filePath(memo[0]);
-                const speech::SoundCheck everything{lettersFolder, std::numeric_limits<double>::infinity()};
+                const speech::SoundCheck everything{true, lettersFolder, std::numeric_limits<double>::infinity()};
                 const auto heard = speech::transcribeFile(path, "en_US", nullptr, model, everything);
                 audio::DecodeRequest request;
                 request.sampleRate = ml::LettersModel::kSampleRate;

@@ -420,7 +420,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     const std::vector<Piece> pieces = piecesOf(spans);
     const size_t packedLength = pieces.back().at + (pieces.back().to - pieces.back().from);
     const ml::WhisperModel &whisper = **model;
-    const std::shared_ptr<const ml::LettersModel> letters = lettersModel(check.lettersFolder);
+    const std::shared_ptr<const ml::LettersModel> letters = check.on ? lettersModel(check.lettersFolder) : nullptr;
 
     // The windows are heard kWindowsAtOnce at a time, in rounds: where the model stops short of a
     // window's end, the rest is heard in the next round as a window of its own, from the last

@@ -38,12 +38,15 @@ QString defaultLettersFolder();
 // (tests/judge/words_kept.md).
 inline constexpr double kMostLetterErrors = 0.55;
 
-// How the words heard are checked against the sound: by the letters model in `lettersFolder`, a
-// window's words kept only where their letter errors are at most `mostLetterErrors`. Without the
-// letters model (none there, or it did not load) a window's copies of its own text are judged by
-// the text alone, as they were before the check, and the log says so once.
+// How the words heard are checked against the sound: with `on`, by the letters model in
+// `lettersFolder`, a window's words kept only where their letter errors are at most
+// `mostLetterErrors`. Without the letters model (none there, or it did not load) a window's copies
+// of its own text are judged by the text alone, as they are with the check off, and the log says
+// so once. Off unless asked for: measured, it loses sung lines over music and costs three times the
+// listen on a library of sung lines (tests/judge/words_kept.md).
 struct SoundCheck
 {
+    bool on = false;
     QString lettersFolder = defaultLettersFolder();
     double mostLetterErrors = kMostLetterErrors;
 };

@@ -144,7 +144,7 @@ TEST(LettersCheck, AWordScoresByHowWellTheFramesReadItsLetters)
 
 // Windows of the speech model's own text on voices of our making (tests/judge/words_kept.md; the
 // text written by words_sound --window): a scat line and a hum read as words lose them, a hook
-// sung again keeps its copies, with the check the words stage runs by default. Judged by the text
+// sung again keeps its copies, checked at the words stage's threshold. Judged by the text
 // alone, the hum keeps "you watching" and the hook loses every word.
 TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
 {

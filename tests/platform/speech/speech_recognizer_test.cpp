@@ -563,7 +563,7 @@ TEST(SpeechRecognition, AModelThatFailedToLoadIsTriedAgainOnlyOnceAFileChanged)
     const QString path = spoken(folder, "s", {"I keep on holding on to you", "en-us+klatt6", 150, 50});
     ASSERT_FALSE(path.isEmpty());
     // The speech model's loads alone: the letters model stays out.
-    const SoundCheck speechOnly{QString()};
+    const SoundCheck speechOnly{false};
     const QByteArray garbage("{\"not\": \"the file\"}"), otherGarbage("{\"still\": \"not the file at all\"}");
     for (const char *name : {"model.safetensors", "config.json", "vocab.json"}) {
         SCOPED_TRACE(name);
@@ -773,7 +773,7 @@ TEST(SpeechRecognition, WindowsAndCallsRunSideBySideOnOneModel)
         ASSERT_TRUE(together);
         EXPECT_EQ(*together, *alone);
     }
-    EXPECT_LE(modelLoads() - loadsBefore, 2) << "each model (the speech model, the letters model) is loaded once, not once a file";
+    EXPECT_LE(modelLoads() - loadsBefore, 1) << "the model is loaded once, not once a file";
 
     // The windows heard at once are shared by every memo: one that finds a single place free is
     // heard a window at a time, and one that finds none waits its turn; the words stay the same.
