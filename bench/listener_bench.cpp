@@ -5,11 +5,12 @@
 // the peak stays flat as the library grows), each memo 1 to 4 minutes long, or S to 4 S
 // seconds with VELLORY_LISTENER_BENCH_SECONDS=S; VELLORY_LISTENER_BENCH_CORES keeps the run on
 // that many of the processors it was given (listener_bench.sh runs it on 2, 8 and all);
-// VELLORY_LISTENER_BENCH_WORDS=0 leaves the words stage out.
+// VELLORY_LISTENER_BENCH_WORDS=0 leaves the words stage out; VELLORY_LISTENER_BENCH_SUNG=1 makes
+// every memo a line sung with words (espeak-ng a word a note, alone, over a guitar or a piano).
 // Prints the wall time and aggregate speed against real time, memos per minute, the quick
 // pass alone, the processor seconds of the listener's own threads (the bench's waiting main
 // thread left out) and the cores they kept busy on average, processor seconds per stage (the
-// split's as what the stages leave), speech model loads, the peak resident memory, the
+// split's as what the stages leave; of the words', the check against the sound), speech model loads, the peak resident memory, the
 // allocator's peak and what it still holds after the run (counted by the bench's own malloc),
 // wall and processor seconds per memo, the cores busy in each tenth of the run (cores_busy_t0
 // to t9), the hours a first build of 60 hours of audio would take at this speed, and on
@@ -27,6 +28,7 @@
 #include "analysis/takes/take_stages.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/realistic_memos.h"
 #include "platform/clock.h"
 #include "platform/speech/speech_recognizer.h"
 #include "platform/system_state.h"
@@ -182,6 +184,8 @@ struct TimedStage : ListeningStage
     Tally &tally;
 };
 
+QList<Memo> repeatedToMemos(const QString &folder, const std::vector<std::vector<float>> &clips, int count, int shortest);
+
 // Short clips of every kind, each repeated to a memo of 1 to 4 minutes as AAC.
 QList<Memo> makeLibrary(const QString &folder, int count, int shortest)
 {
@@ -192,6 +196,26 @@ QList<Memo> makeLibrary(const QString &folder, int count, int shortest)
             if (auto samples = readFixtureAudio(f->path))
                 clips.push_back(*samples);
     };
+    if (qEnvironmentVariableIntValue("VELLORY_LISTENER_BENCH_SUNG") == 1) {
+        using namespace realistic;
+        const std::pair<Music, const char *> lines[] = {
+            {Music::None, "we could go down to the river and stay there all night"},
+            {Music::Strummed, "the summer rain is falling on the road back home"},
+            {Music::Piano, "when the night comes down I will be there for you"},
+        };
+        for (const auto &[music, words] : lines) {
+            MemoSpec spec;
+            spec.name = QStringLiteral("bench-sung-%1").arg(clips.size());
+            spec.music = music;
+            spec.voice = Voice::Plain;
+            spec.lyrics = QString::fromLatin1(words);
+            spec.seconds = 20;
+            spec.voiceDb = 6;
+            if (const realistic::Memo *memo = cachedMemo(spec))
+                add(MusicalFixture{memo->path});
+        }
+        return repeatedToMemos(folder, clips, count, shortest);
+    }
     add(writeVoiceMelody(folder + "/sung.wav", MelodySpec(), VoiceStyle::Sung));
     add(writeVoiceMelody(folder + "/hummed.wav", MelodySpec(), VoiceStyle::Hummed));
     ProgressionSpec chords;
@@ -206,6 +230,12 @@ QList<Memo> makeLibrary(const QString &folder, int count, int shortest)
         if (auto mix = mixToFile(folder + "/mix.wav", {{"voice", voice->path, {}, 0, 0}, {"chords", strum->path, {}, -4, 0}}))
             if (auto samples = readFixtureAudio(mix->mixPath))
                 clips.push_back(*samples);
+    return repeatedToMemos(folder, clips, count, shortest);
+}
+
+QList<Memo> repeatedToMemos(const QString &folder, const std::vector<std::vector<float>> &clips, int count, int shortest)
+{
+    using namespace fixtures;
     QList<Memo> memos;
     for (int i = 0; i < count && !clips.empty(); ++i) {
         const std::vector<float> &clip = clips[size_t(i) % clips.size()];
@@ -324,7 +354,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         takes.attach(&listener);
         const int setUpsBefore = speech::modelLoads();
         // The words' windows are heard on threads of their own: the recogniser counts them.
-        const double wordsBefore = speech::processorSeconds();
+        const double wordsBefore = speech::processorSeconds(), checkBefore = speech::soundCheckSeconds();
         const double heapBefore = double(test::heapInUse());
         test::resetHeapPeak();
         resetResidentPeak();
@@ -370,6 +400,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         state.counters["core_s_melody"] = melodyCore.seconds();
         state.counters["core_s_chords"] = chordsCore.seconds();
         state.counters["core_s_words"] = wordsCore.seconds();
+        state.counters["core_s_words_sound_check"] = speech::soundCheckSeconds() - checkBefore;
         state.counters["core_s_good_bits"] = bitsCore.seconds();
         state.counters["core_s_nothing_check"] = junkCore.seconds();
         state.counters["core_s_features"] = featuresCore.seconds();

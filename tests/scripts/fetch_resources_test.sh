@@ -19,7 +19,7 @@ chmod +x "$work/tree/scripts/fetch-resources"
 printf '{"a": 1}\n' >"$work/served/test/tiny/resolve/$rev/a.json"
 head -c 5000 /dev/zero >"$work/served/test/tiny/resolve/$rev/b.bin"
 {
-  grep -v ' resources/models/whisper-' "$src/scripts/resources.sha256"
+  grep -v -e ' resources/models/whisper-' -e ' resources/models/wav2vec2-' "$src/scripts/resources.sha256"
   (cd "$work/served/test/tiny/resolve/$rev" && sha256sum a.json b.bin | sed 's#  #  resources/models/tiny/#')
 } >"$work/tree/scripts/resources.sha256"
 good_b=$(sha256sum "$work/served/test/tiny/resolve/$rev/b.bin" | cut -d' ' -f1)

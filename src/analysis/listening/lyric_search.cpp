@@ -1,6 +1,7 @@
 #include "analysis/listening/lyric_search.h"
 
 #include "platform/defaults.h"
+#include "platform/letter_edits.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,23 +28,6 @@ QString trimBlanks(const QString &text)
     while (to > from && blank(text[to - 1]))
         --to;
     return text.mid(from, to - from);
-}
-
-int editDistance(const QString &a, const QString &b)
-{
-    std::vector<int> row(size_t(b.size()) + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int above = row[size_t(j)];
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[size_t(b.size())];
 }
 
 bool neighboursSwapped(const QString &a, const QString &b)
@@ -256,7 +240,7 @@ bool wordsMatch(const QString &a, const QString &b)
         return false;
     if (std::abs(a.size() - b.size()) > 1)
         return false;
-    if (editDistance(a, b) <= 1)
+    if (letterEdits(a, b) <= 1)
         return true;
     return a.size() == b.size() && neighboursSwapped(a, b);
 }

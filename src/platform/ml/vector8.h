@@ -82,7 +82,12 @@ VELLORY_INLINE v8f expRowSums(float *row, int n)
 {
     v8f tops = splat(row[0]);
     for (int i = 0; i < n; i += 8) {
-        const v8f v = load8(row + i, n - i < 8 ? n - i : 8);
+        const int lanes = n - i < 8 ? n - i : 8;
+        v8f v = load8(row + i, lanes);
+        // The lanes past the row are no value of it: a zero there would be the top of a row
+        // below zero, and every exponential of a row far below it would be the same.
+        for (int k = lanes; k < 8; ++k)
+            v[k] = row[0];
         tops = v > tops ? v : tops;
     }
     float top = row[0];

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ml/dense_layers.h"
 #include "platform/ml/log_mel.h"
 #include "platform/ml/whisper_tokenizer.h"
 #include "platform/result.h"
@@ -95,16 +96,8 @@ public:
         int m_threads = 1;
     };
 
-    struct Linear
-    {
-        std::vector<float> weight; // out × in
-        std::vector<float> bias;   // out, or empty
-        int in = 0, out = 0;
-    };
-    struct Norm
-    {
-        std::vector<float> gain, shift;
-    };
+    using Linear = DenseLinear;
+    using Norm = DenseNorm;
     struct Attention
     {
         Linear query, key, value, output;

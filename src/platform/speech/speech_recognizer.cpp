@@ -2,10 +2,13 @@
 
 #include "platform/audio/audio_file.h"
 #include "platform/audio/mono_decoder.h"
+#include "platform/logger.h"
 #include "platform/ml/hub_models.h"
+#include "platform/ml/letters_model.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/processors_taken.h"
 #include "platform/shared_allowance.h"
+#include "platform/speech/letters_check.h"
 #include "platform/speech/voice_activity.h"
 #include "platform/speech/whisper_transcriber.h"
 
@@ -26,6 +29,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <sys/stat.h>
 
 namespace vellory::speech {
 
@@ -42,6 +46,7 @@ constexpr size_t kWindowsAtOnce = 8;
 
 const char *const kModelFiles[] = {"config.json", "generation_config.json", "preprocessor_config.json",
                                    "vocab.json", "added_tokens.json", "model.safetensors"};
+const char *const kLettersFiles[] = {"config.json", "preprocessor_config.json", "vocab.json", "model.safetensors"};
 
 bool hasModelFiles(const QString &folder)
 {
@@ -89,21 +94,74 @@ private:
     std::int64_t m_from;
 };
 
-// One loaded model per folder, kept for the process; a load that failed is tried again on the
-// next call (the files may have been put right).
-Result<std::shared_ptr<const ml::WhisperModel>> sharedModel(const QString &folder)
+// What a folder's files are now (each one's size, change time and identity, through links), so
+// a load that failed is tried again only once one of them changed.
+QByteArray filesStamp(const QString &folder, std::span<const char *const> names)
 {
+    QByteArray stamp;
+    for (const char *name : names) {
+        struct stat st{};
+        if (::stat(QFile::encodeName(QDir(folder).filePath(QLatin1String(name))).constData(), &st) != 0) {
+            stamp += "-;";
+            continue;
+        }
+        stamp += QByteArray::number(qint64(st.st_size)) + ',' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.'
+                 + QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ',' + QByteArray::number(quint64(st.st_ino)) + ','
+                 + QByteArray::number(quint64(st.st_dev)) + ';';
+    }
+    return stamp;
+}
+
+// One loaded model per folder, kept for the process. A load that failed is remembered with its
+// files' stamp and not tried again (each try reads the whole weight file) until a file changes:
+// the files may have been put right.
+template <typename Model>
+Result<std::shared_ptr<const Model>> sharedModel(const QString &folder, std::span<const char *const> files)
+{
+    struct Failed
+    {
+        QByteArray stamp;
+        Failure failure;
+    };
     static std::mutex lock;
-    static auto *loaded = new std::map<QString, std::shared_ptr<const ml::WhisperModel>>;
+    static auto *loaded = new std::map<QString, std::shared_ptr<const Model>>;
+    static auto *failed = new std::map<QString, Failed>;
     std::lock_guard guard(lock);
     const QString key = QFileInfo(folder).canonicalFilePath();
     if (auto it = loaded->find(key); it != loaded->end())
         return it->second;
-    auto model = ml::WhisperModel::load(folder);
-    if (!model)
-        return model.failure();
+    const QByteArray stamp = filesStamp(folder, files);
+    if (auto it = failed->find(key); it != failed->end() && it->second.stamp == stamp)
+        return it->second.failure;
     ++loadCount();
+    auto model = Model::load(folder);
+    if (!model) {
+        (*failed)[key] = {stamp, model.failure()};
+        return model.failure();
+    }
+    failed->erase(key);
     (*loaded)[key] = *model;
+    return *model;
+}
+
+// The letters model the words are checked by, or none (said once in the log): the words are then
+// judged by their text alone.
+std::shared_ptr<const ml::LettersModel> lettersModel(const QString &folder)
+{
+    static std::atomic<bool> told{false};
+    const auto tell = [](const QString &why) {
+        if (!told.exchange(true))
+            appLogger().log("Words heard are not checked against the sound: %{public}s", why);
+    };
+    if (folder.isEmpty()) {
+        tell(QStringLiteral("the letters model (%1) is not on this computer").arg(QLatin1String(ml::kLettersModel)));
+        return nullptr;
+    }
+    auto model = sharedModel<ml::LettersModel>(folder, kLettersFiles);
+    if (!model) {
+        tell(QStringLiteral("the letters model did not load (%1)").arg(model.error()));
+        return nullptr;
+    }
     return *model;
 }
 
@@ -279,9 +337,26 @@ QString defaultModelFolder()
     return found && hasModelFiles(found->folder) ? found->folder : QString();
 }
 
+QString defaultLettersFolder()
+{
+    const std::optional<ml::FoundModel> found = ml::findHubModel(QString::fromLatin1(ml::kLettersModel));
+    return found ? found->folder : QString();
+}
+
 QStringList installedLocales(const QString &folder)
 {
     return hasModelFiles(folder) ? QStringList{QStringLiteral("en_US")} : QStringList{};
+}
+
+std::atomic<std::int64_t> &checkNanoseconds()
+{
+    static std::atomic<std::int64_t> spent{0};
+    return spent;
+}
+
+double soundCheckSeconds()
+{
+    return double(checkNanoseconds().load()) / 1e9;
 }
 
 int modelLoads()
@@ -295,7 +370,8 @@ double processorSeconds()
 }
 
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
-                                              const std::atomic<bool> *stop, const QString &folder)
+                                              const std::atomic<bool> *stop, const QString &folder,
+                                              const SoundCheck &check)
 {
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
@@ -338,12 +414,13 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     std::vector<Utterance> utterances;
     if (spans.empty())
         return utterances;
-    auto model = sharedModel(folder);
+    auto model = sharedModel<ml::WhisperModel>(folder, kModelFiles);
     if (!model)
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kModelNotLoaded)).wrapping(model.failure());
     const std::vector<Piece> pieces = piecesOf(spans);
     const size_t packedLength = pieces.back().at + (pieces.back().to - pieces.back().from);
     const ml::WhisperModel &whisper = **model;
+    const std::shared_ptr<const ml::LettersModel> letters = check.on ? lettersModel(check.lettersFolder) : nullptr;
 
     // The windows are heard kWindowsAtOnce at a time, in rounds: where the model stops short of a
     // window's end, the rest is heard in the next round as a window of its own, from the last
@@ -413,7 +490,13 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
                     const size_t length = windows[p.window].end - p.from;
                     const double offset = double(p.from) / kSampleRate;
                     Utterance &words = heard[p.window];
-                    for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
+                    const Window &window = windows[p.window];
+                    const std::int64_t checkFrom = threadNanoseconds();
+                    const Utterance said = letters::windowWords(whisper, letters.get(), text,
+                                                                window.samples.data() + (p.from - window.start), length,
+                                                                offset, check.mostLetterErrors);
+                    checkNanoseconds() += threadNanoseconds() - checkFrom;
+                    for (RecognisedWord word : said) {
                         word.start = fileSeconds(pieces, word.start, false);
                         word.end = std::max(word.start, fileSeconds(pieces, word.end, true));
                         words.push_back(std::move(word));

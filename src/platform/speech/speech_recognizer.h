@@ -29,10 +29,33 @@ inline constexpr int kSampleRate = 16000;
 // locator finds it, or empty when it is not on this computer.
 QString defaultModelFolder();
 
+// The folder of the letters model the words heard are checked by, or empty when it is not on this
+// computer.
+QString defaultLettersFolder();
+
+// A window keeps its words only where the letters model's own reading of their stretch is this
+// close to their letters (letters::letterErrors): measured on sung, hummed and spoken memos
+// (tests/judge/words_kept.md).
+inline constexpr double kMostLetterErrors = 0.55;
+
+// How the words heard are checked against the sound: with `on`, by the letters model in
+// `lettersFolder`, a window's words kept only where their letter errors are at most
+// `mostLetterErrors`. Without the letters model (none there, or it did not load) a window's copies
+// of its own text are judged by the text alone, as they are with the check off, and the log says
+// so once. Off unless asked for: measured, it loses sung lines over music and costs three times the
+// listen on a library of sung lines (tests/judge/words_kept.md).
+struct SoundCheck
+{
+    bool on = false;
+    QString lettersFolder = defaultLettersFolder();
+    double mostLetterErrors = kMostLetterErrors;
+};
+
 // The locales ("en_US") a model folder can hear: English when its files are all present.
 QStringList installedLocales(const QString &folder = defaultModelFolder());
 
-// Models loaded since the process started (each load reads the whole weight file).
+// Model loads tried since the process started, those that failed among them (each reads the
+// whole weight file). A load that failed is tried again only once one of the model's files changed.
 int modelLoads();
 
 // The windows every memo being heard holds at once, shared by all calls of transcribeFile.
@@ -41,6 +64,9 @@ SharedAllowance &windowsHeardAtOnce();
 // Processor seconds transcribeFile has spent since the process started, on the threads that
 // call it and on the threads that hear their windows.
 double processorSeconds();
+
+// Of processorSeconds, those spent checking the words against the sound.
+double soundCheckSeconds();
 
 // Recognises a whole audio file: decoded to kSampleRate mono, its voiced stretches
 // (VoiceActivity) laid end to end with at most half a second of quiet between them and cut into
@@ -55,6 +81,7 @@ double processorSeconds();
 // nothing of the file can be read. The model is loaded once per folder and shared by all calls.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
-                                              const QString &folder = defaultModelFolder());
+                                              const QString &folder = defaultModelFolder(),
+                                              const SoundCheck &check = SoundCheck{});
 
 } // namespace vellory::speech

@@ -141,7 +141,7 @@ constexpr size_t kLoopedPhrase = 6;
 // time; on a vowel sung on, the first time is a guess ("I'm not gonna run", each word under
 // 0.25; "And then that's it", one word of four at 0.76) and the copies look sure (above 0.9).
 // A line heard the first time keeps its copies.
-std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
+std::vector<double> heldConfidences(const std::vector<PendingWord> &words, bool judgeCopies)
 {
     std::vector<double> held;
     std::vector<QString> plain;
@@ -149,6 +149,8 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
         held.push_back(std::clamp(w.probabilitySum / std::max(w.tokens, 1), 0.0, 1.0));
         plain.push_back(plainWord(w.text));
     }
+    if (!judgeCopies)
+        return held;
     std::vector<size_t> lettered; // words without a letter or digit are in no run
     for (size_t i = 0; i < words.size(); ++i)
         if (!plain[i].isEmpty())
@@ -184,15 +186,10 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
     return held;
 }
 
-// The probability a word needs to count as heard: that of the words a line keeps.
-constexpr double kHeldWord = 0.35;
 // A window with fewer heard words than this share of its words is made up as a whole: the few
 // that pass are islands in a phrase the model wrote itself ("it all" of "Eat it all, baby, baby,
 // baby…", where no "baby" holds).
 constexpr double kHeldShare = 1.0 / 3;
-// Nor is a window in which a single word holds heard: for sound it cannot read the model writes
-// a word of its own ("you", "Bye!", the "you" of "Thank you."), and one word sings no line.
-constexpr int kHeldWords = 2;
 
 // How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
 double oddness(const RecognisedWord &word)
@@ -699,7 +696,8 @@ void walkSegments(const ml::WhisperModel &model, const WindowText &text, double 
 
 } // namespace
 
-Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds)
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
+                  bool judgeCopies)
 {
     // Copies are judged across the whole window, whatever segment they fall in.
     std::vector<PendingWord> all;
@@ -710,7 +708,7 @@ Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double 
             words.clear();
         },
         [] { return 0.0; });
-    const std::vector<double> held = heldConfidences(all);
+    const std::vector<double> held = heldConfidences(all, judgeCopies);
     int lettered = 0, heard = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         if (plainWord(all[i].text).isEmpty())

@@ -77,6 +77,15 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
-Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds);
+// With `judgeCopies` false (the words are checked against the sound after), a copy keeps its own
+// confidence.
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
+                  bool judgeCopies = true);
+
+// The probability a word needs to count as heard: that of the words a line keeps.
+inline constexpr double kHeldWord = 0.35;
+// Nor is a window in which a single word holds heard: for sound it cannot read the model writes
+// a word of its own ("you", "Bye!", the "you" of "Thank you."), and one word sings no line.
+inline constexpr int kHeldWords = 2;
 
 } // namespace vellory::speech::whisper
