@@ -4793,13 +4793,17 @@ TEST_F(MainRoadSaveTrouble, ALinkOfOursSetAsideLeavesTheBuildingScreenUntroubled
     ASSERT_TRUE(test::eventually([&] { return view->wall()->looks().size() == 6; }, 5000));
     EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Working out how long…"));
     EXPECT_EQ(app->cornerCards().saveTrouble(), std::nullopt);
-    const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("stems.unreadable-*")}, QDir::System);
+    const QStringList aside =
+        QDir(dataFolder()).entryList({QStringLiteral("stems.unreadable-*")}, QDir::AllEntries | QDir::System);
     ASSERT_EQ(aside.size(), 1) << "the link set aside";
     EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + aside.first()).isSymLink());
     edge->finish();
     ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
     EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Everything's in."));
-    EXPECT_TRUE(QFileInfo::exists(sortFileLocation())) << "the sort saved in our own folder";
+    click(view, QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    EXPECT_TRUE(test::eventually([] { return QFileInfo::exists(sortFileLocation()); }, 5000))
+        << "the sort saved in our own folder";
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
 }
 
