@@ -16,7 +16,8 @@ namespace vellory {
 
 // The recordings below `folder` (walked as walkImportFolder walks), each made a memo of
 // `source`; listing order. None when the folder cannot be listed at all (gone, not a folder,
-// no permission): the caller treats it as out of reach, never as empty. `count`, when given, holds the number found so far. Any thread.
+// no permission): the caller treats it as out of reach, never as empty. `count`, when given,
+// holds the number found so far. Any thread.
 // Self-checks: while set, the counted search (the one the import sheet starts, which asks for
 // a count) sleeps this many milliseconds after each recording it finds, so that a search is
 // slow enough to watch. None at launch; set before a search starts.
