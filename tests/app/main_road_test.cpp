@@ -4797,6 +4797,7 @@ TEST_F(MainRoadSaveTrouble, ALinkOfOursSetAsideLeavesTheBuildingScreenUntroubled
         QDir(dataFolder()).entryList({QStringLiteral("stems.unreadable-*")}, QDir::AllEntries | QDir::System);
     ASSERT_EQ(aside.size(), 1) << "the link set aside";
     EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + aside.first()).isSymLink());
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen started";
     edge->finish();
     ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
     EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Everything's in."));
