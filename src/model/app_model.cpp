@@ -109,9 +109,10 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
     // Nothing of ours is written into a folder the app reads: our writers and the data folder's
     // check learn of each as they change.
     const auto noteRead = [this] {
-        QStringList read = foldersReadFrom(*this);
-        read.removeAll(dataFolder());
-        noteFoldersRead(read);
+        QStringList recordings;
+        if (folder())
+            recordings << *folder();
+        noteFoldersRead(recordings, importFoldersOf(*this));
     };
     connect(this, &AppModel::folderChanged, this, noteRead);
     connect(&importModel(), &ImportModel::sourcesChanged, this, noteRead);

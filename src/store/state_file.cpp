@@ -44,7 +44,8 @@ QString resolvedLocation(const QString &path)
 struct FoldersRead
 {
     std::mutex mutex;
-    QStringList resolved;
+    QStringList recordings;
+    QStringList imported;
 };
 
 FoldersRead &foldersRead()
@@ -53,34 +54,68 @@ FoldersRead &foldersRead()
     return *read;
 }
 
-} // namespace
-
-void setFoldersRead(const QStringList &folders)
+QStringList resolvedLocations(const QStringList &folders)
 {
     QStringList resolved;
     for (const QString &folder : folders) {
         if (!folder.isEmpty())
             resolved.append(resolvedLocation(folder));
     }
+    return resolved;
+}
+
+// `at` is `folder` or lies inside it; both resolved.
+bool isAtOrInside(const QString &at, const QString &folder)
+{
+    const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return at == folder || at.startsWith(inside);
+}
+
+} // namespace
+
+void setFoldersRead(const QStringList &recordings, const QStringList &imported)
+{
+    QStringList resolvedRecordings = resolvedLocations(recordings), resolvedImported = resolvedLocations(imported);
     FoldersRead &read = foldersRead();
     std::lock_guard lock(read.mutex);
-    read.resolved = resolved;
+    read.recordings = std::move(resolvedRecordings);
+    read.imported = std::move(resolvedImported);
+}
+
+QString ownDataFolderLocation()
+{
+    const QString folder = dataFolder();
+    struct stat st;
+    if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return {};
+    return resolvedLocation(folder);
 }
 
 bool leadsIntoFolderRead(const QString &path)
 {
     FoldersRead &read = foldersRead();
-    QStringList folders;
+    QStringList recordings, imported;
     {
         std::lock_guard lock(read.mutex);
-        folders = read.resolved;
+        recordings = read.recordings;
+        imported = read.imported;
     }
-    if (folders.isEmpty())
+    if (recordings.isEmpty() && imported.isEmpty())
         return false;
     const QString at = resolvedLocation(path);
-    for (const QString &folder : folders) {
-        const QString inside = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-        if (at == folder || at.startsWith(inside))
+    for (const QString &folder : std::as_const(recordings)) {
+        if (isAtOrInside(at, folder))
+            return true;
+    }
+    std::optional<QString> own;
+    for (const QString &folder : std::as_const(imported)) {
+        if (!isAtOrInside(at, folder))
+            continue;
+        // Our own folder below an imported one is ours: the import passes it by. A folder
+        // imported from inside ours (the dropped files') stays the import's.
+        if (!own)
+            own = ownDataFolderLocation();
+        if (own->isEmpty() || *own == folder || !isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
             return true;
     }
     return false;

@@ -19,12 +19,18 @@ QString sortFileLocation();
 // file name ("notes.json"), at most with one subfolder ("eval/lyricmatches.json").
 QString stateFileLocation(const QString &name);
 
-// The folders the app reads (the Recordings folder, the import sources' folders): nothing of ours
-// is ever written inside one. Kept for the process as the app's model last gave them; any thread.
-void setFoldersRead(const QStringList &folders);
+// The folders the app reads: the Recordings folder (or folders), where nothing of ours is
+// ever written, and the import sources' folders, where nothing of ours is written but inside
+// our own data folder when it is a real folder below one (the import passes it by). Kept for
+// the process as the app's model last gave them, resolved through links; any thread.
+void setFoldersRead(const QStringList &recordings, const QStringList &imported = {});
 // Where `path` leads, its links resolved as far as it exists, is one of those folders or lies
-// inside one.
+// inside one, and is not ours there.
 bool leadsIntoFolderRead(const QString &path);
+// Where the data folder really is, its parents' links resolved, when it is a folder of ours
+// (no link of its own, or not made yet); nothing when it is a link: where a link leads is not
+// known to be ours.
+QString ownDataFolderLocation();
 
 // The name an undecodable file is set aside under: notes.json.unreadable-2025-03-07T140509Z.
 QString setAsideName(const QString &fileName, const QDateTime &moment);

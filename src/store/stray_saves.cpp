@@ -154,9 +154,9 @@ void prepareDataFolder()
     ::close(dirfd);
 }
 
-void noteFoldersRead(const QStringList &folders)
+void noteFoldersRead(const QStringList &recordings, const QStringList &imported)
 {
-    setFoldersRead(folders);
+    setFoldersRead(recordings, imported);
     const QString folder = dataFolder();
     QStringList leading;
     if (leadsIntoFolderRead(folder)) {
@@ -169,15 +169,16 @@ void noteFoldersRead(const QStringList &folders)
         }
         // The Imported folder is read itself: a link there that leads into another folder the
         // app reads would put the drops' copies in the user's folder.
-        const QString imported = QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(kImported)));
+        const QString ours = QDir::cleanPath(QDir(folder).filePath(QString::fromLatin1(kImported)));
         QStringList others;
-        for (const QString &read : folders)
-            if (QDir::cleanPath(read) != imported)
+        for (const QString &read : recordings + imported)
+            if (QDir::cleanPath(read) != ours)
                 others.append(read);
-        if (linkLeadsInto(imported, others))
-            leading.append(imported);
+        if (linkLeadsInto(ours, others))
+            leading.append(ours);
     }
     const QString why = QStringLiteral("it leads into a folder the app reads");
+    QStringList staying;
     for (const QString &path : std::as_const(leading)) {
         // Only a link is set aside, and only where it stands in a folder of ours: a folder the
         // app reads is never changed. Whatever stays, the writers refuse.
@@ -185,14 +186,17 @@ void noteFoldersRead(const QStringList &folders)
         const bool link = ::lstat(QFile::encodeName(path).constData(), &at) == 0 && S_ISLNK(at.st_mode);
         const std::optional<QString> aside =
             link && !leadsIntoFolderRead(QFileInfo(path).path()) ? setAsideItem(path) : std::nullopt;
-        if (aside)
+        if (aside) {
             appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(path).fileName(), *aside,
                               why);
-        else
+        } else {
             appLogger().error("Not writing into %{public}s: %{public}s", QFileInfo(path).fileName(), why);
+            staying.append(path);
+        }
     }
-    if (!leading.isEmpty())
-        tellSaveTrouble(SaveTrouble{QFileInfo(leading.first()).fileName(), Failure::of(ErrorKind::noPermission, why)});
+    // A link set aside is mended: the saves go on into a folder of ours, with nothing to tell.
+    if (!staying.isEmpty())
+        tellSaveTrouble(SaveTrouble{QFileInfo(staying.first()).fileName(), Failure::of(ErrorKind::noPermission, why)});
 }
 
 } // namespace vellory

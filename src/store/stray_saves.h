@@ -12,11 +12,12 @@ namespace vellory {
 // afresh. Makes nothing when the folder does not exist yet.
 void prepareDataFolder();
 
-// The folders the app reads, as they change (setFoldersRead). The data folder, or one of our
-// folders in it, that leads into one of them is refused: a link standing in a folder of ours
-// is set aside as a stray item is, anything else stays and the writers refuse it. Each is
-// logged, and the user is told once (tellSaveTrouble).
-void noteFoldersRead(const QStringList &folders);
+// The folders the app reads, as they change (setFoldersRead: the Recordings folder, the
+// import sources' folders). The data folder, or one of our folders in it, that leads into one
+// of them is refused: a link standing in a folder of ours is set aside as a stray item is, and
+// saves go on; anything else stays, the writers refuse it and the user is told once
+// (tellSaveTrouble). Each is logged.
+void noteFoldersRead(const QStringList &recordings, const QStringList &imported = {});
 
 // Removes, in `folder` and in its subfolders one level down, the regular files of ours whose
 // names are a state file's name with a save copy's suffix ("sort.json.Ab12Cd"). Never follows

@@ -55,6 +55,7 @@
 #include "support/local_https_server.h"
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/connections/connection_card.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/count_line.h"
@@ -113,6 +114,7 @@
 #include "ui/settings/choice_button.h"
 #include "platform/ml/hub_models.h"
 #include "platform/app_identity.h"
+#include "store/state_file.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "ui/demos/demo_builder_page.h"
 #include "ui/demos/demo_card.h"
@@ -4811,6 +4813,79 @@ TEST_F(MainRoadBuilding, AFolderWithDamagedFilesIsToldForEveryFile)
     EXPECT_TRUE(test::eventually([&] { return root()->toastView()->text() == told; }, 20'000))
         << root()->toastView()->text().toStdString();
     ImportSheet::setPicker(nullptr);
+}
+
+// ---- The building screen's save trouble ---------------------------------------------------
+
+class MainRoadSaveTrouble : public MainRoadBuilding
+{
+protected:
+    // Chooses `folder` on the welcome and sorts: the building screen, with the listen held.
+    BuildingView *buildFrom(const QString &folder)
+    {
+        launchHeld();
+        giveAccess(folder);
+        waitForScreen(Screen::greeting);
+        sortThem(false);
+        return onScreen<BuildingView>();
+    }
+};
+
+// A link of ours into the Recordings folder is set aside once the folder is chosen, and every
+// save goes on into a folder of our own: the building screen tells of no trouble.
+TEST_F(MainRoadSaveTrouble, ALinkOfOursSetAsideLeavesTheBuildingScreenUntroubled)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    const QMap<QString, QString> before = test::folderSnapshot(memos.folder.path());
+    QDir().mkpath(dataFolder());
+    ASSERT_TRUE(QFile::link(memos.folder.path(), dataFolder() + QStringLiteral("/stems")));
+    BuildingView *view = buildFrom(memos.folder.path());
+    ASSERT_TRUE(view) << "on " << screenName().toStdString();
+    ASSERT_TRUE(test::eventually([&] { return view->wall()->looks().size() == 6; }, 5000));
+    EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Working out how long…"));
+    EXPECT_EQ(app->cornerCards().saveTrouble(), std::nullopt);
+    const QStringList aside =
+        QDir(dataFolder()).entryList({QStringLiteral("stems.unreadable-*")}, QDir::AllEntries | QDir::System);
+    ASSERT_EQ(aside.size(), 1) << "the link set aside";
+    EXPECT_TRUE(QFileInfo(dataFolder() + QLatin1Char('/') + aside.first()).isSymLink());
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the listen started";
+    edge->finish();
+    ASSERT_TRUE(test::eventually([&] { return button(view, QStringLiteral("Show me")); }, 5000));
+    EXPECT_EQ(view->timeLine()->text(), QStringLiteral("Everything's in."));
+    click(view, QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    EXPECT_TRUE(test::eventually([] { return QFileInfo::exists(sortFileLocation()); }, 5000))
+        << "the sort saved in our own folder";
+    EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+}
+
+// A Recordings folder that holds our data folder is never written into: the building screen
+// says so in place of the time left, wrapped under the ring and shown whole.
+TEST_F(MainRoadSaveTrouble, ASaveTroubleThatStaysIsShownWholeUnderTheRing)
+{
+    const QString holding = QFileInfo(dataFolder()).path();
+    VoiceMemosFolder recordings(holding);
+    VoiceMemoRecording memo;
+    memo.fileName = QStringLiteral("Summer.m4a");
+    memo.title = QStringLiteral("Summer");
+    ProgressionSpec summer;
+    summer.repeats = 1;
+    memo.sourceAudio = memos.source(QStringLiteral("summer.wav"));
+    ASSERT_TRUE(writeProgression(memo.sourceAudio, summer));
+    recordings.add(memo);
+    ASSERT_TRUE(recordings.build()) << recordings.error().toStdString();
+    BuildingView *view = buildFrom(holding);
+    ASSERT_TRUE(view) << "on " << screenName().toStdString();
+    const QString trouble = QStringLiteral("I couldn't save my work: my folder can't be written to.");
+    ASSERT_TRUE(test::eventually([&] { return view->timeLine()->text() == trouble; }, 5000))
+        << view->timeLine()->text().toStdString();
+    BuildText *line = view->timeLine();
+    ASSERT_TRUE(test::eventually([&] {
+        const QRectF needs = QFontMetricsF(line->font()).boundingRect(QRectF(0, 0, line->width(), 1e5), Qt::TextWordWrap, trouble);
+        return line->isVisible() && needs.height() <= line->height() && needs.width() <= line->width();
+    })) << "the line is cut: " << line->width() << " by " << line->height();
+    EXPECT_LE(line->width(), std::lround(200 * InterfaceScale::shared().value())) << "within the ring's column";
+    EXPECT_FALSE(QFileInfo::exists(sortFileLocation()));
 }
 
 } // namespace

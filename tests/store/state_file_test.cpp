@@ -434,14 +434,15 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
 
 // The data folder, or a folder of ours in it, that leads into a folder the app reads is never
 // written through: a link standing in a folder of ours is set aside and the saves go on into a
-// new folder; one that cannot be set aside without changing the read folder stays and every
-// save there is refused. Each time the user is told once, and the read folder is left as it was.
+// new folder, with nothing to tell; one that cannot be set aside without changing the read
+// folder stays, every save there is refused and the user is told once. The read folder is left
+// as it was; our own real folder inside an imported one is no trouble at all.
 TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
 {
     const QString base = QFileInfo(dataFolder()).path();
     const QString recordings = fixtures::freshFolder() + "/Recordings";
     const QString unrelated = fixtures::freshFolder() + "/Vellory data";
-    enum class Link { dataFolder, stems, eval, dataFolderElsewhere, dataFolderInside };
+    enum class Link { dataFolder, stems, eval, dataFolderElsewhere, dataFolderInside, homeImported };
     const struct
     {
         const char *name;
@@ -455,6 +456,7 @@ TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
         {"eval a link into the recordings", Link::eval, "eval", true, true},
         {"the data folder a link elsewhere", Link::dataFolderElsewhere, "", false, true},
         {"the data folder inside the recordings", Link::dataFolderInside, "Vellory", false, false},
+        {"the home folder imported", Link::homeImported, "", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -483,9 +485,13 @@ TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
             ASSERT_TRUE(QFile::link(unrelated, dataFolder()));
             break;
         case Link::dataFolderInside: readFolder = base; break; // the user's data home is read
+        case Link::homeImported: readFolder = qEnvironmentVariable("VELLORY_TEST_HOME"); break;
         }
         listen();
-        noteFoldersRead({readFolder});
+        if (c.link == Link::homeImported)
+            noteFoldersRead({}, {readFolder});
+        else
+            noteFoldersRead({readFolder});
         const QString item = c.item == QLatin1String("Vellory") ? QFileInfo(dataFolder()).fileName() : QString(c.item);
         const QString asideName = setAsideName(item, clock.now());
         const bool asideThere = QFileInfo(QFileInfo(dataFolder()).path() + "/" + asideName).isSymLink()
@@ -493,11 +499,14 @@ TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
         EXPECT_EQ(asideThere, c.setAside);
         EXPECT_EQ(saveStateFile(kSaved, "names.json").ok(), c.saved);
         EXPECT_EQ(saveStateFile(kSaved, "eval/lyricmatches.json").ok(), c.saved);
-        if (*c.item) {
+        const QStringList lines = log.lines();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(), [](const QString &line) { return line.startsWith("Not writing into "); }),
+                  *c.item && !c.setAside);
+        if (*c.item && !c.setAside) {
             ASSERT_EQ(told.size(), 1u) << "told once";
             EXPECT_EQ(told[0].failure.kind, ErrorKind::noPermission);
         } else {
-            EXPECT_TRUE(told.empty());
+            EXPECT_TRUE(told.empty()) << "a link set aside is mended: nothing to tell";
         }
         if (c.link != Link::dataFolderInside) {
             EXPECT_EQ(fixtures::folderSnapshot(recordings), before) << "nothing written into the recordings";
@@ -513,7 +522,7 @@ TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
 }
 
 // The Imported folder is read itself, as the dropped files' source. A link there that leads
-// into another folder the app reads is set aside (told once), so no drop is copied into the
+// into another folder the app reads is set aside (and logged), so no drop is copied into the
 // user's folder; one that leads only to itself stays, as a real Imported folder does.
 TEST_F(DataFolderTrouble, AnImportedFolderThatLeadsIntoAnotherFolderReadIsSetAside)
 {
@@ -548,15 +557,83 @@ TEST_F(DataFolderTrouble, AnImportedFolderThatLeadsIntoAnotherFolderReadIsSetAsi
         told.clear();
         log.clear();
         listen();
-        noteFoldersRead({user + "/Recordings", imported});
+        noteFoldersRead({user + "/Recordings"}, {imported});
         const QString aside = dataFolder() + "/" + setAsideName("Imported", clock.now());
         EXPECT_EQ(QFileInfo(aside).isSymLink(), c.setAside);
         EXPECT_EQ(QFileInfo(imported).exists() || QFileInfo(imported).isSymLink(), !c.setAside);
-        EXPECT_EQ(told.size(), c.setAside ? 1u : 0u);
+        EXPECT_TRUE(told.empty()) << "a link set aside is mended: nothing to tell";
         EXPECT_EQ(fixtures::folderSnapshot(user), before) << "nothing of the user's changed";
         setFoldersRead({});
         onFirstSaveTrouble({});
     }
+}
+
+// An import folder may hold our data folder (the home folder does): our own real folder there
+// is ours, the import passes it by, so its saves go on. A write that leads (through a link) into
+// the Recordings folder, into an imported folder outside ours or into one imported from inside
+// ours is refused, and nothing is written there.
+TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThereIs)
+{
+    const QString home = qEnvironmentVariable("VELLORY_TEST_HOME");
+    const QString base = QFileInfo(dataFolder()).path();
+    ASSERT_TRUE(dataFolder().startsWith(home + "/")) << "the home folder holds the data folder";
+    const QString beside = base + "/Other", music = home + "/Music", recordings = home + "/Recordings";
+    enum class Link { none, evalBeside, dataFolderIntoMusic, dataFolderIntoHome, evalIntoRecordings, evalIntoImported };
+    const struct
+    {
+        const char *name;
+        QStringList recordings;
+        QStringList imported;
+        Link link;
+        bool saved;     // names.json in the data folder
+        bool evalSaved; // eval/lyricmatches.json, through eval where it is a link
+    } cases[] = {
+        {"the home folder imported (the report's case)", {}, {home}, Link::none, true, true},
+        {"an import folder beside the data folder", {}, {beside}, Link::none, true, true},
+        {"eval a link into the import folder beside ours", {}, {beside}, Link::evalBeside, true, false},
+        {"the data folder a link into an imported folder", {}, {music}, Link::dataFolderIntoMusic, false, false},
+        {"the data folder a link elsewhere in the imported home", {}, {home}, Link::dataFolderIntoHome, false, false},
+        {"the Recordings folder holds the data folder", {home}, {}, Link::none, false, false},
+        {"eval a link into the Recordings folder, the home imported", {recordings}, {home}, Link::evalIntoRecordings, true,
+         false},
+        {"eval a link into the dropped files' folder, the home imported", {}, {home, dataFolder() + "/Imported"},
+         Link::evalIntoImported, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dataFolder());
+        QDir(dataFolder()).removeRecursively();
+        for (const QString &folder : {beside, music, recordings, home + "/elsewhere"}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        switch (c.link) {
+        case Link::none: break;
+        case Link::evalBeside:
+            QDir().mkpath(dataFolder());
+            ASSERT_TRUE(QFile::link(beside, dataFolder() + "/eval"));
+            break;
+        case Link::dataFolderIntoMusic: ASSERT_TRUE(QFile::link(music, dataFolder())); break;
+        case Link::dataFolderIntoHome: ASSERT_TRUE(QFile::link(home + "/elsewhere", dataFolder())); break;
+        case Link::evalIntoRecordings:
+            QDir().mkpath(dataFolder());
+            ASSERT_TRUE(QFile::link(recordings, dataFolder() + "/eval"));
+            break;
+        case Link::evalIntoImported:
+            QDir().mkpath(dataFolder() + "/Imported");
+            ASSERT_TRUE(QFile::link(dataFolder() + "/Imported", dataFolder() + "/eval"));
+            break;
+        }
+        setFoldersRead(c.recordings, c.imported);
+        EXPECT_EQ(saveStateFile(kSaved, "names.json").ok(), c.saved);
+        EXPECT_EQ(saveStateFile(kSaved, "eval/lyricmatches.json").ok(), c.evalSaved);
+        EXPECT_EQ(QFileInfo::exists(stateFileLocation("names.json")), c.saved) << "nothing written through a link";
+        EXPECT_EQ(QFileInfo::exists(stateFileLocation("eval/lyricmatches.json")), c.evalSaved);
+        setFoldersRead({});
+    }
+    QFile::remove(dataFolder());
+    for (const QString &folder : {beside, music, recordings, home + "/elsewhere"})
+        QDir(folder).removeRecursively();
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told

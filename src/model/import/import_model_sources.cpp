@@ -207,12 +207,11 @@ bool trashImportedCopy(const QString &path)
 int countNotAudio(const QString &folder)
 {
     int count = 0;
-    QDirIterator it(folder, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileInfo().isFile() && !it.fileInfo().isSymLink() && !hasImportableExtension(path))
+    walkImportFolder(folder, [&](const QString &path, const QFileInfo &info) {
+        if (!info.isSymLink() && !hasImportableExtension(path))
             ++count;
-    }
+        return true;
+    });
     return count;
 }
 

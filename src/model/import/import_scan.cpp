@@ -4,6 +4,7 @@
 #include "model/import/import_texts.h"
 #include "platform/audio/audio_file.h"
 #include "songs/import_id.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +14,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace vellory {
 namespace {
@@ -40,6 +42,40 @@ void pauseAfterFound()
         QThread::msleep(ulong(ms));
 }
 
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+// Our own data folder, when it is a folder of ours, as the walk meets it on disk.
+std::optional<FolderIdentity> ownFolder()
+{
+    const QString own = ownDataFolderLocation();
+    struct stat st;
+    if (own.isEmpty() || ::stat(QFile::encodeName(own).constData(), &st) != 0)
+        return std::nullopt;
+    return FolderIdentity(st.st_dev, st.st_ino);
+}
+
+bool walkFolder(const QString &folder, const std::optional<FolderIdentity> &own,
+                const std::function<bool(const QString &, const QFileInfo &)> &visit)
+{
+    QDirIterator it(folder, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!info.isDir()) {
+            if (info.isFile() && !visit(path, info))
+                return false;
+            continue;
+        }
+        struct stat st;
+        if (info.isSymLink() || ::lstat(QFile::encodeName(path).constData(), &st) != 0 ||
+            (own && FolderIdentity(st.st_dev, st.st_ino) == *own))
+            continue;
+        if (!walkFolder(path, own, visit))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void setImportScanPause(std::optional<int> milliseconds) { scanPauseMs().store(milliseconds ? std::max(0, *milliseconds) : -1); }
@@ -52,6 +88,11 @@ std::optional<int> importScanPause()
 
 void setImportScanSleep(std::function<void(int milliseconds)> sleep) { scanSleep() = std::move(sleep); }
 
+void walkImportFolder(const QString &folder, const std::function<bool(const QString &path, const QFileInfo &info)> &visit)
+{
+    walkFolder(folder, ownFolder(), visit);
+}
+
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source, ScanCount *count,
                                             const std::atomic<bool> *stop)
 {
@@ -59,21 +100,21 @@ std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportS
     if (!root.isDir() || !root.isReadable() || !QDir(folder).isReadable())
         return std::nullopt;
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    walkImportFolder(folder, [&](const QString &path, const QFileInfo &) {
         if (stop && stop->load())
-            break;
-        if (!it.fileInfo().isFile() || !hasImportableExtension(path))
-            continue;
+            return false;
+        if (!hasImportableExtension(path))
+            return true;
         files.append(path);
         if (count) {
-            const QMutexLocker locked(&count->lock);
-            count->value = int(files.size());
-        }
-        if (count)
+            {
+                const QMutexLocker locked(&count->lock);
+                count->value = int(files.size());
+            }
             pauseAfterFound();
-    }
+        }
+        return true;
+    });
     QList<Memo> memos;
     memos.reserve(files.size());
     const QString rootPath = root.absoluteFilePath();

@@ -4,6 +4,7 @@
 #include "library/memo.h"
 #include "model/import/import_source.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -13,10 +14,10 @@
 
 namespace vellory {
 
-// The recordings below `folder` (hidden entries left out, subfolders walked, links not
-// followed), each made a memo of `source`; listing order. None when the folder cannot be
-// listed at all (gone, not a folder, no permission): the caller treats it as out of reach,
-// never as empty. `count`, when given, holds the number found so far. Any thread.
+// The recordings below `folder` (walked as walkImportFolder walks), each made a memo of
+// `source`; listing order. None when the folder cannot be listed at all (gone, not a folder,
+// no permission): the caller treats it as out of reach, never as empty. `count`, when given,
+// holds the number found so far. Any thread.
 // Self-checks: while set, the counted search (the one the import sheet starts, which asks for
 // a count) sleeps this many milliseconds after each recording it finds, so that a search is
 // slow enough to watch. None at launch; set before a search starts.
@@ -25,6 +26,11 @@ std::optional<int> importScanPause();
 // How the pause sleeps: the thread's own sleep unless a test hands in another; none puts
 // that back.
 void setImportScanSleep(std::function<void(int milliseconds)> sleep);
+
+// Calls `visit` with each file below `folder` (a link to a file too), its subfolders walked as
+// they come: hidden entries and links to folders left out, and never our own data folder (a
+// folder of ours that the import passes by). `visit` answers false to stop the walk.
+void walkImportFolder(const QString &folder, const std::function<bool(const QString &path, const QFileInfo &info)> &visit);
 
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source,
                                              ScanCount *count = nullptr, const std::atomic<bool> *stop = nullptr);

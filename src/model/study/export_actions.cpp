@@ -28,16 +28,22 @@ namespace {
 const QString kRefusal = QStringLiteral("Not saved there. Vellory only reads that folder. Pick another place.");
 } // namespace
 
+QStringList importFoldersOf(AppModel &model)
+{
+    QStringList folders;
+    for (const WatchedSource &source : model.importModel().watchedSources()) {
+        if (source.folder)
+            folders << *source.folder;
+    }
+    return folders;
+}
+
 QStringList foldersReadFrom(AppModel &model)
 {
     QStringList folders;
     if (model.folder())
         folders << *model.folder();
-    for (const WatchedSource &source : model.importModel().watchedSources()) {
-        if (source.folder)
-            folders << *source.folder;
-    }
-    folders << dataFolder();
+    folders << importFoldersOf(model) << dataFolder();
     return folders;
 }
 

@@ -12,6 +12,8 @@ namespace vellory {
 
 class AppModel;
 
+// Each import source's folder that resolves. Read afresh each time.
+QStringList importFoldersOf(AppModel &model);
 // The Recordings folder when set, each import source's folder that resolves, and the data
 // folder (which holds the Imported folder and every state file). Read afresh each time.
 QStringList foldersReadFrom(AppModel &model);

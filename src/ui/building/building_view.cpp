@@ -132,6 +132,8 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     ringColumn->setFixedWidth(px(200));
     auto *ringLayout = column(ringColumn, px(10));
     ringLayout->addWidget(m_ring, 0, Qt::AlignHCenter);
+    // A save trouble line in its place is wider than the column: it wraps, whole.
+    m_time->setWraps(true, Qt::AlignHCenter);
     ringLayout->addWidget(m_time, 0, Qt::AlignHCenter);
     topRow->addWidget(ringColumn, 0, Qt::AlignVCenter);
     auto *nowColumn = new QWidget;

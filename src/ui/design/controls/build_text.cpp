@@ -75,9 +75,10 @@ void BuildText::setOpacity(double opacity)
     update();
 }
 
-void BuildText::setWraps(bool wraps)
+void BuildText::setWraps(bool wraps, Qt::Alignment alignment)
 {
     m_wraps = wraps;
+    m_wrapAlignment = alignment;
     setSizePolicy(QSizePolicy::Preferred, wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     updateGeometry();
 }
@@ -120,7 +121,7 @@ void BuildText::paintEvent(QPaintEvent *)
             return;
         painter.setPen(buildTextAlpha(colour, share));
         if (m_wraps)
-            painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+            painter.drawText(rect(), int(Qt::TextWordWrap | m_wrapAlignment | Qt::AlignTop), text);
         else
             painter.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(text, Qt::ElideMiddle, width()));
     };

@@ -26,8 +26,8 @@ public:
     Face face() const { return m_face; }
     void setOpacity(double opacity);
     void setColour(Colour colour) { m_colour = std::move(colour); }
-    // Wraps onto more lines instead of shortening.
-    void setWraps(bool wraps);
+    // Wraps onto more lines instead of shortening, each line placed by `alignment`.
+    void setWraps(bool wraps, Qt::Alignment alignment = Qt::AlignLeft);
     // A new text replaces the old one with a crossfade of 0.15 s while shown, unless motion
     // is reduced.
     void setFades(bool fades) { m_fades = fades; }
@@ -51,6 +51,7 @@ private:
     double m_opacity;
     Colour m_colour;
     bool m_wraps = false;
+    Qt::Alignment m_wrapAlignment = Qt::AlignLeft;
     bool m_fades = false;
     QString m_old;
     double m_progress = 1;

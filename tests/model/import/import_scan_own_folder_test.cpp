@@ -1,0 +1,85 @@
+// An import folder that holds our data folder (the home folder does): the search lists the
+// user's recordings below it and never a file of ours, nor one in a hidden folder.
+#include "model/import/import_model.h"
+#include "model/import/import_scan.h"
+#include "model/import/import_source.h"
+#include "platform/app_identity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace vellory::testing {
+namespace {
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+class ImportScanOwnFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dataFolder().startsWith(home + "/")) << "the home folder holds the data folder";
+        for (const QString &name : made)
+            touch(home + "/" + name);
+    }
+    void TearDown() override
+    {
+        QDir(dataFolder()).removeRecursively();
+        for (const char *folder : {"/Music", "/.hidden"})
+            QDir(home + folder).removeRecursively();
+        QFile::remove(home + "/top.wav");
+        QFile::remove(home + "/notes.txt");
+    }
+    QStringList listed(const QString &folder) const
+    {
+        const ImportSource source{QUuid::createUuid(), ImportSource::Kind::folder, QStringLiteral("Home")};
+        const std::optional<QList<Memo>> memos = scanImportFolder(folder, source);
+        EXPECT_TRUE(memos.has_value());
+        QStringList names;
+        for (const Memo &memo : memos.value_or(QList<Memo>{}))
+            names << QDir(home).relativeFilePath(memo.url);
+        names.sort();
+        return names;
+    }
+
+    const QString home = qEnvironmentVariable("VELLORY_TEST_HOME");
+    const QString data = QDir(home).relativeFilePath(dataFolder());
+    const QStringList made{"Music/a.m4a",
+                           "top.wav",
+                           "notes.txt",
+                           ".hidden/b.m4a",
+                           data + "/stems/ABC/voice.m4a",
+                           data + "/stems/ABC/music.m4a",
+                           data + "/Imported/dropped.m4a",
+                           data + "/sort.json"};
+};
+
+TEST_F(ImportScanOwnFolder, AFolderHoldingOursListsOnlyTheUsersRecordings)
+{
+    const QString dataHome = QFileInfo(dataFolder()).path();
+    const struct
+    {
+        const char *name;
+        QString folder;
+        QStringList listed;
+    } cases[] = {
+        {"the home folder (the report's case)", home, {"Music/a.m4a", "top.wav"}},
+        {"the data folder's parent", dataHome, {}},
+        {"the dropped files' folder inside ours", dataFolder() + "/Imported", {data + "/Imported/dropped.m4a"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(listed(c.folder), c.listed);
+    }
+    EXPECT_EQ(countNotAudio(dataHome), 0) << "our state files are not the import's";
+}
+
+} // namespace
+} // namespace vellory::testing
