@@ -180,8 +180,9 @@ MainCommands::MainCommands(AppModel *model, MenuBarState *bar, QWidget *host)
         // F1 is this desktop's help key.
         if (qstrcmp(row.text, "Vellory Guide") == 0)
             action->setShortcuts({action->shortcut(), QKeySequence(Qt::Key_F1)});
-        // Reached by its shortcut even with no menu bar shown.
-        action->setShortcutContext(Qt::WindowShortcut);
+        // Reached by its shortcut even with no menu bar shown; Quit from every window of the
+        // app, a sheet that came up by itself among them.
+        action->setShortcutContext(qstrcmp(row.text, "Quit") == 0 ? Qt::ApplicationShortcut : Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, i] {
             const Row &row = kRows[i];
             if (!m_model || (row.blockedCheck && inputBlocked(*m_model)))

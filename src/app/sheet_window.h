@@ -5,7 +5,8 @@
 namespace vellory {
 
 // A sheet over the main window holding a sheet's view. `escapeCloses` false: only the
-// sheet's own buttons close it.
+// sheet's own buttons close it; the app's own closing of its windows at a quit puts it away
+// unanswered.
 class SheetWindow : public QDialog
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
 
 protected:
     void reject() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_escapeCloses;

@@ -4762,5 +4762,114 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
         << wanted.join(QStringLiteral(", ")).toStdString();
 }
 
+// A song heard as one run and paused, then a memo of the song opened from its page: the run is
+// over. The hear bar does not come back, Space plays and pauses the memo, and the song's button
+// starts the run again from its first part.
+TEST_F(MainRoadPlaying, OpeningAMemoEndsAPausedRunOfTheSong)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    std::optional<Song> song;
+    for (const Song &s : app->songs().state().songs)
+        if (s.memoIDs.size() >= 2 && !song)
+            song = s;
+    ASSERT_TRUE(song);
+    app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+    app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    SongCard *card = nullptr;
+    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([&](const QUuid &id) { return id == song->id; }, &card));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    SongDetail *page = nullptr;
+    HearAsSongButton *hear = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root()->currentPage());
+        hear = page ? page->band()->hearButton() : nullptr;
+        return hear && hear->isVisible() && hear->isEnabled();
+    })) << "the song page offers to hear the song";
+    QTest::mouseClick(hear, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return hear->hearing() && root()->hearBarShown(); })) << "the run plays";
+    QTest::mouseClick(hear, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses it";
+    ASSERT_TRUE(root()->hearBarShown()) << "a paused run keeps its bar";
+    DemoPlayer &demoPlayer = app->demoActions().player();
+
+    // The verse's take picked in the song's list and opened with Return.
+    auto *list = qobject_cast<MemoList *>(page->memoList());
+    ASSERT_TRUE(list);
+    const QString take = song->memoIDs.at(0);
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (row = list->cardFor(take)) && row->isVisible(); }));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() * 3 / 4, row->height() / 2));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the take";
+    EXPECT_TRUE(test::eventually([&] { return !app->playing().isHearing(); })) << "opening a memo ends the paused run";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+
+    // Back on the song page the take is the one loaded: its bar, not the run's.
+    EXPECT_TRUE(test::eventually([&] { return root()->layer(QStringLiteral("PlaybackBar"))->isVisible(); }));
+    EXPECT_FALSE(root()->hearBarShown());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    for (int i = 0; i < 2; ++i) {
+        const bool was = player().isPlaying();
+        press(Qt::Key_Space);
+        EXPECT_TRUE(test::eventually([&] { return player().isPlaying() != was; })) << "Space is the take's, press " << i;
+        EXPECT_FALSE(demoPlayer.isPlaying()) << "the run stays silent";
+    }
+    if (player().isPlaying())
+        press(Qt::Key_Space);
+    QTest::mouseClick(hear, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return hear->hearing() && demoPlayer.currentBlockIndex() == 0; }))
+        << "the run starts again from its first part";
+    app->playing().stopHearing();
+}
+
+// Ctrl+Q quits while a sheet that came up by itself holds the keys, and answers nothing for the
+// user: the Recently Deleted question at the first build, then, after a relaunch, the Recently
+// Deleted warning raised over the songs as its timer raises it. No window of the app stays up.
+TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    const auto quitFrom = [&](const QString &name) {
+        QDialog *up = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (up = sheet(name)) != nullptr; })) << name.toStdString();
+        if (QApplication::activeWindow() != up) {
+            up->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(up));
+        }
+        QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : up;
+        QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(test::eventually([&] {
+            return !window()->isVisible() && std::none_of(QApplication::topLevelWidgets().cbegin(),
+                                                          QApplication::topLevelWidgets().cend(),
+                                                          [](const QWidget *w) { return w->isVisible(); });
+        })) << "Ctrl+Q over " << name.toStdString() << " closes every window";
+    };
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_NO_FATAL_FAILURE(quitFrom(QStringLiteral("RecentlyDeletedSheet")));
+    EXPECT_EQ(app->screen(), Screen::greeting) << "the question was left unanswered: nothing was sorted";
+
+    launch();
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_TRUE(test::eventually([&] { return !app->windows().pageCovered(); }));
+    app->recentlyDeleted().setShowingDeletedWarning(true);
+    ASSERT_NO_FATAL_FAILURE(quitFrom(QStringLiteral("DeletedWarningSheet")));
+    EXPECT_EQ(app->playing().songExporter().phase().kind, Exporter::Phase::Kind::idle) << "no copy was started";
+    EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning()) << "nor was it put off till tomorrow";
+}
+
 } // namespace
 } // namespace vellory::testing
