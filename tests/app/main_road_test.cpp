@@ -4763,8 +4763,8 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
 }
 
 // A song heard as one run and paused, then a memo of the song opened from its page: the run is
-// over. The hear bar does not come back, Space plays and pauses the memo, and the song's button
-// starts the run again from its first part.
+// over: Space plays the memo, not the run; the memo's bar stands where the run's was, and the
+// song's button starts the run again from its first part.
 TEST_F(MainRoadPlaying, OpeningAMemoEndsAPausedRunOfTheSong)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -4804,22 +4804,28 @@ TEST_F(MainRoadPlaying, OpeningAMemoEndsAPausedRunOfTheSong)
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the take";
     EXPECT_TRUE(test::eventually([&] { return !app->playing().isHearing(); })) << "opening a memo ends the paused run";
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
-
-    // Back on the song page the take is the one loaded: its bar, not the run's.
-    EXPECT_TRUE(test::eventually([&] { return root()->layer(QStringLiteral("PlaybackBar"))->isVisible(); }));
-    EXPECT_FALSE(root()->hearBarShown());
+    // Space is the take's now: it plays it, and the run stays silent.
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    for (int i = 0; i < 2; ++i) {
-        const bool was = player().isPlaying();
-        press(Qt::Key_Space);
-        EXPECT_TRUE(test::eventually([&] { return player().isPlaying() != was; })) << "Space is the take's, press " << i;
-        EXPECT_FALSE(demoPlayer.isPlaying()) << "the run stays silent";
-    }
-    if (player().isPlaying())
-        press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::eventually([&] { return player().isPlaying(); })) << "Space plays the take";
+    EXPECT_FALSE(demoPlayer.isPlaying()) << "the run stays silent";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    // Back on the song page the take is the one loaded: its bar, not the run's.
+    auto *bar = qobject_cast<PlaybackBar *>(root()->layer(QStringLiteral("PlaybackBar")));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(test::eventually([&] { return bar->isVisible(); }));
+    EXPECT_FALSE(root()->hearBarShown());
+    QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !player().isPlaying(); })) << "the bar pauses the take";
+    EXPECT_FALSE(demoPlayer.isPlaying());
+    ASSERT_TRUE(test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root()->currentPage());
+        hear = page ? page->band()->hearButton() : nullptr;
+        return hear && hear->isVisible();
+    })) << "the song page is back: " << (root()->currentPage() ? root()->currentPage()->objectName().toStdString() : "none")
+        << " showingSongPage " << app->showingSongPage();
     QTest::mouseClick(hear, Qt::LeftButton);
     EXPECT_TRUE(test::eventually([&] { return hear->hearing() && demoPlayer.currentBlockIndex() == 0; }))
         << "the run starts again from its first part";
@@ -4839,6 +4845,7 @@ TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
             up->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(up));
         }
+        const QPointer<QDialog> asked = up;
         QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : up;
         QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
         EXPECT_TRUE(test::eventually([&] {
@@ -4846,6 +4853,9 @@ TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
                                                           QApplication::topLevelWidgets().cend(),
                                                           [](const QWidget *w) { return w->isVisible(); });
         })) << "Ctrl+Q over " << name.toStdString() << " closes every window";
+        // Closed, not merely hidden with the window under it: a desktop keeps a sheet that
+        // refuses to close on screen, and the quit waits on it.
+        EXPECT_TRUE(test::eventually([&] { return asked.isNull(); })) << name.toStdString() << " was closed";
     };
     launch();
     giveAccess(memos.folder.path());
