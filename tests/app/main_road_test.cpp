@@ -4881,5 +4881,56 @@ TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
     EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning()) << "nor was it put off till tomorrow";
 }
 
+// Maximised on the welcome by the window's own third dot, through the first build to Home and
+// again after a relaunch that comes back filling the screen: Home's "Songs closest to
+// finished" heading stands whole inside the page, in sight, drawn in ink.
+TEST_F(MainRoad, HomesClosestSongsHeadingShowsInAMaximisedWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    const auto expectHeading = [&](const char *when) {
+        SCOPED_TRACE(when);
+        HomeView *home = nullptr;
+        HomeText *heading = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            home = qobject_cast<HomeView *>(root()->currentPage());
+            heading = nullptr;
+            if (home)
+                for (HomeText *text : home->findChildren<HomeText *>())
+                    if (text->text() == QStringLiteral("Songs closest to finished"))
+                        heading = text;
+            return heading && heading->isVisible() && !home->closestCards().isEmpty();
+        })) << "Home lists the closest songs under their heading";
+        QTest::qWait(100);
+        EXPECT_GE(heading->width(), heading->sizeHint().width()) << "the whole title has room";
+        EXPECT_GE(heading->height(), heading->sizeHint().height());
+        QWidget *viewport = home->scrollArea()->viewport();
+        const QRect at(heading->mapTo(viewport, QPoint(0, 0)), heading->size());
+        EXPECT_TRUE(viewport->rect().contains(at)) << "the heading lies in sight";
+        const QImage shot = window()->grab().toImage();
+        const QColor ink = Theme::ink.in(heading);
+        const QRect inWindow = QRect(heading->mapTo(window(), QPoint(0, 0)), heading->size());
+        int inked = 0;
+        for (int y = inWindow.top(); y <= inWindow.bottom(); ++y)
+            for (int x = inWindow.left(); x <= inWindow.right(); ++x)
+                inked += near(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()), ink, 40) ? 1 : 0;
+        EXPECT_GT(inked, 20) << "the heading is drawn, not the page's flat colour";
+    };
+    launch();
+    auto *third = root()->topBar()->findChild<QAbstractButton *>(QStringLiteral("Maximise"));
+    ASSERT_TRUE(third);
+    QTest::mouseClick(third, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return third->toolTip() == QStringLiteral("Restore"); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(expectHeading("after the first build"));
+
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return !window()->isVisible(); }));
+    launch();
+    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(expectHeading("after a relaunch"));
+}
+
 } // namespace
 } // namespace vellory::testing
