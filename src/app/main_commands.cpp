@@ -12,6 +12,7 @@
 #include "songs/big_change_cards.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHash>
 #include <QApplication>
 #include <QLineEdit>
@@ -52,12 +53,16 @@ void closeHostWindow(MainCommands &commands)
 }
 
 // Every window closes as its close dot would (each saves what it keeps on closing), the main
-// window last, and then the app ends.
+// window last, and then the app ends. A sheet is put down unanswered first: one that only its
+// own buttons close would refuse, and hold the quit up.
 void quitApp()
 {
     QTimer::singleShot(0, qApp, [] {
         QList<QPointer<QWidget>> windows;
         QPointer<QWidget> main;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowType() == Qt::Sheet && qobject_cast<QDialog *>(window))
+                window->hide();
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (!window->isVisible())
                 continue;

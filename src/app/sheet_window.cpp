@@ -3,7 +3,6 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
-#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace vellory {
@@ -35,17 +34,6 @@ void SheetWindow::reject()
 {
     if (m_escapeCloses)
         QDialog::reject();
-}
-
-void SheetWindow::closeEvent(QCloseEvent *event)
-{
-    // Only a close the desktop sends is the user's dismissal; the app closing its windows to
-    // quit must not wait on an answer, nor give one.
-    if (!m_escapeCloses && !event->spontaneous()) {
-        event->accept();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 void closeSheetQuietly(QPointer<QDialog> &sheet, QObject *watcher)

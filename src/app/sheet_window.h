@@ -5,8 +5,7 @@
 namespace vellory {
 
 // A sheet over the main window holding a sheet's view. `escapeCloses` false: only the
-// sheet's own buttons close it; the app's own closing of its windows at a quit puts it away
-// unanswered.
+// sheet's own buttons close it.
 class SheetWindow : public QDialog
 {
     Q_OBJECT
@@ -18,7 +17,6 @@ public:
 
 protected:
     void reject() override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     bool m_escapeCloses;

@@ -4845,17 +4845,31 @@ TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
             up->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(up));
         }
-        const QPointer<QDialog> asked = up;
+        // What stands on screen as the main window closes: a desktop keeps a sheet that refused
+        // to close there, and the quit waits on it.
+        struct SheetsAtClose : QObject
+        {
+            int shown = -1;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Close) {
+                    shown = 0;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        shown += w->isVisible() && w->windowType() == Qt::Sheet ? 1 : 0;
+                }
+                return false;
+            }
+        } atClose;
+        window()->installEventFilter(&atClose);
         QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : up;
         QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
         EXPECT_TRUE(test::eventually([&] {
-            return !window()->isVisible() && std::none_of(QApplication::topLevelWidgets().cbegin(),
-                                                          QApplication::topLevelWidgets().cend(),
-                                                          [](const QWidget *w) { return w->isVisible(); });
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return !window()->isVisible()
+                   && std::none_of(windows.cbegin(), windows.cend(), [](const QWidget *w) { return w->isVisible(); });
         })) << "Ctrl+Q over " << name.toStdString() << " closes every window";
-        // Closed, not merely hidden with the window under it: a desktop keeps a sheet that
-        // refuses to close on screen, and the quit waits on it.
-        EXPECT_TRUE(test::eventually([&] { return asked.isNull(); })) << name.toStdString() << " was closed";
+        window()->removeEventFilter(&atClose);
+        EXPECT_EQ(atClose.shown, 0) << name.toStdString() << " was down before the main window closed";
     };
     launch();
     giveAccess(memos.folder.path());
