@@ -12,6 +12,7 @@
 #include "songs/big_change_cards.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QHash>
 #include <QApplication>
 #include <QLineEdit>
@@ -52,12 +53,16 @@ void closeHostWindow(MainCommands &commands)
 }
 
 // Every window closes as its close dot would (each saves what it keeps on closing), the main
-// window last, and then the app ends.
+// window last, and then the app ends. A sheet is put down unanswered first: one that only its
+// own buttons close would refuse, and hold the quit up.
 void quitApp()
 {
     QTimer::singleShot(0, qApp, [] {
         QList<QPointer<QWidget>> windows;
         QPointer<QWidget> main;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowType() == Qt::Sheet && qobject_cast<QDialog *>(window))
+                window->hide();
         for (QWidget *window : QApplication::topLevelWidgets()) {
             if (!window->isVisible())
                 continue;
@@ -180,8 +185,9 @@ MainCommands::MainCommands(AppModel *model, MenuBarState *bar, QWidget *host)
         // F1 is this desktop's help key.
         if (qstrcmp(row.text, "Vellory Guide") == 0)
             action->setShortcuts({action->shortcut(), QKeySequence(Qt::Key_F1)});
-        // Reached by its shortcut even with no menu bar shown.
-        action->setShortcutContext(Qt::WindowShortcut);
+        // Reached by its shortcut even with no menu bar shown; Quit from every window of the
+        // app, a sheet that came up by itself among them.
+        action->setShortcutContext(qstrcmp(row.text, "Quit") == 0 ? Qt::ApplicationShortcut : Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, [this, i] {
             const Row &row = kRows[i];
             if (!m_model || (row.blockedCheck && inputBlocked(*m_model)))

@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
+#include "model/playing/playing_model.h"
 #include "model/windows/windows_model.h"
 #include "study/pick_to_finish.h"
 #include "platform/clock.h"
@@ -65,9 +66,12 @@ void RootViewWatches::follow()
         syncSheet();
         return;
     }
-    // A memo loaded while a song is heard as one run stops that run once the model owns
-    // its hearing session; until then nothing hears a song as one run.
-    m_playing = playing;
+    // Loading a memo ends a song heard as one run, paused or playing; unloading leaves it.
+    if (playing != m_playing) {
+        m_playing = playing;
+        if (playing && m_model->playing().isHearing())
+            m_model->playing().stopHearing();
+    }
     if (stale != m_stale) {
         m_stale = stale;
         if (stale)

@@ -4888,5 +4888,189 @@ TEST_F(MainRoadSaveTrouble, ASaveTroubleThatStaysIsShownWholeUnderTheRing)
     EXPECT_FALSE(QFileInfo::exists(sortFileLocation()));
 }
 
+// A song heard as one run and paused, then a memo of the song opened from its page: the run is
+// over: Space plays the memo, not the run; the memo's bar stands where the run's was, and the
+// song's button starts the run again from its first part.
+TEST_F(MainRoadPlaying, OpeningAMemoEndsAPausedRunOfTheSong)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    std::optional<Song> song;
+    for (const Song &s : app->songs().state().songs)
+        if (s.memoIDs.size() >= 2 && !song)
+            song = s;
+    ASSERT_TRUE(song);
+    app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+    app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    SongCard *card = nullptr;
+    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([&](const QUuid &id) { return id == song->id; }, &card));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    SongDetail *page = nullptr;
+    HearAsSongButton *hear = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root()->currentPage());
+        hear = page ? page->band()->hearButton() : nullptr;
+        return hear && hear->isVisible() && hear->isEnabled();
+    })) << "the song page offers to hear the song";
+    QTest::mouseClick(hear, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return hear->hearing() && root()->hearBarShown(); })) << "the run plays";
+    QTest::mouseClick(hear, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return !hear->hearing(); })) << "a second press pauses it";
+    ASSERT_TRUE(root()->hearBarShown()) << "a paused run keeps its bar";
+    DemoPlayer &demoPlayer = app->demoActions().player();
+
+    // The verse's take picked in the song's list and opened with Return.
+    auto *list = qobject_cast<MemoList *>(page->memoList());
+    ASSERT_TRUE(list);
+    const QString take = song->memoIDs.at(0);
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (row = list->cardFor(take)) && row->isVisible(); }));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() * 3 / 4, row->height() / 2));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "Return opens the take";
+    EXPECT_TRUE(test::eventually([&] { return !app->playing().isHearing(); })) << "opening a memo ends the paused run";
+    // Space is the take's now: it plays it, and the run stays silent.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::eventually([&] { return player().isPlaying(); })) << "Space plays the take";
+    EXPECT_FALSE(demoPlayer.isPlaying()) << "the run stays silent";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    // Back on the song page the take is the one loaded: its bar, not the run's.
+    auto *bar = qobject_cast<PlaybackBar *>(root()->layer(QStringLiteral("PlaybackBar")));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(test::eventually([&] { return bar->isVisible(); }));
+    EXPECT_FALSE(root()->hearBarShown());
+    QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !player().isPlaying(); })) << "the bar pauses the take";
+    EXPECT_FALSE(demoPlayer.isPlaying());
+    ASSERT_TRUE(test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root()->currentPage());
+        hear = page ? page->band()->hearButton() : nullptr;
+        return hear && hear->isVisible();
+    })) << "the song page is back: " << (root()->currentPage() ? root()->currentPage()->objectName().toStdString() : "none")
+        << " showingSongPage " << app->showingSongPage();
+    QTest::mouseClick(hear, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return hear->hearing() && demoPlayer.currentBlockIndex() == 0; }))
+        << "the run starts again from its first part";
+    app->playing().stopHearing();
+}
+
+// Ctrl+Q quits while a sheet that came up by itself holds the keys, and answers nothing for the
+// user: the Recently Deleted question at the first build, then, after a relaunch, the Recently
+// Deleted warning raised over the songs as its timer raises it. No window of the app stays up.
+TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    const auto quitFrom = [&](const QString &name) {
+        QDialog *up = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (up = sheet(name)) != nullptr; })) << name.toStdString();
+        if (QApplication::activeWindow() != up) {
+            up->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(up));
+        }
+        // What stands on screen as the main window closes: a desktop keeps a sheet that refused
+        // to close there, and the quit waits on it.
+        struct SheetsAtClose : QObject
+        {
+            int shown = -1;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Close) {
+                    shown = 0;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        shown += w->isVisible() && w->windowType() == Qt::Sheet ? 1 : 0;
+                }
+                return false;
+            }
+        } atClose;
+        window()->installEventFilter(&atClose);
+        QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : up;
+        QTest::keyClick(keys, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(test::eventually([&] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return !window()->isVisible()
+                   && std::none_of(windows.cbegin(), windows.cend(), [](const QWidget *w) { return w->isVisible(); });
+        })) << "Ctrl+Q over " << name.toStdString() << " closes every window";
+        window()->removeEventFilter(&atClose);
+        EXPECT_EQ(atClose.shown, 0) << name.toStdString() << " was down before the main window closed";
+    };
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_NO_FATAL_FAILURE(quitFrom(QStringLiteral("RecentlyDeletedSheet")));
+    EXPECT_EQ(app->screen(), Screen::greeting) << "the question was left unanswered: nothing was sorted";
+
+    launch();
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_TRUE(test::eventually([&] { return !app->windows().pageCovered(); }));
+    app->recentlyDeleted().setShowingDeletedWarning(true);
+    ASSERT_NO_FATAL_FAILURE(quitFrom(QStringLiteral("DeletedWarningSheet")));
+    EXPECT_EQ(app->playing().songExporter().phase().kind, Exporter::Phase::Kind::idle) << "no copy was started";
+    EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning()) << "nor was it put off till tomorrow";
+}
+
+// Maximised on the welcome by the window's own third dot, through the first build to Home and
+// again after a relaunch that comes back filling the screen: Home's "Songs closest to
+// finished" heading stands whole inside the page, in sight, drawn in ink.
+TEST_F(MainRoad, HomesClosestSongsHeadingShowsInAMaximisedWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    const auto expectHeading = [&](const char *when) {
+        SCOPED_TRACE(when);
+        HomeView *home = nullptr;
+        HomeText *heading = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            home = qobject_cast<HomeView *>(root()->currentPage());
+            heading = nullptr;
+            if (home)
+                for (HomeText *text : home->findChildren<HomeText *>())
+                    if (text->text() == QStringLiteral("Songs closest to finished"))
+                        heading = text;
+            return heading && heading->isVisible() && !home->closestCards().isEmpty();
+        })) << "Home lists the closest songs under their heading";
+        QTest::qWait(100);
+        EXPECT_GE(heading->width(), heading->sizeHint().width()) << "the whole title has room";
+        EXPECT_GE(heading->height(), heading->sizeHint().height());
+        QWidget *viewport = home->scrollArea()->viewport();
+        const QRect at(heading->mapTo(viewport, QPoint(0, 0)), heading->size());
+        EXPECT_TRUE(viewport->rect().contains(at)) << "the heading lies in sight";
+        const QImage shot = window()->grab().toImage();
+        const QColor ink = Theme::ink.in(heading);
+        const QRect inWindow = QRect(heading->mapTo(window(), QPoint(0, 0)), heading->size());
+        int inked = 0;
+        for (int y = inWindow.top(); y <= inWindow.bottom(); ++y)
+            for (int x = inWindow.left(); x <= inWindow.right(); ++x)
+                inked += near(shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()), ink, 40) ? 1 : 0;
+        EXPECT_GT(inked, 20) << "the heading is drawn, not the page's flat colour";
+    };
+    launch();
+    auto *third = root()->topBar()->findChild<QAbstractButton *>(QStringLiteral("Maximise"));
+    ASSERT_TRUE(third);
+    QTest::mouseClick(third, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return third->toolTip() == QStringLiteral("Restore"); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(expectHeading("after the first build"));
+
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return !window()->isVisible(); }));
+    launch();
+    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(expectHeading("after a relaunch"));
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -171,15 +171,6 @@ QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
     SkipTally tally;
     // What is left behind needs one skip, not three in a row.
     const int wanted = leftBehindOnly ? 1 : 3;
-    // The memo skipped in its heavy listen before its stems came, by a skip of the row or after it.
-    std::optional<QString> heavyMemo;
-    QString heavyLine;
-    const auto heavySkipped = [&](const SkipAttempt &attempt) {
-        if (attempt.step != QLatin1String("heavy listen") || stemsKept(app, attempt.id))
-            return;
-        heavyMemo = attempt.id;
-        heavyLine = QStringLiteral("heavy listen: let go of in ") + skipWholeMs(attempt.seconds) + QStringLiteral(" ms");
-    };
     while (alive && skipUptime() < start + kSkipRowSeconds && !app.firstRun().buildDone() && tally.mostInRow < wanted) {
         if (!offersSkip(app)) {
             co_await pause(kSkipIdleMs);
@@ -206,10 +197,6 @@ QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
         if (!alive)
             co_return false;
         skipAttemptLogged(tally, memoTitle, attempt.step, attempt.seconds, stillInHand, changed);
-        // A skip of the row may land in a heavy listen already: that is the heavy skip, and a
-        // short heavy pass may offer no other before the build ends.
-        if (!heavyMemo)
-            heavySkipped(attempt);
     }
     if (!alive)
         co_return false;
@@ -218,10 +205,10 @@ QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
         note(skipMovedOnNote(tally));
     }
 
-    if (!heavyMemo)
-        co_await waitUntil(kHeavyChanceSeconds, [&] { return alive && skipChanceOrDone(app); });
+    co_await waitUntil(kHeavyChanceSeconds, [&] { return alive && skipChanceOrDone(app); });
+    std::optional<QString> heavyMemo;
     const double heavyDeadline = skipUptime() + kHeavySkipSeconds;
-    while (alive && !heavyMemo && skipUptime() < heavyDeadline && !app.firstRun().buildDone()) {
+    while (alive && skipUptime() < heavyDeadline && !app.firstRun().buildDone()) {
         if (app.listener().progress().phase != ListenProgress::Phase::Heavy || !offeredWithoutStems(app)) {
             co_await pause(kSkipIdleMs);
             continue;
@@ -230,12 +217,16 @@ QCoro::Task<bool> session27SkipTest(AppModel &app, bool leftBehindOnly)
         if (!alive)
             co_return false;
         // The split can still land between the look and the click; such a skip is tried again.
-        if (attempt.logged)
-            heavySkipped(attempt);
+        if (attempt.logged && attempt.step == QLatin1String("heavy listen") && !stemsKept(app, attempt.id)) {
+            heavyMemo = attempt.id;
+            tally.lines << QStringLiteral("heavy listen: let go of in ") + skipWholeMs(skipUptime() - attempt.clickedAt) +
+                               QStringLiteral(" ms");
+            break;
+        }
     }
     if (!alive)
         co_return false;
-    note(skipHeavyNote(heavyMemo ? QStringList{heavyLine} : tally.lines, heavyMemo.has_value()));
+    note(skipHeavyNote(tally.lines, heavyMemo.has_value()));
 
     const bool done = co_await waitUntil(kBuildEndSeconds, [&] { return alive && app.firstRun().buildDone(); });
     if (!alive)

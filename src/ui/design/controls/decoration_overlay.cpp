@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QChildEvent>
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <cmath>
 
 namespace vellory {
@@ -94,7 +95,22 @@ void DecorationOverlay::place()
     const bool moved = frame != geometry();
     if (moved)
         setGeometry(frame);
-    setVisible(shown);
+    if (shown && isHidden() && m_inGeometryEvent) {
+        // Showing a child lays its parent out there and then; in the middle of a layout pass
+        // that moves the host, that second pass would leave the first one's rows half placed.
+        if (!m_showQueued) {
+            m_showQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_showQueued = false;
+                    place();
+                },
+                Qt::QueuedConnection);
+        }
+    } else {
+        setVisible(shown);
+    }
     if (!onTop())
         raiseUnderCovers();
     if (moved)
@@ -153,6 +169,8 @@ void DecorationOverlay::watchChain()
 
 bool DecorationOverlay::eventFilter(QObject *watched, QEvent *event)
 {
+    const QScopedValueRollback geometryEvent(m_inGeometryEvent,
+                                             event->type() == QEvent::Move || event->type() == QEvent::Resize);
     if (watched == parentWidget() && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
         // A sibling added later would otherwise cover the overlay. A list that adds hundreds of
         // children at once asks once per child: raise once, after they are all in.

@@ -51,6 +51,10 @@ private:
     bool m_wantsInside;
     // A raise asked for by siblings being added, made once at the next turn of the event loop.
     bool m_raiseQueued = false;
+    // Placing for a move or a resize of the host or a container, which a layout pass may be making.
+    bool m_inGeometryEvent = false;
+    // A showing put off until that pass is over.
+    bool m_showQueued = false;
     // Inside the host when asked, or for as long as the host has no parent.
     bool m_insideHost;
 };
