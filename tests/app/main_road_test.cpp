@@ -1527,6 +1527,22 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
         ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
     }
+    // Inside after a first build that sounds, the first song of two takes or more with its first
+    // take given as the verse, and its card clicked on the Songs tab.
+    void openASongOfTwoTakes(std::optional<Song> &song)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launchSounding();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        for (const Song &s : app->songs().state().songs)
+            if (s.memoIDs.size() >= 2 && !song)
+                song = s;
+        ASSERT_TRUE(song);
+        app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+        SongCard *card = nullptr;
+        ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([&](const QUuid &id) { return id == song->id; }, &card));
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    }
     // Every memo split into voice and music (copies of its recording stand in for the stems).
     void giveEveryMemoStems()
     {
@@ -1553,20 +1569,9 @@ protected:
 // comes up, and a second press pauses the run.
 TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launchSounding();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     // A song whose two takes were given parts, as the part menu gives them.
     std::optional<Song> song;
-    for (const Song &s : app->songs().state().songs)
-        if (s.memoIDs.size() >= 2 && !song)
-            song = s;
-    ASSERT_TRUE(song);
-    app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
-
-    SongCard *card = nullptr;
-    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([&](const QUuid &id) { return id == song->id; }, &card));
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    ASSERT_NO_FATAL_FAILURE(openASongOfTwoTakes(song));
     ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
     auto *page = qobject_cast<SongDetail *>(root()->currentPage());
     // The second part is given with the page up: what the song needs follows at once.
@@ -4893,19 +4898,9 @@ TEST_F(MainRoadSaveTrouble, ASaveTroubleThatStaysIsShownWholeUnderTheRing)
 // song's button starts the run again from its first part.
 TEST_F(MainRoadPlaying, OpeningAMemoEndsAPausedRunOfTheSong)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launchSounding();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     std::optional<Song> song;
-    for (const Song &s : app->songs().state().songs)
-        if (s.memoIDs.size() >= 2 && !song)
-            song = s;
-    ASSERT_TRUE(song);
-    app->songParts().setPart(QStringLiteral("Verse"), {song->memoIDs.at(0)});
+    ASSERT_NO_FATAL_FAILURE(openASongOfTwoTakes(song));
     app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
-    SongCard *card = nullptr;
-    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([&](const QUuid &id) { return id == song->id; }, &card));
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
     SongDetail *page = nullptr;
     HearAsSongButton *hear = nullptr;
     ASSERT_TRUE(test::eventually([&] {
