@@ -43,10 +43,12 @@ inline constexpr double kMostLetterErrors = 0.535;
 // letter errors are at most `mostLetterErrors` (letters::windowWords); every other window is judged
 // by its text alone. Without the letters model (none there, or it did not load) a window's copies
 // of its own text are judged by the text alone, as they are with the check off, and the log says
-// so once.
+// so once. Off unless asked for: measured, it keeps a scat loop the letters model itself reads as
+// those words and loses two sung lines whose garbled text repeats itself
+// (tests/judge/words_kept.md).
 struct SoundCheck
 {
-    bool on = true;
+    bool on = false;
     QString lettersFolder = defaultLettersFolder();
     double mostLetterErrors = kMostLetterErrors;
 };
