@@ -191,7 +191,7 @@ Utterance windowWords(const ml::WhisperModel &whisper, const ml::LettersModel *l
     const double seconds = double(count) / ml::LettersModel::kSampleRate;
     if (!letters || !whisper::repeatsARun(whisper, text))
         return whisper::wordsOf(whisper, text, offsetSeconds, seconds);
-    Utterance words = whisper::wordsOf(whisper, text, offsetSeconds, seconds, whisper::Copies::AsHeard);
+    Utterance words = whisper::wordsOf(whisper, text, offsetSeconds, seconds, false);
     for (RecognisedWord &w : words)
         w.start -= offsetSeconds, w.end -= offsetSeconds;
     words = keptBySound(*letters, samples, count, std::move(words), mostErrors);

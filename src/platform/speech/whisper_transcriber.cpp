@@ -134,14 +134,14 @@ constexpr size_t kCopiedRun = 3;
 constexpr size_t kLoopedPhrase = 6;
 
 // How well each word of a window was heard: the mean probability of its tokens, but a word the
-// model wrote again (in a run of three words or more that repeats an earlier run: within
-// kLoopedPhrase words with Copies::Near, anywhere with Copies::Anywhere) no better than the run it
-// repeats held, which is as well as its least likely word. Once a phrase is written
+// model wrote again (in a run of three words or more that repeats a run at most kLoopedPhrase
+// words before) no better than the run it repeats held, which is as well as its least likely
+// word. Once a phrase is written
 // the model copies it from its own text with tokens far likelier than the audio gave the first
 // time; on a vowel sung on, the first time is a guess ("I'm not gonna run", each word under
 // 0.25; "And then that's it", one word of four at 0.76) and the copies look sure (above 0.9).
 // A line heard the first time keeps its copies.
-std::vector<double> heldConfidences(const std::vector<PendingWord> &words, Copies copies)
+std::vector<double> heldConfidences(const std::vector<PendingWord> &words, bool judgeCopies)
 {
     std::vector<double> held;
     std::vector<QString> plain;
@@ -149,14 +149,13 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words, Copie
         held.push_back(std::clamp(w.probabilitySum / std::max(w.tokens, 1), 0.0, 1.0));
         plain.push_back(plainWord(w.text));
     }
-    if (copies == Copies::AsHeard)
+    if (!judgeCopies)
         return held;
     std::vector<size_t> lettered; // words without a letter or digit are in no run
     for (size_t i = 0; i < words.size(); ++i)
         if (!plain[i].isEmpty())
             lettered.push_back(i);
     const size_t n = lettered.size();
-    const size_t within = copies == Copies::Near ? kLoopedPhrase : n;
     // Whether the run of kCopiedRun words from `from` repeats the one from `earlier`.
     const auto repeats = [&](size_t from, size_t earlier) {
         for (size_t k = 0; k < kCopiedRun; ++k)
@@ -177,7 +176,7 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words, Copie
             const size_t from = i - at;
             if (from + kCopiedRun > n)
                 continue;
-            for (size_t earlier = from > within ? from - within : 0; earlier < from; ++earlier)
+            for (size_t earlier = from > kLoopedPhrase ? from - kLoopedPhrase : 0; earlier < from; ++earlier)
                 if (repeats(from, earlier))
                     best = std::max(best.value_or(0.0), runHeld(earlier));
         }
@@ -731,10 +730,10 @@ bool repeatsARun(const ml::WhisperModel &model, const WindowText &text)
 }
 
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
-                  Copies copies)
+                  bool judgeCopies)
 {
     const std::vector<PendingWord> all = allWords(model, text);
-    const std::vector<double> held = heldConfidences(all, copies);
+    const std::vector<double> held = heldConfidences(all, judgeCopies);
     int lettered = 0, heard = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         if (plainWord(all[i].text).isEmpty())

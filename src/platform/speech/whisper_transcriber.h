@@ -68,7 +68,7 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // where the token after it begins (by the alignment heads; without them, shared out by
 // characters within the timed segment that holds it), its confidence the mean probability of
 // its tokens, but that of a word the model wrote again (in a run of three words or more that
-// repeats a run of the window at most six words before: a short phrase going round; see Copies) no more
+// repeats a run of the window at most six words before: a short phrase going round) no more
 // than the least likely word of that run: the model copies its own text with sure tokens
 // whether or not the audio holds it again.
 // A window of which fewer than a third of the words reach 0.35 (as sure as the words a line
@@ -77,16 +77,10 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
-// How wordsOf judges the words the model wrote again, in a run of three words or more that
-// repeats an earlier run of the window.
-enum class Copies
-{
-    Near,     // by the text: held no better than the run they repeat, where that is at most six words before
-    Anywhere, // by the text, wherever the run they repeat is
-    AsHeard,  // each keeps its own confidence (for the sound to judge)
-};
+// With `judgeCopies` false (the words are checked against the sound after), a copy keeps its own
+// confidence.
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
-                  Copies copies = Copies::Near);
+                  bool judgeCopies = true);
 
 // Whether the window's text holds a run of three words or more that repeats an earlier run of it,
 // however far before.
