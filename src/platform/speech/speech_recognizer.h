@@ -43,9 +43,9 @@ inline constexpr double kMostLetterErrors = 0.535;
 // letter errors are at most `mostLetterErrors` (letters::windowWords); every other window is judged
 // by its text alone. Without the letters model (none there, or it did not load) a window's copies
 // of its own text are judged by the text alone, as they are with the check off, and the log says
-// so once. Off unless asked for: measured, it keeps a scat loop the letters model itself reads as
-// those words and loses two sung lines whose garbled text repeats itself
-// (tests/judge/words_kept.md).
+// so once. Off unless asked for: measured, it keeps scat loops the letters model itself reads as
+// those words, loses lines sung more than once whose letters it reads poorly, and costs three
+// times the listen on a library of lines sung again (tests/judge/words_kept.md).
 struct SoundCheck
 {
     bool on = false;
