@@ -189,9 +189,9 @@ Utterance windowWords(const ml::WhisperModel &whisper, const ml::LettersModel *l
                       const float *samples, size_t count, double offsetSeconds, double mostErrors)
 {
     const double seconds = double(count) / ml::LettersModel::kSampleRate;
-    Utterance words = whisper::wordsOf(whisper, text, offsetSeconds, seconds, !letters);
-    if (!letters)
-        return words;
+    if (!letters || !whisper::repeatsARun(whisper, text))
+        return whisper::wordsOf(whisper, text, offsetSeconds, seconds);
+    Utterance words = whisper::wordsOf(whisper, text, offsetSeconds, seconds, false);
     for (RecognisedWord &w : words)
         w.start -= offsetSeconds, w.end -= offsetSeconds;
     words = keptBySound(*letters, samples, count, std::move(words), mostErrors);

@@ -47,9 +47,12 @@ Utterance keptBySound(const ml::LettersModel &model, const float *samples, size_
                       double mostErrors, int threads = 1);
 
 // The words of one window as the words stage keeps them: whisper::wordsOf over the window's text
-// (timed from `offsetSeconds`, `samples` being the window's from there), then with the letters
-// model keptBySound, a copy of the window's own text keeping its own confidence for the sound to
-// judge; without it, the copies judged by the text alone.
+// (timed from `offsetSeconds`, `samples` being the window's from there). A window whose text
+// repeats a run of its own (whisper::repeatsARun), however far apart, is judged by the sound where
+// the letters model is there: its copies keep their own confidence and keptBySound keeps the
+// window's words or none (a hook sung again, or a loop the speech model made up on a melody that
+// comes round). A window without a repeat, or without the letters model, is judged by the text
+// alone, the letters model not run.
 Utterance windowWords(const ml::WhisperModel &whisper, const ml::LettersModel *letters, const whisper::WindowText &text,
                       const float *samples, size_t count, double offsetSeconds, double mostErrors);
 

@@ -33,17 +33,19 @@ QString defaultModelFolder();
 // computer.
 QString defaultLettersFolder();
 
-// A window keeps its words only where the letters model's own reading of their stretch is this
-// close to their letters (letters::letterErrors): measured on sung, hummed and spoken memos
-// (tests/judge/words_kept.md).
-inline constexpr double kMostLetterErrors = 0.55;
+// A window whose text repeats a run of its own keeps its words only where the letters model's own
+// reading of their stretch is this close to their letters (letters::letterErrors): measured on
+// sung, hummed and spoken memos (tests/judge/words_kept.md).
+inline constexpr double kMostLetterErrors = 0.535;
 
 // How the words heard are checked against the sound: with `on`, by the letters model in
-// `lettersFolder`, a window's words kept only where their letter errors are at most
-// `mostLetterErrors`. Without the letters model (none there, or it did not load) a window's copies
+// `lettersFolder`, a window whose text repeats a run of its own keeping its words only where their
+// letter errors are at most `mostLetterErrors` (letters::windowWords); every other window is judged
+// by its text alone. Without the letters model (none there, or it did not load) a window's copies
 // of its own text are judged by the text alone, as they are with the check off, and the log says
-// so once. Off unless asked for: measured, it loses sung lines over music and costs three times the
-// listen on a library of sung lines (tests/judge/words_kept.md).
+// so once. Off unless asked for: measured, it keeps scat loops the letters model itself reads as
+// those words, loses lines sung more than once whose letters it reads poorly, and costs three
+// times the listen on a library of lines sung again (tests/judge/words_kept.md).
 struct SoundCheck
 {
     bool on = false;

@@ -696,18 +696,43 @@ void walkSegments(const ml::WhisperModel &model, const WindowText &text, double 
 
 } // namespace
 
-Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
-                  bool judgeCopies)
+namespace {
+
+// The words of a window's text, every segment's in a row (their times unread): copies are judged
+// across the whole window, whatever segment they fall in.
+std::vector<PendingWord> allWords(const ml::WhisperModel &model, const WindowText &text)
 {
-    // Copies are judged across the whole window, whatever segment they fall in.
     std::vector<PendingWord> all;
     walkSegments(
-        model, text, seconds,
+        model, text, 0.0,
         [&all](std::vector<PendingWord> &words, double, double) {
             all.insert(all.end(), words.begin(), words.end());
             words.clear();
         },
         [] { return 0.0; });
+    return all;
+}
+
+} // namespace
+
+bool repeatsARun(const ml::WhisperModel &model, const WindowText &text)
+{
+    std::vector<QString> plain;
+    for (const PendingWord &w : allWords(model, text))
+        if (QString p = plainWord(w.text); !p.isEmpty())
+            plain.push_back(std::move(p));
+    for (size_t from = 1; from + kCopiedRun <= plain.size(); ++from)
+        for (size_t earlier = 0; earlier < from; ++earlier)
+            if (std::equal(plain.begin() + ptrdiff_t(from), plain.begin() + ptrdiff_t(from + kCopiedRun),
+                           plain.begin() + ptrdiff_t(earlier)))
+                return true;
+    return false;
+}
+
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
+                  bool judgeCopies)
+{
+    const std::vector<PendingWord> all = allWords(model, text);
     const std::vector<double> held = heldConfidences(all, judgeCopies);
     int lettered = 0, heard = 0;
     for (size_t i = 0; i < all.size(); ++i) {

@@ -82,6 +82,10 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
                   bool judgeCopies = true);
 
+// Whether the window's text holds a run of three words or more that repeats an earlier run of it,
+// however far before.
+bool repeatsARun(const ml::WhisperModel &model, const WindowText &text);
+
 // The probability a word needs to count as heard: that of the words a line keeps.
 inline constexpr double kHeldWord = 0.35;
 // Nor is a window in which a single word holds heard: for sound it cannot read the model writes

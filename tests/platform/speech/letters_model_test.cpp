@@ -143,9 +143,11 @@ TEST(LettersCheck, AWordScoresByHowWellTheFramesReadItsLetters)
 
 
 // Windows of the speech model's own text on voices of our making (tests/judge/words_kept.md; the
-// text written by words_sound --window): a scat line and a hum read as words lose them, a hook
-// sung again keeps its copies, checked at the words stage's threshold. Judged by the text
-// alone, the hum keeps "you watching" and the hook loses every word.
+// text written by words_sound --window): loops made up on scat and on a hum lose their words, a
+// hook sung again keeps its copies, checked at the words stage's threshold; a window whose text
+// repeats no run is left to the text, the letters model not run. Judged by the text alone, the
+// hook loses every word; with every window judged by the sound, the hum without a repeat loses
+// its two words.
 TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
 {
     const QString folder = QStringLiteral(VELLORY_WHISPER_CLIPS "/../sound_check");
@@ -159,8 +161,10 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
         const char *kept; // the words kept, as plain words (the first "hold" is heard too weakly to keep)
     };
     const Case cases[] = {
-        {"scat_loop", ""},
-        {"hum_loop", ""},
+        {"scat_loop", ""},      // "I'm going to love you" six times
+        {"scat_six_loop", ""},  // "I'm happy to see you all" four times, over guitar and drums
+        {"hum_mm_loop", ""},    // "And I feel it" fourteen times, over a piano
+        {"hum_loop", "you watching"}, // "Thank you for watching!": no run repeated
         {"hook_hold_on", "on hold on hold on to me hold on hold on to me"},
     };
     for (const Case &c : cases) {
