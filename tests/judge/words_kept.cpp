@@ -35,6 +35,7 @@
 #include <optional>
 #include <mutex>
 #include <thread>
+#include "judge_options.h"
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -54,15 +55,7 @@ struct Memo
     std::optional<QStringList> before; // the kept words of the --before run
 };
 
-QString option(QStringList &args, const QString &name, const QString &otherwise)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return otherwise;
-    const QString value = args[at + 1];
-    args.remove(at, 2);
-    return value;
-}
+using vellory::judge::option;
 
 QStringList plainWords(const QList<HeardWord> &words)
 {

@@ -31,6 +31,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include "judge_options.h"
 
 const char vellory::kBundleIdentifier[] = "local.vellory.Vellory";
 
@@ -38,15 +39,7 @@ using namespace vellory;
 
 namespace {
 
-QString option(QStringList &args, const QString &name, const QString &otherwise)
-{
-    const qsizetype at = args.indexOf(name);
-    if (at < 0 || at + 1 >= args.size())
-        return otherwise;
-    const QString value = args[at + 1];
-    args.remove(at, 2);
-    return value;
-}
+using vellory::judge::option;
 
 int dumpWindow(const QString &clip, const QString &modelFolder, const QString &outPath)
 {
