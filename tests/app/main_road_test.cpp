@@ -357,6 +357,17 @@ protected:
         QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
         ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
     }
+    // From the greeting through the Recently Deleted question ("Dig through them") to Songs.
+    void digThroughToSongs()
+    {
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+        click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
     // The rows settle once the listen is over (what it finds changes them, and the place
     // scrolled to); with 20 memos or more the first build then ends on its recap, put away.
     void waitForTheListenAndItsRecap()
@@ -3231,13 +3242,7 @@ TEST_F(MainRoad, TheRescuesFolderPanelIsItsOwnAndTheCopyKeepsTheTitle)
     launch();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
-    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(digThroughToSongs());
 
     window()->activateWindow();
     QApplication::setActiveWindow(window());
@@ -3368,13 +3373,7 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     launch();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
-    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(digThroughToSongs());
     // The folder panel: the user picks `copies`.
     app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
 
@@ -5001,13 +5000,7 @@ TEST_F(MainRoad, CtrlQQuitsOverASheetThatCameUpByItself)
 
     launch();
     waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
-    click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(digThroughToSongs());
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
     ASSERT_TRUE(test::eventually([&] { return !app->windows().pageCovered(); }));
     app->recentlyDeleted().setShowingDeletedWarning(true);

@@ -12,18 +12,12 @@ else none (with --copies, its copies alone are dropped and the rest kept where a
 words still reach 0.35); a window without one keeps its words as they are.
 """
 import collections
+import os
 import re
 import sys
 
-
-def edits(a, b):
-    d = list(range(len(b) + 1))
-    for i, x in enumerate(a, 1):
-        prev, d[0] = d[0], i
-        for j, y in enumerate(b, 1):
-            cur = min(d[j] + 1, d[j - 1] + 1, prev + (x != y))
-            prev, d[j] = d[j], cur
-    return d[len(b)]
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from words_sound_threshold import errors as edits  # noqa: E402
 
 
 def plain(word):

@@ -21,6 +21,7 @@ def plain(text):
 
 
 def errors(truth, heard):
+    """The edits between two sequences: of words, or the letters of a string."""
     d = list(range(len(heard) + 1))
     for i, t in enumerate(truth, 1):
         prev, d[0] = d[0], i
