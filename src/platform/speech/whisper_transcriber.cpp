@@ -126,8 +126,6 @@ QString plainWord(const QByteArray &text)
     return out;
 }
 
-// Words in a row that, written again, are a copy: fewer (two) are common in speech ("of the").
-constexpr size_t kCopiedRun = 3;
 // The longest phrase the model goes round on sound it cannot read ("baby", "go by", "I'm not
 // gonna run", "I'll be glad you love me"): a copy comes at most this many words after what it
 // repeats. A sung line sung again is longer, and is heard again rather than copied.

@@ -82,6 +82,9 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
                   bool judgeCopies = true);
 
+// Words in a row that, written again, are a copy: fewer (two) are common in speech ("of the").
+inline constexpr size_t kCopiedRun = 3;
+
 // Whether the window's text holds a run of three words or more that repeats an earlier run of it,
 // however far before.
 bool repeatsARun(const ml::WhisperModel &model, const WindowText &text);
