@@ -11,6 +11,11 @@ word a note, which it writes to tests/platform/speech/letters_clips/sung.wav, an
 tests/platform/speech/letters_clips/reference.json: per clip its file (relative to the
 tests/platform/speech folder), its frame count, the greedy letters, and the logits of every
 eighth frame (rounded to 1e-4). Our own pass must give the same letters and logits within the bar.
+
+With --side-by-side BENCH (our build's bin/whisper_bench) it times, in one run and in turns, our
+letters pass (the bench's lettersWindow: 30 s of speech) against Wav2Vec2ForCTC on the same
+samples, on one processor and on --cores processors from --first-core (taskset, and as many
+torch threads), the model loaded before the clock: the median wall seconds of each and the ratio.
 """
 import argparse
 import json
@@ -41,11 +46,84 @@ def make_sung(path):
     sung.write_wav(path, np.concatenate([np.zeros(4000), line, np.zeros(4000)]))
 
 
+def reference_seconds(model_folder, clip, threads, repeats=3):
+    """Wall seconds of the reference's logits over `clip` (16 kHz), each of `repeats` runs."""
+    import subprocess
+    import time
+    import torch
+    from transformers import Wav2Vec2FeatureExtractor, Wav2Vec2ForCTC
+    torch.set_num_threads(threads)
+    raw = subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-i", clip, "-f", "f32le", "-ac", "1", "-ar", "16000",
+                          "-"], check=True, capture_output=True).stdout
+    samples = np.frombuffer(raw, dtype="<f4").copy()
+    extractor = Wav2Vec2FeatureExtractor.from_pretrained(model_folder)
+    model = Wav2Vec2ForCTC.from_pretrained(model_folder).eval()
+    seconds = []
+    for _ in range(repeats):
+        start = time.perf_counter()
+        with torch.no_grad():
+            model(extractor(samples, sampling_rate=16000, return_tensors="pt").input_values)
+        seconds.append(time.perf_counter() - start)
+    return seconds
+
+
+def side_by_side(bench, model_folder, rounds, first_core, cores):
+    import statistics
+    import subprocess
+    clip = os.path.join(tempfile.gettempdir(), "letters-side-by-side.wav")
+
+    def ours(on):
+        env = dict(os.environ, VELLORY_LETTERS_BENCH_CLIP_COPY=clip)
+        out = subprocess.run(["taskset", "-c", on, bench, "--benchmark_filter=^lettersWindow",
+                              "--benchmark_format=json"], check=True, capture_output=True, text=True, env=env).stdout
+        run = json.loads(out)["benchmarks"][0]
+        return [run["real_time"] * {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[run["time_unit"]]]
+
+    def reference(on, threads):
+        # Torch's threads sleep rather than spin while they wait, as ours do.
+        env = dict(os.environ, OMP_WAIT_POLICY="PASSIVE")
+        out = subprocess.run(["taskset", "-c", on, sys.executable, os.path.abspath(__file__), "--model", model_folder,
+                              "--reference-seconds", clip, str(threads)], check=True, capture_output=True, text=True,
+                             env=env).stdout
+        return json.loads(out.strip().splitlines()[-1])
+
+    one, many = str(first_core), f"{first_core}-{first_core + cores - 1}"
+    ours(one)  # writes the clip
+    loads, times = [os.getloadavg()[0]], {}
+    for r in range(rounds):
+        for threads, on in ((1, one), (cores, many)):
+            for who in ("ours", "transformers"):
+                seconds = ours(on) if who == "ours" else reference(on, threads)
+                times.setdefault((who, threads), []).extend(seconds)
+                print(f"round {r + 1}: {who:12} {threads} thread(s): " + " ".join(f"{s:.2f}" for s in seconds) + " s",
+                      flush=True)
+                loads.append(os.getloadavg()[0])
+    print(f"\nfacebook/wav2vec2-base-960h, 30 s of speech; load average {min(loads):.1f}-{max(loads):.1f} "
+          f"on {os.cpu_count()} processors")
+    print("| threads | ours | transformers | ours / reference |")
+    print("|---|---|---|---|")
+    for threads in (1, cores):
+        m = {who: statistics.median(times[(who, threads)]) for who in ("ours", "transformers")}
+        print(f"| {threads} | {m['ours']:.2f} s | {m['transformers']:.2f} s | {m['ours'] / m['transformers']:.2f}x |")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--model", default=os.path.join(HERE, "..", "..", ".deps", "resources", "models",
                                                         "wav2vec2-base-960h"))
+    parser.add_argument("--side-by-side", metavar="BENCH",
+                        help="time our bin/whisper_bench's letters pass against the reference implementation")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--first-core", type=int, default=0)
+    parser.add_argument("--cores", type=int, default=8)
+    parser.add_argument("--reference-seconds", nargs=2, metavar=("CLIP", "THREADS"), help=argparse.SUPPRESS)
     args = parser.parse_args()
+    if args.side_by_side:
+        side_by_side(args.side_by_side, args.model, args.rounds, args.first_core, args.cores)
+        return
+    if args.reference_seconds:
+        print(json.dumps(reference_seconds(args.model, args.reference_seconds[0], int(args.reference_seconds[1]))))
+        return
     import torch
     from transformers import Wav2Vec2FeatureExtractor, Wav2Vec2ForCTC
     torch.set_num_threads(1)
