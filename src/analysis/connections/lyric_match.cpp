@@ -2,6 +2,7 @@
 
 #include "analysis/takes/memo_pair.h"
 #include "analysis/listening/song_hooks.h"
+#include "platform/letter_edits.h"
 #include "platform/logger.h"
 #include "songs/text_order.h"
 
@@ -69,20 +70,7 @@ Word word(const QString &text)
 
 int editDistance(const QStringList &x, const QStringList &y)
 {
-    std::vector<int> row(size_t(y.size()) + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= x.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= y.size(); ++j) {
-            const int above = row[size_t(j)];
-            const int cost = x[i - 1] == y[j - 1] ? 0 : 1;
-            row[size_t(j)] = std::min({above + 1, row[size_t(j - 1)] + 1, diagonal + cost});
-            diagonal = above;
-        }
-    }
-    return row.back();
+    return sequenceEdits(x, y);
 }
 
 std::pair<int, int> longestRun(const QList<Word> &x, const QList<Word> &y)
