@@ -144,10 +144,11 @@ TEST(LettersCheck, AWordScoresByHowWellTheFramesReadItsLetters)
 
 // Windows of the speech model's own text on voices of our making (tests/judge/words_kept.md; the
 // text written by words_sound --window): loops made up on scat and on a hum lose their words, a
-// hook sung again keeps its copies, checked at the words stage's threshold; a window whose text
-// repeats no run is left to the text, the letters model not run. Judged by the text alone, the
-// hook loses every word; with every window judged by the sound, the hum without a repeat loses
-// its two words.
+// hook sung again keeps its copies, checked at the words stage's threshold, both by the letters
+// model and, without it, by how surely the speech model hears English in the window; a window
+// whose text repeats no run is left to the text, the letters model not run. Judged by the text
+// alone, the hook loses every word; with every window judged by the sound, the hum without a
+// repeat loses its two words.
 TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
 {
     const QString folder = QStringLiteral(VELLORY_WHISPER_CLIPS "/../sound_check");
@@ -161,11 +162,11 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
         const char *kept; // the words kept, as plain words (the first "hold" is heard too weakly to keep)
     };
     const Case cases[] = {
-        {"scat_loop", ""},      // "I'm going to love you" six times
-        {"scat_six_loop", ""},  // "I'm happy to see you all" four times, over guitar and drums
-        {"hum_mm_loop", ""},    // "And I feel it" fourteen times, over a piano
+        {"scat_loop", ""},      // "I'm going to love you" six times; English 0.22
+        {"scat_six_loop", ""},  // "I'm happy to see you all" four times, over guitar and drums; 0.27
+        {"hum_mm_loop", ""},    // "And I feel it" fourteen times, over a piano; 0.32
         {"hum_loop", "you watching"}, // "Thank you for watching!": no run repeated
-        {"hook_hold_on", "on hold on hold on to me hold on hold on to me"},
+        {"hook_hold_on", "on hold on hold on to me hold on hold on to me"}, // English 0.75
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.clip);
@@ -180,6 +181,7 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
         for (const QJsonValue &v : saved.value("textTimes").toArray())
             text.textTimes.push_back(v.toDouble());
         text.noSpeechProbability = saved.value("noSpeechProbability").toDouble();
+        text.englishProbability = saved.value("englishProbability").toDouble();
         text.averageLogProbability = saved.value("averageLogProbability").toDouble();
         text.temperature = saved.value("temperature").toDouble();
         text.repeating = saved.value("repeating").toBool();
@@ -189,19 +191,21 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
         request.sampleRate = kSampleRate;
         const auto samples = audio::readMono(folder + "/" + c.clip + ".wav", request);
         ASSERT_TRUE(samples);
-        const Utterance words = letters::windowWords(**whisperModel, &lettersModel(), text, samples->data(),
-                                                     samples->size(),
-                                                     0, SoundCheck{}.mostLetterErrors);
-        QStringList kept;
-        for (const RecognisedWord &w : words)
-            if (w.confidence >= whisper::kHeldWord) {
-                QString plain;
-                for (QChar ch : w.text.toLower())
-                    if (ch.isLetterOrNumber() || ch == QLatin1Char('\''))
-                        plain.append(ch);
-                kept.append(plain);
-            }
-        EXPECT_EQ(kept.join(' ').toStdString(), c.kept);
+        for (const ml::LettersModel *letters : {&lettersModel(), static_cast<const ml::LettersModel *>(nullptr)}) {
+            SCOPED_TRACE(letters ? "by the letters model" : "by the language heard");
+            const Utterance words = letters::windowWords(**whisperModel, letters, text, samples->data(),
+                                                         samples->size(), 0, SoundCheck{}.mostLetterErrors);
+            QStringList kept;
+            for (const RecognisedWord &w : words)
+                if (w.confidence >= whisper::kHeldWord) {
+                    QString plain;
+                    for (QChar ch : w.text.toLower())
+                        if (ch.isLetterOrNumber() || ch == QLatin1Char('\''))
+                            plain.append(ch);
+                    kept.append(plain);
+                }
+            EXPECT_EQ(kept.join(' ').toStdString(), c.kept);
+        }
     }
 }
 
