@@ -748,11 +748,8 @@ bool repeatsARun(const ml::WhisperModel &model, const WindowText &text)
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
                   bool judgeCopies)
 {
-    if (judgeCopies && repeatsARun(model, text)) {
-        if (text.englishProbability < kEnglishBelow)
-            return {};
-        judgeCopies = text.englishProbability < kSurelyEnglish;
-    }
+    if (judgeCopies && text.englishProbability < kEnglishBelow && repeatsARun(model, text))
+        return {};
     const std::vector<PendingWord> all = allWords(model, text);
     const std::vector<double> held = heldConfidences(all, judgeCopies);
     int lettered = 0, heard = 0;

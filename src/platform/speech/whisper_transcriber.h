@@ -78,11 +78,10 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
-// A window whose text repeats a run of its own (repeatsARun) is judged by how surely the model
-// hears English in its sound, before any text is read: a melody sung on syllables, hummed or sung
-// on vowels sounds like no language in particular, and the text read into it is the model's own.
-// Under kEnglishBelow it gives none; from kSurelyEnglish its copies keep their own confidence (a
-// hook sung again holds its words); between, a copy is judged as above.
+// A window whose text repeats a run of its own (repeatsARun) and in which the model hears English
+// less surely than kEnglishBelow, before any text is read, gives none: a melody sung on syllables,
+// hummed or sung on vowels sounds like no language in particular, and a loop read into it is the
+// model's own, however long its phrase.
 // With `judgeCopies` false (the words are checked against the sound after), a copy keeps its own
 // confidence and the window is not judged by its language.
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
@@ -95,10 +94,9 @@ inline constexpr size_t kCopiedRun = 3;
 // however far before.
 bool repeatsARun(const ml::WhisperModel &model, const WindowText &text);
 
-// How surely the model hears English in a window that repeats a run of its own, before any text:
-// below the first it gives no words, from the second its copies keep their own confidence.
+// How surely the model must hear English in a window that repeats a run of its own, before any
+// text, for the window to give words.
 inline constexpr double kEnglishBelow = 0.4;
-inline constexpr double kSurelyEnglish = 0.7;
 
 // The probability a word needs to count as heard: that of the words a line keeps.
 inline constexpr double kHeldWord = 0.35;
