@@ -159,7 +159,6 @@ int dumpWindow(const QString &clip, const QString &modelFolder, const QString &o
                           {"probabilities", probabilities},
                           {"textTimes", times},
                           {"noSpeechProbability", text.noSpeechProbability},
-                          {"englishProbability", text.englishProbability},
                           {"averageLogProbability", text.averageLogProbability},
                           {"temperature", text.temperature},
                           {"repeating", text.repeating},

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -129,14 +128,6 @@ Result<WhisperTokenizer> WhisperTokenizer::fromJson(const QByteArray &vocabulary
         if (id < 0)
             return refused(QStringLiteral("a control token is missing"));
     }
-    // A language mark is two or three small letters between the bars.
-    for (const auto &[name, id] : markIds) {
-        const QStringView inner = QStringView(name).mid(2, name.size() - 4);
-        if ((inner.size() == 2 || inner.size() == 3)
-            && std::all_of(inner.begin(), inner.end(), [](QChar c) { return c >= u'a' && c <= u'z'; }))
-            tokenizer.m_languages.push_back(id);
-    }
-    std::sort(tokenizer.m_languages.begin(), tokenizer.m_languages.end());
     // Ordinary tokens come first, then the marks; the timestamps are the last marks, in order.
     for (const auto &[name, id] : markIds) {
         if (id < m.endOfText)

@@ -38,8 +38,6 @@ public:
 
     int size() const { return int(m_bytes.size()); }
     const Marks &marks() const { return m_marks; }
-    // The language marks ("<|en|>", "<|de|>", "<|haw|>" …), English among them, in id order.
-    const std::vector<int> &languages() const { return m_languages; }
     // Ordinary tokens are those below endOfText.
     bool isText(int id) const { return id >= 0 && id < m_marks.endOfText; }
     bool isTimestamp(int id) const { return id >= m_marks.timestampBegin && id < m_marks.timestampBegin + kTimestampCount; }
@@ -51,7 +49,6 @@ public:
 private:
     std::vector<QByteArray> m_bytes; // by id; marks hold nothing
     Marks m_marks;
-    std::vector<int> m_languages;
 };
 
 } // namespace vellory::ml

@@ -84,21 +84,6 @@ std::pair<int, double> likeliest(const std::vector<float> &logits)
     return {int(best - logits.begin()), 1.0 / sum};
 }
 
-// Of English among the language marks alone: the model's guess at the language from the sound.
-double englishAmongLanguages(const std::vector<float> &logits, const ml::WhisperTokenizer &tokenizer)
-{
-    const std::vector<int> &languages = tokenizer.languages();
-    if (languages.empty())
-        return 1;
-    float top = -std::numeric_limits<float>::infinity();
-    for (int id : languages)
-        top = std::max(top, logits[size_t(id)]);
-    double sum = 0;
-    for (int id : languages)
-        sum += std::exp(double(logits[size_t(id)] - top));
-    return std::exp(double(logits[size_t(tokenizer.marks().english)] - top)) / sum;
-}
-
 double probabilityOf(const std::vector<float> &logits, int id)
 {
     const float top = *std::max_element(logits.begin(), logits.end());
@@ -529,7 +514,6 @@ struct OpenWindow
     std::unique_ptr<ml::WhisperModel::Decoder> decoder;
     std::vector<float> afterPrompt;
     double noSpeech = 0;
-    double english = 1;
     std::optional<WindowText> kept;
     int triesGoingRound = 0;
     bool settled = false;
@@ -557,7 +541,6 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
         const int start = marks.startOfTranscript;
         window.decoder->feed(std::span(&start, 1), window.afterPrompt);
         window.noSpeech = probabilityOf(window.afterPrompt, marks.noSpeech);
-        window.english = englishAmongLanguages(window.afterPrompt, model.tokenizer());
         const int task[] = {marks.english, marks.transcribe};
         window.decoder->feed(task, window.afterPrompt);
     }
@@ -611,7 +594,6 @@ std::vector<WindowText> decodeWindows(const ml::WhisperModel &model, std::span<c
             OpenWindow &window = windows[open[i]];
             WindowText text = tries[i].finished();
             text.noSpeechProbability = window.noSpeech;
-            text.englishProbability = window.english;
             text.repeating = text.repeating || circlesAPhrase(model, text.tokens);
             window.triesGoingRound += text.repeating ? 1 : 0;
             // Likely no speech is not tried again: the window gives nothing whatever the temperature.
@@ -748,8 +730,6 @@ bool repeatsARun(const ml::WhisperModel &model, const WindowText &text)
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
                   bool judgeCopies)
 {
-    if (judgeCopies && text.englishProbability < kEnglishBelow && repeatsARun(model, text))
-        return {};
     const std::vector<PendingWord> all = allWords(model, text);
     const std::vector<double> held = heldConfidences(all, judgeCopies);
     int lettered = 0, heard = 0;

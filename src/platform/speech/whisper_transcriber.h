@@ -17,7 +17,6 @@ struct WindowText
     std::vector<int> tokens;          // after the prompt, up to (without) the end of text
     std::vector<float> probabilities; // each token's probability when it was chosen
     double noSpeechProbability = 0;   // of the no-speech mark at the first step
-    double englishProbability = 1;    // of English among the language marks at the first step
     double averageLogProbability = 0; // over the tokens and the end of text
     double temperature = 0;           // of the try whose text this is
     bool repeating = false;           // cut off as it went round a loop, or repeating itself
@@ -78,12 +77,8 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
-// A window whose text repeats a run of its own (repeatsARun) and in which the model hears English
-// less surely than kEnglishBelow, before any text is read, gives none: a melody sung on syllables,
-// hummed or sung on vowels sounds like no language in particular, and a loop read into it is the
-// model's own, however long its phrase.
 // With `judgeCopies` false (the words are checked against the sound after), a copy keeps its own
-// confidence and the window is not judged by its language.
+// confidence.
 Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
                   bool judgeCopies = true);
 
@@ -93,10 +88,6 @@ inline constexpr size_t kCopiedRun = 3;
 // Whether the window's text holds a run of three words or more that repeats an earlier run of it,
 // however far before.
 bool repeatsARun(const ml::WhisperModel &model, const WindowText &text);
-
-// How surely the model must hear English in a window that repeats a run of its own, before any
-// text, for the window to give words.
-inline constexpr double kEnglishBelow = 0.4;
 
 // The probability a word needs to count as heard: that of the words a line keeps.
 inline constexpr double kHeldWord = 0.35;

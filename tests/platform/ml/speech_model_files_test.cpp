@@ -199,8 +199,7 @@ Files smallTokenizer()
     for (const char *token : {"a", "b", "Ġthe", "Ã©"})
         f.vocabulary.insert(QString::fromUtf8(token), id++);
     f.vocabulary.insert("<|endoftext|>", id++);
-    for (const char *name : {"<|startoftranscript|>", "<|en|>", "<|de|>", "<|haw|>", "<|transcribe|>", "<|nospeech|>",
-                             "<|notimestamps|>"})
+    for (const char *name : {"<|startoftranscript|>", "<|en|>", "<|transcribe|>", "<|nospeech|>", "<|notimestamps|>"})
         f.marks.insert(name, id++);
     for (int i = 0; i < WhisperTokenizer::kTimestampCount; ++i)
         f.marks.insert(QStringLiteral("<|%1|>").arg(i * 0.02, 0, 'f', 2), id++);
@@ -220,10 +219,9 @@ TEST(WhisperTokenizer, DecodesByteLevelTokensAndFindsItsMarksByName)
     const auto &m = tokenizer->marks();
     EXPECT_EQ(m.endOfText, 4);
     EXPECT_EQ(m.startOfTranscript, 5);
-    EXPECT_EQ(m.timestampBegin, 12);
-    EXPECT_TRUE(tokenizer->isTimestamp(12 + 1500));
+    EXPECT_EQ(m.timestampBegin, 10);
+    EXPECT_TRUE(tokenizer->isTimestamp(10 + 1500));
     EXPECT_FALSE(tokenizer->isText(m.endOfText));
-    EXPECT_EQ(tokenizer->languages(), (std::vector<int>{m.english, 7, 8})) << "English, German and Hawaiian, no other mark";
 }
 
 TEST(WhisperTokenizer, RefusesOddEntries)
@@ -241,7 +239,7 @@ TEST(WhisperTokenizer, RefusesOddEntries)
         {"an id that is not a number", [](Files &f) { f.vocabulary["a"] = "0"; }},
         {"a token outside the byte alphabet", [](Files &f) { f.vocabulary.insert(QString::fromUtf8("日"), 1); f.vocabulary.remove("b"); }},
         {"a control token missing", [](Files &f) { f.marks.remove("<|transcribe|>"); }},
-        {"a timestamp out of place", [](Files &f) { f.marks["<|0.02|>"] = 14; f.marks["<|0.04|>"] = 13; }},
+        {"a timestamp out of place", [](Files &f) { f.marks["<|0.02|>"] = 12; f.marks["<|0.04|>"] = 11; }},
     };
     for (const Case &c : cases) {
         Files f = smallTokenizer();

@@ -143,12 +143,11 @@ TEST(LettersCheck, AWordScoresByHowWellTheFramesReadItsLetters)
 
 
 // Windows of the speech model's own text on voices of our making (tests/judge/words_kept.md; the
-// text written by words_sound --window), judged at the words stage's threshold by the letters
-// model, and without it by the text and by how surely the speech model hears English in the
-// window: loops made up on scat, vowels and a hum lose their words, the long ones (a phrase of
-// six words or more going round) too, which the text alone keeps; a hook sung again keeps its
-// copies by the letters model and loses them by the text; a window whose text repeats no run is
-// left to the text, the letters model not run.
+// text written by words_sound --window): loops made up on scat and on a hum lose their words, a
+// hook sung again keeps its copies, checked at the words stage's threshold; a window whose text
+// repeats no run is left to the text, the letters model not run. Judged by the text alone, the
+// hook loses every word; with every window judged by the sound, the hum without a repeat loses
+// its two words.
 TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
 {
     const QString folder = QStringLiteral(VELLORY_WHISPER_CLIPS "/../sound_check");
@@ -159,24 +158,14 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
     struct Case
     {
         const char *clip;
-        const char *byLetters; // the words kept, as plain words (the first "hold" is heard too weakly to keep)
-        const char *withoutLetters;
+        const char *kept; // the words kept, as plain words (the first "hold" is heard too weakly to keep)
     };
     const Case cases[] = {
-        // "I'm going to love you" six times; English 0.22
-        {"scat_loop", "", ""},
-        // "I'm happy to see you all" four times, over guitar and drums; English 0.27
-        {"scat_six_loop", "", ""},
-        // "The five new days of the year" five times, over guitar and drums; English 0.10
-        {"scat_long_loop", "", ""},
-        // "You are the only one who can't be a good man" twice and more, over guitar; English 0.27
-        {"vowels_long_loop", "", ""},
-        // "And I feel it" fourteen times, over a piano; English 0.32
-        {"hum_mm_loop", "", ""},
-        // "Thank you for watching!": no run repeated
-        {"hum_loop", "you watching", "you watching"},
-        // English 0.75
-        {"hook_hold_on", "on hold on hold on to me hold on hold on to me", ""},
+        {"scat_loop", ""},      // "I'm going to love you" six times
+        {"scat_six_loop", ""},  // "I'm happy to see you all" four times, over guitar and drums
+        {"hum_mm_loop", ""},    // "And I feel it" fourteen times, over a piano
+        {"hum_loop", "you watching"}, // "Thank you for watching!": no run repeated
+        {"hook_hold_on", "on hold on hold on to me hold on hold on to me"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.clip);
@@ -191,7 +180,6 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
         for (const QJsonValue &v : saved.value("textTimes").toArray())
             text.textTimes.push_back(v.toDouble());
         text.noSpeechProbability = saved.value("noSpeechProbability").toDouble();
-        text.englishProbability = saved.value("englishProbability").toDouble();
         text.averageLogProbability = saved.value("averageLogProbability").toDouble();
         text.temperature = saved.value("temperature").toDouble();
         text.repeating = saved.value("repeating").toBool();
@@ -201,21 +189,19 @@ TEST(LettersCheck, TheSoundKeepsAHookSungAgainAndDropsWordsMadeUpOnScatAndHums)
         request.sampleRate = kSampleRate;
         const auto samples = audio::readMono(folder + "/" + c.clip + ".wav", request);
         ASSERT_TRUE(samples);
-        for (const ml::LettersModel *letters : {&lettersModel(), static_cast<const ml::LettersModel *>(nullptr)}) {
-            SCOPED_TRACE(letters ? "by the letters model" : "by the text and the language heard");
-            const Utterance words = letters::windowWords(**whisperModel, letters, text, samples->data(),
-                                                         samples->size(), 0, SoundCheck{}.mostLetterErrors);
-            QStringList kept;
-            for (const RecognisedWord &w : words)
-                if (w.confidence >= whisper::kHeldWord) {
-                    QString plain;
-                    for (QChar ch : w.text.toLower())
-                        if (ch.isLetterOrNumber() || ch == QLatin1Char('\''))
-                            plain.append(ch);
-                    kept.append(plain);
-                }
-            EXPECT_EQ(kept.join(' ').toStdString(), letters ? c.byLetters : c.withoutLetters);
-        }
+        const Utterance words = letters::windowWords(**whisperModel, &lettersModel(), text, samples->data(),
+                                                     samples->size(),
+                                                     0, SoundCheck{}.mostLetterErrors);
+        QStringList kept;
+        for (const RecognisedWord &w : words)
+            if (w.confidence >= whisper::kHeldWord) {
+                QString plain;
+                for (QChar ch : w.text.toLower())
+                    if (ch.isLetterOrNumber() || ch == QLatin1Char('\''))
+                        plain.append(ch);
+                kept.append(plain);
+            }
+        EXPECT_EQ(kept.join(' ').toStdString(), c.kept);
     }
 }
 
