@@ -3210,7 +3210,9 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_TRUE(app->importModel().sources().isEmpty());
     EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside; }, 20'000))
         << "the library is read again without it";
-    // "Add a folder" lays the import sheet over Settings; Escape brings the page back.
+    // "Add a folder" lays the import sheet over Settings; Escape brings the page back. The page's
+    // rows are made again without the source, shown a turn of the event loop later.
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Add a folder")); }));
     click(settings, QStringLiteral("Add a folder"));
     ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Back to Settings")); }));
     key(button(settings, QStringLiteral("Back to Settings")), Qt::Key_Escape);
