@@ -10,7 +10,7 @@
 // Prints the wall time and aggregate speed against real time, memos per minute, the quick
 // pass alone, the processor seconds of the listener's own threads (the bench's waiting main
 // thread left out) and the cores they kept busy on average, processor seconds per stage (the
-// split's as what the stages leave; of the words', the check against the sound), speech model loads, the peak resident memory, the
+// split's as what the stages leave), speech model loads, the peak resident memory, the
 // allocator's peak and what it still holds after the run (counted by the bench's own malloc),
 // wall and processor seconds per memo, the cores busy in each tenth of the run (cores_busy_t0
 // to t9), the hours a first build of 60 hours of audio would take at this speed, and on
@@ -354,7 +354,7 @@ void BM_ListenToALibrary(benchmark::State &state)
         takes.attach(&listener);
         const int setUpsBefore = speech::modelLoads();
         // The words' windows are heard on threads of their own: the recogniser counts them.
-        const double wordsBefore = speech::processorSeconds(), checkBefore = speech::soundCheckSeconds();
+        const double wordsBefore = speech::processorSeconds();
         const double heapBefore = double(test::heapInUse());
         test::resetHeapPeak();
         resetResidentPeak();
@@ -400,7 +400,6 @@ void BM_ListenToALibrary(benchmark::State &state)
         state.counters["core_s_melody"] = melodyCore.seconds();
         state.counters["core_s_chords"] = chordsCore.seconds();
         state.counters["core_s_words"] = wordsCore.seconds();
-        state.counters["core_s_words_sound_check"] = speech::soundCheckSeconds() - checkBefore;
         state.counters["core_s_good_bits"] = bitsCore.seconds();
         state.counters["core_s_nothing_check"] = junkCore.seconds();
         state.counters["core_s_features"] = featuresCore.seconds();

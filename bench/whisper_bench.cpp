@@ -4,14 +4,12 @@
 // product), so the faster one is used; then one window of speech heard whole (log-mel, encoder,
 // greedy decoding) per speech model found (tiny, base, small), and the words stage on a 3-minute
 // sung memo, to compare with the reference implementations on the same processors
-// (tests/judge/whisper_reference.py --side-by-side runs this under taskset); and the letters
-// model over 30 s of speech (tests/judge/letters_reference.py --side-by-side).
+// (tests/judge/whisper_reference.py --side-by-side runs this under taskset).
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/realistic_memos.h"
 #include "platform/audio/audio_file.h"
 #include "platform/ml/hub_models.h"
-#include "platform/ml/letters_model.h"
 #include "platform/ml/ops.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/speech/speech_recognizer.h"
@@ -103,39 +101,6 @@ void oneWindow(benchmark::State &state)
     state.counters["tokens"] = double(tokens);
 }
 
-// The letters model's logits over 30 s of speech (the sentence clip said again and again), on as
-// many threads as the process may use, as the check reads a window.
-void lettersWindow(benchmark::State &state)
-{
-    openblas_set_num_threads(1);
-    const std::optional<ml::FoundModel> found = ml::findHubModel(QString::fromLatin1(ml::kLettersModel));
-    auto model = ml::LettersModel::load(found ? found->folder : QString());
-    if (!model) {
-        state.SkipWithError("letters model not found");
-        return;
-    }
-    const QString clip = QStringLiteral(VELLORY_SOURCE_DIR "/tests/platform/speech/whisper_clips/sentence.wav");
-    auto said = audio::readMono(clip, {.sampleRate = ml::LettersModel::kSampleRate});
-    if (!said || said->empty()) {
-        state.SkipWithError("no clip");
-        return;
-    }
-    std::vector<float> samples(size_t(30 * ml::LettersModel::kSampleRate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = (*said)[i % said->size()];
-    // The same samples for the reference implementation.
-    if (const QString copy = qEnvironmentVariable("VELLORY_LETTERS_BENCH_CLIP_COPY"); !copy.isEmpty())
-        fixtures::writeSamples(copy, samples, ml::LettersModel::kSampleRate);
-    const int threads = std::clamp(QThread::idealThreadCount(), 1, 8);
-    size_t frames = 0;
-    for (auto _ : state) {
-        const std::vector<float> logits = (*model)->logits(samples.data(), samples.size(), threads);
-        frames = logits.size();
-        benchmark::DoNotOptimize(logits.data());
-    }
-    state.counters["logits"] = double(frames);
-}
-
 // arg: 0 tiny, 1 base. A 3-minute memo of singing over a strummed guitar through the words
 // stage's call (voiced stretches packed into windows, the windows heard side by side): its
 // processor seconds per audio minute and its windows' count.
@@ -180,5 +145,4 @@ void singingMemo(benchmark::State &state)
 BENCHMARK(singingMemo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(productByOpenBlas)->Unit(benchmark::kMillisecond);
 BENCHMARK(productByOwnKernel)->Unit(benchmark::kMillisecond);
-BENCHMARK(lettersWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);

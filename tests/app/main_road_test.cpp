@@ -4198,6 +4198,14 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
         EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString &l) { return line.match(l).hasMatch(); }))
             << repo.toStdString() << " is not listed: " << shown.join(QStringLiteral(" | ")).toStdString();
     }
+    // Of all that setup fetched, only models that hear something are listed: the speech models
+    // and the stem model.
+    QStringList hearing = ml::speechModels();
+    hearing.append(QString::fromLatin1(kStemModelRepo));
+    for (const QString &shown : row->shownModels())
+        if (shown.contains(QStringLiteral(" · ")))
+            EXPECT_TRUE(hearing.contains(shown.section(QStringLiteral(" · "), 0, 0)))
+                << "Settings lists a model that hears nothing: " << shown.toStdString();
 
     ASSERT_NO_FATAL_FAILURE(chooseModelsFolder(settings, row, chosen));
     EXPECT_EQ(row->folderLine()->text(), chosen);

@@ -7,14 +7,13 @@
 // that runs for minutes; not a test (tests/judge/words_kept.md).
 //
 //   words_kept FOLDER [--threads N] [--model REPO-OR-FOLDER] [--words FILE] [--before FILE]
-//                     [--part tune|held] [--heard FILE] [--sound-check]
+//                     [--part tune|held] [--heard FILE]
 //
 // --words FILE writes each memo's kept words (a line a memo: file, tab, words); --before FILE
 // reads such a file of an earlier build and counts the memos whose words differ from it (on a
 // folder with a truth.tsv every figure is given before / now). --part hears only the memos of that
 // part. --heard FILE reads the kept words from such a file instead of hearing the memos (no
-// connections and no seconds then). --sound-check hears the memos with the check against the sound
-// on (speech::SoundCheck), as it is off by default.
+// connections and no seconds then).
 #include "analysis/connections/lyric_match.h"
 #include "analysis/listening/heard_word.h"
 #include "analysis/takes/section_match.h"
@@ -326,10 +325,9 @@ int main(int argc, char **argv)
     const QString beforeFile = option(args, "--before", QString());
     const QString onlyPart = option(args, "--part", QString());
     const QString heardFile = option(args, "--heard", QString());
-    const bool soundCheck = args.removeAll("--sound-check") > 0;
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: words_kept FOLDER [--threads N] [--model M] [--words FILE] [--before FILE] "
-                             "[--part tune|held] [--heard FILE] [--sound-check]\n");
+                             "[--part tune|held] [--heard FILE]\n");
         return 2;
     }
     const QDir folder(args[1]);
@@ -350,8 +348,6 @@ int main(int argc, char **argv)
     const std::optional<ml::FoundModel> found =
         !hearing || QDir(modelName).exists() ? std::nullopt : ml::findHubModel(modelName);
     const QString model = found ? found->folder : modelName;
-    speech::SoundCheck check;
-    check.on = soundCheck;
     std::atomic<size_t> next{0};
     std::mutex lock;
     std::vector<std::thread> pool;
@@ -361,7 +357,7 @@ int main(int argc, char **argv)
                 Memo &memo = memos[i];
                 if (hearing) {
                     const double before = speech::processorSeconds();
-                    const auto heard = speech::transcribeFile(folder.filePath(memo.file), "en_US", nullptr, model, check);
+                    const auto heard = speech::transcribeFile(folder.filePath(memo.file), "en_US", nullptr, model);
                     memo.seconds = speech::processorSeconds() - before;
                     if (!heard) {
                         std::fprintf(stderr, "%s: %s\n", qPrintable(memo.file), qPrintable(heard.error()));

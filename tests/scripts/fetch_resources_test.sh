@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/fetch-resources on a hub model of two small files served from a folder: fetched and
-# checked, quiet once there (but for the stem model this hub refuses), taken from the hub cache, and refused when a file's hash differs.
+# checked, quiet once there (but for the stem model this hub refuses), taken from the hub cache, and refused when a file's hash differs;
+# the folders of models it no longer fetches go.
 # $1: the source root. The npm tarballs come from its .deps/npm, so nothing is downloaded.
 set -uo pipefail
 src=$1
@@ -19,7 +20,7 @@ chmod +x "$work/tree/scripts/fetch-resources"
 printf '{"a": 1}\n' >"$work/served/test/tiny/resolve/$rev/a.json"
 head -c 5000 /dev/zero >"$work/served/test/tiny/resolve/$rev/b.bin"
 {
-  grep -v -e ' resources/models/whisper-' -e ' resources/models/wav2vec2-' "$src/scripts/resources.sha256"
+  grep -v ' resources/models/whisper-' "$src/scripts/resources.sha256"
   (cd "$work/served/test/tiny/resolve/$rev" && sha256sum a.json b.bin | sed 's#  #  resources/models/tiny/#')
 } >"$work/tree/scripts/resources.sha256"
 good_b=$(sha256sum "$work/served/test/tiny/resolve/$rev/b.bin" | cut -d' ' -f1)
@@ -41,6 +42,22 @@ cmp -s "$kept/b.bin" "$work/served/test/tiny/resolve/$rev/b.bin" || fail "b.bin 
 
 run
 [ $rc = 0 ] && [ -z "$(grep -v 'stems are split by the stand-in$' "$work/out")" ] || fail "a second run was not quiet: $(cat "$work/out")"
+
+# Folders of models setup no longer fetches (left by an earlier setup) go with their stamps, a
+# linked one as the link alone; the models it fetches stay.
+models="$work/tree/.deps/resources/models"
+mkdir -p "$models/gone" "$work/elsewhere"
+printf 'weights' >"$models/gone/model.safetensors"
+printf 'stamp' >"$work/tree/.deps/checked/gone"
+printf 'theirs' >"$work/elsewhere/model.safetensors"
+ln -s "$work/elsewhere" "$models/linked"
+run
+[ $rc = 0 ] && [ ! -e "$models/gone" ] && [ ! -e "$work/tree/.deps/checked/gone" ] && [ ! -L "$models/linked" ] \
+  || fail "a model setup no longer fetches was kept: $(cat "$work/out")"
+[ -f "$work/elsewhere/model.safetensors" ] || fail "the folder a linked model named was emptied"
+[ -f "$kept/b.bin" ] && [ -f "$models/basic-pitch/model.json" ] || fail "a model setup fetches went with those it no longer fetches"
+[ "$(grep -c '^setup: removed .deps/resources/models/\(gone\|linked\): the app no longer runs it$' "$work/out")" = 2 ] \
+  || fail "the removed folders were not named: $(cat "$work/out")"
 
 printf 'changed' >>"$kept/b.bin"
 run

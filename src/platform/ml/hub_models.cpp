@@ -209,9 +209,6 @@ const std::vector<KnownHubModel> &knownHubModels()
         {QStringLiteral("openai/whisper-small"), HubModelKind::speech, whisperFiles()},
         {QStringLiteral("adefossez/HTDemucs"), HubModelKind::stems,
          {{QStringLiteral("955717e8.safetensors")}}},
-        {QString::fromLatin1(kLettersModel), HubModelKind::letters,
-         {{QStringLiteral("config.json")}, {QStringLiteral("preprocessor_config.json")}, {QStringLiteral("vocab.json")},
-          {QStringLiteral("model.safetensors")}}},
     };
     return models;
 }

@@ -36,8 +36,7 @@ std::vector<FoundModel> foundHubModels();
 // when the setting names no known speech model. Whether it is found is findHubModel's answer.
 QString chosenSpeechModel();
 
-// letters: the model that checks the words heard against the sound, letter by letter.
-enum class HubModelKind { speech, stems, letters };
+enum class HubModelKind { speech, stems };
 
 struct KnownHubModel
 {
@@ -58,8 +57,6 @@ inline constexpr char kSpeechModelKey[] = "speechModel";
 // The most accurate speech model that costs at most about 11 processor seconds per audio
 // minute (tests/judge/whisper_models.md).
 inline constexpr char kDefaultSpeechModel[] = "openai/whisper-tiny";
-// The words heard are checked against the sound by this one (tests/judge/words_kept.md).
-inline constexpr char kLettersModel[] = "facebook/wav2vec2-base-960h";
 
 // The places looked in, in order; an empty one is skipped.
 struct HubModelPlaces

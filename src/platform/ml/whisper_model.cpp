@@ -1,7 +1,5 @@
 #include "platform/ml/whisper_model.h"
 
-#include "platform/ml/dense_layers.h"
-
 #include "platform/ml/safetensors.h"
 #include "platform/ml/layer_norm_row.h"
 #include "platform/ml/vector8.h"
@@ -415,49 +413,6 @@ std::vector<float> attend(const float *queries, int rows, const float *keys, con
     });
     return out;
 }
-
-} // namespace
-
-std::vector<float> applyLinear(const DenseLinear &layer, const float *x, int rows, int threads)
-{
-    return apply(layer, x, rows, threads);
-}
-
-std::vector<float> normalisedRows(const DenseNorm &norm, const std::vector<float> &x, int width)
-{
-    return normalised(norm, x, width);
-}
-
-void addRows(std::vector<float> &x, const std::vector<float> &y)
-{
-    addInto(x, y);
-}
-
-void geluAll(std::vector<float> &x, int threads)
-{
-    gelu(x, threads);
-}
-
-std::vector<float> attendAll(const float *queries, int rows, const float *keys, const float *values, int keyCount,
-                             int width, int heads, int threads)
-{
-    return attend(queries, rows, keys, values, keyCount, width, heads, [keyCount](int) { return keyCount; }, {},
-                  nullptr, threads);
-}
-
-void productRows(const float *a, int lda, const float *b, int ldb, float *c, int ldc, int m, int n, int k,
-                 bool accumulate)
-{
-    useOneThreadPerProduct();
-    productTransposed(a, lda, b, ldb, c, ldc, m, n, k, accumulate);
-}
-
-Result<QJsonObject> modelJsonFile(const QString &folder, const char *name)
-{
-    return jsonFile(folder, name);
-}
-
-namespace {
 
 class Weights
 {

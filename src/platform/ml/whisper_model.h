@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/ml/dense_layers.h"
 #include "platform/ml/log_mel.h"
 #include "platform/ml/whisper_tokenizer.h"
 #include "platform/result.h"
@@ -96,8 +95,16 @@ public:
         int m_threads = 1;
     };
 
-    using Linear = DenseLinear;
-    using Norm = DenseNorm;
+    struct Linear
+    {
+        std::vector<float> weight; // out × in
+        std::vector<float> bias;   // out, or empty
+        int in = 0, out = 0;
+    };
+    struct Norm
+    {
+        std::vector<float> gain, shift;
+    };
     struct Attention
     {
         Linear query, key, value, output;

@@ -2,13 +2,10 @@
 
 #include "platform/audio/audio_file.h"
 #include "platform/audio/mono_decoder.h"
-#include "platform/logger.h"
 #include "platform/ml/hub_models.h"
-#include "platform/ml/letters_model.h"
 #include "platform/ml/whisper_model.h"
 #include "platform/processors_taken.h"
 #include "platform/shared_allowance.h"
-#include "platform/speech/letters_check.h"
 #include "platform/speech/voice_activity.h"
 #include "platform/speech/whisper_transcriber.h"
 
@@ -46,7 +43,6 @@ constexpr size_t kWindowsAtOnce = 8;
 
 const char *const kModelFiles[] = {"config.json", "generation_config.json", "preprocessor_config.json",
                                    "vocab.json", "added_tokens.json", "model.safetensors"};
-const char *const kLettersFiles[] = {"config.json", "preprocessor_config.json", "vocab.json", "model.safetensors"};
 
 bool hasModelFiles(const QString &folder)
 {
@@ -141,27 +137,6 @@ Result<std::shared_ptr<const Model>> sharedModel(const QString &folder, std::spa
     }
     failed->erase(key);
     (*loaded)[key] = *model;
-    return *model;
-}
-
-// The letters model the words are checked by, or none (said once in the log): the words are then
-// judged by their text alone.
-std::shared_ptr<const ml::LettersModel> lettersModel(const QString &folder)
-{
-    static std::atomic<bool> told{false};
-    const auto tell = [](const QString &why) {
-        if (!told.exchange(true))
-            appLogger().log("Words heard are not checked against the sound: %{public}s", why);
-    };
-    if (folder.isEmpty()) {
-        tell(QStringLiteral("the letters model (%1) is not on this computer").arg(QLatin1String(ml::kLettersModel)));
-        return nullptr;
-    }
-    auto model = sharedModel<ml::LettersModel>(folder, kLettersFiles);
-    if (!model) {
-        tell(QStringLiteral("the letters model did not load (%1)").arg(model.error()));
-        return nullptr;
-    }
     return *model;
 }
 
@@ -337,26 +312,9 @@ QString defaultModelFolder()
     return found && hasModelFiles(found->folder) ? found->folder : QString();
 }
 
-QString defaultLettersFolder()
-{
-    const std::optional<ml::FoundModel> found = ml::findHubModel(QString::fromLatin1(ml::kLettersModel));
-    return found ? found->folder : QString();
-}
-
 QStringList installedLocales(const QString &folder)
 {
     return hasModelFiles(folder) ? QStringList{QStringLiteral("en_US")} : QStringList{};
-}
-
-std::atomic<std::int64_t> &checkNanoseconds()
-{
-    static std::atomic<std::int64_t> spent{0};
-    return spent;
-}
-
-double soundCheckSeconds()
-{
-    return double(checkNanoseconds().load()) / 1e9;
 }
 
 int modelLoads()
@@ -370,8 +328,7 @@ double processorSeconds()
 }
 
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
-                                              const std::atomic<bool> *stop, const QString &folder,
-                                              const SoundCheck &check)
+                                              const std::atomic<bool> *stop, const QString &folder)
 {
     if (locale != QLatin1String("en_US") || !hasModelFiles(folder))
         return Failure::of(ErrorKind::unsupported, QString::fromLatin1(kNoModel));
@@ -420,7 +377,6 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
     const std::vector<Piece> pieces = piecesOf(spans);
     const size_t packedLength = pieces.back().at + (pieces.back().to - pieces.back().from);
     const ml::WhisperModel &whisper = **model;
-    const std::shared_ptr<const ml::LettersModel> letters = check.on ? lettersModel(check.lettersFolder) : nullptr;
 
     // The windows are heard kWindowsAtOnce at a time, in rounds: where the model stops short of a
     // window's end, the rest is heard in the next round as a window of its own, from the last
@@ -490,13 +446,7 @@ Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString
                     const size_t length = windows[p.window].end - p.from;
                     const double offset = double(p.from) / kSampleRate;
                     Utterance &words = heard[p.window];
-                    const Window &window = windows[p.window];
-                    const std::int64_t checkFrom = threadNanoseconds();
-                    const Utterance said = letters::windowWords(whisper, letters.get(), text,
-                                                                window.samples.data() + (p.from - window.start), length,
-                                                                offset, check.mostLetterErrors);
-                    checkNanoseconds() += threadNanoseconds() - checkFrom;
-                    for (RecognisedWord word : said) {
+                    for (RecognisedWord word : whisper::wordsOf(whisper, text, offset, double(length) / kSampleRate)) {
                         word.start = fileSeconds(pieces, word.start, false);
                         word.end = std::max(word.start, fileSeconds(pieces, word.end, true));
                         words.push_back(std::move(word));

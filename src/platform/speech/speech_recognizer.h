@@ -29,30 +29,6 @@ inline constexpr int kSampleRate = 16000;
 // locator finds it, or empty when it is not on this computer.
 QString defaultModelFolder();
 
-// The folder of the letters model the words heard are checked by, or empty when it is not on this
-// computer.
-QString defaultLettersFolder();
-
-// A window whose text repeats a run of its own keeps its words only where the letters model's own
-// reading of their stretch is this close to their letters (letters::letterErrors): measured on
-// sung, hummed and spoken memos (tests/judge/words_kept.md).
-inline constexpr double kMostLetterErrors = 0.535;
-
-// How the words heard are checked against the sound: with `on`, by the letters model in
-// `lettersFolder`, a window whose text repeats a run of its own keeping its words only where their
-// letter errors are at most `mostLetterErrors` (letters::windowWords); every other window is judged
-// by its text alone. Without the letters model (none there, or it did not load) a window's copies
-// of its own text are judged by the text alone, as they are with the check off, and the log says
-// so once. Off unless asked for: measured, it keeps scat loops the letters model itself reads as
-// those words, loses lines sung more than once whose letters it reads poorly, and costs three
-// times the listen on a library of lines sung again (tests/judge/words_kept.md).
-struct SoundCheck
-{
-    bool on = false;
-    QString lettersFolder = defaultLettersFolder();
-    double mostLetterErrors = kMostLetterErrors;
-};
-
 // The locales ("en_US") a model folder can hear: English when its files are all present.
 QStringList installedLocales(const QString &folder = defaultModelFolder());
 
@@ -67,9 +43,6 @@ SharedAllowance &windowsHeardAtOnce();
 // call it and on the threads that hear their windows.
 double processorSeconds();
 
-// Of processorSeconds, those spent checking the words against the sound.
-double soundCheckSeconds();
-
 // Recognises a whole audio file: decoded to kSampleRate mono, its voiced stretches
 // (VoiceActivity) laid end to end with at most half a second of quiet between them and cut into
 // windows of at most 30 s at their quietest, the windows heard side by side; one word list per
@@ -83,7 +56,6 @@ double soundCheckSeconds();
 // nothing of the file can be read. The model is loaded once per folder and shared by all calls.
 Result<std::vector<Utterance>> transcribeFile(const QString &path, const QString &locale,
                                               const std::atomic<bool> *stop = nullptr,
-                                              const QString &folder = defaultModelFolder(),
-                                              const SoundCheck &check = SoundCheck{});
+                                              const QString &folder = defaultModelFolder());
 
 } // namespace vellory::speech

@@ -126,6 +126,8 @@ QString plainWord(const QByteArray &text)
     return out;
 }
 
+// Words in a row that, written again, are a copy: fewer (two) are common in speech ("of the").
+constexpr size_t kCopiedRun = 3;
 // The longest phrase the model goes round on sound it cannot read ("baby", "go by", "I'm not
 // gonna run", "I'll be glad you love me"): a copy comes at most this many words after what it
 // repeats. A sung line sung again is longer, and is heard again rather than copied.
@@ -139,7 +141,7 @@ constexpr size_t kLoopedPhrase = 6;
 // time; on a vowel sung on, the first time is a guess ("I'm not gonna run", each word under
 // 0.25; "And then that's it", one word of four at 0.76) and the copies look sure (above 0.9).
 // A line heard the first time keeps its copies.
-std::vector<double> heldConfidences(const std::vector<PendingWord> &words, bool judgeCopies)
+std::vector<double> heldConfidences(const std::vector<PendingWord> &words)
 {
     std::vector<double> held;
     std::vector<QString> plain;
@@ -147,8 +149,6 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words, bool 
         held.push_back(std::clamp(w.probabilitySum / std::max(w.tokens, 1), 0.0, 1.0));
         plain.push_back(plainWord(w.text));
     }
-    if (!judgeCopies)
-        return held;
     std::vector<size_t> lettered; // words without a letter or digit are in no run
     for (size_t i = 0; i < words.size(); ++i)
         if (!plain[i].isEmpty())
@@ -184,10 +184,15 @@ std::vector<double> heldConfidences(const std::vector<PendingWord> &words, bool 
     return held;
 }
 
+// The probability a word needs to count as heard: that of the words a line keeps.
+constexpr double kHeldWord = 0.35;
 // A window with fewer heard words than this share of its words is made up as a whole: the few
 // that pass are islands in a phrase the model wrote itself ("it all" of "Eat it all, baby, baby,
 // baby…", where no "baby" holds).
 constexpr double kHeldShare = 1.0 / 3;
+// Nor is a window in which a single word holds heard: for sound it cannot read the model writes
+// a word of its own ("you", "Bye!", the "you" of "Thank you."), and one word sings no line.
+constexpr int kHeldWords = 2;
 
 // How unlike a heard word a timed word is: unlikely, or far shorter or longer than words are said.
 double oddness(const RecognisedWord &word)
@@ -713,25 +718,10 @@ std::vector<PendingWord> allWords(const ml::WhisperModel &model, const WindowTex
 
 } // namespace
 
-bool repeatsARun(const ml::WhisperModel &model, const WindowText &text)
-{
-    std::vector<QString> plain;
-    for (const PendingWord &w : allWords(model, text))
-        if (QString p = plainWord(w.text); !p.isEmpty())
-            plain.push_back(std::move(p));
-    for (size_t from = 1; from + kCopiedRun <= plain.size(); ++from)
-        for (size_t earlier = 0; earlier < from; ++earlier)
-            if (std::equal(plain.begin() + ptrdiff_t(from), plain.begin() + ptrdiff_t(from + kCopiedRun),
-                           plain.begin() + ptrdiff_t(earlier)))
-                return true;
-    return false;
-}
-
-Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
-                  bool judgeCopies)
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds)
 {
     const std::vector<PendingWord> all = allWords(model, text);
-    const std::vector<double> held = heldConfidences(all, judgeCopies);
+    const std::vector<double> held = heldConfidences(all);
     int lettered = 0, heard = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         if (plainWord(all[i].text).isEmpty())

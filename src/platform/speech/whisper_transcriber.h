@@ -77,22 +77,6 @@ std::optional<double> closedUntil(const ml::WhisperModel &model, const WindowTex
 // A segment left open ends at `seconds`, the window's length. A segment whose words look made
 // up rather than heard gives none: without a letter or digit, or its first words together too
 // unlikely (below 0.15) or too short or long (under 0.133 s, over 2 s) for words as said.
-// With `judgeCopies` false (the words are checked against the sound after), a copy keeps its own
-// confidence.
-Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds,
-                  bool judgeCopies = true);
-
-// Words in a row that, written again, are a copy: fewer (two) are common in speech ("of the").
-inline constexpr size_t kCopiedRun = 3;
-
-// Whether the window's text holds a run of three words or more that repeats an earlier run of it,
-// however far before.
-bool repeatsARun(const ml::WhisperModel &model, const WindowText &text);
-
-// The probability a word needs to count as heard: that of the words a line keeps.
-inline constexpr double kHeldWord = 0.35;
-// Nor is a window in which a single word holds heard: for sound it cannot read the model writes
-// a word of its own ("you", "Bye!", the "you" of "Thank you."), and one word sings no line.
-inline constexpr int kHeldWords = 2;
+Utterance wordsOf(const ml::WhisperModel &model, const WindowText &text, double offsetSeconds, double seconds);
 
 } // namespace vellory::speech::whisper

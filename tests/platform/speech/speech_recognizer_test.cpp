@@ -562,8 +562,6 @@ TEST(SpeechRecognition, AModelThatFailedToLoadIsTriedAgainOnlyOnceAFileChanged)
     const QString folder = fixtures::freshFolder();
     const QString path = spoken(folder, "s", {"I keep on holding on to you", "en-us+klatt6", 150, 50});
     ASSERT_FALSE(path.isEmpty());
-    // The speech model's loads alone: the letters model stays out.
-    const SoundCheck speechOnly{false};
     const QByteArray garbage("{\"not\": \"the file\"}"), otherGarbage("{\"still\": \"not the file at all\"}");
     for (const char *name : {"model.safetensors", "config.json", "vocab.json"}) {
         SCOPED_TRACE(name);
@@ -571,7 +569,7 @@ TEST(SpeechRecognition, AModelThatFailedToLoadIsTriedAgainOnlyOnceAFileChanged)
         const QString file = QDir(broken).filePath(QLatin1String(name));
         const int before = modelLoads();
         for (int memo = 0; memo < 3; ++memo) {
-            auto heard = transcribeFile(path, "en_US", nullptr, broken, speechOnly);
+            auto heard = transcribeFile(path, "en_US", nullptr, broken);
             ASSERT_FALSE(heard);
             EXPECT_EQ(heard.kind(), ErrorKind::unsupported);
             EXPECT_TRUE(heard.failure().anyOf({ErrorKind::undecodable})) << heard.error().toStdString();
@@ -579,13 +577,13 @@ TEST(SpeechRecognition, AModelThatFailedToLoadIsTriedAgainOnlyOnceAFileChanged)
         EXPECT_EQ(modelLoads() - before, 1) << "three memos, one failed load";
         // Changed but still wrong: tried once more, then remembered again.
         ASSERT_TRUE(fixtures::writeTextFile(file, otherGarbage));
-        EXPECT_FALSE(transcribeFile(path, "en_US", nullptr, broken, speechOnly));
-        EXPECT_FALSE(transcribeFile(path, "en_US", nullptr, broken, speechOnly));
+        EXPECT_FALSE(transcribeFile(path, "en_US", nullptr, broken));
+        EXPECT_FALSE(transcribeFile(path, "en_US", nullptr, broken));
         EXPECT_EQ(modelLoads() - before, 2);
         // Put right: loaded and heard with.
         ASSERT_TRUE(QFile::remove(file));
         ASSERT_TRUE(QFile::link(QDir(modelFolder()).filePath(QLatin1String(name)), file));
-        auto heard = transcribeFile(path, "en_US", nullptr, broken, speechOnly);
+        auto heard = transcribeFile(path, "en_US", nullptr, broken);
         ASSERT_TRUE(heard) << heard.error().toStdString();
         EXPECT_FALSE(textsOf(*heard).isEmpty());
         EXPECT_EQ(modelLoads() - before, 3);
