@@ -4202,10 +4202,12 @@ TEST_F(MainRoad, SettingsListsTheModelsFoundAndTakesAModelsFolder)
     // and the stem model.
     QStringList hearing = ml::speechModels();
     hearing.append(QString::fromLatin1(kStemModelRepo));
-    for (const QString &shown : row->shownModels())
-        if (shown.contains(QStringLiteral(" · ")))
+    for (const QString &shown : row->shownModels()) {
+        if (shown.contains(QStringLiteral(" · "))) {
             EXPECT_TRUE(hearing.contains(shown.section(QStringLiteral(" · "), 0, 0)))
                 << "Settings lists a model that hears nothing: " << shown.toStdString();
+        }
+    }
 
     ASSERT_NO_FATAL_FAILURE(chooseModelsFolder(settings, row, chosen));
     EXPECT_EQ(row->folderLine()->text(), chosen);
