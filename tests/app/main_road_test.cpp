@@ -2546,6 +2546,83 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
         << "Add files it into that song";
 }
 
+// Two loose new recordings made while a song played: the one that plays is offered that song,
+// the one found damaged joins no new song, so its row on Loose ideas offers none and has no Add.
+TEST_F(MainRoadSongPage, ADamagedRecordingInLooseIdeasIsOfferedNoSong)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    std::optional<Memo> fresh;
+    std::optional<Memo> broken;
+    QUuid played;
+    for (const Memo &memo : app->songs().allMemos()) {
+        if (memo.title == QStringLiteral("Night drive 2"))
+            fresh = memo;
+        if (memo.title == QStringLiteral("Night drive"))
+            broken = memo;
+        if (memo.title == QStringLiteral("Summer 2"))
+            played = app->songs().songByMemo().value(memo.id).first;
+    }
+    ASSERT_TRUE(fresh && broken);
+    ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
+    for (const Memo &memo : {*fresh, *broken}) {
+        app->songsPage().moveMemo(memo.id, SongsModel::looseIdeasID());
+        app->newMemos().markArrived({memo.id}, app->clock().now());
+        app->arrivals().playLog().add(played, memo.date.addSecs(-600));
+    }
+    // One of them turns out not to decode.
+    JunkFile &junk = test::fake(app->listener()).junk();
+    junk.failedReads = QMap<QString, JunkProfile>{{broken->id, JunkProfile{}}};
+    app->listening().refreshJunkReasons();
+    emit app->changed(); // as the listening tells of what it kept
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+    QuietTile *loose = grid->tiles().first();
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }));
+    const auto rowOf = [&](const QString &id) -> MemoCard * {
+        for (MemoCard *card : list->builtCards())
+            if (card->memo().id == id && card->isVisible())
+                return card;
+        return nullptr;
+    };
+    const QString offer = QStringLiteral("This could be ") + app->songs().songName(played);
+    const auto offers = [&](MemoCard *row) {
+        for (ChipButton *c : row->findChildren<ChipButton *>())
+            if (c->isVisible() && c->accessibleName().startsWith(QStringLiteral("This could be ")))
+                return c->accessibleName();
+        return QString();
+    };
+    const auto addShown = [&](MemoCard *row) {
+        for (QAbstractButton *b : row->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Add") && b->isVisible())
+                return true;
+        return false;
+    };
+    const auto says = [&](MemoCard *row, const QString &text) {
+        for (CardText *t : row->findChildren<CardText *>())
+            if (t->isVisible() && t->text() == text)
+                return true;
+        return false;
+    };
+    MemoCard *playable = nullptr;
+    MemoCard *damaged = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        playable = rowOf(fresh->id);
+        damaged = rowOf(broken->id);
+        return playable && damaged && offers(playable) == offer && says(damaged, MemoCard::damagedLine());
+    })) << "both have rows, the playable one offered the song and the other shown as damaged";
+    EXPECT_TRUE(addShown(playable));
+    EXPECT_EQ(offers(damaged), QString()) << "the damaged recording is offered no song";
+    EXPECT_FALSE(addShown(damaged)) << "and has no Add";
+}
+
 // ---- the Connections and Sounds pages -------------------------------------------------------
 // Inside, Ctrl+3 opens Connections and Ctrl+4 Sounds; each page's first-visit intro is
 // answered with "Got it"; a connection card adds its memo to the song and the toast opens
