@@ -1634,6 +1634,38 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     app->playing().stopHearing();
 }
 
+// A song whose every take turns out damaged has nothing to play: "Hear it as a song" says so in
+// the toast, and no run starts.
+TEST_F(MainRoadPlaying, HearingASongWhoseTakesAreAllDamagedSaysSo)
+{
+    std::optional<Song> song;
+    ASSERT_NO_FATAL_FAILURE(openASongOfTwoTakes(song));
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
+    app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    QMap<QString, JunkProfile> unreadable;
+    for (const QString &id : song->memoIDs)
+        unreadable.insert(id, JunkProfile{});
+    test::fake(app->listener()).junk().failedReads = unreadable;
+    app->listening().refreshJunkReasons();
+    emit app->changed(); // as the listening tells of what it kept
+    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::eventually([&] {
+        return page->band()->countLabel()->text().endsWith(QStringLiteral("%1 damaged").arg(song->memoIDs.size()));
+    })) << "the page shows its takes damaged: " << page->band()->countLabel()->text().toStdString();
+    HearAsSongButton *hear = page->band()->hearButton();
+    ASSERT_TRUE(hear);
+    ASSERT_TRUE(test::eventually([&] { return hear->isVisible() && hear->isEnabled(); })) << "two parts with a take";
+
+    QTest::mouseClick(hear, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] {
+        return root()->toastView()->text() == QStringLiteral("I couldn't play any of this song's takes.");
+    })) << root()->toastView()->text().toStdString();
+    EXPECT_FALSE(app->playing().isHearing());
+    EXPECT_FALSE(root()->hearBarShown());
+    EXPECT_FALSE(hear->hearing());
+}
+
 TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
