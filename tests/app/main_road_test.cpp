@@ -3336,6 +3336,82 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
         .removeRecursively();
 }
 
+// A second import folder added from Settings' Import page: the page's rows are made again with
+// both sources, and each row holds its "Remove" button whole.
+TEST_F(MainRoadBuilding, ASecondImportFolderAddedInSettingsShowsEachRowWhole)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    const int inside = int(app->songs().allMemos().size());
+
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(writeLooseIdeas(first));
+    ProgressionSpec hook;
+    hook.key = KeySpec{4, true};
+    hook.timbre = Timbre::Guitar;
+    hook.repeats = 1;
+    ASSERT_TRUE(writeProgression(second.filePath(QStringLiteral("Hook idea.wav")), hook));
+    QString picked = first.path();
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{picked}; });
+    const QString sheetName = QStringLiteral("ImportSheet");
+    // In the sheet, wherever it is laid: "A folder", then "Bring them in", and the listen of it ends.
+    const auto bringIn = [&](QWidget *over, int memosAfter) {
+        ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+        click(over, QStringLiteral("A folder"));
+        ASSERT_TRUE(test::eventually([&] { return button(over, QStringLiteral("Bring them in")); }, 10'000));
+        click(over, QStringLiteral("Bring them in"));
+        ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }, 10'000));
+        ASSERT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == memosAfter; }, 20'000));
+        ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+        edge->finish();
+    };
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_NO_FATAL_FAILURE(bringIn(sheet(sheetName), inside + 2));
+    ASSERT_EQ(app->importModel().sources().size(), 1);
+
+    key(window(), Qt::Key_Escape); // makes the main window the active one again, as it is for the user
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    click(settings, QStringLiteral("Import"));
+    const QString firstName = app->importModel().sources().first().name;
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Remove ") + firstName); }));
+    picked = second.path();
+    click(settings, QStringLiteral("Add a folder"));
+    ASSERT_NO_FATAL_FAILURE(bringIn(settings, inside + 3));
+    ASSERT_EQ(app->importModel().sources().size(), 2);
+
+    // Each source's row holds its "Remove" button from top to bottom.
+    const auto rowsShown = [&] {
+        QStringList whole;
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible())
+                for (QAbstractButton *remove : row->findChildren<QAbstractButton *>())
+                    if (remove->isVisible() && remove->accessibleName().startsWith(QStringLiteral("Remove ")) &&
+                        row->rect().contains(remove->geometry()))
+                        whole << remove->accessibleName();
+        return whole;
+    };
+    const auto placed = [&] {
+        std::string out;
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible())
+                for (QAbstractButton *remove : row->findChildren<QAbstractButton *>()) {
+                    const QRect g = remove->geometry();
+                    out += row->accessibleName().toStdString() + ": row " + std::to_string(row->height()) + " high, button " +
+                           std::to_string(g.top()) + " to " + std::to_string(g.bottom()) + "; ";
+                }
+        return out;
+    };
+    EXPECT_TRUE(test::eventually([&] { return rowsShown().size() == 2; })) << placed();
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ImportSheet::setPicker(nullptr);
+}
+
 // ---- the rescue's own folder panel --------------------------------------------------------------
 // "Rescue all" asks for a place in a panel of its own: its own title, opened in a folder that
 // is there. The user types a folder's first letters, the completion list comes up, Return
