@@ -64,7 +64,8 @@ void wireRealParts(AppModel &app)
         // The Listener's host is the listening area, made just before.
         owned->attach(app.listening());
         app.listening().useRealListener(owned->real());
-        // A recording found damaged leaves its song and every count at once.
+        // A recording found damaged stays in its song; every count made from the memos is
+        // made again without it.
         QObject::connect(&owned->real(), &Listener::keptChanged, &app, [&app](Listener::Kind kind) {
             if (kind == Listener::Kind::junk)
                 app.songs().takeInDamage();

@@ -325,6 +325,7 @@ public:
     {
         return m_app.navigation().closePanelIfNarrow(std::move(then));
     }
+    void showToast(const QString &text) override { m_app.cornerCards().showToast(text); }
 
 private:
     AppModel &m_app;

@@ -1634,6 +1634,38 @@ TEST_F(MainRoadPlaying, ASongPagesHearItAsASongStartsTheHearBar)
     app->playing().stopHearing();
 }
 
+// A song whose every take turns out damaged has nothing to play: "Hear it as a song" says so in
+// the toast, and no run starts.
+TEST_F(MainRoadPlaying, HearingASongWhoseTakesAreAllDamagedSaysSo)
+{
+    std::optional<Song> song;
+    ASSERT_NO_FATAL_FAILURE(openASongOfTwoTakes(song));
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
+    app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    QMap<QString, JunkProfile> unreadable;
+    for (const QString &id : song->memoIDs)
+        unreadable.insert(id, JunkProfile{});
+    test::fake(app->listener()).junk().failedReads = unreadable;
+    app->listening().refreshJunkReasons();
+    emit app->changed(); // as the listening tells of what it kept
+    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::eventually([&] {
+        return page->band()->countLabel()->text().endsWith(QStringLiteral("%1 damaged").arg(song->memoIDs.size()));
+    })) << "the page shows its takes damaged: " << page->band()->countLabel()->text().toStdString();
+    HearAsSongButton *hear = page->band()->hearButton();
+    ASSERT_TRUE(hear);
+    ASSERT_TRUE(test::eventually([&] { return hear->isVisible() && hear->isEnabled(); })) << "two parts with a take";
+
+    QTest::mouseClick(hear, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] {
+        return root()->toastView()->text() == QStringLiteral("I couldn't play any of this song's takes.");
+    })) << root()->toastView()->text().toStdString();
+    EXPECT_FALSE(app->playing().isHearing());
+    EXPECT_FALSE(root()->hearBarShown());
+    EXPECT_FALSE(hear->hearing());
+}
+
 TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -2546,6 +2578,83 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
         << "Add files it into that song";
 }
 
+// Two loose new recordings made while a song played: the one that plays is offered that song,
+// the one found damaged joins no new song, so its row on Loose ideas offers none and has no Add.
+TEST_F(MainRoadSongPage, ADamagedRecordingInLooseIdeasIsOfferedNoSong)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    std::optional<Memo> fresh;
+    std::optional<Memo> broken;
+    QUuid played;
+    for (const Memo &memo : app->songs().allMemos()) {
+        if (memo.title == QStringLiteral("Night drive 2"))
+            fresh = memo;
+        if (memo.title == QStringLiteral("Night drive"))
+            broken = memo;
+        if (memo.title == QStringLiteral("Summer 2"))
+            played = app->songs().songByMemo().value(memo.id).first;
+    }
+    ASSERT_TRUE(fresh && broken);
+    ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
+    for (const Memo &memo : {*fresh, *broken}) {
+        app->songsPage().moveMemo(memo.id, SongsModel::looseIdeasID());
+        app->newMemos().markArrived({memo.id}, app->clock().now());
+        app->arrivals().playLog().add(played, memo.date.addSecs(-600));
+    }
+    // One of them turns out not to decode.
+    JunkFile &junk = test::fake(app->listener()).junk();
+    junk.failedReads = QMap<QString, JunkProfile>{{broken->id, JunkProfile{}}};
+    app->listening().refreshJunkReasons();
+    emit app->changed(); // as the listening tells of what it kept
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+    QuietTile *loose = grid->tiles().first();
+    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }));
+    const auto rowOf = [&](const QString &id) -> MemoCard * {
+        for (MemoCard *card : list->builtCards())
+            if (card->memo().id == id && card->isVisible())
+                return card;
+        return nullptr;
+    };
+    const QString offer = QStringLiteral("This could be ") + app->songs().songName(played);
+    const auto offers = [&](MemoCard *row) {
+        for (ChipButton *c : row->findChildren<ChipButton *>())
+            if (c->isVisible() && c->accessibleName().startsWith(QStringLiteral("This could be ")))
+                return c->accessibleName();
+        return QString();
+    };
+    const auto addShown = [&](MemoCard *row) {
+        for (QAbstractButton *b : row->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Add") && b->isVisible())
+                return true;
+        return false;
+    };
+    const auto says = [&](MemoCard *row, const QString &text) {
+        for (CardText *t : row->findChildren<CardText *>())
+            if (t->isVisible() && t->text() == text)
+                return true;
+        return false;
+    };
+    MemoCard *playable = nullptr;
+    MemoCard *damaged = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        playable = rowOf(fresh->id);
+        damaged = rowOf(broken->id);
+        return playable && damaged && offers(playable) == offer && says(damaged, MemoCard::damagedLine());
+    })) << "both have rows, the playable one offered the song and the other shown as damaged";
+    EXPECT_TRUE(addShown(playable));
+    EXPECT_EQ(offers(damaged), QString()) << "the damaged recording is offered no song";
+    EXPECT_FALSE(addShown(damaged)) << "and has no Add";
+}
+
 // ---- the Connections and Sounds pages -------------------------------------------------------
 // Inside, Ctrl+3 opens Connections and Ctrl+4 Sounds; each page's first-visit intro is
 // answered with "Got it"; a connection card adds its memo to the song and the toast opens
@@ -3225,6 +3334,82 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
+}
+
+// A second import folder added from Settings' Import page: the page's rows are made again with
+// both sources, and each row holds its "Remove" button whole.
+TEST_F(MainRoadBuilding, ASecondImportFolderAddedInSettingsShowsEachRowWhole)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchHeld();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    const int inside = int(app->songs().allMemos().size());
+
+    QTemporaryDir first;
+    QTemporaryDir second;
+    ASSERT_TRUE(writeLooseIdeas(first));
+    ProgressionSpec hook;
+    hook.key = KeySpec{4, true};
+    hook.timbre = Timbre::Guitar;
+    hook.repeats = 1;
+    ASSERT_TRUE(writeProgression(second.filePath(QStringLiteral("Hook idea.wav")), hook));
+    QString picked = first.path();
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{picked}; });
+    const QString sheetName = QStringLiteral("ImportSheet");
+    // In the sheet, wherever it is laid: "A folder", then "Bring them in", and the listen of it ends.
+    const auto bringIn = [&](QWidget *over, int memosAfter) {
+        ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+        click(over, QStringLiteral("A folder"));
+        ASSERT_TRUE(test::eventually([&] { return button(over, QStringLiteral("Bring them in")); }, 10'000));
+        click(over, QStringLiteral("Bring them in"));
+        ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }, 10'000));
+        ASSERT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == memosAfter; }, 20'000));
+        ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+        edge->finish();
+    };
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_NO_FATAL_FAILURE(bringIn(sheet(sheetName), inside + 2));
+    ASSERT_EQ(app->importModel().sources().size(), 1);
+
+    key(window(), Qt::Key_Escape); // makes the main window the active one again, as it is for the user
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    click(settings, QStringLiteral("Import"));
+    const QString firstName = app->importModel().sources().first().name;
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Remove ") + firstName); }));
+    picked = second.path();
+    click(settings, QStringLiteral("Add a folder"));
+    ASSERT_NO_FATAL_FAILURE(bringIn(settings, inside + 3));
+    ASSERT_EQ(app->importModel().sources().size(), 2);
+
+    // Each source's row holds its "Remove" button from top to bottom.
+    const auto rowsShown = [&] {
+        QStringList whole;
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible())
+                for (QAbstractButton *remove : row->findChildren<QAbstractButton *>())
+                    if (remove->isVisible() && remove->accessibleName().startsWith(QStringLiteral("Remove ")) &&
+                        row->rect().contains(remove->geometry()))
+                        whole << remove->accessibleName();
+        return whole;
+    };
+    const auto placed = [&] {
+        std::string out;
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible())
+                for (QAbstractButton *remove : row->findChildren<QAbstractButton *>()) {
+                    const QRect g = remove->geometry();
+                    out += row->accessibleName().toStdString() + ": row " + std::to_string(row->height()) + " high, button " +
+                           std::to_string(g.top()) + " to " + std::to_string(g.bottom()) + "; ";
+                }
+        return out;
+    };
+    EXPECT_TRUE(test::eventually([&] { return rowsShown().size() == 2; })) << placed();
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ImportSheet::setPicker(nullptr);
 }
 
 // ---- the rescue's own folder panel --------------------------------------------------------------

@@ -61,6 +61,8 @@ struct FakePlayingLinks final : PlayingLinks
     }
     bool exportPossible() const override { return songsScreenWithMemos; }
     bool closePanelIfNarrow(std::function<void()>) override { return false; }
+    QStringList toasts;
+    void showToast(const QString &text) override { toasts << text; }
 };
 
 } // namespace vellory::test

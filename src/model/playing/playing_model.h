@@ -66,6 +66,8 @@ public:
     virtual bool exportPossible() const = 0;
     // Closes the narrow window's panel first, then calls `then`; false when there was none.
     virtual bool closePanelIfNarrow(std::function<void()> then) = 0;
+    // A short line in the corner, for a few seconds.
+    virtual void showToast(const QString &text) = 0;
 };
 
 class PlayingModel : public QObject
@@ -110,7 +112,8 @@ public:
     HearSession *hearSession();
     bool isHearing() const;
     void stopHearing();
-    // Starts hearing the song, or pauses and resumes it when it is the song being heard.
+    // Starts hearing the song, or pauses and resumes it when it is the song being heard; says so
+    // when every recording its run would play is damaged.
     void hearAsSong(const QUuid &songID);
     // Nothing for an id that is no song of the sort state, or under two steps.
     std::optional<std::vector<HearAsSong::Step>> hearAsSongSteps(const QUuid &songID);

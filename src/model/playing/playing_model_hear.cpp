@@ -104,6 +104,12 @@ void PlayingModel::hearAsSong(const QUuid &songID)
     const auto steps = hearAsSongSteps(songID);
     if (!steps)
         return;
+    // A run of damaged recordings would be silence: the user is told instead.
+    const auto damaged = [this](const HearAsSong::Step &step) { return m_songs.isDamaged(step.memoID); };
+    if (std::all_of(steps->cbegin(), steps->cend(), damaged)) {
+        m_links.showToast(QStringLiteral("I couldn't play any of this song's takes."));
+        return;
+    }
     m_links.closeMemoScreen();
     m_links.touchPickUp(songID);
     SongsModel *songs = &m_songs;

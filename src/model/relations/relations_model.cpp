@@ -48,6 +48,9 @@ QHash<QString, QUuid> RelationsModel::connectedMemos() const
 
 std::optional<std::pair<QUuid, QString>> RelationsModel::looksLikeSong(const QString &memoID)
 {
+    // A damaged recording joins no new song: it is offered none.
+    if (m_songs.isDamaged(memoID))
+        return std::nullopt;
     // The connections' pick first; until they are ready, or when they give none, what the
     // new-memo bookkeeping knows: a song playing here or recorded near it, then its name.
     std::optional<QUuid> song;

@@ -85,6 +85,7 @@ public:
     int connectionsRevision() const { return m_connectionsRevision; }
     // Before the connections are ready, nothing; then memo-to-song connections.
     QHash<QString, QUuid> connectedMemos() const;
+    // The song a memo looks like it goes with (its "This could be" offer); none for a damaged one.
     std::optional<std::pair<QUuid, QString>> looksLikeSong(const QString &memoID);
     // The memos that sound closest to this one, from the cached pair scores (what_fits.h).
     QList<WhatFitsEntry> whatFits(const QString &memoID);

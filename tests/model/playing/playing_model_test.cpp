@@ -226,5 +226,39 @@ TEST_F(PlayingAlone, ChapterJumpsNeedTheSettingAndKeepTheirMargins)
     EXPECT_DOUBLE_EQ(links.inMemory.currentTime(), 0.0);
 }
 
+// A run whose every take is damaged would play nothing: the user is told so, and nothing starts.
+// A run with one take that plays still starts.
+TEST_F(PlayingAlone, ASongWhoseRunIsAllDamagedSaysSoInsteadOfStarting)
+{
+    links.current = first.get();
+    links.demo = firstDemo.get();
+    QSet<QString> damaged;
+    songs.setDamageTest([&damaged](const QString &id) { return damaged.contains(id); });
+    const struct
+    {
+        const char *name;
+        QSet<QString> damaged;
+        bool starts;
+    } cases[] = {
+        {"every take plays", {}, true},
+        {"one take damaged", {QStringLiteral("c")}, true},
+        {"every take damaged", {QStringLiteral("v"), QStringLiteral("c")}, false},
+    };
+    HearSession *session = area.hearSession();
+    ASSERT_TRUE(session);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        damaged = c.damaged;
+        links.toasts.clear();
+        links.touched.clear();
+        area.hearAsSong(porch);
+        // A run that starts is first made (its quiet ends trimmed), the song picked up.
+        EXPECT_EQ(session->isBuilding(), c.starts);
+        EXPECT_EQ(links.touched, c.starts ? QList<QUuid>{porch} : QList<QUuid>{});
+        EXPECT_EQ(links.toasts, c.starts ? QStringList{} : QStringList{QStringLiteral("I couldn't play any of this song's takes.")});
+        area.stopHearing(); // the run being made is dropped
+    }
+}
+
 } // namespace
 } // namespace vellory::testing

@@ -6,6 +6,7 @@
 #include "model/area_alone_fixture.h"
 #include "model/connections/links_model.h"
 #include "model/takes/takes_moments.h"
+#include "songs/sort_state.h"
 #include "store/state_file.h"
 #include "support/eventually.h"
 #include "support/fake_connections_links.h"
@@ -252,6 +253,51 @@ TEST_F(RelationsAlone, MemosTieToSongsOnlyOnceTheConnectionsAreReady)
     area.setConnectionsReady(true);
     const QHash<QString, QUuid> expected{{QStringLiteral("m"), harbour}};
     EXPECT_EQ(area.connectedMemos(), expected) << "a later connection without a song unties the memo";
+}
+
+// A loose memo is offered the song the connections or the arrivals point it to; a damaged
+// one joins no new song, so it is offered none by either.
+TEST_F(RelationsAlone, ADamagedMemoIsOfferedNoSong)
+{
+    const QUuid harbour = QUuid::createUuid();
+    const QUuid maple = QUuid::createUuid();
+    SortState sort;
+    sort.songs = {Song{harbour, QStringLiteral("Harbour"), {}, {"h"}, std::nullopt},
+                  Song{maple, QStringLiteral("Maple"), {}, {"p"}, std::nullopt}};
+    sort.looseIDs = {QStringLiteral("m")};
+    sort.rulesVersion = kCurrentRulesVersion;
+    songs.takeInLibrary({memo, test::memo(QStringLiteral("h"), QStringLiteral("Harbour"), 1, 60.0),
+                         test::memo(QStringLiteral("p"), QStringLiteral("Maple"), 2, 60.0)});
+    songs.setState(sort);
+    QSet<QString> damaged;
+    songs.setDamageTest([&damaged](const QString &id) { return damaged.contains(id); });
+    Connection tie = memoToSong(QStringLiteral("m"), harbour);
+    tie.memoB = QStringLiteral("h");
+    tie.score = 0.8;
+    links.connections.stored.connections = {tie};
+
+    const struct
+    {
+        const char *name;
+        bool ready;                   // the connections are ready and tie "m" to Harbour
+        std::optional<QUuid> hint;    // what the arrivals know of "m"
+        bool isDamaged;
+        std::optional<QString> offered;
+    } cases[] = {
+        {"the connections' pick", true, std::nullopt, false, QStringLiteral("Harbour")},
+        {"a damaged memo the connections pick a song for", true, std::nullopt, true, std::nullopt},
+        {"the arrivals' hint", false, maple, false, QStringLiteral("Maple")},
+        {"a damaged memo the arrivals hint a song for", false, maple, true, std::nullopt},
+        {"a damaged memo both point somewhere", true, maple, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        area.setConnectionsReady(c.ready);
+        links.arrivalHint = c.hint;
+        damaged = c.isDamaged ? QSet<QString>{QStringLiteral("m")} : QSet<QString>{};
+        const std::optional<std::pair<QUuid, QString>> offer = area.looksLikeSong(QStringLiteral("m"));
+        EXPECT_EQ(offer ? std::optional<QString>(offer->second) : std::nullopt, c.offered);
+    }
 }
 
 } // namespace
