@@ -125,6 +125,7 @@ Result<FolderScan> FolderScan::read(const QString &folder)
         bool link = false;
         bool known = false; // the properties of the entry (of its target, for a link) were read
         struct statx st{};
+        struct statx own{}; // of the entry itself; a link's own dates
     };
     std::vector<Entry> entries;
     for (;;) {
@@ -138,11 +139,13 @@ Result<FolderScan> FolderScan::read(const QString &folder)
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         Entry found{QByteArray(entry->d_name)};
-        struct stat own;
-        found.link = ::fstatat(dirfd(listing.dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        constexpr unsigned kWanted = STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME;
+        // Properties only, never an open: a pipe named like a recording must not hold the scan.
+        found.link = statx(dirfd(listing.dir), entry->d_name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kWanted,
+                           &found.own) == 0
+                     && (found.own.stx_mask & STATX_TYPE) && S_ISLNK(found.own.stx_mode);
         // Follows links, so a linked recording shows its own dates and size.
-        found.known = statx(dirfd(listing.dir), entry->d_name, AT_STATX_SYNC_AS_STAT,
-                            STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_BTIME, &found.st) == 0;
+        found.known = statx(dirfd(listing.dir), entry->d_name, AT_STATX_SYNC_AS_STAT, kWanted, &found.st) == 0;
         entries.push_back(std::move(found));
     }
     // The files the folder holds itself: a link to one of them is that recording again.
@@ -154,9 +157,14 @@ Result<FolderScan> FolderScan::read(const QString &folder)
     FolderScan scan;
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (const Entry &entry : entries) {
-        const struct statx &st = entry.st;
+        // A link that leads nowhere (its recording away for now: a drive not mounted, a sync
+        // not finished) is a recording that can't be played, dated by the link itself.
+        const bool away = entry.link && !entry.known;
+        const struct statx &st = away ? entry.own : entry.st;
         const bool known = entry.known;
         const bool isFolder = known && (st.stx_mask & STATX_TYPE) && S_ISDIR(st.stx_mode);
+        // A pipe, a device or a socket (or a link to one) holds no recording of its own.
+        const bool special = known && (st.stx_mask & STATX_TYPE) && !S_ISDIR(st.stx_mode) && !S_ISREG(st.stx_mode);
 
         const QString name = QFile::decodeName(entry.name);
         const QString extension = pathExtension(name).toLower();
@@ -164,23 +172,22 @@ Result<FolderScan> FolderScan::read(const QString &folder)
         if (isFolder)
             key += QStringLiteral(" (folder)");
         scan.allExtensions[key] += 1;
-        if (isFolder)
+        if (isFolder || special)
             continue;
-        // A link that leads nowhere is a missing file, and one to a file listed here is that
-        // file again: neither is a recording of its own.
-        if (entry.link
-            && (!known || !held.emplace(makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino).second))
+        // A link to a file listed here is that file again, no recording of its own.
+        if (entry.link && known && !held.emplace(makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino).second)
             continue;
 
-        if (extension == QLatin1String("db") || extension == QLatin1String("sqlite"))
+        if (!away && (extension == QLatin1String("db") || extension == QLatin1String("sqlite")))
             scan.databaseNames << name;
 
         if (isAudioExtension(extension)) {
             scan.audioExtensions[extension] += 1;
             AudioFile file;
             file.url = prefix + name;
-            const bool hasBirth = known && (st.stx_mask & STATX_BTIME);
-            const bool hasModified = known && (st.stx_mask & STATX_MTIME);
+            const bool dated = known || away;
+            const bool hasBirth = dated && (st.stx_mask & STATX_BTIME);
+            const bool hasModified = dated && (st.stx_mask & STATX_MTIME);
             file.fileDate = hasBirth ? fromTimestamp(st.stx_btime) : hasModified ? fromTimestamp(st.stx_mtime) : distantPast();
             file.modified = hasModified ? fromTimestamp(st.stx_mtime) : file.fileDate;
             file.size = known && (st.stx_mask & STATX_SIZE) ? qint64(st.stx_size) : 0;

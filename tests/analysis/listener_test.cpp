@@ -1,6 +1,7 @@
 #include "analysis/listening/listener.h"
 #include "support/plain_listener_host.h"
 
+#include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/features_stage.h"
 #include "analysis/listening/label_store.h"
@@ -148,7 +149,7 @@ protected:
             } left{labelling};
             while (blocked.load() && m.id == "slow" && !stop.load())
                 std::this_thread::yield();
-            if (m.id.startsWith("bad") || stop.load())
+            if (m.id.startsWith("bad") || stop.load() || (unreadable && unreadable(m)))
                 return std::nullopt;
             SoundLabeler::Outcome o;
             o.labels = m.id.startsWith("talk") ? QStringList{"Talking", "Perc"} : QStringList{"Vocals"};
@@ -163,7 +164,7 @@ protected:
                 std::lock_guard lock(startsLock);
                 starts[m.id] = start;
             }
-            if (m.id.startsWith("bad"))
+            if (m.id.startsWith("bad") || (unreadable && unreadable(m)))
                 return std::nullopt;
             AudioAnalysis::Estimate e;
             e.bpm = 120;
@@ -190,6 +191,7 @@ protected:
     std::atomic<int> labelling{0}; // label calls under way
     ListeningStages stages;
     double slowWork = 0;
+    std::function<bool(const Memo &)> unreadable; // besides ids starting "bad": memos whose reads fail
 };
 
 } // namespace
@@ -1043,6 +1045,125 @@ TEST_F(ListenerTest, AFileThatCouldNotBeReadIsListenedToAgainOnceItChanges)
     file.close();
     listen();
     EXPECT_EQ(labelCalls.value("bad"), 2) << "a changed file is listened to from the start";
+}
+
+// A recording that changed on disk after it was heard is heard again: damaged since (emptied,
+// or its bytes zeroed while a database row still gives its length, or a link whose recording
+// is away) it shows as damaged, and the good file back in its place counts again. A file
+// heard as it is now is not heard again.
+TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
+{
+    QTemporaryDir folder;
+    QTemporaryDir drives;
+    const QString drive = drives.filePath("Drive");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    const auto write = [](const QString &path, const QByteArray &bytes, int secondsLater) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater), QFileDevice::FileModificationTime));
+    };
+    const auto readable = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.read(4) == "good";
+    };
+    unreadable = [readable](const Memo &m) { return !readable(m.url); };
+    const QByteArray good = QByteArray("good take ").repeated(40);
+
+    enum class Change { none, emptied, zeroed, linkAway, replaced };
+    struct Case
+    {
+        const char *id;
+        Change change;
+        bool damaged;  // once heard again
+        bool putBack;  // the good file back afterwards
+    };
+    const Case cases[] = {
+        {"truncated", Change::emptied, true, true}, // the report's
+        {"zeroed", Change::zeroed, true, true},
+        {"linked", Change::linkAway, true, true},
+        {"replaced", Change::replaced, false, false},
+        {"unchanged", Change::none, false, false},
+    };
+    QList<Memo> memos;
+    for (const Case &c : cases) {
+        Memo m = memo(QString::fromLatin1(c.id), 30);
+        m.url = folder.filePath(m.id + ".m4a");
+        if (c.change == Change::linkAway) {
+            write(drive + "/" + m.id + ".m4a", good, 0);
+            ASSERT_TRUE(QFile::link(drive + "/" + m.id + ".m4a", m.url));
+        } else {
+            write(m.url, good, 0);
+        }
+        memos.append(m);
+    }
+
+    Listener *kept = nullptr;
+    stages.nothingCheck = std::make_shared<NothingCheckStage>(
+        [&kept](const QString &id, const JunkProfile &profile) { kept->keepJunkProfile(id, profile); },
+        [readable](const QString &path, const std::atomic<bool> &) -> Result<std::vector<float>> {
+            if (!readable(path))
+                return Failure::of(ErrorKind::unsupported);
+            return std::vector<float>(11025 * 4, 0.1f);
+        });
+    auto listener = make();
+    kept = listener.get();
+    const auto listen = [&] {
+        listener->start(memos, folder.path(), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(listen());
+    for (const Case &c : cases)
+        ASSERT_FALSE(listener->keptJunk().isDamaged(c.id)) << c.id;
+
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        Memo &m = memos[i];
+        switch (cases[i].change) {
+        case Change::none:
+            break;
+        case Change::emptied:
+            write(m.url, {}, 10);
+            m.duration.reset(); // the library measures no length now
+            break;
+        case Change::zeroed:
+            write(m.url, QByteArray(good.size(), '\0'), 10); // the database still gives 30 s
+            break;
+        case Change::linkAway:
+            ASSERT_TRUE(QDir().rename(drive, drive + " (unmounted)"));
+            m.duration.reset();
+            break;
+        case Change::replaced:
+            write(m.url, "good other take", 10);
+            break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(listen());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(labelCalls.value(c.id), c.change == Change::none ? 1 : 2) << "heard again only when it changed";
+        EXPECT_EQ(listener->keptJunk().isDamaged(c.id), c.damaged);
+    }
+    ASSERT_NO_FATAL_FAILURE(listen());
+    for (const Case &c : cases)
+        EXPECT_EQ(labelCalls.value(c.id), c.change == Change::none ? 1 : 2) << c.id << ": not heard again as it is";
+
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        if (!cases[i].putBack)
+            continue;
+        Memo &m = memos[i];
+        if (cases[i].change == Change::linkAway)
+            ASSERT_TRUE(QDir().rename(drive + " (unmounted)", drive));
+        else
+            write(m.url, good, 20);
+        m.duration = 30;
+    }
+    ASSERT_NO_FATAL_FAILURE(listen());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(labelCalls.value(c.id), c.putBack ? 3 : c.change == Change::none ? 1 : 2);
+        EXPECT_FALSE(listener->keptJunk().isDamaged(c.id)) << "back, it counts again";
+        EXPECT_TRUE(listener->keptLabels().contains(c.id));
+    }
 }
 
 // A memo whose file gave no length (a row-less file that does not open, an empty one) is read

@@ -3144,6 +3144,136 @@ TEST_F(MainRoad, DamagedFilesOfALibraryCopiedJustBeforeTheFirstBuildDoNotArriveA
         EXPECT_FALSE(toast.contains(QStringLiteral("recording"), Qt::CaseInsensitive)) << toast.toStdString();
 }
 
+// ---- a take damaged after the first build, then put back ------------------------------------
+// Heard for real. After the first build one take's file is zeroed (its database row still
+// gives its length): at the next launch it is heard again and found damaged, and its song
+// reads "· 1 damaged" where it stood, on its card and its page. Put back, the launch after
+// hears it again and the song counts three memos, its name and colour kept.
+class MainRoadHeard : public MainRoad
+{
+protected:
+    bool hearsForReal() const override { return true; }
+    void SetUp() override
+    {
+        MainRoad::SetUp();
+        // The Listener's saves and progress go by the running clock, as in the app.
+        Clock::setShared(&running);
+        Defaults::shared().setValue(QStringLiteral("deepPassNeverWaits"), true);
+    }
+    // Songs' grid, by its key as the user reaches it.
+    SongsGridPage *songsGrid()
+    {
+        QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("SongsPage"));
+        return root()->currentPage()->findChild<SongsGridPage *>();
+    }
+    static QString cardLine(SongsGridPage *grid, const QString &name)
+    {
+        for (SongCard *card : grid->grid()->cardsInOrder())
+            if (card->isVisible() && card->accessibleName().startsWith(name + QStringLiteral(", ")))
+                return card->accessibleName();
+        return {};
+    }
+};
+
+TEST_F(MainRoadHeard, ATakeDamagedAfterTheFirstBuildShowsDamagedInItsSongUntilItIsPutBack)
+{
+    ProgressionSpec lantern;
+    lantern.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("lantern.wav"), lantern));
+    for (const char *title : {"Lantern Light", "Lantern Light 2", "Lantern Light 3"})
+        memos.add(QString::fromLatin1(title), QStringLiteral("lantern.wav"));
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 60'000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+
+    SongsGridPage *grid = songsGrid();
+    ASSERT_TRUE(grid);
+    const QString name = QStringLiteral("Lantern Light");
+    ASSERT_TRUE(test::eventually([&] { return cardLine(grid, name).startsWith(name + QStringLiteral(", 3 memos \u00b7 ")); }))
+        << cardLine(grid, name).toStdString();
+    QUuid song;
+    for (const Song &s : app->songs().state().songs)
+        if (s.name == name)
+            song = s.id;
+    ASSERT_FALSE(song.isNull());
+    const SongColour colour = app->songsPage().songColour(song);
+    // Every take heard through, the heavy part too, before the app is closed.
+    ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
+
+    const QString take = memos.folder.filePath(QStringLiteral("Lantern Light 3.m4a"));
+    QByteArray original;
+    {
+        QFile file(take);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        original = file.readAll();
+    }
+    const auto writeTake = [&](const QByteArray &bytes, int minutesLater) {
+        QFile file(take);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60 * minutesLater),
+                                     QFileDevice::FileModificationTime));
+    };
+
+    // Zeroed while the app is closed: the next launch hears it again and finds it damaged.
+    ASSERT_NO_FATAL_FAILURE(writeTake(QByteArray(original.size(), '\0'), 1));
+    launch();
+    waitForScreen(Screen::songs);
+    grid = songsGrid();
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(test::eventually([&] { return cardLine(grid, name).startsWith(name + QStringLiteral(", 2 memos \u00b7 1 damaged")); },
+                                 60'000))
+        << cardLine(grid, name).toStdString();
+    SongCard *card = nullptr;
+    for (SongCard *c : grid->grid()->cardsInOrder())
+        if (c->songID() == song)
+            card = c;
+    ASSERT_TRUE(card) << "the song is still there";
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    SongDetail *page = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root()->currentPage());
+        return page && page->isVisible() && page->shownSongID() == song;
+    }));
+    EXPECT_TRUE(test::eventually([&] { return page->band()->countLabel()->text() == QStringLiteral("2 memos \u00b7 1 damaged"); }))
+        << page->band()->countLabel()->text().toStdString();
+    EXPECT_TRUE(test::eventually([&] {
+        for (MemoCard *c : page->findChildren<MemoCard *>())
+            if (c->isVisible() && c->accessibleName() == QLatin1String("Lantern Light 3"))
+                return true;
+        return false;
+    })) << "the damaged take is listed where it stood";
+    click(page, QStringLiteral("Back to Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    EXPECT_TRUE(test::eventually([&] {
+        for (QWidget *w : grid->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().startsWith(QStringLiteral("Loose ideas, 0.")))
+                return true;
+        return false;
+    })) << "nothing went to Loose ideas";
+    ASSERT_TRUE(test::eventually([&] { return app->listener().isIdle(); }, 120'000));
+
+    // Put back: heard again, it counts where it stands.
+    ASSERT_NO_FATAL_FAILURE(writeTake(original, 2));
+    launch();
+    waitForScreen(Screen::songs);
+    grid = songsGrid();
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(test::eventually([&] {
+        const QString line = cardLine(grid, name);
+        return line.startsWith(name + QStringLiteral(", 3 memos \u00b7 ")) && !line.contains(QStringLiteral("damaged"));
+    }, 60'000)) << cardLine(grid, name).toStdString();
+    EXPECT_EQ(app->songs().songName(song), name) << "the same song, its name kept";
+    EXPECT_EQ(app->songsPage().songColour(song), colour) << "and its colour";
+}
+
 // ---- a first build big enough for the recap, and the song to finish first ------------------
 
 class MainRoadRecap : public MainRoadBuilding

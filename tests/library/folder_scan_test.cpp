@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -60,10 +61,11 @@ TEST(FolderScanTest, TalliesEveryEntryAndKeepsAudioFilesAndDatabases)
         }
 }
 
-// A link in the Recordings folder is a recording only when it leads to a file the folder does
-// not hold already: one that leads nowhere is a missing file, one to a file of the folder is
-// that file again. A linked recording shows its own dates and size.
-TEST(FolderScanTest, ALinkIsARecordingOnlyWhenItLeadsToAFileTheFolderDoesNotHold)
+// A link in the Recordings folder is a recording unless it leads to a file the folder holds
+// already (that file again) or to a folder: one that leads nowhere is a recording away for
+// now (a drive not mounted), which can't be played and is dated by the link itself. A linked
+// recording shows its own dates and size.
+TEST(FolderScanTest, ALinkIsARecordingUnlessItLeadsToAFileTheFolderHolds)
 {
     const QString folder = fixtures::freshFolder();
     const QString outside = fixtures::freshFolder();
@@ -76,8 +78,8 @@ TEST(FolderScanTest, ALinkIsARecordingOnlyWhenItLeadsToAFileTheFolderDoesNotHold
         QString linkTo;
         bool recording;
     } cases[] = {
-        {"Gone.m4a", folder + "/nowhere.m4a", false},   // the report's dangling pair
-        {"Gone 2.m4a", outside + "/nowhere.m4a", false},
+        {"Gone.m4a", folder + "/nowhere.m4a", true},   // away: a memo that can't be played
+        {"Gone 2.m4a", outside + "/nowhere.m4a", true},
         {"Harbour again.m4a", folder + "/Harbour.m4a", false},
         {"Harbour once more.m4a", "Harbour.m4a", false}, // relative, inside
         {"Far.m4a", outside + "/Far.m4a", true},
@@ -95,16 +97,76 @@ TEST(FolderScanTest, ALinkIsARecordingOnlyWhenItLeadsToAFileTheFolderDoesNotHold
     for (const auto &c : cases)
         EXPECT_EQ(audio.contains(c.name), c.recording) << c.name;
     EXPECT_TRUE(audio.contains("Harbour.m4a"));
-    EXPECT_EQ(audio.size(), 2);
-    EXPECT_EQ(scan->audioExtensions, (QMap<QString, int>{{"m4a", 2}}));
+    EXPECT_EQ(audio.size(), 4);
+    EXPECT_EQ(scan->audioExtensions, (QMap<QString, int>{{"m4a", 4}}));
     EXPECT_EQ(scan->databaseNames, QStringList()) << "a database that leads nowhere is missing";
     EXPECT_EQ(scan->allExtensions, (QMap<QString, int>{{"m4a", 6}, {"m4a (folder)", 1}, {"db", 1}})) << "every entry is tallied";
-    for (const auto &file : scan->audioFiles)
+    for (const auto &file : scan->audioFiles) {
         if (file.url.endsWith("/Far.m4a")) {
             EXPECT_EQ(file.size, 7);
             EXPECT_EQ(file.modified, QFileInfo(outside + "/Far.m4a").lastModified().toUTC());
         }
+        if (file.url.endsWith("/Gone.m4a")) {
+            EXPECT_EQ(file.size, 0);
+            struct stat link;
+            ASSERT_EQ(::lstat(QFile::encodeName(folder + "/Gone.m4a").constData(), &link), 0);
+            EXPECT_EQ(file.modified.toMSecsSinceEpoch(), qint64(link.st_mtim.tv_sec) * 1000 + link.st_mtim.tv_nsec / 1000000)
+                << "the link's own date";
+            EXPECT_NE(file.fileDate, distantPast());
+        }
+    }
     EXPECT_EQ(distantPast().toString(Qt::ISODate), "0001-01-01T00:00:00Z");
+}
+
+// Only regular files, or links to them, are recordings: a pipe, a device or the scanner's own
+// input named like a recording is tallied and nothing more, and the scan never opens one (a
+// pipe opened for reading would hold it until something writes).
+TEST(FolderScanTest, APipeADeviceOrALinkToOneIsNoRecording)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString outside = fixtures::freshFolder();
+    touch(folder + "/Harbour.m4a");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo.m4a").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside + "/pipe.wav").constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/fifo.db").constData(), 0600), 0);
+    const struct
+    {
+        const char *name;
+        QString linkTo; // empty: the entry made above
+        bool recording;
+    } cases[] = {
+        {"fifo.m4a", {}, false}, // the report's pair
+        {"stdin.m4a", "/proc/self/fd/0", false},
+        {"pipe.wav", outside + "/pipe.wav", false},
+        {"null.m4a", "/dev/null", false},
+        {"fifo.db", {}, false},
+        {"Harbour.m4a", {}, true},
+    };
+    for (const auto &c : cases) {
+        if (!c.linkTo.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.linkTo, folder + "/" + c.name)) << c.name;
+        }
+    }
+
+    // The scanner's input as a pipe, as when the app is started from another program.
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const int savedInput = ::dup(0);
+    ASSERT_EQ(::dup2(input[0], 0), 0);
+    const auto scan = FolderScan::read(folder);
+    ::dup2(savedInput, 0);
+    ::close(savedInput);
+    ::close(input[0]);
+    ::close(input[1]);
+    ASSERT_TRUE(scan) << scan.error().toStdString();
+    QStringList audio;
+    for (const auto &file : scan->audioFiles)
+        audio << QFileInfo(file.url).fileName();
+    for (const auto &c : cases)
+        EXPECT_EQ(audio.contains(c.name), c.recording) << c.name;
+    EXPECT_EQ(scan->audioExtensions, (QMap<QString, int>{{"m4a", 1}}));
+    EXPECT_EQ(scan->databaseNames, QStringList()) << "a pipe named like a database is none";
+    EXPECT_EQ(scan->allExtensions, (QMap<QString, int>{{"m4a", 4}, {"wav", 1}, {"db", 1}})) << "every entry is tallied";
 }
 
 TEST(FolderScanTest, TwoLinksToOneOutsideFileAreOneRecording)

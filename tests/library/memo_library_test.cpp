@@ -462,13 +462,13 @@ TEST_F(MemoLibraryTest, BadFilesBecomeMemosWithoutLengthsAndNothingHangs)
     const auto result = load(folder->path(), std::nullopt);
     ::chmod(QFile::encodeName(folder->filePath("Locked")).constData(), 0700);
     ASSERT_TRUE(result);
-    ASSERT_EQ(result->memos.size(), 6);
+    ASSERT_EQ(result->memos.size(), 5);
     EXPECT_EQ(result->databaseUsed, QString("CloudRecordings.db"));
     EXPECT_EQ(result->titlesFromDatabase, 0);
     EXPECT_EQ(memoWithUrlEnding(*result, "locked.wav")->id, *folder->recordings()[5].uniqueId);
     EXPECT_NEAR(memoWithUrlEnding(*result, "good.wav")->duration.value_or(-1), 0.5, 0.01);
     EXPECT_EQ(memoWithUrlEnding(*result, "zero.m4a")->duration, 12.0) << "the database's length";
-    EXPECT_EQ(memoWithUrlEnding(*result, "pipe.m4a")->duration, 3.0);
+    EXPECT_EQ(memoWithUrlEnding(*result, "pipe.m4a"), nullptr) << "a pipe is no recording, whatever its row says";
     const qsizetype cached = loadStateFile<QHash<QString, double>>("lengths.json")->size();
     EXPECT_EQ(cached, ::geteuid() == 0 ? 2 : 1) << "only real lengths are cached";
 }

@@ -28,9 +28,9 @@ TEST_F(TakeIn, FirstLaunchSortsFromScratchAndSavesAtOnce)
     EXPECT_EQ(songs.revision(), 1);
 }
 
-// Links in the Recordings folder: a pair that leads nowhere is two missing files, not a song of
-// their own, and a link to a recording of the folder is no second memo of it; a link to a
-// recording elsewhere is one.
+// Links in the Recordings folder: a pair that leads nowhere is two memos whose recordings
+// can't be played (away for now), which listening finds damaged and no new song takes; a link
+// to a recording of the folder is no second memo of it; a link to a recording elsewhere is one.
 TEST_F(TakeIn, LinksInTheRecordingsFolderCountAndSortOnlyAsTheRecordingsTheyLeadTo)
 {
     fixtures::VoiceMemosFolder folder;
@@ -59,16 +59,93 @@ TEST_F(TakeIn, LinksInTheRecordingsFolderCountAndSortOnlyAsTheRecordingsTheyLead
     const auto read = MemoLibrary::load(folder.path(), std::nullopt);
     ASSERT_TRUE(read) << read.error().toStdString();
     QStringList titles;
-    for (const Memo &m : read->memos)
+    for (const Memo &m : read->memos) {
         titles << m.title;
+        if (m.title.startsWith("Ghost"))
+            EXPECT_FALSE(m.duration) << "no length to read";
+    }
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{"Far", "Harbour", "Harbour 2", "Rain"}));
+    EXPECT_EQ(titles, (QStringList{"Far", "Ghost", "Ghost 2", "Harbour", "Harbour 2", "Rain"}));
 
-    SongsModel &songs = takeIn(read->memos);
+    // As listening answers once it has tried them.
+    SongsModel &songs = *(model = std::make_unique<SongsModel>(clock, &SongNaming::shared, &SongRenames::shared));
+    songs.setDamageTest([](const QString &id) { return id.startsWith("Ghost"); });
+    songs.takeInLibrary(read->memos);
+    songs.sortAllByTitles();
     QStringList names;
     for (const Song &song : songs.state().songs)
         names << song.name;
     EXPECT_EQ(names, QStringList{"Harbour"});
+    EXPECT_TRUE(songs.state().looseIDs.contains("Ghost.wav") && songs.state().looseIDs.contains("Ghost 2.wav"));
+}
+
+// A link whose recording is away for a while (a drive not mounted, a sync not finished) keeps
+// its memo where the sort put it: its song is not emptied, nor deleted with its name, and when
+// the recording is back it is where it was, never a new memo in Loose ideas. No refresh
+// changes the sort for it.
+TEST_F(TakeIn, AMemoWhoseLinkedRecordingIsAwayStaysInItsSongUntilItIsBack)
+{
+    struct Case
+    {
+        const char *what;
+        QStringList linked; // links into the folder that goes away; the rest are files of its own
+        QStringList away;   // the songs' memos the scan still lists while it is away
+    };
+    const Case cases[] = {
+        {"the report's: a song of links only", {"Porch.wav", "Porch 2.wav"}, {"Porch.wav", "Porch 2.wav"}},
+        {"one take of a song", {"Harbour 2.wav"}, {"Harbour 2.wav"}},
+        {"a link to a file of the folder", {"Harbour again.wav"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(dataFolder()).removeRecursively();
+        fixtures::VoiceMemosFolder folder;
+        const QString elsewhere = fixtures::freshFolder() + "/Drive";
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        for (const char *name : {"Harbour.wav", "Harbour 2.wav", "Porch.wav", "Porch 2.wav"}) {
+            if (c.linked.contains(name))
+                continue;
+            fixtures::VoiceMemoRecording r;
+            r.fileName = name;
+            r.seconds = 0.25;
+            folder.add(r);
+        }
+        ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+        for (const QString &name : c.linked) {
+            const QString target = name == "Harbour again.wav" ? folder.filePath("Harbour.wav") : elsewhere + "/" + name;
+            if (target.startsWith(elsewhere))
+                ASSERT_TRUE(fixtures::writeTone(target, 330, 0.25));
+            ASSERT_TRUE(QFile::link(target, folder.filePath(name))) << name.toStdString();
+        }
+        const auto load = [&] {
+            const auto read = MemoLibrary::load(folder.path(), std::nullopt);
+            EXPECT_TRUE(read) << read.error().toStdString();
+            return read ? read->memos : QList<Memo>{};
+        };
+        SongsModel &songs = takeIn(load());
+        const SortState sorted = songs.state();
+        QStringList songNames;
+        for (const Song &song : sorted.songs)
+            songNames << song.name;
+        songNames.sort();
+        ASSERT_EQ(songNames, (QStringList{"Harbour", "Porch"}));
+        const QByteArray saved = readData("sort.json");
+
+        const QString parked = elsewhere + " (unmounted)";
+        ASSERT_TRUE(QDir().rename(elsewhere, parked));
+        EXPECT_EQ(songs.takeInRefresh(load()), QStringList()) << "away";
+        EXPECT_EQ(songs.state(), sorted) << "away";
+        for (const QString &id : c.away)
+            EXPECT_TRUE(songs.memos().contains(id)) << id.toStdString() << " is still a memo";
+        EXPECT_FALSE(songs.canUndo()) << "no step to undo";
+        EXPECT_EQ(readData("sort.json"), saved);
+
+        ASSERT_TRUE(QDir().rename(parked, elsewhere));
+        EXPECT_EQ(songs.takeInRefresh(load()), QStringList()) << "back: no memo is new";
+        EXPECT_EQ(songs.state(), sorted) << "back";
+        EXPECT_FALSE(songs.memos().contains("Harbour again.wav")) << "no second memo of a file of the folder";
+        EXPECT_EQ(readData("sort.json"), saved);
+    }
 }
 
 TEST_F(TakeIn, ASortFileThatCannotBeReadIsSetAsideNotWrittenOver)

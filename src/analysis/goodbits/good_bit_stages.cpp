@@ -61,12 +61,11 @@ JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::
 {
     if (!decoded)
         return fileSizeAndDate(path);
+    // The file's size and date as it was heard, so a file changed since is heard again.
     JunkProfile profile = JunkProfile::measure(*decoded);
-    if (decoded->empty()) {
-        const JunkProfile file = fileSizeAndDate(path);
-        profile.fileSize = file.fileSize;
-        profile.fileDate = file.fileDate;
-    }
+    const JunkProfile file = fileSizeAndDate(path);
+    profile.fileSize = file.fileSize;
+    profile.fileDate = file.fileDate;
     return profile;
 }
 

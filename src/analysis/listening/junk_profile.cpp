@@ -175,10 +175,11 @@ JunkProfile fileSizeAndDate(const QString &path)
 
 bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present)
 {
-    if (!kept.unreadable.value_or(false) && !kept.heardNothing())
+    const bool heardAudio = !kept.unreadable.value_or(false) && !kept.heardNothing();
+    if (heardAudio && !kept.fileSize)
         return false;
     if (!present.fileSize)
-        return false;
+        return heardAudio;
     return kept.fileSize != present.fileSize || kept.fileDate != present.fileDate;
 }
 

@@ -20,7 +20,7 @@ struct JunkProfile
     double analysedSeconds = 0; // at most 30
     std::optional<double> heldSeconds; // held-note runs of 22 hops or more
     std::optional<bool> unreadable;
-    std::optional<qint64> fileSize;  // bytes; on profiles of files with no readable audio
+    std::optional<qint64> fileSize;  // bytes, of the file as it was heard; absent when unknown
     std::optional<double> fileDate;  // seconds since 2001-01-01 UTC; same
 
     bool operator==(const JunkProfile &) const = default;
@@ -53,9 +53,11 @@ struct JunkProfile
 // The profile of a file whose audio cannot be read: its size and date when they can be read.
 JunkProfile fileSizeAndDate(const QString &path);
 
-// Whether a kept profile of a file without readable audio (unreadable, or decoded to no
-// samples) no longer describes the file: its size or date differ from `present`'s (a
-// size that cannot be read now changes nothing). Measured profiles never go stale here.
+// Whether a kept profile no longer describes the file, `present` being its fileSizeAndDate.
+// Of a file without readable audio (unreadable, or decoded to no samples): its size or date
+// differ, a size that cannot be read now changing nothing. Of a file heard with audio, when
+// the profile keeps its size: its size or date differ, or its size cannot be read now (a
+// link whose recording is away). A measured profile kept without a size never goes stale.
 bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present);
 
 struct JunkFile

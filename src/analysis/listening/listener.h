@@ -284,7 +284,10 @@ private:
     void noteSkipped(const QString &memoID, const QString &stage);
     double musicStart(const Memo &memo) const;
     PlanInputs planInputs(const QList<Memo> &memos) const;
-    void forgetChangedUnreadable(const QList<Memo> &memos);
+    // Forgets what was heard of each memo whose recording changed since (its file's size or
+    // date no longer those it was heard at, or its length gone), so it is heard again: a file
+    // damaged since shows as damaged where it is, and a good one back in its place counts again.
+    void forgetChangedRecordings(const QList<Memo> &memos);
     void forgetMemoResults(const QString &memoID);
     void writeGoodBitsNow();
     void writeJunkNow();

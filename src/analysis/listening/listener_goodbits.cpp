@@ -111,7 +111,7 @@ void Listener::setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memo
     noteChanged(Kind::lyrics);
 }
 
-void Listener::forgetChangedUnreadable(const QList<Memo> &memos)
+void Listener::forgetChangedRecordings(const QList<Memo> &memos)
 {
     for (const Memo &memo : memos) {
         std::optional<JunkProfile> recorded;
@@ -119,7 +119,17 @@ void Listener::forgetChangedUnreadable(const QList<Memo> &memos)
             recorded = m_junk.failedReads->value(memo.id);
         else if (const auto p = m_junk.profiles.constFind(memo.id); p != m_junk.profiles.cend())
             recorded = *p;
-        if (recorded && fileChangedSince(*recorded, fileSizeAndDate(memo.url)))
+        const bool heardUnreadable = recorded && recorded->unreadable.value_or(false);
+        if (recorded && (heardUnreadable || recorded->heardNothing() || recorded->fileSize)
+            && fileChangedSince(*recorded, fileSizeAndDate(memo.url))) {
+            forgetMemoResults(memo.id);
+            continue;
+        }
+        // Heard when it had a length, it has none now: its file no longer reads as it did.
+        const auto stems = m_stems.memos.constFind(memo.id);
+        const bool heardWithALength = m_analysis.contains(memo.id) || (recorded && recorded->analysedSeconds > 0)
+                                      || (stems != m_stems.memos.cend() && stems->seconds > 0);
+        if (!heardUnreadable && lengthUnknown(memo) && heardWithALength)
             forgetMemoResults(memo.id);
     }
 }

@@ -7,6 +7,7 @@
 #include "fixtures/musical_fixtures.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <numbers>
@@ -198,7 +199,48 @@ TEST(NothingCheckStage, GivesUnreadableAndSoundlessFilesTheirSizeAndDate)
     EXPECT_TRUE(fileChangedSince(empty, fileSizeAndDate(folder + "/empty.wav")));
     EXPECT_FALSE(fileChangedSince(empty, fileSizeAndDate(folder + "/gone.wav")));
     EXPECT_FALSE(fileChangedSince(JunkProfile::measure(fixtures::sineSamples(440, 5, 11025)),
-                                  fileSizeAndDate(folder + "/empty.wav")));
+                                  fileSizeAndDate(folder + "/empty.wav")))
+        << "a measured profile kept without the file's size";
+}
+
+// A file heard with audio keeps its size and date too, so a change after it was heard (a
+// take truncated, zeroed, replaced, or a link whose recording is away) shows.
+TEST(NothingCheckStage, AHeardFileIsMeasuredAgainOnceItChanges)
+{
+    const QString folder = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(folder + "/take.wav", 440, 5, 11025));
+    std::optional<JunkProfile> heard;
+    NothingCheckStage stage([&](const QString &, const JunkProfile &p) { heard = p; });
+    const std::atomic<bool> go{false};
+    ListenerJob job;
+    job.memo.id = "take";
+    job.memo.url = folder + "/take.wav";
+    const ListeningStage::KeepStep keep = stage.run(job, go);
+    ASSERT_TRUE(keep);
+    keep();
+    ASSERT_TRUE(heard);
+    EXPECT_GT(heard->analysedSeconds, 0);
+    EXPECT_EQ(heard->fileSize, QFileInfo(job.memo.url).size());
+    ASSERT_TRUE(heard->fileDate);
+    EXPECT_FALSE(fileChangedSince(*heard, fileSizeAndDate(job.memo.url))) << "as it was heard";
+
+    JunkProfile truncated = fileSizeAndDate(job.memo.url);
+    truncated.fileSize = 0;
+    JunkProfile touched = fileSizeAndDate(job.memo.url);
+    *touched.fileDate += 10;
+    const struct
+    {
+        const char *what;
+        JunkProfile present;
+        bool changed;
+    } cases[] = {
+        {"truncated", truncated, true},
+        {"same size, a later date", touched, true},
+        {"its size unreadable now: a link whose recording is away", fileSizeAndDate(folder + "/gone.wav"), true},
+        {"unchanged", fileSizeAndDate(job.memo.url), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fileChangedSince(*heard, c.present), c.changed) << c.what;
 }
 
 TEST(JunkReasons, TalkingSongsNeedTitleKeysAndOnlyTalkingMemosNoneKept)
