@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
@@ -248,13 +249,7 @@ std::optional<QString> setAsideItem(const QString &location)
     const QFileInfo info(location);
     const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
     const QByteArray from = QFile::encodeName(location), to = QFile::encodeName(info.dir().filePath(asideName));
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return asideName;
-    if (errno != EINVAL && errno != ENOSYS)
-        return std::nullopt;
-    // A file system without the flag.
-    struct stat st;
-    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT || ::rename(from.constData(), to.constData()) != 0)
+    if (renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) != 0)
         return std::nullopt;
     return asideName;
 }
