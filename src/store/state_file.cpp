@@ -92,6 +92,11 @@ QString ownDataFolderLocation()
     return resolvedLocation(folder);
 }
 
+bool liesInOwnDataFolder(const QString &path)
+{
+    return isAtOrInside(resolvedLocation(path), resolvedLocation(dataFolder()));
+}
+
 bool leadsIntoFolderRead(const QString &path)
 {
     FoldersRead &read = foldersRead();
@@ -112,11 +117,11 @@ bool leadsIntoFolderRead(const QString &path)
     for (const QString &folder : std::as_const(imported)) {
         if (!isAtOrInside(at, folder))
             continue;
-        // Our own folder below an imported one is ours: the import passes it by. A folder
+        // Our own folder at or below an imported one is ours: the import passes it by. A folder
         // imported from inside ours (the dropped files') stays the import's.
         if (!own)
             own = ownDataFolderLocation();
-        if (own->isEmpty() || *own == folder || !isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
+        if (own->isEmpty() || !isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
             return true;
     }
     return false;

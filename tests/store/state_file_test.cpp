@@ -578,7 +578,8 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
     const QString base = QFileInfo(dataFolder()).path();
     ASSERT_TRUE(dataFolder().startsWith(home + "/")) << "the home folder holds the data folder";
     const QString beside = base + "/Other", music = home + "/Music", recordings = home + "/Recordings";
-    enum class Link { none, evalBeside, dataFolderIntoMusic, dataFolderIntoHome, evalIntoRecordings, evalIntoImported };
+    enum class Link { none, evalBeside, dataFolderIntoMusic, dataFolderIntoHome, evalIntoRecordings, evalIntoImported, toOurs };
+    const QString ours = base + "/Vellory link";
     const struct
     {
         const char *name;
@@ -597,6 +598,11 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
         {"eval a link into the Recordings folder, the home imported", {recordings}, {home}, Link::evalIntoRecordings, true,
          false},
         {"eval a link into the dropped files' folder, the home imported", {}, {home, dataFolder() + "/Imported"},
+         Link::evalIntoImported, true, false},
+        // The import passes our folder by, even as the folder imported (an earlier version kept such a source).
+        {"our data folder itself imported (the report's case)", {}, {dataFolder()}, Link::none, true, true},
+        {"a link to our data folder imported", {}, {ours}, Link::toOurs, true, true},
+        {"our data folder imported, eval a link into the dropped files' folder", {}, {dataFolder(), dataFolder() + "/Imported"},
          Link::evalIntoImported, true, false},
     };
     for (const auto &c : cases) {
@@ -623,6 +629,11 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
             QDir().mkpath(dataFolder() + "/Imported");
             ASSERT_TRUE(QFile::link(dataFolder() + "/Imported", dataFolder() + "/eval"));
             break;
+        case Link::toOurs:
+            QDir().mkpath(dataFolder());
+            QFile::remove(ours);
+            ASSERT_TRUE(QFile::link(dataFolder(), ours));
+            break;
         }
         setFoldersRead(c.recordings, c.imported);
         EXPECT_EQ(saveStateFile(kSaved, "names.json").ok(), c.saved);
@@ -632,6 +643,7 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
         setFoldersRead({});
     }
     QFile::remove(dataFolder());
+    QFile::remove(ours);
     for (const QString &folder : {beside, music, recordings, home + "/elsewhere"})
         QDir(folder).removeRecursively();
 }

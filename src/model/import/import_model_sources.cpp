@@ -30,6 +30,11 @@ namespace vellory {
 
 QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, bool watching)
 {
+    if (liesInOwnDataFolder(folder)) {
+        appLogger().error("Import: not adding %{public}s: it is the app's own folder", folder);
+        m_links.showToast(ownFolderRefusedLine(), 3);
+        co_return false;
+    }
     const Result<Bookmark> mark = Bookmark::create(folder);
     if (!mark) {
         appLogger().error("Import: could not add %{public}s: %{public}s", folder, mark.error());
