@@ -380,7 +380,8 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
 }
 
 // Something other than a folder where a folder of ours belongs in the data folder would fail
-// every save or split there for good: it is set aside at launch, a folder or a link to one stays.
+// every save or split there for good: it is set aside at launch, a folder or a link to one stays;
+// at Imported, where drops are copied, only a real folder stays.
 TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
 {
     const QString elsewhere = QDir(QFileInfo(dataFolder()).path()).filePath("elsewhere");
@@ -400,7 +401,8 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         {"eval", Put::linkToFolder, false},
         {"Imported", Put::file, true},
         {"Imported", Put::brokenLink, true},
-        {"Imported", Put::linkToFolder, false},
+        // Drops are copied into it: a link there, wherever it leads, is set aside as a link.
+        {"Imported", Put::linkToFolder, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.put)));
@@ -429,6 +431,7 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         if (c.name == QLatin1String("eval")) {
             EXPECT_TRUE(saveStateFile(kSaved, "eval/lyricmatches.json").ok()) << "saves there go on";
         }
+        EXPECT_TRUE(QFileInfo(elsewhere).isDir()) << "where a link leads is never touched";
     }
 }
 
