@@ -1,6 +1,7 @@
 #include "export/file_placing.h"
 
 #include "export/write_guard.h"
+#include "platform/no_replace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,15 +65,8 @@ QString partPathBeside(const QString &destination, const QString &prefix)
 Status renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return std::monostate{};
-    const int err = errno;
-    if (err != EINVAL && err != ENOSYS)
+    if (const int err = renameNoReplaceAt(AT_FDCWD, a.constData(), AT_FDCWD, b.constData()); err != 0)
         return Failure::fromErrno(err);
-    // A file system without the flag: a hard link never replaces either.
-    if (::link(a.constData(), b.constData()) != 0)
-        return Failure::fromErrno(errno);
-    ::unlink(a.constData());
     return std::monostate{};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -303,7 +304,7 @@ TempFolderHold TempFolderHold::namingHeld(const QString &making, const QString &
     struct stat held, at;
     // The rename keeps the folder and so the hold; it fails when a sweep took the folder.
     if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0
-        && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0
+        && renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) == 0
         && ::fstat(fd, &held) == 0 && ::lstat(to.constData(), &at) == 0 && held.st_dev == at.st_dev
         && held.st_ino == at.st_ino)
         hold.m_fd = fd;

@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
@@ -91,6 +92,11 @@ QString ownDataFolderLocation()
     return resolvedLocation(folder);
 }
 
+bool liesInOwnDataFolder(const QString &path)
+{
+    return isAtOrInside(resolvedLocation(path), resolvedLocation(dataFolder()));
+}
+
 bool leadsIntoFolderRead(const QString &path)
 {
     FoldersRead &read = foldersRead();
@@ -111,11 +117,11 @@ bool leadsIntoFolderRead(const QString &path)
     for (const QString &folder : std::as_const(imported)) {
         if (!isAtOrInside(at, folder))
             continue;
-        // Our own folder below an imported one is ours: the import passes it by. A folder
+        // Our own folder at or below an imported one is ours: the import passes it by. A folder
         // imported from inside ours (the dropped files') stays the import's.
         if (!own)
             own = ownDataFolderLocation();
-        if (own->isEmpty() || *own == folder || !isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
+        if (own->isEmpty() || !isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
             return true;
     }
     return false;
@@ -248,13 +254,7 @@ std::optional<QString> setAsideItem(const QString &location)
     const QFileInfo info(location);
     const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
     const QByteArray from = QFile::encodeName(location), to = QFile::encodeName(info.dir().filePath(asideName));
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return asideName;
-    if (errno != EINVAL && errno != ENOSYS)
-        return std::nullopt;
-    // A file system without the flag.
-    struct stat st;
-    if (::lstat(to.constData(), &st) == 0 || errno != ENOENT || ::rename(from.constData(), to.constData()) != 0)
+    if (renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) != 0)
         return std::nullopt;
     return asideName;
 }

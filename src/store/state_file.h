@@ -21,7 +21,7 @@ QString stateFileLocation(const QString &name);
 
 // The folders the app reads: the Recordings folder (or folders), where nothing of ours is
 // ever written, and the import sources' folders, where nothing of ours is written but inside
-// our own data folder when it is a real folder below one (the import passes it by). Kept for
+// our own data folder when it is a real folder at or below one (the import passes it by). Kept for
 // the process as the app's model last gave them, resolved through links; any thread.
 void setFoldersRead(const QStringList &recordings, const QStringList &imported = {});
 // Where `path` leads, its links resolved as far as it exists, is one of those folders or lies
@@ -31,6 +31,9 @@ bool leadsIntoFolderRead(const QString &path);
 // (no link of its own, or not made yet); nothing when it is a link: where a link leads is not
 // known to be ours.
 QString ownDataFolderLocation();
+// `path`, its links resolved, is where the data folder leads (its links resolved too) or lies
+// inside it: never a folder to import from.
+bool liesInOwnDataFolder(const QString &path);
 
 // The name an undecodable file is set aside under: notes.json.unreadable-2025-03-07T140509Z.
 QString setAsideName(const QString &fileName, const QDateTime &moment);

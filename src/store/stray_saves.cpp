@@ -146,7 +146,17 @@ void prepareDataFolder()
         return;
     for (const char *own : kOwnFolders)
         setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(own)), QStringLiteral("a file stands in a folder's place"));
-    setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(kImported)), QStringLiteral("a file stands in a folder's place"));
+    // Drops are copied into the Imported folder and taken back from it: a link there, wherever it
+    // leads, would put our copies where they can never be taken back. It is set aside as a link.
+    const QString imported = QDir(folder).filePath(QString::fromLatin1(kImported));
+    struct stat at;
+    if (::lstat(QFile::encodeName(imported).constData(), &at) == 0 && S_ISLNK(at.st_mode)) {
+        if (const std::optional<QString> aside = setAsideItem(imported))
+            appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QString::fromLatin1(kImported),
+                              *aside, QStringLiteral("a link stands in a folder's place"));
+    } else {
+        setAsideUnlessFolder(imported, QStringLiteral("a file stands in a folder's place"));
+    }
     struct stat st;
     if (::fstat(dirfd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
         ::fchmod(dirfd, st.st_mode & 0700);

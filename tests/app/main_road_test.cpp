@@ -3542,6 +3542,71 @@ TEST_F(MainRoadBuilding, ASecondImportFolderAddedInSettingsShowsEachRowWhole)
     ImportSheet::setPicker(nullptr);
 }
 
+// ---- our own folder offered for import ---------------------------------------------------------
+// The user picks Vellory's own data folder (or a link to it) as a folder to import, from Settings'
+// Import page and from the main window's import sheet: the sheet says at once why it is no place
+// to import from, nothing is added, and the saves go on.
+TEST_F(MainRoad, OurOwnDataFolderOfferedForImportIsRefusedWithWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    // A library that already has stems of ours.
+    ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/stems/ABC")));
+    ASSERT_TRUE(fixtures::writeTone(dataFolder() + QStringLiteral("/stems/ABC/voice.m4a.wav"), 440, 1));
+    const QString link = QFileInfo(dataFolder()).path() + QStringLiteral("/Vellory link");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(dataFolder(), link));
+    QStringList picks{dataFolder(), dataFolder(), link};
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) {
+        return picks.isEmpty() ? QStringList{} : QStringList{picks.takeFirst()};
+    });
+    const QString why = QStringLiteral("That's Vellory's own folder, where it keeps what it makes. Pick a folder of yours.");
+    const auto shows = [&](QWidget *in, const QString &text) {
+        if (!in)
+            return false;
+        for (BuildText *line : in->findChildren<BuildText *>())
+            if (line->isVisible() && line->text() == text)
+                return true;
+        return false;
+    };
+
+    // The main window's import sheet, and Settings' Import page, say why.
+    const QString sheetName = QStringLiteral("ImportSheet");
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+    click(sheet(sheetName), QStringLiteral("A folder"));
+    EXPECT_TRUE(test::eventually([&] { return shows(sheet(sheetName), why); }));
+    QTest::keyClick(sheet(sheetName), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }));
+
+    // The offscreen platform gives the main window no activation back when a sheet closes.
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    click(settings, QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Add a folder")); }));
+    click(settings, QStringLiteral("Add a folder"));
+    ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("A folder")); }));
+    click(settings, QStringLiteral("A folder"));
+    EXPECT_TRUE(test::eventually([&] { return shows(settings, why); })) << "the sheet says why";
+    EXPECT_EQ(ImportSheet::readings().shownHeading, QStringLiteral("No memos in there."));
+    ASSERT_TRUE(button(settings, QStringLiteral("Try another folder")));
+    // A link to it is the same folder.
+    click(settings, QStringLiteral("Try another folder"));
+    EXPECT_TRUE(test::eventually([&] { return picks.isEmpty() && shows(settings, why); }));
+    QTest::keyClick(button(settings, QStringLiteral("Try another folder")), Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Add a folder")); }));
+    EXPECT_TRUE(app->importModel().sources().isEmpty()) << "nothing was added";
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ImportSheet::setPicker(nullptr);
+
+    EXPECT_TRUE(app->importModel().sources().isEmpty());
+    EXPECT_TRUE(saveStateFile(QStringList{QStringLiteral("kept")}, QStringLiteral("save-probe.json")).ok()) << "the saves go on";
+    QFile::remove(link);
+}
+
 // ---- the rescue's own folder panel --------------------------------------------------------------
 // "Rescue all" asks for a place in a panel of its own: its own title, opened in a folder that
 // is there. The user types a folder's first letters, the completion list comes up, Return

@@ -8,10 +8,12 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "support/fake_folder_access.h"
+#include "support/refused_rename_flag.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -130,6 +132,42 @@ TEST_F(DatabaseReader, ReadsEachColumnOfARow)
     EXPECT_NE(records.find("folder"), nullptr);
     EXPECT_TRUE(log.contains("Database columns: ZCUSTOMLABEL,ZDATE,ZDURATION,ZENCRYPTEDTITLE,ZEVICTIONDATE,ZPATH,ZUNIQUEID,Z_PK"));
     EXPECT_TRUE(log.contains("Recently Deleted marker: CASE WHEN ZEVICTIONDATE IS NOT NULL THEN 1 ELSE 0 END, 1 memos"));
+}
+
+// Where the temporary folder's file system refuses renames with the no-replace flag, the copy
+// is still made and read: titles, dates and the Recently Deleted mark are kept.
+TEST_F(DatabaseReader, ReadsTheCopyWhereTheFileSystemRefusesTheNoReplaceFlag)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), R"(
+        CREATE TABLE ZCLOUDRECORDING (Z_PK INTEGER PRIMARY KEY, ZPATH TEXT, ZCUSTOMLABEL TEXT, ZDATE REAL,
+            ZEVICTIONDATE REAL);
+        INSERT INTO ZCLOUDRECORDING VALUES (1, 'a.m4a', 'Verse', 0, NULL);
+        INSERT INTO ZCLOUDRECORDING VALUES (2, 'b.m4a', 'Gone', 0, 763049109.5);
+    )"));
+    const struct
+    {
+        const char *name;
+        int refusal; // 0: the flag is taken
+    } cases[] = {
+        // First: a failed copy would otherwise give the last good read of the folder.
+        {"the flag refused (the report's case)", EINVAL},
+        {"the flag taken", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        std::optional<vellory::testing::RefusedRenameFlag> refused;
+        if (c.refusal)
+            refused.emplace(c.refusal);
+        const DatabaseRecords records = read();
+        ASSERT_NE(records.find("a.m4a"), nullptr);
+        EXPECT_EQ(records.find("a.m4a")->title, QString("Verse"));
+        ASSERT_NE(records.find("b.m4a"), nullptr);
+        EXPECT_TRUE(records.find("b.m4a")->recentlyDeleted);
+        for (const QString &line : log.lines())
+            EXPECT_FALSE(line.startsWith("Could not copy")) << line.toStdString();
+        EXPECT_EQ(leftoverCopies(), QStringList());
+    }
 }
 
 TEST_F(DatabaseReader, KeysRowsByFileNameUnderCanonicalEquivalenceAndTheLaterRowWins)

@@ -253,6 +253,56 @@ TEST(DropFilesTest, ALinkInsideImportedIsNeverWrittenThrough)
     EXPECT_TRUE(log.lines().join('\n').contains("it would land outside the Imported folder"));
 }
 
+// A drop copies only into our own real Imported folder: one that is a link, wherever it leads,
+// gets nothing, and the folder it leads to is left as it was.
+TEST(DropFilesTest, AnImportedFolderThatIsALinkIsNeverWrittenThrough)
+{
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(QDir().mkpath(from + "/Session/Verse/Take"));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/a.wav", 440, 0.2));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/Verse/b.wav", 330, 0.2));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/Verse/Take/c.wav", 550, 0.2));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip", {fixtures::zipFileEntry("d.wav", from + "/Session/a.wav")}));
+    const QStringList drop{from + "/Session", from + "/Demos.zip"};
+    enum class Put { linkToFolder, brokenLink, folder };
+    const struct
+    {
+        const char *name;
+        Put put;
+        QStringList added;
+    } cases[] = {
+        {"a link to a folder the app does not read (the report's case)", Put::linkToFolder, {}},
+        {"a link to nothing", Put::brokenLink, {}},
+        {"a real folder", Put::folder, {"/Session/a.wav", "/Session/Verse/b.wav", "/Session/Verse/Take/c.wav", "/Demos/d.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString data = fixtures::freshFolder();
+        const QString imported = data + "/Imported";
+        const QString elsewhere = fixtures::freshFolder() + "/Elsewhere";
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        ASSERT_TRUE(fixtures::writeTextFile(elsewhere + "/mine.txt", "the user's"));
+        const QStringList before = fixtures::folderSnapshot(QFileInfo(elsewhere).path());
+        switch (c.put) {
+        case Put::linkToFolder: ASSERT_TRUE(QFile::link(elsewhere, imported)); break;
+        case Put::brokenLink: ASSERT_TRUE(QFile::link(elsewhere + "/gone", imported)); break;
+        case Put::folder: break;
+        }
+        LogCapture log;
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported(drop, imported);
+        QStringList added = r.added;
+        added.sort();
+        QStringList expected = c.added;
+        expected.sort();
+        EXPECT_EQ(added, expected);
+        EXPECT_EQ(fixtures::folderSnapshot(QFileInfo(elsewhere).path()), before) << "nothing written where the link leads";
+        if (c.put != Put::folder) {
+            EXPECT_EQ(r.passedOver.size(), 4) << "each dropped file is told";
+            EXPECT_TRUE(log.lines().join('\n').contains("the Imported folder is no folder of ours"));
+        }
+    }
+}
+
 TEST(DropFilesTest, ManySilentEntriesAddingUpToABombAreRefusedAndTold)
 {
     const QString from = fixtures::freshFolder();

@@ -8,6 +8,7 @@
 #include "model/study/export_actions.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
+#include "model/import/import_texts.h"
 #include "model_fixture.h"
 #include "platform/bookmark.h"
 #include "songs/import_id.h"
@@ -224,6 +225,74 @@ TEST_F(ImportRunTest, AddingAFolderThatCannotBeOpenedIsTold)
     EXPECT_TRUE(m.importModel().sources().isEmpty());
     EXPECT_EQ(m.cornerCards().toast(), QStringLiteral("I couldn't open that folder. Try another one."));
     EXPECT_FALSE(log.lines().filter("Import: could not add").isEmpty());
+}
+
+// Our own data folder, a link to it or a folder inside it is never a folder to import from:
+// refused when it is added, with the line that says why, and set aside at launch when an earlier
+// version kept one. Either way the saves go on and our own files never become memos.
+TEST_F(ImportRunTest, OurOwnFolderIsNeverAnImportSource)
+{
+    const QString base = QFileInfo(dataFolder()).path();
+    const QString link = base + "/Vellory link";
+    const auto prepare = [&] {
+        QDir().mkpath(dataFolder() + "/stems/ABC");
+        ASSERT_TRUE(fixtures::writeTone(dataFolder() + "/stems/ABC/voice.m4a.wav", 440, 1));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(dataFolder(), link));
+    };
+    const struct
+    {
+        const char *name;
+        QString folder;
+        bool refused;
+    } cases[] = {
+        {"the data folder (the report's case)", dataFolder(), true},
+        {"a link to the data folder", link, true},
+        {"a folder inside it", dataFolder() + "/stems", true},
+        {"a folder of the user's", folder, false},
+        {"the folder that holds ours", base, false},
+    };
+    for (const auto &c : cases) {
+        if (!c.refused)
+            continue;
+        SCOPED_TRACE(std::string("added: ") + c.name);
+        prepare();
+        AppModel &m = make();
+        log.clear();
+        EXPECT_FALSE(QCoro::waitFor(m.importModel().addImportFolder(c.folder, "Ours", false)));
+        EXPECT_TRUE(m.importModel().sources().isEmpty());
+        EXPECT_EQ(m.cornerCards().toast(), ownFolderRefusedLine());
+        EXPECT_FALSE(log.lines().filter("Import: not adding").isEmpty());
+        EXPECT_TRUE(saveStateFile(QStringList{"kept"}, "save-probe.json").ok()) << "the saves go on";
+        EXPECT_TRUE(log.lines().filter("Could not save").isEmpty());
+        app.reset();
+    }
+    // Sources kept by an earlier version, read at launch.
+    ImportSources stored;
+    QSet<QUuid> kept;
+    prepare();
+    for (const auto &c : cases) {
+        stored.append(folderSource(c.folder));
+        if (!c.refused)
+            kept.insert(stored.last().id);
+    }
+    writeState("sources.json", stored);
+    forgetResolvedSourceFolders();
+    log.clear();
+    AppModel &m = make();
+    QSet<QUuid> after;
+    for (const ImportSource &source : m.importModel().sources())
+        after.insert(source.id);
+    EXPECT_EQ(after, kept);
+    EXPECT_EQ(log.lines().filter("Import: set aside the source").size(), 3);
+    const std::optional<ImportSources> saved = loadStateFile<ImportSources>("sources.json");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), kept.size()) << "set aside for good";
+    EXPECT_TRUE(saveStateFile(QStringList{"kept"}, "save-probe.json").ok()) << "the saves go on";
+    EXPECT_TRUE(log.lines().filter("Could not save").isEmpty());
+    for (const Memo &memo : run(m, {}, {}))
+        EXPECT_FALSE(memo.url.startsWith(dataFolder() + "/")) << memo.url.toStdString();
+    QFile::remove(link);
 }
 
 TEST_F(ImportRunTest, BringingASkippedRecordingIn)

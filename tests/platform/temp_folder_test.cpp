@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
+#include "support/refused_rename_flag.h"
 #include "platform/temp_folder.h"
 
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <atomic>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <gtest/gtest.h>
@@ -223,6 +226,48 @@ TEST(TempFolder, AHeldFolderIsHeldPrivateAndNamedAsAnyOtherFromTheStart)
     EXPECT_TRUE(QFileInfo(made->path).isDir());
     made->hold = TempFolderHold();
     EXPECT_EQ(removeTempItems({"Vellory-unzip-"}), 1) << "once the run lets go, the sweep takes it";
+}
+
+// A file system that refuses renames with the no-replace flag (a temporary folder on one) still
+// gives held folders, under their own names, with nothing left under a making name; the way
+// round it is said once in the log.
+TEST(TempFolder, AHeldFolderIsMadeWhereTheFileSystemRefusesTheNoReplaceFlag)
+{
+    const struct
+    {
+        const char *name;
+        int refusal; // 0: the flag is taken
+    } cases[] = {
+        {"the flag taken", 0},
+        {"the flag refused (the report's case)", EINVAL},
+        {"no such call", ENOSYS},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::forgetNoReplaceFallbackTold();
+        LogCapture log;
+        std::optional<vellory::testing::RefusedRenameFlag> refused;
+        if (c.refusal)
+            refused.emplace(c.refusal);
+        std::vector<HeldTempFolder> held;
+        for (int i = 0; i < 2; ++i) {
+            Result<HeldTempFolder> made = makeHeldTempFolder("Vellory-norep-");
+            ASSERT_TRUE(made.ok()) << made.error().toStdString();
+            EXPECT_TRUE(made->hold.holds());
+            EXPECT_TRUE(S_ISDIR(lstatOf(made->path).st_mode));
+            EXPECT_EQ(lstatOf(made->path).st_mode & 0777, 0700u);
+            held.push_back(std::move(*made));
+        }
+        EXPECT_NE(held[0].path, held[1].path);
+        EXPECT_EQ(QDir(privateTempRoot()).entryList({".making-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        EXPECT_EQ(removeTempItems({"Vellory-norep-"}), 0) << "a sweep leaves what a run holds";
+        int told = 0;
+        for (const QString &line : log.lines())
+            told += line.startsWith("Rename: the file system refuses to rename without replacing") ? 1 : 0;
+        EXPECT_EQ(told, c.refusal ? 1 : 0) << "said the first time only";
+        held.clear();
+        EXPECT_EQ(removeTempItems({"Vellory-norep-"}), 2);
+    }
 }
 
 // One thread makes, holds and uses unpacking folders while other windows' launches sweep the

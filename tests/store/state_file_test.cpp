@@ -380,7 +380,8 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
 }
 
 // Something other than a folder where a folder of ours belongs in the data folder would fail
-// every save or split there for good: it is set aside at launch, a folder or a link to one stays.
+// every save or split there for good: it is set aside at launch, a folder or a link to one stays;
+// at Imported, where drops are copied, only a real folder stays.
 TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
 {
     const QString elsewhere = QDir(QFileInfo(dataFolder()).path()).filePath("elsewhere");
@@ -400,7 +401,8 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         {"eval", Put::linkToFolder, false},
         {"Imported", Put::file, true},
         {"Imported", Put::brokenLink, true},
-        {"Imported", Put::linkToFolder, false},
+        // Drops are copied into it: a link there, wherever it leads, is set aside as a link.
+        {"Imported", Put::linkToFolder, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.put)));
@@ -429,6 +431,7 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         if (c.name == QLatin1String("eval")) {
             EXPECT_TRUE(saveStateFile(kSaved, "eval/lyricmatches.json").ok()) << "saves there go on";
         }
+        EXPECT_TRUE(QFileInfo(elsewhere).isDir()) << "where a link leads is never touched";
     }
 }
 
@@ -578,7 +581,8 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
     const QString base = QFileInfo(dataFolder()).path();
     ASSERT_TRUE(dataFolder().startsWith(home + "/")) << "the home folder holds the data folder";
     const QString beside = base + "/Other", music = home + "/Music", recordings = home + "/Recordings";
-    enum class Link { none, evalBeside, dataFolderIntoMusic, dataFolderIntoHome, evalIntoRecordings, evalIntoImported };
+    enum class Link { none, evalBeside, dataFolderIntoMusic, dataFolderIntoHome, evalIntoRecordings, evalIntoImported, toOurs };
+    const QString ours = base + "/Vellory link";
     const struct
     {
         const char *name;
@@ -597,6 +601,11 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
         {"eval a link into the Recordings folder, the home imported", {recordings}, {home}, Link::evalIntoRecordings, true,
          false},
         {"eval a link into the dropped files' folder, the home imported", {}, {home, dataFolder() + "/Imported"},
+         Link::evalIntoImported, true, false},
+        // The import passes our folder by, even as the folder imported (an earlier version kept such a source).
+        {"our data folder itself imported (the report's case)", {}, {dataFolder()}, Link::none, true, true},
+        {"a link to our data folder imported", {}, {ours}, Link::toOurs, true, true},
+        {"our data folder imported, eval a link into the dropped files' folder", {}, {dataFolder(), dataFolder() + "/Imported"},
          Link::evalIntoImported, true, false},
     };
     for (const auto &c : cases) {
@@ -623,6 +632,11 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
             QDir().mkpath(dataFolder() + "/Imported");
             ASSERT_TRUE(QFile::link(dataFolder() + "/Imported", dataFolder() + "/eval"));
             break;
+        case Link::toOurs:
+            QDir().mkpath(dataFolder());
+            QFile::remove(ours);
+            ASSERT_TRUE(QFile::link(dataFolder(), ours));
+            break;
         }
         setFoldersRead(c.recordings, c.imported);
         EXPECT_EQ(saveStateFile(kSaved, "names.json").ok(), c.saved);
@@ -632,6 +646,7 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
         setFoldersRead({});
     }
     QFile::remove(dataFolder());
+    QFile::remove(ours);
     for (const QString &folder : {beside, music, recordings, home + "/elsewhere"})
         QDir(folder).removeRecursively();
 }

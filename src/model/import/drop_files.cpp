@@ -6,6 +6,7 @@
 #include "model/import/import_texts.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
 #include "platform/temp_folder.h"
 #include "songs/safe_file_name.h"
 
@@ -16,9 +17,13 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QStorageInfo>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <numbers>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -95,7 +100,93 @@ bool liesUnder(const QString &target, const QString &canonicalImported)
 {
     return canonicalLocation(target).startsWith(canonicalImported + QLatin1Char('/'));
 }
+
+// A folder opened without following a link at its name, kept only when it is ours.
+int openOwnFolderAt(int dirfd, const QByteArray &name)
+{
+    const int fd = ::openat(dirfd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
+// The folder `parts` below the open Imported folder, made as needed (0700), each step opened
+// without following a link: a link or anything else on the way gives -1.
+int openFolderBelow(int importedFd, const QStringList &parts)
+{
+    int fd = ::dup(importedFd);
+    for (const QString &part : parts) {
+        if (fd < 0)
+            break;
+        const QByteArray name = QFile::encodeName(part);
+        ::mkdirat(fd, name.constData(), 0700);
+        const int below = openOwnFolderAt(fd, name);
+        ::close(fd);
+        fd = below;
+    }
+    return fd;
+}
+
+// Copies the regular file `source` as the new file `name` of the open folder, mode 0600; never
+// through a link and never over anything there. False, with nothing left, when it fails.
+bool copyInto(int folderFd, const QByteArray &name, const QString &source)
+{
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::openat(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = ::fchmod(out, 0600) == 0;
+    char buffer[1 << 16];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t wrote = ::write(out, buffer + done, size_t(got - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            ok = wrote > 0;
+            done += std::max<ssize_t>(wrote, 0);
+        }
+    }
+    ::close(in);
+    ok = ::close(out) == 0 && ok;
+    if (!ok)
+        ::unlinkat(folderFd, name.constData(), 0);
+    return ok;
+}
+
+// Moves the file we unpacked at `source` in as `name` of the open folder, made the user's alone.
+bool moveInto(int folderFd, const QByteArray &name, const QString &source)
+{
+    if (renameNoReplaceAt(AT_FDCWD, QFile::encodeName(source).constData(), folderFd, name.constData()) != 0)
+        return false;
+    const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        ::unlinkat(folderFd, name.constData(), 0);
+    return ok;
+}
 } // namespace
+
+int openImportedFolder(const QString &imported)
+{
+    return openOwnFolderAt(AT_FDCWD, QFile::encodeName(imported));
+}
 
 QString unpackFolderName(const QString &archivePath)
 {
@@ -130,6 +221,20 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
     CopyResult result;
     makePrivateFolders(importedFolder);
     const QString importedPath = QDir::cleanPath(QFileInfo(importedFolder).absoluteFilePath());
+    // Copies go only into our own real folder, never through a link at its place: what that
+    // leads to is not ours, and what we copied there could never be taken back.
+    const int importedFd = openImportedFolder(importedPath);
+    if (importedFd < 0) {
+        appLogger().error("Drop: copied nothing: the Imported folder is no folder of ours");
+        for (const QString &path : paths) {
+            const bool archive = QFileInfo(path).suffix().toLower() == QLatin1String("zip");
+            for (const Item &item : archive ? QList<Item>{{path, QFileInfo(path).fileName()}} : items({path})) {
+                ++result.found;
+                result.passedOver.append(QFileInfo(item.path).fileName());
+            }
+        }
+        return result;
+    }
     QStringList toWalk, temporary;
     // Held until they are removed, so another window's launch leaves them while they are read.
     std::vector<HeldTempFolder> holds;
@@ -200,31 +305,33 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
             result.alreadyHerePaths.append(insideImported(target, importedPath));
             continue;
         }
-        makePrivateFolders(QFileInfo(target).absolutePath());
-        // Checked again once its folders exist: one of them may be a link.
-        if (!liesUnder(target, importedCanonical)) {
+        // Its folders made and opened from the Imported folder down, none through a link, so the
+        // copy lands in a folder of ours whatever was swapped in since the check above.
+        const QString inside = insideImported(target, importedPath);
+        QStringList parts = inside.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const QByteArray fileName = QFile::encodeName(parts.takeLast());
+        const int folderFd = openFolderBelow(importedFd, parts);
+        if (folderFd < 0) {
             appLogger().error("Drop: refused %{public}s: it would land outside the Imported folder", item.relative);
             result.passedOver.append(name);
             continue;
         }
-        // A file we unpacked ourselves is moved rather than written a second time.
+        // A file we unpacked ourselves is moved rather than written a second time. A copy takes
+        // the source's mode and an unpacked file the archive's: ours are the user's alone.
         const bool unpacked = std::any_of(temporary.begin(), temporary.end(), [&](const QString &temp) {
             return item.path.startsWith(temp + QLatin1Char('/'));
         });
-        if (!(unpacked ? QFile::rename(item.path, target) : QFile::copy(item.path, target))) {
+        const bool placed = unpacked ? moveInto(folderFd, fileName, item.path) : copyInto(folderFd, fileName, item.path);
+        ::close(folderFd);
+        if (!placed) {
             result.passedOver.append(name);
             continue;
         }
-        // A copy takes the source's mode and an unpacked file the archive's: ours are the user's alone.
-        if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-            QFile::remove(target);
-            result.passedOver.append(name);
-            continue;
-        }
-        result.added.append(insideImported(target, importedPath));
+        result.added.append(inside);
     }
     for (const QString &temp : std::as_const(temporary))
         removeTreeNoFollow(temp);
+    ::close(importedFd);
     return result;
 }
 

@@ -55,6 +55,10 @@ qint64 unpackingRoom(const QStringList &folders, qint64 cap);
 // Its rules on files of its own making hold.
 bool examplesHold();
 
+// The Imported folder at `imported`, opened as a real folder of ours and never through a link:
+// its descriptor (the caller closes it), or -1 (errno ENOENT when nothing is there).
+int openImportedFolder(const QString &imported);
+
 } // namespace DropFiles
 
 // The user's home folder from the user database, else $HOME.

@@ -29,12 +29,32 @@ QString idOfDropped(const QUuid &source, const QString &path)
 {
     return importIDPrefix(source) + path;
 }
+
+// A folder source that is our own data folder or lies inside it (kept by an earlier version) is
+// set aside, logged: its files are ours, never memos, and as a folder read it would refuse our saves.
+ImportSources withoutOwnFolders(const ImportSources &sources)
+{
+    ImportSources kept;
+    for (const ImportSource &source : sources) {
+        const std::optional<QString> place =
+            source.kind == ImportSource::Kind::folder ? source.folder() : std::optional<QString>();
+        if (place && liesInOwnDataFolder(*place))
+            appLogger().error("Import: set aside the source %{public}s (%{public}s): it is the app's own folder",
+                              source.name, *place);
+        else
+            kept.append(source);
+    }
+    return kept;
+}
 } // namespace
 
 ImportModel::ImportModel(Clock &clock, Defaults &defaults, SongsModel &songs, ImportLinks &links, QObject *parent)
     : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
 {
-    setSources(loadStateFile<ImportSources>(kSourcesFile).value_or(ImportSources{}));
+    const ImportSources stored = loadStateFile<ImportSources>(kSourcesFile).value_or(ImportSources{});
+    setSources(withoutOwnFolders(stored));
+    if (m_sources.size() != stored.size())
+        saveSources();
     const DupesFile dupes = loadStateFile<DupesFile>(kDupesFile).value_or(DupesFile{});
     setSkippedDuplicates(dupes.skipped.values());
 }

@@ -77,7 +77,8 @@ class ImportModel : public QObject
 {
     Q_OBJECT
 public:
-    // Reads sources.json and dupes.json (an undecodable file is set aside, starting empty).
+    // Reads sources.json and dupes.json (an undecodable file is set aside, starting empty). A
+    // folder source that is our data folder or lies inside it is set aside (logged) and saved without.
     // Every argument must outlive the model.
     ImportModel(Clock &clock, Defaults &defaults, SongsModel &songs, ImportLinks &links, QObject *parent = nullptr);
 
@@ -133,7 +134,7 @@ public:
 
     // ---- managing sources (import_model_sources.cpp) ----
     // Adds a folder source and brings its recordings in. A folder that cannot be
-    // bookmarked is not added: logged and told.
+    // bookmarked, or our own data folder or one inside it, is not added: logged and told.
     QCoro::Task<bool> addImportFolder(QString folder, QString name, bool watching);
     // Takes a source out (the dropped-files source empties the Imported folder into the
     // trash); its own folder is never touched. The refresh runs on its own.

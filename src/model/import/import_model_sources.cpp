@@ -30,6 +30,11 @@ namespace vellory {
 
 QCoro::Task<bool> ImportModel::addImportFolder(QString folder, QString name, bool watching)
 {
+    if (liesInOwnDataFolder(folder)) {
+        appLogger().error("Import: not adding %{public}s: it is the app's own folder", folder);
+        m_links.showToast(ownFolderRefusedLine(), 3);
+        co_return false;
+    }
     const Result<Bookmark> mark = Bookmark::create(folder);
     if (!mark) {
         appLogger().error("Import: could not add %{public}s: %{public}s", folder, mark.error());
@@ -137,16 +142,10 @@ namespace {
 // is not there, or is anything else (logged: what it leads to was never copied in by us).
 int openOwnImported(const QString &imported)
 {
-    const int fd = ::open(QFile::encodeName(imported).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
-        return -1;
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid())
-        return fd;
-    if (fd >= 0)
-        ::close(fd);
-    appLogger().error("Not moving anything of the Imported folder to the Trash: it is no folder of ours");
-    return -1;
+    const int fd = DropFiles::openImportedFolder(imported);
+    if (fd < 0 && errno != ENOENT)
+        appLogger().error("Not moving anything of the Imported folder to the Trash: it is no folder of ours");
+    return fd;
 }
 
 void leftALink(const QString &name)

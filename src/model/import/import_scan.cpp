@@ -2,6 +2,7 @@
 
 #include "library/memo.h"
 #include "model/import/import_texts.h"
+#include "platform/app_identity.h"
 #include "platform/audio/audio_file.h"
 #include "songs/import_id.h"
 #include "store/state_file.h"
@@ -90,6 +91,12 @@ void setImportScanSleep(std::function<void(int milliseconds)> sleep) { scanSleep
 
 void walkImportFolder(const QString &folder, const std::function<bool(const QString &path, const QFileInfo &info)> &visit)
 {
+    // Our data folder (or a link to it) as the folder itself is passed by as any folder of ours is.
+    struct stat root, own;
+    if (::stat(QFile::encodeName(folder).constData(), &root) == 0 &&
+        ::stat(QFile::encodeName(dataFolder()).constData(), &own) == 0 && root.st_dev == own.st_dev &&
+        root.st_ino == own.st_ino)
+        return;
     walkFolder(folder, ownFolder(), visit);
 }
 

@@ -29,7 +29,8 @@ void setImportScanSleep(std::function<void(int milliseconds)> sleep);
 
 // Calls `visit` with each file below `folder` (a link to a file too), its subfolders walked as
 // they come: hidden entries and links to folders left out, and never our own data folder (a
-// folder of ours that the import passes by). `visit` answers false to stop the walk.
+// folder of ours that the import passes by), nor anything when `folder` is our data folder.
+// `visit` answers false to stop the walk.
 void walkImportFolder(const QString &folder, const std::function<bool(const QString &path, const QFileInfo &info)> &visit);
 
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source,

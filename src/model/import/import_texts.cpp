@@ -73,6 +73,11 @@ QString foundSoFarLine(int count)
     return QStringLiteral("Found %1 so far").arg(count);
 }
 
+QString ownFolderRefusedLine()
+{
+    return QStringLiteral("That's Vellory's own folder, where it keeps what it makes. Pick a folder of yours.");
+}
+
 QString dropNameList(const QStringList &names)
 {
     if (names.isEmpty())

@@ -29,6 +29,9 @@ QString foundRecordingsLine(int found, const QString &folder, int alreadyHere);
 QString foundSoFarLine(int count);
 inline constexpr char16_t kLookingForMemos[] = u"Looking for your memos\u2026";
 
+// Why our own data folder, or a folder inside it, is never a folder to import from.
+QString ownFolderRefusedLine();
+
 // "a", "a and b", "a and 2 others".
 QString dropNameList(const QStringList &names);
 

@@ -9,6 +9,7 @@
 #include "platform/app_identity.h"
 #include "platform/uptime.h"
 #include "platform/defaults.h"
+#include "store/state_file.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/brand_checkbox.h"
@@ -407,7 +408,12 @@ void ImportSheet::rebuild()
         break;
     }
     case State::nothingFound: {
-        readings().shownLine = QString();
+        readings().shownLine = m_ownFolder ? ownFolderRefusedLine() : QString();
+        if (m_ownFolder) {
+            auto *why = new BuildText(ownFolderRefusedLine(), Face::instrumentSansRegular, 16);
+            why->setWraps(true);
+            body->addWidget(why);
+        }
         auto *again = new BrandButton(QStringLiteral("Try another folder"), BrandButton::Style::primary);
         again->setToolTip(QStringLiteral("Pick a different folder"));
         filmMark(again, "import:tryanother");
@@ -415,6 +421,7 @@ void ImportSheet::rebuild()
         connect(again, &QAbstractButton::clicked, this, [this] {
             m_picked.reset();
             m_scan.reset();
+            m_ownFolder = false;
             rebuild();
             pickFolder();
         });
@@ -459,6 +466,15 @@ void ImportSheet::folderPicked(const QStringList &paths, const QString &name)
     const QString path = paths.first();
     const QString shown = name.isEmpty() ? QFileInfo(path).fileName() : name;
     m_picked = std::pair{path, shown};
+    // Our own folder is never searched: the sheet says why at once.
+    m_ownFolder = liesInOwnDataFolder(path);
+    if (m_ownFolder) {
+        m_scan = std::pair{0, 0};
+        m_counting.reset();
+        say(ownFolderRefusedLine());
+        rebuild();
+        return;
+    }
     m_scan.reset();
     m_counting = std::make_shared<ScanCount>();
     say(QStringLiteral("Looking for your memos"));

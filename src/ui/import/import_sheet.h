@@ -95,6 +95,7 @@ private:
     std::function<void()> m_connect;
     std::optional<std::pair<QString, QString>> m_picked; // path and name
     std::optional<std::pair<int, int>> m_scan;           // found, already here
+    bool m_ownFolder = false;                            // the folder picked is our data folder or inside it
     std::shared_ptr<ScanCount> m_counting;
     std::optional<CloudService> m_missing;
     bool m_fromSettings = false;

@@ -1,5 +1,6 @@
 // An import folder that holds our data folder (the home folder does): the search lists the
-// user's recordings below it and never a file of ours, nor one in a hidden folder.
+// user's recordings below it and never a file of ours, nor one in a hidden folder. Our data
+// folder itself, or a link to it, lists nothing.
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
 #include "model/import/import_source.h"
@@ -73,12 +74,18 @@ TEST_F(ImportScanOwnFolder, AFolderHoldingOursListsOnlyTheUsersRecordings)
         {"the home folder (the report's case)", home, {"Music/a.m4a", "top.wav"}},
         {"the data folder's parent", dataHome, {}},
         {"the dropped files' folder inside ours", dataFolder() + "/Imported", {data + "/Imported/dropped.m4a"}},
+        {"our data folder itself", dataFolder(), {}},
+        {"a link to our data folder", home + "/Vellory link", {}},
     };
+    QFile::remove(home + "/Vellory link");
+    ASSERT_TRUE(QFile::link(dataFolder(), home + "/Vellory link"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(listed(c.folder), c.listed);
     }
     EXPECT_EQ(countNotAudio(dataHome), 0) << "our state files are not the import's";
+    EXPECT_EQ(countNotAudio(dataFolder()), 0);
+    QFile::remove(home + "/Vellory link");
 }
 
 } // namespace

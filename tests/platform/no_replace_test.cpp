@@ -1,0 +1,123 @@
+// The rename that never replaces, on file systems that take the no-replace flag and on those that
+// refuse it: what stands at the new name is never lost, whatever is moved.
+#include "platform/logger.h"
+#include "platform/no_replace.h"
+#include "support/refused_rename_flag.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellory::testing {
+namespace {
+
+enum class Kind { file, folder, link, pipe };
+enum class Taken { nothing, file, emptyFolder };
+
+void make(const QString &path, Kind kind, const QByteArray &mark)
+{
+    const QByteArray native = QFile::encodeName(path);
+    switch (kind) {
+    case Kind::file: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mark);
+        break;
+    }
+    case Kind::folder: {
+        ASSERT_TRUE(QDir().mkpath(path));
+        QFile inside(path + "/inside");
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        inside.write(mark);
+        break;
+    }
+    case Kind::link: ASSERT_EQ(::symlink(mark.constData(), native.constData()), 0); break;
+    case Kind::pipe: ASSERT_EQ(::mkfifo(native.constData(), 0600), 0); break;
+    }
+}
+
+std::optional<ino_t> inodeAt(const QString &path)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st.st_ino;
+}
+
+TEST(NoReplaceRename, NeverReplacesWhetherOrNotTheFileSystemTakesTheFlag)
+{
+    const struct
+    {
+        const char *name;
+        int refusal; // 0: the flag is taken
+        Kind kind;
+        Taken taken;
+        int answer;
+    } cases[] = {
+        {"a file, the flag taken", 0, Kind::file, Taken::nothing, 0},
+        {"a file, the flag refused", EINVAL, Kind::file, Taken::nothing, 0},
+        {"a file onto a file, the flag refused", EINVAL, Kind::file, Taken::file, EEXIST},
+        {"a folder, the flag refused", EINVAL, Kind::folder, Taken::nothing, 0},
+        {"a folder, no such call", ENOSYS, Kind::folder, Taken::nothing, 0},
+        // A plain rename would put the folder in the empty one's place.
+        {"a folder onto an empty folder, the flag refused", EINVAL, Kind::folder, Taken::emptyFolder, EEXIST},
+        {"a folder onto an empty folder, the flag taken", 0, Kind::folder, Taken::emptyFolder, EEXIST},
+        {"a link, moved as a link", EINVAL, Kind::link, Taken::nothing, 0},
+        {"a pipe onto a file", EINVAL, Kind::pipe, Taken::file, EEXIST},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        const QString from = scratch.filePath("from"), to = scratch.filePath("to");
+        make(from, c.kind, "moved");
+        if (c.taken == Taken::file)
+            make(to, Kind::file, "there before");
+        else if (c.taken == Taken::emptyFolder)
+            ASSERT_TRUE(QDir().mkpath(to));
+        const std::optional<ino_t> moving = inodeAt(from), before = inodeAt(to);
+        std::optional<RefusedRenameFlag> refused;
+        if (c.refusal)
+            refused.emplace(c.refusal);
+        EXPECT_EQ(renameNoReplaceAt(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData()),
+                  c.answer);
+        if (c.refusal)
+            EXPECT_GE(refused->refused(), 1) << "the flag was asked for";
+        if (c.answer == 0) {
+            EXPECT_EQ(inodeAt(to), moving);
+            EXPECT_FALSE(inodeAt(from)) << "the old name is gone";
+        } else {
+            EXPECT_EQ(inodeAt(to), before) << "what was there stays";
+            EXPECT_EQ(inodeAt(from), moving) << "what was to move stays where it was";
+        }
+        if (c.answer == 0 && c.kind == Kind::link)
+            EXPECT_EQ(QFile::symLinkTarget(to), scratch.filePath("moved"));
+    }
+}
+
+TEST(NoReplaceRename, TheFirstFallbackOfARunIsLoggedOnce)
+{
+    detail::forgetNoReplaceFallbackTold();
+    QTemporaryDir scratch;
+    LogCapture log;
+    {
+        const RefusedRenameFlag refused;
+        for (const char *name : {"a", "b"}) {
+            make(scratch.filePath(name), Kind::file, "x");
+            ASSERT_EQ(renameNoReplaceAt(AT_FDCWD, QFile::encodeName(scratch.filePath(name)).constData(), AT_FDCWD,
+                                        QFile::encodeName(scratch.filePath(QString(name) + "2")).constData()),
+                      0);
+        }
+    }
+    int told = 0;
+    for (const QString &line : log.lines())
+        told += line.startsWith("Rename: the file system refuses to rename without replacing") ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
+} // namespace
+} // namespace vellory::testing
