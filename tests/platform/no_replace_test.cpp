@@ -75,18 +75,20 @@ TEST(NoReplaceRename, NeverReplacesWhetherOrNotTheFileSystemTakesTheFlag)
         QTemporaryDir scratch;
         const QString from = scratch.filePath("from"), to = scratch.filePath("to");
         make(from, c.kind, "moved");
-        if (c.taken == Taken::file)
+        if (c.taken == Taken::file) {
             make(to, Kind::file, "there before");
-        else if (c.taken == Taken::emptyFolder)
+        } else if (c.taken == Taken::emptyFolder) {
             ASSERT_TRUE(QDir().mkpath(to));
+        }
         const std::optional<ino_t> moving = inodeAt(from), before = inodeAt(to);
         std::optional<RefusedRenameFlag> refused;
         if (c.refusal)
             refused.emplace(c.refusal);
         EXPECT_EQ(renameNoReplaceAt(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData()),
                   c.answer);
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_GE(refused->refused(), 1) << "the flag was asked for";
+        }
         if (c.answer == 0) {
             EXPECT_EQ(inodeAt(to), moving);
             EXPECT_FALSE(inodeAt(from)) << "the old name is gone";
@@ -94,8 +96,9 @@ TEST(NoReplaceRename, NeverReplacesWhetherOrNotTheFileSystemTakesTheFlag)
             EXPECT_EQ(inodeAt(to), before) << "what was there stays";
             EXPECT_EQ(inodeAt(from), moving) << "what was to move stays where it was";
         }
-        if (c.answer == 0 && c.kind == Kind::link)
+        if (c.answer == 0 && c.kind == Kind::link) {
             EXPECT_EQ(QFile::symLinkTarget(to), scratch.filePath("moved"));
+        }
     }
 }
 

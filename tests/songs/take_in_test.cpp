@@ -61,8 +61,9 @@ TEST_F(TakeIn, LinksInTheRecordingsFolderCountAndSortOnlyAsTheRecordingsTheyLead
     QStringList titles;
     for (const Memo &m : read->memos) {
         titles << m.title;
-        if (m.title.startsWith("Ghost"))
+        if (m.title.startsWith("Ghost")) {
             EXPECT_FALSE(m.duration) << "no length to read";
+        }
     }
     titles.sort();
     EXPECT_EQ(titles, (QStringList{"Far", "Ghost", "Ghost 2", "Harbour", "Harbour 2", "Rain"}));
@@ -113,8 +114,9 @@ TEST_F(TakeIn, AMemoWhoseLinkedRecordingIsAwayStaysInItsSongUntilItIsBack)
         ASSERT_TRUE(folder.build()) << folder.error().toStdString();
         for (const QString &name : c.linked) {
             const QString target = name == "Harbour again.wav" ? folder.filePath("Harbour.wav") : elsewhere + "/" + name;
-            if (target.startsWith(elsewhere))
+            if (target.startsWith(elsewhere)) {
                 ASSERT_TRUE(fixtures::writeTone(target, 330, 0.25));
+            }
             ASSERT_TRUE(QFile::link(target, folder.filePath(name))) << name.toStdString();
         }
         const auto load = [&] {

@@ -366,8 +366,9 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
         const QString aside = QFileInfo(dataFolder()).path() + "/" + setAsideName("Vellory", clock.now());
         const QString asideName = QFileInfo(aside).fileName();
         EXPECT_TRUE(QFileInfo(aside).exists()) << "set aside under its dated name";
-        if (!pipe)
+        if (!pipe) {
             EXPECT_EQ(readAll(aside), "someone's notes") << "kept whole";
+        }
         const QStringList lines = log.lines();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
             return line.startsWith("Could not read Vellory, set aside as " + asideName + ": ");
