@@ -180,6 +180,27 @@ namespace {
 
 using namespace vellory::fixtures;
 
+// Clicks a song's card on the Songs grid and waits for its page to show that song; null when it does not.
+SongDetail *openSongFromCard(RootView *root, SongCard *card)
+{
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    SongDetail *page = nullptr;
+    const bool shown = test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root->currentPage());
+        return page && page->isVisible() && page->shownSongID() == card->songID();
+    });
+    return shown ? page : nullptr;
+}
+
+// Whether a song's page shows a memo row of this title.
+bool listsMemo(const SongDetail *page, const QString &title)
+{
+    for (MemoCard *c : page->findChildren<MemoCard *>())
+        if (c->isVisible() && c->accessibleName() == title)
+            return true;
+    return false;
+}
+
 // The memos of a songwriter's folder: takes of two songs, a spoken note, a silent memo and,
 // when asked, one memo in Recently Deleted.
 struct MemoFolder
@@ -3008,20 +3029,12 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         if (app->songs().songName(c->songID()) == QLatin1String("Summer"))
             summerCard = c;
     ASSERT_TRUE(summerCard);
-    QTest::mouseClick(summerCard, Qt::LeftButton, {}, summerCard->cardRect().center().toPoint());
-    SongDetail *summerPage = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        summerPage = qobject_cast<SongDetail *>(root()->currentPage());
-        return summerPage && summerPage->isVisible() && summerPage->shownSongID() == summerCard->songID();
-    }));
+    SongDetail *summerPage = openSongFromCard(root(), summerCard);
+    ASSERT_TRUE(summerPage);
     EXPECT_TRUE(test::eventually([&] { return summerPage->band()->countLabel()->text() == QStringLiteral("10 memos \u00b7 1 damaged"); }))
         << summerPage->band()->countLabel()->text().toStdString();
-    EXPECT_TRUE(test::eventually([&] {
-        for (MemoCard *c : summerPage->findChildren<MemoCard *>())
-            if (c->isVisible() && c->accessibleName() == QLatin1String("Summer 11"))
-                return true;
-        return false;
-    })) << "Summer lists the damaged memo";
+    EXPECT_TRUE(test::eventually([&] { return listsMemo(summerPage, QStringLiteral("Summer 11")); }))
+        << "Summer lists the damaged memo";
     click(summerPage, QStringLiteral("Back to Songs"));
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
 
@@ -3236,20 +3249,12 @@ TEST_F(MainRoadHeard, ATakeDamagedAfterTheFirstBuildShowsDamagedInItsSongUntilIt
         if (c->songID() == song)
             card = c;
     ASSERT_TRUE(card) << "the song is still there";
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
-    SongDetail *page = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        page = qobject_cast<SongDetail *>(root()->currentPage());
-        return page && page->isVisible() && page->shownSongID() == song;
-    }));
+    SongDetail *page = openSongFromCard(root(), card);
+    ASSERT_TRUE(page);
     EXPECT_TRUE(test::eventually([&] { return page->band()->countLabel()->text() == QStringLiteral("2 memos \u00b7 1 damaged"); }))
         << page->band()->countLabel()->text().toStdString();
-    EXPECT_TRUE(test::eventually([&] {
-        for (MemoCard *c : page->findChildren<MemoCard *>())
-            if (c->isVisible() && c->accessibleName() == QLatin1String("Lantern Light 3"))
-                return true;
-        return false;
-    })) << "the damaged take is listed where it stood";
+    EXPECT_TRUE(test::eventually([&] { return listsMemo(page, QStringLiteral("Lantern Light 3")); }))
+        << "the damaged take is listed where it stood";
     click(page, QStringLiteral("Back to Songs"));
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     EXPECT_TRUE(test::eventually([&] {
