@@ -18,6 +18,7 @@
 #include "app_road.h"
 
 #include "analysis/listening/heard_word.h"
+#include "analysis/stems/stem_model.h"
 #include "app/settings_window.h"
 #include "app/wording.h"
 #include "app/top_bar/bar_buttons.h"
@@ -299,6 +300,9 @@ QList<Expected> expectedLines(const RealLibrary &truth)
                                     + (looseDamaged > 0 ? QStringLiteral(" \u00b7 %1 damaged").arg(looseDamaged) : QString())});
     for (const TruthMemo &m : damaged)
         rows.append({"Loose ideas", row(m, QRegularExpression::escape(MemoCard::damagedLine())), !inDamagedSongs.contains(m.title)});
+    // A damaged recording joins no new song, so none is offered to it.
+    for (const TruthMemo &m : damaged)
+        rows.append({"Loose ideas", row(m, QStringLiteral("This could be ")), false});
     // Every memo that plays was recorded long before this week; only damaged files are dated by
     // the day they were copied, and they are no new ideas.
     rows.append({"Songs", QStringLiteral("~new ideas? this week\\."), false});
@@ -1042,6 +1046,11 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         rows.append({"settings:models", QStringLiteral("~^%1 · \\d+ MB · resources$").arg(QRegularExpression::escape(repo))});
         rows.append({"settings:models", QStringLiteral("Words heard by ") + ModelsFolderRow::speechChoiceTitle(repo)});
     }
+    // and no model that hears nothing: only the speech models and the stem model are listed.
+    QStringList hearing;
+    for (const QString &repo : ml::speechModels() + QStringList{QString::fromLatin1(kStemModelRepo)})
+        hearing.append(QRegularExpression::escape(repo));
+    rows.append({"settings:models", QStringLiteral("~^(?!(?:%1) · ).+ · \\d+ [kMG]?B · ").arg(hearing.join(QLatin1Char('|'))), false});
     QApplication::setActiveWindow(window());
     QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000)) << "Ctrl+, opens Settings";
