@@ -119,9 +119,7 @@ void Listener::forgetChangedRecordings(const QList<Memo> &memos)
             recorded = m_junk.failedReads->value(memo.id);
         else if (const auto p = m_junk.profiles.constFind(memo.id); p != m_junk.profiles.cend())
             recorded = *p;
-        const bool heardUnreadable = recorded && recorded->unreadable.value_or(false);
-        if (recorded && (heardUnreadable || recorded->heardNothing() || recorded->fileSize)
-            && fileChangedSince(*recorded, fileSizeAndDate(memo.url))) {
+        if (recorded && fileChangedSince(*recorded, fileSizeAndDate(memo.url))) {
             forgetMemoResults(memo.id);
             continue;
         }
@@ -129,7 +127,7 @@ void Listener::forgetChangedRecordings(const QList<Memo> &memos)
         const auto stems = m_stems.memos.constFind(memo.id);
         const bool heardWithALength = m_analysis.contains(memo.id) || (recorded && recorded->analysedSeconds > 0)
                                       || (stems != m_stems.memos.cend() && stems->seconds > 0);
-        if (!heardUnreadable && lengthUnknown(memo) && heardWithALength)
+        if (!(recorded && recorded->unreadable.value_or(false)) && lengthUnknown(memo) && heardWithALength)
             forgetMemoResults(memo.id);
     }
 }
