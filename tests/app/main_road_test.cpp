@@ -384,8 +384,19 @@ protected:
         click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
         ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
         click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+        ASSERT_NO_FATAL_FAILURE(buildThroughToSongs(20'000));
+    }
+    // From the greeting of a folder with nothing in Recently Deleted, through its build to Songs.
+    void sortThroughToSongs(int buildMs)
+    {
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        ASSERT_NO_FATAL_FAILURE(buildThroughToSongs(buildMs));
+    }
+    // The building screen until "Show me", then inside on Songs.
+    void buildThroughToSongs(int buildMs)
+    {
         waitForScreen(Screen::sorting);
-        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, buildMs));
         click(root()->currentScreen(), QStringLiteral("Show me"));
         waitForScreen(Screen::songs);
     }
@@ -2922,11 +2933,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     launch();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
     // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away.
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
     QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
@@ -3200,11 +3207,7 @@ TEST_F(MainRoadHeard, ATakeDamagedAfterTheFirstBuildShowsDamagedInItsSongUntilIt
     launch();
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-    waitForScreen(Screen::sorting);
-    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 60'000));
-    click(root()->currentScreen(), QStringLiteral("Show me"));
-    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(60'000));
 
     SongsGridPage *grid = songsGrid();
     ASSERT_TRUE(grid);
