@@ -2304,6 +2304,17 @@ protected:
         auto *stack = root()->findChild<PageStack *>();
         return stack && stack->layers().size() == 1 && stack->topPage() == page && page && page->isVisible();
     }
+    // Songs by its tab, then its first tile: the Loose ideas page, settled.
+    void openLooseIdeas()
+    {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid && !grid->tiles().isEmpty());
+        QuietTile *loose = grid->tiles().first();
+        QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    }
     // Inside over the songwriters' library, on the page of the Songs tab's first card.
     void firstSongsPageOfTheSongwriters(QUuid *opened)
     {
@@ -2508,13 +2519,7 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
     app->songsPage().moveMemo(first.memoIDs.first(), SongsModel::looseIdeasID());
     app->arrivals().setArrivals({waiting});
 
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
-    QuietTile *loose = grid->tiles().first();
-    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
-    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
     SongDetail *page = songPage();
     EXPECT_EQ(page->shownSongID(), SongsModel::looseIdeasID());
     const auto headings = [&] {
@@ -2569,13 +2574,7 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
     ASSERT_FALSE(app->relations().connectionsReady() && app->relations().connections().suggestedSongForMemo(fresh->id))
         << "no connection speaks for it first";
 
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
-    QuietTile *loose = grid->tiles().first();
-    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
-    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
     MemoList *list = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }))
         << "Loose ideas lists its memos";
@@ -2641,13 +2640,7 @@ TEST_F(MainRoadSongPage, ADamagedRecordingInLooseIdeasIsOfferedNoSong)
     app->listening().refreshJunkReasons();
     emit app->changed(); // as the listening tells of what it kept
 
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
-    QuietTile *loose = grid->tiles().first();
-    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
-    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
     MemoList *list = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }));
     const auto rowOf = [&](const QString &id) -> MemoCard * {
@@ -2785,13 +2778,7 @@ TEST_F(MainRoadSongPage, ATakeFiledByHandLeavesTheConnectionsTabWithoutACount)
     EXPECT_TRUE(test::eventually([&] { return tab->accessibleName() == QStringLiteral("Connections, 1 unanswered"); }))
         << tab->accessibleName().toStdString();
 
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid && !grid->tiles().isEmpty());
-    QuietTile *loose = grid->tiles().first();
-    QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
-    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
     QAbstractButton *add = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         auto *list = qobject_cast<MemoList *>(songPage()->memoList());
