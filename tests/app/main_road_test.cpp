@@ -180,27 +180,6 @@ namespace {
 
 using namespace vellory::fixtures;
 
-// Clicks a song's card on the Songs grid and waits for its page to show that song; null when it does not.
-SongDetail *openSongFromCard(RootView *root, SongCard *card)
-{
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
-    SongDetail *page = nullptr;
-    const bool shown = test::eventually([&] {
-        page = qobject_cast<SongDetail *>(root->currentPage());
-        return page && page->isVisible() && page->shownSongID() == card->songID();
-    });
-    return shown ? page : nullptr;
-}
-
-// Whether a song's page shows a memo row of this title.
-bool listsMemo(const SongDetail *page, const QString &title)
-{
-    for (MemoCard *c : page->findChildren<MemoCard *>())
-        if (c->isVisible() && c->accessibleName() == title)
-            return true;
-    return false;
-}
-
 // The memos of a songwriter's folder: takes of two songs, a spoken note, a silent memo and,
 // when asked, one memo in Recently Deleted.
 struct MemoFolder
@@ -377,6 +356,32 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
         QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
         ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
+    }
+    // The song's card on the Songs grid opened: its page counts `count` and lists `take` where the
+    // user sees it; then back to Songs.
+    void readSongPage(SongsGridPage *grid, const QString &song, const QString &count, const QString &take)
+    {
+        SongCard *card = nullptr;
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (app->songs().songName(c->songID()) == song)
+                card = c;
+        ASSERT_TRUE(card) << song.toStdString() << " is on Songs";
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+        SongDetail *page = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            page = qobject_cast<SongDetail *>(root()->currentPage());
+            return page && page->isVisible() && page->shownSongID() == card->songID();
+        }));
+        EXPECT_TRUE(test::eventually([&] { return page->band()->countLabel()->text() == count; }))
+            << page->band()->countLabel()->text().toStdString();
+        EXPECT_TRUE(test::eventually([&] {
+            for (MemoCard *c : page->findChildren<MemoCard *>())
+                if (c->isVisible() && c->accessibleName() == take)
+                    return true;
+            return false;
+        })) << song.toStdString() << " lists " << take.toStdString();
+        click(page, QStringLiteral("Back to Songs"));
+        ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }
     // From the greeting through the Recently Deleted question ("Dig through them") to Songs.
     void digThroughToSongs()
@@ -3018,19 +3023,8 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     };
     EXPECT_TRUE(test::eventually([&] { return shownOnGrid(QStringLiteral("Summer, 10 memos \u00b7 1 damaged")); }));
     EXPECT_TRUE(shownOnGrid(QStringLiteral("Loose ideas, 0.")));
-    SongCard *summerCard = nullptr;
-    for (SongCard *c : grid->grid()->cardsInOrder())
-        if (app->songs().songName(c->songID()) == QLatin1String("Summer"))
-            summerCard = c;
-    ASSERT_TRUE(summerCard);
-    SongDetail *summerPage = openSongFromCard(root(), summerCard);
-    ASSERT_TRUE(summerPage);
-    EXPECT_TRUE(test::eventually([&] { return summerPage->band()->countLabel()->text() == QStringLiteral("10 memos \u00b7 1 damaged"); }))
-        << summerPage->band()->countLabel()->text().toStdString();
-    EXPECT_TRUE(test::eventually([&] { return listsMemo(summerPage, QStringLiteral("Summer 11")); }))
-        << "Summer lists the damaged memo";
-    click(summerPage, QStringLiteral("Back to Songs"));
-    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    ASSERT_NO_FATAL_FAILURE(
+        readSongPage(grid, QStringLiteral("Summer"), QStringLiteral("10 memos \u00b7 1 damaged"), QStringLiteral("Summer 11")));
 
     QTemporaryDir saveHere;
     WrappedChoosers::shared().folder = [&](QWidget *) { return std::optional<QString>(saveHere.path()); };
@@ -3234,19 +3228,7 @@ TEST_F(MainRoadHeard, ATakeDamagedAfterTheFirstBuildShowsDamagedInItsSongUntilIt
     EXPECT_TRUE(test::eventually([&] { return cardLine(grid, name).startsWith(name + QStringLiteral(", 2 memos \u00b7 1 damaged")); },
                                  60'000))
         << cardLine(grid, name).toStdString();
-    SongCard *card = nullptr;
-    for (SongCard *c : grid->grid()->cardsInOrder())
-        if (c->songID() == song)
-            card = c;
-    ASSERT_TRUE(card) << "the song is still there";
-    SongDetail *page = openSongFromCard(root(), card);
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(test::eventually([&] { return page->band()->countLabel()->text() == QStringLiteral("2 memos \u00b7 1 damaged"); }))
-        << page->band()->countLabel()->text().toStdString();
-    EXPECT_TRUE(test::eventually([&] { return listsMemo(page, QStringLiteral("Lantern Light 3")); }))
-        << "the damaged take is listed where it stood";
-    click(page, QStringLiteral("Back to Songs"));
-    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+    ASSERT_NO_FATAL_FAILURE(readSongPage(grid, name, QStringLiteral("2 memos \u00b7 1 damaged"), QStringLiteral("Lantern Light 3")));
     EXPECT_TRUE(test::eventually([&] {
         for (QWidget *w : grid->findChildren<QWidget *>())
             if (w->isVisible() && w->accessibleName().startsWith(QStringLiteral("Loose ideas, 0.")))
