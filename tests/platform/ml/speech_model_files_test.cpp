@@ -4,6 +4,7 @@
 #include "platform/ml/safetensors.h"
 #include "platform/ml/whisper_tokenizer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -157,6 +158,7 @@ TEST(Safetensors, AFileRewrittenFromAnotherThreadDuringALoadIsRefusedNeverACrash
     ageFile(path);
     const QByteArray other = twoTensorFile(2.0f);
     std::atomic<bool> done{false};
+    std::atomic<int> rewrites{0};
     std::thread writer([&] {
         // Truncates and writes over the file, as a copy over it does, again and again.
         while (!done.load()) {
@@ -166,10 +168,16 @@ TEST(Safetensors, AFileRewrittenFromAnotherThreadDuringALoadIsRefusedNeverACrash
                 f.flush();
                 f.write(other.mid(other.size() / 3));
             }
+            ++rewrites;
         }
     });
+    // On a busy machine the writer may not run for a while: the loads go on, 200 at least, until
+    // one meets a rewrite (or ten seconds pass).
+    while (rewrites.load() == 0)
+        std::this_thread::yield();
+    const QDeadlineTimer bound(10'000);
     int refused = 0, whole = 0;
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 200 || (refused == 0 && !bound.hasExpired()); ++round) {
         auto file = SafetensorsFile::open(path);
         if (!file) {
             ++refused;
@@ -182,7 +190,7 @@ TEST(Safetensors, AFileRewrittenFromAnotherThreadDuringALoadIsRefusedNeverACrash
     }
     done = true;
     writer.join();
-    EXPECT_EQ(refused + whole, 200);
+    EXPECT_GE(refused + whole, 200);
     EXPECT_GT(refused, 0) << "the rewrites never reached a load";
 }
 
