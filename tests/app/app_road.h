@@ -61,6 +61,13 @@ protected:
         // has been quiet a moment; on a slow run it would cover a later step. It counts as
         // asked here; the recap road asks for it.
         Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
+        if (hearsForReal()) {
+            // The Listener's saves and progress go by the running clock, as in the app, and
+            // its deep pass never waits for a quiet machine: what a page shows is read once
+            // everything is heard, however busy the machine running the tests is.
+            Clock::setShared(&running);
+            Defaults::shared().setValue(QStringLiteral("deepPassNeverWaits"), true);
+        }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 upBefore.append(w);

@@ -818,6 +818,15 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // Opens the app on the Recordings folder, sorts as the greeting offers and goes inside.
+    void launchSortAndGoInside()
+    {
+        ASSERT_NO_FATAL_FAILURE(launchHeld());
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    }
+
     // Sorts as the greeting offers, lets the held listen finish and goes inside by "Show me".
     void sortAndGoInside()
     {
@@ -3154,13 +3163,6 @@ class MainRoadHeard : public MainRoad
 {
 protected:
     bool hearsForReal() const override { return true; }
-    void SetUp() override
-    {
-        MainRoad::SetUp();
-        // The Listener's saves and progress go by the running clock, as in the app.
-        Clock::setShared(&running);
-        Defaults::shared().setValue(QStringLiteral("deepPassNeverWaits"), true);
-    }
     // Songs' grid, by its key as the user reaches it.
     SongsGridPage *songsGrid()
     {
@@ -3351,10 +3353,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     const QMap<QString, QString> before = test::folderSnapshot(memos.folder.path());
-    launchHeld();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
     const int inside = int(app->songs().allMemos().size());
 
     QTemporaryDir loose;
@@ -3448,10 +3447,7 @@ TEST_F(MainRoadBuilding, AnImportIsBroughtInTakenBackAndItsSourceRemoved)
 TEST_F(MainRoadBuilding, ASecondImportFolderAddedInSettingsShowsEachRowWhole)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launchHeld();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
     const int inside = int(app->songs().allMemos().size());
 
     QTemporaryDir first;
@@ -4018,10 +4014,7 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
 TEST_F(MainRoadRecap, ThePickedSongsPageShowsTheFinishStrip)
 {
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
-    launchHeld();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
     click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
@@ -4176,10 +4169,7 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemoAndKeepsItsNote)
 TEST_F(MainRoadRecap, HomeOpensTheYearShowsAConnectionAndStartsTheTour)
 {
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
-    launchHeld();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
     click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
@@ -5146,10 +5136,7 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
 TEST_F(MainRoadBuilding, AFolderWithDamagedFilesIsToldForEveryFile)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launchHeld();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortAndGoInside());
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
 
     QTemporaryDir folder;
     ASSERT_TRUE(writeLooseIdeas(folder));

@@ -379,16 +379,8 @@ QList<Expected> expectedLines(const RealLibrary &truth)
 class RealLibraryRoad : public AppRoad
 {
 protected:
+    // The library's dates are real ones: the reader and the Listener go by the running clock.
     bool hearsForReal() const override { return true; }
-    void SetUp() override
-    {
-        AppRoad::SetUp();
-        // The library's dates are real ones: the reader and the Listener go by the running clock.
-        Clock::setShared(&running);
-        // The pages are read once everything is heard, however busy the machine running the
-        // tests is with others.
-        Defaults::shared().setValue(QStringLiteral("deepPassNeverWaits"), true);
-    }
 
     // ---- what the user sees -------------------------------------------------------------
     // Every text shown under `at`: labels, buttons, fields and accessible names of the visible
