@@ -2,6 +2,7 @@
 
 #include "export/write_guard.h"
 #include "platform/no_replace.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,26 +112,8 @@ Status copyNoReplace(const QString &source, const QString &destination)
         ::unlink(partName.constData());
         return Failure::fromErrno(err);
     };
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(errno);
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(errno);
-            }
-            done += put;
-        }
-    }
+    if (const int err = copyAllBytes(in, out))
+        return fail(err);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
     ::close(in);

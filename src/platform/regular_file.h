@@ -14,4 +14,8 @@ namespace vellory {
 // file", "<path> is larger than <limit> bytes" or "cannot read <path>: <why>".
 Result<QByteArray> readRegularFile(const QString &path, qint64 limit = std::numeric_limits<qint64>::max());
 
+// Copies what is left to read of `in` into `out`: 0 once all is written, else the errno that
+// stopped it. Neither descriptor is closed.
+int copyAllBytes(int in, int out);
+
 } // namespace vellory

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
 #include "platform/no_replace.h"
+#include "platform/regular_file.h"
 #include "platform/temp_folder.h"
 #include "songs/safe_file_name.h"
 
@@ -143,24 +144,7 @@ bool copyInto(int folderFd, const QByteArray &name, const QString &source)
         ::close(in);
         return false;
     }
-    bool ok = ::fchmod(out, 0600) == 0;
-    char buffer[1 << 16];
-    while (ok) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < got;) {
-            const ssize_t wrote = ::write(out, buffer + done, size_t(got - done));
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            ok = wrote > 0;
-            done += std::max<ssize_t>(wrote, 0);
-        }
-    }
+    bool ok = ::fchmod(out, 0600) == 0 && copyAllBytes(in, out) == 0;
     ::close(in);
     ok = ::close(out) == 0 && ok;
     if (!ok)
