@@ -232,6 +232,16 @@ class MainRoad : public AppRoad
 protected:
     using AppRoad::goInsideAsUser;
     void goInsideAsUser() { goInsideAsUser(memos.folder.path()); }
+    // Whether a line of `in` (a sheet, a page), shown, reads `text`.
+    static bool showsLine(QWidget *in, const QString &text)
+    {
+        if (!in)
+            return false;
+        for (BuildText *line : in->findChildren<BuildText *>())
+            if (line->isVisible() && line->text() == text)
+                return true;
+        return false;
+    }
     // The songwriters' folder given on the welcome, and "Not now" on the greeting: inside,
     // with nothing sorted.
     // "Take the tour" picked from the app menu once it has been open a moment, as a user picks it.
@@ -2329,6 +2339,29 @@ protected:
         QTest::mouseClick(loose, Qt::LeftButton, {}, loose->rect().center());
         ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
     }
+    // Inside over the songwriters' library, the recordings titled `titles` taken out of their
+    // songs into Loose ideas as new ones made while Summer's song played here: `made` in the
+    // order of `titles`, `played` that song.
+    void insideWithLooseMadeWhileSummerPlayed(const QStringList &titles, QList<Memo> *made, QUuid *played)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        for (const QString &title : titles)
+            for (const Memo &memo : app->songs().allMemos())
+                if (memo.title == title)
+                    made->append(memo);
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == QStringLiteral("Summer 2"))
+                *played = app->songs().songByMemo().value(memo.id).first;
+        ASSERT_EQ(made->size(), titles.size());
+        ASSERT_FALSE(played->isNull()) << "Summer's takes make a song";
+        for (const Memo &memo : std::as_const(*made)) {
+            app->songsPage().moveMemo(memo.id, SongsModel::looseIdeasID());
+            app->newMemos().markArrived({memo.id}, app->clock().now());
+            app->arrivals().playLog().add(*played, memo.date.addSecs(-600));
+        }
+    }
     // Inside over the songwriters' library, on the page of the Songs tab's first card.
     void firstSongsPageOfTheSongwriters(QUuid *opened)
     {
@@ -2567,24 +2600,12 @@ TEST_F(MainRoadSongPage, LooseIdeasShowsTheMemosNotSortedYetApart)
 // offers that song ("This could be " and its name, with Add), and Add files it there.
 TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    std::optional<Memo> fresh;
-    QUuid played;
-    for (const Memo &memo : app->songs().allMemos()) {
-        if (memo.title == QStringLiteral("Night drive 2"))
-            fresh = memo;
-        if (memo.title == QStringLiteral("Summer 2"))
-            played = app->songs().songByMemo().value(memo.id).first;
-    }
-    ASSERT_TRUE(fresh);
-    ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
     // Taken out of its song it is loose, and no song keeps two takes within an hour of it, so
     // the play says where it goes.
-    app->songsPage().moveMemo(fresh->id, SongsModel::looseIdeasID());
-    app->newMemos().markArrived({fresh->id}, app->clock().now());
-    app->arrivals().playLog().add(played, fresh->date.addSecs(-600));
+    QList<Memo> made;
+    QUuid played;
+    ASSERT_NO_FATAL_FAILURE(insideWithLooseMadeWhileSummerPlayed({QStringLiteral("Night drive 2")}, &made, &played));
+    const Memo *fresh = &made.first();
     ASSERT_FALSE(app->relations().connectionsReady() && app->relations().connections().suggestedSongForMemo(fresh->id))
         << "no connection speaks for it first";
 
@@ -2627,27 +2648,12 @@ TEST_F(MainRoadSongPage, ANewRecordingMadeWhileASongPlayedIsOfferedThatSong)
 // the one found damaged joins no new song, so its row on Loose ideas offers none and has no Add.
 TEST_F(MainRoadSongPage, ADamagedRecordingInLooseIdeasIsOfferedNoSong)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    std::optional<Memo> fresh;
-    std::optional<Memo> broken;
+    QList<Memo> made;
     QUuid played;
-    for (const Memo &memo : app->songs().allMemos()) {
-        if (memo.title == QStringLiteral("Night drive 2"))
-            fresh = memo;
-        if (memo.title == QStringLiteral("Night drive"))
-            broken = memo;
-        if (memo.title == QStringLiteral("Summer 2"))
-            played = app->songs().songByMemo().value(memo.id).first;
-    }
-    ASSERT_TRUE(fresh && broken);
-    ASSERT_FALSE(played.isNull()) << "Summer's takes make a song";
-    for (const Memo &memo : {*fresh, *broken}) {
-        app->songsPage().moveMemo(memo.id, SongsModel::looseIdeasID());
-        app->newMemos().markArrived({memo.id}, app->clock().now());
-        app->arrivals().playLog().add(played, memo.date.addSecs(-600));
-    }
+    ASSERT_NO_FATAL_FAILURE(insideWithLooseMadeWhileSummerPlayed(
+        {QStringLiteral("Night drive 2"), QStringLiteral("Night drive")}, &made, &played));
+    const Memo *fresh = &made[0];
+    const Memo *broken = &made[1];
     // One of them turns out not to decode.
     JunkFile &junk = test::fake(app->listener()).junk();
     junk.failedReads = QMap<QString, JunkProfile>{{broken->id, JunkProfile{}}};
@@ -3533,21 +3539,13 @@ TEST_F(MainRoad, OurOwnDataFolderOfferedForImportIsRefusedWithWhy)
         return picks.isEmpty() ? QStringList{} : QStringList{picks.takeFirst()};
     });
     const QString why = QStringLiteral("That's Vellory's own folder, where it keeps what it makes. Pick a folder of yours.");
-    const auto shows = [&](QWidget *in, const QString &text) {
-        if (!in)
-            return false;
-        for (BuildText *line : in->findChildren<BuildText *>())
-            if (line->isVisible() && line->text() == text)
-                return true;
-        return false;
-    };
 
     // The main window's import sheet, and Settings' Import page, say why.
     const QString sheetName = QStringLiteral("ImportSheet");
     click(root()->topBar(), QStringLiteral("Import"));
     ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
     click(sheet(sheetName), QStringLiteral("A folder"));
-    EXPECT_TRUE(test::eventually([&] { return shows(sheet(sheetName), why); }));
+    EXPECT_TRUE(test::eventually([&] { return showsLine(sheet(sheetName), why); }));
     QTest::keyClick(sheet(sheetName), Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }));
 
@@ -3563,12 +3561,12 @@ TEST_F(MainRoad, OurOwnDataFolderOfferedForImportIsRefusedWithWhy)
     click(settings, QStringLiteral("Add a folder"));
     ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("A folder")); }));
     click(settings, QStringLiteral("A folder"));
-    EXPECT_TRUE(test::eventually([&] { return shows(settings, why); })) << "the sheet says why";
+    EXPECT_TRUE(test::eventually([&] { return showsLine(settings, why); })) << "the sheet says why";
     EXPECT_EQ(ImportSheet::readings().shownHeading, QStringLiteral("No memos in there."));
     ASSERT_TRUE(button(settings, QStringLiteral("Try another folder")));
     // A link to it is the same folder.
     click(settings, QStringLiteral("Try another folder"));
-    EXPECT_TRUE(test::eventually([&] { return picks.isEmpty() && shows(settings, why); }));
+    EXPECT_TRUE(test::eventually([&] { return picks.isEmpty() && showsLine(settings, why); }));
     QTest::keyClick(button(settings, QStringLiteral("Try another folder")), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Add a folder")); }));
     EXPECT_TRUE(app->importModel().sources().isEmpty()) << "nothing was added";
@@ -5157,15 +5155,7 @@ TEST_F(MainRoadBuilding, AFolderWithDamagedFilesIsToldForEveryFile)
     click(sheet(sheetName), QStringLiteral("A folder"));
     ASSERT_TRUE(test::eventually([&] { return button(sheet(sheetName), QStringLiteral("Bring them in")); }, 20'000));
     const QString found = QStringLiteral("Found 7 recordings in %1. 1 is already here.").arg(name);
-    const auto sheetShows = [&](const QString &text) {
-        QDialog *shown = sheet(sheetName);
-        if (!shown)
-            return false;
-        for (BuildText *line : shown->findChildren<BuildText *>())
-            if (line->isVisible() && line->text() == text)
-                return true;
-        return false;
-    };
+    const auto sheetShows = [&](const QString &text) { return showsLine(sheet(sheetName), text); };
     EXPECT_TRUE(test::eventually([&] { return sheetShows(found); })) << "the sheet says " << found.toStdString();
     click(sheet(sheetName), QStringLiteral("Bring them in"));
     ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }, 20'000));
