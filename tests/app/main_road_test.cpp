@@ -232,6 +232,17 @@ class MainRoad : public AppRoad
 protected:
     using AppRoad::goInsideAsUser;
     void goInsideAsUser() { goInsideAsUser(memos.folder.path()); }
+    // Ctrl+, on the main window, made active first: the Settings window, shown.
+    void openSettingsByKey(SettingsWindow **settings)
+    {
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+        *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+        ASSERT_TRUE(*settings);
+    }
     // Whether a line of `in` (a sheet, a page), shown, reads `text`.
     static bool showsLine(QWidget *in, const QString &text)
     {
@@ -3550,12 +3561,8 @@ TEST_F(MainRoad, OurOwnDataFolderOfferedForImportIsRefusedWithWhy)
     ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }));
 
     // The offscreen platform gives the main window no activation back when a sheet closes.
-    window()->activateWindow();
-    QApplication::setActiveWindow(window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
-    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    SettingsWindow *settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     click(settings, QStringLiteral("Import"));
     ASSERT_TRUE(test::eventually([&] { return button(settings, QStringLiteral("Add a folder")); }));
     click(settings, QStringLiteral("Add a folder"));
@@ -3597,12 +3604,8 @@ TEST_F(MainRoad, TheRescuesFolderPanelIsItsOwnAndTheCopyKeepsTheTitle)
     waitForScreen(Screen::greeting);
     ASSERT_NO_FATAL_FAILURE(digThroughToSongs());
 
-    window()->activateWindow();
-    QApplication::setActiveWindow(window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
-    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    SettingsWindow *settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     auto *general = settings->content()->findChild<GeneralSettings *>();
     ASSERT_TRUE(general);
     ASSERT_TRUE(test::eventually([&] { return button(general->deletedRows(), QStringLiteral("Rescue all")); }));
@@ -3731,12 +3734,8 @@ TEST_F(MainRoad, RecentlyDeletedMemosAreRescuedFromSettingsAndFromTheirCard)
     app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
 
     // The question's sheet has gone: the main window is the active one again.
-    window()->activateWindow();
-    QApplication::setActiveWindow(window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
-    auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+    SettingsWindow *settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     auto *general = settings->content()->findChild<GeneralSettings *>();
     ASSERT_TRUE(general);
     const QString atRisk = QStringLiteral("1 of your memos is in Voice Memos' Recently Deleted. Voice Memos may clear it.");
