@@ -114,8 +114,8 @@ void Listener::setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memo
 
 void Listener::checkChangedRecordings(const QList<Memo> &memos)
 {
-    // Heard with audio: checked by size, date and fingerprint, off the main thread, as one
-    // check may read a little of each file.
+    // Heard with audio: checked by size, date and fingerprint, a few at once, as the check of
+    // one whose date moved reads a little of its file.
     std::vector<HeardRecording> heard;
     QStringList heardIDs;
     for (const Memo &memo : memos) {
@@ -127,7 +127,7 @@ void Listener::checkChangedRecordings(const QList<Memo> &memos)
     }
     const std::vector<SinceHeard> since = checkAllSinceHeard(heard, kHeardCheckWidth);
     for (qsizetype i = 0; i < heardIDs.size(); ++i)
-        keepWhatWasHeard(heardIDs[qsizetype(i)], since[std::size_t(i)]);
+        keepWhatWasHeard(heardIDs[i], since[std::size_t(i)]);
 
     const QSet<QString> checked(heardIDs.cbegin(), heardIDs.cend());
     for (const Memo &memo : memos) {
@@ -163,7 +163,8 @@ void Listener::keepWhatWasHeard(const QString &memoID, const SinceHeard &since)
         // Shown damaged where it stands; what was heard waits for it to read again.
         if (!m_junk.failedReads)
             m_junk.failedReads.emplace();
-        if (m_junk.failedReads->value(memoID) != since.present || !m_junk.failedReads->contains(memoID)) {
+        const auto failed = m_junk.failedReads->constFind(memoID);
+        if (failed == m_junk.failedReads->cend() || *failed != since.present) {
             m_junk.failedReads->insert(memoID, since.present);
             changed = true;
         }
