@@ -74,8 +74,8 @@ void BM_RelaunchOverRedatedRecordings(benchmark::State &state)
         benchmark::DoNotOptimize(since.data());
     }
     state.counters["heard_again"] = heardAgain;
-    state.counters["per_recording_us"] =
-        benchmark::Counter(double(kRecordings) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s_per_recording"] =
+        benchmark::Counter(kRecordings, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RelaunchOverRedatedRecordings)->ArgName("width")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,7 +16,7 @@ namespace vellory {
 
 namespace {
 
-constexpr qint64 kEnds = 64 * 1024;
+constexpr qint64 kEnds = 32 * 1024;
 constexpr qint64 kBlock = 4 * 1024;
 constexpr qint64 kBlocks = 14;
 constexpr qint64 kWhole = 2 * kEnds + kBlocks * kBlock;
@@ -42,10 +42,11 @@ std::optional<QString> fileFingerprint(const QString &path)
     if (!info.isFile())
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: each block is read as it is, with no read-ahead beyond it.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     const qint64 size = file.size();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     const qint64 sizeBytes = qToLittleEndian(size);
     hash.addData(QByteArrayView(reinterpret_cast<const char *>(&sizeBytes), sizeof sizeBytes));
     if (size <= kWhole) {

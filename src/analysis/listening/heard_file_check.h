@@ -10,10 +10,10 @@
 
 namespace vellory {
 
-// SHA-256, as hex, of the file's size, its first and last 64 KiB and 14 blocks of 4 KiB
+// BLAKE2b-256, as hex, of the file's size, its first and last 32 KiB and 14 blocks of 4 KiB
 // spread evenly between them (the whole file when it is smaller): enough to tell a new
-// recording, and at most 184 KiB read, most of it the header and index a decode has just
-// read. None when the file cannot be opened or read.
+// recording, at most 120 KiB read, much of it the header and index a decode has just read.
+// None when the file cannot be opened or read.
 std::optional<QString> fileFingerprint(const QString &path);
 
 // The file's size, date and fingerprint as it is heard, onto a profile measured from it.
