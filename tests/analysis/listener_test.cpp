@@ -11,6 +11,7 @@
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
+#include "fixtures/audio_fixtures.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
@@ -192,7 +193,39 @@ protected:
     ListeningStages stages;
     double slowWork = 0;
     std::function<bool(const Memo &)> unreadable; // besides ids starting "bad": memos whose reads fail
+
+    // The real nothing check over a decode that hears a file when it begins "good" (a take
+    // written as text) or "RIFF" (a WAVE file); every other read fails as it does on a damaged
+    // file. Its profiles go to `keeping`.
+    void hearFilesByTheirFirstBytes()
+    {
+        const auto heard = [](const QString &path) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray start = f.read(4);
+            return start == "good" || start == "RIFF";
+        };
+        unreadable = [heard](const Memo &m) { return !heard(m.url); };
+        stages.nothingCheck = std::make_shared<NothingCheckStage>(
+            [this](const QString &id, const JunkProfile &profile) { keeping->keepJunkProfile(id, profile); },
+            [heard](const QString &path, const std::atomic<bool> &) -> Result<std::vector<float>> {
+                if (!heard(path))
+                    return Failure::of(ErrorKind::unsupported);
+                return std::vector<float>(11025 * 4, 0.1f);
+            });
+    }
+    Listener *keeping = nullptr;
 };
+
+// Writes `bytes` to `path`, its date `secondsLater` from now.
+void writeDated(const QString &path, const QByteArray &bytes, int secondsLater)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater), QFileDevice::FileModificationTime));
+}
 
 } // namespace
 
@@ -1048,26 +1081,18 @@ TEST_F(ListenerTest, AFileThatCouldNotBeReadIsListenedToAgainOnceItChanges)
 }
 
 // A recording that changed on disk after it was heard is heard again: damaged since (emptied,
-// or its bytes zeroed while a database row still gives its length, or a link whose recording
-// is away) it shows as damaged, and the good file back in its place counts again. A file
-// heard as it is now is not heard again.
+// or its bytes zeroed while a database row still gives its length) it shows as damaged, and
+// the good file back in its place counts again. A link whose recording is away shows damaged
+// without being heard again, and counts again once back. A file heard as it is now is not
+// heard again.
 TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
 {
     QTemporaryDir folder;
     QTemporaryDir drives;
     const QString drive = drives.filePath("Drive");
     ASSERT_TRUE(QDir().mkpath(drive));
-    const auto write = [](const QString &path, const QByteArray &bytes, int secondsLater) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater), QFileDevice::FileModificationTime));
-    };
-    const auto readable = [](const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && f.read(4) == "good";
-    };
-    unreadable = [readable](const Memo &m) { return !readable(m.url); };
+    const auto write = writeDated;
+    hearFilesByTheirFirstBytes();
     const QByteArray good = QByteArray("good take ").repeated(40);
 
     enum class Change { none, emptied, zeroed, linkAway, replaced };
@@ -1075,15 +1100,17 @@ TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
     {
         const char *id;
         Change change;
-        bool damaged;  // once heard again
+        bool damaged;  // once changed
         bool putBack;  // the good file back afterwards
+        int heardChanged; // listens once changed
+        int heardBack;    // and once back
     };
     const Case cases[] = {
-        {"truncated", Change::emptied, true, true}, // the report's
-        {"zeroed", Change::zeroed, true, true},
-        {"linked", Change::linkAway, true, true},
-        {"replaced", Change::replaced, false, false},
-        {"unchanged", Change::none, false, false},
+        {"truncated", Change::emptied, true, true, 2, 3}, // the report's
+        {"zeroed", Change::zeroed, true, true, 2, 3},
+        {"linked", Change::linkAway, true, true, 1, 1},
+        {"replaced", Change::replaced, false, false, 2, 2},
+        {"unchanged", Change::none, false, false, 1, 1},
     };
     QList<Memo> memos;
     for (const Case &c : cases) {
@@ -1098,16 +1125,8 @@ TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
         memos.append(m);
     }
 
-    Listener *kept = nullptr;
-    stages.nothingCheck = std::make_shared<NothingCheckStage>(
-        [&kept](const QString &id, const JunkProfile &profile) { kept->keepJunkProfile(id, profile); },
-        [readable](const QString &path, const std::atomic<bool> &) -> Result<std::vector<float>> {
-            if (!readable(path))
-                return Failure::of(ErrorKind::unsupported);
-            return std::vector<float>(11025 * 4, 0.1f);
-        });
     auto listener = make();
-    kept = listener.get();
+    keeping = listener.get();
     const auto listen = [&] {
         listener->start(memos, folder.path(), std::nullopt);
         ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
@@ -1140,12 +1159,12 @@ TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
     ASSERT_NO_FATAL_FAILURE(listen());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(labelCalls.value(c.id), c.change == Change::none ? 1 : 2) << "heard again only when it changed";
+        EXPECT_EQ(labelCalls.value(c.id), c.heardChanged) << "heard again only when what it holds changed";
         EXPECT_EQ(listener->keptJunk().isDamaged(c.id), c.damaged);
     }
     ASSERT_NO_FATAL_FAILURE(listen());
     for (const Case &c : cases)
-        EXPECT_EQ(labelCalls.value(c.id), c.change == Change::none ? 1 : 2) << c.id << ": not heard again as it is";
+        EXPECT_EQ(labelCalls.value(c.id), c.heardChanged) << c.id << ": not heard again as it is";
 
     for (qsizetype i = 0; i < memos.size(); ++i) {
         if (!cases[i].putBack)
@@ -1160,10 +1179,162 @@ TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
     ASSERT_NO_FATAL_FAILURE(listen());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(labelCalls.value(c.id), c.putBack ? 3 : c.change == Change::none ? 1 : 2);
+        EXPECT_EQ(labelCalls.value(c.id), c.heardBack);
         EXPECT_FALSE(listener->keptJunk().isDamaged(c.id)) << "back, it counts again";
         EXPECT_TRUE(listener->keptLabels().contains(c.id));
     }
+}
+
+// What was heard of a recording stays heard while its bytes do: written again with a new date
+// (a folder copied without its dates), away for a while (a link whose drive is unmounted), or
+// heard by the last version, which kept no size, date or fingerprint. It is heard again only
+// when what it holds changed, and the user's dismissals outlive that new listen; heard with a
+// length, one that has none now changed. Each relaunch is a listener of its own.
+TEST_F(ListenerTest, WhatWasHeardStaysHeardWhileItsBytesDo)
+{
+    QTemporaryDir folder;
+    QTemporaryDir drives;
+    const QString drive = drives.filePath("Drive");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    hearFilesByTheirFirstBytes();
+    const QByteArray take = QByteArray("good take ").repeated(4000);
+
+    enum class Change { redated, newBytes, away, none, zeroed, emptied };
+    struct Case
+    {
+        const char *id;
+        double seconds;
+        bool lastVersion; // its profile as the last version kept it (a WAVE file of its length)
+        Change change;
+        int heard;    // listens, after the relaunch
+        bool damaged; // after the relaunch
+    };
+    const Case cases[] = {
+        {"redated", 200, false, Change::redated, 1, false},
+        {"new bytes, same size", 200, false, Change::newBytes, 2, false},
+        {"linked, its drive away", 200, false, Change::away, 1, true},
+        {"last version's", 200, true, Change::none, 1, false},
+        {"last version's, redated", 200, true, Change::redated, 1, false},
+        {"last version's, zeroed since", 200, true, Change::zeroed, 1, true},
+        {"last version's, emptied, no length now", 200, true, Change::emptied, 2, true},
+        {"heard quickly, emptied, no length now", 2, false, Change::emptied, 2, true},
+    };
+    QList<Memo> memos;
+    for (const Case &c : cases) {
+        Memo m = memo(QString::fromLatin1(c.id), c.seconds);
+        m.url = folder.filePath(m.id + (c.lastVersion ? ".wav" : ".m4a"));
+        if (c.change == Change::away) {
+            ASSERT_NO_FATAL_FAILURE(writeDated(drive + "/" + m.id + ".m4a", take, 0));
+            ASSERT_TRUE(QFile::link(drive + "/" + m.id + ".m4a", m.url));
+        } else if (c.lastVersion) {
+            ASSERT_TRUE(fixtures::writeTone(m.url, 440, c.seconds, 11025));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, take, 0));
+        }
+        memos.append(m);
+    }
+    auto bitsStage = std::make_shared<CountingStage>();
+    stages.goodBits = bitsStage;
+    std::unique_ptr<Listener> listener;
+    bitsStage->keep = [&](const QString &id) { listener->keepGoodBits(id, {GoodBit{10, 20, 0.8}}); };
+    const auto launch = [&] {
+        listener = make();
+        keeping = listener.get();
+    };
+    const auto listen = [&] {
+        listener->start(memos, folder.path(), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    };
+    launch();
+    ASSERT_NO_FATAL_FAILURE(listen());
+    for (const Case &c : cases)
+        if (c.seconds >= 180)
+            listener->dismissGoodBit(10, c.id);
+    listener->saveAllNow();
+    listener.reset();
+
+    // The last version's junk.json: its profiles keep no size, date or fingerprint.
+    QFile junk(stateFileLocation(QString::fromLatin1(kJunkFileName)));
+    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+    QJsonObject saved = QJsonDocument::fromJson(junk.readAll()).object();
+    junk.close();
+    QJsonObject profiles = saved.value("profiles").toObject();
+    for (const Case &c : cases) {
+        if (!c.lastVersion)
+            continue;
+        QJsonObject profile = profiles.value(c.id).toObject();
+        ASSERT_TRUE(profile.contains("analysedSeconds")) << c.id;
+        for (const char *key : {"fileSize", "fileDate", "fileFingerprint"})
+            profile.remove(key);
+        profiles.insert(c.id, profile);
+    }
+    saved.insert("profiles", profiles);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    junk.write(QJsonDocument(saved).toJson());
+    junk.close();
+
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        Memo &m = memos[i];
+        const QByteArray bytes = [&] {
+            QFile f(m.url);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        switch (cases[i].change) {
+        case Change::none:
+            break;
+        case Change::redated:
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, bytes, 3600));
+            break;
+        case Change::newBytes:
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good tune ").repeated(4000), 3600));
+            break;
+        case Change::away:
+            ASSERT_TRUE(QDir().rename(drive, drive + " (unmounted)"));
+            m.duration.reset();
+            break;
+        case Change::zeroed: // the database row still gives its length
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray(bytes.size(), '\0'), 60));
+            break;
+        case Change::emptied:
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, {}, 60));
+            m.duration.reset();
+            break;
+        }
+    }
+    const auto dismissalsKept = [&](const Case &c) {
+        if (c.seconds >= 180)
+            EXPECT_EQ(listener->keptGoodBits().value(c.id).dismissed, std::vector<double>{10}) << "the user's dismissal";
+    };
+    launch();
+    ASSERT_NO_FATAL_FAILURE(listen());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(labelCalls.value(c.id), c.heard);
+        EXPECT_EQ(listener->keptJunk().isDamaged(c.id), c.damaged);
+        dismissalsKept(c);
+        if (c.heard == 1 && c.seconds >= 180) {
+            EXPECT_TRUE(listener->keptLabels().contains(c.id));
+            EXPECT_EQ(listener->keptGoodBits().value(c.id).bits.size(), 1u) << "its good bit kept";
+        }
+        if (c.lastVersion && !c.damaged)
+            EXPECT_EQ(listener->keptJunk().profiles.value(c.id).fileSize, QFileInfo(folder.filePath(QString::fromLatin1(c.id) + ".wav")).size())
+                << "its size noted, once it read at the length it was heard at";
+    }
+    EXPECT_EQ(listener->keptGoodBits().value("new bytes, same size").version, GoodBitRecord::kVersion)
+        << "its bits found again";
+    EXPECT_EQ(bitsStage->runs, 7 + 1) << "the new bytes' bits found again, and no others";
+
+    // Back as it was heard, the linked recording counts again, with nothing listened to.
+    Memo &linked = memos[2];
+    ASSERT_TRUE(QDir().rename(drive + " (unmounted)", drive));
+    linked.duration = 200;
+    launch();
+    ASSERT_NO_FATAL_FAILURE(listen());
+    EXPECT_EQ(labelCalls.value(linked.id), 1);
+    EXPECT_FALSE(listener->keptJunk().isDamaged(linked.id));
+    EXPECT_TRUE(listener->keptLabels().contains(linked.id));
+    dismissalsKept(cases[2]);
+    EXPECT_EQ(listener->keptGoodBits().value(linked.id).bits.size(), 1u);
 }
 
 // A memo whose file gave no length (a row-less file that does not open, an empty one) is read

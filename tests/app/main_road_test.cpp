@@ -114,6 +114,7 @@
 #include "ui/settings/choice_button.h"
 #include "platform/ml/hub_models.h"
 #include "platform/app_identity.h"
+#include "platform/logger.h"
 #include "store/state_file.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "ui/demos/demo_builder_page.h"
@@ -168,6 +169,8 @@
 #include <QAbstractItemView>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -3268,6 +3271,130 @@ TEST_F(MainRoadHeard, ATakeDamagedAfterTheFirstBuildShowsDamagedInItsSongUntilIt
     }, 60'000)) << cardLine(grid, name).toStdString();
     EXPECT_EQ(app->songs().songName(song), name) << "the same song, its name kept";
     EXPECT_EQ(app->songsPage().songColour(song), colour) << "and its colour";
+}
+
+// ---- what was heard stays heard across relaunches --------------------------------------------
+// Heard for real. A song of three takes, one of them a link to a recording on another drive.
+// Written again with their own bytes and new dates (a folder copied without its dates), the
+// takes are not heard again at the next launch: its plan reads "to listen to: 0". The drive
+// unmounted, the linked take shows damaged without being heard again; mounted again, it counts
+// with nothing listened to. Then the library as the last version saved it (its profiles
+// without a size, date or fingerprint), one take zeroed since: nothing is heard again and the
+// zeroed take shows damaged in its song.
+class MainRoadHeardAgain : public MainRoadHeard
+{
+protected:
+    // The launch's plan lines, read once the launch has planned.
+    QStringList relaunchPlans()
+    {
+        log.clear();
+        launch();
+        waitForScreen(Screen::songs);
+        QStringList plans;
+        test::eventually([&] {
+            plans = log.lines().filter(QStringLiteral("Labels loaded: "));
+            return !plans.isEmpty() && app->listener().isIdle();
+        }, 60'000);
+        return plans;
+    }
+    static void rewrite(const QString &path, const QByteArray &bytes, int minutesLater)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60 * minutesLater),
+                                     QFileDevice::FileModificationTime));
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    LogCapture log;
+};
+
+TEST_F(MainRoadHeardAgain, TakesWrittenAgainAwayAndBackOrHeardByTheLastVersionAreNotHeardAgain)
+{
+    ProgressionSpec ember;
+    ember.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("ember.wav"), ember));
+    const QStringList titles = {QStringLiteral("Ember Road"), QStringLiteral("Ember Road 2"), QStringLiteral("Ember Road 3")};
+    for (const QString &title : titles)
+        memos.add(title, QStringLiteral("ember.wav"));
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    QTemporaryDir drives;
+    const QString drive = drives.filePath(QStringLiteral("Drive"));
+    ASSERT_TRUE(QDir().mkpath(drive));
+    const QString linked = memos.folder.filePath(titles[1] + QStringLiteral(".m4a"));
+    ASSERT_TRUE(QFile::rename(linked, drive + QStringLiteral("/") + titles[1] + QStringLiteral(".m4a")));
+    ASSERT_TRUE(QFile::link(drive + QStringLiteral("/") + titles[1] + QStringLiteral(".m4a"), linked));
+
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(60'000));
+    const QString name = QStringLiteral("Ember Road");
+    const auto songReads = [&](const QString &count) {
+        SongsGridPage *grid = songsGrid();
+        return grid && test::eventually([&] { return cardLine(grid, name).startsWith(name + QStringLiteral(", ") + count); }, 60'000);
+    };
+    ASSERT_TRUE(songReads(QStringLiteral("3 memos \u00b7 ")));
+    ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
+    const auto heardNothing = [](const QStringList &plans) {
+        return !plans.isEmpty() && std::all_of(plans.cbegin(), plans.cend(), [](const QString &plan) {
+            return plan.contains(QStringLiteral(" to listen to: 0 ")) && plan.contains(QStringLiteral(" heavy listens: 0 "));
+        });
+    };
+
+    // Every take written again with its own bytes, two minutes later.
+    for (const QString &title : titles) {
+        const QString path = memos.folder.filePath(title + QStringLiteral(".m4a"));
+        ASSERT_NO_FATAL_FAILURE(rewrite(path, bytesOf(path), 2));
+    }
+    QStringList plans = relaunchPlans();
+    EXPECT_TRUE(heardNothing(plans)) << plans.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(songReads(QStringLiteral("3 memos \u00b7 "))) << cardLine(songsGrid(), name).toStdString();
+
+    // The drive unmounted: the linked take shows damaged where it stands, nothing heard again.
+    ASSERT_TRUE(QDir().rename(drive, drive + QStringLiteral(" (unmounted)")));
+    plans = relaunchPlans();
+    EXPECT_TRUE(heardNothing(plans)) << plans.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(songReads(QStringLiteral("2 memos \u00b7 1 damaged"))) << cardLine(songsGrid(), name).toStdString();
+
+    // Mounted again, it counts again.
+    ASSERT_TRUE(QDir().rename(drive + QStringLiteral(" (unmounted)"), drive));
+    plans = relaunchPlans();
+    EXPECT_TRUE(heardNothing(plans)) << plans.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(test::eventually([&] {
+        const QString line = cardLine(songsGrid(), name);
+        return line.startsWith(name + QStringLiteral(", 3 memos \u00b7 ")) && !line.contains(QStringLiteral("damaged"));
+    }, 60'000)) << cardLine(songsGrid(), name).toStdString();
+
+    // The library as the last version saved it, the third take zeroed since it was heard (its
+    // database row still gives its length).
+    wiring.reset();
+    app.reset();
+    QFile junk(stateFileLocation(QString::fromLatin1(kJunkFileName)));
+    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+    QJsonObject saved = QJsonDocument::fromJson(junk.readAll()).object();
+    junk.close();
+    QJsonObject profiles = saved.value(QStringLiteral("profiles")).toObject();
+    ASSERT_EQ(profiles.size(), 3);
+    for (auto it = profiles.begin(); it != profiles.end(); ++it) {
+        QJsonObject profile = it.value().toObject();
+        for (const char *key : {"fileSize", "fileDate", "fileFingerprint"})
+            profile.remove(QString::fromLatin1(key));
+        it.value() = profile;
+    }
+    saved.insert(QStringLiteral("profiles"), profiles);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    junk.write(QJsonDocument(saved).toJson());
+    junk.close();
+    const QString zeroed = memos.folder.filePath(titles[2] + QStringLiteral(".m4a"));
+    ASSERT_NO_FATAL_FAILURE(rewrite(zeroed, QByteArray(bytesOf(zeroed).size(), '\0'), 3));
+    plans = relaunchPlans();
+    EXPECT_TRUE(heardNothing(plans)) << plans.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(songReads(QStringLiteral("2 memos \u00b7 1 damaged"))) << cardLine(songsGrid(), name).toStdString();
 }
 
 // ---- a first build big enough for the recap, and the song to finish first ------------------

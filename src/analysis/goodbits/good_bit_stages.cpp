@@ -2,6 +2,7 @@
 
 #include "analysis/goodbits/good_bit_rules.h"
 #include "analysis/goodbits/second_feature_meter.h"
+#include "analysis/listening/heard_file_check.h"
 #include "analysis/listening/listener_job.h"
 #include "analysis/listening/recording_audio.h"
 #include "analysis/listening/start_audio.h"
@@ -61,11 +62,10 @@ JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::
 {
     if (!decoded)
         return fileSizeAndDate(path);
-    // The file's size and date as it was heard, so a file changed since is heard again.
+    // The file's size, date and fingerprint as it was heard, taken while its start is fresh
+    // from this read, so a file whose bytes change since is heard again.
     JunkProfile profile = JunkProfile::measure(*decoded);
-    const JunkProfile file = fileSizeAndDate(path);
-    profile.fileSize = file.fileSize;
-    profile.fileDate = file.fileDate;
+    noteHeardFile(profile, path);
     return profile;
 }
 

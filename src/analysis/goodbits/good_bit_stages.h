@@ -27,8 +27,8 @@ private:
 };
 
 // Decodes the first 120 s and measures the junk profile. A file that cannot be decoded gets
-// the unreadable-file profile; a measured profile also carries the file's size and date, so
-// the memo is heard again when its file changes.
+// the unreadable-file profile; a measured profile also carries the file's size, date and
+// fingerprint, so the memo is heard again when its bytes change.
 class NothingCheckStage final : public ListeningStage
 {
 public:
@@ -37,7 +37,8 @@ public:
     explicit NothingCheckStage(Keep keep, Decode decode = {});
     KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) override;
 
-    // The profile of a memo file: unreadable, or measured; each with the file's size and date.
+    // The profile of a memo file: unreadable, or measured; each with the file's size and date,
+    // a measured one with its fingerprint too.
     static JunkProfile profileOf(const QString &path, const Result<std::vector<float>> &decoded);
     // The first 120 s of every audio track mixed to mono at 11025 Hz.
     static Result<std::vector<float>> decodeStart(const QString &path, const std::atomic<bool> &stop);

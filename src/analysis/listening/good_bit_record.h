@@ -15,6 +15,9 @@ namespace vellory {
 struct GoodBitRecord
 {
     static constexpr int kVersion = 1;
+    // Of a recording whose bytes changed since its bits were found: none kept but the user's
+    // dismissals, its bits to be found again.
+    static constexpr int kToFindAgain = 0;
     int version = kVersion;
     std::vector<GoodBit> bits;     // as the finder gave them, best first
     std::vector<double> dismissed; // start times the user dismissed, in that order

@@ -175,11 +175,8 @@ JunkProfile fileSizeAndDate(const QString &path)
 
 bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present)
 {
-    const bool heardAudio = !kept.unreadable.value_or(false) && !kept.heardNothing();
-    if (heardAudio && !kept.fileSize)
+    if (kept.heardAudio() || !present.fileSize)
         return false;
-    if (!present.fileSize)
-        return heardAudio;
     return kept.fileSize != present.fileSize || kept.fileDate != present.fileDate;
 }
 

@@ -22,6 +22,9 @@ struct JunkProfile
     std::optional<bool> unreadable;
     std::optional<qint64> fileSize;  // bytes, of the file as it was heard; absent when unknown
     std::optional<double> fileDate;  // seconds since 2001-01-01 UTC; same
+    // Of a file heard with audio: what its bytes were when heard (fileFingerprint); absent on
+    // profiles kept before it was taken.
+    std::optional<QString> fileFingerprint;
 
     bool operator==(const JunkProfile &) const = default;
     static auto jsonMembers()
@@ -33,7 +36,8 @@ struct JunkProfile
                           json::member("heldSeconds", &JunkProfile::heldSeconds),
                           json::member("unreadable", &JunkProfile::unreadable),
                           json::member("fileSize", &JunkProfile::fileSize),
-                          json::member("fileDate", &JunkProfile::fileDate));
+                          json::member("fileDate", &JunkProfile::fileDate),
+                          json::member("fileFingerprint", &JunkProfile::fileFingerprint));
     }
 
     // Samples at 11025 Hz mono, usually the first 120 s. Never fails.
@@ -48,16 +52,17 @@ struct JunkProfile
 
     // A profile measured from no audio at all (no samples decoded).
     bool heardNothing() const { return !unreadable.value_or(false) && analysedSeconds == 0 && centroid == 0; }
+    // A profile measured from the file's audio.
+    bool heardAudio() const { return !unreadable.value_or(false) && !heardNothing(); }
 };
 
 // The profile of a file whose audio cannot be read: its size and date when they can be read.
 JunkProfile fileSizeAndDate(const QString &path);
 
-// Whether a kept profile no longer describes the file, `present` being its fileSizeAndDate.
-// Of a file without readable audio (unreadable, or decoded to no samples): its size or date
-// differ, a size that cannot be read now changing nothing. Of a file heard with audio, when
-// the profile keeps its size: its size or date differ, or its size cannot be read now (a
-// link whose recording is away). A measured profile kept without a size never goes stale.
+// Whether a kept profile of a file without readable audio (unreadable, or decoded to no
+// samples) no longer describes the file, `present` being its fileSizeAndDate: its size or
+// date differ, a size that cannot be read now changing nothing. A profile heard with audio is
+// checked by its fingerprint instead (checkSinceHeard) and never goes stale here.
 bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present);
 
 struct JunkFile

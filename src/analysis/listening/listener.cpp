@@ -349,7 +349,7 @@ void Listener::beginRun(const QList<Memo> &memos)
     const QList<Memo> runMemos = memosToListenTo(memos);
     loadKeptFiles();
     noteSortPressMoment(QStringLiteral("listener: kept files read"));
-    forgetChangedRecordings(runMemos);
+    checkChangedRecordings(runMemos);
     m_plan = makeListenerPlan(runMemos, planInputs(runMemos));
     noteSortPressMoment(QStringLiteral("listener: planned"));
     if (!m_foundHeavyWork)

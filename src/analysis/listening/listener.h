@@ -41,6 +41,7 @@ class ListeningJobLoop;
 class SerialQueue;
 class SleepHold;
 struct ListenerJob;
+struct SinceHeard;
 
 // The audio work of the quick pass; the real engines unless a test puts fakes in.
 // Both run off the main thread, any number at once, and give nothing on failure or stop.
@@ -284,10 +285,13 @@ private:
     void noteSkipped(const QString &memoID, const QString &stage);
     double musicStart(const Memo &memo) const;
     PlanInputs planInputs(const QList<Memo> &memos) const;
-    // Forgets what was heard of each memo whose recording changed since (its file's size or
-    // date no longer those it was heard at, or its length gone), so it is heard again: a file
-    // damaged since shows as damaged where it is, and a good one back in its place counts again.
-    void forgetChangedRecordings(const QList<Memo> &memos);
+    // Forgets what was heard of each memo whose recording changed since (what its bytes hold,
+    // or its length gone), so it is heard again: a file damaged since shows as damaged where it
+    // is, and a good one back in its place counts again. A recording only written again with a
+    // new date keeps all that was heard of it; one away or unreadable for now shows damaged
+    // and keeps it too, until it reads again as it was heard.
+    void checkChangedRecordings(const QList<Memo> &memos);
+    void keepWhatWasHeard(const QString &memoID, const SinceHeard &since);
     void forgetMemoResults(const QString &memoID);
     void writeGoodBitsNow();
     void writeJunkNow();

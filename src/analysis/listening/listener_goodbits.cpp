@@ -3,6 +3,7 @@
 // read earlier.
 #include "analysis/listening/listener.h"
 
+#include "analysis/listening/heard_file_check.h"
 #include "platform/assert_main_thread.h"
 #include "platform/serial_queue.h"
 #include "store/state_file.h"
@@ -111,9 +112,27 @@ void Listener::setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memo
     noteChanged(Kind::lyrics);
 }
 
-void Listener::forgetChangedRecordings(const QList<Memo> &memos)
+void Listener::checkChangedRecordings(const QList<Memo> &memos)
 {
+    // Heard with audio: checked by size, date and fingerprint, a few at once, as the check of
+    // one whose date moved reads a little of its file.
+    std::vector<HeardRecording> heard;
+    QStringList heardIDs;
     for (const Memo &memo : memos) {
+        const auto p = m_junk.profiles.constFind(memo.id);
+        if (p == m_junk.profiles.cend() || !p->heardAudio())
+            continue;
+        heard.push_back({*p, lengthUnknown(memo) ? std::nullopt : memo.duration, memo.url});
+        heardIDs.append(memo.id);
+    }
+    const std::vector<SinceHeard> since = checkAllSinceHeard(heard, kHeardCheckWidth);
+    for (qsizetype i = 0; i < heardIDs.size(); ++i)
+        keepWhatWasHeard(heardIDs[i], since[std::size_t(i)]);
+
+    const QSet<QString> checked(heardIDs.cbegin(), heardIDs.cend());
+    for (const Memo &memo : memos) {
+        if (checked.contains(memo.id))
+            continue;
         std::optional<JunkProfile> recorded;
         if (m_junk.failedReads && m_junk.failedReads->contains(memo.id))
             recorded = m_junk.failedReads->value(memo.id);
@@ -132,6 +151,46 @@ void Listener::forgetChangedRecordings(const QList<Memo> &memos)
     }
 }
 
+void Listener::keepWhatWasHeard(const QString &memoID, const SinceHeard &since)
+{
+    using Verdict = SinceHeard::Verdict;
+    if (since.verdict == Verdict::changed) {
+        forgetMemoResults(memoID);
+        return;
+    }
+    bool changed = false;
+    if (since.verdict == Verdict::unreadableNow) {
+        // Shown damaged where it stands; what was heard waits for it to read again.
+        if (!m_junk.failedReads)
+            m_junk.failedReads.emplace();
+        const auto failed = m_junk.failedReads->constFind(memoID);
+        if (failed == m_junk.failedReads->cend() || *failed != since.present) {
+            m_junk.failedReads->insert(memoID, since.present);
+            changed = true;
+        }
+    } else {
+        JunkProfile &kept = m_junk.profiles[memoID];
+        const bool noted = kept.fileFingerprint.has_value();
+        if (kept != since.profile) {
+            kept = since.profile;
+            changed = true;
+        }
+        // Back as it was heard: a read that failed while it was away, or before its bytes were
+        // known, no longer stands. A failed read of the very bytes heard stays.
+        if (m_junk.failedReads) {
+            const auto failed = m_junk.failedReads->constFind(memoID);
+            if (failed != m_junk.failedReads->cend() && (!failed->fileSize || !noted)) {
+                m_junk.failedReads->remove(memoID);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        noteChanged(Kind::junk);
+        scheduleSave(Kind::junk);
+    }
+}
+
 void Listener::forgetMemoResults(const QString &memoID)
 {
     m_labels.remove(memoID);
@@ -144,7 +203,13 @@ void Listener::forgetMemoResults(const QString &memoID)
     m_lyrics.memos.remove(memoID);
     if (m_bestTakes.measures.remove(memoID))
         ++m_takesRevision;
-    m_goodBits.remove(memoID);
+    // The user's dismissals outlive a new listen: a record kept with them alone is found again.
+    if (const auto bits = m_goodBits.find(memoID); bits != m_goodBits.end() && !bits->dismissed.empty()) {
+        bits->bits.clear();
+        bits->version = GoodBitRecord::kToFindAgain;
+    } else {
+        m_goodBits.remove(memoID);
+    }
     m_features.memos.remove(memoID);
     m_junk.profiles.remove(memoID);
     if (m_junk.failedReads)

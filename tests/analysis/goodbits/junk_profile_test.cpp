@@ -1,6 +1,7 @@
 #include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/junk_profile.h"
 #include "analysis/goodbits/junk_reasons.h"
+#include "analysis/listening/heard_file_check.h"
 #include "analysis/listening/listener_job.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -203,44 +204,108 @@ TEST(NothingCheckStage, GivesUnreadableAndSoundlessFilesTheirSizeAndDate)
         << "a measured profile kept without the file's size";
 }
 
-// A file heard with audio keeps its size and date too, so a change after it was heard (a
-// take truncated, zeroed, replaced, or a link whose recording is away) shows.
-TEST(NothingCheckStage, AHeardFileIsMeasuredAgainOnceItChanges)
+// A file heard with audio keeps its size, date and a fingerprint of its bytes, so a change of
+// what it holds after it was heard (a take truncated, zeroed, cut shorter) shows, while one
+// only written again with a new date does not; one away for now is unreadable, not changed. A
+// profile kept before fingerprints is taken as heard once its file reads at the length heard.
+TEST(NothingCheckStage, AHeardFileIsHeardAgainOnlyOnceWhatItHoldsChanges)
 {
+    using Verdict = SinceHeard::Verdict;
     const QString folder = fixtures::freshFolder();
-    ASSERT_TRUE(fixtures::writeTone(folder + "/take.wav", 440, 5, 11025));
-    std::optional<JunkProfile> heard;
-    NothingCheckStage stage([&](const QString &, const JunkProfile &p) { heard = p; });
-    const std::atomic<bool> go{false};
-    ListenerJob job;
-    job.memo.id = "take";
-    job.memo.url = folder + "/take.wav";
-    const ListeningStage::KeepStep keep = stage.run(job, go);
-    ASSERT_TRUE(keep);
-    keep();
-    ASSERT_TRUE(heard);
-    EXPECT_GT(heard->analysedSeconds, 0);
-    EXPECT_EQ(heard->fileSize, QFileInfo(job.memo.url).size());
-    ASSERT_TRUE(heard->fileDate);
-    EXPECT_FALSE(fileChangedSince(*heard, fileSizeAndDate(job.memo.url))) << "as it was heard";
-
-    JunkProfile truncated = fileSizeAndDate(job.memo.url);
-    truncated.fileSize = 0;
-    JunkProfile touched = fileSizeAndDate(job.memo.url);
-    *touched.fileDate += 10;
+    enum class Change { none, redated, zeroed, middleZeroed, truncated, away, cutShorter };
+    enum class Kept { asHeard, lastVersion, sizeAndDateOnly };
     const struct
     {
         const char *what;
-        JunkProfile present;
-        bool changed;
+        double seconds;
+        Kept kept;
+        Change change;
+        bool lengthNow;
+        Verdict verdict;
     } cases[] = {
-        {"truncated", truncated, true},
-        {"same size, a later date", touched, true},
-        {"its size unreadable now: a link whose recording is away", fileSizeAndDate(folder + "/gone.wav"), true},
-        {"unchanged", fileSizeAndDate(job.memo.url), false},
+        {"as heard", 5, Kept::asHeard, Change::none, true, Verdict::asHeard},
+        {"written again with a later date", 5, Kept::asHeard, Change::redated, true, Verdict::asHeard},
+        {"a long take written again with a later date", 30, Kept::asHeard, Change::redated, true, Verdict::asHeard},
+        {"zeroed, a later date", 5, Kept::asHeard, Change::zeroed, true, Verdict::changed},
+        {"a long take, its middle zeroed", 30, Kept::asHeard, Change::middleZeroed, true, Verdict::changed},
+        {"truncated", 5, Kept::asHeard, Change::truncated, true, Verdict::changed},
+        {"away: a link whose recording is unmounted", 5, Kept::asHeard, Change::away, false, Verdict::unreadableNow},
+        {"the last version's, as heard", 5, Kept::lastVersion, Change::none, true, Verdict::asHeard},
+        {"the last version's, written again", 5, Kept::lastVersion, Change::redated, true, Verdict::asHeard},
+        {"the last version's, zeroed", 5, Kept::lastVersion, Change::zeroed, true, Verdict::unreadableNow},
+        {"the last version's, away", 5, Kept::lastVersion, Change::away, false, Verdict::unreadableNow},
+        {"the last version's, cut shorter", 5, Kept::lastVersion, Change::cutShorter, true, Verdict::changed},
+        {"the last version's, no length now", 5, Kept::lastVersion, Change::none, false, Verdict::changed},
+        {"kept with a size and date only, written again", 5, Kept::sizeAndDateOnly, Change::redated, true, Verdict::asHeard},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(fileChangedSince(*heard, c.present), c.changed) << c.what;
+    const std::atomic<bool> go{false};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder + "/take" + QString::number(n++) + ".wav";
+        ASSERT_TRUE(fixtures::writeTone(path, 440, c.seconds, 11025));
+        std::optional<JunkProfile> heard;
+        NothingCheckStage stage([&](const QString &, const JunkProfile &p) { heard = p; });
+        ListenerJob job;
+        job.memo.id = "take";
+        job.memo.url = path;
+        const ListeningStage::KeepStep keep = stage.run(job, go);
+        ASSERT_TRUE(keep);
+        keep();
+        ASSERT_TRUE(heard);
+        ASSERT_GT(heard->analysedSeconds, 0);
+        ASSERT_EQ(heard->fileSize, QFileInfo(path).size());
+        ASSERT_TRUE(heard->fileDate && heard->fileFingerprint);
+        JunkProfile kept = *heard;
+        if (c.kept != Kept::asHeard)
+            kept.fileFingerprint.reset();
+        if (c.kept == Kept::lastVersion)
+            kept.fileSize = kept.fileDate = std::nullopt;
+
+        QFile file(path);
+        const auto rewrite = [&](const QByteArray &bytes, int secondsLater) {
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(bytes), bytes.size());
+            ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(secondsLater), QFileDevice::FileModificationTime));
+            file.close();
+        };
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        switch (c.change) {
+        case Change::none:
+            break;
+        case Change::redated:
+            ASSERT_NO_FATAL_FAILURE(rewrite(bytes, 3600));
+            break;
+        case Change::zeroed:
+            ASSERT_NO_FATAL_FAILURE(rewrite(QByteArray(bytes.size(), '\0'), 60));
+            break;
+        case Change::middleZeroed:
+            bytes.replace(bytes.size() / 2, 64 * 1024, QByteArray(64 * 1024, '\0'));
+            ASSERT_NO_FATAL_FAILURE(rewrite(bytes, 60));
+            break;
+        case Change::truncated:
+            ASSERT_NO_FATAL_FAILURE(rewrite(bytes.left(bytes.size() / 2), 60));
+            break;
+        case Change::away:
+            ASSERT_TRUE(QFile::rename(path, path + ".away"));
+            break;
+        case Change::cutShorter:
+            ASSERT_TRUE(fixtures::writeTone(path, 440, c.seconds - 2, 11025));
+            break;
+        }
+
+        const SinceHeard since = checkSinceHeard(kept, c.lengthNow ? std::optional<double>(c.seconds) : std::nullopt, path);
+        EXPECT_EQ(since.verdict, c.verdict);
+        if (since.verdict == Verdict::asHeard) {
+            const JunkProfile present = fileSizeAndDate(path);
+            EXPECT_EQ(since.profile.fileSize, present.fileSize) << "its size noted";
+            EXPECT_EQ(since.profile.fileDate, present.fileDate) << "its date noted";
+            EXPECT_EQ(since.profile.fileFingerprint, heard->fileFingerprint) << "the bytes heard";
+            EXPECT_EQ(since.profile.analysedSeconds, heard->analysedSeconds) << "what was heard kept";
+        }
+    }
 }
 
 TEST(JunkReasons, TalkingSongsNeedTitleKeysAndOnlyTalkingMemosNoneKept)
