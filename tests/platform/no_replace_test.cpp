@@ -102,6 +102,89 @@ TEST(NoReplaceRename, NeverReplacesWhetherOrNotTheFileSystemTakesTheFlag)
     }
 }
 
+QByteArray markOf(const QString &path, Kind kind)
+{
+    QFile file(kind == Kind::folder ? path + "/inside" : path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another process makes the name in the window between a fallback finding it free and the move:
+// what it made stays, and what was to move is either moved whole or left where it was.
+TEST(NoReplaceRename, WhatAnotherProcessMakesAtTheNameMeanwhileIsNeverReplaced)
+{
+    enum class Racer { makesEmptyFolder, makesFile, putsEmptyFolderInsteadOfWhatIsThere };
+    const struct
+    {
+        const char *name;
+        Kind kind;
+        unsigned refusedFlags;
+        bool linksRefused;
+        Racer racer;
+    } cases[] = {
+        {"a folder, an empty folder made meanwhile (the report's case)", Kind::folder, ~0u, false, Racer::makesEmptyFolder},
+        {"a folder, a file made meanwhile", Kind::folder, ~0u, false, Racer::makesFile},
+        {"a file without links, an empty folder made meanwhile", Kind::file, ~0u, true, Racer::makesEmptyFolder},
+        {"a file without links, a file made meanwhile", Kind::file, ~0u, true, Racer::makesFile},
+        {"a file, a file made meanwhile", Kind::file, ~0u, false, Racer::makesFile},
+        {"a link without links, a file made meanwhile", Kind::link, ~0u, true, Racer::makesFile},
+        {"a folder where only the no-replace flag is refused, an empty folder put in place of what is there",
+         Kind::folder, RENAME_NOREPLACE, false, Racer::putsEmptyFolderInsteadOfWhatIsThere},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        const QString from = scratch.filePath("from"), to = scratch.filePath("to");
+        const QByteArray target = QFile::encodeName(to);
+        make(from, c.kind, "moved");
+        const std::optional<ino_t> moving = inodeAt(from);
+        bool reached = false;
+        std::optional<ino_t> racers; // what the other process made, when it could
+        detail::setFallbackWindowHook([&] {
+            reached = true;
+            if (c.racer == Racer::putsEmptyFolderInsteadOfWhatIsThere)
+                ::rmdir(target.constData());
+            bool made = false;
+            if (c.racer == Racer::makesFile) {
+                const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                made = fd >= 0;
+                if (made)
+                    ::close(fd);
+            } else {
+                made = ::mkdir(target.constData(), 0700) == 0;
+            }
+            if (made)
+                racers = inodeAt(to);
+        });
+        const RefusedRenameFlag refused(EINVAL, c.refusedFlags);
+        std::optional<RefusedLinks> noLinks;
+        if (c.linksRefused)
+            noLinks.emplace();
+        const int answer = renameNoReplaceAt(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, target.constData());
+        noLinks.reset();
+        detail::setFallbackWindowHook({});
+        EXPECT_TRUE(reached);
+        if (racers) {
+            EXPECT_EQ(answer, EEXIST);
+            EXPECT_EQ(inodeAt(to), racers) << "what the other process made stays";
+            EXPECT_EQ(inodeAt(from), moving) << "what was to move stays where it was";
+            EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      (QStringList{"from", "to"}));
+        } else {
+            EXPECT_EQ(answer, 0);
+            EXPECT_FALSE(inodeAt(from));
+            EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      QStringList{"to"});
+        }
+        if (answer == 0) {
+            if (c.kind == Kind::link) {
+                EXPECT_EQ(QFile::symLinkTarget(to), scratch.filePath("moved"));
+            } else {
+                EXPECT_EQ(markOf(to, c.kind), "moved");
+            }
+        }
+    }
+}
+
 TEST(NoReplaceRename, TheFirstFallbackOfARunIsLoggedOnce)
 {
     detail::forgetNoReplaceFallbackTold();
