@@ -106,10 +106,8 @@ int copyOutOf(int fromDir, const char *from, int toDir, const char *to, mode_t m
 // link or a pipe made anew there; then the old name goes.
 int moveWithoutLinks(int fromDir, const char *from, int toDir, const char *to, const struct stat &moving, int linkError)
 {
-    int err = 0;
     if (S_ISREG(moving.st_mode)) {
-        err = copyOutOf(fromDir, from, toDir, to, moving.st_mode & 0777);
-        if (err != 0)
+        if (const int err = copyOutOf(fromDir, from, toDir, to, moving.st_mode & 0777))
             return err;
     } else if (S_ISLNK(moving.st_mode)) {
         char target[PATH_MAX];
