@@ -90,4 +90,27 @@ int copyAllBytes(int in, int out)
     }
 }
 
+int copyToNewFileAt(int in, int toDir, const char *to, mode_t mode, bool keepDates)
+{
+    const int out = ::openat(toDir, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return errno;
+    struct stat st;
+    int err = keepDates && ::fstat(in, &st) != 0 ? errno : 0;
+    if (err == 0)
+        err = copyAllBytes(in, out);
+    if (err == 0 && keepDates) {
+        const timespec times[2] = {st.st_atim, st.st_mtim};
+        if (::futimens(out, times) != 0)
+            err = errno;
+    }
+    if (err == 0 && ::fchmod(out, mode) != 0)
+        err = errno;
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err != 0)
+        ::unlinkat(toDir, to, 0);
+    return err;
+}
+
 } // namespace vellory

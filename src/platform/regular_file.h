@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <limits>
+#include <sys/types.h>
 
 namespace vellory {
 
@@ -17,5 +18,11 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 limit = std::nume
 // Copies what is left to read of `in` into `out`: 0 once all is written, else the errno that
 // stopped it. Neither descriptor is closed.
 int copyAllBytes(int in, int out);
+
+// Writes what is left to read of `in` into `to` of the folder `toDir` as a new file, never over
+// anything there nor through a link at that name, made with mode `mode` (the user's alone while
+// it is written) and, with `keepDates`, given the dates of `in`. 0, or the errno that stopped it;
+// nothing is left at `to` when it fails. `in` stays open.
+int copyToNewFileAt(int in, int toDir, const char *to, mode_t mode, bool keepDates);
 
 } // namespace vellory

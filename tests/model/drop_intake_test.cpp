@@ -193,6 +193,68 @@ TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)
     EXPECT_EQ(r.added, QStringList{"/song 2.wav"});
 }
 
+// A desktop's runtime folder, where archives are unpacked, is in memory, on another file system
+// than the data folder: the unpacked files are copied in from there, the user's alone, and the
+// folders made in Imported are only those of files added.
+TEST(DropFilesTest, AnArchiveUnpackedOnAnotherFileSystemComesInWhole)
+{
+    const QString from = fixtures::freshFolder();
+    struct stat temp, data;
+    ASSERT_EQ(::stat(QFile::encodeName(privateTempRoot()).constData(), &temp), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(from).constData(), &data), 0);
+    if (temp.st_dev == data.st_dev)
+        GTEST_SKIP() << "our temporary folder shares the data folder's file system here";
+    ASSERT_TRUE(fixtures::writeTone(from + "/b.wav", 330, 0.5));
+    ASSERT_TRUE(fixtures::convertAudio(from + "/b.wav", from + "/a.m4a"));
+    struct Entry
+    {
+        QByteArray name; // in the archive
+        QString file;    // the file it holds
+        QString added;   // where it lands inside Imported
+    };
+    const struct
+    {
+        const char *name;
+        QList<Entry> entries;
+    } cases[] = {
+        {"an m4a and a wav (the report's case)", {{"a.m4a", "/a.m4a", "/Demos/a.m4a"}, {"b.wav", "/b.wav", "/Demos/b.wav"}}},
+        {"in the archive's own folders", {{"Old/Take/b.wav", "/b.wav", "/Demos/Old/Take/b.wav"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<fixtures::ZipEntry> entries;
+        QStringList added;
+        for (const Entry &entry : c.entries) {
+            entries.append(fixtures::zipFileEntry(entry.name, from + entry.file));
+            added.append(entry.added);
+        }
+        ASSERT_TRUE(fixtures::writeZip(from + "/Demos.zip", entries));
+        const QString imported = fixtures::freshFolder() + "/Imported";
+        DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/Demos.zip"}, imported);
+        r.added.sort();
+        EXPECT_EQ(r.added, added);
+        EXPECT_TRUE(r.passedOver.isEmpty()) << r.passedOver.join(", ").toStdString();
+        for (const Entry &entry : c.entries) {
+            if (!r.added.contains(entry.added))
+                continue;
+            QFile copy(imported + entry.added), source(from + entry.file);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), source.readAll());
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(copy.fileName()).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << "the user's alone";
+        }
+        QDirIterator made(imported, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (made.hasNext()) {
+            const QString folder = made.next().mid(imported.size()) + "/";
+            EXPECT_TRUE(std::any_of(r.added.begin(), r.added.end(), [&](const QString &file) { return file.startsWith(folder); }))
+                << "an empty folder left: " << folder.toStdString();
+        }
+        EXPECT_TRUE(QDir(privateTempRoot()).entryList({"Vellory-unzip-*"}, QDir::Dirs).isEmpty());
+        QFile::remove(from + "/Demos.zip");
+    }
+}
+
 TEST(DropFilesTest, OddArchiveNamesNeverLeadOutOfImported)
 {
     const QString from = fixtures::freshFolder();

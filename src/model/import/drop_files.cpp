@@ -116,20 +116,40 @@ int openOwnFolderAt(int dirfd, const QByteArray &name)
 }
 
 // The folder `parts` below the open Imported folder, made as needed (0700), each step opened
-// without following a link: a link or anything else on the way gives -1.
-int openFolderBelow(int importedFd, const QStringList &parts)
+// without following a link: a link or anything else on the way gives -1. `firstMade` is the
+// index of the first folder this made (the count of `parts` when it made none).
+int openFolderBelow(int importedFd, const QStringList &parts, qsizetype &firstMade)
 {
+    firstMade = parts.size();
     int fd = ::dup(importedFd);
-    for (const QString &part : parts) {
-        if (fd < 0)
-            break;
-        const QByteArray name = QFile::encodeName(part);
-        ::mkdirat(fd, name.constData(), 0700);
+    for (qsizetype i = 0; i < parts.size() && fd >= 0; ++i) {
+        const QByteArray name = QFile::encodeName(parts[i]);
+        if (::mkdirat(fd, name.constData(), 0700) == 0 && firstMade == parts.size())
+            firstMade = i;
         const int below = openOwnFolderAt(fd, name);
         ::close(fd);
         fd = below;
     }
     return fd;
+}
+
+// Takes the folders made for a file back out when the file was not placed: from the deepest up,
+// each only while empty, each reached from the Imported folder without following a link.
+void removeFoldersMade(int importedFd, const QStringList &parts, qsizetype firstMade)
+{
+    for (qsizetype last = parts.size() - 1; last >= firstMade; --last) {
+        int fd = ::dup(importedFd);
+        for (qsizetype i = 0; i < last && fd >= 0; ++i) {
+            const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
+            ::close(fd);
+            fd = below;
+        }
+        const bool removed = fd >= 0 && ::unlinkat(fd, QFile::encodeName(parts[last]).constData(), AT_REMOVEDIR) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!removed)
+            return;
+    }
 }
 
 // Copies the regular file `source` as the new file `name` of the open folder, mode 0600; never
@@ -139,23 +159,16 @@ bool copyInto(int folderFd, const QByteArray &name, const QString &source)
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const int out = ::openat(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = ::fchmod(out, 0600) == 0 && copyAllBytes(in, out) == 0;
+    const bool ok = copyToNewFileAt(in, folderFd, name.constData(), 0600, false) == 0;
     ::close(in);
-    ok = ::close(out) == 0 && ok;
-    if (!ok)
-        ::unlinkat(folderFd, name.constData(), 0);
     return ok;
 }
 
 // Moves the file we unpacked at `source` in as `name` of the open folder, made the user's alone.
+// Our temporary folder is often on another file system (in memory): the file is copied then.
 bool moveInto(int folderFd, const QByteArray &name, const QString &source)
 {
-    if (renameNoReplaceAt(AT_FDCWD, QFile::encodeName(source).constData(), folderFd, name.constData()) != 0)
+    if (moveFileNoReplaceAt(AT_FDCWD, QFile::encodeName(source).constData(), folderFd, name.constData(), 0600) != 0)
         return false;
     const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
@@ -294,8 +307,10 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
         const QString inside = insideImported(target, importedPath);
         QStringList parts = inside.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         const QByteArray fileName = QFile::encodeName(parts.takeLast());
-        const int folderFd = openFolderBelow(importedFd, parts);
+        qsizetype firstMade = 0;
+        const int folderFd = openFolderBelow(importedFd, parts, firstMade);
         if (folderFd < 0) {
+            removeFoldersMade(importedFd, parts, firstMade);
             appLogger().error("Drop: refused %{public}s: it would land outside the Imported folder", item.relative);
             result.passedOver.append(name);
             continue;
@@ -308,6 +323,7 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
         const bool placed = unpacked ? moveInto(folderFd, fileName, item.path) : copyInto(folderFd, fileName, item.path);
         ::close(folderFd);
         if (!placed) {
+            removeFoldersMade(importedFd, parts, firstMade);
             result.passedOver.append(name);
             continue;
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -21,6 +22,25 @@ void touch(const QString &path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
+// The data folder for a scope's life in a home of its own, so what other tests of the program
+// leave in the program's home is never listed as the user's.
+class OwnDataHome
+{
+public:
+    OwnDataHome() : m_before(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath("xdg_data_home")));
+    }
+    ~OwnDataHome() { qputenv("XDG_DATA_HOME", m_before); }
+    OwnDataHome(const OwnDataHome &) = delete;
+    OwnDataHome &operator=(const OwnDataHome &) = delete;
+    QString path() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_before;
+};
+
 class ImportScanOwnFolder : public ::testing::Test
 {
 protected:
@@ -29,15 +49,10 @@ protected:
         ASSERT_TRUE(dataFolder().startsWith(home + "/")) << "the home folder holds the data folder";
         for (const QString &name : made)
             touch(home + "/" + name);
+        // As another test of this program leaves it.
+        touch(programHome + "/fixtures/left-by-another-test/take.wav");
     }
-    void TearDown() override
-    {
-        QDir(dataFolder()).removeRecursively();
-        for (const char *folder : {"/Music", "/.hidden"})
-            QDir(home + folder).removeRecursively();
-        QFile::remove(home + "/top.wav");
-        QFile::remove(home + "/notes.txt");
-    }
+    void TearDown() override { QDir(programHome + "/fixtures/left-by-another-test").removeRecursively(); }
     QStringList listed(const QString &folder) const
     {
         const ImportSource source{QUuid::createUuid(), ImportSource::Kind::folder, QStringLiteral("Home")};
@@ -50,7 +65,9 @@ protected:
         return names;
     }
 
-    const QString home = qEnvironmentVariable("VELLORY_TEST_HOME");
+    const QString programHome = qEnvironmentVariable("VELLORY_TEST_HOME");
+    const OwnDataHome ownHome;
+    const QString home = ownHome.path();
     const QString data = QDir(home).relativeFilePath(dataFolder());
     const QStringList made{"Music/a.m4a",
                            "top.wav",
@@ -77,7 +94,6 @@ TEST_F(ImportScanOwnFolder, AFolderHoldingOursListsOnlyTheUsersRecordings)
         {"our data folder itself", dataFolder(), {}},
         {"a link to our data folder", home + "/Vellory link", {}},
     };
-    QFile::remove(home + "/Vellory link");
     ASSERT_TRUE(QFile::link(dataFolder(), home + "/Vellory link"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +101,6 @@ TEST_F(ImportScanOwnFolder, AFolderHoldingOursListsOnlyTheUsersRecordings)
     }
     EXPECT_EQ(countNotAudio(dataHome), 0) << "our state files are not the import's";
     EXPECT_EQ(countNotAudio(dataFolder()), 0);
-    QFile::remove(home + "/Vellory link");
 }
 
 } // namespace
