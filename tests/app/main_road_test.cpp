@@ -3284,6 +3284,15 @@ protected:
         bool star = false;
         bool operator==(const TakeShown &) const = default;
     };
+    // The recording written again with `bytes`, dated `minutesLater` from now.
+    static void writeAgain(const QString &path, const QByteArray &bytes, int minutesLater)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(60 * minutesLater);
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
     // Home's big card line, by its key as the user reaches it.
     QString homeCardLine()
     {
@@ -3385,22 +3394,13 @@ TEST_F(MainRoadHeardParts, APartsOneTakeDamagedLeavesHomesProgressAndChangesNoth
         << "one chorus take is the best take";
 
     const QString take = memos.folder.filePath(bridge + QStringLiteral(".m4a"));
-    QByteArray original;
-    {
-        QFile file(take);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        original = file.readAll();
-    }
-    const auto writeTake = [&](const QByteArray &bytes, int minutesLater) {
-        QFile file(take);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60 * minutesLater),
-                                     QFileDevice::FileModificationTime));
-    };
+    QFile kept(take);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray original = kept.readAll();
+    kept.close();
 
     // The bridge's one take zeroed while the app is closed: the next launch finds it damaged.
-    ASSERT_NO_FATAL_FAILURE(writeTake(QByteArray(original.size(), '\0'), 1));
+    ASSERT_NO_FATAL_FAILURE(writeAgain(take, QByteArray(original.size(), '\0'), 1));
     launch();
     waitForScreen(Screen::songs);
     ASSERT_TRUE(test::eventually([&] {
@@ -3415,7 +3415,7 @@ TEST_F(MainRoadHeardParts, APartsOneTakeDamagedLeavesHomesProgressAndChangesNoth
     EXPECT_EQ(takesShown(song, chorus), before) << "the chorus takes keep their key and star";
 
     // Put back: the song reads as it did.
-    ASSERT_NO_FATAL_FAILURE(writeTake(original, 2));
+    ASSERT_NO_FATAL_FAILURE(writeAgain(take, original, 2));
     launch();
     waitForScreen(Screen::songs);
     ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
