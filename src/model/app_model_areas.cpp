@@ -758,9 +758,9 @@ public:
         const auto &available = m_app.services().stemsAvailable;
         return available && available();
     }
-    bool hasBestTakePick(const QUuid &songID) override
+    QStringList bestTakePicks(const QUuid &songID) override
     {
-        return !m_app.relations().takesModel().bestTakePicksOfSong(songID).isEmpty();
+        return m_app.relations().takesModel().bestTakePicksOfSong(songID).values();
     }
     int bestTakePickCount() override { return m_app.relations().takesModel().bestTakePickCount(); }
     QString guessPartFromTakes(const Memo &memo, const QUuid &songID) const override

@@ -117,6 +117,7 @@
 #include "platform/logger.h"
 #include "store/state_file.h"
 #include "ui/shelves/snippet_shelf.h"
+#include "ui/takes/take_star.h"
 #include "ui/demos/demo_builder_page.h"
 #include "ui/demos/demo_card.h"
 #include "ui/design/controls/back_pill.h"
@@ -3395,6 +3396,158 @@ TEST_F(MainRoadHeardAgain, TakesWrittenAgainAwayAndBackOrHeardByTheLastVersionAr
     plans = relaunchPlans();
     EXPECT_TRUE(heardNothing(plans)) << plans.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(songReads(QStringLiteral("2 memos \u00b7 1 damaged"))) << cardLine(songsGrid(), name).toStdString();
+}
+
+// ---- a part's one take damaged, then put back ------------------------------------------------
+// Heard for real: two chorus takes and a bridge. While the bridge's one take is damaged,
+// Home's card says what the playable takes hold (the chorus alone), and the chorus takes
+// show the key and the best-take star they showed before; put back, all reads as it did.
+class MainRoadHeardParts : public MainRoadHeard
+{
+protected:
+    struct TakeShown
+    {
+        QString key;
+        bool star = false;
+        bool operator==(const TakeShown &) const = default;
+    };
+    // The recording written again with `bytes`, dated `minutesLater` from now.
+    static void writeAgain(const QString &path, const QByteArray &bytes, int minutesLater)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(60 * minutesLater);
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    // Home's big card line, by its key as the user reaches it.
+    QString homeCardLine()
+    {
+        QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("HomeView"));
+        auto *home = qobject_cast<HomeView *>(root()->currentPage());
+        if (!home || !test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }))
+            return {};
+        return home->pickUpCard()->statusLine();
+    }
+    // The song's page opened from Songs: each take's star on its card and the key its panel
+    // shows, the pointer over the card and a click on its info button; then back to Songs.
+    QMap<QString, TakeShown> takesShown(const QUuid &song, const QStringList &titles)
+    {
+        QMap<QString, TakeShown> shown;
+        SongsGridPage *grid = songsGrid();
+        SongCard *songCard = nullptr;
+        for (SongCard *c : grid ? grid->grid()->cardsInOrder() : QList<SongCard *>{})
+            if (c->songID() == song)
+                songCard = c;
+        EXPECT_TRUE(songCard) << "the song is on Songs";
+        if (!songCard)
+            return shown;
+        QTest::mouseClick(songCard, Qt::LeftButton, {}, songCard->cardRect().center().toPoint());
+        SongDetail *page = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            page = qobject_cast<SongDetail *>(root()->currentPage());
+            return page && page->isVisible() && page->shownSongID() == song;
+        }));
+        if (!page)
+            return shown;
+        for (const QString &title : titles) {
+            MemoCard *card = nullptr;
+            EXPECT_TRUE(test::eventually([&] {
+                for (MemoCard *c : page->findChildren<MemoCard *>())
+                    if (c->isVisible() && c->accessibleName() == title)
+                        card = c;
+                return card != nullptr;
+            })) << title.toStdString();
+            if (!card)
+                continue;
+            TakeShown take;
+            const TakeStar *star = card->findChild<TakeStar *>();
+            take.star = star && star->isVisible();
+            InfoButton *info = card->infoButton();
+            QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+            EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; }));
+            QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+            MemoDetail *panel = nullptr;
+            EXPECT_TRUE(test::eventually([&] {
+                panel = nullptr;
+                for (MemoDetail *p : root()->findChildren<MemoDetail *>())
+                    if (p->isVisible())
+                        panel = p;
+                return panel && app->detail() == Detail::memo(card->memo().id);
+            })) << "the panel of " << title.toStdString();
+            if (panel && panel->fact(QStringLiteral("Key")))
+                take.key = panel->fact(QStringLiteral("Key"))->value();
+            QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+            EXPECT_TRUE(test::eventually([&] { return !app->detail(); }));
+            shown.insert(title, take);
+        }
+        click(page, QStringLiteral("Back to Songs"));
+        EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
+        return shown;
+    }
+};
+
+TEST_F(MainRoadHeardParts, APartsOneTakeDamagedLeavesHomesProgressAndChangesNothingOfTheOtherTakes)
+{
+    ProgressionSpec harbour;
+    harbour.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("harbour.wav"), harbour));
+    const QStringList chorus{QStringLiteral("Harbour Lights chorus"), QStringLiteral("Harbour Lights chorus 2")};
+    const QString bridge = QStringLiteral("Harbour Lights bridge");
+    for (const QString &title : chorus + QStringList{bridge})
+        memos.add(title, QStringLiteral("harbour.wav"));
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(60'000));
+    ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
+    putTheRecapAway();
+    QUuid song;
+    for (const Song &s : app->songs().state().songs)
+        if (s.memoIDs.size() == 3)
+            song = s.id;
+    ASSERT_FALSE(song.isNull()) << "the three takes make one song";
+
+    const QString whole = homeCardLine();
+    EXPECT_TRUE(whole.startsWith(QStringLiteral("3 memos. Chorus and bridge are here. Needs a verse, an outro")))
+        << whole.toStdString();
+    const QMap<QString, TakeShown> before = takesShown(song, chorus);
+    ASSERT_EQ(before.size(), 2);
+    for (const TakeShown &take : before)
+        EXPECT_NE(take.key, QStringLiteral("Not sure")) << "the chorus takes agree on a key";
+    EXPECT_TRUE(std::any_of(before.cbegin(), before.cend(), [](const TakeShown &take) { return take.star; }))
+        << "one chorus take is the best take";
+
+    const QString take = memos.folder.filePath(bridge + QStringLiteral(".m4a"));
+    QFile kept(take);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray original = kept.readAll();
+    kept.close();
+
+    // The bridge's one take zeroed while the app is closed: the next launch finds it damaged.
+    ASSERT_NO_FATAL_FAILURE(writeAgain(take, QByteArray(original.size(), '\0'), 1));
+    launch();
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] {
+        const QList<Memo> takes = app->songs().memosOfSong(song);
+        return std::any_of(takes.cbegin(), takes.cend(),
+                           [&](const Memo &m) { return m.title == bridge && app->songs().isDamaged(m.id); });
+    }, 60'000)) << "the bridge's take is damaged where it stands";
+    ASSERT_TRUE(test::eventually([&] { return app->listener().isIdle(); }, 120'000));
+    EXPECT_TRUE(test::eventually([&] {
+        return homeCardLine().startsWith(QStringLiteral("2 memos. Chorus is here. Needs a verse, a bridge, an outro"));
+    })) << homeCardLine().toStdString();
+    EXPECT_EQ(takesShown(song, chorus), before) << "the chorus takes keep their key and star";
+
+    // Put back: the song reads as it did.
+    ASSERT_NO_FATAL_FAILURE(writeAgain(take, original, 2));
+    launch();
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
+    EXPECT_TRUE(test::eventually([&] { return homeCardLine() == whole; })) << homeCardLine().toStdString();
+    EXPECT_EQ(takesShown(song, chorus), before);
 }
 
 // ---- a first build big enough for the recap, and the song to finish first ------------------

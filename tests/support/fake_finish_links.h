@@ -34,7 +34,7 @@ struct FakeFinishLinks final : FinishLinks
     int takesCounter = 0;
     int bestTakesCounter = 0;
     bool stems = false;
-    QSet<QUuid> songsWithPick;
+    QHash<QUuid, QStringList> picks; // song -> the memos picked as its best takes
     int pickCount = 0;
     mutable int pickAsks = 0;
     NoScores scores;
@@ -91,10 +91,10 @@ struct FakeFinishLinks final : FinishLinks
     int takesResultsRevision() const override { return takesCounter; }
     int bestTakesRevision() const override { return bestTakesCounter; }
     bool stemsAvailable() const override { return stems; }
-    bool hasBestTakePick(const QUuid &songID) override
+    QStringList bestTakePicks(const QUuid &songID) override
     {
         ++pickAsks;
-        return songsWithPick.contains(songID);
+        return picks.value(songID);
     }
     int bestTakePickCount() override { return pickCount; }
     QString guessPartFromTakes(const Memo &, const QUuid &) const override { return {}; }

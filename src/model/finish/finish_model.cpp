@@ -19,6 +19,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <algorithm>
 
 namespace vellory {
 
@@ -163,21 +164,28 @@ FinishLine::Progress FinishModel::finishProgress(const QUuid &songID)
 FinishLine::Progress FinishModel::computeProgress(const QUuid &songID) const
 {
     ++const_cast<FinishModel *>(this)->m_progressComputes;
+    // A damaged take cannot be played: the song has what its other takes hold, as if it were
+    // not there, and has it again once it plays.
+    const auto playable = [this](const QString &memoID) { return !m_links.isDamaged(memoID); };
     FinishLine::SongFacts facts;
     const QList<Memo> memos = m_songs.memosOfSong(songID);
     const QMap<QString, QList<HeardLine>> &heard = m_links.heardLyrics();
     for (const Memo &memo : memos) {
+        if (!playable(memo.id))
+            continue;
         facts.memoParts.append(m_links.parts(memo));
         if (const auto lines = heard.constFind(memo.id); lines != heard.constEnd() && !lines->isEmpty())
             facts.heardWords = true;
     }
     for (const Snippet &snippet : m_links.snippetsForSong(songID))
-        if (snippet.part)
+        if (snippet.part && playable(snippet.memoID))
             facts.snippetParts.append(*snippet.part);
     facts.writtenLyrics = m_links.writtenLyrics(songID);
     facts.stemsAvailable = m_links.stemsAvailable();
-    if (facts.stemsAvailable)
-        facts.hasBestTakePick = m_links.hasBestTakePick(songID);
+    if (facts.stemsAvailable) {
+        const QStringList picks = m_links.bestTakePicks(songID);
+        facts.hasBestTakePick = std::any_of(picks.cbegin(), picks.cend(), playable);
+    }
     return FinishLine::progressOf(facts);
 }
 

@@ -64,9 +64,9 @@ public:
     virtual int bestTakesRevision() const = 0;
     // Whether the stems of memos can be split on this machine.
     virtual bool stemsAvailable() const = 0;
-    // The best takes: a song has a pick, the picks across songs, and the part a memo's takes
-    // suggest in a song (empty when none).
-    virtual bool hasBestTakePick(const QUuid &songID) = 0;
+    // The best takes: the memos picked as a song's best takes, the picks across songs, and the
+    // part a memo's takes suggest in a song (empty when none).
+    virtual QStringList bestTakePicks(const QUuid &songID) = 0;
     virtual int bestTakePickCount() = 0;
     virtual QString guessPartFromTakes(const Memo &memo, const QUuid &songID) const = 0;
     // The likeness of memo pairs, and its counter.

@@ -3,6 +3,7 @@
 #include "model/finish/finish_model.h"
 
 #include "model/area_alone_fixture.h"
+#include "model/home/home_texts.h"
 #include "platform/desktop_settings.h"
 #include "platform/logger.h"
 #include "songs/sort_state.h"
@@ -275,7 +276,7 @@ TEST_F(FinishAlone, ProgressIsMadeOfTheSongsOwnMemosSnippetsAndNotes)
         {"a best-take pick, with stems",
          [&](auto &l) {
              l.stems = true;
-             l.songsWithPick = {ashes};
+             l.picks[ashes] = {QStringLiteral("a1")};
          },
          {}, false, true},
     };
@@ -288,6 +289,59 @@ TEST_F(FinishAlone, ProgressIsMadeOfTheSongsOwnMemosSnippetsAndNotes)
         EXPECT_EQ(progress.hasLyrics, c.lyrics);
         EXPECT_EQ(progress.hasBestTake, c.bestTake);
         EXPECT_EQ(links.pickAsks, links.stems ? 1 : 0) << "the best-take pick is asked for only with stems";
+    }
+}
+
+// A damaged take is left out of what its song's progress says, as if it were not there:
+// its parts, its snippets' parts, its heard words and its pick. Ashes holds a1 and a2.
+TEST_F(FinishAlone, ProgressLeavesOutWhatADamagedTakeHolds)
+{
+    HeardLine line;
+    line.words = {HeardWord{QStringLiteral("hold"), 1.0, 1.5, 0.9}};
+    Snippet onA2;
+    onA2.memoID = QStringLiteral("a2");
+    onA2.part = QStringLiteral("Outro");
+    const QString needsAll = QStringLiteral("Needs a verse, a chorus, a bridge, an outro, lyrics and a best take.");
+    struct Case
+    {
+        const char *name;
+        std::function<void(test::FakeFinishLinks &)> set;
+        QSet<QString> damaged;
+        QString here;  // the parts sentence, empty when none
+        QString needs;
+    };
+    const auto chorusAndBridge = [](test::FakeFinishLinks &l) {
+        l.partsOf = {{"a1", {"Chorus"}}, {"a2", {"Bridge"}}};
+    };
+    const Case cases[] = {
+        {"every take plays", chorusAndBridge, {}, QStringLiteral("Chorus and bridge are here."),
+         QStringLiteral("Needs a verse, an outro, lyrics and a best take.")},
+        {"the bridge's one take damaged", chorusAndBridge, {"a2"}, QStringLiteral("Chorus is here."),
+         QStringLiteral("Needs a verse, a bridge, an outro, lyrics and a best take.")},
+        {"no take plays",
+         [](test::FakeFinishLinks &l) { l.partsOf = {{"a1", {"Verse"}}, {"a2", {"Chorus"}}}; },
+         {"a1", "a2"}, {}, needsAll},
+        {"a snippet's part on a damaged take", [&](test::FakeFinishLinks &l) { l.snippets[ashes] = {onA2}; },
+         {"a2"}, {}, needsAll},
+        {"words heard only in a damaged take", [&](test::FakeFinishLinks &l) { l.heard[QStringLiteral("a2")] = {line}; },
+         {"a2"}, {}, needsAll},
+        {"the song's one pick damaged", [&](test::FakeFinishLinks &l) { l.picks[ashes] = {QStringLiteral("a2")}; },
+         {"a2"}, {}, needsAll},
+        {"one pick damaged, another plays",
+         [&](test::FakeFinishLinks &l) { l.picks[ashes] = {QStringLiteral("a2"), QStringLiteral("a1")}; }, {"a2"}, {},
+         QStringLiteral("Needs a verse, a chorus, a bridge, an outro and lyrics.")},
+        {"another song's take damaged", chorusAndBridge, {"b1", "c1"}, QStringLiteral("Chorus and bridge are here."),
+         QStringLiteral("Needs a verse, an outro, lyrics and a best take.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        links.stems = true;
+        c.set(links);
+        links.damaged = c.damaged;
+        const FinishLine::Progress progress = make().finishProgress(ashes);
+        EXPECT_EQ(partsHereSentence(progress.partsFound).value_or(QString()), c.here);
+        EXPECT_EQ(progress.needsText(), c.needs);
     }
 }
 
