@@ -381,8 +381,7 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
 }
 
 // Something other than a folder where a folder of ours belongs in the data folder would fail
-// every save or split there for good: it is set aside at launch, a folder or a link to one stays;
-// at Imported, where drops are copied, only a real folder stays.
+// every save or split there for good: it is set aside at launch, a folder or a link to one stays.
 TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
 {
     const QString elsewhere = QDir(QFileInfo(dataFolder()).path()).filePath("elsewhere");
@@ -402,8 +401,8 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         {"eval", Put::linkToFolder, false},
         {"Imported", Put::file, true},
         {"Imported", Put::brokenLink, true},
-        // Drops are copied into it: a link there, wherever it leads, is set aside as a link.
-        {"Imported", Put::linkToFolder, true},
+        // The user moved it and left a link: its memos are read through it (the report's case).
+        {"Imported", Put::linkToFolder, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.put)));
