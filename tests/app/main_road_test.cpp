@@ -50,6 +50,7 @@
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "store/stray_saves.h"
 #include "support/folder_snapshot.h"
 #include "support/speech_model_files.h"
 #include "support/local_https_server.h"
@@ -3576,6 +3577,7 @@ TEST_F(MainRoadBuilding, ADataFolderMovedIntoAnImportFolderKeepsTheLibraryOverAR
     ASSERT_TRUE(QFile::link(moved, dataFolder()));
     for (const char *when : {"relaunched", "relaunched again"}) {
         SCOPED_TRACE(when);
+        prepareDataFolder(); // as each launch of the app does before anything loads
         ASSERT_NO_FATAL_FAILURE(launchHeld());
         waitForScreen(Screen::songs);
         EXPECT_TRUE(QFileInfo(dataFolder()).isSymLink()) << "the link stays where the user left it";
@@ -3631,6 +3633,7 @@ TEST_F(MainRoadBuilding, AnImportedFolderLeftAsALinkKeepsItsMemosInTheirSongsAnd
     ASSERT_TRUE(QDir().rename(importedFolderPath(), moved));
     ASSERT_TRUE(QFile::link(moved, importedFolderPath()));
     const QMap<QString, QString> movedBefore = test::folderSnapshot(disk.path());
+    prepareDataFolder(); // as each launch of the app does before anything loads
     ASSERT_NO_FATAL_FAILURE(launchHeld());
     waitForScreen(Screen::songs);
     EXPECT_TRUE(QFileInfo(importedFolderPath()).isSymLink()) << "the link stays";
