@@ -3534,10 +3534,33 @@ TEST_F(MainRoadBuilding, ASecondImportFolderAddedInSettingsShowsEachRowWhole)
 }
 
 // ---- a data folder the user moved, and an Imported folder left as a link ---------------------
+class MainRoadMovedFolder : public MainRoadBuilding
+{
+protected:
+    // While the app is closed, the user moves `folder` to `to` and leaves a link in its place.
+    static void moveLeavingALink(const QString &folder, const QString &to)
+    {
+        ASSERT_TRUE(QDir().rename(folder, to));
+        ASSERT_TRUE(QFile::link(to, folder));
+    }
+    // The app launched again, as each launch prepares its data folder, and the Songs tab opened.
+    void relaunchOnTheSongsTab(SongsGridPage **grid)
+    {
+        prepareDataFolder();
+        ASSERT_NO_FATAL_FAILURE(launchHeld());
+        waitForScreen(Screen::songs);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Songs")); }, 10'000));
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(*grid);
+    }
+};
+
 // The user moved Vellory's data folder onto a disk that is one of the import folders, leaving
 // a link in its place: each relaunch opens on the same songs, and none of our files there
 // comes in as a memo.
-TEST_F(MainRoadBuilding, ADataFolderMovedIntoAnImportFolderKeepsTheLibraryOverARelaunch)
+TEST_F(MainRoadMovedFolder, ADataFolderMovedIntoAnImportFolderKeepsTheLibraryOverARelaunch)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
@@ -3573,19 +3596,12 @@ TEST_F(MainRoadBuilding, ADataFolderMovedIntoAnImportFolderKeepsTheLibraryOverAR
     ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/stems/ABC")));
     ASSERT_TRUE(fixtures::writeTone(dataFolder() + QStringLiteral("/stems/ABC/voice.m4a.wav"), 440, 1));
     const QString moved = disk.filePath(QStringLiteral("Vellory"));
-    ASSERT_TRUE(QDir().rename(dataFolder(), moved));
-    ASSERT_TRUE(QFile::link(moved, dataFolder()));
+    ASSERT_NO_FATAL_FAILURE(moveLeavingALink(dataFolder(), moved));
     for (const char *when : {"relaunched", "relaunched again"}) {
         SCOPED_TRACE(when);
-        prepareDataFolder(); // as each launch of the app does before anything loads
-        ASSERT_NO_FATAL_FAILURE(launchHeld());
-        waitForScreen(Screen::songs);
+        SongsGridPage *grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(relaunchOnTheSongsTab(&grid));
         EXPECT_TRUE(QFileInfo(dataFolder()).isSymLink()) << "the link stays where the user left it";
-        ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Songs")); }, 10'000));
-        click(root()->topBar(), QStringLiteral("Songs"));
-        expectInsideOn(QStringLiteral("SongsPage"));
-        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-        ASSERT_TRUE(grid);
         const auto shownNames = [&] {
             QStringList names;
             for (SongCard *card : grid->grid()->cardsInOrder())
@@ -3607,7 +3623,7 @@ TEST_F(MainRoadBuilding, ADataFolderMovedIntoAnImportFolderKeepsTheLibraryOverAR
 // The last version kept the dropped memos in an Imported folder the user had moved, a link
 // left at its place: the relaunch keeps such a memo in its song, read through the link, and a
 // drop on Import's "Add memos here" copies nothing and says why and what to do.
-TEST_F(MainRoadBuilding, AnImportedFolderLeftAsALinkKeepsItsMemosInTheirSongsAndADropSaysWhy)
+TEST_F(MainRoadMovedFolder, AnImportedFolderLeftAsALinkKeepsItsMemosInTheirSongsAndADropSaysWhy)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
@@ -3630,18 +3646,11 @@ TEST_F(MainRoadBuilding, AnImportedFolderLeftAsALinkKeepsItsMemosInTheirSongsAnd
     app.reset();
     QTemporaryDir disk(fixtures::freshFolder() + QStringLiteral("/Other disk-XXXXXX"));
     const QString moved = disk.filePath(QStringLiteral("Imported"));
-    ASSERT_TRUE(QDir().rename(importedFolderPath(), moved));
-    ASSERT_TRUE(QFile::link(moved, importedFolderPath()));
+    ASSERT_NO_FATAL_FAILURE(moveLeavingALink(importedFolderPath(), moved));
     const QMap<QString, QString> movedBefore = test::folderSnapshot(disk.path());
-    prepareDataFolder(); // as each launch of the app does before anything loads
-    ASSERT_NO_FATAL_FAILURE(launchHeld());
-    waitForScreen(Screen::songs);
+    SongsGridPage *grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(relaunchOnTheSongsTab(&grid));
     EXPECT_TRUE(QFileInfo(importedFolderPath()).isSymLink()) << "the link stays";
-    ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Songs")); }, 10'000));
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
     ASSERT_TRUE(test::eventually([&] { return !grid->grid()->cardsInOrder().isEmpty(); }));
     ASSERT_NO_FATAL_FAILURE(readSongPage(grid, target.name, SongHeadingBand::countText(int(before.size()) + 1),
                                          QStringLiteral("Bridge idea")));

@@ -15,18 +15,13 @@
 namespace vellory::testing {
 namespace {
 
-void touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
-
 TEST(ImportScanLinkedDataFolder, AnImportFolderHoldingWhereOursLeadsListsOnlyTheUsersRecordings)
 {
     const QString disk = fixtures::freshFolder();
-    for (const char *name : {"Ideas/a.m4a", "Vellory/stems/ABC/voice.m4a", "Vellory/Imported/dropped.m4a", "Elsewhere/Vellory/b.m4a"})
-        touch(disk + "/" + name);
+    for (const char *name : {"Ideas/a.m4a", "Vellory/stems/ABC/voice.m4a", "Vellory/Imported/dropped.m4a", "Elsewhere/Vellory/b.m4a"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(disk + "/" + name).path()));
+        ASSERT_TRUE(fixtures::writeTextFile(disk + "/" + name));
+    }
     const QString shortcut = fixtures::freshFolder() + "/Shortcut";
     ASSERT_TRUE(QFile::link(disk + "/Vellory", shortcut));
     enum class Put { link, linkToALink, realFolder };
