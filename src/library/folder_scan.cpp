@@ -124,6 +124,7 @@ Result<FolderScan> FolderScan::read(const QString &folder)
         QByteArray name;
         bool link = false;
         bool known = false; // the properties of the entry (of its target, for a link) were read
+        bool loop = false;  // a link that can never be followed to an end
         struct statx st{};
         struct statx own{}; // of the entry itself; a link's own dates
     };
@@ -146,6 +147,7 @@ Result<FolderScan> FolderScan::read(const QString &folder)
                      && (found.own.stx_mask & STATX_TYPE) && S_ISLNK(found.own.stx_mode);
         // Follows links, so a linked recording shows its own dates and size.
         found.known = statx(dirfd(listing.dir), entry->d_name, AT_STATX_SYNC_AS_STAT, kWanted, &found.st) == 0;
+        found.loop = found.link && !found.known && errno == ELOOP;
         entries.push_back(std::move(found));
     }
     // The files the folder holds itself: a link to one of them is that recording again.
@@ -158,8 +160,9 @@ Result<FolderScan> FolderScan::read(const QString &folder)
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (const Entry &entry : entries) {
         // A link that leads nowhere (its recording away for now: a drive not mounted, a sync
-        // not finished) is a recording that can't be played, dated by the link itself.
-        const bool away = entry.link && !entry.known;
+        // not finished) is a recording that can't be played, dated by the link itself. One
+        // that loops (to itself, or round a chain) leads to no recording at all.
+        const bool away = entry.link && !entry.known && !entry.loop;
         const struct statx &st = away ? entry.own : entry.st;
         const bool known = entry.known;
         const bool isFolder = known && (st.stx_mask & STATX_TYPE) && S_ISDIR(st.stx_mode);
@@ -172,7 +175,7 @@ Result<FolderScan> FolderScan::read(const QString &folder)
         if (isFolder)
             key += QStringLiteral(" (folder)");
         scan.allExtensions[key] += 1;
-        if (isFolder || special)
+        if (isFolder || special || entry.loop)
             continue;
         // A link to a file listed here is that file again, no recording of its own.
         if (entry.link && known && !held.emplace(makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino).second)

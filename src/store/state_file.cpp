@@ -85,11 +85,8 @@ void setFoldersRead(const QStringList &recordings, const QStringList &imported)
 
 QString ownDataFolderLocation()
 {
-    const QString folder = dataFolder();
-    struct stat st;
-    if (::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISLNK(st.st_mode))
-        return {};
-    return resolvedLocation(folder);
+    // A data folder that is a link is ours where it leads: the user moved it there.
+    return resolvedLocation(dataFolder());
 }
 
 bool liesInOwnDataFolder(const QString &path)
@@ -121,7 +118,7 @@ bool leadsIntoFolderRead(const QString &path)
         // imported from inside ours (the dropped files') stays the import's.
         if (!own)
             own = ownDataFolderLocation();
-        if (own->isEmpty() || !isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
+        if (!isAtOrInside(*own, folder) || !isAtOrInside(at, *own))
             return true;
     }
     return false;

@@ -21,15 +21,14 @@ QString stateFileLocation(const QString &name);
 
 // The folders the app reads: the Recordings folder (or folders), where nothing of ours is
 // ever written, and the import sources' folders, where nothing of ours is written but inside
-// our own data folder when it is a real folder at or below one (the import passes it by). Kept for
+// our own data folder, where it leads, when it is at or below one (the import passes it by). Kept for
 // the process as the app's model last gave them, resolved through links; any thread.
 void setFoldersRead(const QStringList &recordings, const QStringList &imported = {});
 // Where `path` leads, its links resolved as far as it exists, is one of those folders or lies
 // inside one, and is not ours there.
 bool leadsIntoFolderRead(const QString &path);
-// Where the data folder really is, its parents' links resolved, when it is a folder of ours
-// (no link of its own, or not made yet); nothing when it is a link: where a link leads is not
-// known to be ours.
+// Where the data folder really is, its links resolved (its own too: a data folder that is a
+// link is ours where it leads), or where it would be made.
 QString ownDataFolderLocation();
 // `path`, its links resolved, is where the data folder leads (its links resolved too) or lies
 // inside it: never a folder to import from.

@@ -102,9 +102,8 @@ bool linkLeadsInto(const QString &path, const QStringList &folders)
 
 // Sets aside what stands at `path` where a folder of ours belongs when it is no folder (a
 // file, a pipe, a link to no folder): it would fail every save into it for good. True when a
-// folder (or a link to one, where `linkToFolder` keeps such a link) is there to use.
-enum class LinkToFolder { kept, setAside };
-bool setAsideUnlessFolder(const QString &path, const QString &why, LinkToFolder linkToFolder = LinkToFolder::kept)
+// folder (or a link to one) is there to use.
+bool setAsideUnlessFolder(const QString &path, const QString &why)
 {
     struct stat at;
     const QByteArray encoded = QFile::encodeName(path);
@@ -112,14 +111,12 @@ bool setAsideUnlessFolder(const QString &path, const QString &why, LinkToFolder 
         return false;
     if (S_ISDIR(at.st_mode))
         return true;
-    const bool link = S_ISLNK(at.st_mode);
     struct stat target;
-    if (link && linkToFolder == LinkToFolder::kept && ::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode))
+    if (S_ISLNK(at.st_mode) && ::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode))
         return true;
-    const QString reason = link && linkToFolder == LinkToFolder::setAside ? QStringLiteral("a link stands in a folder's place") : why;
     if (const std::optional<QString> aside = setAsideItem(path))
         appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(path).fileName(), *aside,
-                          reason);
+                          why);
     return false;
 }
 
@@ -149,10 +146,9 @@ void prepareDataFolder()
         return;
     for (const char *own : kOwnFolders)
         setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(own)), QStringLiteral("a file stands in a folder's place"));
-    // Drops are copied into the Imported folder and taken back from it: a link there, wherever it
-    // leads, would put our copies where they can never be taken back. It is set aside as a link.
-    setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(kImported)), QStringLiteral("a file stands in a folder's place"),
-                         LinkToFolder::setAside);
+    // A link to a folder at Imported (the user moved it) stays: the dropped memos are read
+    // through it. Drops refuse to copy through it, and nothing is taken back out of it.
+    setAsideUnlessFolder(QDir(folder).filePath(QString::fromLatin1(kImported)), QStringLiteral("a file stands in a folder's place"));
     struct stat st;
     if (::fstat(dirfd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
         ::fchmod(dirfd, st.st_mode & 0700);

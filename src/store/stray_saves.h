@@ -9,8 +9,7 @@ namespace vellory {
 // short by a kill left behind (removeStraySaveCopies). Something else at its path, or at one
 // of our folders in it ("stems", "waveforms", "peaks", "eval"), a file, a pipe, a link to no
 // folder, is set aside under its set-aside name and logged, so that saves make the folder
-// afresh; at "Imported", where drops are copied, any link is. Makes nothing when the folder
-// does not exist yet.
+// afresh; at "Imported" too. Makes nothing when the folder does not exist yet.
 void prepareDataFolder();
 
 // The folders the app reads, as they change (setFoldersRead: the Recordings folder, the

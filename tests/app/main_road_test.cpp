@@ -50,6 +50,7 @@
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "store/stray_saves.h"
 #include "support/folder_snapshot.h"
 #include "support/speech_model_files.h"
 #include "support/local_https_server.h"
@@ -3810,6 +3811,152 @@ TEST_F(MainRoadBuilding, ASecondImportFolderAddedInSettingsShowsEachRowWhole)
     EXPECT_TRUE(test::eventually([&] { return rowsShown().size() == 2; })) << placed();
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     ImportSheet::setPicker(nullptr);
+}
+
+// ---- a data folder the user moved, and an Imported folder left as a link ---------------------
+class MainRoadMovedFolder : public MainRoadBuilding
+{
+protected:
+    // While the app is closed, the user moves `folder` to `to` and leaves a link in its place.
+    static void moveLeavingALink(const QString &folder, const QString &to)
+    {
+        ASSERT_TRUE(QDir().rename(folder, to));
+        ASSERT_TRUE(QFile::link(to, folder));
+    }
+    // The app launched again, as each launch prepares its data folder, and the Songs tab opened.
+    void relaunchOnTheSongsTab(SongsGridPage **grid)
+    {
+        prepareDataFolder();
+        ASSERT_NO_FATAL_FAILURE(launchHeld());
+        waitForScreen(Screen::songs);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Songs")); }, 10'000));
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(*grid);
+    }
+};
+
+// The user moved Vellory's data folder onto a disk that is one of the import folders, leaving
+// a link in its place: each relaunch opens on the same songs, and none of our files there
+// comes in as a memo.
+TEST_F(MainRoadMovedFolder, ADataFolderMovedIntoAnImportFolderKeepsTheLibraryOverARelaunch)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    const int inside = int(app->songs().allMemos().size());
+    // On the disk of the data folder, so that it can be moved there whole.
+    QTemporaryDir disk(fixtures::freshFolder() + QStringLiteral("/Other disk-XXXXXX"));
+    ASSERT_TRUE(writeLooseIdeas(disk));
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{disk.path()}; });
+    const QString sheetName = QStringLiteral("ImportSheet");
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(sheetName); }));
+    click(sheet(sheetName), QStringLiteral("A folder"));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(sheetName), QStringLiteral("Bring them in")); }, 10'000));
+    click(sheet(sheetName), QStringLiteral("Bring them in"));
+    ASSERT_TRUE(test::eventually([&] { return !sheet(sheetName); }, 10'000));
+    ASSERT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside + 2; }, 20'000));
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    edge->finish();
+    ImportSheet::setPicker(nullptr);
+    const auto songNames = [&] {
+        QStringList names;
+        for (const Song &song : app->songs().state().songs)
+            names << song.name;
+        names.sort();
+        return names;
+    };
+    const QStringList songs = songNames();
+    ASSERT_FALSE(songs.isEmpty());
+
+    // Quit; the data folder, with a stem the last version split, moved onto that disk.
+    wiring.reset();
+    app.reset();
+    ASSERT_TRUE(QDir().mkpath(dataFolder() + QStringLiteral("/stems/ABC")));
+    ASSERT_TRUE(fixtures::writeTone(dataFolder() + QStringLiteral("/stems/ABC/voice.m4a.wav"), 440, 1));
+    const QString moved = disk.filePath(QStringLiteral("Vellory"));
+    ASSERT_NO_FATAL_FAILURE(moveLeavingALink(dataFolder(), moved));
+    for (const char *when : {"relaunched", "relaunched again"}) {
+        SCOPED_TRACE(when);
+        SongsGridPage *grid = nullptr;
+        ASSERT_NO_FATAL_FAILURE(relaunchOnTheSongsTab(&grid));
+        EXPECT_TRUE(QFileInfo(dataFolder()).isSymLink()) << "the link stays where the user left it";
+        const auto shownNames = [&] {
+            QStringList names;
+            for (SongCard *card : grid->grid()->cardsInOrder())
+                if (card->isVisible())
+                    names << card->shownName();
+            names.sort();
+            return names;
+        };
+        EXPECT_TRUE(test::eventually([&] { return shownNames() == songs; })) << shownNames().join(", ").toStdString();
+        EXPECT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == inside + 2; }, 10'000))
+            << "the import's two memos, and none of our files";
+    }
+    wiring.reset();
+    app.reset();
+    QFile::remove(dataFolder());
+    ASSERT_TRUE(QDir().rename(moved, dataFolder()));
+}
+
+// The last version kept the dropped memos in an Imported folder the user had moved, a link
+// left at its place: the relaunch keeps such a memo in its song, read through the link, and a
+// drop on Import's "Add memos here" copies nothing and says why and what to do.
+TEST_F(MainRoadMovedFolder, AnImportedFolderLeftAsALinkKeepsItsMemosInTheirSongsAndADropSaysWhy)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    QTemporaryDir from;
+    ASSERT_TRUE(writeLooseIdeas(from));
+    const Song target = app->songs().state().songs.first();
+    const auto memosOf = [&](const QUuid &id) {
+        for (const Song &song : app->songs().state().songs)
+            if (song.id == id)
+                return song.memoIDs;
+        return QStringList{};
+    };
+    const QStringList before = memosOf(target.id);
+    app->importModel().takeDrop({from.filePath(QStringLiteral("Bridge idea.wav"))}, target.id);
+    ASSERT_TRUE(test::eventually([&] { return memosOf(target.id).size() == before.size() + 1; }, 20'000))
+        << "the dropped memo went into its song";
+
+    // Quit; the Imported folder moved elsewhere by the user, a link left at its place.
+    wiring.reset();
+    app.reset();
+    QTemporaryDir disk(fixtures::freshFolder() + QStringLiteral("/Other disk-XXXXXX"));
+    const QString moved = disk.filePath(QStringLiteral("Imported"));
+    ASSERT_NO_FATAL_FAILURE(moveLeavingALink(importedFolderPath(), moved));
+    const QMap<QString, QString> movedBefore = test::folderSnapshot(disk.path());
+    SongsGridPage *grid = nullptr;
+    ASSERT_NO_FATAL_FAILURE(relaunchOnTheSongsTab(&grid));
+    EXPECT_TRUE(QFileInfo(importedFolderPath()).isSymLink()) << "the link stays";
+    ASSERT_TRUE(test::eventually([&] { return !grid->grid()->cardsInOrder().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(readSongPage(grid, target.name, SongHeadingBand::countText(int(before.size()) + 1),
+                                         QStringLiteral("Bridge idea")));
+
+    // A drop on the import sheet's drop zone, as the desktop hands it over.
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")); }));
+    auto *zone = qobject_cast<DropZone *>(button(sheet(QStringLiteral("ImportSheet")), QStringLiteral("Add memos here")));
+    ASSERT_TRUE(zone);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(from.filePath(QStringLiteral("Chorus idea.wav")))});
+    const QPoint at = zone->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(zone, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(zone, &drop);
+    const QString why =
+        QStringLiteral("Nothing added. The Imported folder is a link: take the link away, or add its folder as an import folder.");
+    EXPECT_TRUE(test::eventually([&] { return root()->toastView()->text() == why; }, 10'000))
+        << root()->toastView()->text().toStdString();
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }));
+    EXPECT_EQ(test::folderSnapshot(disk.path()), movedBefore) << "nothing written where the link leads";
+    EXPECT_TRUE(memosOf(target.id).size() == before.size() + 1) << "the song keeps its memo";
+    wiring.reset();
+    app.reset();
+    QFile::remove(importedFolderPath());
 }
 
 // ---- our own folder offered for import ---------------------------------------------------------

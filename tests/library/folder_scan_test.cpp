@@ -62,9 +62,9 @@ TEST(FolderScanTest, TalliesEveryEntryAndKeepsAudioFilesAndDatabases)
 }
 
 // A link in the Recordings folder is a recording unless it leads to a file the folder holds
-// already (that file again) or to a folder: one that leads nowhere is a recording away for
-// now (a drive not mounted), which can't be played and is dated by the link itself. A linked
-// recording shows its own dates and size.
+// already (that file again), to a folder or round a loop: one that leads nowhere is a
+// recording away for now (a drive not mounted), which can't be played and is dated by the
+// link itself. A linked recording shows its own dates and size.
 TEST(FolderScanTest, ALinkIsARecordingUnlessItLeadsToAFileTheFolderHolds)
 {
     const QString folder = fixtures::freshFolder();
@@ -85,6 +85,10 @@ TEST(FolderScanTest, ALinkIsARecordingUnlessItLeadsToAFileTheFolderHolds)
         {"Far.m4a", outside + "/Far.m4a", true},
         {"Old.m4a", outside + "/Old.m4a", false},          // a folder, tallied as one
         {"Gone.db", folder + "/nowhere.db", false},
+        {"loop.m4a", "loop.m4a", false}, // the report's case: a link to itself
+        {"Ping.m4a", "Pong.m4a", false},   // a chain back to itself
+        {"Pong.m4a", "Ping.m4a", false},
+        {"Into the loop.m4a", folder + "/loop.m4a", false},
     };
     for (const auto &c : cases)
         ASSERT_TRUE(QFile::link(c.linkTo, folder + "/" + c.name)) << c.name;
@@ -100,7 +104,7 @@ TEST(FolderScanTest, ALinkIsARecordingUnlessItLeadsToAFileTheFolderHolds)
     EXPECT_EQ(audio.size(), 4);
     EXPECT_EQ(scan->audioExtensions, (QMap<QString, int>{{"m4a", 4}}));
     EXPECT_EQ(scan->databaseNames, QStringList()) << "a database that leads nowhere is missing";
-    EXPECT_EQ(scan->allExtensions, (QMap<QString, int>{{"m4a", 6}, {"m4a (folder)", 1}, {"db", 1}})) << "every entry is tallied";
+    EXPECT_EQ(scan->allExtensions, (QMap<QString, int>{{"m4a", 10}, {"m4a (folder)", 1}, {"db", 1}})) << "every entry is tallied";
     for (const auto &file : scan->audioFiles) {
         if (file.url.endsWith("/Far.m4a")) {
             EXPECT_EQ(file.size, 7);

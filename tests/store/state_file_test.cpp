@@ -381,8 +381,7 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtTheDataFolderIsSetAsideAndSavesGoOn)
 }
 
 // Something other than a folder where a folder of ours belongs in the data folder would fail
-// every save or split there for good: it is set aside at launch, a folder or a link to one stays;
-// at Imported, where drops are copied, only a real folder stays.
+// every save or split there for good: it is set aside at launch, a folder or a link to one stays.
 TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
 {
     const QString elsewhere = QDir(QFileInfo(dataFolder()).path()).filePath("elsewhere");
@@ -402,8 +401,8 @@ TEST_F(DataFolderTrouble, AFileOrAPipeAtAFolderOfOursIsSetAsideAtLaunch)
         {"eval", Put::linkToFolder, false},
         {"Imported", Put::file, true},
         {"Imported", Put::brokenLink, true},
-        // Drops are copied into it: a link there, wherever it leads, is set aside as a link.
-        {"Imported", Put::linkToFolder, true},
+        // The user moved it and left a link: its memos are read through it (the report's case).
+        {"Imported", Put::linkToFolder, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(c.put)));
@@ -596,8 +595,9 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
         {"the home folder imported (the report's case)", {}, {home}, Link::none, true, true},
         {"an import folder beside the data folder", {}, {beside}, Link::none, true, true},
         {"eval a link into the import folder beside ours", {}, {beside}, Link::evalBeside, true, false},
-        {"the data folder a link into an imported folder", {}, {music}, Link::dataFolderIntoMusic, false, false},
-        {"the data folder a link elsewhere in the imported home", {}, {home}, Link::dataFolderIntoHome, false, false},
+        // A data folder that is a link is ours where it leads.
+        {"the data folder a link to an imported folder", {}, {music}, Link::dataFolderIntoMusic, true, true},
+        {"the data folder a link elsewhere in the imported home", {}, {home}, Link::dataFolderIntoHome, true, true},
         {"the Recordings folder holds the data folder", {home}, {}, Link::none, false, false},
         {"eval a link into the Recordings folder, the home imported", {recordings}, {home}, Link::evalIntoRecordings, true,
          false},
@@ -650,6 +650,70 @@ TEST_F(StateFile, OurRealDataFolderInsideAnImportFolderIsOursAndNothingElseThere
     QFile::remove(ours);
     for (const QString &folder : {beside, music, recordings, home + "/elsewhere"})
         QDir(folder).removeRecursively();
+}
+
+// The data folder moved elsewhere, a link left in its place: it is ours where it leads, so an
+// import folder that holds that place takes nothing of it at launch and the saves go on there.
+// One that leads into the Recordings folder, where nothing is ever written, is set aside.
+TEST_F(DataFolderTrouble, ALinkedDataFolderIsOursWhereItLeadsButNeverInTheRecordings)
+{
+    const QString disk = fixtures::freshFolder() + "/Other disk";
+    const QString home = qEnvironmentVariable("VELLORY_TEST_HOME");
+    const QString asideName = setAsideName(QFileInfo(dataFolder()).fileName(), clock.now());
+    const QString aside = QFileInfo(dataFolder()).path() + "/" + asideName;
+    const struct
+    {
+        const char *name;
+        QString leadsTo;
+        QString through; // a link on the way, or empty
+        QStringList recordings;
+        QStringList imported;
+        bool setAside;
+    } cases[] = {
+        {"into an import folder (the report's case)", disk + "/Vellory", {}, {home + "/Recordings"}, {disk}, false},
+        {"into the imported home through a second link", home + "/Moved/Vellory", home + "/Shortcut", {}, {home}, false},
+        {"into the Recordings folder an import folder holds", disk + "/Recordings/Vellory", {}, {disk + "/Recordings"}, {disk},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dataFolder());
+        QDir(dataFolder()).removeRecursively();
+        QDir(disk).removeRecursively();
+        QFile::remove(c.through);
+        ASSERT_TRUE(QDir().mkpath(c.leadsTo));
+        if (c.through.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.leadsTo, dataFolder()));
+        } else {
+            ASSERT_TRUE(QFile::link(c.leadsTo, c.through));
+            ASSERT_TRUE(QFile::link(c.through, dataFolder()));
+        }
+        ASSERT_TRUE(saveStateFile(kSaved, "names.json").ok()) << "the last version's library";
+        told.clear();
+        log.clear();
+        listen();
+        prepareDataFolder();
+        noteFoldersRead(c.recordings, c.imported);
+        const QStringList lines = log.lines();
+        EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
+                              [](const QString &line) { return line.startsWith("Could not read Vellory, set aside as "); }),
+                  c.setAside)
+            << lines.join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(aside).isSymLink(), c.setAside);
+        EXPECT_EQ(loadStateFile<EntryMap>("names.json").has_value(), !c.setAside) << "the library is read where it leads";
+        EXPECT_TRUE(saveStateFile(kLater, "names.json").ok()) << "the saves go on";
+        EXPECT_EQ(readAll(c.leadsTo + "/names.json").contains("Later"), !c.setAside) << "into the folder it leads to";
+        EXPECT_TRUE(told.empty()) << "nothing to tell";
+        setFoldersRead({});
+        onFirstSaveTrouble({});
+        QFile::remove(aside);
+        QFile::remove(c.through);
+        QDir(c.leadsTo).removeRecursively();
+    }
+    QFile::remove(dataFolder());
+    QDir(dataFolder()).removeRecursively();
+    QDir(disk).removeRecursively();
+    QDir(home + "/Moved").removeRecursively();
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <numbers>
 #include <pwd.h>
@@ -185,6 +186,42 @@ int openImportedFolder(const QString &imported)
     return openOwnFolderAt(AT_FDCWD, QFile::encodeName(imported));
 }
 
+namespace {
+// Why the Imported folder at `imported` can take no copy, as openImportedFolder gave `fd` for
+// it (and `opening`, its errno, on failure); logged.
+ImportedTrouble importedFolderTrouble(const QString &imported, int fd, int opening)
+{
+    struct stat at;
+    if (fd < 0 && ::lstat(QFile::encodeName(imported).constData(), &at) == 0 && S_ISLNK(at.st_mode)) {
+        appLogger().error("Drop: copied nothing: the Imported folder is no folder of ours: it is a link");
+        return ImportedTrouble::link;
+    }
+    if (fd < 0 && opening != ENOENT) {
+        appLogger().error("Drop: copied nothing: the Imported folder is no folder of ours");
+        return ImportedTrouble::notOurs;
+    }
+    if (fd < 0 || ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        appLogger().error("Drop: copied nothing: the Imported folder can't be written into: %{public}s",
+                          QString::fromLocal8Bit(std::strerror(fd < 0 ? opening : errno)));
+        return ImportedTrouble::notWritable;
+    }
+    return ImportedTrouble::none;
+}
+} // namespace
+
+QString importedTroubleLine(ImportedTrouble trouble)
+{
+    switch (trouble) {
+    case ImportedTrouble::none: break;
+    case ImportedTrouble::link:
+        return QStringLiteral("Nothing added. The Imported folder is a link: take the link away, or add its folder as an "
+                              "import folder.");
+    case ImportedTrouble::notOurs: return QStringLiteral("Nothing added. The Imported folder isn't a folder of yours.");
+    case ImportedTrouble::notWritable: return QStringLiteral("Nothing added. The Imported folder can't be written to.");
+    }
+    return QString();
+}
+
 QString unpackFolderName(const QString &archivePath)
 {
     const QString name = QFileInfo(archivePath).completeBaseName();
@@ -221,8 +258,10 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
     // Copies go only into our own real folder, never through a link at its place: what that
     // leads to is not ours, and what we copied there could never be taken back.
     const int importedFd = openImportedFolder(importedPath);
-    if (importedFd < 0) {
-        appLogger().error("Drop: copied nothing: the Imported folder is no folder of ours");
+    result.imported = importedFolderTrouble(importedPath, importedFd, errno);
+    if (result.imported != ImportedTrouble::none) {
+        if (importedFd >= 0)
+            ::close(importedFd);
         for (const QString &path : paths) {
             const bool archive = QFileInfo(path).suffix().toLower() == QLatin1String("zip");
             for (const Item &item : archive ? QList<Item>{{path, QFileInfo(path).fileName()}} : items({path})) {

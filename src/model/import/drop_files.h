@@ -20,6 +20,14 @@ struct Item
     bool operator==(const Item &) const = default;
 };
 
+// Why the Imported folder took no copy at all; none when it could take them.
+enum class ImportedTrouble {
+    none,
+    link,        // a link stands at its place: never copied through
+    notOurs,     // something else is there, or a folder of another user
+    notWritable, // it can't be made, or written into
+};
+
 struct CopyResult
 {
     int found = 0;                // files the walk found, audio or not
@@ -28,6 +36,7 @@ struct CopyResult
     QStringList passedOver;       // file names not brought in (archives that failed first)
     QStringList alreadyHerePaths; // the matching files inside the Imported folder
     QStringList tooLarge;         // archives refused for what they would unpack to (also in passedOver)
+    ImportedTrouble imported = ImportedTrouble::none; // all passed over for the Imported folder's sake
     bool operator==(const CopyResult &) const = default;
 };
 
@@ -44,6 +53,10 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
 // The sentence the drop's summary ends with when archives were refused for their unpacked size
 // (" Big.zip was too large to unpack."); empty when none was.
 QString tooLargeLine(const QStringList &archives);
+// The drop's whole toast when the Imported folder took nothing: why, and what to do about it.
+QString importedTroubleLine(ImportedTrouble trouble);
+// It asks something of the user: it stays up longer than a summary.
+inline constexpr double kImportedTroubleSeconds = 6;
 // The folder an archive unpacks into, named after the archive without its extension: never
 // empty, "." or "..", whatever the archive is called.
 QString unpackFolderName(const QString &archivePath);

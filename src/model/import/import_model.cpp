@@ -293,10 +293,12 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
         if (filed > 0 && !moreToTell)
             co_return;
         const bool logged = filed == 0 || m_dropTarget.has_value();
+        const bool refused = copy.imported != DropFiles::ImportedTrouble::none;
         const QString text =
-            importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable) +
-            DropFiles::tooLargeLine(copy.tooLarge);
-        m_links.showToast(text, 3);
+            refused ? DropFiles::importedTroubleLine(copy.imported)
+                    : importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable) +
+                          DropFiles::tooLargeLine(copy.tooLarge);
+        m_links.showToast(text, refused ? DropFiles::kImportedTroubleSeconds : 3);
         if (logged)
             appLogger().log("Drop toast: %{public}s", text);
         co_return;

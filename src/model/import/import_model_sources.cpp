@@ -118,7 +118,11 @@ QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
     co_await refreshFromSources(true);
     if (!self)
         co_return;
-    if (copy.added.isEmpty() && copy.alreadyHere == 0 && !copy.passedOver.isEmpty()) {
+    if (copy.imported != DropFiles::ImportedTrouble::none) {
+        const QString text = DropFiles::importedTroubleLine(copy.imported);
+        m_links.showToast(text, DropFiles::kImportedTroubleSeconds);
+        appLogger().log("Drop toast: %{public}s", text);
+    } else if (copy.added.isEmpty() && copy.alreadyHere == 0 && !copy.passedOver.isEmpty()) {
         const PassedOverSplit split = splitPassedOver(copy.passedOver);
         m_links.showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
     }

@@ -45,7 +45,7 @@ void pauseAfterFound()
 
 using FolderIdentity = std::pair<dev_t, ino_t>;
 
-// Our own data folder, when it is a folder of ours, as the walk meets it on disk.
+// Our own data folder, where it leads, as the walk meets it on disk.
 std::optional<FolderIdentity> ownFolder()
 {
     const QString own = ownDataFolderLocation();
