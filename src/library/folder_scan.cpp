@@ -192,6 +192,10 @@ Result<FolderScan> FolderScan::read(const QString &folder)
             const bool hasBirth = dated && (st.stx_mask & STATX_BTIME);
             const bool hasModified = dated && (st.stx_mask & STATX_MTIME);
             file.fileDate = hasBirth ? fromTimestamp(st.stx_btime) : hasModified ? fromTimestamp(st.stx_mtime) : distantPast();
+            // A copy is born when it is copied but keeps the time its sound was last written:
+            // the recording was made no later than that.
+            if (hasBirth && hasModified)
+                file.fileDate = std::min(file.fileDate, fromTimestamp(st.stx_mtime));
             file.modified = hasModified ? fromTimestamp(st.stx_mtime) : file.fileDate;
             file.size = known && (st.stx_mask & STATX_SIZE) ? qint64(st.stx_size) : 0;
             scan.audioFiles.push_back(std::move(file));

@@ -695,7 +695,11 @@ public:
     void firstListenFinished() override { m_app.firstRun().firstListenFinished(); }
     void checkMilestones() override { m_app.finish().checkMilestones(); }
     void logLibrarySummary() override { m_app.finish().logLibrarySummary(); }
-    QHash<QString, QUuid> connectedMemos() const override { return m_app.relations().connectedMemos(); }
+    std::optional<QUuid> offeredSong(const QString &memoID) override
+    {
+        const auto offer = m_app.relations().looksLikeSong(memoID);
+        return offer ? std::optional<QUuid>(offer->first) : std::nullopt;
+    }
     QStringList parts(const Memo &memo) const override { return m_app.songParts().parts(memo); }
     const PartOverrides &partOverrides() const override { return m_app.songParts().partOverrides(); }
     void startEvalRun() override { startEvalRunHook(m_app); }

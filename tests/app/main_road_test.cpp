@@ -175,6 +175,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcoro/qcorotask.h>
 #include <QTimer>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -2714,6 +2715,112 @@ TEST_F(MainRoadSongPage, ADamagedRecordingInLooseIdeasIsOfferedNoSong)
     EXPECT_TRUE(addShown(playable));
     EXPECT_EQ(offers(damaged), QString()) << "the damaged recording is offered no song";
     EXPECT_FALSE(addShown(damaged)) << "and has no Add";
+}
+
+// Six clips of two sine tones made last month are copied into the watched Recordings folder a
+// few minutes after Summer's song played here, beside a clip recorded just then. Only the one
+// recorded while the song played is offered it: Loose ideas shows no "This could be" on the
+// tones and Home's "New since last time" asks nothing of them, and the log's suggestions line
+// counts the offers the rows show.
+TEST_F(MainRoadSongPage, ClipsCopiedInAfterASongPlayedAreOfferedItOnlyWhenRecordedThen)
+{
+    // The app's clock reads as the files' own dates do.
+    clock.setNow(QDateTime::currentDateTimeUtc());
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QUuid summer;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QStringLiteral("Summer 2"))
+            summer = app->songs().songByMemo().value(memo.id).first;
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+
+    QStringList tones;
+    for (int i = 1; i <= 6; ++i)
+        tones.append(memos.folder.filePath(QStringLiteral("Tones %1.wav").arg(i)));
+    const QString recordedThen = memos.folder.filePath(QStringLiteral("Window idea.wav"));
+    for (const QString &path : tones + QStringList{recordedThen}) {
+        ASSERT_TRUE(fixtures::writeTones(path, {440.0, 660.0}, 8.0));
+        if (path == recordedThen)
+            continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-30), QFileDevice::FileModificationTime));
+    }
+    const QFileInfo then(recordedThen);
+    app->arrivals().playLog().add(summer, (then.birthTime().isValid() ? then.birthTime() : then.lastModified()).addSecs(-300));
+
+    // The folder's next reads take them in once they have settled, and their listen ends
+    // with the suggestions line.
+    const auto idOf = [&](const QString &path) {
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.url == path)
+                return memo.id;
+        return QString();
+    };
+    ASSERT_TRUE(test::eventually([&] {
+        clock.advance(2000);
+        QCoro::waitFor(app->refreshLibrary(false, false, false));
+        return std::all_of(tones.cbegin(), tones.cend(), [&](const QString &p) { return !idOf(p).isEmpty(); })
+               && !idOf(recordedThen).isEmpty();
+    }, 20'000)) << "the copied clips come in; " << [&] {
+        std::string out = memos.folder.path().toStdString() + ": ";
+        for (const Memo &memo : app->songs().allMemos())
+            out += memo.url.toStdString() + ", ";
+        return out;
+    }();
+    const auto suggestionsLine = [&] {
+        QString last;
+        for (const QString &line : log.lines())
+            if (line.startsWith(QStringLiteral("Suggestions: ")))
+                last = line;
+        return last;
+    };
+    ASSERT_TRUE(test::eventually([&] {
+        return app->arrivals().arrivals().isEmpty() && app->listener().isIdle()
+               && suggestionsLine().endsWith(QStringLiteral(" of %1 loose memos")
+                                                 .arg(app->songs().memosOfSong(SongsModel::looseIdeasID()).size()));
+    }, 20'000)) << "the listen of the clips ends: " << suggestionsLine().toStdString();
+
+    const QString offer = QStringLiteral("This could be ") + app->songs().songName(summer);
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (list = qobject_cast<MemoList *>(songPage()->memoList())) != nullptr; }));
+    const auto offerOf = [&](MemoCard *row) {
+        for (ChipButton *c : row->findChildren<ChipButton *>())
+            if (c->isVisible() && c->accessibleName().startsWith(QStringLiteral("This could be ")))
+                return c->accessibleName();
+        return QString();
+    };
+    QHash<QString, QString> shown; // memo id -> the offer on its row
+    ASSERT_TRUE(test::eventually([&] {
+        shown.clear();
+        for (MemoCard *card : list->builtCards())
+            if (card->isVisible())
+                shown.insert(card->memo().id, offerOf(card));
+        return shown.contains(idOf(recordedThen)) && shown.value(idOf(recordedThen)) == offer;
+    })) << "the clip recorded while Summer played is offered it";
+    for (const QString &path : tones) {
+        EXPECT_TRUE(shown.contains(idOf(path))) << path.toStdString() << " has a row";
+        EXPECT_EQ(shown.value(idOf(path)), QString()) << path.toStdString() << " is offered no song";
+    }
+    const qsizetype offers = std::count_if(shown.cbegin(), shown.cend(), [](const QString &o) { return !o.isEmpty(); });
+    EXPECT_TRUE(suggestionsLine().startsWith(QStringLiteral("Suggestions: %1 of ").arg(offers)))
+        << suggestionsLine().toStdString() << ", while " << offers << " rows offer a song";
+
+    QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    home->newSinceCard()->refresh();
+    QHash<QString, QString> where;
+    for (NewSinceRow *row : home->newSinceCard()->rows())
+        where.insert(row->memo().id, row->whereText());
+    for (const QString &path : tones)
+        if (where.contains(idOf(path)))
+            EXPECT_EQ(where.value(idOf(path)), QStringLiteral("Not in a song yet.")) << path.toStdString();
+    EXPECT_EQ(where.value(idOf(recordedThen)),
+              QStringLiteral("Not in a song yet. Sounds like %1? Add it.").arg(app->songs().songName(summer)));
 }
 
 // ---- the Connections and Sounds pages -------------------------------------------------------

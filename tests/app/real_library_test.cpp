@@ -31,6 +31,7 @@
 #include "ui/settings/models_folder_row.h"
 
 #include "export/exporter.h"
+#include "model/arrivals/new_memos.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/page_key.h"
 #include "model/playing/playing_model.h"
@@ -62,7 +63,9 @@
 #include "ui/songs/songs_grid_page.h"
 #include "model/songspage/songs_page_model.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -295,13 +298,17 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     const QString looseTile = QStringLiteral("Loose ideas, %1. Ideas without a song yet.").arg(loose);
     rows.append({"Home", looseTile});
     rows.append({"Songs", looseTile});
-    const qsizetype looseDamaged = damaged.size() - inDamagedSongs.size();
+    // The damaged take copied in later is read on Loose ideas beside them.
+    const qsizetype looseDamaged = damaged.size() - inDamagedSongs.size() + truth.later.size();
     rows.append({"Loose ideas", plural(loose, "memo", "memos")
                                     + (looseDamaged > 0 ? QStringLiteral(" \u00b7 %1 damaged").arg(looseDamaged) : QString())});
     for (const TruthMemo &m : damaged)
         rows.append({"Loose ideas", row(m, QRegularExpression::escape(MemoCard::damagedLine())), !inDamagedSongs.contains(m.title)});
-    // A damaged recording joins no new song, so none is offered to it.
-    for (const TruthMemo &m : damaged)
+    for (const TruthMemo &m : truth.later)
+        rows.append({"Loose ideas", row(m, QRegularExpression::escape(MemoCard::damagedLine()))});
+    // A damaged recording joins no new song, so none is offered to it: not one whose name and
+    // date tie it to a song either.
+    for (const TruthMemo &m : damaged + truth.later)
         rows.append({"Loose ideas", row(m, QStringLiteral("This could be ")), false});
     // Every memo that plays was recorded long before this week; only damaged files are dated by
     // the day they were copied, and they are no new ideas.
@@ -770,6 +777,19 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         click(root()->currentPage(), QStringLiteral("Back to Songs"));
         ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }
+    // A damaged take named and dated like a song's is copied into the folder: once it is read
+    // and heard it waits in Loose ideas.
+    for (const TruthMemo &m : truth.later)
+        ASSERT_TRUE(QFile::copy(QDir(truth.laterFolder).filePath(m.fileName), QDir(truth.recordings).filePath(m.fileName)));
+    const auto laterIn = [&] {
+        for (const TruthMemo &m : truth.later) {
+            const auto memo = app->songs().memos().constFind(m.fileName);
+            if (memo == app->songs().memos().cend() || !app->songs().isDamaged(memo->id) || !app->newMemos().hasArrival(memo->id))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(test::eventually(laterIn, 120'000)) << "the take copied in is read, heard damaged and new";
     // Loose ideas' page, from its tile.
     {
         QuietTile *looseTile = nullptr;
@@ -784,6 +804,13 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         click(root()->currentPage(), QStringLiteral("Back to Songs"));
         ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage(); }));
     }
+    // Taken out again, it leaves the library as it came.
+    for (const TruthMemo &m : truth.later)
+        ASSERT_TRUE(QFile::remove(QDir(truth.recordings).filePath(m.fileName)));
+    ASSERT_TRUE(test::eventually([&] {
+        return std::none_of(truth.later.cbegin(), truth.later.cend(),
+                            [&](const TruthMemo &m) { return app->songs().memos().contains(m.fileName); });
+    }, 60'000)) << "the take copied in leaves when taken out";
     QuietTile *nothingTile = nullptr;
     for (QuietTile *tile : grid->tiles())
         if (tile->title() == QLatin1String("Probably nothing"))

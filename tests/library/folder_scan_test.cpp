@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
@@ -59,6 +60,43 @@ TEST(FolderScanTest, TalliesEveryEntryAndKeepsAudioFilesAndDatabases)
             EXPECT_EQ(file.modified, QFileInfo(file.url).lastModified().toUTC());
             EXPECT_TRUE(file.fileDate.isValid());
         }
+}
+
+// A recording's own date: the file's birth, unless its sound was last written before that, as
+// in a copy that kept its time (copied in from a phone or a backup); the recording was made
+// by then.
+TEST(FolderScanTest, ARecordingIsDatedNoLaterThanItsSoundWasWritten)
+{
+    const QString folder = fixtures::freshFolder();
+    const struct
+    {
+        const char *name;
+        int writtenDaysAgo; // 0: written here just now
+    } cases[] = {
+        {"Written here.m4a", 0},
+        {"Copied in.m4a", 30},
+    };
+    for (const auto &c : cases) {
+        touch(folder + "/" + c.name);
+        if (c.writtenDaysAgo > 0) {
+            QFile file(folder + "/" + c.name);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-c.writtenDaysAgo),
+                                         QFileDevice::FileModificationTime));
+        }
+    }
+    const auto scan = FolderScan::read(folder);
+    ASSERT_TRUE(scan);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFileInfo info(folder + "/" + c.name);
+        const auto file = std::find_if(scan->audioFiles.cbegin(), scan->audioFiles.cend(),
+                                       [&](const auto &f) { return f.url == info.filePath(); });
+        ASSERT_NE(file, scan->audioFiles.cend());
+        // Written here, it is dated by its birth; copied in, by when its sound was written.
+        const QDateTime expected = c.writtenDaysAgo == 0 && info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+        EXPECT_EQ(file->fileDate.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+    }
 }
 
 // A link in the Recordings folder is a recording unless it leads to a file the folder holds

@@ -1,5 +1,6 @@
 // The Listener's callbacks on the app model: the heavy pass's order, the labels chapters may
 // carry, and the finish with its steps in order under a held sleep lock.
+#include "model/arrivals/arrivals_model.h"
 #include "model/clock_sleep.h"
 #include "model/takes/goodbits_model.h"
 #include "model/relations/relations_model.h"
@@ -10,6 +11,7 @@
 #include "support/fake_player.h"
 #include "model/listening/listening_model.h"
 #include "model/owned_listener.h"
+#include "model/play_log.h"
 #include "support/memo_ids.h"
 
 #include <qcoro/qcorotask.h>
@@ -169,6 +171,7 @@ TEST_F(ListeningTest, SuggestionsNameTheLooseMemosThatLookLikeASong)
     Connection c;
     c.kind = Connection::memoToSong;
     c.memoA = "l";
+    c.memoB = "a";
     c.songB = songID("Summer");
     file.connections.append(c);
     m.relations().setConnectionsFile(file);
@@ -176,6 +179,62 @@ TEST_F(ListeningTest, SuggestionsNameTheLooseMemosThatLookLikeASong)
     m.listening().logSuggestions();
     EXPECT_TRUE(log.contains("Suggestions: 1 of 1 loose memos"));
     EXPECT_TRUE(log.contains("Suggestion: hum () might be Summer"));
+}
+
+// The suggestions line counts the offers the Loose ideas rows show ("This could be …"), by
+// whichever rule each is made, and only those.
+TEST_F(ListeningTest, TheSuggestionsLineCountsTheOffersTheLooseRowsShow)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QString> tiedTo; // a memo-to-song connection of "l"
+        bool playedBefore;             // "l" arrived, recorded ten minutes after Summer played here
+        bool damaged;
+        std::optional<QString> offered;
+    };
+    const Case cases[] = {
+        {"a connection to a song", QStringLiteral("Summer"), false, false, QStringLiteral("Summer")},
+        {"recorded while a song played here", std::nullopt, true, false, QStringLiteral("Summer")},
+        {"a connection to a song that is gone", QStringLiteral("Winter"), false, false, std::nullopt},
+        {"a damaged memo with a connection", QStringLiteral("Summer"), false, true, std::nullopt},
+        {"nothing points anywhere", std::nullopt, false, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = make({memo("a", "Summer 1", 0), memo("b", "Summer 2", 20 * 24 * 60), memo("l", "hum", 60 * 24 * 60)},
+                           sortOf({song("Summer", {"a", "b"})}, {"l"}));
+        if (c.tiedTo) {
+            ConnectionsFile file;
+            Connection tie;
+            tie.id = QStringLiteral("memoToSong|l");
+            tie.kind = Connection::memoToSong;
+            tie.memoA = "l";
+            tie.memoB = "a";
+            tie.songB = songID(*c.tiedTo);
+            tie.score = 0.8;
+            file.connections = {tie};
+            m.relations().setConnectionsFile(file);
+        }
+        m.relations().setConnectionsReady(true);
+        if (c.playedBefore) {
+            m.newMemos().markArrived({"l"}, clock.now());
+            m.arrivals().playLog().add(songID("Summer"), minute(60 * 24 * 60).addSecs(-600));
+        }
+        if (c.damaged) {
+            test::fake(m.listener()).junk().failedReads = QMap<QString, JunkProfile>{{"l", JunkProfile{}}};
+            m.listening().refreshJunkReasons();
+        }
+        const std::optional<std::pair<QUuid, QString>> row = m.relations().looksLikeSong("l");
+        ASSERT_EQ(row ? std::optional<QString>(row->second) : std::nullopt, c.offered) << "what the row offers";
+        log.clear();
+        m.listening().logSuggestions();
+        EXPECT_TRUE(log.contains(QStringLiteral("Suggestions: %1 of 1 loose memos").arg(c.offered ? 1 : 0)))
+            << log.lines().join(" | ").toStdString();
+        EXPECT_EQ(log.contains(QStringLiteral("Suggestion: hum () might be Summer")), c.offered.has_value());
+        app.reset();
+        QDir(dataFolder()).removeRecursively();
+    }
 }
 
 TEST_F(ListeningTest, HeavyProgressSetsSilentLooseMemosAsideUntilTheUserKeepsOne)

@@ -1,7 +1,10 @@
 // Key and tempo at their judged confidence, labels with the guitar rule, tallies, chapters,
 // stems and the connections' answers.
 #include "analysis/stems/stem_model.h"
+#include "fixtures/audio_fixtures.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/import/import_scan.h"
+#include "model/import/import_source.h"
 #include "model/listening/listening_model.h"
 #include "model/play_log.h"
 #include "model/parts/parts_model.h"
@@ -12,6 +15,8 @@
 #include "model/songspage/songs_page_model.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace vellory::testing {
@@ -254,6 +259,64 @@ TEST_F(LookupsTest, ConnectedMemosWaitForTheConnections)
     m.relations().setConnectionsReady(true);
     const QHash<QString, QUuid> expected{{"a", songID("Two")}};
     EXPECT_EQ(m.relations().connectedMemos(), expected);
+}
+
+// New recordings found in a watched folder, as the folder's read dates them, a few minutes
+// after Lantern Light played here: a clip is offered the song only when its title names it,
+// its sound ties it to the song's takes, or it was recorded while the song played. Two sine
+// tones made last month and copied in now were recorded long before the play.
+TEST_F(LookupsTest, ARecordingFromAWatchedFolderIsOfferedASongOnlyForWhatTiesItThere)
+{
+    struct Case
+    {
+        const char *name;
+        QString title;
+        bool madeLastMonth; // copied in now, keeping the time its sound was written
+        bool bySound;       // a shown connection ties it to a take of the song
+        std::optional<QString> offered;
+    };
+    const Case cases[] = {
+        {"two tones made last month, copied in after the song played", QStringLiteral("Tones 1"), true, false, std::nullopt},
+        {"two tones recorded while the song played", QStringLiteral("Tones 2"), false, false, QStringLiteral("Lantern Light")},
+        {"a title that names the song", QStringLiteral("Lantern Light 4"), true, false, QStringLiteral("Lantern Light")},
+        {"a connection to the song's takes", QStringLiteral("Tones 3"), true, true, QStringLiteral("Lantern Light")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir watched;
+        const QString path = watched.filePath(c.title + QStringLiteral(".wav"));
+        ASSERT_TRUE(fixtures::writeTones(path, {440.0, 660.0}, 8.0));
+        const QDateTime born = QFileInfo(path).birthTime().isValid() ? QFileInfo(path).birthTime() : QDateTime::currentDateTimeUtc();
+        if (c.madeLastMonth) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(born.addDays(-30), QFileDevice::FileModificationTime));
+        }
+        const ImportSource source{QUuid::createUuid(), ImportSource::Kind::folder, QStringLiteral("Watched")};
+        const std::optional<QList<Memo>> read = scanImportFolder(watched.path(), source);
+        ASSERT_TRUE(read && read->size() == 1);
+        const Memo clip = read->first();
+
+        AppModel &m = make({clip, memo("l1", "Lantern Light 1", 0), memo("l2", "Lantern Light 2", 20 * 24 * 60),
+                            memo("l3", "Lantern Light 3", 40 * 24 * 60), memo("h1", "Harbour", 0)},
+                           sortOf({song("Lantern Light", {"l1", "l2", "l3"}), song("Harbour", {"h1"})}, {clip.id}));
+        m.newMemos().markArrived({clip.id}, clock.now());
+        m.arrivals().playLog().add(songID("Lantern Light"), born.addSecs(-300));
+        ConnectionsFile file;
+        if (c.bySound) {
+            Connection tie = memoToSong(clip.id, songID("Lantern Light"));
+            tie.memoB = "l2";
+            tie.score = 0.8;
+            file.connections = {tie};
+        }
+        m.relations().setConnectionsFile(file);
+        m.relations().setConnectionsReady(true);
+        const std::optional<std::pair<QUuid, QString>> offer = m.relations().looksLikeSong(clip.id);
+        EXPECT_EQ(offer ? std::optional<QString>(offer->second) : std::nullopt, c.offered)
+            << "dated " << clip.date.toString(Qt::ISODate).toStdString();
+        app.reset();
+        QDir(dataFolder()).removeRecursively();
+    }
 }
 
 TEST_F(LookupsTest, TheSongAMemoLooksLikeFromEachSourceInTurn)

@@ -17,7 +17,7 @@ struct FakeListeningLinks final : ListeningLinks
     Clock &clock;
     FakeListener seam;
     std::optional<QString> recordings;
-    QHash<QString, QUuid> connected;
+    QHash<QString, QUuid> offered; // memo id -> the song its row offers
     QHash<QString, QStringList> partsOf; // memo id -> its song parts
     PartOverrides overrides;
     mutable int partLooks = 0; // how often a memo's parts were asked for
@@ -49,7 +49,11 @@ struct FakeListeningLinks final : ListeningLinks
     void firstListenFinished() override { orders << "first listen"; }
     void checkMilestones() override { orders << "milestones"; }
     void logLibrarySummary() override { orders << "summary"; }
-    QHash<QString, QUuid> connectedMemos() const override { return connected; }
+    std::optional<QUuid> offeredSong(const QString &memoID) override
+    {
+        const auto found = offered.constFind(memoID);
+        return found == offered.cend() ? std::nullopt : std::optional<QUuid>(*found);
+    }
     QStringList parts(const Memo &memo) const override
     {
         ++partLooks;

@@ -134,7 +134,11 @@ std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportS
         memo.url = path;
         memo.title = memo.originalTitle = info.completeBaseName();
         memo.sourceName = source.name;
+        // A copy is born when it is copied but keeps the time its sound was last written: the
+        // recording was made no later than that.
         QDateTime date = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+        if (info.birthTime().isValid() && info.lastModified().isValid())
+            date = std::min(date, info.lastModified());
         if (const Result<audio::AudioInfo> probed = audio::probe(path)) {
             if (isTrustedLength(probed->duration) && probed->duration > 0)
                 memo.duration = probed->duration;

@@ -215,18 +215,18 @@ bool ListeningModel::listenerBusy() const { return !m_links.listener().isIdle();
 
 void ListeningModel::logSuggestions()
 {
-    const QHash<QString, QUuid> suggestions = m_links.connectedMemos();
+    // The offers the loose memos' rows show, so the log and the screen count the same.
     const QList<Memo> loose = m_songs.memosOfSong(SongsModel::looseIdeasID());
-    appLogger().log("Suggestions: %{public}ld of %{public}ld loose memos", qint64(suggestions.size()),
-                    qint64(loose.size()));
-    for (const Memo &memo : loose) {
-        const auto found = suggestions.constFind(memo.id);
-        if (found == suggestions.constEnd())
-            continue;
+    QList<std::pair<Memo, QUuid>> offers;
+    for (const Memo &memo : loose)
+        if (const std::optional<QUuid> song = m_links.offeredSong(memo.id))
+            offers.append({memo, *song});
+    appLogger().log("Suggestions: %{public}ld of %{public}ld loose memos", qint64(offers.size()), qint64(loose.size()));
+    for (const auto &[memo, song] : offers) {
         const std::optional<AnalysisResult> result = analysis(memo);
         const QString summary = result ? result->summary().value_or(QString()) : QString();
         appLogger().log("Suggestion: %{public}s (%{public}s) might be %{public}s", memo.title, summary,
-                        m_songs.songName(*found));
+                        m_songs.songName(song));
     }
 }
 

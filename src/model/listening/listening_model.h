@@ -64,8 +64,8 @@ public:
     // The finish line's milestones and the library summary of the log.
     virtual void checkMilestones() = 0;
     virtual void logLibrarySummary() = 0;
-    // Memo-to-song connections (none before the connections are ready).
-    virtual QHash<QString, QUuid> connectedMemos() const = 0;
+    // The song a memo's row offers it ("This could be …"), if any.
+    virtual std::optional<QUuid> offeredSong(const QString &memoID) = 0;
     // A memo's song parts and the parts the user chose, which the label counts count too.
     virtual QStringList parts(const Memo &memo) const = 0;
     virtual const PartOverrides &partOverrides() const = 0;
