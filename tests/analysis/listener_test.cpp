@@ -1106,8 +1106,9 @@ TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
         int heardBack;    // and once back
     };
     const Case cases[] = {
-        {"truncated", Change::emptied, true, true, 2, 3}, // the report's
-        {"zeroed", Change::zeroed, true, true, 2, 3},
+        // Damaged now: what was heard waits for the bytes heard to come back.
+        {"truncated", Change::emptied, true, true, 1, 1}, // the report's
+        {"zeroed", Change::zeroed, true, true, 1, 1},
         {"linked", Change::linkAway, true, true, 1, 1},
         {"replaced", Change::replaced, false, false, 2, 2},
         {"unchanged", Change::none, false, false, 1, 1},
@@ -1161,6 +1162,8 @@ TEST_F(ListenerTest, ARecordingThatChangedSinceItWasHeardIsHeardAgain)
         SCOPED_TRACE(c.id);
         EXPECT_EQ(labelCalls.value(c.id), c.heardChanged) << "heard again only when what it holds changed";
         EXPECT_EQ(listener->keptJunk().isDamaged(c.id), c.damaged);
+        if (c.damaged)
+            EXPECT_TRUE(listener->keptLabels().contains(c.id)) << "what was heard waits while it is damaged";
     }
     ASSERT_NO_FATAL_FAILURE(listen());
     for (const Case &c : cases)
@@ -1216,7 +1219,7 @@ TEST_F(ListenerTest, WhatWasHeardStaysHeardWhileItsBytesDo)
         {"last version's", 200, true, Change::none, 1, false},
         {"last version's, redated", 200, true, Change::redated, 1, false},
         {"last version's, zeroed since", 200, true, Change::zeroed, 1, true},
-        {"last version's, emptied, no length now", 200, true, Change::emptied, 2, true},
+        {"last version's, emptied, no length now", 200, true, Change::emptied, 1, true},
         {"heard quickly, emptied, no length now", 2, false, Change::emptied, 2, true},
     };
     QList<Memo> memos;

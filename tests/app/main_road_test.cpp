@@ -3656,6 +3656,26 @@ TEST_F(MainRoadHeardParts, APartsOneTakeDamagedLeavesHomesProgressAndChangesNoth
     ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
     EXPECT_TRUE(test::eventually([&] { return homeCardLine() == whole; })) << homeCardLine().toStdString();
     EXPECT_EQ(takesShown(song, chorus), before);
+
+    // One chorus take zeroed: the other, the best take, keeps its key and its star.
+    const QString starred = before.value(chorus[0]).star ? chorus[0] : chorus[1];
+    const QString other = starred == chorus[0] ? chorus[1] : chorus[0];
+    const QString chorusTake = memos.folder.filePath(other + QStringLiteral(".m4a"));
+    QFile chorusFile(chorusTake);
+    ASSERT_TRUE(chorusFile.open(QIODevice::ReadOnly));
+    const QByteArray chorusBytes = chorusFile.readAll();
+    chorusFile.close();
+    ASSERT_NO_FATAL_FAILURE(writeAgain(chorusTake, QByteArray(chorusBytes.size(), '\0'), 3));
+    launch();
+    waitForScreen(Screen::songs);
+    ASSERT_TRUE(test::eventually([&] {
+        const QList<Memo> takes = app->songs().memosOfSong(song);
+        return std::any_of(takes.cbegin(), takes.cend(),
+                           [&](const Memo &m) { return m.title == other && app->songs().isDamaged(m.id); });
+    }, 60'000)) << "the zeroed chorus take is damaged where it stands";
+    ASSERT_TRUE(test::eventually([&] { return app->listener().isIdle(); }, 120'000));
+    EXPECT_EQ(takesShown(song, {starred}).value(starred), before.value(starred))
+        << "the intact chorus take keeps its key and its star";
 }
 
 // ---- a first build big enough for the recap, and the song to finish first ------------------

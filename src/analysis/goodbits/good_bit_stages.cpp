@@ -58,6 +58,13 @@ Result<std::vector<float>> NothingCheckStage::decodeStart(const QString &path, c
     return StartAudio::decode(path, stop);
 }
 
+bool NothingCheckStage::readsNow(const QString &path) const
+{
+    const std::atomic<bool> stop{false};
+    const Result<std::vector<float>> decoded = m_decode ? m_decode(path, stop) : decodeStart(path, stop);
+    return decoded && !decoded->empty();
+}
+
 JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::vector<float>> &decoded)
 {
     if (!decoded)

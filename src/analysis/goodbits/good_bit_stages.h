@@ -42,6 +42,8 @@ public:
     static JunkProfile profileOf(const QString &path, const Result<std::vector<float>> &decoded);
     // The first 120 s of every audio track mixed to mono at 11025 Hz.
     static Result<std::vector<float>> decodeStart(const QString &path, const std::atomic<bool> &stop);
+    // Whether this check would hear the file at `path` now, rather than find it unreadable.
+    bool readsNow(const QString &path) const;
 
 private:
     Keep m_keep;

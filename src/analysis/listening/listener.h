@@ -291,7 +291,7 @@ private:
     // new date keeps all that was heard of it; one away or unreadable for now shows damaged
     // and keeps it too, until it reads again as it was heard.
     void checkChangedRecordings(const QList<Memo> &memos);
-    void keepWhatWasHeard(const QString &memoID, const SinceHeard &since);
+    void keepWhatWasHeard(const QString &memoID, const QString &path, SinceHeard since);
     void forgetMemoResults(const QString &memoID);
     void writeGoodBitsNow();
     void writeJunkNow();

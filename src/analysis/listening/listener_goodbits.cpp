@@ -3,6 +3,7 @@
 // read earlier.
 #include "analysis/listening/listener.h"
 
+#include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/heard_file_check.h"
 #include "platform/assert_main_thread.h"
 #include "platform/serial_queue.h"
@@ -118,16 +119,18 @@ void Listener::checkChangedRecordings(const QList<Memo> &memos)
     // one whose date moved reads a little of its file.
     std::vector<HeardRecording> heard;
     QStringList heardIDs;
+    QStringList heardPaths;
     for (const Memo &memo : memos) {
         const auto p = m_junk.profiles.constFind(memo.id);
         if (p == m_junk.profiles.cend() || !p->heardAudio())
             continue;
         heard.push_back({*p, lengthUnknown(memo) ? std::nullopt : memo.duration, memo.url});
         heardIDs.append(memo.id);
+        heardPaths.append(memo.url);
     }
     const std::vector<SinceHeard> since = checkAllSinceHeard(heard, kHeardCheckWidth);
     for (qsizetype i = 0; i < heardIDs.size(); ++i)
-        keepWhatWasHeard(heardIDs[i], since[std::size_t(i)]);
+        keepWhatWasHeard(heardIDs[i], heardPaths[i], since[std::size_t(i)]);
 
     const QSet<QString> checked(heardIDs.cbegin(), heardIDs.cend());
     for (const Memo &memo : memos) {
@@ -151,12 +154,20 @@ void Listener::checkChangedRecordings(const QList<Memo> &memos)
     }
 }
 
-void Listener::keepWhatWasHeard(const QString &memoID, const SinceHeard &since)
+void Listener::keepWhatWasHeard(const QString &memoID, const QString &path, SinceHeard since)
 {
     using Verdict = SinceHeard::Verdict;
     if (since.verdict == Verdict::changed) {
-        forgetMemoResults(memoID);
-        return;
+        // Changed into something that no longer reads (zeroed, cut short): damaged where it
+        // stands, as an unreadable one is, so what was heard of it (and what its song's other
+        // takes agreed with it) waits for the bytes heard to come back.
+        const auto *check = dynamic_cast<const NothingCheckStage *>(m_services.stages.nothingCheck.get());
+        if (check && !check->readsNow(path)) {
+            since.verdict = Verdict::unreadableNow;
+        } else {
+            forgetMemoResults(memoID);
+            return;
+        }
     }
     bool changed = false;
     if (since.verdict == Verdict::unreadableNow) {
@@ -175,11 +186,14 @@ void Listener::keepWhatWasHeard(const QString &memoID, const SinceHeard &since)
             kept = since.profile;
             changed = true;
         }
-        // Back as it was heard: a read that failed while it was away, or before its bytes were
-        // known, no longer stands. A failed read of the very bytes heard stays.
+        // Back as it was heard: a read that failed while it was away, while it held other bytes,
+        // or before its bytes were known, no longer stands. A failed read of the very bytes
+        // heard stays.
         if (m_junk.failedReads) {
             const auto failed = m_junk.failedReads->constFind(memoID);
-            if (failed != m_junk.failedReads->cend() && (!failed->fileSize || !noted)) {
+            const bool ofTheseBytes = failed != m_junk.failedReads->cend() && failed->fileSize
+                && failed->fileSize == since.present.fileSize && failed->fileDate == since.present.fileDate;
+            if (failed != m_junk.failedReads->cend() && (!ofTheseBytes || !noted)) {
                 m_junk.failedReads->remove(memoID);
                 changed = true;
             }
