@@ -2,12 +2,28 @@
 // damaged recording stays where the user's sort put it; only the counts leave it out.
 #include "songs/songs_model.h"
 
+#include <algorithm>
+
 namespace vellory {
 
 QList<Memo> SongsModel::counted(QList<Memo> memos) const
 {
     memos.removeIf([this](const Memo &memo) { return isDamaged(memo.id); });
     return memos;
+}
+
+qsizetype SongsModel::countedSongs() const
+{
+    return std::count_if(m_state.songs.cbegin(), m_state.songs.cend(), [this](const Song &song) {
+        const QList<Memo> memos = memosOfSong(song.id);
+        return memos.isEmpty() || !counted(memos).isEmpty();
+    });
+}
+
+qsizetype SongsModel::countedVoiceMemos() const
+{
+    const QList<Memo> memos = counted(allMemos());
+    return std::count_if(memos.cbegin(), memos.cend(), [](const Memo &memo) { return !memo.sourceName; });
 }
 
 void SongsModel::takeInDamage()
