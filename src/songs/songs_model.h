@@ -116,9 +116,6 @@ public:
     bool isDamaged(const QString &memoID) const { return m_damageTest && m_damageTest(memoID); }
     // The memos of `memos` that count: the damaged ones left out, the order kept.
     QList<Memo> counted(QList<Memo> memos) const;
-    // The songs a count of songs takes in: a song whose every take is damaged is none; a
-    // song kept with no memos yet still is.
-    qsizetype countedSongs() const;
     // The memos of the Voice Memos library that count: imports, removed and damaged ones left out.
     qsizetype countedVoiceMemos() const;
     // Listening found which memos are damaged: when that changed the revision rises, as every

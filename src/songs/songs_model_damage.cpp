@@ -12,14 +12,6 @@ QList<Memo> SongsModel::counted(QList<Memo> memos) const
     return memos;
 }
 
-qsizetype SongsModel::countedSongs() const
-{
-    return std::count_if(m_state.songs.cbegin(), m_state.songs.cend(), [this](const Song &song) {
-        const QList<Memo> memos = memosOfSong(song.id);
-        return memos.isEmpty() || !counted(memos).isEmpty();
-    });
-}
-
 qsizetype SongsModel::countedVoiceMemos() const
 {
     const QList<Memo> memos = counted(allMemos());

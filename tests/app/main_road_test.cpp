@@ -243,6 +243,31 @@ protected:
         *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
         ASSERT_TRUE(*settings);
     }
+    // The folder sorted from the greeting through to the songs; with 20 memos or more the first
+    // build ends on "So what just happened?", and Escape puts it away.
+    void sortPastTheRecap()
+    {
+        launch();
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
+        ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
+        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+        recap->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually(
+            [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
+            << "nothing covers the main window";
+    }
+    // The guide's window, when it is up.
+    static GuideWindow *shownGuide()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("guide") && w->isVisible())
+                return w->findChild<GuideWindow *>();
+        return nullptr;
+    }
     // Whether a line of `in` (a sheet, a page), shown, reads `text`.
     static bool showsLine(QWidget *in, const QString &text)
     {
@@ -1385,12 +1410,7 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     // The guide from the Help menu: the first section shows; a search narrows the list.
     pickFromAppMenu(root(), QStringLiteral("Vellory Guide"));
     GuideWindow *guide = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("guide") && w->isVisible())
-                guide = w->findChild<GuideWindow *>();
-        return guide != nullptr;
-    }));
+    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; }));
     ASSERT_FALSE(guide->rows().isEmpty()) << "the shipped guide is read";
     EXPECT_TRUE(guide->rows().first()->selected());
     QTest::keyClicks(guide->searchField(), QStringLiteral("good bit"));
@@ -1450,12 +1470,7 @@ TEST_F(MainRoad, TheGuideFindsTheWordsADamagedMemoShows)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QTest::keyClick(window(), Qt::Key_F1);
     GuideWindow *guide = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("guide") && w->isVisible())
-                guide = w->findChild<GuideWindow *>();
-        return guide != nullptr;
-    })) << "F1 opens the guide";
+    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
     const auto pageShows = [&](const QString &text) {
         for (QLabel *label : guide->page()->findChildren<QLabel *>())
             if (label->isVisible() && label->text() == text)
@@ -3014,19 +3029,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         memos.add(QStringLiteral("Night drive %1").arg(i), QStringLiteral("night.wav"));
     }
     ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
-    // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away.
-    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
-    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
-    recap->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
-    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually(
-        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
-        << "nothing covers the main window";
+    ASSERT_NO_FATAL_FAILURE(sortPastTheRecap());
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     clock.advance(200);
@@ -3035,7 +3038,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     // Put away, the recap comes back from the app menu's "So what just happened?".
     pickFromAppMenu(root(), QStringLiteral("So what just happened?"));
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 3000));
-    recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
     EXPECT_TRUE(button(recap, QStringLiteral("So what just happened?"))) << "the recap's heading";
     recap->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
@@ -3166,10 +3169,10 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
 
 // ---- a song of damaged takes alone, counted -----------------------------------------------------
 // Twenty takes of Summer and two of Night drive, and both Night drive takes turn out not to
-// decode. Home counts the songs as the year in review does: one, in its count line and on its
-// year tile, which opens the review saying the same. Settings' Import page and the import
-// sheet count the Voice Memos library as Home counts its memos: twenty.
-TEST_F(MainRoad, ASongOfDamagedTakesAloneIsCountedNowhere)
+// decode. Night drive stays a song with no memo that counts: Home's count line and year tile
+// say two songs, and the review the tile opens has the same two on the go. Settings' Import
+// page and the import sheet count the Voice Memos library as Home counts its memos: twenty.
+TEST_F(MainRoad, DamagedTakesCountAsNoMemoAndTheirSongAsASongEverywhere)
 {
     ProgressionSpec summer;
     summer.repeats = 1;
@@ -3179,17 +3182,7 @@ TEST_F(MainRoad, ASongOfDamagedTakesAloneIsCountedNowhere)
     memos.add(QStringLiteral("Night drive"), QStringLiteral("summer.wav"));
     memos.add(QStringLiteral("Night drive 2"), QStringLiteral("summer.wav"));
     ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
-    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
-    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
-    recap->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
-    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually(
-        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000));
+    ASSERT_NO_FATAL_FAILURE(sortPastTheRecap());
 
     QMap<QString, JunkProfile> unreadable;
     for (const Memo &memo : app->songs().allMemos())
@@ -3207,15 +3200,13 @@ TEST_F(MainRoad, ASongOfDamagedTakesAloneIsCountedNowhere)
     expectInsideOn(QStringLiteral("HomeView"));
     auto *home = qobject_cast<HomeView *>(root()->currentPage());
     ASSERT_TRUE(home);
-    EXPECT_TRUE(test::eventually([&] {
-        return home->statusLine().startsWith(QStringLiteral("20 memos \u00B7 1 song"))
-               && !home->statusLine().startsWith(QStringLiteral("20 memos \u00B7 1 songs"));
-    })) << home->statusLine().toStdString();
+    EXPECT_TRUE(test::eventually([&] { return home->statusLine().startsWith(QStringLiteral("20 memos \u00B7 2 songs")); }))
+        << home->statusLine().toStdString();
     QuietTile *tile = home->tiles().last();
     ASSERT_TRUE(test::eventually([&] { return (tile = home->tiles().last()) && tile->isEnabled(); }));
-    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Your Wrapped. 1 song so far."));
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Your Wrapped. 2 songs so far."));
 
-    // The tile opens the review, whose songs card counts the same one song.
+    // The tile opens the review, whose songs card counts the same two songs.
     QTest::mouseClick(tile, Qt::LeftButton);
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WrappedSheet")) != nullptr; }, 3000));
     QDialog *wrapped = sheet(QStringLiteral("WrappedSheet"));
@@ -3230,7 +3221,7 @@ TEST_F(MainRoad, ASongOfDamagedTakesAloneIsCountedNowhere)
                 return w->accessibleName();
         return QString();
     };
-    EXPECT_TRUE(test::eventually([&] { return songsCard().contains(QLatin1String("1 song on the go")); }))
+    EXPECT_TRUE(test::eventually([&] { return songsCard().contains(QLatin1String("2 songs on the go")); }))
         << songsCard().toStdString();
     click(wrapped, QStringLiteral("Done"));
     ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));

@@ -329,8 +329,7 @@ void HomeView::refreshFull()
 {
     // A damaged recording is not among the memos counted.
     const qint64 memos = MemoCard::heardCount(m_model, m_model.songs().allMemos());
-    // Nor is a song of damaged recordings alone among the songs.
-    const qint64 songs = m_model.songs().countedSongs();
+    const qint64 songs = m_model.songs().state().songs.size();
     const qint64 connections = m_model.windows().shownConnections();
     fitGreeting();
     m_status->setText(homeStatusLine(memos, songs, connections));
