@@ -260,6 +260,15 @@ protected:
             [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
             << "nothing covers the main window";
     }
+    // Inside the usual library after a first build, the main window taking the keys.
+    void insideWithTheKeys()
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
     // The guide's window, when it is up.
     static GuideWindow *shownGuide()
     {
@@ -1463,11 +1472,7 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
 // whose page says what the memo is and how it comes back.
 TEST_F(MainRoad, TheGuideFindsTheWordsADamagedMemoShows)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
     QTest::keyClick(window(), Qt::Key_F1);
     GuideWindow *guide = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
@@ -1694,6 +1699,16 @@ protected:
         }
     }
     Player &player() const { return static_cast<OwnedPlayer &>(app->player()).real(); }
+    // The Songs tab clicked, then Tab until a song card takes the keys.
+    void tabToASongCard()
+    {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        window()->activateWindow();
+        for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
+    }
     void press(int key, Qt::KeyboardModifiers modifiers = {})
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
@@ -1860,12 +1875,7 @@ TEST_F(MainRoadPlaying, PlayingWithASoundOutputThatWillNotOpenSaysSo)
     launchSounding();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     memoOutput->failStarts(true);
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    window()->activateWindow();
-    for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
-        press(Qt::Key_Tab);
-    ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
+    ASSERT_NO_FATAL_FAILURE(tabToASongCard());
     press(Qt::Key_Space);
     EXPECT_TRUE(test::eventually([&] {
         return root()->toastView()->text() == QStringLiteral("I couldn't open the sound output, so nothing is playing.");
@@ -1881,12 +1891,7 @@ TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launchSounding();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    window()->activateWindow();
-    for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
-        press(Qt::Key_Tab);
-    ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
+    ASSERT_NO_FATAL_FAILURE(tabToASongCard());
     press(Qt::Key_Space);
     QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
     ASSERT_TRUE(test::eventually([&] { return app->playing().playingMemo().has_value() && bar->isVisible(); }));
@@ -5029,11 +5034,7 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
 // Every row of the Settings sidebar shows its page's symbol beside its title, selected or not.
 TEST_F(MainRoad, TheSettingsSidebarShowsEveryPagesSymbol)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
     QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000));
     auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
