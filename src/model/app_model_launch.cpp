@@ -40,6 +40,10 @@ QCoro::Task<> AppModel::launch()
         if (model)
             model->cornerCards().showToast(QStringLiteral("I couldn't play this memo."));
     });
+    d->m_player->setCouldNotStartHook([model = QPointer<AppModel>(this)] {
+        if (model)
+            model->cornerCards().showToast(QStringLiteral("I couldn't open the sound output, so nothing is playing."));
+    });
     LaunchSweep::clearTemporaryLeftovers(d->m_clock, d->m_defaults.settingsPath());
     // Folder walks, some perhaps on slow drives: off the main thread.
     QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = d->m_defaults.settingsPath()] {

@@ -113,17 +113,25 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
         qsizetype order;
     };
     QList<PeriodSong> periodSongs;
+    // Songs of damaged recordings alone: songs of the period as Home counts them, with no memo
+    // that counts, so they take no part in the closest songs nor the most recorded one.
+    qsizetype ofDamageAlone = 0;
     const QList<Song> &all = songs.state().songs;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        // A damaged recording counts here no more than anywhere: a song of nothing else is none.
+        // A damaged recording counts here no more than anywhere among the memos.
         const QList<Memo> listed = songs.memosOfSong(all[i].id);
         const QList<Memo> counted = songs.counted(listed);
         QList<Memo> kept;
         for (const Memo &memo : counted)
             if (days.inPeriod(memo, year))
                 kept.append(memo);
-        if (!kept.isEmpty())
+        if (!kept.isEmpty()) {
             periodSongs.append({all[i].id, kept, all[i].memoIDs.size() - (listed.size() - counted.size()), i});
+        } else if (std::any_of(listed.cbegin(), listed.cend(), [&](const Memo &memo) { return days.inPeriod(memo, year); })) {
+            ++ofDamageAlone;
+            if (model.finish().isFinished(all[i].id))
+                ++stats.songsFinished;
+        }
     }
 
     struct Ranked
@@ -139,7 +147,7 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
         }
         unfinished.append({&song, model.finish().finishProgress(song.id).fraction()});
     }
-    stats.songsOnTheGo = periodSongs.size() - stats.songsFinished;
+    stats.songsOnTheGo = periodSongs.size() + ofDamageAlone - stats.songsFinished;
     std::stable_sort(unfinished.begin(), unfinished.end(), [](const Ranked &a, const Ranked &b) {
         if (a.fraction != b.fraction)
             return a.fraction > b.fraction;

@@ -125,6 +125,8 @@ public:
 
     // Told when a memo's recording cannot be opened.
     virtual void setCouldNotOpenHook(std::function<void()> told) = 0;
+    // Told when a play finds the sound output cannot be opened.
+    virtual void setCouldNotStartHook(std::function<void()> told) = 0;
     // Told when the loaded memo changed (loaded, switched or unloaded); the model tells its views.
     virtual void setLoadedChangedHook(std::function<void()> told) = 0;
 

@@ -15,6 +15,10 @@ OwnedPlayer::OwnedPlayer(std::unique_ptr<audio::AudioOutput> output, Clock &cloc
         if (m_couldNotOpen)
             m_couldNotOpen();
     };
+    m_player->onCouldNotStart = [this] {
+        if (m_couldNotStart)
+            m_couldNotStart();
+    };
     const auto follow = [this] { tellIfLoadedChanged(); };
     QObject::connect(m_player.get(), &Player::currentIDChanged, &m_watch, follow);
     QObject::connect(m_player.get(), &Player::isPlayingChanged, &m_watch, follow);

@@ -30,6 +30,7 @@ public:
     std::optional<TimeRange> loop() const override;
     StudySound sound() const override;
     void setCouldNotOpenHook(std::function<void()> told) override { m_couldNotOpen = std::move(told); }
+    void setCouldNotStartHook(std::function<void()> told) override { m_couldNotStart = std::move(told); }
     void setLoadedChangedHook(std::function<void()> told) override { m_loadedChanged = std::move(told); }
 
     // A recording given by a name inside `folder` is opened there.
@@ -48,6 +49,7 @@ private:
     void tellIfLoadedChanged();
 
     std::function<void()> m_couldNotOpen;
+    std::function<void()> m_couldNotStart;
     std::function<void()> m_loadedChanged;
     std::optional<QString> m_toldID;
     std::unique_ptr<Player> m_player;

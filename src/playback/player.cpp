@@ -282,6 +282,8 @@ void Player::start(const std::shared_ptr<PlayerSource> &source, double t)
                 appLogger().error("The audio engine wouldn't start");
                 setPlaying(false);
                 stopTicker();
+                if (onCouldNotStart)
+                    onCouldNotStart();
             }
         });
     });

@@ -55,6 +55,8 @@ public:
     bool fadesCuts = true;
     bool fadesLoops = true;
     std::function<void()> onCouldNotOpen;
+    // Told when a play finds the sound output will not start: nothing sounds.
+    std::function<void()> onCouldNotStart;
     // Neighbours: the demo player (stopped before this one plays) and the film recorder.
     std::function<bool()> demoIsPlaying;
     std::function<void()> stopDemo;

@@ -116,6 +116,8 @@ public:
     bool isDamaged(const QString &memoID) const { return m_damageTest && m_damageTest(memoID); }
     // The memos of `memos` that count: the damaged ones left out, the order kept.
     QList<Memo> counted(QList<Memo> memos) const;
+    // The memos of the Voice Memos library that count: imports, removed and damaged ones left out.
+    qsizetype countedVoiceMemos() const;
     // Listening found which memos are damaged: when that changed the revision rises, as every
     // count may have changed. The sort is never changed for it.
     void takeInDamage();

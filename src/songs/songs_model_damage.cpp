@@ -2,12 +2,20 @@
 // damaged recording stays where the user's sort put it; only the counts leave it out.
 #include "songs/songs_model.h"
 
+#include <algorithm>
+
 namespace vellory {
 
 QList<Memo> SongsModel::counted(QList<Memo> memos) const
 {
     memos.removeIf([this](const Memo &memo) { return isDamaged(memo.id); });
     return memos;
+}
+
+qsizetype SongsModel::countedVoiceMemos() const
+{
+    const QList<Memo> memos = counted(allMemos());
+    return std::count_if(memos.cbegin(), memos.cend(), [](const Memo &memo) { return !memo.sourceName; });
 }
 
 void SongsModel::takeInDamage()

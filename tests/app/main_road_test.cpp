@@ -249,6 +249,40 @@ protected:
         *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
         ASSERT_TRUE(*settings);
     }
+    // The folder sorted from the greeting through to the songs; with 20 memos or more the first
+    // build ends on "So what just happened?", and Escape puts it away.
+    void sortPastTheRecap()
+    {
+        launch();
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
+        ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
+        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+        recap->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually(
+            [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
+            << "nothing covers the main window";
+    }
+    // Inside the usual library after a first build, the main window taking the keys.
+    void insideWithTheKeys()
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+    // The guide's window, when it is up.
+    static GuideWindow *shownGuide()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("guide") && w->isVisible())
+                return w->findChild<GuideWindow *>();
+        return nullptr;
+    }
     // Whether a line of `in` (a sheet, a page), shown, reads `text`.
     static bool showsLine(QWidget *in, const QString &text)
     {
@@ -1391,12 +1425,7 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     // The guide from the Help menu: the first section shows; a search narrows the list.
     pickFromAppMenu(root(), QStringLiteral("Vellory Guide"));
     GuideWindow *guide = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("guide") && w->isVisible())
-                guide = w->findChild<GuideWindow *>();
-        return guide != nullptr;
-    }));
+    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; }));
     ASSERT_FALSE(guide->rows().isEmpty()) << "the shipped guide is read";
     EXPECT_TRUE(guide->rows().first()->selected());
     QTest::keyClicks(guide->searchField(), QStringLiteral("good bit"));
@@ -1443,6 +1472,38 @@ TEST_F(MainRoad, SettingsTheGuideAndTheTour)
     QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !tour.running(); }, 2000));
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
+}
+
+// The words a damaged memo's row shows are in the guide: a search for either finds the fixes,
+// whose page says what the memo is and how it comes back.
+TEST_F(MainRoad, TheGuideFindsTheWordsADamagedMemoShows)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    QTest::keyClick(window(), Qt::Key_F1);
+    GuideWindow *guide = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
+    const auto pageShows = [&](const QString &text) {
+        for (QLabel *label : guide->page()->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == text)
+                return true;
+        return false;
+    };
+    for (const char *typed : {"damaged", "can't be played"}) {
+        SCOPED_TRACE(typed);
+        QTest::mouseClick(guide->searchField(), Qt::LeftButton);
+        QTest::keyClick(guide->searchField(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(guide->searchField(), QString::fromUtf8(typed));
+        GuideSectionRow *fixes = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (GuideSectionRow *row : guide->rows())
+                if (row->isVisible() && row->sectionID() == QLatin1String("fixes"))
+                    fixes = row;
+            return fixes != nullptr;
+        })) << "the fixes are listed";
+        QTest::mouseClick(fixes, Qt::LeftButton);
+        EXPECT_TRUE(test::eventually([&] { return pageShows(QStringLiteral("A memo says Damaged: can't be played")); }));
+    }
+    guide->window()->close();
 }
 
 // Ctrl+1 to Ctrl+5 go from page to page; the page that goes hands its focus on, and the logo
@@ -1588,8 +1649,9 @@ TEST_F(MainRoad, SettingsAndTheGuideCloseByEscapeOrCtrlW)
 class MainRoadPlaying : public MainRoad
 {
 protected:
-    // The demo player's output, once it is made.
+    // The demo player's output, once it is made, and the memo player's.
     audio::OfflineOutput *demoOutput = nullptr;
+    audio::OfflineOutput *memoOutput = nullptr;
     // The app as main() builds it, with the real memo player and the demo player sounding into
     // outputs that no device pulls.
     void launchSounding()
@@ -1598,8 +1660,10 @@ protected:
         app.reset();
         auto listener = std::make_unique<InstantListener>();
         InstantListener *edge = listener.get();
+        auto output = std::make_unique<audio::OfflineOutput>();
+        memoOutput = output.get();
         app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
-                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running), AppStores::process());
+                                         std::make_unique<OwnedPlayer>(std::move(output), running), AppStores::process());
         app->demoActions().makeOutput = [this] {
             auto made = std::make_unique<audio::OfflineOutput>();
             demoOutput = made.get();
@@ -1641,6 +1705,16 @@ protected:
         }
     }
     Player &player() const { return static_cast<OwnedPlayer &>(app->player()).real(); }
+    // The Songs tab clicked, then Tab until a song card takes the keys.
+    void tabToASongCard()
+    {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        window()->activateWindow();
+        for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
+    }
     void press(int key, Qt::KeyboardModifiers modifiers = {})
     {
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window();
@@ -1799,6 +1873,23 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
     EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer() && bar->isVisible(); }));
 }
 
+// With a sound output that will not open, Space on a song card plays nothing and the toast
+// says why, where before the press went by unanswered.
+TEST_F(MainRoadPlaying, PlayingWithASoundOutputThatWillNotOpenSaysSo)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    memoOutput->failStarts(true);
+    ASSERT_NO_FATAL_FAILURE(tabToASongCard());
+    press(Qt::Key_Space);
+    EXPECT_TRUE(test::eventually([&] {
+        return root()->toastView()->text() == QStringLiteral("I couldn't open the sound output, so nothing is playing.");
+    })) << root()->toastView()->text().toStdString();
+    EXPECT_FALSE(player().isPlaying());
+    EXPECT_TRUE(app->playing().playingMemo().has_value()) << "the take stays loaded, to be played again";
+}
+
 // The playing take's title in the bar shows the take where it lives: its song's page opens,
 // scrolled to the take, whose card flashes a moment.
 TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
@@ -1806,12 +1897,7 @@ TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launchSounding();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    window()->activateWindow();
-    for (int i = 0; i < 120 && !qobject_cast<SongCard *>(QApplication::focusWidget()); ++i)
-        press(Qt::Key_Tab);
-    ASSERT_TRUE(qobject_cast<SongCard *>(QApplication::focusWidget())) << "Tab reaches a song card";
+    ASSERT_NO_FATAL_FAILURE(tabToASongCard());
     press(Qt::Key_Space);
     QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
     ASSERT_TRUE(test::eventually([&] { return app->playing().playingMemo().has_value() && bar->isVisible(); }));
@@ -3060,19 +3146,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         memos.add(QStringLiteral("Night drive %1").arg(i), QStringLiteral("night.wav"));
     }
     ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
-    launch();
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
-    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
-    // With 20 memos or more the first build ends on "So what just happened?": Escape puts it away.
-    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
-    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
-    recap->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
-    QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-    ASSERT_TRUE(test::eventually(
-        [&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }, 3000))
-        << "nothing covers the main window";
+    ASSERT_NO_FATAL_FAILURE(sortPastTheRecap());
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     clock.advance(200);
@@ -3081,7 +3155,7 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     // Put away, the recap comes back from the app menu's "So what just happened?".
     pickFromAppMenu(root(), QStringLiteral("So what just happened?"));
     ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 3000));
-    recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
     EXPECT_TRUE(button(recap, QStringLiteral("So what just happened?"))) << "the recap's heading";
     recap->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
@@ -3208,6 +3282,97 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
     EXPECT_FALSE(app->navigation().showingWrapped());
     WrappedChoosers::shared() = {};
+}
+
+// ---- a song of damaged takes alone, counted -----------------------------------------------------
+// Twenty takes of Summer and two of Night drive, and both Night drive takes turn out not to
+// decode. Night drive stays a song with no memo that counts: Home's count line and year tile
+// say two songs, and the review the tile opens has the same two on the go. Settings' Import
+// page and the import sheet count the Voice Memos library as Home counts its memos: twenty.
+TEST_F(MainRoad, DamagedTakesCountAsNoMemoAndTheirSongAsASongEverywhere)
+{
+    ProgressionSpec summer;
+    summer.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("summer.wav"), summer));
+    for (int i = 1; i <= 20; ++i)
+        memos.add(QStringLiteral("Summer %1").arg(i), QStringLiteral("summer.wav"));
+    memos.add(QStringLiteral("Night drive"), QStringLiteral("summer.wav"));
+    memos.add(QStringLiteral("Night drive 2"), QStringLiteral("summer.wav"));
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(sortPastTheRecap());
+
+    QMap<QString, JunkProfile> unreadable;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title.startsWith(QLatin1String("Night drive")))
+            unreadable.insert(memo.id, JunkProfile{});
+    ASSERT_EQ(unreadable.size(), 2);
+    ASSERT_EQ(app->songs().state().songs.size(), 2) << "Summer and Night drive";
+    test::fake(app->listener()).junk().failedReads = unreadable;
+    app->listening().refreshJunkReasons();
+    emit app->changed(); // as the listening tells of what it kept
+
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(test::eventually([&] { return home->statusLine().startsWith(QStringLiteral("20 memos \u00B7 2 songs")); }))
+        << home->statusLine().toStdString();
+    QuietTile *tile = home->tiles().last();
+    ASSERT_TRUE(test::eventually([&] { return (tile = home->tiles().last()) && tile->isEnabled(); }));
+    EXPECT_EQ(tile->accessibleName(), QStringLiteral("Your Wrapped. 2 songs so far."));
+
+    // The tile opens the review, whose songs card counts the same two songs.
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WrappedSheet")) != nullptr; }, 3000));
+    QDialog *wrapped = sheet(QStringLiteral("WrappedSheet"));
+    wrapped->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wrapped));
+    QWidget *keys = wrapped->focusWidget() ? wrapped->focusWidget() : wrapped;
+    QTest::keyClick(keys, Qt::Key_Right);
+    QTest::keyClick(keys, Qt::Key_Right);
+    const auto songsCard = [&] {
+        for (QWidget *w : wrapped->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().startsWith(QLatin1String("Card 3 of 4. Your songs")))
+                return w->accessibleName();
+        return QString();
+    };
+    EXPECT_TRUE(test::eventually([&] { return songsCard().contains(QLatin1String("2 songs on the go")); }))
+        << songsCard().toStdString();
+    click(wrapped, QStringLiteral("Done"));
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
+
+    // Settings' Import page: the Voice Memos row counts the twenty that play.
+    SettingsWindow *settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
+    click(settings, QStringLiteral("Import"));
+    const auto voiceMemosRow = [&] {
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible() && row->accessibleName().startsWith(QLatin1String("Voice Memos, ")))
+                return row->accessibleName();
+        return QString();
+    };
+    EXPECT_TRUE(test::eventually([&] { return voiceMemosRow() == QStringLiteral("Voice Memos, 20 memos"); }))
+        << voiceMemosRow().toStdString();
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() == nullptr; }));
+
+    // And so does the import sheet's Voice Memos tile.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    click(root()->topBar(), QStringLiteral("Import"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("ImportSheet")) != nullptr; }));
+    EXPECT_TRUE(test::eventually([&] {
+        for (QAbstractButton *b : sheet(QStringLiteral("ImportSheet"))->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->accessibleName().endsWith(QLatin1String(". Connected: 20 memos.")))
+                return true;
+        return false;
+    }));
+    QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+    QApplication::setActiveWindow(importing);
+    QTest::keyClick(importing->focusWidget() ? importing->focusWidget() : importing, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }, 3000));
 }
 
 // ---- a library copied in moments before the first build -------------------------------------
@@ -5423,11 +5588,7 @@ TEST_F(MainRoad, ScrollBarsTakeThePageColoursInLightAndDark)
 // Every row of the Settings sidebar shows its page's symbol beside its title, selected or not.
 TEST_F(MainRoad, TheSettingsSidebarShowsEveryPagesSymbol)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
     QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(test::eventually([] { return qobject_cast<SettingsWindow *>(shownSettingsWindow()) != nullptr; }, 5000));
     auto *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());

@@ -9,7 +9,7 @@
 // "Songs", "song:<name>" (each song's page), "Loose ideas" (its page), "Probably nothing", "Connections", "All", "search:<line>" (All
 // with a line heard in a memo typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
-// "Sounds", "settings:models" (the models row of Settings), "settings read at launch", and with 20 memos or
+// "Sounds", "settings:models" (the models row of Settings), "settings:import" (its Import page), "settings read at launch", and with 20 memos or
 // more "recap" (the first build's "So what just happened?") and "wrapped" (the year in review, from the app
 // menu); "joined:<take>" (the song a connection's "Make a Song" made of takes whose titles say nothing, on
 // Songs and on its own page). A memo's row on a list reads as one line,
@@ -20,6 +20,7 @@
 #include "analysis/listening/heard_word.h"
 #include "analysis/stems/stem_model.h"
 #include "app/settings_window.h"
+#include "ui/import/sources_settings.h"
 #include "app/wording.h"
 #include "app/top_bar/bar_buttons.h"
 #include "model/navigation/navigation_model.h"
@@ -152,6 +153,9 @@ QList<Expected> expectedLines(const RealLibrary &truth)
     // Its wall has a square for every memo that is in, and says how many of them the listener
     // heard.
     rows.append({"building", QStringLiteral("%1 of %2 heard").arg(in).arg(in)});
+    // Settings' Import page counts the Voice Memos library as Home counts its memos.
+    rows.append({"settings:import", QStringLiteral("Voice Memos, %1 memos").arg(in)});
+    rows.append({"settings:import", QStringLiteral("Voice Memos, %1 memos").arg(found), damaged.isEmpty()});
 
     // Songs: each song's card with its takes, and its page with each take.
     for (const TruthSong &song : truth.songs) {
@@ -1078,6 +1082,9 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         auto *models = settings->findChild<ModelsFolderRow *>();
         ASSERT_TRUE(models && models->isVisible()) << "Settings opens on General, with the models row";
         expectLines("settings:models", linesOnceShown("settings:models", [&] { return models; }, rows), rows);
+        click(settings, QStringLiteral("Import"));
+        expectLines("settings:import",
+                    linesOnceShown("settings:import", [&] { return settings->findChild<SourcesSettings *>(); }, rows), rows);
         settings->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);

@@ -87,9 +87,10 @@ TEST_F(WrappedStatsTest, AYearOfTheLibrary)
     EXPECT_EQ(wrappedStats(m, std::nullopt).memos, 6);
 }
 
-// A damaged recording counts in the year as nowhere else: a song of damaged recordings alone
-// is no song on the go, and a song's damaged takes are not among its memos.
-TEST_F(WrappedStatsTest, DamagedRecordingsCountInNoSongOfTheYear)
+// A damaged recording counts in the year as nowhere else: no memo, and none of its song's
+// memos; a song of damaged recordings alone is still a song on the go, as Home counts it, but
+// none the most recorded.
+TEST_F(WrappedStatsTest, DamagedRecordingsCountAsNoMemoOfTheYear)
 {
     AppModel &m = make({on("a1", QDate(2025, 3, 9)), on("a2", QDate(2025, 3, 20)), on("a3", QDate(2025, 3, 21)),
                         on("t1", QDate(2025, 4, 1)), on("t2", QDate(2025, 4, 2))},
@@ -99,7 +100,7 @@ TEST_F(WrappedStatsTest, DamagedRecordingsCountInNoSongOfTheYear)
     m.listening().refreshJunkReasons();
     const WrappedStats stats = wrappedStats(m, 2025);
     EXPECT_EQ(stats.memos, 1);
-    EXPECT_EQ(stats.songsOnTheGo, 1);
+    EXPECT_EQ(stats.songsOnTheGo, 2);
     EXPECT_EQ(stats.mostRecorded, QStringLiteral("Porch Light"));
     EXPECT_EQ(stats.mostRecordedCount, 1);
 }

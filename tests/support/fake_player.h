@@ -29,6 +29,8 @@ public:
     std::function<void()> onCouldNotOpen;
     std::function<void()> onLoadedChanged;
     void setCouldNotOpenHook(std::function<void()> told) override { onCouldNotOpen = std::move(told); }
+    std::function<void()> onCouldNotStart;
+    void setCouldNotStartHook(std::function<void()> told) override { onCouldNotStart = std::move(told); }
     void setLoadedChangedHook(std::function<void()> told) override { onLoadedChanged = std::move(told); }
 
     bool load(const Memo &memo, const QString &folder) override

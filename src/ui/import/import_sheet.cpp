@@ -9,6 +9,7 @@
 #include "platform/app_identity.h"
 #include "platform/uptime.h"
 #include "platform/defaults.h"
+#include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/brand_button.h"
@@ -340,7 +341,7 @@ void ImportSheet::rebuild()
                         m_connect();
                 };
             auto *memos = new ImportTile(ImportBrand::voiceMemos, importWaysIn()[0],
-                                         connected ? QStringLiteral("Connected: %1 memos.").arg(m_model.voiceMemoCount())
+                                         connected ? QStringLiteral("Connected: %1 memos.").arg(m_model.songs().countedVoiceMemos())
                                                    : QStringLiteral("Not connected. Click to add."),
                                          connectAction);
             auto *folder = new ImportTile(ImportBrand::folder, importWaysIn()[1],

@@ -2,6 +2,7 @@
 
 #include "model/app_model.h"
 #include "model/import/import_model.h"
+#include "songs/songs_model.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/tokens/fonts.h"
@@ -108,6 +109,11 @@ SourcesSettings::SourcesSettings(AppModel &model, QWidget *parent) : QWidget(par
     connect(&import, &ImportModel::sourcesChanged, this, later);
     connect(&import, &ImportModel::skippedDuplicatesChanged, this, later);
     connect(&m_model, &AppModel::voiceMemoCountChanged, this, later);
+    // The Voice Memos row counts as Home does: a memo removed or found damaged leaves the count.
+    connect(&m_model.songs(), &SongsModel::revisionChanged, this, [this, later] {
+        if (m_voiceMemos != m_model.songs().countedVoiceMemos())
+            later();
+    });
     // Whether a Voice Memos folder is connected: the folder and the import-only mark.
     const auto followFolder = [this] {
         if (m_model.hasVoiceMemosFolder() != (m_rows && m_rows->property("connected").toBool()))
@@ -132,13 +138,14 @@ void SourcesSettings::rebuild()
     const auto addRow = [rows](QWidget *row) { rows->addWidget(row, 0, Qt::AlignLeft); };
     m_column->addWidget(m_rows);
 
+    m_voiceMemos = m_model.songs().countedVoiceMemos();
     auto *places = new SourcesWideColumn;
     auto *list = new QVBoxLayout(places);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(sourcesPx(8));
     list->addWidget(new SourcePlaceRow(QStringLiteral("Voice Memos"),
                                        m_model.hasVoiceMemosFolder()
-                                           ? QString::number(m_model.voiceMemoCount()) + QStringLiteral(" memos")
+                                           ? QString::number(m_voiceMemos) + QStringLiteral(" memos")
                                            : QStringLiteral("Not connected"),
                                        nullptr));
     for (const ImportSource &source : m_model.importModel().sources()) {

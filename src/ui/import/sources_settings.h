@@ -26,6 +26,7 @@ private:
 
     AppModel &m_model;
     bool m_showDupes = false;
+    qsizetype m_voiceMemos = 0; // the count the Voice Memos row shows
     QPointer<QWidget> m_rows;
     QVBoxLayout *m_column;
 };

@@ -5,6 +5,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/import/import_model.h"
 #include "platform/defaults.h"
+#include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
@@ -131,6 +132,8 @@ TEST_F(SourcesSettingsTest, PlacesTable)
         int memos;
         ImportSources sources;
         QStringList rows;
+        int imported = 0; // memos held from an import source
+        int removed = 0;  // of the library's, removed from the app
     };
     const Case cases[] = {
         {"no library, no sources", std::nullopt, 0, {}, {"Voice Memos, Not connected"}},
@@ -138,12 +141,30 @@ TEST_F(SourcesSettingsTest, PlacesTable)
         {"one memo, still plural", QStringLiteral("/recordings"), 1, {}, {"Voice Memos, 1 memos"}},
         {"watched and unwatched sources", std::nullopt, 0, {source("Samples", true), source("Dropbox", false)},
          {"Voice Memos, Not connected", "Samples, Watching", "Dropbox"}},
+        {"the imported and the removed left out", QStringLiteral("/recordings"), 5, {source("Samples", true)},
+         {"Voice Memos, 4 memos", "Samples, Watching"}, 2, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         page.reset();
         app.reset();
         model().setFolder(c.folder);
+        QList<Memo> held;
+        QSet<QString> removed;
+        for (int i = 0; i < c.memos + c.imported; ++i) {
+            Memo memo;
+            memo.id = QStringLiteral("m%1").arg(i);
+            memo.title = QStringLiteral("New Recording %1").arg(i + 1);
+            memo.url = QStringLiteral("/recordings/%1.m4a").arg(memo.id);
+            if (i >= c.memos)
+                memo.sourceName = QStringLiteral("Samples");
+            else if (i < c.removed)
+                removed.insert(memo.id);
+            held.append(memo);
+        }
+        model().songs().takeInLibrary(held);
+        model().songs().setRemovedIDs(removed);
+        // The count the last read gave: the row goes by the memos held and not removed.
         model().setVoiceMemoCount(c.memos);
         model().importModel().replaceSources(c.sources);
         show();
