@@ -2514,6 +2514,88 @@ TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark
     }
 }
 
+// A song card's "Rename" opens the song's page with its name field editing and the keys in it:
+// what is typed and Return name the song. A double click on the page's title, whose tip says it
+// renames, opens the song's panel with its first click and starts the same editing with its
+// second; Esc there keeps the name.
+TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    SongCard *card = nullptr;
+    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([](const QUuid &) { return true; }, &card));
+    const QUuid songID = card->songID();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    QTest::mouseClick(card, Qt::RightButton, {}, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> rename = menu->indexOfTitle(QStringLiteral("Rename"), false);
+    ASSERT_TRUE(rename);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(menu->rowFrame(*rename, false)->center().toPoint()));
+    ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    SongDetail *page = songPage();
+    EXPECT_EQ(page->shownSongID(), songID);
+    QLineEdit *field = page->band()->nameField();
+    const auto editing = [&] { return field->isVisible() && QApplication::focusWidget() == field; };
+    // Once the page has settled and its list has answered the page's call for the keys, they
+    // are the field's.
+    ASSERT_TRUE(test::eventually([&] { return settledOn(page) && !app->navigation().wantsSongFocus(); }));
+    ASSERT_TRUE(test::eventually(editing)) << "the name field is open with the keys in it";
+    EXPECT_EQ(field->text(), app->songs().songName(songID));
+    EXPECT_EQ(field->selectedText(), field->text()) << "the name is ready to be typed over";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Porch Light"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light"));
+    ASSERT_TRUE(test::eventually([&] { return page->band()->nameLabel()->isVisible() && !field->isVisible(); }));
+    EXPECT_EQ(page->band()->nameLabel()->text(), QStringLiteral("Porch Light"));
+
+    QLabel *title = page->band()->nameLabel();
+    EXPECT_TRUE(title->toolTip().contains(QStringLiteral("Double click to rename")));
+    // A double click as the window system gives it: a click, then a press read as the second.
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually(editing)) << "a double click on the title opens its field";
+    EXPECT_EQ(app->detail(), Detail::song(songID)) << "its first click opened the song's panel";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Not this"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return title->isVisible() && !field->isVisible(); }));
+    EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc keeps the name";
+}
+
+// Large picked in Settings while a song's page shows: the page's buttons are laid out
+// at the new size at once, each given what it needs, and so are the song cards of the Songs
+// page behind it when the user goes back.
+TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    SongDetail *page = songPage();
+    ASSERT_TRUE(page->band()->hearButton() && page->band()->helpFinishButton());
+    // The Theme page of Settings holds the interface size too.
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    // Given at least the size it asks for now, at the new scale.
+    const auto whole = [](QWidget *w) {
+        const QSize needs = w->sizeHint();
+        return w->isVisible() && w->width() >= needs.width() && w->height() >= needs.height();
+    };
+    EXPECT_TRUE(test::eventually([&] { return whole(page->band()->hearButton()); })) << "Hear it as a song";
+    EXPECT_TRUE(test::eventually([&] { return whole(page->band()->helpFinishButton()); })) << "Help me finish";
+
+    click(page, QStringLiteral("Back to Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage() && settledOn(root()->currentPage()); }));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->grid()->cardsInOrder().isEmpty());
+    for (SongCard *card : grid->grid()->cardsInOrder())
+        EXPECT_TRUE(test::eventually([&] { return whole(card); })) << "a song card, whole";
+}
+
 // On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel
 // exports the song. Each chooser says what it copies; the panel tells where the song's memos
 // live by the Recordings folder's name.
