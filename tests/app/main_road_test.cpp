@@ -64,6 +64,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/song_colours.h"
@@ -87,6 +88,7 @@
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/memo/memo_title.h"
+#include "ui/memo/study_slider.h"
 #include "ui/memo/study_controls.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
@@ -170,6 +172,8 @@
 #include <QPdfSelection>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPainter>
+#include <QImage>
 #include <QTimer>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -1855,6 +1859,10 @@ protected:
         playABestTakeAsUser();
         if (::testing::Test::HasFatalFailure())
             return nullptr;
+        return openPlayingMemoAsUser();
+    }
+    BigPlayerView *openPlayingMemoAsUser()
+    {
         // On the All page, Return on the playing memo's card opens it full-window.
         const QString playing = app->playing().playingMemo()->id;
         QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
@@ -1915,6 +1923,44 @@ protected:
         return nullptr;
     }
 };
+
+// The memo screen's tab names and slider titles read whole at Default, and again after Large is
+// picked in Settings, on the screen opened once more.
+TEST_F(MainRoadMemoScreen, ItsTabsAndSliderTitlesReadWholeAtDefaultAndLarge)
+{
+    const auto expectWhole = [&](BigPlayerView *screen) {
+        const double s = interfaceScale();
+        QFont tabFont = appFont(Face::instrumentSansBold, 12 * s);
+        tabFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6 * s);
+        for (const QString &tab : {QStringLiteral("Snippets"), QStringLiteral("Notes")}) {
+            QWidget *button = marked(screen, QStringLiteral("memotab:") + tab);
+            ASSERT_TRUE(button) << tab.toStdString();
+            const double needs = QFontMetricsF(tabFont).horizontalAdvance(tab.toUpper());
+            EXPECT_TRUE(test::eventually([&] { return button->width() >= needs; }))
+                << tab.toStdString() << " at " << s << ": " << button->width() << " for " << needs;
+        }
+        const QList<StudySlider *> sliders = screen->findChildren<StudySlider *>();
+        ASSERT_EQ(sliders.size(), 3);
+        for (StudySlider *slider : sliders)
+            EXPECT_TRUE(test::eventually([&] { return slider->shownTitle() == slider->title().toUpper(); }))
+                << slider->shownTitle().toStdString() << " at " << s;
+    };
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(interfaceScale(), 1.0);
+    expectWhole(screen);
+
+    screen->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(interfaceScale(), 1.2);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    screen = openPlayingMemoAsUser();
+    ASSERT_TRUE(screen);
+    expectWhole(screen);
+}
 
 TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
 {
