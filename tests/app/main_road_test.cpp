@@ -2634,6 +2634,22 @@ TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
     EXPECT_TRUE(test::eventually([&] { return whole(page->band()->hearButton()); })) << "Hear it as a song";
     EXPECT_TRUE(test::eventually([&] { return whole(page->band()->helpFinishButton()); })) << "Help me finish";
 
+    // At Large a window 1280 wide is too narrow for the side panel, which comes as a sheet
+    // instead: a double click on the title still renames; no sheet comes over the field.
+    window()->resize(1280, window()->height());
+    ASSERT_TRUE(test::eventually([&] { return app->navigation().narrowWindow(); })) << window()->width();
+    window()->activateWindow(); // the offscreen platform gives no activation back when Settings closes
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QLabel *title = page->band()->nameLabel();
+    QLineEdit *field = page->band()->nameField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }))
+        << "the name field is open with the keys in it";
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
+    EXPECT_FALSE(app->detail()) << "no panel came over the rename";
+
     click(page, QStringLiteral("Back to Songs"));
     ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage() && settledOn(root()->currentPage()); }));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
