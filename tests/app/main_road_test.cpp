@@ -2614,18 +2614,21 @@ TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
     EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc keeps the name";
 }
 
-// Large picked in Settings while a song's page shows: the page's buttons are laid out
-// at the new size at once, each given what it needs, and so are the song cards of the Songs
-// page behind it when the user goes back.
+// Large picked in Settings while a song's page shows: the page is laid out at the new size at
+// once, its name grown and its buttons each given what they need, and so are the song cards of
+// the Songs page behind it when the user goes back.
 TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
 {
     QUuid opened;
     ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     SongDetail *page = songPage();
     ASSERT_TRUE(page->band()->hearButton() && page->band()->helpFinishButton());
+    const double titleSize = page->band()->nameLabel()->font().pointSizeF();
     // The Theme page of Settings holds the interface size too.
     ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
     ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    EXPECT_TRUE(test::eventually([&] { return std::abs(page->band()->nameLabel()->font().pointSizeF() - titleSize * 1.2) < 0.01; }))
+        << "the song's name grows with the rest";
     // Given at least the size it asks for now, at the new scale.
     const auto whole = [](QWidget *w) {
         const QSize needs = w->sizeHint();

@@ -124,6 +124,9 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHos
     connect(&m_model.finish().pickToFinish(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
     // A window made wider after the page was built (maximised, say) widens the margin.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &SongDetail::followSides);
+    // The page is built at the scale of the moment (its fonts, gaps and margins): a new size
+    // builds it again, as leaving and coming back would.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &SongDetail::rebuild);
 }
 
 void SongDetail::followSides()
