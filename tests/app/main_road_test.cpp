@@ -65,6 +65,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/song_colours.h"
@@ -88,6 +89,7 @@
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/memo/memo_title.h"
+#include "ui/memo/study_slider.h"
 #include "ui/memo/study_controls.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/confirm_sheet.h"
@@ -176,6 +178,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <qcoro/qcorotask.h>
+#include <QPainter>
+#include <QImage>
 #include <QTimer>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -1947,6 +1951,10 @@ protected:
         playABestTakeAsUser();
         if (::testing::Test::HasFatalFailure())
             return nullptr;
+        return openPlayingMemoAsUser();
+    }
+    BigPlayerView *openPlayingMemoAsUser()
+    {
         // On the All page, Return on the playing memo's card opens it full-window.
         const QString playing = app->playing().playingMemo()->id;
         QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
@@ -2007,6 +2015,44 @@ protected:
         return nullptr;
     }
 };
+
+// The memo screen's tab names and slider titles read whole at Default, and again after Large is
+// picked in Settings, on the screen opened once more.
+TEST_F(MainRoadMemoScreen, ItsTabsAndSliderTitlesReadWholeAtDefaultAndLarge)
+{
+    const auto expectWhole = [&](BigPlayerView *screen) {
+        const double s = interfaceScale();
+        QFont tabFont = appFont(Face::instrumentSansBold, 12 * s);
+        tabFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6 * s);
+        for (const QString &tab : {QStringLiteral("Snippets"), QStringLiteral("Notes")}) {
+            QWidget *button = marked(screen, QStringLiteral("memotab:") + tab);
+            ASSERT_TRUE(button) << tab.toStdString();
+            const double needs = QFontMetricsF(tabFont).horizontalAdvance(tab.toUpper());
+            EXPECT_TRUE(test::eventually([&] { return button->width() >= needs; }))
+                << tab.toStdString() << " at " << s << ": " << button->width() << " for " << needs;
+        }
+        const QList<StudySlider *> sliders = screen->findChildren<StudySlider *>();
+        ASSERT_EQ(sliders.size(), 3);
+        for (StudySlider *slider : sliders)
+            EXPECT_TRUE(test::eventually([&] { return slider->shownTitle() == slider->title().toUpper(); }))
+                << slider->shownTitle().toStdString() << " at " << s;
+    };
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(interfaceScale(), 1.0);
+    expectWhole(screen);
+
+    screen->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(interfaceScale(), 1.2);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    screen = openPlayingMemoAsUser();
+    ASSERT_TRUE(screen);
+    expectWhole(screen);
+}
 
 TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
 {
@@ -2604,6 +2650,107 @@ TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark
         EXPECT_TRUE(test::eventually(grooveIsTheWash, 3000));
         EXPECT_TRUE(list->scrolledDown());
     }
+}
+
+// A song card's "Rename" opens the song's page with its name field editing and the keys in it:
+// what is typed and Return name the song. A double click on the page's title, whose tip says it
+// renames, opens the song's panel with its first click and starts the same editing with its
+// second; Esc there keeps the name.
+TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    SongCard *card = nullptr;
+    ASSERT_NO_FATAL_FAILURE(songCardOnTheSongsTab([](const QUuid &) { return true; }, &card));
+    const QUuid songID = card->songID();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    QTest::mouseClick(card, Qt::RightButton, {}, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> rename = menu->indexOfTitle(QStringLiteral("Rename"), false);
+    ASSERT_TRUE(rename);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(menu->rowFrame(*rename, false)->center().toPoint()));
+    ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+    SongDetail *page = songPage();
+    EXPECT_EQ(page->shownSongID(), songID);
+    QLineEdit *field = page->band()->nameField();
+    const auto editing = [&] { return field->isVisible() && QApplication::focusWidget() == field; };
+    // Once the page has settled and its list has answered the page's call for the keys, they
+    // are the field's.
+    ASSERT_TRUE(test::eventually([&] { return settledOn(page) && !app->navigation().wantsSongFocus(); }));
+    ASSERT_TRUE(test::eventually(editing)) << "the name field is open with the keys in it";
+    EXPECT_EQ(field->text(), app->songs().songName(songID));
+    EXPECT_EQ(field->selectedText(), field->text()) << "the name is ready to be typed over";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Porch Light"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light"));
+    ASSERT_TRUE(test::eventually([&] { return page->band()->nameLabel()->isVisible() && !field->isVisible(); }));
+    EXPECT_EQ(page->band()->nameLabel()->text(), QStringLiteral("Porch Light"));
+
+    QLabel *title = page->band()->nameLabel();
+    EXPECT_TRUE(title->toolTip().contains(QStringLiteral("Double click to rename")));
+    // A double click as the window system gives it: a click, then a press read as the second.
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually(editing)) << "a double click on the title opens its field";
+    EXPECT_EQ(app->detail(), Detail::song(songID)) << "its first click opened the song's panel";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Not this"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return title->isVisible() && !field->isVisible(); }));
+    EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc keeps the name";
+}
+
+// Large picked in Settings while a song's page shows: the page is laid out at the new size at
+// once, its name grown and its buttons each given what they need, and so are the song cards of
+// the Songs page behind it when the user goes back.
+TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    SongDetail *page = songPage();
+    ASSERT_TRUE(page->band()->hearButton() && page->band()->helpFinishButton());
+    const double titleSize = page->band()->nameLabel()->font().pointSizeF();
+    // The Theme page of Settings holds the interface size too.
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    EXPECT_TRUE(test::eventually([&] { return std::abs(page->band()->nameLabel()->font().pointSizeF() - titleSize * 1.2) < 0.01; }))
+        << "the song's name grows with the rest";
+    // Given at least the size it asks for now, at the new scale.
+    const auto whole = [](QWidget *w) {
+        const QSize needs = w->sizeHint();
+        return w->isVisible() && w->width() >= needs.width() && w->height() >= needs.height();
+    };
+    EXPECT_TRUE(test::eventually([&] { return whole(page->band()->hearButton()); })) << "Hear it as a song";
+    EXPECT_TRUE(test::eventually([&] { return whole(page->band()->helpFinishButton()); })) << "Help me finish";
+
+    // At Large a window 1280 wide is too narrow for the side panel, which comes as a sheet
+    // instead: a double click on the title still renames; no sheet comes over the field.
+    window()->resize(1280, window()->height());
+    ASSERT_TRUE(test::eventually([&] { return app->navigation().narrowWindow(); })) << window()->width();
+    window()->activateWindow(); // the offscreen platform gives no activation back when Settings closes
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QLabel *title = page->band()->nameLabel();
+    QLineEdit *field = page->band()->nameField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }))
+        << "the name field is open with the keys in it";
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
+    EXPECT_FALSE(app->detail()) << "no panel came over the rename";
+
+    click(page, QStringLiteral("Back to Songs"));
+    ASSERT_TRUE(test::eventually([&] { return !app->showingSongPage() && settledOn(root()->currentPage()); }));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid && !grid->grid()->cardsInOrder().isEmpty());
+    for (SongCard *card : grid->grid()->cardsInOrder())
+        EXPECT_TRUE(test::eventually([&] { return whole(card); })) << "a song card, whole";
 }
 
 // On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel

@@ -197,9 +197,16 @@ public:
         setAccessibleSelected(this, current);
         filmMark(this, (QStringLiteral("memotab:") + m_name).toUtf8().constData());
         connect(this, &QAbstractButton::clicked, this, [choose] { choose(); });
-        const QFontMetricsF metrics(font12());
-        setFixedSize(int(std::ceil(metrics.horizontalAdvance(m_name.toUpper()))) + 1, memoTabPx(18));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
+
+    // Measured at the scale of the moment: the name in capitals, whole.
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font12());
+        return QSize(int(std::ceil(metrics.horizontalAdvance(m_name.toUpper()))) + 1, memoTabPx(18));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -731,7 +738,8 @@ MemoTabs::MemoTabs(AppModel &model, const Memo &memo, QList<Chapter> chapters, Q
     const int pad = memoTabPx(14);
     m_box->setContentsMargins(pad, pad, pad, pad);
     m_box->setSpacing(memoTabPx(8));
-    m_tabRow->setFixedHeight(memoTabPx(18));
+    // As tall as its tabs.
+    m_tabRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(m_tabRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(memoTabPx(18));

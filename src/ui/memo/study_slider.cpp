@@ -140,45 +140,71 @@ namespace {
 class StudySliderText : public QWidget
 {
 public:
-    StudySliderText(bool title, QWidget *parent) : QWidget(parent), m_title(title)
+    // `width`: the design width of its frame.
+    StudySliderText(bool title, double width, QWidget *parent) : QWidget(parent), m_title(title), m_width(width)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents, m_title);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     void setText(const QString &text)
     {
         m_text = text;
+        updateGeometry();
         update();
     }
+    // The frame at the scale of the moment; a title wider than its frame (Varispeed at some
+    // sizes) widens it, so that every title reads whole.
+    QSize sizeHint() const override
+    {
+        const double s = interfaceScale();
+        int width = int(std::lround(m_width * s));
+        if (m_title)
+            width = std::max(width, int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_text.toUpper()))));
+        return QSize(width, int(std::lround(22 * s)));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // What it shows of its text now.
+    QString shownText() const { return QFontMetrics(shownFont()).elidedText(shownWords(), Qt::ElideRight, width()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const double s = interfaceScale();
         QPainter painter(this);
-        QFont font = appFont(m_title ? Face::instrumentSansBold : Face::instrumentSansSemiBold, 12 * s);
-        QString text = m_text;
         QColor ink = palette().color(QPalette::WindowText);
-        if (m_title) {
-            font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6 * s);
-            text = text.toUpper();
+        if (m_title)
             ink.setAlphaF(0.6);
-        } else {
-            // Shrinks down to 0.8 of its size before it would not fit.
-            for (double f = 1.0; f >= 0.8 - 1e-9; f -= 0.05) {
-                font.setPointSizeF(12 * s * f);
-                if (QFontMetricsF(font).horizontalAdvance(text) <= width())
-                    break;
-            }
-        }
-        painter.setFont(font);
+        painter.setFont(shownFont());
         painter.setPen(ink);
         const Qt::Alignment align = (m_title ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-        painter.drawText(rect(), int(align) | Qt::TextSingleLine,
-                         QFontMetrics(font).elidedText(text, Qt::ElideRight, width()));
+        painter.drawText(rect(), int(align) | Qt::TextSingleLine, shownText());
     }
 
 private:
+    static QFont titleFont()
+    {
+        const double s = interfaceScale();
+        QFont font = appFont(Face::instrumentSansBold, 12 * s);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6 * s);
+        return font;
+    }
+    QString shownWords() const { return m_title ? m_text.toUpper() : m_text; }
+    QFont shownFont() const
+    {
+        if (m_title)
+            return titleFont();
+        // The readout shrinks down to 0.8 of its size before it would not fit.
+        const double s = interfaceScale();
+        QFont font = appFont(Face::instrumentSansSemiBold, 12 * s);
+        for (double f = 1.0; f >= 0.8 - 1e-9; f -= 0.05) {
+            font.setPointSizeF(12 * s * f);
+            if (QFontMetricsF(font).horizontalAdvance(m_text) <= width())
+                break;
+        }
+        return font;
+    }
+
     bool m_title;
+    double m_width;
     QString m_text;
 };
 
@@ -219,6 +245,11 @@ public:
         setAccessibleName(owner->title());
     }
 
+    QSize sizeHint() const override
+    {
+        const double s = interfaceScale();
+        return QSize(int(std::lround(160 * s)), int(std::lround(22 * s)));
+    }
     double usable() const { return std::max(double(width()), 16 * interfaceScale() + 1) - 16 * interfaceScale(); }
     double knobX() const { return m_owner->m_values.place * usable() + 8 * interfaceScale(); }
 
@@ -364,21 +395,22 @@ StudySlider::StudySlider(const QString &title, const QString &mark, std::functio
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(std::lround(8 * s)));
-    auto *label = new StudySliderText(true, this);
+    auto *label = new StudySliderText(true, 78, this);
     label->setText(title);
-    label->setFixedSize(int(std::lround(78 * s)), int(std::lround(22 * s)));
     m_label = label;
     m_track = new StudySliderTrack(this);
-    m_track->setFixedHeight(int(std::lround(22 * s)));
     filmMark(m_track, mark.toUtf8().constData());
-    auto *readout = new StudySliderText(false, this);
-    readout->setFixedSize(int(std::lround(124 * s)), int(std::lround(22 * s)));
-    m_readout = readout;
+    m_readout = new StudySliderText(false, 124, this);
     row->addWidget(m_label);
     row->addWidget(m_track, 1);
     row->addWidget(m_readout);
-    setFixedHeight(int(std::lround(22 * s)));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The gaps follow the scale; the parts measure themselves.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this,
+            [row] { row->setSpacing(int(std::lround(8 * interfaceScale()))); });
 }
+
+QString StudySlider::shownTitle() const { return static_cast<StudySliderText *>(m_label)->shownText(); }
 
 StudySlider::~StudySlider() { focusedSliderIDs().remove(m_id); }
 

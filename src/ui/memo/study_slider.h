@@ -55,6 +55,8 @@ public:
 
     void setValues(const Values &values);
     const QString &title() const { return m_title; }
+    // The title as it reads on screen now (cut short with an ellipsis when it would not fit).
+    QString shownTitle() const;
     const Values &values() const { return m_values; }
     // The value screen readers hear: the readout, with the tip after a comma when there is one.
     QString accessibleValue() const;

@@ -1072,7 +1072,10 @@ void MemoList::takeFocusIfAsked()
     QTimer::singleShot(0, this, [self] {
         if (!self)
             return;
-        self->setFocused(true);
+        // A song's name being edited on the page (its menu's Rename opens the page and starts
+        // that) has the keys: taking them would end the edit before a letter is typed.
+        if (!self->m_model.songs().renamingSongID())
+            self->setFocused(true);
         self->m_model.navigation().setWantsSongFocus(false);
     });
 }

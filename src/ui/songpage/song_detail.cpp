@@ -2,6 +2,7 @@
 #include "model/takes/goodbits_model.h"
 #include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/navigation/navigation_model.h"
 #include "model/songspage/songs_page_model.h"
 
 #include "model/arrivals/arrivals_model.h"
@@ -48,7 +49,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTimer>
+#include <utility>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -120,6 +124,9 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHos
     connect(&m_model.finish().pickToFinish(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
     // A window made wider after the page was built (maximised, say) widens the margin.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &SongDetail::followSides);
+    // The page is built at the scale of the moment (its fonts, gaps and margins): a new size
+    // builds it again, as leaving and coming back would.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &SongDetail::rebuild);
 }
 
 void SongDetail::followSides()
@@ -662,10 +669,24 @@ void SongHeadingBand::nameClicked(int count)
 {
     if (isLoose())
         return;
-    if (count == 1)
-        m_model.setDetail(Detail::song(m_songID));
-    else
+    if (count >= 2) {
+        m_panelWaits = false;
         m_model.songs().setRenamingSongID(m_songID);
+        return;
+    }
+    if (!m_model.navigation().narrowWindow()) {
+        m_model.setDetail(Detail::song(m_songID));
+        return;
+    }
+    // In a narrow window the panel comes as a sheet over the page and would take the second
+    // click of a double click for itself: it waits out the double-click time, and a second
+    // click in it renames instead.
+    m_panelWaits = true;
+    QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] {
+        if (!std::exchange(m_panelWaits, false))
+            return;
+        m_model.setDetail(Detail::song(m_songID));
+    });
 }
 
 void SongHeadingBand::nameDragged()

@@ -152,6 +152,8 @@ private:
     QPoint m_pressAt;
     bool m_pressed = false;
     bool m_wasRenaming = false;
+    // A click on the name waiting out the double-click time before its panel comes as a sheet.
+    bool m_panelWaits = false;
 };
 
 } // namespace vellory

@@ -63,6 +63,7 @@ SongsScreen::SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host,
     m_message->setWordWrap(true);
     m_message->hide();
     connect(&model, &AppModel::changed, this, &SongsScreen::follow);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &SongsScreen::followWidth);
 }
 
 SongsScreen::~SongsScreen()
@@ -273,6 +274,12 @@ void SongsScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_windowWidth = width();
+    followWidth();
+}
+
+void SongsScreen::followWidth()
+{
+    // Narrow is measured in scaled points: a change of size can make the same width narrow.
     const bool narrow = !wide();
     if (m_model.navigation().narrowWindow() != narrow)
         m_model.navigation().setNarrowWindow(narrow);

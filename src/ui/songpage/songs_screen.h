@@ -70,6 +70,8 @@ protected:
 
 private:
     void follow();
+    // The narrow flag after a change of width or of scale, then the rest.
+    void followWidth();
     void place();
     void reportPageArea();
     void syncSidePanel();

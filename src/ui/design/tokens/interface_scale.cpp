@@ -40,6 +40,18 @@ protected:
     }
 };
 
+// Widgets read the scale when they are measured, and a layout keeps what it measured until one
+// of its widgets says its size changed. After a change of scale every widget says so, open
+// pages and hidden ones alike, so each layout measures again at the new size: the pages shown
+// are laid out anew at once, the others when they come back.
+void remeasureEveryWidget()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    for (QWidget *widget : QApplication::allWidgets())
+        widget->updateGeometry();
+}
+
 } // namespace
 
 const QList<InterfaceScale::Choice> &InterfaceScale::allChoices()
@@ -150,6 +162,7 @@ void InterfaceScale::settle()
     while (m_changes.size() > kChangeLogSize)
         m_changes.removeFirst();
     emit valueChanged(target);
+    remeasureEveryWidget();
 }
 
 bool InterfaceScale::mainWindowDragging() const
