@@ -207,13 +207,15 @@ protected:
             return start == "good" || start == "RIFF";
         };
         unreadable = [heard](const Memo &m) { return !heard(m.url); };
-        stages.nothingCheck = std::make_shared<NothingCheckStage>(
+        auto check = std::make_shared<NothingCheckStage>(
             [this](const QString &id, const JunkProfile &profile) { keeping->keepJunkProfile(id, profile); },
             [heard](const QString &path, const std::atomic<bool> &) -> Result<std::vector<float>> {
                 if (!heard(path))
                     return Failure::of(ErrorKind::unsupported);
                 return std::vector<float>(11025 * 4, 0.1f);
             });
+        stages.nothingCheck = check;
+        stages.readsNow = [check](const QString &path) { return check->readsNow(path); };
     }
     Listener *keeping = nullptr;
 };

@@ -3,7 +3,6 @@
 // read earlier.
 #include "analysis/listening/listener.h"
 
-#include "analysis/goodbits/good_bit_stages.h"
 #include "analysis/listening/heard_file_check.h"
 #include "platform/assert_main_thread.h"
 #include "platform/serial_queue.h"
@@ -161,8 +160,8 @@ void Listener::keepWhatWasHeard(const QString &memoID, const QString &path, Sinc
         // Changed into something that no longer reads (zeroed, cut short): damaged where it
         // stands, as an unreadable one is, so what was heard of it (and what its song's other
         // takes agreed with it) waits for the bytes heard to come back.
-        const auto *check = dynamic_cast<const NothingCheckStage *>(m_services.stages.nothingCheck.get());
-        if (check && !check->readsNow(path)) {
+        const auto &readsNow = m_services.stages.readsNow;
+        if (readsNow && !readsNow(path)) {
             since.verdict = Verdict::unreadableNow;
         } else {
             forgetMemoResults(memoID);

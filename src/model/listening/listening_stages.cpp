@@ -13,10 +13,12 @@ ListeningStages appListeningStages(const std::function<Listener *()> &listener)
         if (Listener *l = listener())
             l->keepGoodBits(memoID, bits);
     });
-    stages.nothingCheck = std::make_shared<NothingCheckStage>([listener](const QString &memoID, const JunkProfile &profile) {
+    auto nothingCheck = std::make_shared<NothingCheckStage>([listener](const QString &memoID, const JunkProfile &profile) {
         if (Listener *l = listener())
             l->keepJunkProfile(memoID, profile);
     });
+    stages.nothingCheck = nothingCheck;
+    stages.readsNow = [nothingCheck](const QString &path) { return nothingCheck->readsNow(path); };
     stages.features = std::make_shared<FeaturesStage>([listener](const QString &memoID, const MemoFeatures &features) {
         if (Listener *l = listener())
             l->keepFeatures(features, memoID);
