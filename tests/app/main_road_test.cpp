@@ -3840,6 +3840,25 @@ protected:
         const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(60 * minutesLater);
         ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
     }
+    // The take `title` of `song` zeroed while the app is closed, dated `minutesLater`; the next
+    // launch finds it damaged where it stands. Its bytes before go to `original`.
+    void zeroAndRelaunch(const QUuid &song, const QString &title, int minutesLater, QByteArray &original)
+    {
+        const QString path = memos.folder.filePath(title + QStringLiteral(".m4a"));
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        original = kept.readAll();
+        kept.close();
+        ASSERT_NO_FATAL_FAILURE(writeAgain(path, QByteArray(original.size(), '\0'), minutesLater));
+        launch();
+        waitForScreen(Screen::songs);
+        ASSERT_TRUE(test::eventually([&] {
+            const QList<Memo> takes = app->songs().memosOfSong(song);
+            return std::any_of(takes.cbegin(), takes.cend(),
+                               [&](const Memo &m) { return m.title == title && app->songs().isDamaged(m.id); });
+        }, 60'000)) << title.toStdString() << " is damaged where it stands";
+        ASSERT_TRUE(test::eventually([&] { return app->listener().isIdle(); }, 120'000));
+    }
     // Home's big card line, by its key as the user reaches it.
     QString homeCardLine()
     {
@@ -3941,21 +3960,9 @@ TEST_F(MainRoadHeardParts, APartsOneTakeDamagedLeavesHomesProgressAndChangesNoth
         << "one chorus take is the best take";
 
     const QString take = memos.folder.filePath(bridge + QStringLiteral(".m4a"));
-    QFile kept(take);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    const QByteArray original = kept.readAll();
-    kept.close();
-
+    QByteArray original;
     // The bridge's one take zeroed while the app is closed: the next launch finds it damaged.
-    ASSERT_NO_FATAL_FAILURE(writeAgain(take, QByteArray(original.size(), '\0'), 1));
-    launch();
-    waitForScreen(Screen::songs);
-    ASSERT_TRUE(test::eventually([&] {
-        const QList<Memo> takes = app->songs().memosOfSong(song);
-        return std::any_of(takes.cbegin(), takes.cend(),
-                           [&](const Memo &m) { return m.title == bridge && app->songs().isDamaged(m.id); });
-    }, 60'000)) << "the bridge's take is damaged where it stands";
-    ASSERT_TRUE(test::eventually([&] { return app->listener().isIdle(); }, 120'000));
+    ASSERT_NO_FATAL_FAILURE(zeroAndRelaunch(song, bridge, 1, original));
     EXPECT_TRUE(test::eventually([&] {
         return homeCardLine().startsWith(QStringLiteral("2 memos. Chorus is here. Needs a verse, a bridge, an outro"));
     })) << homeCardLine().toStdString();
@@ -3972,20 +3979,8 @@ TEST_F(MainRoadHeardParts, APartsOneTakeDamagedLeavesHomesProgressAndChangesNoth
     // One chorus take zeroed: the other, the best take, keeps its key and its star.
     const QString starred = before.value(chorus[0]).star ? chorus[0] : chorus[1];
     const QString other = starred == chorus[0] ? chorus[1] : chorus[0];
-    const QString chorusTake = memos.folder.filePath(other + QStringLiteral(".m4a"));
-    QFile chorusFile(chorusTake);
-    ASSERT_TRUE(chorusFile.open(QIODevice::ReadOnly));
-    const QByteArray chorusBytes = chorusFile.readAll();
-    chorusFile.close();
-    ASSERT_NO_FATAL_FAILURE(writeAgain(chorusTake, QByteArray(chorusBytes.size(), '\0'), 3));
-    launch();
-    waitForScreen(Screen::songs);
-    ASSERT_TRUE(test::eventually([&] {
-        const QList<Memo> takes = app->songs().memosOfSong(song);
-        return std::any_of(takes.cbegin(), takes.cend(),
-                           [&](const Memo &m) { return m.title == other && app->songs().isDamaged(m.id); });
-    }, 60'000)) << "the zeroed chorus take is damaged where it stands";
-    ASSERT_TRUE(test::eventually([&] { return app->listener().isIdle(); }, 120'000));
+    QByteArray chorusBytes;
+    ASSERT_NO_FATAL_FAILURE(zeroAndRelaunch(song, other, 3, chorusBytes));
     EXPECT_EQ(takesShown(song, {starred}).value(starred), before.value(starred))
         << "the intact chorus take keeps its key and its star";
 }
