@@ -15,6 +15,7 @@
 #include "model/connections/connections_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/import/import_model.h"
+#include "model/firstrun/first_run.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/notes/notes_model.h"
@@ -113,7 +114,9 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
         QStringList recordings;
         if (folder())
             recordings << *folder();
-        noteFoldersRead(recordings, importFoldersOf(*this));
+        // The data folder set aside is a new library: the first screen says where the old one is.
+        if (const std::optional<DataFolderSetAside> aside = noteFoldersRead(recordings, importFoldersOf(*this)))
+            setMessage(oldLibrarySetAsideLine(*aside));
     };
     connect(this, &AppModel::folderChanged, this, noteRead);
     connect(&importModel(), &ImportModel::sourcesChanged, this, noteRead);

@@ -156,7 +156,7 @@ void prepareDataFolder()
     ::close(dirfd);
 }
 
-void noteFoldersRead(const QStringList &recordings, const QStringList &imported)
+std::optional<DataFolderSetAside> noteFoldersRead(const QStringList &recordings, const QStringList &imported)
 {
     setFoldersRead(recordings, imported);
     const QString folder = dataFolder();
@@ -181,16 +181,21 @@ void noteFoldersRead(const QStringList &recordings, const QStringList &imported)
     }
     const QString why = QStringLiteral("it leads into a folder the app reads");
     QStringList staying;
+    std::optional<DataFolderSetAside> dataFolderAside;
     for (const QString &path : std::as_const(leading)) {
         // Only a link is set aside, and only where it stands in a folder of ours: a folder the
         // app reads is never changed. Whatever stays, the writers refuse.
         struct stat at;
         const bool link = ::lstat(QFile::encodeName(path).constData(), &at) == 0 && S_ISLNK(at.st_mode);
+        const QString ledTo = QFileInfo(path).canonicalFilePath();
+        const bool intoRecordings = linkLeadsInto(path, recordings);
         const std::optional<QString> aside =
             link && !leadsIntoFolderRead(QFileInfo(path).path()) ? setAsideItem(path) : std::nullopt;
         if (aside) {
-            appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", QFileInfo(path).fileName(), *aside,
-                              why);
+            // Nothing was read from it: it is only moved out of the way.
+            appLogger().error("Set aside %{public}s as %{public}s: %{public}s", QFileInfo(path).fileName(), *aside, why);
+            if (path == folder)
+                dataFolderAside = DataFolderSetAside{*aside, QFileInfo(path).path(), ledTo, intoRecordings};
         } else {
             appLogger().error("Not writing into %{public}s: %{public}s", QFileInfo(path).fileName(), why);
             staying.append(path);
@@ -199,6 +204,7 @@ void noteFoldersRead(const QStringList &recordings, const QStringList &imported)
     // A link set aside is mended: the saves go on into a folder of ours, with nothing to tell.
     if (!staying.isEmpty())
         tellSaveTrouble(SaveTrouble{QFileInfo(staying.first()).fileName(), Failure::of(ErrorKind::noPermission, why)});
+    return dataFolderAside;
 }
 
 } // namespace vellory

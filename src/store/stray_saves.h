@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vellory {
 
@@ -16,8 +17,16 @@ void prepareDataFolder();
 // import sources' folders). The data folder, or one of our folders in it, that leads into one
 // of them is refused: a link standing in a folder of ours is set aside as a stray item is, and
 // saves go on; anything else stays, the writers refuse it and the user is told once
-// (tellSaveTrouble). Each is logged.
-void noteFoldersRead(const QStringList &recordings, const QStringList &imported = {});
+// (tellSaveTrouble). Each is logged. Gives what became of the data folder itself when it was
+// a link set aside: the library it led to is the user's to find again.
+struct DataFolderSetAside
+{
+    QString asideName;     // the link's name now, beside where it stood
+    QString place;         // the folder that holds it
+    QString ledTo;         // where it led: the old library, left as it was
+    bool intoRecordings;   // it led into the Recordings folder (else into an imported one)
+};
+std::optional<DataFolderSetAside> noteFoldersRead(const QStringList &recordings, const QStringList &imported = {});
 
 // Removes, in `folder` and in its subfolders one level down, the regular files of ours whose
 // names are a state file's name with a save copy's suffix ("sort.json.Ab12Cd"). Never follows

@@ -161,19 +161,28 @@ TEST(SoundLabeler, TheClassifiersIdentifiersAreStyleIdentifiersWithTheirLabels)
         const char *identifier;
         const char *label; // nullptr: the identifier counts as no label
     };
+    // Every sound the classifier can report has its row: the label it counts as, or none (a
+    // sound such as "music" says nothing the app's labels say, so it counts as none of them).
     const Case cases[] = {
         {"speech", "Talking"},         {"singing", "Vocals"},        {"humming", "Humming"},
         {"whistling", "Whistling"},    {"guitar", "Guitar"},         {"acoustic_guitar", "Guitar"},
         {"electric_guitar", "Guitar"}, {"guitar_strum", "Guitar"},   {"bass_guitar", "Bass"},
         {"piano", "Keys"},             {"keyboard_musical", "Keys"}, {"organ", "Keys"},
-        {"synthesizer", "Keys"},       {"drum_kit", "Beat"},         {"percussion", "Beat"},
+        {"electric_piano", "Keys"},    {"synthesizer", "Keys"},      {"drum_kit", "Beat"},
+        {"drum", "Beat"},              {"snare_drum", "Beat"},       {"bass_drum", "Beat"},
+        {"hi_hat", "Beat"},            {"cymbal", "Beat"},           {"percussion", "Beat"},
         {"clapping", "Perc"},          {"finger_snapping", "Perc"},  {"music", nullptr},
         {"plucked_string_instrument", nullptr},
     };
+    QStringList rows;
     for (const Case &c : cases) {
+        rows.append(QString::fromLatin1(c.identifier));
         ASSERT_TRUE(SoundClassifier::knownClassifications().contains(c.identifier)) << c.identifier;
         EXPECT_EQ(table.value(c.identifier), c.label ? QString(c.label) : QString()) << c.identifier;
     }
+    for (const QString &id : SoundClassifier::knownClassifications())
+        EXPECT_TRUE(rows.contains(id)) << "no row for the classifier's " << id.toStdString();
+    EXPECT_EQ(rows.size(), SoundClassifier::knownClassifications().size());
 }
 
 TEST(SoundLabeler, ClassMapIsLoggedInGroups)

@@ -3522,6 +3522,44 @@ TEST_F(MainRoad, DamagedTakesCountAsNoMemoAndTheirSongAsASongEverywhere)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")); }, 3000));
 }
 
+// Settings' Import page left open in front of the main window follows the library: a memo
+// whose recording Voice Memos took away (the next read of the folder leaves it out), and then
+// one that listening finds damaged, each leave its Voice Memos count.
+TEST_F(MainRoad, SettingsImportPageFollowsAMemoRemovedOrFoundDamagedWhileOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    const int total = int(app->songs().counted(app->songs().allMemos()).size());
+    SettingsWindow *settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
+    click(settings, QStringLiteral("Import"));
+    const auto voiceMemosRow = [&] {
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible() && row->accessibleName().startsWith(QLatin1String("Voice Memos, ")))
+                return row->accessibleName();
+        return QString();
+    };
+    const auto counting = [](int n) { return QStringLiteral("Voice Memos, %1 memos").arg(n); };
+    ASSERT_TRUE(test::eventually([&] { return voiceMemosRow() == counting(total); })) << voiceMemosRow().toStdString();
+
+    // A recording gone from the folder, read again as the safety net reads it.
+    const Memo gone = app->songs().allMemos().first();
+    ASSERT_TRUE(QFile::remove(gone.url));
+    QCoro::waitFor(app->refreshLibrary(false, false, false));
+    ASSERT_FALSE(app->songs().memos().contains(gone.id));
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return voiceMemosRow() == counting(total - 1); })) << voiceMemosRow().toStdString();
+
+    // Another found damaged as listening reads it again.
+    const QString damaged = app->songs().allMemos().first().id;
+    test::fake(app->listener()).junk().failedReads = QMap<QString, JunkProfile>{{damaged, JunkProfile{}}};
+    app->listening().refreshJunkReasons();
+    emit app->changed(); // as the listening tells of what it kept
+    EXPECT_TRUE(test::eventually([&] { return voiceMemosRow() == counting(total - 2); })) << voiceMemosRow().toStdString();
+    QApplication::setActiveWindow(settings);
+    QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() == nullptr; }));
+}
+
 // ---- a library copied in moments before the first build -------------------------------------
 // Its damaged recordings (a take the database gives a length whose file does not open, a file
 // the database has no row for that does not open, an empty one with no row) have no length to
@@ -4391,6 +4429,49 @@ TEST_F(MainRoadMovedFolder, AnImportedFolderLeftAsALinkKeepsItsMemosInTheirSongs
     wiring.reset();
     app.reset();
     QFile::remove(importedFolderPath());
+}
+
+// The user moved the data folder into the Recordings folder and left a link in its place. The
+// app never writes where it reads, so the link is set aside and a new library begins: the
+// greeting says where the old one is and why, and the log says it was set aside, not read.
+TEST_F(MainRoadMovedFolder, ADataFolderMovedIntoTheRecordingsIsSetAsideAndTheGreetingSaysWhere)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    wiring.reset();
+    app.reset();
+    const QString moved = memos.folder.path() + QStringLiteral("/Vellory");
+    ASSERT_NO_FATAL_FAILURE(moveLeavingALink(dataFolder(), moved));
+    const QString ledTo = QFileInfo(moved).canonicalFilePath();
+    LogCapture log;
+    prepareDataFolder();
+    ASSERT_NO_FATAL_FAILURE(launchHeld());
+    waitForScreen(Screen::greeting);
+    const QString base = QFileInfo(dataFolder()).path();
+    const auto messageLine = [&] {
+        const GreetingView *greeting = onScreen<GreetingView>();
+        return greeting && greeting->messageLine()->isVisible() ? greeting->messageLine()->text() : QString();
+    };
+    const QRegularExpression said(
+        QStringLiteral("^I started a new library: your old one is inside your Recordings folder, which I only read \\(%1\\)\\. "
+                       "Its link is set aside as \u201CVellory\\.unreadable-[0-9T-]+Z\u201D in %2\\.$")
+            .arg(QRegularExpression::escape(ledTo), QRegularExpression::escape(base)));
+    EXPECT_TRUE(test::eventually([&] { return said.match(messageLine()).hasMatch(); })) << messageLine().toStdString();
+    EXPECT_EQ(onScreen<GreetingView>()->heading()->text(), QStringLiteral("Found 6 voice memos."));
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith(QLatin1String("Set aside Vellory as Vellory.unreadable-")) &&
+               line.endsWith(QLatin1String(": it leads into a folder the app reads"));
+    })) << lines.join('\n').toStdString();
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const QString &line) { return line.startsWith(QLatin1String("Could not read Vellory")); }));
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/sort.json"))) << "the old library is left as it was";
+    wiring.reset();
+    app.reset();
+    QDir(dataFolder()).removeRecursively();
+    for (const QString &name : QDir(base).entryList({QStringLiteral("Vellory.unreadable-*")}, QDir::System | QDir::AllEntries))
+        QFile::remove(base + QLatin1Char('/') + name);
+    ASSERT_TRUE(QDir().rename(moved, dataFolder()));
 }
 
 // ---- our own folder offered for import ---------------------------------------------------------

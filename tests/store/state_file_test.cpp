@@ -491,12 +491,26 @@ TEST_F(DataFolderTrouble, ADataFolderThatLeadsIntoTheRecordingsIsRefused)
         case Link::homeImported: readFolder = qEnvironmentVariable("VELLORY_TEST_HOME"); break;
         }
         listen();
-        if (c.link == Link::homeImported)
-            noteFoldersRead({}, {readFolder});
-        else
-            noteFoldersRead({readFolder});
+        const QString ledTo = QFileInfo(dataFolder()).canonicalFilePath();
+        const std::optional<DataFolderSetAside> dataAside =
+            c.link == Link::homeImported ? noteFoldersRead({}, {readFolder}) : noteFoldersRead({readFolder});
         const QString item = c.item == QLatin1String("Vellory") ? QFileInfo(dataFolder()).fileName() : QString(c.item);
         const QString asideName = setAsideName(item, clock.now());
+        // The data folder set aside is told back, for the first screen to say where the old
+        // library is; the log says what was done and why, and that nothing was read.
+        EXPECT_EQ(dataAside.has_value(), c.link == Link::dataFolder);
+        if (dataAside) {
+            EXPECT_EQ(dataAside->asideName, asideName);
+            EXPECT_EQ(dataAside->place, base);
+            EXPECT_EQ(dataAside->ledTo, ledTo);
+            EXPECT_TRUE(dataAside->intoRecordings);
+        }
+        if (c.setAside) {
+            EXPECT_TRUE(log.lines().contains(QStringLiteral("Set aside %1 as %2: it leads into a folder the app reads").arg(item, asideName)))
+                << log.lines().join('\n').toStdString();
+        }
+        for (const QString &line : log.lines())
+            EXPECT_FALSE(line.startsWith(QLatin1String("Could not read "))) << "nothing was read: " << line.toStdString();
         const bool asideThere = QFileInfo(QFileInfo(dataFolder()).path() + "/" + asideName).isSymLink()
                                 || QFileInfo(dataFolder() + "/" + asideName).isSymLink();
         EXPECT_EQ(asideThere, c.setAside);
@@ -696,7 +710,7 @@ TEST_F(DataFolderTrouble, ALinkedDataFolderIsOursWhereItLeadsButNeverInTheRecord
         noteFoldersRead(c.recordings, c.imported);
         const QStringList lines = log.lines();
         EXPECT_EQ(std::any_of(lines.begin(), lines.end(),
-                              [](const QString &line) { return line.startsWith("Could not read Vellory, set aside as "); }),
+                              [](const QString &line) { return line.startsWith("Set aside Vellory as "); }),
                   c.setAside)
             << lines.join('\n').toStdString();
         EXPECT_EQ(QFileInfo(aside).isSymLink(), c.setAside);

@@ -31,6 +31,7 @@ GreetingView::GreetingView(AppModel *model, QWidget *parent)
                                     if (m_model)
                                         m_model->greetingChooseDifferentFolder();
                                 })),
+      m_message(new InkText(QString(), Face::instrumentSansRegular, 13, 0.75)),
       m_later(new InkText(QString(), Face::instrumentSansMedium, 17))
 {
     setObjectName(QStringLiteral("GreetingView"));
@@ -43,6 +44,7 @@ GreetingView::GreetingView(AppModel *model, QWidget *parent)
     row->addStretch(1);
     column->addWidget(m_buttons);
     column->addWidget(m_different, 0, Qt::AlignLeft);
+    column->addWidget(m_message);
     column->addWidget(m_later);
     m_sort->setToolTip(QStringLiteral("Sort my memos into songs"));
     m_notNow->setToolTip(QStringLiteral("Look around first. Nothing is sorted until you say so."));
@@ -100,6 +102,9 @@ void GreetingView::follow()
     if (!m_model)
         return;
     m_heading->setText(foundMemosText(m_model->count(), m_model->importOnly()));
+    const std::optional<QString> message = m_model->message();
+    m_message->setText(message.value_or(QString()));
+    m_message->setVisible(message.has_value());
     m_buttons->setEnabled(buttonsOn());
     const std::optional<QString> later = m_model->laterMessage();
     if (later)

@@ -6,6 +6,7 @@
 #include "platform/defaults.h"
 #include "platform/serial_queue.h"
 #include "store/state_file.h"
+#include "store/stray_saves.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +66,14 @@ QString allInLine(int count)
     if (count == 1)
         return QStringLiteral("Your memo is in.");
     return QStringLiteral("All %1 memos are in.").arg(count);
+}
+
+QString oldLibrarySetAsideLine(const DataFolderSetAside &aside)
+{
+    const QString where = aside.intoRecordings ? QStringLiteral("your Recordings folder") : QStringLiteral("a folder you import from");
+    return QStringLiteral("I started a new library: your old one is inside %1, which I only read (%2). "
+                          "Its link is set aside as \u201C%3\u201D in %4.")
+        .arg(where, aside.ledTo, aside.asideName, aside.place);
 }
 
 bool firstListenWasRecent(const Clock &clock, const Defaults &defaults)

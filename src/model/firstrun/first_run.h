@@ -8,6 +8,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+struct DataFolderSetAside;
 
 // The defaults keys the first run's stages and the building screen share.
 namespace firstRunKeys {
@@ -21,6 +22,10 @@ QString timeLeftWords(double seconds);
 
 // "Your memo is in." for one memo, else "All <count> memos are in.".
 QString allInLine(int count);
+
+// The first screen's line after the data folder, a link into a folder the app only reads,
+// was set aside: where the old library is, why a new one was started, and where its link went.
+QString oldLibrarySetAsideLine(const DataFolderSetAside &aside);
 
 // Whether the first full listen ended within the last 72 hours; a time in the future or none
 // counts as not recent.

@@ -4,6 +4,7 @@
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/import/import_model.h"
+#include "model/listening/listening_model.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
@@ -14,6 +15,7 @@
 #include "ui/design_test_support.h"
 #include "ui/import/sources_settings.h"
 #include "ui/menus/toast_view.h"
+#include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 
@@ -172,6 +174,41 @@ TEST_F(SourcesSettingsTest, PlacesTable)
         EXPECT_TRUE(button(QStringLiteral("Add a folder")));
         EXPECT_EQ(bool(button(QStringLiteral("Remove Samples"))), !c.sources.isEmpty());
         EXPECT_FALSE(button(QStringLiteral("Show skipped duplicates"))) << "no duplicates, no button";
+    }
+}
+
+// The page open, a memo leaves the Voice Memos count as Home's does: its recording gone at the
+// next read of the folder, or found damaged by listening. The last read's count is not what
+// tells the page.
+TEST_F(SourcesSettingsTest, TheVoiceMemosCountFollowsAMemoRemovedOrFoundDamagedWhileOpen)
+{
+    enum class Leaves { gone, damaged };
+    for (const Leaves leaves : {Leaves::gone, Leaves::damaged}) {
+        SCOPED_TRACE(leaves == Leaves::gone ? "gone" : "damaged");
+        page.reset();
+        app.reset();
+        model().setFolder(QStringLiteral("/recordings"));
+        QList<Memo> held;
+        for (int i = 0; i < 3; ++i) {
+            Memo memo;
+            memo.id = QStringLiteral("m%1").arg(i);
+            memo.title = QStringLiteral("New Recording %1").arg(i + 1);
+            memo.url = QStringLiteral("/recordings/%1.m4a").arg(memo.id);
+            held.append(memo);
+        }
+        model().songs().takeInLibrary(held);
+        model().setVoiceMemoCount(3);
+        show();
+        ASSERT_EQ(rows(), QStringList{QStringLiteral("Voice Memos, 3 memos")});
+        if (leaves == Leaves::gone) {
+            model().songs().takeInLibrary(held.mid(0, 2));
+        } else {
+            test::fake(model().listener()).junk().failedReads = QMap<QString, JunkProfile>{{QStringLiteral("m1"), JunkProfile{}}};
+            model().listening().refreshJunkReasons();
+        }
+        EXPECT_EQ(model().voiceMemoCount(), 3) << "the last read's count stays as it was";
+        EXPECT_TRUE(test::eventually([&] { return rows() == QStringList{QStringLiteral("Voice Memos, 2 memos")}; }))
+            << rows().join(", ").toStdString();
     }
 }
 
