@@ -253,6 +253,14 @@ protected:
         *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
         ASSERT_TRUE(*settings);
     }
+    // What Settings' Import page shows in its Voice Memos row, as a screen reader reads it.
+    static QString voiceMemosRowOn(QWidget *settings)
+    {
+        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
+            if (row->isVisible() && row->accessibleName().startsWith(QLatin1String("Voice Memos, ")))
+                return row->accessibleName();
+        return QString();
+    }
     // The folder sorted from the greeting through to the songs; with 20 memos or more the first
     // build ends on "So what just happened?", and Escape puts it away.
     void sortPastTheRecap()
@@ -3494,12 +3502,7 @@ TEST_F(MainRoad, DamagedTakesCountAsNoMemoAndTheirSongAsASongEverywhere)
     SettingsWindow *settings = nullptr;
     ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     click(settings, QStringLiteral("Import"));
-    const auto voiceMemosRow = [&] {
-        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
-            if (row->isVisible() && row->accessibleName().startsWith(QLatin1String("Voice Memos, ")))
-                return row->accessibleName();
-        return QString();
-    };
+    const auto voiceMemosRow = [&] { return voiceMemosRowOn(settings); };
     EXPECT_TRUE(test::eventually([&] { return voiceMemosRow() == QStringLiteral("Voice Memos, 20 memos"); }))
         << voiceMemosRow().toStdString();
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
@@ -3532,12 +3535,7 @@ TEST_F(MainRoad, SettingsImportPageFollowsAMemoRemovedOrFoundDamagedWhileOpen)
     SettingsWindow *settings = nullptr;
     ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     click(settings, QStringLiteral("Import"));
-    const auto voiceMemosRow = [&] {
-        for (QWidget *row : settings->findChildren<QWidget *>(QStringLiteral("SourceRow")))
-            if (row->isVisible() && row->accessibleName().startsWith(QLatin1String("Voice Memos, ")))
-                return row->accessibleName();
-        return QString();
-    };
+    const auto voiceMemosRow = [&] { return voiceMemosRowOn(settings); };
     const auto counting = [](int n) { return QStringLiteral("Voice Memos, %1 memos").arg(n); };
     ASSERT_TRUE(test::eventually([&] { return voiceMemosRow() == counting(total); })) << voiceMemosRow().toStdString();
 
