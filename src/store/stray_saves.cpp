@@ -201,7 +201,8 @@ std::optional<DataFolderSetAside> noteFoldersRead(const QStringList &recordings,
             staying.append(path);
         }
     }
-    // A link set aside is mended: the saves go on into a folder of ours, with nothing to tell.
+    // A link set aside is mended: the saves go on into a folder of ours, with no save trouble to
+    // tell. Only the data folder's own link leaves a library behind, and the caller says where.
     if (!staying.isEmpty())
         tellSaveTrouble(SaveTrouble{QFileInfo(staying.first()).fileName(), Failure::of(ErrorKind::noPermission, why)});
     return dataFolderAside;
