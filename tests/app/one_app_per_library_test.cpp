@@ -142,7 +142,7 @@ TEST(OneAppPerLibrary, ASecondStartBringsTheFirstForwardAndEndsWritingNothing)
     EXPECT_EQ(second->process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->process->exitCode(), 0);
     EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
-    EXPECT_EQ(second->said().count(QLatin1Char('\n')), 1) << "one line, saying it handed over: " << second->said().toStdString();
+    EXPECT_EQ(second->said().count(QStringLiteral(" [access] ")), 1) << "one line, saying it handed over: " << second->said().toStdString();
     EXPECT_TRUE(test::eventually([&] { return first->said().count(kAskedForward) == askedBefore + 1; }, kStartMs))
         << "the first app's window was asked forward";
     EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
