@@ -5,6 +5,7 @@
 #include "app/export_sheet_placing.h"
 #include "app/guide_host.h"
 #include "app/launch_starters.h"
+#include "app/library_claim.h"
 #include "app/main_window.h"
 #include "app/page_guard.h"
 #include "app/root_view.h"
@@ -94,6 +95,15 @@ protected:
 private:
     bool m_done = false;
 };
+
+// Whether `window` was opened over `main` (a sheet, or a panel over one), through its parents.
+bool standsOver(const QWidget *window, const QWidget *main)
+{
+    for (const QWidget *at = window->parentWidget(); at; at = at->parentWidget())
+        if (at == main)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -227,6 +237,30 @@ AppWiring::~AppWiring()
 }
 
 MainWindow *AppWiring::mainWindow() const { return static_cast<MainWindow *>(m_main.data()); }
+
+void AppWiring::answerHandovers(LibraryClaim &claim)
+{
+    claim.onHandover([self = QPointer<AppWiring>(this)] {
+        if (!self || !self->m_main)
+            return;
+        QWidget *main = WindowRegistry::shared().open(QStringLiteral("main"));
+        // The sheets and panels over the window come forward with it, and the one on top keeps
+        // the keys, as a click on the window would leave them.
+        QWidget *over = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window == main || !window->isVisible() || !standsOver(window, main))
+                continue;
+            window->raise();
+            over = window;
+        }
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            over = modal;
+        if (over) {
+            over->raise();
+            over->activateWindow();
+        }
+    });
+}
 
 bool AppWiring::inputBlocked() const { return vellory::inputBlocked(m_model); }
 

@@ -15,6 +15,7 @@ class QWidget;
 namespace vellory {
 
 class AppModel;
+class LibraryClaim;
 class MainWindow;
 
 class AppWiring : public QObject,
@@ -35,6 +36,11 @@ public:
 
     AppModel &model() const { return m_model; }
     MainWindow *mainWindow() const;
+
+    // A later start over the same library brings the main window forward (shown, no longer
+    // minimised, raised and given the keys, or the sheet over it given them); whatever the
+    // window shows and whatever runs stays as it is.
+    void answerHandovers(LibraryClaim &claim);
 
 protected:
     // Closing the main window writes notes waiting for their delayed save.

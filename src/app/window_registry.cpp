@@ -29,10 +29,10 @@ QWidget *WindowRegistry::open(const QString &id)
         existing->setProperty("windowIdentifier", id);
         m_windows.insert(id, existing);
     }
+    // A minimised window comes back as it was left, filling the screen or not.
     if (existing->isMinimized())
-        existing->showNormal();
-    else
-        existing->show();
+        existing->setWindowState(existing->windowState() & ~Qt::WindowMinimized);
+    existing->show();
     existing->raise();
     existing->activateWindow();
     return existing;

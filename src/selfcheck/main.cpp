@@ -2,6 +2,7 @@
 // launch runs attached first.
 #include "app/running_app.h"
 #include "app/app_wiring.h"
+#include "app/library_claim.h"
 #include "devtools/diagnostics/install_diagnostics.h"
 #include "devtools/eval/eval_run.h"
 #include "devtools/eval/label_pairs_root.h"
@@ -27,6 +28,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Before anything is written: a later start over the same library hands over and ends.
+    vellory::LibraryClaim claim;
+    if (const std::optional<int> ended = claim.startOrHandOver())
+        return *ended;
     vellory::AppWiring::prepareProcess();
     vellory::installDevTools();
     vellory::installSelfCheckExamples();
@@ -47,5 +52,6 @@ int main(int argc, char *argv[])
     vellory::installEvalRun();
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::runningAppModel());
+    wiring.answerHandovers(claim);
     return app.exec();
 }

@@ -16,6 +16,7 @@
 #include "app/first_run/greeting_view.h"
 #include "app/first_run/ink_text.h"
 #include "app/first_run/welcome_view.h"
+#include "app/library_claim.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/settings_window.h"
@@ -181,6 +182,7 @@
 #include <QPainter>
 #include <QImage>
 #include <QTimer>
+#include <QtConcurrent>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1025,6 +1027,50 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
         .removeRecursively();
     EXPECT_EQ(test::folderSnapshot(memos.folder.path()), before) << "nothing in the Recordings folder changed";
+}
+
+// ---- A second start over the same library ------------------------------------------------
+
+TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndItsSheet)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchHeld());
+    // The library held as main() holds it, in a private folder of the test's own.
+    QTemporaryDir place;
+    const QString library = ownDataFolderLocation();
+    LibraryClaim claim(library, place.path());
+    ASSERT_EQ(claim.claim(), LibraryClaim::Outcome::run);
+    wiring->answerHandovers(claim);
+
+    // The first build under way, "Cancel" asking whether to stop it.
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    sortThem(false);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    BuildingView *view = onScreen<BuildingView>();
+    ASSERT_TRUE(view);
+    click(view, QStringLiteral("Cancel"));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("StopBuildSheet")); }));
+    QPointer<QDialog> asking = sheet(QStringLiteral("StopBuildSheet"));
+
+    // The user puts the window away and starts Vellory again.
+    window()->showMinimized();
+    ASSERT_TRUE(test::eventually([&] { return window()->isMinimized(); }));
+    QApplication::setActiveWindow(nullptr);
+    QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library, place.path()).claim(); });
+    ASSERT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
+    EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
+
+    EXPECT_TRUE(test::eventually([&] { return !window()->isMinimized() && window()->isVisible(); })) << "the window is back";
+    EXPECT_TRUE(test::eventually([&] { return QApplication::activeWindow() == asking; })) << "the sheet over it has the keys";
+    EXPECT_EQ(sheet(QStringLiteral("StopBuildSheet")), asking.data()) << "the question stays up";
+    EXPECT_EQ(app->screen(), Screen::sorting);
+    EXPECT_EQ(onScreen<BuildingView>(), view);
+    EXPECT_TRUE(edge->running) << "the build carries on";
+    EXPECT_TRUE(app->navigation().sheetAttached());
+    key(asking, Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("StopBuildSheet")); }));
+    EXPECT_TRUE(edge->running);
 }
 
 // ---- The update check and feedback, from the app menu -------------------------------------

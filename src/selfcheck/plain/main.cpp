@@ -2,6 +2,7 @@
 // stay dormant unless devTools is set) and the self-check examples lists (exportSelfTest).
 #include "app/running_app.h"
 #include "app/app_wiring.h"
+#include "app/library_claim.h"
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
@@ -11,9 +12,14 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Before anything is written: a later start over the same library hands over and ends.
+    vellory::LibraryClaim claim;
+    if (const std::optional<int> ended = claim.startOrHandOver())
+        return *ended;
     vellory::AppWiring::prepareProcess();
     vellory::installDevTools();
     vellory::installSelfCheckExamples();
     vellory::AppWiring wiring(vellory::runningAppModel());
+    wiring.answerHandovers(claim);
     return app.exec();
 }
