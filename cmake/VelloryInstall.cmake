@@ -20,12 +20,10 @@ install(FILES ${VELLORY_DESKTOP}/${VELLORY_APP_ID}.metainfo.xml DESTINATION shar
 install(FILES ${VELLORY_DESKTOP}/${VELLORY_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${VELLORY_DESKTOP}/${VELLORY_APP_ID}.png DESTINATION share/icons/hicolor/256x256/apps)
 
-# The list names the files as they stand once installed (without DESTDIR).
+# The list names the files as they stand once installed (CMake keeps them without DESTDIR).
 install(CODE [[
 set(vellory_installed "")
-string(LENGTH "$ENV{DESTDIR}" vellory_cut)
 foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-  string(SUBSTRING "${file}" ${vellory_cut} -1 file)
   string(APPEND vellory_installed "${file}\n")
 endforeach()
 file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/vellory/install_manifest.txt" "${vellory_installed}")
