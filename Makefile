@@ -1,6 +1,8 @@
 # make run: set up, build and start Vellory.  make test: set up, build and run every test
 # but the long self-check entries (label selftest-long: ctest -L selftest-long runs them).
 # make sanitize: the whole suite built with the address, leak and undefined-behaviour checkers.
+# make install: builds the app and installs it under PREFIX (~/.local unless told, no root
+# needed) with its resources, launcher entry and icon.  make uninstall: removes exactly that.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_BUILD_TYPE ?= RelWithDebInfo
@@ -9,10 +11,11 @@ CMAKE_BUILD_TYPE ?= RelWithDebInfo
 UNITY ?= $(if $(CI),ON,OFF)
 QUICK_TESTS ?= $(if $(CI),ON,OFF)
 SANITIZE_BUILD ?= build-sanitize
+PREFIX ?= $(HOME)/.local
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE ?= 5G
 
-.PHONY: setup configure build run test bench clean sanitize
+.PHONY: setup configure build run test bench clean sanitize install uninstall
 
 setup:
 	@scripts/setup
@@ -38,6 +41,14 @@ sanitize: setup
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 1800
+
+# Only the app and its resources are built for it.
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vellory
+	@cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@cmake -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
 
 bench: build
 	@for b in $(BUILD)/bin/*_bench; do echo "== $$b"; $$b --benchmark_min_time=0.5; done

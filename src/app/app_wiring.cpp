@@ -22,6 +22,8 @@
 #include "platform/app_identity.h"
 #include "platform/eval_clock.h"
 #include "platform/defaults.h"
+#include "platform/logger.h"
+#include "platform/ml/hub_models.h"
 #include "platform/reveal_in_files.h"
 #include "store/stray_saves.h"
 #include "study/pick_to_finish.h"
@@ -31,6 +33,7 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/export/export_sheet.h"
 #include "ui/memo/clipboard_counter.h"
+#include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
 #include "ui/tour/tour_keys.h"
 #include "ui/tour/tour_overlay.h"
@@ -46,6 +49,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QIcon>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,7 +109,29 @@ bool standsOver(const QWidget *window, const QWidget *main)
     return false;
 }
 
+// Where this copy reads what it ships, and whether the guide and the speech model are there:
+// the first thing to look at when an installed copy misses one.
+void logResourcesRead()
+{
+    appLogger().log("Resources read from %{public}s", resourceFolder());
+    appLogger().log("Guide: %{public}ld sections", long(GuideDoc::loaded().sections.size()));
+    const QString speech = ml::chosenSpeechModel();
+    if (const auto found = ml::findHubModel(speech))
+        appLogger().log("Speech model %{public}s found in %{public}s (%{public}s)", speech, found->place, found->folder);
+    else
+        appLogger().log("Speech model %{public}s: no on-device English speech model on this computer", speech);
+}
+
 } // namespace
+
+void AppWiring::nameApplication()
+{
+    QApplication::setApplicationName(appFolderName());
+    QApplication::setOrganizationName(QString());
+    QApplication::setApplicationDisplayName(QStringLiteral("Vellory"));
+    QApplication::setDesktopFileName(bundleIdentifier());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/local.vellory.Vellory.png")));
+}
 
 void AppWiring::prepareProcess()
 {
@@ -113,15 +139,13 @@ void AppWiring::prepareProcess()
     // Everything this process makes is its user's alone: settings, state, stems, logs, copies.
     ::umask(077);
     setEvalClockStart(QDateTime::currentDateTimeUtc());
-    QApplication::setApplicationName(appFolderName());
-    QApplication::setOrganizationName(QString());
-    QApplication::setApplicationDisplayName(QStringLiteral("Vellory"));
-    QApplication::setDesktopFileName(bundleIdentifier());
+    nameApplication();
     // "-key value" switches on the command line override stored settings for this run.
     Defaults::shared().setLaunchArguments(QApplication::arguments());
     // Before any window: the first-visit intros may come back once.
     bringIntrosBackOnce(Defaults::shared(), isSelfCheckBuild());
     prepareDataFolder();
+    logResourcesRead();
     registerFonts();
     applyAppAppearance();
     // The developer tools and the self-check harness attach their runs before this.

@@ -29,6 +29,9 @@ public:
     // Names the process, reads the launch switches, prepares the data folder and registers
     // fonts and appearance; main() calls it once before building the app.
     static void prepareProcess();
+    // Names the process as the desktop knows it: its name, the desktop entry its windows
+    // belong to (named by the bundle identifier) and the window icon built into the program.
+    static void nameApplication();
 
     // Wires `model`, which must outlive this object, and opens the main window.
     explicit AppWiring(AppModel &model, QObject *parent = nullptr);

@@ -39,14 +39,23 @@ QString dataFolder()
     return QDir(base).filePath(appFolderName());
 }
 
-QString resourcePath(const QString &relative)
+QString resourceFolderFor(const QString &appDir, const QString &buildFolder)
 {
-    if (QCoreApplication::instance()) {
-        const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources/") + relative);
-        if (QFileInfo::exists(beside))
-            return beside;
+    const QString candidates[] = {QDir(appDir).filePath(QStringLiteral("../share/vellory")),
+                                  QDir(appDir).filePath(QStringLiteral("resources"))};
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
     }
-    return QDir(QStringLiteral(VELLORY_RESOURCE_DIR)).filePath(relative);
+    return buildFolder;
 }
+
+QString resourceFolder()
+{
+    const QString build = QStringLiteral(VELLORY_RESOURCE_DIR);
+    return QCoreApplication::instance() ? resourceFolderFor(QCoreApplication::applicationDirPath(), build) : build;
+}
+
+QString resourcePath(const QString &relative) { return QDir(resourceFolder()).filePath(relative); }
 
 } // namespace vellory

@@ -35,7 +35,14 @@ QString appFolderName();
 // Creates nothing.
 QString dataFolder();
 
-// Where the resources fetched by setup (models, fonts) live.
+// The one folder the app reads what it ships from (guide, pictures, fonts, models): an
+// installed copy's share/vellory beside its bin/, else a "resources" folder beside the
+// executable, else the build's copy. The first folder there wins whole, so an installed app
+// never mixes in files from a build it came from.
+QString resourceFolderFor(const QString &appDir, const QString &buildFolder);
+// resourceFolderFor this executable's folder and the build's resources.
+QString resourceFolder();
+// `relative` inside resourceFolder().
 QString resourcePath(const QString &relative);
 
 } // namespace vellory

@@ -1,4 +1,5 @@
 // The root view, launch hooks, page guard and Settings window working together.
+#include "app/app_wiring.h"
 #include "app/event_hub.h"
 #include "app/launch_hooks.h"
 #include "app/not_available.h"
@@ -15,6 +16,8 @@
 #include "model/windows/windows_model.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QIcon>
 #include <memory>
 #include <QPushButton>
 #include <QScreen>
@@ -212,6 +215,24 @@ TEST_F(SettingsTest, OpensOnceCentredOverTheMainWindowAndCtrlWClosesIt)
     QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(settings->isVisible());
     WindowRegistry::shared().reset();
+}
+
+// The windows belong to the desktop entry named by the bundle identifier and carry the app's
+// own icon, built into the program, at the size the installed theme icon has.
+TEST(AppNaming, WindowsBelongToTheDesktopEntryAndCarryTheAppsIcon)
+{
+    const QString name = QGuiApplication::applicationName(), shown = QGuiApplication::applicationDisplayName();
+    const QString entry = QGuiApplication::desktopFileName();
+    const QIcon icon = QGuiApplication::windowIcon();
+    AppWiring::nameApplication();
+    EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "local.vellory.Vellory");
+    const QIcon named = QGuiApplication::windowIcon();
+    EXPECT_FALSE(named.isNull());
+    EXPECT_TRUE(named.availableSizes().contains(QSize(256, 256)));
+    QGuiApplication::setApplicationName(name);
+    QGuiApplication::setApplicationDisplayName(shown);
+    QGuiApplication::setDesktopFileName(entry);
+    QGuiApplication::setWindowIcon(icon);
 }
 
 TEST(NotAvailableHere, NamesTheBehaviourAndWhy)
