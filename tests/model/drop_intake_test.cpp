@@ -294,6 +294,52 @@ TEST(DropFilesTest, FoldersMadeForAFileNotPlacedAreTakenBackOut)
     }
 }
 
+// A copy taken back out of the Imported folder goes with the folders it leaves empty; what a link
+// there leads to is never touched.
+TEST(DropFilesTest, ACopyTakenBackOutIsNeverReachedThroughALink)
+{
+    const QString elsewhere = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(elsewhere + "/a.wav", "the user's"));
+    enum class Put { copy, linkedFolder, linkedFile };
+    const struct
+    {
+        const char *name;
+        Put put;
+        bool removed;
+        QStringList left; // in Imported afterwards
+    } cases[] = {
+        {"our copy, deep in folders of its own", Put::copy, true, {"Other.wav"}},
+        {"a link in place of its folder", Put::linkedFolder, false, {"Demos", "Other.wav"}},
+        {"a link in place of the copy", Put::linkedFile, false, {"Demos", "Demos/Old", "Demos/Old/a.wav", "Other.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString imported = fixtures::freshFolder() + "/Imported";
+        ASSERT_TRUE(QDir().mkpath(imported));
+        ASSERT_TRUE(fixtures::writeTextFile(imported + "/Other.wav", "another drop"));
+        if (c.put == Put::linkedFolder) {
+            ASSERT_TRUE(QFile::link(elsewhere, imported + "/Demos"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(imported + "/Demos/Old"));
+            const bool made = c.put == Put::copy ? fixtures::writeTextFile(imported + "/Demos/Old/a.wav", "copy")
+                                                 : QFile::link(elsewhere + "/a.wav", imported + "/Demos/Old/a.wav");
+            ASSERT_TRUE(made);
+        }
+        EXPECT_EQ(DropFiles::removeCopy(imported, c.put == Put::linkedFolder ? "/Demos/a.wav" : "/Demos/Old/a.wav"),
+                  c.removed);
+        QStringList left;
+        QDirIterator it(imported, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left.append(it.next().mid(imported.size() + 1));
+        left.sort();
+        EXPECT_EQ(left, c.left);
+        QFile mine(elsewhere + "/a.wav");
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("the user's"));
+    }
+}
+
 TEST(DropFilesTest, UnreadableFileIsNeverAlreadyHere)
 {
     if (::geteuid() == 0)

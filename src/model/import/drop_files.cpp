@@ -134,18 +134,26 @@ int openFolderBelow(int importedFd, const QStringList &parts, qsizetype &firstMa
     return fd;
 }
 
+// The folder of the first `count` of `parts` below the open Imported folder, each step opened
+// without following a link; -1 when one is not a folder of ours.
+int openExistingBelow(int importedFd, const QStringList &parts, qsizetype count)
+{
+    int fd = ::dup(importedFd);
+    for (qsizetype i = 0; i < count && fd >= 0; ++i) {
+        const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
+        ::close(fd);
+        fd = below;
+    }
+    return fd;
+}
+
 // Takes the folders made for a file back out when the file was not placed (or was taken back
 // out): from the deepest up to `parts[firstMade]`, each only while empty, each reached from the
 // Imported folder without following a link.
 void removeFoldersMade(int importedFd, const QStringList &parts, qsizetype firstMade)
 {
     for (qsizetype last = parts.size() - 1; last >= firstMade; --last) {
-        int fd = ::dup(importedFd);
-        for (qsizetype i = 0; i < last && fd >= 0; ++i) {
-            const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
-            ::close(fd);
-            fd = below;
-        }
+        const int fd = openExistingBelow(importedFd, parts, last);
         const bool removed = fd >= 0 && ::unlinkat(fd, QFile::encodeName(parts[last]).constData(), AT_REMOVEDIR) == 0;
         if (fd >= 0)
             ::close(fd);
@@ -195,12 +203,7 @@ bool removeCopy(const QString &importedFolder, const QString &inside)
         return false;
     QStringList parts = inside.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QByteArray name = parts.isEmpty() ? QByteArray() : QFile::encodeName(parts.takeLast());
-    int fd = name.isEmpty() ? -1 : ::dup(importedFd);
-    for (qsizetype i = 0; i < parts.size() && fd >= 0; ++i) {
-        const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
-        ::close(fd);
-        fd = below;
-    }
+    const int fd = name.isEmpty() ? -1 : openExistingBelow(importedFd, parts, parts.size());
     struct stat st;
     const bool removed = fd >= 0 && ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                          S_ISREG(st.st_mode) && ::unlinkat(fd, name.constData(), 0) == 0;
