@@ -17,7 +17,10 @@ struct FolderScan
     struct AudioFile
     {
         QString url;        // absolute path
-        QDateTime fileDate; // creation date, else modification date, else the distant past
+        // The earlier of the creation and modification dates (a copy is born late but keeps its
+        // modification date), else whichever of them the file system gives, else the distant
+        // past. A link whose recording is away is dated by the link itself.
+        QDateTime fileDate;
         QDateTime modified; // content modification date, else fileDate
         qint64 size = 0;    // bytes; 0 when unknown
     };

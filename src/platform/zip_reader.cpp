@@ -23,6 +23,11 @@ namespace {
 // The archive is read in blocks of this size: the slack of the packed-size measure.
 constexpr int kReadBlock = 64 * 1024;
 
+// A zip stores no date before 1980, and the least one, 1 Jan 1980 at midnight in the zone it
+// was made in, is what tools write when they have none: an entry dated before the day after
+// (UTC, so in any zone) brings no date of its own.
+constexpr time_t kFirstZipDate = 315'619'200; // 1980-01-02 00:00 UTC
+
 struct ArchiveCloser
 {
     void operator()(archive *a) const { archive_read_free(a); }
@@ -71,6 +76,16 @@ bool makeFolders(const QString &root, const QStringList &parts)
             return false;
     }
     return true;
+}
+
+// The file unpacked from `entry` takes the date stored with it; one the archive can't give leaves
+// the time of unpacking.
+void keepEntryDate(int fd, archive_entry *entry)
+{
+    if (!archive_entry_mtime_is_set(entry) || archive_entry_mtime(entry) < kFirstZipDate)
+        return;
+    const timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)}};
+    ::futimens(fd, times);
 }
 
 // The reader's own words, or a plain reason when it gives none: a failure always says why.
@@ -139,8 +154,11 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
             continue;
         }
         // Links (hard or symbolic), devices, pipes: never made.
-        if (type != AE_IFREG || archive_entry_hardlink(entry) || archive_entry_symlink(entry) || parts.isEmpty() ||
-            !makeFolders(root, parts.mid(0, parts.size() - 1))) {
+        if (type == AE_IFLNK || archive_entry_hardlink(entry) || archive_entry_symlink(entry)) {
+            result.links.append(lastPart(name));
+            continue;
+        }
+        if (type != AE_IFREG || parts.isEmpty() || !makeFolders(root, parts.mid(0, parts.size() - 1))) {
             result.passedOver.append(lastPart(name));
             continue;
         }
@@ -194,6 +212,8 @@ ZipResult unpackZip(const QString &archivePath, const QString &destination, cons
             if (failed)
                 break;
         }
+        if (!failed)
+            keepEntryDate(fd, entry);
         ::close(fd);
         if (failed) {
             ::unlink(target.constData());

@@ -3,7 +3,7 @@
 // calling thread. Every entry is written below the destination folder only: absolute
 // names, "..", links, devices and anything a link would lead through are refused and
 // named; "__MACOSX" entries are skipped; names without the UTF-8 flag are read as CP437.
-// No owner or mode is restored. The totals are capped so an archive bomb stops early.
+// No owner or mode is restored; each file keeps the date stored with its entry. The totals are capped so an archive bomb stops early.
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -24,7 +24,8 @@ struct ZipLimits
 struct ZipResult
 {
     bool ok = false;         // the whole archive was read and nothing went over a limit
-    QStringList passedOver;  // entries refused (last name part), in archive order
+    QStringList passedOver;  // entries refused (last name part), in archive order, links aside
+    QStringList links;       // link entries (last name part), never made
     QStringList written;     // paths of the files made, relative to the destination
     QString error;           // why ok is false
     bool tooLarge = false;   // refused for what it unpacks to (size, ratio or entry count)

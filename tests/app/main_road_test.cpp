@@ -27,6 +27,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
+#include "fixtures/zip_maker.h"
 #include "library/recordings_folder.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/play_log.h"
@@ -183,6 +184,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QtConcurrent>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -4516,6 +4518,55 @@ TEST_F(MainRoadMovedFolder, ADataFolderMovedIntoTheRecordingsIsSetAsideAndTheGre
     for (const QString &name : QDir(base).entryList({QStringLiteral("Vellory.unreadable-*")}, QDir::System | QDir::AllEntries))
         QFile::remove(base + QLatin1Char('/') + name);
     ASSERT_TRUE(QDir().rename(moved, dataFolder()));
+}
+
+// ---- old recordings dropped on the window ------------------------------------------------------
+// A recording last written long ago, dropped on the window as it is and inside a zip that stores
+// its entry's date: the All page's rows read the days they were made, not the day of the drop.
+TEST_F(MainRoadBuilding, OldRecordingsDroppedOnTheWindowKeepTheirDatesOnTheAllPage)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    QTemporaryDir from;
+    ASSERT_TRUE(writeLooseIdeas(from));
+    const QString take = from.filePath(QStringLiteral("Bridge idea.wav"));
+    const QDateTime written(QDate(2023, 3, 4), QTime(10, 11));
+    const timespec times[2] = {{written.toSecsSinceEpoch(), 0}, {written.toSecsSinceEpoch(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(take).constData(), times, 0), 0);
+    fixtures::ZipEntry stored = fixtures::zipFileEntry("Chorus idea.wav", from.filePath(QStringLiteral("Chorus idea.wav")));
+    stored.modified = QDateTime(QDate(2024, 5, 6), QTime(9, 30));
+    const QString zip = from.filePath(QStringLiteral("Old takes.zip"));
+    ASSERT_TRUE(fixtures::writeZip(zip, {stored}));
+
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    // Let go over the page, as the desktop hands a drop over.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(take), QUrl::fromLocalFile(zip)});
+    const QPoint over = page->mapTo(root(), page->rect().center());
+    QDragEnterEvent enter(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(root(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(over, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(root(), &move);
+    QDropEvent drop(QPointF(over), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(root(), &drop);
+
+    const auto dateOf = [&](const QString &title) {
+        for (MemoCard *card : page->list()->builtCards())
+            if (card->memo().title == title && card->dateShown())
+                return card->dateText();
+        return QString();
+    };
+    EXPECT_TRUE(test::eventually([&] { return dateOf(QStringLiteral("Bridge idea")) == QStringLiteral("4 Mar 2023, 10:11 am"); },
+                                 20'000))
+        << dateOf(QStringLiteral("Bridge idea")).toStdString();
+    EXPECT_TRUE(test::eventually([&] { return dateOf(QStringLiteral("Chorus idea")) == QStringLiteral("6 May 2024, 9:30 am"); }))
+        << dateOf(QStringLiteral("Chorus idea")).toStdString();
+    EXPECT_TRUE(test::eventually([&] { return !app->importModel().dropRunning(); }));
+    edge->finish();
 }
 
 // ---- our own folder offered for import ---------------------------------------------------------

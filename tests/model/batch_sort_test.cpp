@@ -206,6 +206,7 @@ TEST(ImportSummaryLineTest, Pieces)
     {
         int added, alreadyHere, notAudio, unreadable;
         const char *line;
+        int links = 0;
     } cases[] = {
         {245, 0, 0, 0, "245 added."},
         {3, 2, 0, 0, "3 added. 2 skipped, already here."},
@@ -213,9 +214,12 @@ TEST(ImportSummaryLineTest, Pieces)
         {0, 0, 0, 0, "Nothing added."},
         {2, 0, 0, 1, "2 added. 1 file couldn\u2019t be read."},
         {2, 0, 0, 3, "2 added. 3 files couldn\u2019t be read."},
+        // An archive's links are named as links, apart from what is not audio.
+        {2, 2, 0, 0, "2 added. 2 skipped, already here. 2 skipped, links.", 2},
+        {0, 0, 1, 1, "Nothing added. 1 skipped, not audio. 1 skipped, a link. 1 file couldn\u2019t be read.", 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(importSummaryLine(c.added, c.alreadyHere, c.notAudio, c.unreadable), QString::fromUtf8(c.line));
+        EXPECT_EQ(importSummaryLine(c.added, c.alreadyHere, c.notAudio, c.unreadable, c.links), QString::fromUtf8(c.line));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "model/import/drop_files.h"
 #include "model/takes/goodbits_model.h"
 #include "model/import/import_model.h"
+#include "model/import/import_scan.h"
 #include "model/import/import_source.h"
 #include "model_fixture.h"
 #include "platform/logger.h"
@@ -18,7 +19,10 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <csignal>
+#include <fcntl.h>
 #include <qcoro/qcorotask.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +179,164 @@ TEST(DropFilesTest, FoldersMadeInImportedAreTheUsersAlone)
             ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
         }
+    }
+}
+
+// The file's modification time, to the second.
+qint64 modifiedAt(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_mtim.tv_sec) : -1;
+}
+
+bool setModified(const QString &path, const QDateTime &when)
+{
+    const timespec times[2] = {{when.toSecsSinceEpoch(), 0}, {when.toSecsSinceEpoch(), 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// A recording dropped keeps the time it was last written, as a file manager's copy does, and an
+// archive's entry the date stored with it: the library dates the memo by it, not by the drop.
+TEST(DropFilesTest, ADroppedRecordingKeepsItsDate)
+{
+    const QString from = fixtures::freshFolder();
+    const QDateTime taken(QDate(2023, 3, 4), QTime(10, 11));
+    const QDateTime stored(QDate(2024, 5, 6), QTime(9, 30, 12));
+    ASSERT_TRUE(fixtures::writeTone(from + "/old_take.wav", 440, 0.3));
+    ASSERT_TRUE(QDir().mkpath(from + "/Session"));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/verse.wav", 330, 0.3));
+    ASSERT_TRUE(fixtures::writeTone(from + "/tone.wav", 550, 0.3));
+    fixtures::ZipEntry dated = fixtures::zipFileEntry("dated.wav", from + "/tone.wav");
+    dated.modified = stored;
+    ASSERT_TRUE(fixtures::writeZip(from + "/Dated.zip", {dated}));
+    ASSERT_TRUE(fixtures::writeZip(from + "/Undated.zip", {fixtures::zipFileEntry("undated.wav", from + "/tone.wav")}));
+    for (const char *file : {"/old_take.wav", "/Session/verse.wav"})
+        ASSERT_TRUE(setModified(from + file, taken));
+    const struct
+    {
+        const char *name;
+        QString drop;
+        QString added;
+        QDateTime date; // none: the time of the drop
+    } cases[] = {
+        {"a WAV with no date tag (the report's case)", "/old_take.wav", "/old_take.wav", taken},
+        {"a WAV in a dropped folder", "/Session", "/Session/verse.wav", taken},
+        {"an archive's entry stored with a date", "/Dated.zip", "/Dated/dated.wav", stored},
+        {"an archive's entry the archive gives no date", "/Undated.zip", "/Undated/undated.wav", {}},
+    };
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + c.drop}, imported);
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        ASSERT_EQ(r.added, QStringList{c.added});
+        const qint64 modified = modifiedAt(imported + c.added);
+        if (c.date.isValid()) {
+            EXPECT_EQ(modified, c.date.toSecsSinceEpoch());
+        } else {
+            EXPECT_GE(modified, before);
+            EXPECT_LE(modified, after);
+        }
+        // The library's date of the memo, as the import run reads the Imported folder.
+        ImportSource source;
+        source.id = QUuid::createUuid();
+        const std::optional<QList<Memo>> memos = scanImportFolder(imported, source);
+        ASSERT_TRUE(memos);
+        const auto memo = std::find_if(memos->begin(), memos->end(),
+                                       [&](const Memo &m) { return m.url == imported + c.added; });
+        ASSERT_NE(memo, memos->end());
+        EXPECT_EQ(memo->date.toSecsSinceEpoch(), modified);
+    }
+}
+
+// A file whose copy fails (here: a file size limit, as a full disk refuses the write) takes the
+// folders made for it back out, and only those.
+TEST(DropFilesTest, FoldersMadeForAFileNotPlacedAreTakenBackOut)
+{
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(QDir().mkpath(from + "/Session/Verse/Take"));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/Verse/Take/b.wav", 330, 0.5));
+    ASSERT_TRUE(QDir().mkpath(from + "/Earlier/Session"));
+    ASSERT_TRUE(fixtures::writeTone(from + "/Earlier/Session/a.wav", 440, 0.2));
+    const struct
+    {
+        const char *name;
+        bool earlier;       // an earlier drop left Imported/Session/a.wav
+        QStringList left;   // what Imported holds afterwards
+    } cases[] = {
+        {"every folder made for it (the report's case)", false, {}},
+        {"below a folder an earlier drop made", true, {"Session", "Session/a.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString imported = fixtures::freshFolder() + "/Imported";
+        if (c.earlier) {
+            ASSERT_EQ(DropFiles::copyIntoImported({from + "/Earlier/Session"}, imported).added, QStringList{"/Session/a.wav"});
+        }
+        ASSERT_TRUE(QDir().mkpath(imported));
+        struct rlimit was;
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        const auto signalWas = std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit small{4096, was.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/Session"}, imported);
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, signalWas);
+        EXPECT_TRUE(r.added.isEmpty());
+        EXPECT_EQ(r.passedOver, QStringList{"b.wav"});
+        QStringList left;
+        QDirIterator it(imported, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left.append(it.next().mid(imported.size() + 1));
+        left.sort();
+        EXPECT_EQ(left, c.left);
+    }
+}
+
+// A copy taken back out of the Imported folder goes with the folders it leaves empty; what a link
+// there leads to is never touched.
+TEST(DropFilesTest, ACopyTakenBackOutIsNeverReachedThroughALink)
+{
+    const QString elsewhere = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(elsewhere + "/a.wav", "the user's"));
+    enum class Put { copy, linkedFolder, linkedFile };
+    const struct
+    {
+        const char *name;
+        Put put;
+        bool removed;
+        QStringList left; // in Imported afterwards
+    } cases[] = {
+        {"our copy, deep in folders of its own", Put::copy, true, {"Other.wav"}},
+        {"a link in place of its folder", Put::linkedFolder, false, {"Demos", "Other.wav"}},
+        {"a link in place of the copy", Put::linkedFile, false, {"Demos", "Demos/Old", "Demos/Old/a.wav", "Other.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString imported = fixtures::freshFolder() + "/Imported";
+        ASSERT_TRUE(QDir().mkpath(imported));
+        ASSERT_TRUE(fixtures::writeTextFile(imported + "/Other.wav", "another drop"));
+        if (c.put == Put::linkedFolder) {
+            ASSERT_TRUE(QFile::link(elsewhere, imported + "/Demos"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(imported + "/Demos/Old"));
+            const bool made = c.put == Put::copy ? fixtures::writeTextFile(imported + "/Demos/Old/a.wav", "copy")
+                                                 : QFile::link(elsewhere + "/a.wav", imported + "/Demos/Old/a.wav");
+            ASSERT_TRUE(made);
+        }
+        EXPECT_EQ(DropFiles::removeCopy(imported, c.put == Put::linkedFolder ? "/Demos/a.wav" : "/Demos/Old/a.wav"),
+                  c.removed);
+        QStringList left;
+        QDirIterator it(imported, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left.append(it.next().mid(imported.size() + 1));
+        left.sort();
+        EXPECT_EQ(left, c.left);
+        QFile mine(elsewhere + "/a.wav");
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll(), QByteArray("the user's"));
     }
 }
 

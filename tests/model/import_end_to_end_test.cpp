@@ -7,11 +7,13 @@
 #include "fixtures/zip_maker.h"
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
+#include "model/import/import_source.h"
 #include "model_fixture.h"
 #include "songs/import_id.h"
 #include "support/eventually.h"
 #include "support/one_pool_thread.h"
 
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 
@@ -95,6 +97,82 @@ TEST_F(ImportEndToEndTest, ADroppedZipIsTakenInAndToldInOneLine)
     EXPECT_EQ(fixtures::folderSnapshot(from), before);
     finishDropClosingLines();
     EXPECT_TRUE(log.contains("Drop done: 2 added, 0 already here, 1 skipped, 0 connections"));
+}
+
+// A dropped archive holding recordings the library already has keeps no second copy of them in
+// the Imported folder, its link entries are named as links, and the toast says so. A recording
+// set aside for the same sound in other bytes stays, to be brought in after all.
+TEST_F(ImportEndToEndTest, ADroppedZipKeepsNoSecondCopyOfWhatIsHereAndNamesItsLinks)
+{
+    const QString voiceMemos = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTones(voiceMemos + "/chord.wav", {261.63, 329.63, 392}, 8));
+    ASSERT_TRUE(fixtures::writeTone(voiceMemos + "/hum.wav", 440, 3));
+    Memo chord = memo("a", "Chord", 0, 8.0), hum = memo("b", "Hum", 1, 3.0);
+    chord.url = voiceMemos + "/chord.wav";
+    hum.url = voiceMemos + "/hum.wav";
+    library.memos = {chord, hum};
+    AppModel &m = make({}, sortOf({song("Song", {"a"}), song("Other", {"b"})}));
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    m.setScreen(Screen::songs);
+
+    const QString from = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(from + "/riff.wav", 550, 4));
+    ASSERT_TRUE(fixtures::writeTone(from + "/bridge.wav", 660, 5));
+    ASSERT_TRUE(fixtures::convertAudio(voiceMemos + "/chord.wav", from + "/chord.flac"));
+    fixtures::ZipEntry toChord{"Take/chord link.wav", "../chord.wav"}, toHum{"hum link", "/tmp/hum.wav"};
+    toChord.symlink = toHum.symlink = true;
+    const auto here = [&](const QByteArray &name, const QString &file) { return fixtures::zipFileEntry(name, file); };
+    const struct
+    {
+        const char *name;
+        QList<fixtures::ZipEntry> entries;
+        QString toast;
+        QStringList kept; // what the archive's folder in Imported holds afterwards
+    } cases[] = {
+        {"two here, two new and two links (the report's case)",
+         {here("chord.wav", chord.url), here("hum.wav", hum.url), here("riff.wav", from + "/riff.wav"),
+          here("bridge.wav", from + "/bridge.wav"), toChord, toHum},
+         "2 added. 2 skipped, already here. 2 skipped, links.",
+         {"bridge.wav", "riff.wav"}},
+        {"nothing but what is here, in a folder, and a link",
+         {here("Take/chord.wav", chord.url), here("Take/hum.wav", hum.url), toChord},
+         "Nothing added. 2 skipped, already here. 1 skipped, a link.",
+         {}},
+        {"the same sound in other bytes", {here("chord.flac", from + "/chord.flac")}, "Nothing added. 1 skipped, already here.",
+         {"chord.flac"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString zip = from + QStringLiteral("/Demos %1.zip").arg(++n);
+        ASSERT_TRUE(fixtures::writeZip(zip, c.entries));
+        const qsizetype toastsBefore = m.cornerCards().toastHistory().size();
+        // The clock moves on meanwhile: the drop waits for a refresh the last one started.
+        m.importModel().takeDrop({zip}, std::nullopt);
+        ASSERT_TRUE(test::eventually([&] {
+            clock.advance(250);
+            return !m.importModel().dropRunning();
+        }));
+        EXPECT_EQ(m.cornerCards().toastHistory().mid(toastsBefore), QStringList{c.toast});
+        const QString folder = importedFolderPath() + QStringLiteral("/Demos %1").arg(n);
+        QStringList kept;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            kept.append(it.next().mid(folder.size() + 1));
+        kept.sort();
+        EXPECT_EQ(kept, c.kept) << "no second copy of a recording already here";
+        EXPECT_EQ(QFileInfo::exists(folder), !c.kept.isEmpty()) << "no empty folder left for it";
+        // Only a row with a copy behind it stays for the Import settings to offer.
+        for (const SkippedDuplicate &row : m.importModel().skippedDuplicates())
+            EXPECT_TRUE(QFileInfo::exists(importedFolderPath() + row.memoID.mid(m.importModel().droppedSource()->prefix().size())))
+                << row.memoID.toStdString();
+        finishDropClosingLines();
+    }
+    const SkippedDuplicates rows = m.importModel().skippedDuplicates();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].reason, QStringLiteral("Same audio"));
+    EXPECT_TRUE(rows[0].memoID.endsWith("/Demos 3/chord.flac"));
 }
 
 } // namespace

@@ -221,6 +221,11 @@ TEST(NoReplaceRename, AFileMovedToAnotherFileSystemIsCopiedAndNeverReplaces)
         } else if (c.taken == Taken::emptyFolder) {
             ASSERT_TRUE(QDir().mkpath(to));
         }
+        // Dated long ago, so a copy dated now is told from one that kept the date.
+        const timespec old[2] = {{1'678'000'000, 0}, {1'678'000'000, 0}};
+        if (c.kind == Kind::file) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(from).constData(), old, 0), 0);
+        }
         struct stat source;
         ASSERT_EQ(::lstat(QFile::encodeName(from).constData(), &source), 0);
         const std::optional<ino_t> before = inodeAt(to);
@@ -233,8 +238,8 @@ TEST(NoReplaceRename, AFileMovedToAnotherFileSystemIsCopiedAndNeverReplaces)
             struct stat moved;
             ASSERT_EQ(::lstat(QFile::encodeName(to).constData(), &moved), 0);
             EXPECT_EQ(moved.st_mode & 07777, 0600u);
-            EXPECT_EQ(moved.st_mtim.tv_sec, source.st_mtim.tv_sec);
-            EXPECT_EQ(moved.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+            EXPECT_EQ(moved.st_mtim.tv_sec, 1'678'000'000) << "the source's date kept";
+            EXPECT_EQ(moved.st_mtim.tv_nsec, 0);
         } else {
             EXPECT_EQ(inodeAt(from), source.st_ino) << "what was to move stays where it was";
             EXPECT_EQ(inodeAt(to), before) << "what was there stays";

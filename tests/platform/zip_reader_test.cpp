@@ -44,6 +44,7 @@ TEST(ZipReader, HostileAndOddArchives)
         bool ok;
         QStringList written;
         QStringList passedOver;
+        QStringList links = {};
     } cases[] = {
         {"climbs out", {file("../escape.m4a"), file("a/../../escape2.m4a"), file("fine.m4a")}, true,
          {QStringLiteral("fine.m4a")}, {QStringLiteral("escape.m4a"), QStringLiteral("escape2.m4a")}},
@@ -51,7 +52,7 @@ TEST(ZipReader, HostileAndOddArchives)
          {QStringLiteral("absolute.m4a"), QStringLiteral("win.m4a")}},
         // The link is never made, so the file after it stays inside as a plain folder and file.
         {"link then a file through it", {link, file("link/through.m4a")}, true, {QStringLiteral("link/through.m4a")},
-         {QStringLiteral("link")}},
+         {}, {QStringLiteral("link")}},
         {"old code page name", {cp437}, true, {QStringLiteral("caf\u00e9.m4a")}, {}},
         {"mac clutter", {file("__MACOSX/._a.m4a"), file("a.m4a")}, true, {QStringLiteral("a.m4a")}, {}},
         {"nested", {file("Demos/Old/deep/b.wav"), file("Demos/a.m4a")}, true,
@@ -70,6 +71,7 @@ TEST(ZipReader, HostileAndOddArchives)
         EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
         EXPECT_EQ(result.written, c.written);
         EXPECT_EQ(result.passedOver, c.passedOver);
+        EXPECT_EQ(result.links, c.links) << "a link is named as a link";
         // Only the destination changed.
         QStringList outside = treeOf(root);
         outside.removeIf([](const QString &p) { return p.startsWith(QLatin1String("out/")); });

@@ -43,7 +43,7 @@ BatchSort::Plan ArrivalsModel::batchSort(const QStringList &memoIDs)
                     qint64(songs.size()), BatchSort::planName(plan));
 
     const QString line = importSummaryLine(int(in), m_importSkips.alreadyHere, m_importSkips.notAudio,
-                                           m_importSkips.unreadable);
+                                           m_importSkips.unreadable, m_importSkips.links);
     m_importSkips = {};
 
     if (plan == Plan::firstRun) {

@@ -38,7 +38,7 @@ AutoSortedRows readAutoSorted(const QDateTime &now)
 
 void saveAutoSorted(const AutoSortedRows &rows) { saveStateFile(rows, kAutoSortedFile); }
 
-QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadable)
+QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadable, int links)
 {
     QStringList pieces;
     pieces.append(added > 0 ? QStringLiteral("%1 added.").arg(added) : QStringLiteral("Nothing added."));
@@ -46,6 +46,10 @@ QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadab
         pieces.append(QStringLiteral("%1 skipped, already here.").arg(alreadyHere));
     if (notAudio > 0)
         pieces.append(QStringLiteral("%1 skipped, not audio.").arg(notAudio));
+    if (links == 1)
+        pieces.append(QStringLiteral("1 skipped, a link."));
+    else if (links > 1)
+        pieces.append(QStringLiteral("%1 skipped, links.").arg(links));
     if (unreadable == 1)
         pieces.append(QStringLiteral("1 file couldn\u2019t be read."));
     else if (unreadable > 1)

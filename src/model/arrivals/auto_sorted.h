@@ -51,8 +51,11 @@ struct ImportSkips
     int notAudio = 0;
     // Recordings of a folder being added that could not be timed, so were not brought in.
     int unreadable = 0;
+    // Link entries of a dropped archive, never made.
+    int links = 0;
     bool operator==(const ImportSkips &) const = default;
 };
-QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadable);
+// Links come after the files that are not audio: "1 skipped, a link.", "2 skipped, links.".
+QString importSummaryLine(int added, int alreadyHere, int notAudio, int unreadable, int links = 0);
 
 } // namespace vellory

@@ -134,17 +134,26 @@ int openFolderBelow(int importedFd, const QStringList &parts, qsizetype &firstMa
     return fd;
 }
 
-// Takes the folders made for a file back out when the file was not placed: from the deepest up,
-// each only while empty, each reached from the Imported folder without following a link.
+// The folder of the first `count` of `parts` below the open Imported folder, each step opened
+// without following a link; -1 when one is not a folder of ours.
+int openExistingBelow(int importedFd, const QStringList &parts, qsizetype count)
+{
+    int fd = ::dup(importedFd);
+    for (qsizetype i = 0; i < count && fd >= 0; ++i) {
+        const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
+        ::close(fd);
+        fd = below;
+    }
+    return fd;
+}
+
+// Takes the folders made for a file back out when the file was not placed (or was taken back
+// out): from the deepest up to `parts[firstMade]`, each only while empty, each reached from the
+// Imported folder without following a link.
 void removeFoldersMade(int importedFd, const QStringList &parts, qsizetype firstMade)
 {
     for (qsizetype last = parts.size() - 1; last >= firstMade; --last) {
-        int fd = ::dup(importedFd);
-        for (qsizetype i = 0; i < last && fd >= 0; ++i) {
-            const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
-            ::close(fd);
-            fd = below;
-        }
+        const int fd = openExistingBelow(importedFd, parts, last);
         const bool removed = fd >= 0 && ::unlinkat(fd, QFile::encodeName(parts[last]).constData(), AT_REMOVEDIR) == 0;
         if (fd >= 0)
             ::close(fd);
@@ -153,14 +162,15 @@ void removeFoldersMade(int importedFd, const QStringList &parts, qsizetype first
     }
 }
 
-// Copies the regular file `source` as the new file `name` of the open folder, mode 0600; never
-// through a link and never over anything there. False, with nothing left, when it fails.
+// Copies the regular file `source` as the new file `name` of the open folder, mode 0600, its
+// dates kept: the library dates a recording by them. Never through a link and never over
+// anything there. False, with nothing left, when it fails.
 bool copyInto(int folderFd, const QByteArray &name, const QString &source)
 {
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    const bool ok = copyToNewFileAt(in, folderFd, name.constData(), 0600, false) == 0;
+    const bool ok = copyToNewFileAt(in, folderFd, name.constData(), 0600, true) == 0;
     ::close(in);
     return ok;
 }
@@ -184,6 +194,25 @@ bool moveInto(int folderFd, const QByteArray &name, const QString &source)
 int openImportedFolder(const QString &imported)
 {
     return openOwnFolderAt(AT_FDCWD, QFile::encodeName(imported));
+}
+
+bool removeCopy(const QString &importedFolder, const QString &inside)
+{
+    const int importedFd = openImportedFolder(QDir::cleanPath(importedFolder));
+    if (importedFd < 0)
+        return false;
+    QStringList parts = inside.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const QByteArray name = parts.isEmpty() ? QByteArray() : QFile::encodeName(parts.takeLast());
+    const int fd = name.isEmpty() ? -1 : openExistingBelow(importedFd, parts, parts.size());
+    struct stat st;
+    const bool removed = fd >= 0 && ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISREG(st.st_mode) && ::unlinkat(fd, name.constData(), 0) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (removed)
+        removeFoldersMade(importedFd, parts, 0);
+    ::close(importedFd);
+    return removed;
 }
 
 namespace {
@@ -299,6 +328,7 @@ CopyResult copyIntoImported(const QStringList &paths, const QString &importedFol
                 result.tooLarge.append(QFileInfo(path).fileName());
         }
         result.passedOver += unpacked.passedOver;
+        result.links += unpacked.links;
         temporary.append(temp);
         toWalk.append(dest);
     }

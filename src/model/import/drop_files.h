@@ -36,6 +36,7 @@ struct CopyResult
     QStringList passedOver;       // file names not brought in (archives that failed first)
     QStringList alreadyHerePaths; // the matching files inside the Imported folder
     QStringList tooLarge;         // archives refused for what they would unpack to (also in passedOver)
+    QStringList links;            // names of an archive's link entries, never made (not in passedOver)
     ImportedTrouble imported = ImportedTrouble::none; // all passed over for the Imported folder's sake
     bool operator==(const CopyResult &) const = default;
 };
@@ -65,6 +66,10 @@ inline constexpr qint64 kUnpackingMargin = qint64(512) * 1024 * 1024;
 // What an archive may unpack to: `cap`, held under the free space of each folder's disk less
 // the margin.
 qint64 unpackingRoom(const QStringList &folders, qint64 cap);
+// Takes the copy at `inside` ("/Demos/a.wav") back out of the Imported folder at
+// `importedFolder`, with the folders on its way that it leaves empty, each reached from the
+// Imported folder without following a link; only a regular file. False when nothing went.
+bool removeCopy(const QString &importedFolder, const QString &inside);
 // Its rules on files of its own making hold.
 bool examplesHold();
 

@@ -288,15 +288,17 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     const int stillHere = std::max(copy.alreadyHere - filed, 0);
     const PassedOverSplit split = splitPassedOver(copy.passedOver);
 
+    const int links = int(copy.links.size());
     if (copiedIDs.isEmpty()) {
-        const bool moreToTell = copy.alreadyHere - filed > 0 || !copy.passedOver.isEmpty();
+        const bool moreToTell = copy.alreadyHere - filed > 0 || !copy.passedOver.isEmpty() || links > 0;
         if (filed > 0 && !moreToTell)
             co_return;
         const bool logged = filed == 0 || m_dropTarget.has_value();
         const bool refused = copy.imported != DropFiles::ImportedTrouble::none;
         const QString text =
             refused ? DropFiles::importedTroubleLine(copy.imported)
-                    : importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable) +
+                    : importSummaryLine(filed > 0 && !m_dropTarget ? filed : 0, stillHere, split.notAudio, split.unreadable,
+                                        links) +
                           DropFiles::tooLargeLine(copy.tooLarge);
         m_links.showToast(text, refused ? DropFiles::kImportedTroubleSeconds : 3);
         if (logged)
@@ -309,7 +311,7 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
         idsBefore.insert(it.key());
     const int roundBefore = m_links.connectionsRound();
     const bool listenerWasIdle = m_links.listenerIdle();
-    m_links.setImportSkips({stillHere, int(copy.passedOver.size())});
+    m_links.setImportSkips({stillHere, int(copy.passedOver.size()), 0, links});
     m_quietDuplicates = true;
     const QStringList fresh = co_await m_links.refreshLibrary(true, true, false);
     if (!self)
@@ -325,12 +327,17 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     for (const SkippedDuplicate &row : m_skippedDuplicates)
         if (copiedIDs.contains(row.memoID))
             ++duplicates;
+    auto removing = removeCopiesAlreadyHere(copy.added);
+    co_await removing;
+    if (!self)
+        co_return;
+    const int skipped = int(copy.passedOver.size()) + links;
     appLogger().log("Drop: %{public}ld files, %{public}ld copied, %{public}ld new, %{public}ld already here, "
                     "%{public}ld skipped",
                     qint64(copy.found), qint64(copy.added.size()), qint64(newMemos.size()), qint64(stillHere + duplicates),
-                    qint64(copy.passedOver.size()));
+                    qint64(skipped));
     if (newMemos.isEmpty()) {
-        m_links.showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable) +
+        m_links.showToast(importSummaryLine(0, stillHere + duplicates, split.notAudio, split.unreadable, links) +
                             DropFiles::tooLargeLine(copy.tooLarge),
                         3);
         co_return;
@@ -338,7 +345,44 @@ QCoro::Task<void> ImportModel::takeInDrop(QStringList paths)
     // The listening and the connections check can take long: the next drop does not wait
     // for them, and the closing lines follow on their own.
     closeDrop(newMemos, listenerWasIdle && m_links.connectionsRound() == roundBefore, roundBefore,
-              stillHere + duplicates, int(copy.passedOver.size()));
+              stillHere + duplicates, skipped);
+}
+
+QCoro::Task<void> ImportModel::removeCopiesAlreadyHere(QStringList added)
+{
+    const std::optional<ImportSource> source = droppedSource();
+    if (!source)
+        co_return;
+    QSet<QString> sameFile;
+    for (const SkippedDuplicate &row : m_skippedDuplicates)
+        if (row.reason == QLatin1String("Same file"))
+            sameFile.insert(row.memoID);
+    QStringList copies;
+    for (const QString &path : added)
+        if (sameFile.contains(idOfDropped(source->id, path)))
+            copies.append(path);
+    if (copies.isEmpty())
+        co_return;
+    QPointer<ImportModel> self(this);
+    const QString imported = importedFolderPath();
+    auto removing = poolJob([imported, copies] {
+        QStringList removed;
+        for (const QString &path : copies)
+            if (DropFiles::removeCopy(imported, path))
+                removed.append(path);
+        return removed;
+    });
+    const QStringList removed = co_await removing;
+    if (!self || removed.isEmpty())
+        co_return;
+    DupesFile dupes = loadStateFile<DupesFile>(kDupesFile).value_or(DupesFile{});
+    for (const QString &path : removed) {
+        dupes.skipped.remove(idOfDropped(source->id, path));
+        m_lastDropAdded.removeAll(path);
+    }
+    saveStateFile(dupes, kDupesFile);
+    setSkippedDuplicates(dupes.skipped.values());
+    appLogger().log("Drop: %{public}ld copies of recordings already here taken back out", qint64(removed.size()));
 }
 
 QCoro::Task<void> ImportModel::closeDrop(QSet<QString> newMemos, bool waitForRound, int roundBefore, int stillHere,

@@ -162,6 +162,10 @@ private:
     // source made when missing; nothing when the model went meanwhile.
     QCoro::Task<std::optional<DropFiles::CopyResult>> copyDrop(QStringList paths);
     void saveSources();
+    // Copies of a drop that the import run found to hold the very bytes of a recording already
+    // here go back out of the Imported folder, with their rows: no second copy is kept. One set
+    // aside for the same sound in other bytes stays, to be brought in after all if the user says.
+    QCoro::Task<void> removeCopiesAlreadyHere(QStringList added);
     void showAddedToast(const QString &place, const QUuid &token);
     QCoro::Task<void> closeDrop(QSet<QString> newMemos, bool waitForRound, int roundBefore, int stillHere,
                                 int passedOver);

@@ -118,13 +118,17 @@ QCoro::Task<void> ImportModel::importDroppedFiles(QStringList paths)
     co_await refreshFromSources(true);
     if (!self)
         co_return;
+    auto removing = removeCopiesAlreadyHere(copy.added);
+    co_await removing;
+    if (!self)
+        co_return;
     if (copy.imported != DropFiles::ImportedTrouble::none) {
         const QString text = DropFiles::importedTroubleLine(copy.imported);
         m_links.showToast(text, DropFiles::kImportedTroubleSeconds);
         appLogger().log("Drop toast: %{public}s", text);
-    } else if (copy.added.isEmpty() && copy.alreadyHere == 0 && !copy.passedOver.isEmpty()) {
+    } else if (copy.added.isEmpty() && copy.alreadyHere == 0 && (!copy.passedOver.isEmpty() || !copy.links.isEmpty())) {
         const PassedOverSplit split = splitPassedOver(copy.passedOver);
-        m_links.showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable), 3);
+        m_links.showToast(importSummaryLine(0, 0, split.notAudio, split.unreadable, int(copy.links.size())), 3);
     }
 }
 

@@ -630,6 +630,7 @@ void MemoCard::setHovering(bool hovering)
 
 QString MemoCard::shownTitle() const { return m_title->shownText(); }
 QString MemoCard::durationText() const { return m_duration->text(); }
+QString MemoCard::dateText() const { return m_date->text(); }
 bool MemoCard::dateShown() const { return m_room.date; }
 
 void MemoCard::titleClicked(int count)

@@ -103,6 +103,7 @@ public:
     // The title as drawn now; what the card shows of the memo's length and date.
     QString shownTitle() const;
     QString durationText() const;
+    QString dateText() const;
     bool dateShown() const;
     TickSlot *tickSlot() const { return m_tick; }
     PlayButton *playButton() const { return m_play; }
