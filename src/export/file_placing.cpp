@@ -85,18 +85,28 @@ bool setFileDate(const QString &path, const QDateTime &date)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+namespace {
+
+// The source could not be read: the system's text for it, never taken for the destination's.
+Failure sourceFailure(int errnoValue)
+{
+    return Failure::of(ErrorKind::readFailed, Failure::fromErrno(errnoValue).message);
+}
+
+} // namespace
+
 Status copyNoReplace(const QString &source, const QString &destination)
 {
     if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
         return Failure::fromErrno(EEXIST);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return Failure::fromErrno(errno);
+        return sourceFailure(errno);
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno ? errno : EINVAL;
         ::close(in);
-        return Failure::fromErrno(err);
+        return sourceFailure(err);
     }
     const QString part = partPathBeside(destination, QStringLiteral("copy-"));
     const QByteArray partName = QFile::encodeName(part);

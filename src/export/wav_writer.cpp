@@ -3,6 +3,7 @@
 #include "export/file_placing.h"
 #include "export/wav_format.h"
 #include "export/wav_source.h"
+#include "export/wav_writer_internal.h"
 #include "platform/audio/audio_file.h"
 #include "platform/audio/multichannel_reader.h"
 
@@ -29,6 +30,17 @@ Failure failureOf(WavError error)
     return Failure::of(ErrorKind::readFailed, QStringLiteral("readFailed"));
 }
 
+PartFileCalls systemPartFileCalls()
+{
+    return PartFileCalls{[](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); }, ::write};
+}
+
+PartFileCalls &partFileCalls()
+{
+    static PartFileCalls calls = systemPartFileCalls();
+    return calls;
+}
+
 namespace {
 
 // The ".part" file: removed on every way out unless it was renamed into place.
@@ -45,13 +57,13 @@ public:
     }
     Status open()
     {
-        m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        m_fd = partFileCalls().open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         return m_fd < 0 ? Status(Failure::fromErrno(errno)) : Status(std::monostate{});
     }
     Status write(const char *data, size_t size)
     {
         while (size > 0) {
-            const ssize_t put = ::write(m_fd, data, size);
+            const ssize_t put = partFileCalls().write(m_fd, data, size);
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
