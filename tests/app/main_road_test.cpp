@@ -3425,6 +3425,14 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     click(wrapped, QStringLiteral("Save images"));
     EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Saved 4 images."));
     EXPECT_EQ(QDir(saveHere.path()).entryList(QDir::Files).size(), 4);
+    // "Save" into a folder that is no longer there says so on screen, as "Save images" would.
+    const QString gone = saveHere.filePath(QStringLiteral("Taken away/Vellory Wrapped 1.png"));
+    WrappedChoosers::shared().file = [&](QWidget *, const QString &) { return std::optional<QString>(gone); };
+    click(wrapped, QStringLiteral("Save"));
+    EXPECT_TRUE(test::eventually([&] {
+        return root()->toastView()->isVisible() && root()->toastView()->text() == QStringLiteral("Couldn't save this card.");
+    })) << root()->toastView()->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
     click(wrapped, QStringLiteral("Done"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
     EXPECT_FALSE(app->navigation().showingWrapped());
