@@ -48,6 +48,7 @@
 #include "playback/player.h"
 #include "study/pick_to_finish.h"
 #include "support/eventually.h"
+#include "support/failing_disk.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "store/stray_saves.h"
@@ -2798,6 +2799,51 @@ TEST_F(MainRoadSongPage, ExportingFromASongPageAsksForTheLibraryOrTheSongAndTheP
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_TRUE(chooserSays(QStringLiteral("Export ") + app->songs().songName(opened),
                             QStringLiteral("Copies this song into a folder, named and tidy. Your originals stay where they are.")));
+}
+
+// A song exported as WAV from its panel onto a disk with room for one recording: the sheet says
+// the disk is full and how many went, never "Done.", and no original stands in for a WAV.
+TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    const qsizetype takes = app->songs().memosOfSong(opened).size();
+    ASSERT_GE(takes, 2);
+    QTemporaryDir place;
+    app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(place.path()); };
+    const testing::FailingDisk full(ENOSPC, testing::FailingDisk::At::write, 2);
+
+    auto *info = songPage()->findChild<SongInfoButton *>();
+    ASSERT_TRUE(info && info->isVisible());
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    SongDetailPanel *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    QDialog *exporting = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    click(exporting, QStringLiteral("Export"));
+    const auto lines = [&] {
+        QStringList shown;
+        if (QDialog *now = sheet(QStringLiteral("ExportSheet")))
+            for (QLabel *label : now->findChildren<QLabel *>())
+                if (label->isVisible())
+                    shown << label->text();
+        return shown;
+    };
+    const QString why = QStringLiteral("The disk is full: 1 of %1 memos exported. Free some space, or choose another place.")
+                            .arg(takes);
+    ASSERT_TRUE(test::eventually([&] { return lines().contains(why); }, 20'000)) << lines().join(" | ").toStdString();
+    EXPECT_TRUE(lines().contains(QStringLiteral("Stopped. 1 memo copied."))) << lines().join(" | ").toStdString();
+    EXPECT_FALSE(lines().join(" ").contains(QStringLiteral("Done."))) << lines().join(" | ").toStdString();
+
+    QStringList written;
+    QDirIterator it(place.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QFileInfo(it.next()).fileName();
+    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+    EXPECT_TRUE(written.first().endsWith(QStringLiteral(".wav"))) << "no part file, no original: " << written.first().toStdString();
+    click(sheet(QStringLiteral("ExportSheet")), QStringLiteral("Close"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
 }
 
 // New recordings that wait for their listening stand apart on the Loose ideas page, under
