@@ -182,6 +182,8 @@
 #include <QPainter>
 #include <QImage>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QStyleHints>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -2705,6 +2707,58 @@ TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return title->isVisible() && !field->isVisible(); }));
     EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc keeps the name";
+}
+
+// The window made narrow as the user does, by its size: a click on the song's title waits out
+// the double-click time before its panel comes as a sheet over the page (the sheet would take
+// the second click of a double click for itself), and a double click renames with no sheet.
+TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBeforeItsPanelComesAsASheet)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    // Once the window has taken the frame it opens with, the user makes it narrow.
+    ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
+    window()->resize(window()->minimumWidth(), 720);
+    ASSERT_TRUE(test::eventually([&] { return window()->width() == window()->minimumWidth() && app->navigation().narrowWindow(); }))
+        << "a window " << window()->width() << " wide";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    SongDetail *page = songPage();
+    ASSERT_TRUE(page && page->shownSongID() == opened);
+    QLabel *title = page->band()->nameLabel();
+    ASSERT_TRUE(test::eventually([&] { return settledOn(page) && title->isVisible(); }));
+    const int doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const auto panelSheet = [&] { return sheet(QStringLiteral("PanelSheet")); };
+
+    QElapsedTimer since;
+    since.start();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    EXPECT_FALSE(app->detail()) << "no panel while a second click may still come";
+    EXPECT_FALSE(panelSheet());
+    QDialog *shown = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (shown = panelSheet()) && shown->findChild<SongDetailPanel *>(); }))
+        << "then the song's panel comes as a sheet";
+    EXPECT_GE(since.elapsed(), doubleClick);
+    EXPECT_EQ(app->detail(), Detail::song(opened));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !panelSheet() && !app->detail(); }));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    // A double click as the window system gives it: a click, then a press read as the second.
+    QLineEdit *field = page->band()->nameField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }))
+        << "a double click on the title opens its field";
+    // Past the double-click time no sheet has come over the field.
+    bool waited = false;
+    QTimer::singleShot(doubleClick, [&] { waited = true; });
+    ASSERT_TRUE(test::eventually([&] { return waited; }));
+    EXPECT_FALSE(panelSheet());
+    EXPECT_FALSE(app->detail());
+    QTest::keyClicks(field, QStringLiteral("Narrow Road"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(app->songs().songName(opened), QStringLiteral("Narrow Road"));
 }
 
 // Large picked in Settings while a song's page shows: the page is laid out at the new size at
