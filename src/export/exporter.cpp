@@ -157,7 +157,7 @@ Status makeFolder(const QString &path)
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
     if (error && error.category() == std::generic_category())
-        return Failure::fromErrno(error.value());
+        return placingFailure(error.value());
     if (error)
         return Failure::of(ErrorKind::writeFailed, QString::fromStdString(error.message()));
     return std::monostate{};

@@ -17,7 +17,6 @@ ErrorKind kindOfErrno(int errnoValue)
     case EROFS:
         return ErrorKind::readOnly;
     case EACCES:
-    case EPERM:
         return ErrorKind::noPermission;
     case ENOENT:
         return ErrorKind::notFound;
