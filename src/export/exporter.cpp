@@ -156,9 +156,24 @@ Status makeFolder(const QString &path)
 {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (error && error.category() == std::generic_category())
+        return placingFailure(error.value());
     if (error)
         return Failure::of(ErrorKind::writeFailed, QString::fromStdString(error.message()));
     return std::monostate{};
+}
+
+// A failure that no other item could get past: the disk is full, read only or refuses us, or
+// the folder went away. Failures of one recording (unreadable, undecodable) are not of these.
+std::optional<ErrorKind> ofTheDestination(const Failure &failure)
+{
+    switch (failure.kind) {
+    case ErrorKind::noSpace:
+    case ErrorKind::readOnly:
+    case ErrorKind::noPermission:
+    case ErrorKind::notFound: return failure.kind;
+    default: return std::nullopt;
+    }
 }
 
 } // namespace
@@ -170,16 +185,18 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
     s.total = int(items.size());
     QSet<QString> foldersMade, namesGiven;
     auto cancelled = [stop] { return stop && stop->load(); };
-    auto itemError = [&s](const QString &text) {
+    auto itemError = [&s](const Failure &failure) {
+        appLogger().error("Copy failed: %{public}s", failure.message);
+        if ((s.destinationFailure = ofTheDestination(failure)))
+            return;
         ++s.errors;
         if (!s.firstError)
-            s.firstError = text;
-        appLogger().error("Copy failed: %{public}s", text);
+            s.firstError = failure.message;
     };
     auto copy = [&](const QString &source, const QString &target, bool failedConversion) {
         const Status copied = copyNoReplace(source, target);
         if (!copied) {
-            itemError(copied.failure().message);
+            itemError(copied.failure());
             return;
         }
         ++s.written;
@@ -187,7 +204,7 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
             ++s.failedConversions;
     };
 
-    for (int i = 0; i < items.size(); ++i) {
+    for (int i = 0; i < items.size() && !s.destinationFailure; ++i) {
         const ExportItem &item = items[i];
         if (cancelled()) {
             s.cancelled = true;
@@ -200,7 +217,7 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         const QString folderKey = item.folderName.normalized(QString::NormalizationForm_C);
         if (!foldersMade.contains(folderKey)) {
             if (const Status made = makeFolder(folder); !made) {
-                itemError(made.failure().message);
+                itemError(made.failure());
                 continue;
             }
             foldersMade.insert(folderKey);
@@ -268,6 +285,8 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
             break;
         }
         appLogger().error("WAV failed: %{public}s", rendered.failure().message);
+        if ((s.destinationFailure = ofTheDestination(rendered.failure())))
+            break;
         if (QFileInfo::exists(ownName) && !isTakenByOther(ownName, item)) {
             ++s.skipped;
             continue;

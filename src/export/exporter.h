@@ -3,6 +3,7 @@
 // file per memo. The Exporter lives on the main thread and holds the export sheet's phase;
 // the run itself works through the items on a pool thread, one after another.
 #include "export/export_metadata.h"
+#include "platform/result.h"
 #include "songs/export_item.h"
 
 #include <QObject>
@@ -29,6 +30,9 @@ struct ExportSummary
     bool cancelled = false;
     std::optional<QString> firstError;
     int damaged = 0; // recordings that cannot be decoded, left out before the run
+    // The destination failed (full, read only, gone, refused): the run stopped there, with
+    // the item under way not counted and nothing of it left behind.
+    std::optional<ErrorKind> destinationFailure;
 
     friend bool operator==(const ExportSummary &, const ExportSummary &) = default;
 };
@@ -94,7 +98,8 @@ public:
 
     using Progress = std::function<void(int done, int total)>;
     // The per-item work, on the calling thread (never the main one). Every failure is counted
-    // and logged; `stop` is read before each item.
+    // and logged; `stop` is read before each item. A failure of the destination itself ends
+    // the run: a recording is copied as it is only when it cannot be converted.
     static ExportSummary run(const QList<ExportItem> &items, const QString &destination, bool asM4A, bool embed,
                              const std::atomic<bool> *stop = nullptr, const Progress &progress = {});
     // A file stands at `destination` that the dates and size do not show to be this item's copy.

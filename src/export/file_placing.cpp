@@ -24,6 +24,14 @@ const QDateTime g_processStart = QDateTime::currentDateTimeUtc();
 
 QDateTime processStartTime() { return g_processStart; }
 
+Failure placingFailure(int errnoValue)
+{
+    Failure failure = Failure::fromErrno(errnoValue);
+    if (errnoValue == EPERM)
+        failure.kind = ErrorKind::noPermission;
+    return failure;
+}
+
 int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart)
 {
     // Only names this file gives, only plain files of ours: nothing else in the folder is touched.
@@ -67,7 +75,7 @@ Status renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     if (const int err = renameNoReplaceAt(AT_FDCWD, a.constData(), AT_FDCWD, b.constData()); err != 0)
-        return Failure::fromErrno(err);
+        return placingFailure(err);
     return std::monostate{};
 }
 
@@ -85,18 +93,28 @@ bool setFileDate(const QString &path, const QDateTime &date)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+namespace {
+
+// The source could not be read: the system's text for it, never taken for the destination's.
+Failure sourceFailure(int errnoValue)
+{
+    return Failure::of(ErrorKind::readFailed, Failure::fromErrno(errnoValue).message);
+}
+
+} // namespace
+
 Status copyNoReplace(const QString &source, const QString &destination)
 {
     if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
         return Failure::fromErrno(EEXIST);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return Failure::fromErrno(errno);
+        return sourceFailure(errno);
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno ? errno : EINVAL;
         ::close(in);
-        return Failure::fromErrno(err);
+        return sourceFailure(err);
     }
     const QString part = partPathBeside(destination, QStringLiteral("copy-"));
     const QByteArray partName = QFile::encodeName(part);
@@ -104,13 +122,13 @@ Status copyNoReplace(const QString &source, const QString &destination)
     if (out < 0) {
         const int err = errno;
         ::close(in);
-        return Failure::fromErrno(err);
+        return placingFailure(err);
     }
     auto fail = [&](int err) -> Status {
         ::close(in);
         ::close(out);
         ::unlink(partName.constData());
-        return Failure::fromErrno(err);
+        return placingFailure(err);
     };
     if (const int err = copyAllBytes(in, out))
         return fail(err);
@@ -120,7 +138,7 @@ Status copyNoReplace(const QString &source, const QString &destination)
     if (::close(out) != 0) {
         const int err = errno;
         ::unlink(partName.constData());
-        return Failure::fromErrno(err);
+        return placingFailure(err);
     }
     Status placed = renameNoReplace(part, destination);
     if (!placed)

@@ -10,6 +10,10 @@
 
 namespace vellory {
 
+// A failed write, make or rename at a destination, from its errno: Failure::fromErrno, with a
+// refused operation (EPERM, as some network and FUSE disks answer) a refusal as EACCES is.
+Failure placingFailure(int errnoValue);
+
 // A part file older than this is left from a run that was ended while writing it.
 inline constexpr qint64 kStalePartSeconds = 86400;
 

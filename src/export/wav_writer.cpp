@@ -3,6 +3,7 @@
 #include "export/file_placing.h"
 #include "export/wav_format.h"
 #include "export/wav_source.h"
+#include "export/wav_writer_internal.h"
 #include "platform/audio/audio_file.h"
 #include "platform/audio/multichannel_reader.h"
 
@@ -29,6 +30,17 @@ Failure failureOf(WavError error)
     return Failure::of(ErrorKind::readFailed, QStringLiteral("readFailed"));
 }
 
+PartFileCalls systemPartFileCalls()
+{
+    return PartFileCalls{[](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); }, ::write};
+}
+
+PartFileCalls &partFileCalls()
+{
+    static PartFileCalls calls = systemPartFileCalls();
+    return calls;
+}
+
 namespace {
 
 // The ".part" file: removed on every way out unless it was renamed into place.
@@ -45,17 +57,17 @@ public:
     }
     Status open()
     {
-        m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        return m_fd < 0 ? Status(Failure::fromErrno(errno)) : Status(std::monostate{});
+        m_fd = partFileCalls().open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        return m_fd < 0 ? Status(placingFailure(errno)) : Status(std::monostate{});
     }
     Status write(const char *data, size_t size)
     {
         while (size > 0) {
-            const ssize_t put = ::write(m_fd, data, size);
+            const ssize_t put = partFileCalls().write(m_fd, data, size);
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
-                return Failure::fromErrno(errno);
+                return placingFailure(errno);
             }
             data += put;
             size -= size_t(put);
@@ -67,7 +79,7 @@ public:
         const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
                                char((value >> 24) & 0xFF)};
         if (::pwrite(m_fd, bytes, 4, offset) != 4)
-            return Failure::fromErrno(errno ? errno : EIO);
+            return placingFailure(errno ? errno : EIO);
         return std::monostate{};
     }
     off_t length() const { return ::lseek(m_fd, 0, SEEK_END); }
@@ -76,7 +88,7 @@ public:
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)
-            return Failure::fromErrno(errno);
+            return placingFailure(errno);
         return std::monostate{};
     }
     const QString &path() const { return m_path; }
@@ -168,7 +180,7 @@ Status writeFile(const QString &destination, const OutputFormat &out, const std:
     }
     const off_t fileLength = part.length();
     if (fileLength < 0)
-        return Failure::fromErrno(errno);
+        return placingFailure(errno);
     if (auto ok = part.writeAt(4, quint32(fileLength - 8)); !ok)
         return ok;
     if (auto ok = part.writeAt(40, quint32(dataBytes)); !ok)

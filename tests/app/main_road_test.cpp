@@ -50,6 +50,7 @@
 #include "playback/player.h"
 #include "study/pick_to_finish.h"
 #include "support/eventually.h"
+#include "support/failing_disk.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "store/stray_saves.h"
@@ -184,6 +185,8 @@
 #include <QImage>
 #include <QTimer>
 #include <QtConcurrent>
+#include <QElapsedTimer>
+#include <QStyleHints>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -2762,6 +2765,58 @@ TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
     EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc keeps the name";
 }
 
+// The window made narrow as the user does, by its size: a click on the song's title waits out
+// the double-click time before its panel comes as a sheet over the page (the sheet would take
+// the second click of a double click for itself), and a double click renames with no sheet.
+TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBeforeItsPanelComesAsASheet)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    // Once the window has taken the frame it opens with, the user makes it narrow.
+    ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
+    window()->resize(window()->minimumWidth(), 720);
+    ASSERT_TRUE(test::eventually([&] { return window()->width() == window()->minimumWidth() && app->navigation().narrowWindow(); }))
+        << "a window " << window()->width() << " wide";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    SongDetail *page = songPage();
+    ASSERT_TRUE(page && page->shownSongID() == opened);
+    QLabel *title = page->band()->nameLabel();
+    ASSERT_TRUE(test::eventually([&] { return settledOn(page) && title->isVisible(); }));
+    const int doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const auto panelSheet = [&] { return sheet(QStringLiteral("PanelSheet")); };
+
+    QElapsedTimer since;
+    since.start();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    EXPECT_FALSE(app->detail()) << "no panel while a second click may still come";
+    EXPECT_FALSE(panelSheet());
+    QDialog *shown = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (shown = panelSheet()) && shown->findChild<SongDetailPanel *>(); }))
+        << "then the song's panel comes as a sheet";
+    EXPECT_GE(since.elapsed(), doubleClick);
+    EXPECT_EQ(app->detail(), Detail::song(opened));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !panelSheet() && !app->detail(); }));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    // A double click as the window system gives it: a click, then a press read as the second.
+    QLineEdit *field = page->band()->nameField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }))
+        << "a double click on the title opens its field";
+    // Past the double-click time no sheet has come over the field.
+    bool waited = false;
+    QTimer::singleShot(doubleClick, [&] { waited = true; });
+    ASSERT_TRUE(test::eventually([&] { return waited; }));
+    EXPECT_FALSE(panelSheet());
+    EXPECT_FALSE(app->detail());
+    QTest::keyClicks(field, QStringLiteral("Narrow Road"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(app->songs().songName(opened), QStringLiteral("Narrow Road"));
+}
+
 // Large picked in Settings while a song's page shows: the page is laid out at the new size at
 // once, its name grown and its buttons each given what they need, and so are the song cards of
 // the Songs page behind it when the user goes back.
@@ -2854,6 +2909,51 @@ TEST_F(MainRoadSongPage, ExportingFromASongPageAsksForTheLibraryOrTheSongAndTheP
     QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
     EXPECT_TRUE(chooserSays(QStringLiteral("Export ") + app->songs().songName(opened),
                             QStringLiteral("Copies this song into a folder, named and tidy. Your originals stay where they are.")));
+}
+
+// A song exported as WAV from its panel onto a disk with room for one recording: the sheet says
+// the disk is full and how many went, never "Done.", and no original stands in for a WAV.
+TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    const qsizetype takes = app->songs().memosOfSong(opened).size();
+    ASSERT_GE(takes, 2);
+    QTemporaryDir place;
+    app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(place.path()); };
+    const testing::FailingDisk full(ENOSPC, testing::FailingDisk::At::write, 2);
+
+    auto *info = songPage()->findChild<SongInfoButton *>();
+    ASSERT_TRUE(info && info->isVisible());
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    SongDetailPanel *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    QDialog *exporting = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    click(exporting, QStringLiteral("Export"));
+    const auto lines = [&] {
+        QStringList shown;
+        if (QDialog *now = sheet(QStringLiteral("ExportSheet")))
+            for (QLabel *label : now->findChildren<QLabel *>())
+                if (label->isVisible())
+                    shown << label->text();
+        return shown;
+    };
+    const QString why = QStringLiteral("The disk is full: 1 of %1 memos exported. Free some space, or choose another place.")
+                            .arg(takes);
+    ASSERT_TRUE(test::eventually([&] { return lines().contains(why); }, 20'000)) << lines().join(" | ").toStdString();
+    EXPECT_TRUE(lines().contains(QStringLiteral("Stopped. 1 memo copied."))) << lines().join(" | ").toStdString();
+    EXPECT_FALSE(lines().join(" ").contains(QStringLiteral("Done."))) << lines().join(" | ").toStdString();
+
+    QStringList written;
+    QDirIterator it(place.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        written << QFileInfo(it.next()).fileName();
+    ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
+    EXPECT_TRUE(written.first().endsWith(QStringLiteral(".wav"))) << "no part file, no original: " << written.first().toStdString();
+    click(sheet(QStringLiteral("ExportSheet")), QStringLiteral("Close"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
 }
 
 // New recordings that wait for their listening stand apart on the Loose ideas page, under
@@ -3481,6 +3581,14 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     click(wrapped, QStringLiteral("Save images"));
     EXPECT_EQ(app->cornerCards().toast(), QStringLiteral("Saved 4 images."));
     EXPECT_EQ(QDir(saveHere.path()).entryList(QDir::Files).size(), 4);
+    // "Save" into a folder that is no longer there says so on screen, as "Save images" would.
+    const QString gone = saveHere.filePath(QStringLiteral("Taken away/Vellory Wrapped 1.png"));
+    WrappedChoosers::shared().file = [&](QWidget *, const QString &) { return std::optional<QString>(gone); };
+    click(wrapped, QStringLiteral("Save"));
+    EXPECT_TRUE(test::eventually([&] {
+        return root()->toastView()->isVisible() && root()->toastView()->text() == QStringLiteral("Couldn't save this card.");
+    })) << root()->toastView()->text().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(gone));
     click(wrapped, QStringLiteral("Done"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
     EXPECT_FALSE(app->navigation().showingWrapped());

@@ -4,6 +4,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "support/failing_disk.h"
 #include "support/printers.h"
 
 #include <QDir>
@@ -148,6 +149,62 @@ TEST_F(ExportRunTest, FailuresAreCountedLoggedAndNeverStopTheRun)
     EXPECT_TRUE(log.contains("WAV failed: readFailed")) << log.lines().join("\n").toStdString();
     EXPECT_TRUE(log.contains("Copy failed: " + *s.firstError));
     EXPECT_EQ(log.lines().filter("Copy failed: ").size(), 3);
+}
+
+// A destination that fails (full, over quota, read only, refusing, gone) stops the run where it
+// failed, with the item under way not counted and no part file of it left: no recording is
+// copied as it is in place of its WAV. Only a recording that can't be converted is.
+TEST_F(ExportRunTest, AFailingDestinationStopsTheRunAndOnlyAnUnconvertibleRecordingIsCopiedAsItIs)
+{
+    using vellory::testing::FailingDisk;
+    const auto stopped = [](ExportSummary s, ErrorKind failure) {
+        s.destinationFailure = failure;
+        return s;
+    };
+    const struct
+    {
+        const char *name;
+        int error; // 0: the disk holds; ENOENT: the song folder is taken away before the second
+        FailingDisk::At at;
+        int fromFile;
+        const char *second;
+        ExportSummary summary;
+        QStringList files;
+        const char *logged;
+    } cases[] = {
+        {"no space", ENOSPC, FailingDisk::At::write, 2, "a.m4a", stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noSpace),
+         {"Lantern/Take 1.wav"}, "WAV failed: No space left on device"},
+        {"over quota", EDQUOT, FailingDisk::At::write, 1, "a.m4a", stopped(counts(3, 0, 0, 0, 0, 0, 1), ErrorKind::noSpace),
+         {}, "WAV failed: Disk quota exceeded"},
+        {"read only", EROFS, FailingDisk::At::open, 1, "a.m4a", stopped(counts(3, 0, 0, 0, 0, 0, 1), ErrorKind::readOnly),
+         {}, "WAV failed: Read-only file system"},
+        {"no permission", EACCES, FailingDisk::At::open, 2, "a.m4a",
+         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noPermission), {"Lantern/Take 1.wav"}, "WAV failed: Permission denied"},
+        {"not permitted", EPERM, FailingDisk::At::open, 3, "a.m4a",
+         stopped(counts(3, 2, 0, 2, 0, 0, 1), ErrorKind::noPermission), {"Lantern/Take 1.wav", "Lantern/Take 2.wav"},
+         "WAV failed: Operation not permitted"},
+        {"the folder gone", ENOENT, FailingDisk::At::open, 0, "a.m4a",
+         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::notFound), {}, "WAV failed: No such file or directory"},
+        {"an unconvertible recording", 0, FailingDisk::At::open, 0, "broken.m4a", counts(3, 3, 0, 2, 1, 0, 1),
+         {"Lantern/Take 1.wav", "Lantern/Take 2.m4a", "Lantern/Take 3.wav"}, "WAV failed: readFailed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        const QList<ExportItem> items{item("a.m4a", "Lantern", "Take 1"), item(c.second, "Lantern", "Take 2"),
+                                      item("a.m4a", "Lantern", "Take 3")};
+        std::optional<FailingDisk> disk;
+        if (c.error != 0 && c.error != ENOENT)
+            disk.emplace(c.error, c.at, c.fromFile);
+        const Exporter::Progress takeAway = [&](int done, int) {
+            if (c.error == ENOENT && done == 2)
+                QDir(songs + "/Lantern").removeRecursively();
+        };
+        LogCapture log;
+        EXPECT_EQ(Exporter::run(items, songs, false, true, nullptr, takeAway), c.summary);
+        EXPECT_EQ(files(), c.files) << "no part file left, no original in place of a WAV: " << files().join(", ").toStdString();
+        EXPECT_TRUE(log.contains(c.logged)) << log.lines().join("\n").toStdString();
+    }
 }
 
 TEST_F(ExportRunTest, ACancelledRunCountsNothingAfterwards)

@@ -129,6 +129,9 @@ TEST(DeletedWarningTexts, TheLookFollowsThePhase)
     ExportSummary partial = clean;
     partial.written = 1;
     partial.errors = 1;
+    ExportSummary full = clean;
+    full.written = 1;
+    full.destinationFailure = ErrorKind::noSpace;
     const std::optional<QString> desktop = QStringLiteral("/home/ann/Desktop/Vellory Songs");
     struct Case
     {
@@ -156,6 +159,10 @@ TEST(DeletedWarningTexts, TheLookFollowsThePhase)
          {false, "All safe.", "3 memos are backed up on your Desktop.", std::nullopt, std::nullopt,
           {"Show in Files", "Done"}}},
         {"copy with an error", Phase::finished(partial), two,
+         {false, "Not all of them.",
+          "2 of 3 memos were copied. The rest couldn't be. Try again, or pick another folder.", std::nullopt,
+          std::nullopt, {"Show in Files", "Done"}}},
+        {"a disk that filled", Phase::finished(full), two,
          {false, "Not all of them.",
           "2 of 3 memos were copied. The rest couldn't be. Try again, or pick another folder.", std::nullopt,
           std::nullopt, {"Show in Files", "Done"}}},

@@ -1,6 +1,7 @@
 // The year in review's numbers from the library, and the card texts made from them.
 #include "model/listening/listening_model.h"
 #include "model/app_model.h"
+#include "model/finish/finish_model.h"
 #include "model/takes/goodbits_model.h"
 #include "model/model_fixture.h"
 #include "model/app_model_wrapped.h"
@@ -103,6 +104,27 @@ TEST_F(WrappedStatsTest, DamagedRecordingsCountAsNoMemoOfTheYear)
     EXPECT_EQ(stats.songsOnTheGo, 2);
     EXPECT_EQ(stats.mostRecorded, QStringLiteral("Porch Light"));
     EXPECT_EQ(stats.mostRecordedCount, 1);
+
+    // Marked finished, the song of damaged takes alone counts among the finished, no longer on
+    // the go, as any finished song does.
+    const auto songNamed = [&](const QString &name) {
+        for (const Song &song : m.songs().state().songs)
+            if (m.songs().songName(song.id) == name)
+                return song.id;
+        return QUuid();
+    };
+    const struct
+    {
+        const char *finished;
+        qint64 onTheGo, done;
+    } cases[] = {{"Twin", 1, 1}, {"Porch Light", 0, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.finished);
+        m.finish().markFinished(songNamed(QString::fromLatin1(c.finished)));
+        const WrappedStats now = wrappedStats(m, 2025);
+        EXPECT_EQ(now.songsOnTheGo, c.onTheGo);
+        EXPECT_EQ(now.songsFinished, c.done);
+    }
 }
 
 TEST_F(WrappedStatsTest, CardTexts)

@@ -316,12 +316,23 @@ TEST_F(PlayerTest, AnOutputThatWillNotStartLeavesThePlayerPausedAndSaysSo)
     ASSERT_TRUE(load(memo));
     out->failStarts(true);
     LogCapture log;
+    int told = 0;
+    player->onCouldNotStart = [&] { ++told; };
     player->play(0.25);
     EXPECT_TRUE(player->isPlaying()) << "playing while the start is in flight";
+    EXPECT_EQ(told, 0) << "nothing told before the start has answered";
     player->settleStart();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(player->currentID(), QString("nostart"));
     EXPECT_TRUE(log.contains("The audio engine wouldn't start"));
+    EXPECT_EQ(told, 1) << "the hook that puts it on screen is told once";
+
+    // Once the output opens, a start is told nothing.
+    out->failStarts(false);
+    player->play(0.25);
+    player->settleStart();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(PlayerTest, CompletionsOfAScheduleReplacedByAPauseAreIgnored)

@@ -111,7 +111,7 @@ DeletedWarningLook deletedWarningLook(const Exporter::Phase &phase, const std::o
     case Kind::finished: {
         const ExportSummary &s = phase.summary;
         const qint64 copied = qint64(s.written) + s.skipped;
-        if (s.errors != 0 || s.cancelled) {
+        if (s.errors != 0 || s.cancelled || s.destinationFailure) {
             look.heading = QStringLiteral("Not all of them.");
             look.line = notAllCopiedLine(copied, s.total);
         } else {

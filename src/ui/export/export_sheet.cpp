@@ -280,25 +280,49 @@ void ExportSheet::paintEvent(QPaintEvent *)
 
 bool ExportSheet::showsPicture(const ExportSummary &s)
 {
-    return !s.cancelled && (s.written + s.skipped != 0 || s.errors <= 0);
+    return !s.cancelled && !s.destinationFailure && (s.written + s.skipped != 0 || s.errors <= 0);
 }
 
 QString ExportSheet::headline(const ExportSummary &s)
 {
-    if (s.cancelled)
-        return QStringLiteral("Stopped. ") + exportCount(s.written) + QStringLiteral(" copied.");
     const int n = s.written + s.skipped;
-    if (n == 0 && s.errors > 0)
+    if (s.cancelled || (s.destinationFailure && n > 0))
+        return QStringLiteral("Stopped. ") + exportCount(s.written) + QStringLiteral(" copied.");
+    if (n == 0 && (s.errors > 0 || s.destinationFailure))
         return QStringLiteral("Couldn't copy anything there.");
     const QString folders = s.folders == 1 ? QStringLiteral("1 song folder") : QStringLiteral("%1 song folders").arg(s.folders);
     return QStringLiteral("Done. ") + exportCount(n) + QStringLiteral(" in ") + folders + QLatin1Char('.');
 }
 
+QString ExportSheet::stoppedLine(ErrorKind failure, int exported, int total)
+{
+    QString what = QStringLiteral("The folder is gone");
+    QString then = QStringLiteral("Check that its disk is plugged in, or choose another place.");
+    switch (failure) {
+    case ErrorKind::noSpace:
+        what = QStringLiteral("The disk is full");
+        then = QStringLiteral("Free some space, or choose another place.");
+        break;
+    case ErrorKind::readOnly:
+        what = QStringLiteral("The disk is read only");
+        then = QStringLiteral("Choose another place.");
+        break;
+    case ErrorKind::noPermission:
+        what = QStringLiteral("I'm not allowed to write there");
+        then = QStringLiteral("Choose another place.");
+        break;
+    default: break;
+    }
+    return QStringLiteral("%1: %2 of %3 exported. %4").arg(what, QString::number(exported), exportCount(total), then);
+}
+
 QStringList ExportSheet::detailLines(const ExportSummary &s)
 {
-    if (!s.cancelled && s.written + s.skipped == 0 && s.errors > 0)
-        return s.firstError ? QStringList{*s.firstError} : QStringList{};
     QStringList lines;
+    if (s.destinationFailure && !s.cancelled)
+        lines << stoppedLine(*s.destinationFailure, s.written + s.skipped, s.total);
+    else if (!s.cancelled && s.written + s.skipped == 0 && s.errors > 0)
+        return s.firstError ? QStringList{*s.firstError} : QStringList{};
     if (s.skipped == 1)
         lines << QStringLiteral("1 was already there, so I left it alone.");
     else if (s.skipped > 0)

@@ -21,9 +21,12 @@ public:
     explicit ExportSheet(Exporter &exporter, std::function<QString(const QUuid &)> songName = {},
                          QWidget *parent = nullptr);
 
-    // The finished run's one sentence, and its further lines (none to three).
+    // The finished run's one sentence, and its further lines (none to four).
     static QString headline(const ExportSummary &summary);
     static QStringList detailLines(const ExportSummary &summary);
+    // Why a run stopped at its destination, in the user's words: "The disk is full: 1 of 3
+    // memos exported. Free some space, or choose another place."
+    static QString stoppedLine(ErrorKind failure, int exported, int total);
     // The fixed summaries give their fixed words.
     static bool examplesHold();
     // The picture beside a finished run: never beside "Stopped. …" or "Couldn't copy anything there."

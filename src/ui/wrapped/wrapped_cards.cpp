@@ -501,8 +501,11 @@ void WrappedCards::saveThisCard()
     if (refuseIfReadFolder(m_model, QFileInfo(*chosen).absolutePath()))
         return;
     QString error;
-    if (!writeWrappedFileReplacing(*chosen, *png, &error))
+    if (!writeWrappedFileReplacing(*chosen, *png, &error)) {
         appLogger().error("Wrapped save failed: %{public}s", error);
+        // Said where the user looks, as a failed "Save images" is; a save that works says nothing.
+        m_model.cornerCards().showToast(QStringLiteral("Couldn't save this card."));
+    }
 }
 
 void WrappedCards::saveAllCards()

@@ -41,6 +41,14 @@ ExportSummary damaged(ExportSummary s, int leftOut)
     return s;
 }
 
+// A run the destination stopped, with `total` memos asked for.
+ExportSummary stoppedBy(ExportSummary s, ErrorKind failure, int total)
+{
+    s.destinationFailure = failure;
+    s.total = total;
+    return s;
+}
+
 TEST_F(ExportSheetTest, TheSentencesOfEachKindOfRun)
 {
     EXPECT_TRUE(ExportSheet::examplesHold());
@@ -72,6 +80,22 @@ TEST_F(ExportSheetTest, TheSentencesOfEachKindOfRun)
         {"two damaged recordings left out", damaged(exportSheetSummary(3, 1, 0, 0, 2, false), 2),
          "Done. 4 memos in 2 song folders.",
          {"1 was already there, so I left it alone.", "2 recordings are damaged, so I left them out."}, true},
+        // The destination failed: the run stopped there and the sheet says why, never "Done.".
+        {"the disk filled on the second", stoppedBy(exportSheetSummary(1, 0, 0, 0, 1, false), ErrorKind::noSpace, 3),
+         "Stopped. 1 memo copied.",
+         {"The disk is full: 1 of 3 memos exported. Free some space, or choose another place."}, false},
+        {"a read-only disk from the first", stoppedBy(exportSheetSummary(0, 0, 0, 0, 0, false), ErrorKind::readOnly, 3),
+         "Couldn't copy anything there.", {"The disk is read only: 0 of 3 memos exported. Choose another place."}, false},
+        {"the folder gone after one already there",
+         stoppedBy(exportSheetSummary(1, 1, 0, 0, 1, false), ErrorKind::notFound, 4), "Stopped. 1 memo copied.",
+         {"The folder is gone: 2 of 4 memos exported. Check that its disk is plugged in, or choose another place.",
+          "1 was already there, so I left it alone."},
+         false},
+        {"no permission after a recording copied as it is",
+         stoppedBy(exportSheetSummary(2, 0, 1, 0, 1, false), ErrorKind::noPermission, 5), "Stopped. 2 memos copied.",
+         {"I'm not allowed to write there: 2 of 5 memos exported. Choose another place.",
+          "1 couldn't be converted, so I copied them as they are."},
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +154,7 @@ TEST_F(ExportSheetTest, TheSheetIsDrawnInEachPhase)
         {"running", Exporter::Phase::running(3, 10)},
         {"finished", Exporter::Phase::finished(exportSheetSummary(8, 2, 0, 0, 2, false))},
         {"refused", Exporter::Phase::finished(exportSheetSummary(0, 0, 0, 4, 0, false, "The volume is read only."))},
+        {"full", Exporter::Phase::finished(stoppedBy(exportSheetSummary(1, 0, 0, 0, 1, false), ErrorKind::noSpace, 3))},
     };
     for (const bool dark : {false, true})
         for (const double scale : {1.0, 1.2})
@@ -156,7 +181,8 @@ TEST_F(ExportSheetTest, TheSheetIsDrawnInEachPhase)
                         << "the primary button";
                 }
                 const bool tapes = sheet.findChild<QWidget *>(QStringLiteral("Tapes")) != nullptr;
-                EXPECT_EQ(tapes, phase.kind == Exporter::Phase::Kind::finished && phase.summary.written > 0);
+                EXPECT_EQ(tapes, phase.kind == Exporter::Phase::Kind::finished && phase.summary.written > 0
+                                     && !phase.summary.destinationFailure);
                 exporter.setPhase(Exporter::Phase::idle());
             }
 }

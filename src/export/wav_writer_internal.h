@@ -1,0 +1,20 @@
+#pragma once
+// The system calls through which the WAV writer makes and fills its ".part" files, for its own
+// source and its tests: a test puts a disk that fills or refuses in their place, so a full,
+// read-only or forbidden destination can be had without mounting one. The app never changes them.
+#include <sys/types.h>
+
+namespace vellory::WavWriter {
+
+struct PartFileCalls
+{
+    int (*open)(const char *path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void *data, size_t size);
+};
+
+// The calls in use (the system's own unless a test set others); read on the writer's thread,
+// so a test sets them before the run starts and puts them back after it ends.
+PartFileCalls &partFileCalls();
+PartFileCalls systemPartFileCalls();
+
+} // namespace vellory::WavWriter
