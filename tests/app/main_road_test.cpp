@@ -2842,8 +2842,11 @@ TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
 
     // At Large a window 1280 wide is too narrow for the side panel, which comes as a sheet
     // instead: a double click on the title still renames; no sheet comes over the field.
+    // Once the window has taken the frame it opens with, or that frame undoes the resize.
+    ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
     window()->resize(1280, window()->height());
-    ASSERT_TRUE(test::eventually([&] { return app->navigation().narrowWindow(); })) << window()->width();
+    ASSERT_TRUE(test::eventually([&] { return window()->width() == 1280 && app->navigation().narrowWindow(); }))
+        << window()->width();
     window()->activateWindow(); // the offscreen platform gives no activation back when Settings closes
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QLabel *title = page->band()->nameLabel();
