@@ -2706,6 +2706,45 @@ TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
     EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light")) << "Esc keeps the name";
 }
 
+// In a wide window a double click on a song page's title opens the song's panel with its first
+// click while its second starts the rename: the panel, fading in as the name is typed and
+// saved, ends wholly drawn, under the new name.
+TEST_F(MainRoadSongPage, ATitlesDoubleClickRenamesAndItsPanelEndsSolidUnderTheNewName)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    window()->resize(1280, 800);
+    ASSERT_TRUE(test::eventually([&] { return root()->findChild<SongsScreen *>()->width() == 1280; }));
+    ASSERT_FALSE(app->navigation().narrowWindow()) << "1280 wide holds the panel at the side";
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    SongDetail *page = songPage();
+    QLabel *title = page->band()->nameLabel();
+    QLineEdit *field = page->band()->nameField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    // The second click of the pair comes as the panel the first one opened is fading in, with
+    // the page's own changes of the moment going on around it.
+    QWidget *side = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+        return side && side->isVisible() && wholeFade(side) > 0 && wholeFade(side) < 1;
+    })) << "the first click's panel fades in";
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }));
+    QTest::keyClicks(field, QStringLiteral("Porch Light"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(app->songs().songName(opened), QStringLiteral("Porch Light"));
+
+    auto *panel = side->findChild<SongDetailPanel *>();
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return wholeFade(side) == 1.0; }))
+        << "the panel's fade ended at " << wholeFade(side);
+    EXPECT_EQ(side->geometry().right(), root()->findChild<SongsScreen *>()->rect().right())
+        << "and its slide at the window's edge";
+    EXPECT_EQ(panel->nameLabel()->text(), QStringLiteral("Porch Light"));
+    EXPECT_TRUE(panel->nameLabel()->isVisible());
+}
+
 // Large picked in Settings while a song's page shows: the page is laid out at the new size at
 // once, its name grown and its buttons each given what they need, and so are the song cards of
 // the Songs page behind it when the user goes back.
