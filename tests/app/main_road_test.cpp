@@ -52,6 +52,7 @@
 #include "support/fake_player.h"
 #include "store/stray_saves.h"
 #include "support/folder_snapshot.h"
+#include "support/drawn_text_sizes.h"
 #include "support/speech_model_files.h"
 #include "support/local_https_server.h"
 #include "ui/building/building_parts.h"
@@ -71,6 +72,7 @@
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
+#include "ui/finish/finish_card.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_doc.h"
@@ -2790,6 +2792,141 @@ TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
     ASSERT_TRUE(grid && !grid->grid()->cardsInOrder().isEmpty());
     for (SongCard *card : grid->grid()->cardsInOrder())
         EXPECT_TRUE(test::eventually([&] { return whole(card); })) << "a song card, whole";
+}
+
+// Large picked in Settings: every text the pages draw grows with the rest, the Songs page's
+// This week strip and the song's panel as well as the headings, on each page the user goes to
+// by its tab or its card, and in Settings.
+TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
+{
+    // Two takes of Summer from this week, for the Songs page's strip; the folder is read by
+    // today's date too.
+    clock.setNow(QDateTime::currentDateTimeUtc());
+    for (const int daysAgo : {1, 2}) {
+        VoiceMemoRecording take;
+        take.title = QStringLiteral("Summer %1").arg(2 + daysAgo);
+        take.fileName = *take.title + QStringLiteral(".m4a");
+        take.sourceAudio = memos.source(QStringLiteral("summer.wav"));
+        take.date = QDateTime::currentDateTimeUtc().addDays(-daysAgo);
+        memos.folder.add(take);
+    }
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    // Wide enough at Large too for the song's panel to stand at the side.
+    window()->resize(1600, 900);
+    // By the top bar's tabs, which stay in reach while a page's first-visit intro is up.
+    const auto byTab = [&](const QString &tab, const QString &page) {
+        if (app->showingSongPage())
+            click(songPage(), QStringLiteral("Back to Songs"));
+        click(root()->topBar(), tab);
+        expectInsideOn(page);
+        EXPECT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); })) << page.toStdString();
+    };
+    struct Stop
+    {
+        QString name;
+        std::function<QWidget *()> go; // the window to read, once the page is up
+        std::function<void()> after = {};
+    };
+    // A first visit's intro, read with its page at Default, is answered before going on.
+    const auto answerIntro = [&] {
+        if (QWidget *gotIt = button(root()->currentPage(), QStringLiteral("Got it")))
+            QTest::mouseClick(gotIt, Qt::LeftButton);
+        EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); }));
+    };
+    const QList<Stop> stops = {
+        {QStringLiteral("Home"), [&] { byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); return window(); }},
+        {QStringLiteral("Connections"), [&] { byTab(QStringLiteral("Connections"), QStringLiteral("ConnectionsPage")); return window(); },
+         answerIntro},
+        {QStringLiteral("Sounds"), [&] { byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage")); return window(); },
+         answerIntro},
+        {QStringLiteral("All"), [&] { byTab(QStringLiteral("All"), QStringLiteral("AllPage")); return window(); }},
+        {QStringLiteral("Songs"),
+         [&]() -> QWidget * {
+             byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+             auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+             EXPECT_TRUE(test::eventually([&] {
+                 for (auto *card : grid->findChildren<FinishCard *>())
+                     if (card->isVisible() && card->accessibleName() == QLatin1String("This week"))
+                         return true;
+                 return false;
+             })) << "the This week strip";
+             return window();
+         }},
+        {QStringLiteral("Summer's page and panel"),
+         [&]() -> QWidget * {
+             SongCard *card = nullptr;
+             songCardOnTheSongsTab([&](const QUuid &id) { return app->songs().songName(id) == QLatin1String("Summer"); },
+                                   &card);
+             if (!card)
+                 return nullptr;
+             QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+             EXPECT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+             auto *info = songPage()->findChild<SongInfoButton *>();
+             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             EXPECT_TRUE(test::eventually([&] {
+                 QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+                 return side && side->findChild<SongDetailPanel *>() && wholeFade(side) == 1.0;
+             })) << "the song's panel, solid";
+             return window();
+         }},
+        {QStringLiteral("Settings"),
+         [&]() -> QWidget * {
+             if (app->detail())
+                 app->setDetail(std::nullopt);
+             SettingsWindow *settings = nullptr;
+             openSettingsByKey(&settings);
+             click(settings, QStringLiteral("Theme"));
+             return settings;
+         }},
+    };
+    const auto closeSettings = [&] {
+        if (QWidget *settings = shownSettingsWindow()) {
+            settings->activateWindow();
+            QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+            ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+        }
+    };
+    QHash<QString, test::DrawnTextSizes> atDefault;
+    for (const Stop &stop : stops) {
+        SCOPED_TRACE(stop.name.toStdString() + " at Default");
+        QWidget *shown = stop.go();
+        ASSERT_TRUE(shown) << stop.name.toStdString();
+        atDefault.insert(stop.name, test::drawnTextSizes(shown));
+        EXPECT_FALSE(atDefault.value(stop.name).isEmpty()) << stop.name.toStdString() << " draws texts";
+        if (stop.after)
+            stop.after();
+    }
+    ASSERT_NO_FATAL_FAILURE(closeSettings());
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    for (const bool relaunched : {false, true}) {
+    if (relaunched) {
+        wiring.reset();
+        launch();
+        waitForScreen(Screen::songs);
+        window()->resize(1600, 900);
+        ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Home")); }))
+            << "the tabs are up, on " << screenName().toStdString();
+    }
+    for (const Stop &stop : stops) {
+        SCOPED_TRACE(stop.name.toStdString() + (relaunched ? " launched at Large" : " after Large was picked"));
+        QWidget *shown = stop.go();
+        ASSERT_TRUE(shown) << stop.name.toStdString();
+        // A page lays itself out again a moment after the change.
+        QStringList stayed;
+        EXPECT_TRUE(test::eventually([&] {
+            stayed = test::textsThatDidNotGrow(atDefault.value(stop.name), test::drawnTextSizes(shown), 1.15);
+            return stayed.isEmpty();
+        }, 2000)) << stop.name.toStdString() << " keeps texts at their Default size: "
+                                      << stayed.join(QStringLiteral(", ")).toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(closeSettings());
+    }
+    ASSERT_NO_FATAL_FAILURE(closeSettings());
 }
 
 // On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel

@@ -121,10 +121,52 @@ HomeView::HomeView(AppModel &model, HomeHost &host, SongViewHost &songHost, QWid
     connect(&model.newMemos(), &NewMemos::fileChanged, this, &HomeView::refreshSoon);
     connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
     connect(&model.finish().pickUpStore(), &PickUpStore::changed, this, &HomeView::refreshSoon);
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::refreshSoon);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::rebuildFull);
 }
 
 HomeView::~HomeView() = default;
+
+void HomeView::rebuildFull()
+{
+    // Every size of the full form is read as it is built: a new scale builds it again, and the
+    // old one goes with the widget that held it.
+    m_building = nullptr;
+    m_top = nullptr;
+    m_headingBox = nullptr;
+    m_heading = nullptr;
+    m_headingSize = 0;
+    m_status = nullptr;
+    m_newSong = nullptr;
+    m_pickUpRoom = nullptr;
+    m_pickUp = nullptr;
+    m_closestSection = nullptr;
+    m_seeAll = nullptr;
+    m_seeAllRow = nullptr;
+    m_closestGrid = nullptr;
+    m_closest.clear();
+    m_leavingClosest.clear();
+    m_closestFilled = false;
+    m_waitingLine = nullptr;
+    m_latestIDs.clear();
+    m_connectionIDs.clear();
+    m_newSince = nullptr;
+    m_latestBox = nullptr;
+    m_latest.clear();
+    m_connectionsColumn = nullptr;
+    m_connectionsBox = nullptr;
+    m_connectionCards.clear();
+    m_connectionsLink = nullptr;
+    m_connectionsBuilt = false;
+    m_looseTile = nullptr;
+    m_nothingTile = nullptr;
+    m_wrappedTile = nullptr;
+    m_wrappedText.clear();
+    m_tilesRow = nullptr;
+    m_content = new HomePaper;
+    m_scroll->setWidget(m_content);
+    buildFull();
+    refreshSoon();
+}
 
 void HomeView::buildFull()
 {

@@ -12,6 +12,7 @@
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "model/songhook/song_hook_model.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 namespace {
@@ -101,19 +103,20 @@ void HeardInMemoSection::refresh()
         row->setAccessibleName(line.text() + QStringLiteral(", at ") + at);
         row->setAccessibleDescription(QStringLiteral("Plays from this line"));
         auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 2, 0, 2);
-        layout->setSpacing(10);
+        const double s = interfaceScale();
+        layout->setContentsMargins(0, int(std::lround(2 * s)), 0, int(std::lround(2 * s)));
+        layout->setSpacing(int(std::lround(10 * s)));
         // The colour goes in the text, which outlives the palettes the window hands down.
         const QColor accent = Tint::shared().accentColour().in(this);
         auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
         time->setTextFormat(Qt::RichText);
-        time->setFont(appFont(Face::instrumentSansSemiBold, 12));
-        time->setFixedWidth(40);
+        keepScaledFont(time, Face::instrumentSansSemiBold, 12);
+        time->setFixedWidth(int(std::lround(40 * s)));
         time->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto *words = new QLabel(heardRowWords(line, ink));
         words->setTextFormat(Qt::RichText);
         words->setWordWrap(true);
-        words->setFont(appFont(Face::instrumentSansRegular, 13));
+        keepScaledFont(words, Face::instrumentSansRegular, 13);
         words->setAttribute(Qt::WA_TransparentForMouseEvents);
         time->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(time, 0, Qt::AlignTop);
