@@ -16,7 +16,6 @@
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
-#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/songs/sound_chip.h"
@@ -205,7 +204,7 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
                                 : QStringLiteral("Every memo, grouped by what's in it. Pick keys, guitar or vocals to "
                                                  "hear just those."),
                             m_card);
-    keepScaledFont(text, Face::instrumentSansRegular, 14);
+    text->setFont(appFont(Face::instrumentSansRegular, 14 * s));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     keepColour(text, QPalette::WindowText, Theme::ink);

@@ -11,7 +11,6 @@
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
-#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/tint.h"
 
 #include <QLabel>
@@ -34,7 +33,7 @@ ConnectionsNudgeCard::ConnectionsNudgeCard(AppModel &model, int count, std::func
     heading->setAccessibleName(connectionsFoundText(count));
     addContent(heading);
     auto *line = new QLabel(QStringLiteral("Old ideas that sound like they belong together."), this);
-    keepScaledFont(line, Face::instrumentSansRegular, 14);
+    line->setFont(appFont(Face::instrumentSansRegular, 14 * s));
     line->setWordWrap(true);
     addContent(line);
     m_look = new BrandButton(QStringLiteral("Take a look"), BrandButton::Style::primary, false, this);

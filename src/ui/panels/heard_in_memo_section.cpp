@@ -12,7 +12,6 @@
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
-#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "model/songhook/song_hook_model.h"
@@ -110,13 +109,13 @@ void HeardInMemoSection::refresh()
         const QColor accent = Tint::shared().accentColour().in(this);
         auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
         time->setTextFormat(Qt::RichText);
-        keepScaledFont(time, Face::instrumentSansSemiBold, 12);
+        time->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
         time->setFixedWidth(int(std::lround(40 * s)));
         time->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto *words = new QLabel(heardRowWords(line, ink));
         words->setTextFormat(Qt::RichText);
         words->setWordWrap(true);
-        keepScaledFont(words, Face::instrumentSansRegular, 13);
+        words->setFont(appFont(Face::instrumentSansRegular, 13 * s));
         words->setAttribute(Qt::WA_TransparentForMouseEvents);
         time->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(time, 0, Qt::AlignTop);

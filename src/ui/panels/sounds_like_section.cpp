@@ -6,7 +6,6 @@
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
-#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/panels/mini_memo_row.h"
 
@@ -66,7 +65,7 @@ void SoundsLikeSection::refresh()
         auto *reasons = new QLabel(reasonLine(connection));
         reasons->setTextFormat(Qt::PlainText);
         reasons->setWordWrap(true);
-        keepScaledFont(reasons, Face::instrumentSansRegular, 12);
+        reasons->setFont(appFont(Face::instrumentSansRegular, 12 * interfaceScale()));
         keepColour(reasons, QPalette::WindowText, Theme::ink, 0.75);
         rows->addWidget(reasons);
         m_column->addWidget(entry);
