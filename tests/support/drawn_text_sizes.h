@@ -1,15 +1,10 @@
 #pragma once
-// The size every text of a window is drawn at, read by painting the window onto a device that
-// keeps only its texts: labels, buttons and fields as well as texts a view paints itself. Texts
-// under a fade are drawn into a picture first and are not read.
+// The size every text of a window is drawn at: labels, buttons and fields as well as texts a
+// view paints itself, as its runs of text give them.
+#include "support/text_runs.h"
+
 #include <QHash>
-#include <QList>
-#include <QPaintDevice>
-#include <QPaintEngine>
-#include <QPainter>
-#include <QPainterPath>
-#include <QTextItem>
-#include <QWidget>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -18,74 +13,12 @@ namespace vellory::test {
 // Text -> the sizes (in pixels, after the painter's transform) it is drawn at, smallest first.
 using DrawnTextSizes = QHash<QString, QList<double>>;
 
-namespace drawn_text_detail {
-
-class TextOnlyEngine final : public QPaintEngine
-{
-public:
-    TextOnlyEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice *) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState &) override {}
-    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-    void drawPath(const QPainterPath &) override {}
-    void drawTextItem(const QPointF &, const QTextItem &item) override
-    {
-        const QString text = item.text().simplified();
-        if (text.isEmpty())
-            return;
-        const QFont font = item.font();
-        const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
-        const QTransform t = painter()->transform();
-        const double scaled = pixels * std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
-        sizes[text].append(std::round(scaled * 100) / 100);
-    }
-    Type type() const override { return QPaintEngine::User; }
-
-    DrawnTextSizes sizes;
-};
-
-class TextOnlyDevice final : public QPaintDevice
-{
-public:
-    explicit TextOnlyDevice(QSize size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    TextOnlyEngine &engine() const { return m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return m_size.width() * 254 / 960;
-        case PdmHeightMM: return m_size.height() * 254 / 960;
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        }
-        return 0;
-    }
-
-private:
-    QSize m_size;
-    mutable TextOnlyEngine m_engine;
-};
-
-} // namespace drawn_text_detail
-
 // Every text `widget` and what it holds draw as they stand on screen now.
 inline DrawnTextSizes drawnTextSizes(QWidget *widget)
 {
-    drawn_text_detail::TextOnlyDevice device(widget->size());
-    widget->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
-    DrawnTextSizes sizes = device.engine().sizes;
+    DrawnTextSizes sizes;
+    for (const TextRun &run : textRunsOf(widget))
+        sizes[run.text.simplified()].append(std::round(run.pixels * 100) / 100);
     for (QList<double> &each : sizes)
         std::sort(each.begin(), each.end());
     return sizes;
