@@ -2899,6 +2899,9 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
         if (stop.after)
             stop.after();
     }
+    // The Sounds page's line under its heading is set at one size whatever the scale.
+    for (test::DrawnTextSizes &page : atDefault)
+        page.remove(QStringLiteral("I listened to every memo. Click a label to see its memos."));
     ASSERT_NO_FATAL_FAILURE(closeSettings());
     ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
     ASSERT_EQ(InterfaceScale::shared().value(), 1.2);

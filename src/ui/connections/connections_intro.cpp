@@ -68,8 +68,7 @@ protected:
             paintChips(painter, 1 + 0.15 * t);
             return;
         }
-        // The example is drawn in design points, scaled whole: its texts grow with the rest.
-        painter.scale(interfaceScale(), interfaceScale());
+        const double s = interfaceScale();
         const QColor accent = Tint::shared().accentColour().in(this);
         QPainterPath curve(QPointF(28, 22));
         curve.cubicTo(QPointF(-6, 30), QPointF(-6, 78), QPointF(28, 86));
@@ -77,7 +76,7 @@ protected:
             QPainterPath drawn(curve.pointAtPercent(0));
             for (int i = 1; i <= 48; ++i)
                 drawn.lineTo(curve.pointAtPercent(curve.percentAtLength(curve.length() * t * i / 48)));
-            QPen pen(accent, 2.5, Qt::CustomDashLine, Qt::RoundCap);
+            QPen pen(accent, 2.5 * s, Qt::CustomDashLine, Qt::RoundCap);
             pen.setDashPattern({1, 6});
             painter.setPen(pen);
             painter.drawPath(drawn);
@@ -204,7 +203,7 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
                                 : QStringLiteral("Every memo, grouped by what's in it. Pick keys, guitar or vocals to "
                                                  "hear just those."),
                             m_card);
-    text->setFont(appFont(Face::instrumentSansRegular, 14 * s));
+    text->setFont(appFont(Face::instrumentSansRegular, 14));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     keepColour(text, QPalette::WindowText, Theme::ink);

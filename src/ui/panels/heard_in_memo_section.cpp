@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace vellory {
 namespace {
@@ -102,20 +101,19 @@ void HeardInMemoSection::refresh()
         row->setAccessibleName(line.text() + QStringLiteral(", at ") + at);
         row->setAccessibleDescription(QStringLiteral("Plays from this line"));
         auto *layout = new QHBoxLayout(row);
-        const double s = interfaceScale();
-        layout->setContentsMargins(0, int(std::lround(2 * s)), 0, int(std::lround(2 * s)));
-        layout->setSpacing(int(std::lround(10 * s)));
+        layout->setContentsMargins(0, 2, 0, 2);
+        layout->setSpacing(10);
         // The colour goes in the text, which outlives the palettes the window hands down.
         const QColor accent = Tint::shared().accentColour().in(this);
         auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
         time->setTextFormat(Qt::RichText);
-        time->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
-        time->setFixedWidth(int(std::lround(40 * s)));
+        time->setFont(appFont(Face::instrumentSansSemiBold, 12));
+        time->setFixedWidth(40);
         time->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto *words = new QLabel(heardRowWords(line, ink));
         words->setTextFormat(Qt::RichText);
         words->setWordWrap(true);
-        words->setFont(appFont(Face::instrumentSansRegular, 13 * s));
+        words->setFont(appFont(Face::instrumentSansRegular, 13));
         words->setAttribute(Qt::WA_TransparentForMouseEvents);
         time->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(time, 0, Qt::AlignTop);

@@ -5,13 +5,11 @@
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
-#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/panels/mini_memo_row.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vellory {
 
@@ -60,12 +58,12 @@ void SoundsLikeSection::refresh()
         auto *entry = new QWidget;
         auto *rows = new QVBoxLayout(entry);
         rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(int(std::lround(4 * interfaceScale())));
+        rows->setSpacing(4);
         rows->addWidget(new MiniMemoRow(m_model, otherMemo(connection, m_memoID), std::nullopt, m_texts));
         auto *reasons = new QLabel(reasonLine(connection));
         reasons->setTextFormat(Qt::PlainText);
         reasons->setWordWrap(true);
-        reasons->setFont(appFont(Face::instrumentSansRegular, 12 * interfaceScale()));
+        reasons->setFont(appFont(Face::instrumentSansRegular, 12));
         keepColour(reasons, QPalette::WindowText, Theme::ink, 0.75);
         rows->addWidget(reasons);
         m_column->addWidget(entry);
