@@ -2874,8 +2874,10 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
          }},
         {QStringLiteral("Settings"),
          [&]() -> QWidget * {
-             if (app->detail())
-                 app->setDetail(std::nullopt);
+             // The song's panel closed by its button first, so no page after it shows it.
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<QWidget *>(QStringLiteral("SidePanel")); }));
              SettingsWindow *settings = nullptr;
              openSettingsByKey(&settings);
              click(settings, QStringLiteral("Theme"));
@@ -2905,31 +2907,31 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
     ASSERT_NO_FATAL_FAILURE(closeSettings());
     ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
     ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    // Switched while the pages are open, then launched again at Large.
     for (const bool relaunched : {false, true}) {
-    if (relaunched) {
-        wiring.reset();
-        launch();
-        waitForScreen(Screen::songs);
-        window()->resize(1600, 900);
-        ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
-        ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Home")); }))
-            << "the tabs are up, on " << screenName().toStdString();
+        if (relaunched) {
+            wiring.reset();
+            launch();
+            waitForScreen(Screen::songs);
+            window()->resize(1600, 900);
+            ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+            ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Home")); }))
+                << "the tabs are up, on " << screenName().toStdString();
+        }
+        for (const Stop &stop : stops) {
+            SCOPED_TRACE(stop.name.toStdString() + (relaunched ? " launched at Large" : " after Large was picked"));
+            QWidget *shown = stop.go();
+            ASSERT_TRUE(shown) << stop.name.toStdString();
+            // A page lays itself out again a moment after the change.
+            QStringList stayed;
+            EXPECT_TRUE(test::eventually([&] {
+                stayed = test::textsThatDidNotGrow(atDefault.value(stop.name), test::drawnTextSizes(shown), 1.15);
+                return stayed.isEmpty();
+            }, 2000)) << stop.name.toStdString() << " keeps texts at their Default size: "
+                      << stayed.join(QStringLiteral(", ")).toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(closeSettings());
     }
-    for (const Stop &stop : stops) {
-        SCOPED_TRACE(stop.name.toStdString() + (relaunched ? " launched at Large" : " after Large was picked"));
-        QWidget *shown = stop.go();
-        ASSERT_TRUE(shown) << stop.name.toStdString();
-        // A page lays itself out again a moment after the change.
-        QStringList stayed;
-        EXPECT_TRUE(test::eventually([&] {
-            stayed = test::textsThatDidNotGrow(atDefault.value(stop.name), test::drawnTextSizes(shown), 1.15);
-            return stayed.isEmpty();
-        }, 2000)) << stop.name.toStdString() << " keeps texts at their Default size: "
-                                      << stayed.join(QStringLiteral(", ")).toStdString();
-    }
-    ASSERT_NO_FATAL_FAILURE(closeSettings());
-    }
-    ASSERT_NO_FATAL_FAILURE(closeSettings());
 }
 
 // On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel
