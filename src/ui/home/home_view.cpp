@@ -183,9 +183,11 @@ void HomeView::buildFull()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_building = new StillBuildingCard(m_model, [this] { m_host.startTour(); });
+    // Made in the page: a card that sets its own visibility as it is made never stands alone
+    // as a window of its own for a moment.
+    m_building = new StillBuildingCard(m_model, [this] { m_host.startTour(); }, page);
     column->addWidget(m_building);
-    m_waitingLine = new WaitingLine(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); });
+    m_waitingLine = new WaitingLine(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); }, page);
     column->addWidget(m_waitingLine);
 
     // The top column beside (or above) the new-since card.
@@ -253,7 +255,7 @@ void HomeView::buildFull()
 
     auto *sideOrUnder = new SideOrUnder;
     sideOrUnder->addWidget(top);
-    m_newSince = new NewSinceCard(m_model, m_host);
+    m_newSince = new NewSinceCard(m_model, m_host, page);
     sideOrUnder->addWidget(m_newSince);
     column->addLayout(sideOrUnder);
 
