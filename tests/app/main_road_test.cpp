@@ -55,6 +55,7 @@
 #include "support/fake_player.h"
 #include "store/stray_saves.h"
 #include "support/folder_snapshot.h"
+#include "support/drawn_text_sizes.h"
 #include "support/speech_model_files.h"
 #include "support/local_https_server.h"
 #include "ui/building/building_parts.h"
@@ -74,6 +75,7 @@
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
+#include "ui/finish/finish_card.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_doc.h"
@@ -2817,6 +2819,45 @@ TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBefore
     EXPECT_EQ(app->songs().songName(opened), QStringLiteral("Narrow Road"));
 }
 
+// In a wide window a double click on a song page's title opens the song's panel with its first
+// click while its second starts the rename: the panel, fading in as the name is typed and
+// saved, ends wholly drawn, under the new name.
+TEST_F(MainRoadSongPage, ATitlesDoubleClickRenamesAndItsPanelEndsSolidUnderTheNewName)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    window()->resize(1280, 800);
+    ASSERT_TRUE(test::eventually([&] { return root()->findChild<SongsScreen *>()->width() == 1280; }));
+    ASSERT_FALSE(app->navigation().narrowWindow()) << "1280 wide holds the panel at the side";
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    SongDetail *page = songPage();
+    QLabel *title = page->band()->nameLabel();
+    QLineEdit *field = page->band()->nameField();
+    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
+    // The second click of the pair comes as the panel the first one opened is fading in, with
+    // the page's own changes of the moment going on around it.
+    QWidget *side = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+        return side && side->isVisible() && wholeFade(side) > 0 && wholeFade(side) < 1;
+    })) << "the first click's panel fades in";
+    QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }));
+    QTest::keyClicks(field, QStringLiteral("Porch Light"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(app->songs().songName(opened), QStringLiteral("Porch Light"));
+
+    auto *panel = side->findChild<SongDetailPanel *>();
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return wholeFade(side) == 1.0; }))
+        << "the panel's fade ended at " << wholeFade(side);
+    EXPECT_EQ(side->geometry().right(), root()->findChild<SongsScreen *>()->rect().right())
+        << "and its slide at the window's edge";
+    EXPECT_EQ(panel->nameLabel()->text(), QStringLiteral("Porch Light"));
+    EXPECT_TRUE(panel->nameLabel()->isVisible());
+}
+
 // Large picked in Settings while a song's page shows: the page is laid out at the new size at
 // once, its name grown and its buttons each given what they need, and so are the song cards of
 // the Songs page behind it when the user goes back.
@@ -2865,6 +2906,146 @@ TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
     ASSERT_TRUE(grid && !grid->grid()->cardsInOrder().isEmpty());
     for (SongCard *card : grid->grid()->cardsInOrder())
         EXPECT_TRUE(test::eventually([&] { return whole(card); })) << "a song card, whole";
+}
+
+// Large picked in Settings: every text the pages draw grows with the rest, the Songs page's
+// This week strip and the song's panel as well as the headings, on each page the user goes to
+// by its tab or its card, and in Settings.
+TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
+{
+    // Two takes of Summer from this week, for the Songs page's strip; the folder is read by
+    // today's date too.
+    clock.setNow(QDateTime::currentDateTimeUtc());
+    for (const int daysAgo : {1, 2}) {
+        VoiceMemoRecording take;
+        take.title = QStringLiteral("Summer %1").arg(2 + daysAgo);
+        take.fileName = *take.title + QStringLiteral(".m4a");
+        take.sourceAudio = memos.source(QStringLiteral("summer.wav"));
+        take.date = QDateTime::currentDateTimeUtc().addDays(-daysAgo);
+        memos.folder.add(take);
+    }
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    // Wide enough at Large too for the song's panel to stand at the side.
+    window()->resize(1600, 900);
+    // By the top bar's tabs, which stay in reach while a page's first-visit intro is up.
+    const auto byTab = [&](const QString &tab, const QString &page) {
+        if (app->showingSongPage())
+            click(songPage(), QStringLiteral("Back to Songs"));
+        click(root()->topBar(), tab);
+        expectInsideOn(page);
+        EXPECT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); })) << page.toStdString();
+    };
+    struct Stop
+    {
+        QString name;
+        std::function<QWidget *()> go; // the window to read, once the page is up
+        std::function<void()> after = {};
+    };
+    // A first visit's intro, read with its page at Default, is answered before going on.
+    const auto answerIntro = [&] {
+        if (QWidget *gotIt = button(root()->currentPage(), QStringLiteral("Got it")))
+            QTest::mouseClick(gotIt, Qt::LeftButton);
+        EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); }));
+    };
+    const QList<Stop> stops = {
+        {QStringLiteral("Home"), [&] { byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); return window(); }},
+        {QStringLiteral("Connections"), [&] { byTab(QStringLiteral("Connections"), QStringLiteral("ConnectionsPage")); return window(); },
+         answerIntro},
+        {QStringLiteral("Sounds"), [&] { byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage")); return window(); },
+         answerIntro},
+        {QStringLiteral("All"), [&] { byTab(QStringLiteral("All"), QStringLiteral("AllPage")); return window(); }},
+        {QStringLiteral("Songs"),
+         [&]() -> QWidget * {
+             byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+             auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+             EXPECT_TRUE(test::eventually([&] {
+                 for (auto *card : grid->findChildren<FinishCard *>())
+                     if (card->isVisible() && card->accessibleName() == QLatin1String("This week"))
+                         return true;
+                 return false;
+             })) << "the This week strip";
+             return window();
+         }},
+        {QStringLiteral("Summer's page and panel"),
+         [&]() -> QWidget * {
+             SongCard *card = nullptr;
+             songCardOnTheSongsTab([&](const QUuid &id) { return app->songs().songName(id) == QLatin1String("Summer"); },
+                                   &card);
+             if (!card)
+                 return nullptr;
+             QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+             EXPECT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()); }));
+             auto *info = songPage()->findChild<SongInfoButton *>();
+             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             EXPECT_TRUE(test::eventually([&] {
+                 QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+                 return side && side->findChild<SongDetailPanel *>() && wholeFade(side) == 1.0;
+             })) << "the song's panel, solid";
+             return window();
+         }},
+        {QStringLiteral("Settings"),
+         [&]() -> QWidget * {
+             // The song's panel closed by its button first, so no page after it shows it.
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<QWidget *>(QStringLiteral("SidePanel")); }));
+             SettingsWindow *settings = nullptr;
+             openSettingsByKey(&settings);
+             click(settings, QStringLiteral("Theme"));
+             return settings;
+         }},
+    };
+    const auto closeSettings = [&] {
+        if (QWidget *settings = shownSettingsWindow()) {
+            settings->activateWindow();
+            QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+            ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+        }
+    };
+    QHash<QString, test::DrawnTextSizes> atDefault;
+    for (const Stop &stop : stops) {
+        SCOPED_TRACE(stop.name.toStdString() + " at Default");
+        QWidget *shown = stop.go();
+        ASSERT_TRUE(shown) << stop.name.toStdString();
+        atDefault.insert(stop.name, test::drawnTextSizes(shown));
+        EXPECT_FALSE(atDefault.value(stop.name).isEmpty()) << stop.name.toStdString() << " draws texts";
+        if (stop.after)
+            stop.after();
+    }
+    // The Sounds page's line under its heading is set at one size whatever the scale.
+    for (test::DrawnTextSizes &page : atDefault)
+        page.remove(QStringLiteral("I listened to every memo. Click a label to see its memos."));
+    ASSERT_NO_FATAL_FAILURE(closeSettings());
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    // Switched while the pages are open, then launched again at Large.
+    for (const bool relaunched : {false, true}) {
+        if (relaunched) {
+            wiring.reset();
+            launch();
+            waitForScreen(Screen::songs);
+            window()->resize(1600, 900);
+            ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+            ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Home")); }))
+                << "the tabs are up, on " << screenName().toStdString();
+        }
+        for (const Stop &stop : stops) {
+            SCOPED_TRACE(stop.name.toStdString() + (relaunched ? " launched at Large" : " after Large was picked"));
+            QWidget *shown = stop.go();
+            ASSERT_TRUE(shown) << stop.name.toStdString();
+            // A page lays itself out again a moment after the change.
+            QStringList stayed;
+            EXPECT_TRUE(test::eventually([&] {
+                stayed = test::textsThatDidNotGrow(atDefault.value(stop.name), test::drawnTextSizes(shown), 1.15);
+                return stayed.isEmpty();
+            }, 2000)) << stop.name.toStdString() << " keeps texts at their Default size: "
+                      << stayed.join(QStringLiteral(", ")).toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(closeSettings());
+    }
 }
 
 // On a song page Ctrl+E is the File menu's Export…, the whole library's; the song's own panel

@@ -14,6 +14,7 @@
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -175,7 +176,7 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     page->setContentsMargins(side, connPx(22), side, 0);
     page->setSpacing(connPx(4));
     auto *title = new QLabel(QStringLiteral("Connections"));
-    title->setFont(appFont(Face::instrumentSansBold, 30 * interfaceScale()));
+    keepScaledFont(title, Face::instrumentSansBold, 30);
     title->setAccessibleName(QStringLiteral("Connections"));
     page->addWidget(title);
     page->addWidget(m_count);

@@ -4,6 +4,7 @@
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/tidy/tidy_close_button.h"
@@ -59,7 +60,7 @@ void FinishCard::paintEvent(QPaintEvent *)
 QLabel *finishCardLine(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(appFont(Face::instrumentSansMedium, 12));
+    keepScaledFont(label, Face::instrumentSansMedium, 12);
     label->setWordWrap(true);
     return label;
 }

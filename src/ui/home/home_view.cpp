@@ -121,10 +121,52 @@ HomeView::HomeView(AppModel &model, HomeHost &host, SongViewHost &songHost, QWid
     connect(&model.newMemos(), &NewMemos::fileChanged, this, &HomeView::refreshSoon);
     connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
     connect(&model.finish().pickUpStore(), &PickUpStore::changed, this, &HomeView::refreshSoon);
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::refreshSoon);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::rebuildFull);
 }
 
 HomeView::~HomeView() = default;
+
+void HomeView::rebuildFull()
+{
+    // Every size of the full form is read as it is built: a new scale builds it again, and the
+    // old one goes with the widget that held it.
+    m_building = nullptr;
+    m_top = nullptr;
+    m_headingBox = nullptr;
+    m_heading = nullptr;
+    m_headingSize = 0;
+    m_status = nullptr;
+    m_newSong = nullptr;
+    m_pickUpRoom = nullptr;
+    m_pickUp = nullptr;
+    m_closestSection = nullptr;
+    m_seeAll = nullptr;
+    m_seeAllRow = nullptr;
+    m_closestGrid = nullptr;
+    m_closest.clear();
+    m_leavingClosest.clear();
+    m_closestFilled = false;
+    m_waitingLine = nullptr;
+    m_latestIDs.clear();
+    m_connectionIDs.clear();
+    m_newSince = nullptr;
+    m_latestBox = nullptr;
+    m_latest.clear();
+    m_connectionsColumn = nullptr;
+    m_connectionsBox = nullptr;
+    m_connectionCards.clear();
+    m_connectionsLink = nullptr;
+    m_connectionsBuilt = false;
+    m_looseTile = nullptr;
+    m_nothingTile = nullptr;
+    m_wrappedTile = nullptr;
+    m_wrappedText.clear();
+    m_tilesRow = nullptr;
+    m_content = new HomePaper;
+    m_scroll->setWidget(m_content);
+    buildFull();
+    refreshSoon();
+}
 
 void HomeView::buildFull()
 {
@@ -141,9 +183,11 @@ void HomeView::buildFull()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_building = new StillBuildingCard(m_model, [this] { m_host.startTour(); });
+    // Made in the page: a card that sets its own visibility as it is made never stands alone
+    // as a window of its own for a moment.
+    m_building = new StillBuildingCard(m_model, [this] { m_host.startTour(); }, page);
     column->addWidget(m_building);
-    m_waitingLine = new WaitingLine(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); });
+    m_waitingLine = new WaitingLine(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); }, page);
     column->addWidget(m_waitingLine);
 
     // The top column beside (or above) the new-since card.
@@ -211,7 +255,7 @@ void HomeView::buildFull()
 
     auto *sideOrUnder = new SideOrUnder;
     sideOrUnder->addWidget(top);
-    m_newSince = new NewSinceCard(m_model, m_host);
+    m_newSince = new NewSinceCard(m_model, m_host, page);
     sideOrUnder->addWidget(m_newSince);
     column->addLayout(sideOrUnder);
 

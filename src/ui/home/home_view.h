@@ -71,6 +71,8 @@ protected:
 
 private:
     void buildFull();
+    // The full form again, at the scale of now.
+    void rebuildFull();
     void refreshFull();
     void refreshClosest(const QList<QUuid> &ids);
     void refreshLatest(const QList<Memo> &all);

@@ -19,6 +19,7 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/goodbits/describe_chips.h"
@@ -192,7 +193,7 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Search memos"));
     m_search->setAccessibleName(QStringLiteral("Search memos"));
     m_search->setFrame(false);
-    m_search->setFont(appFont(Face::instrumentSansRegular, 14 * interfaceScale()));
+    keepScaledFont(m_search, Face::instrumentSansRegular, 14);
     m_search->setStyleSheet(QStringLiteral("background: transparent;"));
     m_search->setMaxLength(500);
     // Space on the page plays; it types here only once the user has chosen the field.

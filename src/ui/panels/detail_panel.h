@@ -122,6 +122,7 @@ public:
     QLineEdit *vibeField() const;
     QPlainTextEdit *lyricsEditor() const;
     QPlainTextEdit *notesEditor() const;
+    QLabel *nameLabel() const { return m_name; }
     QAbstractButton *exportButton() const { return m_export; }
     ShareButton *shareButton() const { return m_share; }
     // A vibe is one word: what comes before the first space.

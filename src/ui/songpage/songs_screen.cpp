@@ -141,29 +141,20 @@ void SongsScreen::syncSidePanel()
         m_side = new SongsScreenSidePanel(m_host->detailPanel());
         m_side->setParent(this);
         m_side->show();
+        m_sideIn = false;
         m_sideShown = changed ? 0 : 1;
     }
-    if (!m_side)
+    // Already on its way there, or there: a fade under way runs to its end, whatever else of
+    // the model changes meanwhile.
+    if (!m_side || wanted == m_sideIn)
         return;
     if (m_sideFrame) {
         m_model.clock().cancel(*m_sideFrame);
         m_sideFrame.reset();
     }
-    if (!changed && wanted == (m_sideShown > 0)) {
-        // Crossing the width line with a detail set moves the panel without a fade.
-        if (!wanted) {
-            m_side->deleteLater();
-            m_side = nullptr;
-        }
-        return;
-    }
     // In with a soft spring's length, out with a short ease-out; Reduce Motion only fades, quickly.
-    const double length = reduceMotion() ? 0.12 : (wanted ? 0.28 : 0.18);
-    if (!changed) {
-        m_sideShown = wanted ? 1 : 0;
-        sidePanelFrame(m_model.clock().elapsedMs(), 0, wanted);
-        return;
-    }
+    // Crossing the width line with a detail set moves the panel at once, wholly in or out.
+    const double length = !changed ? 0 : reduceMotion() ? 0.12 : (wanted ? 0.28 : 0.18);
     sidePanelFrame(m_model.clock().elapsedMs(), length, wanted);
 }
 
@@ -172,12 +163,14 @@ void SongsScreen::sidePanelFrame(qint64 startMs, double length, bool in)
     m_sideFrame.reset();
     if (!m_side)
         return;
+    m_sideIn = in;
     const double t = length <= 0 ? 1.0 : std::clamp((m_model.clock().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
     const double eased = easeOut().valueForProgress(t);
     m_sideShown = in ? eased : 1.0 - eased;
     if (!in && t >= 1) {
         m_side->deleteLater();
         m_side = nullptr;
+        m_sideIn = false;
         m_sideShown = 0;
         place();
         return;

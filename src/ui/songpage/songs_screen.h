@@ -87,6 +87,7 @@ private:
     QLabel *m_message = nullptr;
     QWidget *m_side = nullptr;
     double m_sideShown = 0; // 0 … 1 of the panel's fade
+    bool m_sideIn = false;  // where the panel is, or is fading to: in or out
     std::optional<quint64> m_sideFrame;
     QPointer<QDialog> m_panelSheet;
     QPointer<QDialog> m_resortSheet;

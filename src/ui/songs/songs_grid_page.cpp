@@ -376,11 +376,14 @@ void SongsGridPage::rebuildFinishCards()
                           + progress.onThisDayClosed.value_or(QString()) + QLatin1Char('|')
                           + QString::number(m_model.weekCardDue()) + QLatin1Char('|')
                           + m_model.player().currentID().value_or(QString()) + QString::number(m_model.player().playing());
-    if (stamp == m_finishStamp)
+    // Made at the scale of their moment, the cards are made again at a new one.
+    const bool rescaled = m_finishScale != interfaceScale();
+    if (stamp == m_finishStamp && !rescaled)
         return;
     m_finishStamp = stamp;
+    m_finishScale = interfaceScale();
     const QString week = finish.thisWeekLine().value_or(QString());
-    if (week != m_weekLine || (!week.isEmpty() && !m_weekCard)) {
+    if (week != m_weekLine || (!week.isEmpty() && (!m_weekCard || rescaled))) {
         m_weekLine = week;
         delete m_weekCard;
         if (!week.isEmpty()) {
@@ -391,7 +394,7 @@ void SongsGridPage::rebuildFinishCards()
     }
     const std::optional<OnThisDay> day = finish.onThisDay();
     const QString dayLine = day ? day->line : QString();
-    if (dayLine != m_dayLine || (day && !m_dayCard)) {
+    if (dayLine != m_dayLine || (day && (!m_dayCard || rescaled))) {
         m_dayLine = dayLine;
         delete m_dayCard;
         if (day) {

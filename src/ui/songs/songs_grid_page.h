@@ -110,6 +110,7 @@ private:
     QString m_weekLine;
     QString m_dayLine;
     QString m_finishStamp;
+    double m_finishScale = 0; // the interface scale the cards were made at
     QLabel *m_empty;
     SongCardGrid *m_grid;
     QuietTile *m_loose;
