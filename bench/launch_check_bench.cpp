@@ -123,14 +123,16 @@ void runLaunchCheck(benchmark::State &state, const Library &library)
         services.engines.keyAndTempo = [](const Memo &, double, const std::atomic<bool> &) {
             return std::optional(AudioAnalysis::Estimate{});
         };
+        services.heavy = HeavyEngines();
         services.heavy.stemModelNow = [] { return std::shared_ptr<StemSplitter>(); };
         services.stages.nothingCheck = check;
         services.stages.readsNow = [check](const QString &path, const std::atomic<bool> &stop) { return check->readsNow(path, stop); };
         Listener listener(services);
         kept = &listener;
         bool applied = false;
-        QObject::connect(&listener, &Listener::keptChanged, [&applied](Listener::Kind kind) {
-            if (kind == Listener::Kind::junk)
+        // Both libraries' verdicts change what junk.json holds.
+        QObject::connect(&listener, &Listener::keptChanged, [&](Listener::Kind kind) {
+            if (kind == Listener::Kind::junk && listener.keptJunk() != library.junk)
                 applied = true;
         });
         // The main thread's gaps, seen by a timer that asks to run every 2 ms.
@@ -149,7 +151,6 @@ void runLaunchCheck(benchmark::State &state, const Library &library)
         clock.start();
         ticks.start(2);
         listener.start(library.memos, library.folder.path(), std::nullopt);
-        applied = false; // the kept files read by the start are told at once
         gap = std::max(gap, double(clock.nsecsElapsed()) / 1e6); // the start itself
         lastTick = clock.nsecsElapsed();
         // Until the step that applies the verdicts (and plans after them) has returned.
