@@ -401,10 +401,7 @@ void Listener::planRun(const QList<Memo> &runMemos)
         return;
     }
 
-    if (!m_quitHooked && QCoreApplication::instance()) {
-        m_quitHooked = true;
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::endForQuit);
-    }
+    endAtQuit();
     QSet<QString> toHear;
     for (const QList<Memo> *list : {&m_plan.heavy, &m_plan.unlabelled, &m_plan.needChapters, &m_plan.needQuick})
         for (const Memo &m : *list)
@@ -433,6 +430,14 @@ void Listener::planRun(const QList<Memo> &runMemos)
             self->gateWaitingChanged(reason);
     };
     QMetaObject::invokeMethod(this, [this] { runStage(Stage::labels); }, Qt::QueuedConnection);
+}
+
+void Listener::endAtQuit()
+{
+    if (!m_quitHooked && QCoreApplication::instance()) {
+        m_quitHooked = true;
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::endForQuit);
+    }
 }
 
 void Listener::runStage(Stage stage)

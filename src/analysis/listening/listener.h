@@ -273,6 +273,8 @@ private:
     void clearSplitFraction(const QString &memoID);
     void beginRun(const QList<Memo> &memos);
     void planRun(const QList<Memo> &runMemos);
+    // From the first run or check on, the app's quit ends the work in hand (endForQuit).
+    void endAtQuit();
     void allIn();
     void markAllChanged();
     void gateWaitingChanged(const std::optional<QString> &reason);

@@ -178,6 +178,7 @@ void Listener::checkChangedRecordings(const QList<Memo> &memos, std::function<vo
         return;
     }
     // The run counts as running from now: a start meanwhile waits for it, as a quit does.
+    endAtQuit();
     m_running = true;
     m_checking = true;
     const quint64 generation = ++m_checkGeneration;
@@ -204,7 +205,9 @@ void Listener::cancelLaunchCheck()
 {
     if (!m_checking)
         return;
+    // The run that waited on it ends with it.
     m_checking = false;
+    m_running = false;
     ++m_checkGeneration;
     if (m_checkStop)
         m_checkStop->store(true);
