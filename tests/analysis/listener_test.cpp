@@ -10,8 +10,10 @@
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_file.h"
 #include "analysis/stems/stem_places.h"
 #include "fixtures/audio_fixtures.h"
+#include "library/memo_library.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
@@ -193,10 +195,11 @@ protected:
     ListeningStages stages;
     double slowWork = 0;
     std::function<bool(const Memo &)> unreadable; // besides ids starting "bad": memos whose reads fail
+    std::atomic<bool> checkHeld{false}; // the launch's check waits in the nothing check's reads
 
     // The real nothing check over a decode that hears a file when it begins "good" (a take
-    // written as text) or "RIFF" (a WAVE file); every other read fails as it does on a damaged
-    // file. Its profiles go to `keeping`.
+    // written as text, heard as 4 s) or "RIFF" (a WAVE file, decoded as the app does); every
+    // other read fails as it does on a damaged file. Its profiles go to `keeping`.
     void hearFilesByTheirFirstBytes()
     {
         const auto heard = [](const QString &path) {
@@ -209,13 +212,22 @@ protected:
         unreadable = [heard](const Memo &m) { return !heard(m.url); };
         auto check = std::make_shared<NothingCheckStage>(
             [this](const QString &id, const JunkProfile &profile) { keeping->keepJunkProfile(id, profile); },
-            [heard](const QString &path, const std::atomic<bool> &) -> Result<std::vector<float>> {
+            [heard](const QString &path, const std::atomic<bool> &stop) -> Result<std::vector<float>> {
                 if (!heard(path))
                     return Failure::of(ErrorKind::unsupported);
+                QFile f(path);
+                if (f.open(QIODevice::ReadOnly) && f.read(4) == "RIFF")
+                    return NothingCheckStage::decodeStart(path, stop);
                 return std::vector<float>(11025 * 4, 0.1f);
             });
         stages.nothingCheck = check;
-        stages.readsNow = [check](const QString &path) { return check->readsNow(path); };
+        stages.readsNow = [this, check](const QString &path, const std::atomic<bool> &stop) {
+            // Held at most a few seconds, so a check that held the main thread fails, not hangs.
+            const QDeadlineTimer held(5000);
+            while (checkHeld.load() && !stop.load() && !held.hasExpired())
+                std::this_thread::yield();
+            return check->readsNow(path, stop);
+        };
     }
     Listener *keeping = nullptr;
 };
@@ -227,6 +239,27 @@ void writeDated(const QString &path, const QByteArray &bytes, int secondsLater)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater), QFileDevice::FileModificationTime));
+}
+
+// junk.json as the last version saved it: the profiles of `ids` keep no size, date or
+// fingerprint.
+void keepAsTheLastVersionDid(const QStringList &ids)
+{
+    QFile junk(stateFileLocation(QString::fromLatin1(kJunkFileName)));
+    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
+    QJsonObject saved = QJsonDocument::fromJson(junk.readAll()).object();
+    junk.close();
+    QJsonObject profiles = saved.value("profiles").toObject();
+    for (const QString &id : ids) {
+        QJsonObject profile = profiles.value(id).toObject();
+        ASSERT_TRUE(profile.contains("analysedSeconds")) << id.toStdString();
+        for (const char *key : {"fileSize", "fileDate", "fileFingerprint"})
+            profile.remove(key);
+        profiles.insert(id, profile);
+    }
+    saved.insert("profiles", profiles);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    junk.write(QJsonDocument(saved).toJson());
 }
 
 } // namespace
@@ -1223,6 +1256,9 @@ TEST_F(ListenerTest, WhatWasHeardStaysHeardWhileItsBytesDo)
         {"last version's, zeroed since", 200, true, Change::zeroed, 1, true},
         {"last version's, emptied, no length now", 200, true, Change::emptied, 1, true},
         {"heard quickly, emptied, no length now", 2, false, Change::emptied, 2, true},
+        // Heard, while another read of the very same bytes failed: damaged as they stay.
+        {"bad: a read failed on the bytes heard", 200, false, Change::none, 1, true},
+        {"bad: a read failed on the bytes heard, redated", 200, false, Change::redated, 1, true},
     };
     QList<Memo> memos;
     for (const Case &c : cases) {
@@ -1253,30 +1289,21 @@ TEST_F(ListenerTest, WhatWasHeardStaysHeardWhileItsBytesDo)
     launch();
     ASSERT_NO_FATAL_FAILURE(listen());
     for (const Case &c : cases)
+        if (QByteArray(c.id).startsWith("bad"))
+            ASSERT_TRUE(listener->keptJunk().profiles.value(c.id).heardAudio() && listener->keptJunk().isDamaged(c.id))
+                << c.id << ": heard, and its other read failed";
+    for (const Case &c : cases)
         if (c.seconds >= 180)
             listener->dismissGoodBit(10, c.id);
     listener->saveAllNow();
     listener.reset();
 
     // The last version's junk.json: its profiles keep no size, date or fingerprint.
-    QFile junk(stateFileLocation(QString::fromLatin1(kJunkFileName)));
-    ASSERT_TRUE(junk.open(QIODevice::ReadOnly));
-    QJsonObject saved = QJsonDocument::fromJson(junk.readAll()).object();
-    junk.close();
-    QJsonObject profiles = saved.value("profiles").toObject();
-    for (const Case &c : cases) {
-        if (!c.lastVersion)
-            continue;
-        QJsonObject profile = profiles.value(c.id).toObject();
-        ASSERT_TRUE(profile.contains("analysedSeconds")) << c.id;
-        for (const char *key : {"fileSize", "fileDate", "fileFingerprint"})
-            profile.remove(key);
-        profiles.insert(c.id, profile);
-    }
-    saved.insert("profiles", profiles);
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    junk.write(QJsonDocument(saved).toJson());
-    junk.close();
+    QStringList lastVersion;
+    for (const Case &c : cases)
+        if (c.lastVersion)
+            lastVersion.append(QString::fromLatin1(c.id));
+    ASSERT_NO_FATAL_FAILURE(keepAsTheLastVersionDid(lastVersion));
 
     for (qsizetype i = 0; i < memos.size(); ++i) {
         Memo &m = memos[i];
@@ -1327,7 +1354,7 @@ TEST_F(ListenerTest, WhatWasHeardStaysHeardWhileItsBytesDo)
     }
     EXPECT_EQ(listener->keptGoodBits().value("new bytes, same size").version, GoodBitRecord::kVersion)
         << "its bits found again";
-    EXPECT_EQ(bitsStage->runs, 7 + 1) << "the new bytes' bits found again, and no others";
+    EXPECT_EQ(bitsStage->runs, 9 + 1) << "the new bytes' bits found again, and no others";
 
     // Back as it was heard, the linked recording counts again, with nothing listened to.
     Memo &linked = memos[2];
@@ -1340,6 +1367,199 @@ TEST_F(ListenerTest, WhatWasHeardStaysHeardWhileItsBytesDo)
     EXPECT_TRUE(listener->keptLabels().contains(linked.id));
     dismissalsKept(cases[2]);
     EXPECT_EQ(listener->keptGoodBits().value(linked.id).bits.size(), 1u);
+}
+
+// A recording heard by the last version, replaced since by one of another length, is heard
+// again: the check compares the length now, as the library's scan measures it, with the length
+// heard (the stems' when split, else the nothing check's of a short take), never with itself.
+TEST_F(ListenerTest, ARecordingOfTheLastVersionReplacedByOneOfAnotherLengthIsHeardAgain)
+{
+    QTemporaryDir folder;
+    hearFilesByTheirFirstBytes();
+    const struct
+    {
+        const char *name;
+        double heard;
+        std::optional<double> split; // the stems' length, when it was split
+        double now;                  // the length of what stands there now
+        int heardAgain;
+    } cases[] = {
+        {"replaced by a shorter take", 20, std::nullopt, 12, 1}, // the report's
+        {"a long take split, replaced by a shorter one", 40, 40.0, 35, 1},
+        {"written again as it was", 20, std::nullopt, 20, 0},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(fixtures::writeTone(folder.filePath(QString::fromLatin1(c.name) + ".wav"), 440, c.heard, 11025));
+    const auto scan = [&] {
+        const auto read = MemoLibrary::load(folder.path(), std::nullopt);
+        return read ? read->memos : QList<Memo>();
+    };
+    std::unique_ptr<Listener> listener;
+    const auto launchAndListen = [&] {
+        listener = make();
+        keeping = listener.get();
+        listener->start(scan(), folder.path(), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(launchAndListen());
+    ASSERT_EQ(labelCalls.size(), 3);
+    listener->saveAllNow();
+    listener.reset();
+    QStringList ids;
+    StemFile stems = loadStemFile();
+    for (const auto &c : cases) {
+        ids.append(QString::fromLatin1(c.name) + ".wav");
+        if (c.split)
+            stems.memos[ids.last()].seconds = *c.split;
+    }
+    ASSERT_TRUE(saveStateFile(stems, QString::fromLatin1(kStemFileName)));
+    ASSERT_NO_FATAL_FAILURE(keepAsTheLastVersionDid(ids));
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + ".wav");
+        ASSERT_TRUE(fixtures::writeTone(path, 440, c.now, 11025));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    ASSERT_NO_FATAL_FAILURE(launchAndListen());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(labelCalls.value(ids[i]), 1 + cases[i].heardAgain);
+        EXPECT_FALSE(listener->keptJunk().isDamaged(ids[i]));
+    }
+}
+
+// A recording that does not read keeps its fingerprint with its failed read: the same bytes
+// at a new date (the folder copied and the copy chosen, the file touched) stay damaged with
+// nothing read again; other bytes are tried again. Each relaunch is a listener of its own.
+TEST_F(ListenerTest, ADamagedRecordingIsReadAgainOnlyWhenItsBytesChange)
+{
+    QTemporaryDir folder;
+    QTemporaryDir copied;
+    hearFilesByTheirFirstBytes();
+    const QByteArray damaged = QByteArray("not audio ").repeated(2000);
+    enum class Change { none, touched, folderCopied, otherBytes, moreBytes };
+    const struct
+    {
+        const char *id;
+        Change change;
+        int reads; // of its labels, in all
+    } cases[] = {
+        {"as it was", Change::none, 1},
+        {"touched", Change::touched, 1},
+        {"its folder copied and the copy chosen", Change::folderCopied, 1}, // the report's
+        {"other bytes of the same size", Change::otherBytes, 2},
+        {"bytes added", Change::moreBytes, 2},
+    };
+    QList<Memo> memos;
+    for (const auto &c : cases) {
+        Memo m = memo(QString::fromLatin1(c.id), 30);
+        m.url = folder.filePath(m.id + ".m4a");
+        ASSERT_NO_FATAL_FAILURE(writeDated(m.url, damaged, 0));
+        memos.append(m);
+    }
+    std::unique_ptr<Listener> listener;
+    const auto launchAndListen = [&] {
+        listener = make();
+        keeping = listener.get();
+        listener->start(memos, folder.path(), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    };
+    ASSERT_NO_FATAL_FAILURE(launchAndListen());
+    for (const auto &c : cases)
+        ASSERT_TRUE(listener->keptJunk().isDamaged(c.id)) << c.id;
+    listener->saveAllNow();
+    for (qsizetype i = 0; i < memos.size(); ++i) {
+        Memo &m = memos[i];
+        switch (cases[i].change) {
+        case Change::none:
+            break;
+        case Change::touched:
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, damaged, 600));
+            break;
+        case Change::folderCopied:
+            m.url = copied.filePath(m.id + ".m4a");
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, damaged, 600));
+            break;
+        case Change::otherBytes:
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("still bad ").repeated(2000), 600));
+            break;
+        case Change::moreBytes:
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, damaged + "more", 600));
+            break;
+        }
+    }
+    for (int relaunch = 0; relaunch < 2; ++relaunch) {
+        ASSERT_NO_FATAL_FAILURE(launchAndListen());
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.id);
+            EXPECT_EQ(labelCalls.value(c.id), c.reads) << "relaunch " << relaunch;
+            EXPECT_TRUE(listener->keptJunk().isDamaged(c.id));
+        }
+        listener->saveAllNow();
+    }
+}
+
+// The launch's check reads the files off the main thread while the run counts as running:
+// start returns at once, nothing it decides shows or is saved before its verdicts are applied
+// together, a start meanwhile waits for them, and a quit during it leaves everything as it
+// was, for the next launch to check again.
+TEST_F(ListenerTest, TheLaunchsCheckReadsOffTheMainThreadAndAppliesItsVerdictsTogether)
+{
+    QTemporaryDir folder;
+    hearFilesByTheirFirstBytes();
+    QList<Memo> memos;
+    for (const char *id : {"first", "second", "kept"}) {
+        Memo m = memo(QString::fromLatin1(id), 30);
+        m.url = folder.filePath(m.id + ".m4a");
+        ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good take ").repeated(400), 0));
+        memos.append(m);
+    }
+    std::unique_ptr<Listener> listener;
+    const auto launch = [&] {
+        listener = make();
+        keeping = listener.get();
+    };
+    launch();
+    listener->start(memos, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    listener->saveAllNow();
+    // Two takes written again with other bytes: heard again, once the check has read them.
+    for (qsizetype i = 0; i < 2; ++i)
+        ASSERT_NO_FATAL_FAILURE(writeDated(memos[i].url, QByteArray("good tune ").repeated(400), 600));
+    const JunkFile before = JunkFile::load();
+    const QMap<QString, QStringList> labelsBefore = LabelStore::load();
+
+    // Quit while the check reads: nothing forgotten, nothing saved but what was there.
+    checkHeld = true;
+    launch();
+    listener->start(memos, folder.path(), std::nullopt);
+    EXPECT_TRUE(listener->running()) << "the run waits for the check";
+    EXPECT_EQ(listener->keptJunk(), before);
+    listener->endForQuit();
+    EXPECT_FALSE(listener->running());
+    EXPECT_EQ(JunkFile::load(), before);
+    EXPECT_EQ(LabelStore::load(), labelsBefore);
+    EXPECT_EQ(labelCalls.value("first"), 1);
+
+    // Checked again at the next launch; a start meanwhile waits, the verdicts land together.
+    launch();
+    listener->start(memos, folder.path(), std::nullopt);
+    std::optional<std::pair<bool, bool>> firstTold; // whether each take's labels were there
+    QObject::connect(listener.get(), &Listener::keptChanged, [&](Listener::Kind kind) {
+        if (kind == Listener::Kind::labels && !firstTold)
+            firstTold = std::pair(listener->keptLabels().contains("first"), listener->keptLabels().contains("second"));
+    });
+    listener->start({memo("later", 30)}, folder.path(), std::nullopt);
+    EXPECT_TRUE(listener->pending().has_value()) << "a start during the check waits for it";
+    EXPECT_TRUE(listener->keptLabels().contains("first") && listener->keptLabels().contains("second"));
+    checkHeld = false;
+    ASSERT_TRUE(waitFor([&] { return !listener->running() && !listener->pending(); }));
+    EXPECT_EQ(firstTold, std::pair(false, false)) << "both forgotten in one step, told together";
+    EXPECT_EQ(labelCalls.value("first"), 2);
+    EXPECT_EQ(labelCalls.value("second"), 2);
+    EXPECT_EQ(labelCalls.value("kept"), 1);
+    EXPECT_TRUE(listener->keptLabels().contains("later"));
 }
 
 // A memo whose file gave no length (a row-less file that does not open, an empty one) is read

@@ -58,9 +58,8 @@ Result<std::vector<float>> NothingCheckStage::decodeStart(const QString &path, c
     return StartAudio::decode(path, stop);
 }
 
-bool NothingCheckStage::readsNow(const QString &path) const
+bool NothingCheckStage::readsNow(const QString &path, const std::atomic<bool> &stop) const
 {
-    const std::atomic<bool> stop{false};
     const Result<std::vector<float>> decoded = m_decode ? m_decode(path, stop) : decodeStart(path, stop);
     return decoded && !decoded->empty();
 }
@@ -68,7 +67,7 @@ bool NothingCheckStage::readsNow(const QString &path) const
 JunkProfile NothingCheckStage::profileOf(const QString &path, const Result<std::vector<float>> &decoded)
 {
     if (!decoded)
-        return fileSizeAndDate(path);
+        return failedReadOf(path);
     // The file's size, date and fingerprint as it was heard, taken while its start is fresh
     // from this read, so a file whose bytes change since is heard again.
     JunkProfile profile = JunkProfile::measure(*decoded);

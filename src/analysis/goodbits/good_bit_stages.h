@@ -37,13 +37,14 @@ public:
     explicit NothingCheckStage(Keep keep, Decode decode = {});
     KeepStep run(const ListenerJob &job, const std::atomic<bool> &stop) override;
 
-    // The profile of a memo file: unreadable, or measured; each with the file's size and date,
-    // a measured one with its fingerprint too.
+    // The profile of a memo file: unreadable, or measured; each with the file's size, date
+    // and fingerprint.
     static JunkProfile profileOf(const QString &path, const Result<std::vector<float>> &decoded);
     // The first 120 s of every audio track mixed to mono at 11025 Hz.
     static Result<std::vector<float>> decodeStart(const QString &path, const std::atomic<bool> &stop);
-    // Whether this check would hear the file at `path` now, rather than find it unreadable.
-    bool readsNow(const QString &path) const;
+    // Whether this check would hear the file at `path` now, rather than find it unreadable;
+    // false once `stop` is set.
+    bool readsNow(const QString &path, const std::atomic<bool> &stop) const;
 
 private:
     Keep m_keep;

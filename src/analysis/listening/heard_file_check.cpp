@@ -73,6 +73,14 @@ void noteHeardFile(JunkProfile &profile, const QString &path)
     profile.fileFingerprint = fileFingerprint(path);
 }
 
+JunkProfile failedReadOf(const QString &path)
+{
+    JunkProfile profile = fileSizeAndDate(path);
+    if (profile.fileSize)
+        profile.fileFingerprint = fileFingerprint(path);
+    return profile;
+}
+
 ReadsAt readsAt(const QString &path, double seconds)
 {
     if (!QFileInfo(path).isFile())
@@ -90,7 +98,8 @@ ReadsAt readsAt(const QString &path, double seconds)
     return end && !end->empty() ? ReadsAt::thatLength : ReadsAt::nothing;
 }
 
-SinceHeard checkSinceHeard(const JunkProfile &heard, std::optional<double> length, const QString &path)
+SinceHeard checkSinceHeard(const JunkProfile &heard, std::optional<double> length, const QString &path,
+                           std::optional<double> heardSeconds)
 {
     using Verdict = SinceHeard::Verdict;
     SinceHeard since;
@@ -133,7 +142,7 @@ SinceHeard checkSinceHeard(const JunkProfile &heard, std::optional<double> lengt
     }
     if (heard.fileSize && heard.fileDate == present.fileDate)
         return noteNow(fileFingerprint(path));
-    switch (readsAt(path, *length)) {
+    switch (readsAt(path, heardSeconds.value_or(*length))) {
     case ReadsAt::thatLength:
         return noteNow(fileFingerprint(path));
     case ReadsAt::anotherLength:
@@ -146,11 +155,23 @@ SinceHeard checkSinceHeard(const JunkProfile &heard, std::optional<double> lengt
     return since;
 }
 
-std::vector<SinceHeard> checkAllSinceHeard(const std::vector<HeardRecording> &recordings, int width)
+std::vector<SinceHeard> checkAllSinceHeard(const std::vector<HeardRecording> &recordings, int width,
+                                           const ReadsNow &readsNow, const std::atomic<bool> *stop)
 {
+    static const std::atomic<bool> never{false};
+    const std::atomic<bool> &stopped = stop ? *stop : never;
     std::vector<SinceHeard> out(recordings.size());
     const auto checkOne = [&](std::size_t i) {
-        out[i] = checkSinceHeard(recordings[i].heard, recordings[i].length, recordings[i].path);
+        if (stopped.load())
+            return;
+        const HeardRecording &recording = recordings[i];
+        SinceHeard since = checkSinceHeard(recording.heard, recording.length, recording.path, recording.heardSeconds);
+        if (since.verdict == SinceHeard::Verdict::changed && readsNow && !readsNow(recording.path, stopped))
+            since.verdict = SinceHeard::Verdict::unreadableNow;
+        // Damaged where it stands: kept as a failed read of these very bytes.
+        if (since.verdict == SinceHeard::Verdict::unreadableNow && since.present.fileSize)
+            since.present.fileFingerprint = fileFingerprint(recording.path);
+        out[i] = std::move(since);
     };
     if (width <= 1 || recordings.size() < 2) {
         for (std::size_t i = 0; i < recordings.size(); ++i)
@@ -163,6 +184,32 @@ std::vector<SinceHeard> checkAllSinceHeard(const std::vector<HeardRecording> &re
     pool.setMaxThreadCount(width);
     QtConcurrent::blockingMap(&pool, indices, checkOne);
     return out;
+}
+
+SinceFailed checkSinceFailed(const JunkProfile &kept, const QString &path)
+{
+    SinceFailed since;
+    since.now = kept;
+    const JunkProfile present = fileSizeAndDate(path);
+    if (!present.fileSize)
+        return since; // away for now: damaged as it was
+    if (!kept.fileFingerprint) {
+        // Kept before fingerprints: by size and date; the same, its fingerprint is noted now.
+        since.changed = fileChangedSince(kept, present);
+        if (!since.changed)
+            since.now.fileFingerprint = fileFingerprint(path);
+        return since;
+    }
+    if (kept.fileSize != present.fileSize) {
+        since.changed = true;
+        return since;
+    }
+    if (kept.fileDate == present.fileDate)
+        return since;
+    since.changed = fileFingerprint(path) != kept.fileFingerprint;
+    if (!since.changed)
+        since.now.fileDate = present.fileDate;
+    return since;
 }
 
 } // namespace vellory

@@ -5,6 +5,8 @@
 #include "analysis/listening/junk_profile.h"
 
 #include <QString>
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,10 @@ std::optional<QString> fileFingerprint(const QString &path);
 
 // The file's size, date and fingerprint as it is heard, onto a profile measured from it.
 void noteHeardFile(JunkProfile &profile, const QString &path);
+
+// The profile of a file whose audio could not be read: its size, date and fingerprint, so the
+// same bytes written again with a new date are not read again.
+JunkProfile failedReadOf(const QString &path);
 
 // How the recording reads against the length it was heard at: at that length when its header
 // gives one within a second of `seconds` and its last second decodes; at another when the
@@ -38,24 +44,45 @@ struct SinceHeard
 };
 
 // One recording against its profile heard with audio; `length` is the memo's length now
-// (none when it has none). A profile that keeps a fingerprint is compared by size and date,
-// then by fingerprint when the date moved. One kept before fingerprints (without one, or
+// (none when it has none), `heardSeconds` the length it was heard at when that was kept (the
+// length now stands in without it). A profile that keeps a fingerprint is compared by size and
+// date, then by fingerprint when the date moved. One kept before fingerprints (without one, or
 // without a size) is taken as heard when the file reads at the length it was heard at, its
 // size, date and fingerprint noted then; it changed when it reads at another length, or when
 // the memo, heard with a length, has none now.
-SinceHeard checkSinceHeard(const JunkProfile &heard, std::optional<double> length, const QString &path);
+SinceHeard checkSinceHeard(const JunkProfile &heard, std::optional<double> length, const QString &path,
+                           std::optional<double> heardSeconds = std::nullopt);
 
 struct HeardRecording
 {
     JunkProfile heard;
     std::optional<double> length;
     QString path;
+    std::optional<double> heardSeconds;
 };
 
 // How many recordings a launch checks at once: most of the time goes waiting on the disk.
 inline constexpr int kHeardCheckWidth = 8;
 
-// checkSinceHeard of each, `width` at a time, in the order given.
-std::vector<SinceHeard> checkAllSinceHeard(const std::vector<HeardRecording> &recordings, int width);
+// Whether the nothing check would hear the file at a path now; it gives up when `stop` is set.
+using ReadsNow = std::function<bool(const QString &path, const std::atomic<bool> &stop)>;
+
+// checkSinceHeard of each, `width` at a time, in the order given. One whose bytes changed is
+// asked `readsNow` too (when given): changed into something that no longer reads (zeroed, cut
+// short), it is unreadable now, damaged where it stands. Once `stop` is set the rest are left
+// unchecked, and the answer is not to be used.
+std::vector<SinceHeard> checkAllSinceHeard(const std::vector<HeardRecording> &recordings, int width,
+                                           const ReadsNow &readsNow = {}, const std::atomic<bool> *stop = nullptr);
+
+// A recording kept without audio heard (a failed read, an unreadable file, one that decoded to
+// nothing) against its file now: the same bytes (its size and date as kept, or only its date
+// moved and its fingerprint the one kept), noted with their date now; or other bytes, to be
+// read again. Away (no size now) it is the same.
+struct SinceFailed
+{
+    bool changed = false;
+    JunkProfile now; // the kept profile, its date and fingerprint as the file's now
+};
+SinceFailed checkSinceFailed(const JunkProfile &kept, const QString &path);
 
 } // namespace vellory

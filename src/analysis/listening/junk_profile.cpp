@@ -48,6 +48,13 @@ JunkProfile JunkProfile::measure(const std::vector<float> &samples)
     return p;
 }
 
+std::optional<double> JunkProfile::heardLength() const
+{
+    if (!heardAudio() || analysedSeconds <= 0 || analysedSeconds >= double(kAnalysed) / kRate)
+        return std::nullopt;
+    return analysedSeconds;
+}
+
 std::tuple<double, double, double> JunkProfile::centroidAndSteadiness(const float *x, std::size_t count)
 {
     if (count < 4097)

@@ -54,6 +54,9 @@ struct JunkProfile
     bool heardNothing() const { return !unreadable.value_or(false) && analysedSeconds == 0 && centroid == 0; }
     // A profile measured from the file's audio.
     bool heardAudio() const { return !unreadable.value_or(false) && !heardNothing(); }
+    // The recording's length as it was heard, when all of it was measured (it was shorter
+    // than the 30 s measured); none otherwise.
+    std::optional<double> heardLength() const;
 };
 
 // The profile of a file whose audio cannot be read: its size and date when they can be read.
@@ -62,7 +65,8 @@ JunkProfile fileSizeAndDate(const QString &path);
 // Whether a kept profile of a file without readable audio (unreadable, or decoded to no
 // samples) no longer describes the file, `present` being its fileSizeAndDate: its size or
 // date differ, a size that cannot be read now changing nothing. A profile heard with audio is
-// checked by its fingerprint instead (checkSinceHeard) and never goes stale here.
+// checked by its fingerprint instead (checkSinceHeard) and never goes stale here; one kept
+// with a fingerprint is checked by checkSinceFailed.
 bool fileChangedSince(const JunkProfile &kept, const JunkProfile &present);
 
 struct JunkFile

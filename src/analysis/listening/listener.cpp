@@ -1,6 +1,7 @@
 #include "analysis/listening/listener.h"
 
 #include "analysis/listening/deep_pass_gate.h"
+#include "analysis/listening/heard_file_check.h"
 #include "analysis/listening/heavy_listen.h"
 #include "analysis/listening/label_store.h"
 #include "analysis/listening/listener_host.h"
@@ -74,6 +75,15 @@ struct WaitingJobs
     }
 };
 
+// The file a read failed on, as failedReadOf takes it, read on the worker that failed; none
+// for a stopped read.
+std::any failedReadHere(const Memo &memo, const std::atomic<bool> &stop)
+{
+    if (stop.load())
+        return {};
+    return failedReadOf(memo.url);
+}
+
 // Changes are gathered this long before they are written.
 constexpr qint64 kSaveGatherMs = 4000;
 // Redraws of kept results during a run: at most about once a second, the first soon.
@@ -125,7 +135,8 @@ bool listenerOldFinishWait()
 }
 
 Listener::Listener(Services services, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves")))
+    : QObject(parent), m_services(std::move(services)), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".saves"))),
+      m_checks(std::make_unique<SerialQueue>(QStringLiteral(".launch check")))
 {
     Q_ASSERT(m_services.host && m_services.clock);
     shareFewAllocatorPools();
@@ -141,6 +152,7 @@ Listener::Listener(Services services, QObject *parent)
 
 Listener::~Listener()
 {
+    cancelLaunchCheck();
     m_running = false;
     if (m_loop) {
         disconnect(m_loop.get(), nullptr, this, nullptr);
@@ -349,7 +361,11 @@ void Listener::beginRun(const QList<Memo> &memos)
     const QList<Memo> runMemos = memosToListenTo(memos);
     loadKeptFiles();
     noteSortPressMoment(QStringLiteral("listener: kept files read"));
-    checkChangedRecordings(runMemos);
+    checkChangedRecordings(runMemos, [this, runMemos] { planRun(runMemos); });
+}
+
+void Listener::planRun(const QList<Memo> &runMemos)
+{
     m_plan = makeListenerPlan(runMemos, planInputs(runMemos));
     noteSortPressMoment(QStringLiteral("listener: planned"));
     if (!m_foundHeavyWork)
@@ -385,10 +401,7 @@ void Listener::beginRun(const QList<Memo> &memos)
         return;
     }
 
-    if (!m_quitHooked && QCoreApplication::instance()) {
-        m_quitHooked = true;
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::endForQuit);
-    }
+    endAtQuit();
     QSet<QString> toHear;
     for (const QList<Memo> *list : {&m_plan.heavy, &m_plan.unlabelled, &m_plan.needChapters, &m_plan.needQuick})
         for (const Memo &m : *list)
@@ -417,6 +430,14 @@ void Listener::beginRun(const QList<Memo> &memos)
             self->gateWaitingChanged(reason);
     };
     QMetaObject::invokeMethod(this, [this] { runStage(Stage::labels); }, Qt::QueuedConnection);
+}
+
+void Listener::endAtQuit()
+{
+    if (!m_quitHooked && QCoreApplication::instance()) {
+        m_quitHooked = true;
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Listener::endForQuit);
+    }
 }
 
 void Listener::runStage(Stage stage)
@@ -523,10 +544,11 @@ void Listener::labelsPass(bool moreFollows)
         [label](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
             if (std::optional<SoundLabeler::Outcome> outcome = label(memo, stop))
                 return *outcome;
-            return {};
+            return failedReadHere(memo, stop);
         },
         [this](const Memo &memo, std::any result) {
-            keepLabels(memo, result.has_value() ? std::optional(std::any_cast<SoundLabeler::Outcome>(result)) : std::nullopt);
+            const auto *outcome = std::any_cast<SoundLabeler::Outcome>(&result);
+            keepLabels(memo, outcome ? std::optional(*outcome) : std::nullopt, std::any_cast<JunkProfile>(&result));
         },
         [this, count] {
             const double seconds = double(clock().elapsedMs() - m_passStartMs) / 1000;
@@ -589,11 +611,11 @@ void Listener::keysPass(bool moreFollows)
         [estimate, starts](const Memo &memo, const std::atomic<bool> &stop) -> std::any {
             if (std::optional<AudioAnalysis::Estimate> e = estimate(memo, starts.value(memo.id), stop))
                 return *e;
-            return {};
+            return failedReadHere(memo, stop);
         },
         [this](const Memo &memo, std::any result) {
-            keepKeyAndTempo(memo, result.has_value() ? std::optional(std::any_cast<AudioAnalysis::Estimate>(result))
-                                                     : std::nullopt);
+            const auto *estimate = std::any_cast<AudioAnalysis::Estimate>(&result);
+            keepKeyAndTempo(memo, estimate ? std::optional(*estimate) : std::nullopt, std::any_cast<JunkProfile>(&result));
         },
         [this, count, startMs] {
             const double seconds = double(clock().elapsedMs() - startMs) / 1000;
@@ -1084,6 +1106,7 @@ void Listener::stopRun()
     m_pending.reset();
     m_skippedNow.clear();
     m_awaitingModel = false;
+    cancelLaunchCheck();
     m_heavyHands.clear();
     m_hands.clear();
     m_splitFractions.clear();
@@ -1104,7 +1127,7 @@ void Listener::stopRun()
     publishNow();
 }
 
-void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome)
+void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome, const JunkProfile *failed)
 {
     m_services.host->onListened(memo.id, QStringLiteral("sounds"));
     if (m_skippedNow.remove(memo.id)) {
@@ -1123,7 +1146,7 @@ void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Ou
             ++m_fallback;
     } else {
         m_labels[memo.id] = QStringList{QStringLiteral("Not sure")};
-        noteFailedRead(memo);
+        noteFailedRead(memo.id, failed ? *failed : failedReadOf(memo.url));
         ++m_failed;
     }
     noteChanged(Kind::labels);
@@ -1146,13 +1169,14 @@ void Listener::keepChapters(const Memo &memo, const std::optional<SoundLabeler::
     scheduleSave(Kind::chapters);
 }
 
-void Listener::keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalysis::Estimate> &estimate)
+void Listener::keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalysis::Estimate> &estimate,
+                               const JunkProfile *failed)
 {
     keepOriginalEstimate(estimate ? HeardAnalysis::fromEstimate(*estimate) : HeardAnalysis{}, memo.id);
     if (m_skippedNow.remove(memo.id))
         noteSkipped(memo.id, QStringLiteral("key and tempo"));
     else if (!estimate) {
-        noteFailedRead(memo);
+        noteFailedRead(memo.id, failed ? *failed : failedReadOf(memo.url));
         ++m_failed;
     }
     ++m_raw.keysDone;
@@ -1199,6 +1223,8 @@ double Listener::musicStart(const Memo &memo) const
 void Listener::noteChanged(Kind kind)
 {
     m_changed.insert(kind);
+    if (m_gathering)
+        return;
     if (!m_running)
         return publishNow();
     if (m_showTimer)
@@ -1267,6 +1293,9 @@ void Listener::saveUnsaved()
 void Listener::endForQuit()
 {
     saveAllNow();
+    // A launch's check still reading decided nothing yet: it stops, and the next launch checks.
+    cancelLaunchCheck();
+    m_checks->waitForIdle();
     m_running = false;
     if (m_loop) {
         disconnect(m_loop.get(), nullptr, this, nullptr);
@@ -1306,6 +1335,7 @@ void Listener::forgetAll()
     }
     m_unsaved.clear();
     m_saves->waitForIdle();
+    cancelLaunchCheck();
     m_labels.clear();
     m_chapters.clear();
     m_analysis.clear();

@@ -42,6 +42,7 @@ class SerialQueue;
 class SleepHold;
 struct ListenerJob;
 struct SinceHeard;
+struct LaunchCheck;
 
 // The audio work of the quick pass; the real engines unless a test puts fakes in.
 // Both run off the main thread, any number at once, and give nothing on failure or stop.
@@ -128,9 +129,9 @@ public:
     void keepJunkProfile(const QString &memoID, const JunkProfile &profile);
     // The user said the memo is a song: it never goes to "Probably nothing". Writes at once.
     void keepMemo(const QString &memoID);
-    // An earlier stage could not read the memo's file: keep its size and date, so a changed
-    // file is listened to again.
-    void noteFailedRead(const Memo &memo);
+    // An earlier stage could not read the memo's file: keep `file`, its size, date and
+    // fingerprint as failedReadOf took them, so only other bytes are listened to again.
+    void noteFailedRead(const QString &memoID, const JunkProfile &file);
     // Dismissals and their undo; nothing without a record. Written at once.
     void dismissGoodBit(double start, const QString &memoID);
     void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times);
@@ -258,9 +259,10 @@ private:
                    std::function<void(const Memo &, std::any)> keep, std::function<void()> done,
                    std::function<QSet<QString>()> preferred = {}, bool longestFirst = false);
 
-    void keepLabels(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome);
+    // `failed`: the file as failedReadOf took it where the read failed, when it was taken.
+    void keepLabels(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome, const JunkProfile *failed);
     void keepChapters(const Memo &memo, const std::optional<SoundLabeler::Outcome> &outcome);
-    void keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalysis::Estimate> &estimate);
+    void keepKeyAndTempo(const Memo &memo, const std::optional<AudioAnalysis::Estimate> &estimate, const JunkProfile *failed);
     void keepOriginalEstimate(const HeardAnalysis &heard, const QString &memoID);
     bool inHeavyHand(const QString &memoID) const;
     void keepSplit(const std::optional<StemRecord> &record, bool diskTrouble, const QString &memoID);
@@ -270,6 +272,9 @@ private:
     void noteSplitFraction(const QString &memoID, double fraction);
     void clearSplitFraction(const QString &memoID);
     void beginRun(const QList<Memo> &memos);
+    void planRun(const QList<Memo> &runMemos);
+    // From the first run or check on, the app's quit ends the work in hand (endForQuit).
+    void endAtQuit();
     void allIn();
     void markAllChanged();
     void gateWaitingChanged(const std::optional<QString> &reason);
@@ -289,9 +294,16 @@ private:
     // or its length gone), so it is heard again: a file damaged since shows as damaged where it
     // is, and a good one back in its place counts again. A recording only written again with a
     // new date keeps all that was heard of it; one away or unreadable for now shows damaged
-    // and keeps it too, until it reads again as it was heard.
-    void checkChangedRecordings(const QList<Memo> &memos);
-    void keepWhatWasHeard(const QString &memoID, const QString &path, SinceHeard since);
+    // and keeps it too, until it reads again as it was heard. The files are read off the main
+    // thread, on the check's own queue, while the run counts as running; the verdicts are
+    // applied on the main thread in one step, and the run is planned after them (`then`). A
+    // check stopped or quit before that changes nothing: the next start checks again.
+    void checkChangedRecordings(const QList<Memo> &memos, std::function<void()> then);
+    void applyLaunchCheck(const QList<Memo> &memos, const LaunchCheck &check);
+    void cancelLaunchCheck();
+    // The length a memo's recording was heard at, when it was kept; else its length now.
+    std::optional<double> heardLength(const Memo &memo, const JunkProfile &heard) const;
+    void keepWhatWasHeard(const QString &memoID, const SinceHeard &since);
     void forgetMemoResults(const QString &memoID);
     void writeGoodBitsNow();
     void writeJunkNow();
@@ -307,6 +319,7 @@ private:
 
     Services m_services;
     std::unique_ptr<SerialQueue> m_saves;
+    std::unique_ptr<SerialQueue> m_checks; // the launch's check of the recordings heard
 
     QMap<QString, QStringList> m_labels;
     QMap<QString, QList<Chapter>> m_chapters;
@@ -349,6 +362,10 @@ private:
     bool m_stemModelAtHand = false;
     bool m_awaitingModel = false;
     quint64 m_startGeneration = 0;
+    quint64 m_checkGeneration = 0;
+    bool m_checking = false;                      // a launch's check is reading the files
+    std::shared_ptr<std::atomic<bool>> m_checkStop; // set to give that check up
+    bool m_gathering = false;                     // changes gathered into one publish
     QSet<Kind> m_unsaved;
     quint64 m_saveTimer = 0;
 

@@ -5,8 +5,11 @@
 
 #include "analysis/listening/heard_file_check.h"
 #include "platform/assert_main_thread.h"
+#include "platform/main_thread.h"
 #include "platform/serial_queue.h"
 #include "store/state_file.h"
+
+#include <QPointer>
 
 namespace vellory {
 
@@ -50,12 +53,12 @@ void Listener::keepMemo(const QString &memoID)
     writeJunkNow();
 }
 
-void Listener::noteFailedRead(const Memo &memo)
+void Listener::noteFailedRead(const QString &memoID, const JunkProfile &file)
 {
     assertMainThread();
     if (!m_junk.failedReads)
         m_junk.failedReads.emplace();
-    m_junk.failedReads->insert(memo.id, fileSizeAndDate(memo.url));
+    m_junk.failedReads->insert(memoID, file);
     noteChanged(Kind::junk);
     scheduleSave(Kind::junk);
 }
@@ -112,65 +115,166 @@ void Listener::setHeardLinesForCheck(const QMap<QString, QList<HeardLine>> &memo
     noteChanged(Kind::lyrics);
 }
 
-void Listener::checkChangedRecordings(const QList<Memo> &memos)
+// What the launch's check reads of the recordings the Listener kept something of: gathered on
+// the main thread, read on the check's queue, applied on the main thread.
+struct LaunchCheck
 {
     // Heard with audio: checked by size, date and fingerprint, a few at once, as the check of
     // one whose date moved reads a little of its file.
     std::vector<HeardRecording> heard;
     QStringList heardIDs;
-    QStringList heardPaths;
+    std::vector<SinceHeard> sinceHeard;
+    // Kept without audio heard: a failed read, else an unreadable profile or one of no sound.
+    struct Kept
+    {
+        QString memoID;
+        QString path;
+        JunkProfile profile;
+        bool failedRead = false;
+    };
+    std::vector<Kept> kept;
+    std::vector<SinceFailed> sinceFailed;
+
+    bool readsFiles() const { return !heard.empty() || !kept.empty(); }
+    void run(const ReadsNow &readsNow, const std::atomic<bool> &stop)
+    {
+        sinceHeard = checkAllSinceHeard(heard, kHeardCheckWidth, readsNow, &stop);
+        sinceFailed.reserve(kept.size());
+        for (const Kept &k : kept) {
+            if (stop.load())
+                return;
+            sinceFailed.push_back(checkSinceFailed(k.profile, k.path));
+        }
+    }
+};
+
+std::optional<double> Listener::heardLength(const Memo &memo, const JunkProfile &heard) const
+{
+    // The split reads the whole recording; the nothing check all of one shorter than it hears.
+    if (const auto stems = m_stems.memos.constFind(memo.id); stems != m_stems.memos.cend() && stems->seconds > 0)
+        return stems->seconds;
+    if (const std::optional<double> whole = heard.heardLength())
+        return whole;
+    return lengthUnknown(memo) ? std::nullopt : memo.duration;
+}
+
+void Listener::checkChangedRecordings(const QList<Memo> &memos, std::function<void()> then)
+{
+    auto check = std::make_shared<LaunchCheck>();
     for (const Memo &memo : memos) {
         const auto p = m_junk.profiles.constFind(memo.id);
-        if (p == m_junk.profiles.cend() || !p->heardAudio())
-            continue;
-        heard.push_back({*p, lengthUnknown(memo) ? std::nullopt : memo.duration, memo.url});
-        heardIDs.append(memo.id);
-        heardPaths.append(memo.url);
+        if (p != m_junk.profiles.cend() && p->heardAudio()) {
+            check->heard.push_back({*p, lengthUnknown(memo) ? std::nullopt : memo.duration, memo.url, heardLength(memo, *p)});
+            check->heardIDs.append(memo.id);
+        } else if (m_junk.failedReads && m_junk.failedReads->contains(memo.id)) {
+            check->kept.push_back({memo.id, memo.url, m_junk.failedReads->value(memo.id), true});
+        } else if (p != m_junk.profiles.cend()) {
+            check->kept.push_back({memo.id, memo.url, *p, false});
+        }
     }
-    const std::vector<SinceHeard> since = checkAllSinceHeard(heard, kHeardCheckWidth);
-    for (qsizetype i = 0; i < heardIDs.size(); ++i)
-        keepWhatWasHeard(heardIDs[i], heardPaths[i], since[std::size_t(i)]);
+    if (!check->readsFiles()) {
+        applyLaunchCheck(memos, *check);
+        then();
+        return;
+    }
+    // The run counts as running from now: a start meanwhile waits for it, as a quit does.
+    endAtQuit();
+    m_running = true;
+    m_checking = true;
+    const quint64 generation = ++m_checkGeneration;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_checkStop = stop;
+    QPointer<Listener> self(this);
+    m_checks->async([self, generation, stop, check, memos, then = std::move(then), readsNow = m_services.stages.readsNow] {
+        check->run(readsNow, *stop);
+        if (stop->load())
+            return;
+        runOnMain([self, generation, check, memos, then] {
+            if (!self || !self->m_checking || self->m_checkGeneration != generation)
+                return;
+            self->m_checking = false;
+            self->m_checkStop.reset();
+            self->m_running = false;
+            self->applyLaunchCheck(memos, *check);
+            then();
+        });
+    });
+}
 
-    const QSet<QString> checked(heardIDs.cbegin(), heardIDs.cend());
+void Listener::cancelLaunchCheck()
+{
+    if (!m_checking)
+        return;
+    // The run that waited on it ends with it.
+    m_checking = false;
+    m_running = false;
+    ++m_checkGeneration;
+    if (m_checkStop)
+        m_checkStop->store(true);
+    m_checkStop.reset();
+}
+
+void Listener::applyLaunchCheck(const QList<Memo> &memos, const LaunchCheck &check)
+{
+    assertMainThread();
+    // One step: whatever it changes is published once, at its end.
+    m_gathering = true;
+    for (qsizetype i = 0; i < check.heardIDs.size(); ++i)
+        keepWhatWasHeard(check.heardIDs[i], check.sinceHeard[std::size_t(i)]);
+
+    QHash<QString, std::size_t> keptAt;
+    for (std::size_t i = 0; i < check.kept.size(); ++i)
+        keptAt.insert(check.kept[i].memoID, i);
+    const QSet<QString> heard(check.heardIDs.cbegin(), check.heardIDs.cend());
+    bool notedNow = false;
     for (const Memo &memo : memos) {
-        if (checked.contains(memo.id))
+        if (heard.contains(memo.id))
             continue;
-        std::optional<JunkProfile> recorded;
-        if (m_junk.failedReads && m_junk.failedReads->contains(memo.id))
-            recorded = m_junk.failedReads->value(memo.id);
-        else if (const auto p = m_junk.profiles.constFind(memo.id); p != m_junk.profiles.cend())
-            recorded = *p;
-        if (recorded && fileChangedSince(*recorded, fileSizeAndDate(memo.url))) {
-            forgetMemoResults(memo.id);
-            continue;
+        const auto at = keptAt.constFind(memo.id);
+        const LaunchCheck::Kept *kept = at != keptAt.cend() ? &check.kept[*at] : nullptr;
+        if (kept) {
+            const SinceFailed &since = check.sinceFailed[*at];
+            if (since.changed) {
+                forgetMemoResults(memo.id);
+                continue;
+            }
+            // The same bytes: their date or fingerprint noted as the file's now.
+            if (since.now != kept->profile) {
+                if (kept->failedRead)
+                    m_junk.failedReads->insert(memo.id, since.now);
+                else
+                    m_junk.profiles.insert(memo.id, since.now);
+                notedNow = true;
+            }
         }
         // Heard when it had a length, it has none now: its file no longer reads as it did.
         const auto stems = m_stems.memos.constFind(memo.id);
-        const bool heardWithALength = m_analysis.contains(memo.id) || (recorded && recorded->analysedSeconds > 0)
+        const bool heardWithALength = m_analysis.contains(memo.id) || (kept && kept->profile.analysedSeconds > 0)
                                       || (stems != m_stems.memos.cend() && stems->seconds > 0);
-        if (!(recorded && recorded->unreadable.value_or(false)) && lengthUnknown(memo) && heardWithALength)
+        if (!(kept && kept->profile.unreadable.value_or(false)) && lengthUnknown(memo) && heardWithALength)
             forgetMemoResults(memo.id);
     }
+    if (notedNow) {
+        noteChanged(Kind::junk);
+        scheduleSave(Kind::junk);
+    }
+    m_gathering = false;
+    if (!m_changed.isEmpty() && !m_running)
+        publishNow();
 }
 
-void Listener::keepWhatWasHeard(const QString &memoID, const QString &path, SinceHeard since)
+void Listener::keepWhatWasHeard(const QString &memoID, const SinceHeard &since)
 {
     using Verdict = SinceHeard::Verdict;
     if (since.verdict == Verdict::changed) {
-        // Changed into something that no longer reads (zeroed, cut short): damaged where it
-        // stands, as an unreadable one is, so what was heard of it (and what its song's other
-        // takes agreed with it) waits for the bytes heard to come back.
-        const auto &readsNow = m_services.stages.readsNow;
-        if (readsNow && !readsNow(path)) {
-            since.verdict = Verdict::unreadableNow;
-        } else {
-            forgetMemoResults(memoID);
-            return;
-        }
+        forgetMemoResults(memoID);
+        return;
     }
     bool changed = false;
     if (since.verdict == Verdict::unreadableNow) {
-        // Shown damaged where it stands; what was heard waits for it to read again.
+        // Changed into something that no longer reads (zeroed, cut short), away or unreadable:
+        // damaged where it stands, as an unreadable one is, so what was heard of it (and what
+        // its song's other takes agreed with it) waits for the bytes heard to come back.
         if (!m_junk.failedReads)
             m_junk.failedReads.emplace();
         const auto failed = m_junk.failedReads->constFind(memoID);
@@ -187,11 +291,13 @@ void Listener::keepWhatWasHeard(const QString &memoID, const QString &path, Sinc
         }
         // Back as it was heard: a read that failed while it was away, while it held other bytes,
         // or before its bytes were known, no longer stands. A failed read of the very bytes
-        // heard stays.
+        // heard stays (by their fingerprint, else by the size and date they had).
         if (m_junk.failedReads) {
             const auto failed = m_junk.failedReads->constFind(memoID);
             const bool ofTheseBytes = failed != m_junk.failedReads->cend() && failed->fileSize
-                && failed->fileSize == since.present.fileSize && failed->fileDate == since.present.fileDate;
+                                      && failed->fileSize == since.present.fileSize
+                                      && (failed->fileFingerprint ? failed->fileFingerprint == since.profile.fileFingerprint
+                                                                  : failed->fileDate == since.present.fileDate);
             if (failed != m_junk.failedReads->cend() && (!ofTheseBytes || !noted)) {
                 m_junk.failedReads->remove(memoID);
                 changed = true;

@@ -33,9 +33,9 @@ struct ListeningStages
     std::shared_ptr<ListeningStage> features;
     std::shared_ptr<ListeningStage> goodBits;
     std::shared_ptr<ListeningStage> nothingCheck;
-    // Whether the nothing check would hear the file at a path now. Unset, a recording whose
-    // bytes changed is always heard again.
-    std::function<bool(const QString &path)> readsNow;
+    // Whether the nothing check would hear the file at a path now (given up once the flag is
+    // set); any thread. Unset, a recording whose bytes changed is always heard again.
+    std::function<bool(const QString &path, const std::atomic<bool> &stop)> readsNow;
 };
 
 } // namespace vellory

@@ -18,7 +18,9 @@ ListeningStages appListeningStages(const std::function<Listener *()> &listener)
             l->keepJunkProfile(memoID, profile);
     });
     stages.nothingCheck = nothingCheck;
-    stages.readsNow = [nothingCheck](const QString &path) { return nothingCheck->readsNow(path); };
+    stages.readsNow = [nothingCheck](const QString &path, const std::atomic<bool> &stop) {
+        return nothingCheck->readsNow(path, stop);
+    };
     stages.features = std::make_shared<FeaturesStage>([listener](const QString &memoID, const MemoFeatures &features) {
         if (Listener *l = listener())
             l->keepFeatures(features, memoID);

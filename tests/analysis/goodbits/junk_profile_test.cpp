@@ -6,6 +6,8 @@
 
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
+#include "fixtures/tool_runner.h"
+#include "platform/audio/audio_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -212,7 +214,7 @@ TEST(NothingCheckStage, AHeardFileIsHeardAgainOnlyOnceWhatItHoldsChanges)
 {
     using Verdict = SinceHeard::Verdict;
     const QString folder = fixtures::freshFolder();
-    enum class Change { none, redated, zeroed, middleZeroed, truncated, away, cutShorter };
+    enum class Change { none, redated, zeroed, middleZeroed, truncated, away, cutShorter, dataCut };
     enum class Kept { asHeard, lastVersion, sizeAndDateOnly };
     const struct
     {
@@ -237,13 +239,19 @@ TEST(NothingCheckStage, AHeardFileIsHeardAgainOnlyOnceWhatItHoldsChanges)
         {"the last version's, cut shorter", 5, Kept::lastVersion, Change::cutShorter, true, Verdict::changed},
         {"the last version's, no length now", 5, Kept::lastVersion, Change::none, false, Verdict::changed},
         {"kept with a size and date only, written again", 5, Kept::sizeAndDateOnly, Change::redated, true, Verdict::asHeard},
+        // Its index up front still tells the length heard; the end is read to know it plays.
+        {"the last version's M4A, its data cut", 5, Kept::lastVersion, Change::dataCut, true, Verdict::unreadableNow},
     };
     const std::atomic<bool> go{false};
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = folder + "/take" + QString::number(n++) + ".wav";
-        ASSERT_TRUE(fixtures::writeTone(path, 440, c.seconds, 11025));
+        const QString wav = folder + "/take" + QString::number(n++) + ".wav";
+        ASSERT_TRUE(fixtures::writeTone(wav, 440, c.seconds, 11025));
+        const QString path = c.change == Change::dataCut ? QString(wav).replace(".wav", ".m4a") : wav;
+        if (path != wav)
+            ASSERT_TRUE(fixtures::runTool("ffmpeg", {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", wav, "-c:a",
+                                                     "aac", "-b:a", "96k", "-movflags", "+faststart", path}));
         std::optional<JunkProfile> heard;
         NothingCheckStage stage([&](const QString &, const JunkProfile &p) { heard = p; });
         ListenerJob job;
@@ -293,6 +301,10 @@ TEST(NothingCheckStage, AHeardFileIsHeardAgainOnlyOnceWhatItHoldsChanges)
             break;
         case Change::cutShorter:
             ASSERT_TRUE(fixtures::writeTone(path, 440, c.seconds - 2, 11025));
+            break;
+        case Change::dataCut:
+            ASSERT_NO_FATAL_FAILURE(rewrite(bytes.left(bytes.size() * 2 / 3), 60));
+            ASSERT_NEAR(audio::probe(path)->duration, c.seconds, 0.1) << "its index tells the length heard";
             break;
         }
 
