@@ -53,7 +53,12 @@ void CornerCardFrame::addContent(QWidget *row, int spaceAbove)
 {
     if (spaceAbove > 0)
         m_column->addSpacing(spaceAbove);
-    m_column->addWidget(row, 0, Qt::AlignLeft);
+    // A row whose height follows its width (wrapped text) takes the card's whole width: aligned,
+    // it would be laid at its hinted width and given the height of one line.
+    if (row->hasHeightForWidth())
+        m_column->addWidget(row);
+    else
+        m_column->addWidget(row, 0, Qt::AlignLeft);
 }
 
 QRectF CornerCardFrame::cardRect() const

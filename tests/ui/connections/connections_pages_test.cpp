@@ -603,6 +603,25 @@ TEST_F(ConnectionsPages, TheNudgeCardOpensConnectionsAndGivesAWaitingCardItsChan
     }
 }
 
+// The nudge card's line wraps within the card at both sizes: every line of it is inside its label,
+// none cut off under the button.
+TEST_F(ConnectionsPages, TheNudgeCardsLineIsGivenTheHeightItsWrappedLinesNeed)
+{
+    for (double scale : {1.0, 1.2}) {
+        useScale(scale);
+        ConnectionsNudgeCard card(*app, 1, [] {});
+        card.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        QLabel *line = nullptr;
+        for (QLabel *label : card.findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Old ideas that sound like they belong together."))
+                line = label;
+        ASSERT_TRUE(line) << scale;
+        EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "at " << scale << ", " << line->width() << " wide";
+        EXPECT_LE(line->geometry().bottom(), card.takeALookButton()->geometry().top()) << scale;
+    }
+}
+
 // ---- the intros -----------------------------------------------------------------------------
 
 TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
