@@ -2797,10 +2797,16 @@ TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBefore
         << "then the song's panel comes as a sheet";
     EXPECT_GE(since.elapsed(), doubleClick);
     EXPECT_EQ(app->detail(), Detail::song(opened));
+    // The keys go to the sheet once the window system has given it them, and back to the
+    // window once it has given them back: a focus change still on its way would take the
+    // keys from the name field the double click below opens, and so end the rename.
+    ASSERT_TRUE(test::eventually([&] { return QGuiApplication::focusWindow() == shown->windowHandle(); }));
     QTest::keyClick(shown, Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !panelSheet() && !app->detail(); }));
     window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_TRUE(test::eventually([&] {
+        return QGuiApplication::focusWindow() == window()->windowHandle() && QApplication::activeWindow() == window();
+    }));
 
     // A double click as the window system gives it: a click, then a press read as the second.
     QLineEdit *field = page->band()->nameField();
