@@ -10,6 +10,7 @@
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "app/app_wiring.h"
+#include "app/corner_stack.h"
 #include "app_road.h"
 #include "app/page_guard.h"
 #include "app/first_run/first_run_heading.h"
@@ -142,6 +143,7 @@
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
+#include "ui/tidy/song_rename_card.h"
 #include "ui/timeline/bar_controls.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/timeline/playback_bar.h"
@@ -2751,6 +2753,7 @@ TEST_F(MainRoadSongPage, ACardsRenameAndADoubleClickOnTheTitleEditTheSongsName)
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Porch Light"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(app->songs().songName(songID), QStringLiteral("Porch Light"));
+    // Back on screen, the title is laid out again at the new name's width, and all of it shows.
     ASSERT_TRUE(test::eventually([&] { return page->band()->nameLabel()->isVisible() && !field->isVisible(); }));
     EXPECT_EQ(page->band()->nameLabel()->text(), QStringLiteral("Porch Light"));
 
@@ -2820,9 +2823,39 @@ TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBefore
     ASSERT_TRUE(test::eventually([&] { return waited; }));
     EXPECT_FALSE(panelSheet());
     EXPECT_FALSE(app->detail());
-    QTest::keyClicks(field, QStringLiteral("Narrow Road"));
+    const QString longName = QStringLiteral("Narrow Road Past The Harbour Lights And Home Again");
+    QTest::keyClicks(field, longName);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(app->songs().songName(opened), QStringLiteral("Narrow Road"));
+    EXPECT_EQ(app->songs().songName(opened), longName);
+    // Too long for the narrow band, the name is cut at its end, clear of the buttons beside it.
+    ElidedLabel *name = page->band()->nameLabel();
+    ASSERT_TRUE(test::eventually([&] { return name->isVisible() && name->fullText() == longName; }));
+    EXPECT_TRUE(name->text().size() > 1 && name->text().endsWith(QChar(0x2026))
+                && longName.startsWith(name->text().chopped(1)))
+        << name->text().toStdString();
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    auto *info = page->band()->findChild<SongInfoButton *>();
+    ASSERT_TRUE(info && info->isVisible());
+    EXPECT_LE(name->mapTo(page->band(), QPoint(name->width(), 0)).x(), info->mapTo(page->band(), QPoint(0, 0)).x());
+
+    // The offer to carry the new name into the memos' names shows its whole question and both
+    // its buttons in the corner, and Not now puts it away.
+    SongRenameCard *offer = root()->cornerStack()->renameCard();
+    ASSERT_TRUE(test::eventually([&] { return offer->isVisible() && offer->text().endsWith(QStringLiteral(" to ") + longName + QStringLiteral("?")); }))
+        << "offered: " << offer->text().toStdString();
+    QLabel *question = nullptr;
+    for (QLabel *label : offer->findChildren<QLabel *>())
+        if (label->text() == offer->text())
+            question = label;
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(test::eventually([&] { return question->height() >= question->heightForWidth(question->width()); }))
+        << question->height() << " high for lines " << question->heightForWidth(question->width()) << " high";
+    for (QWidget *button : {static_cast<QWidget *>(offer->notNowButton()), static_cast<QWidget *>(offer->updateButton())})
+        EXPECT_TRUE(offer->rect().contains(button->geometry()));
+    const auto names = app->songs().names();
+    QTest::mouseClick(offer->notNowButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !offer->isVisible(); }));
+    EXPECT_EQ(app->songs().names(), names) << "Not now leaves the memos' names";
 }
 
 // In a wide window a double click on a song page's title opens the song's panel with its first

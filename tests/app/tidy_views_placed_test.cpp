@@ -3,6 +3,7 @@
 #include "app/corner_stack.h"
 #include "app/root_view.h"
 #include "app_under_test.h"
+#include "support/eventually.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -14,8 +15,10 @@
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/song_rename_card.h"
 #include "ui/tidy/tidy_sheet.h"
+#include "ui/design/tokens/interface_scale.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,6 +205,56 @@ TEST_F(TidyViewsPlaced, TheCornerCardsComeAndGoWithTheModelAndReachIt)
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(stack->renameCard()->isVisible());
     EXPECT_EQ(stack->geometry().bottom(), bottom) << "the smaller stack still stands in the corner";
+}
+
+// The rename offer shows its whole question and both its buttons inside its card, whether the
+// question fits on one line or wraps, and beside a wider card in the corner.
+TEST_F(TidyViewsPlaced, TheRenameOfferShowsItsWholeQuestionAndBothButtonsInsideItsCard)
+{
+    struct Case
+    {
+        const char *name;
+        const char *newName;
+        bool oneLine;
+    };
+    const Case cases[] = {
+        {"fits on one line", "Ode", true},
+        {"wraps", "The Long Way Round Past The Harbour Lights", false},
+    };
+    app->songs().takeInLibrary({memo(QStringLiteral("m00"), QStringLiteral("Old Moon"), 0),
+                                memo(QStringLiteral("m01"), QStringLiteral("Old Moon chorus"), 1)});
+    RootView &root = showRoot();
+    CornerStack *stack = root.cornerStack();
+    const auto song = app->songs().makeSong({QStringLiteral("m00"), QStringLiteral("m01")});
+    ASSERT_TRUE(song);
+    // A wider card under it: the stack is wider than the offer's own card.
+    app->tidyModel().bigChangeCards().show(
+        QStringLiteral("Songs combined. Everything of the old ones is in the new one."), std::nullopt);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->songs().renameSong(song->first, QString::fromUtf8(c.newName));
+        SongRenames::shared().setAsking(SongRenames::Ask{QUuid::createUuid(), song->first, QStringLiteral("Old Moon"),
+                                                         QString::fromUtf8(c.newName), 2});
+        SongRenameCard *card = stack->renameCard();
+        ASSERT_TRUE(card->isVisible());
+        card->finishMotion();
+        ASSERT_GT(stack->width(), card->width()) << "the wider card sets the stack's width";
+        QLabel *question = nullptr;
+        for (QLabel *label : card->findChildren<QLabel *>())
+            if (label->text() == card->text())
+                question = label;
+        ASSERT_TRUE(question);
+        // The corner lays the card out again once its question is set.
+        EXPECT_TRUE(test::eventually([&] { return question->height() >= question->heightForWidth(question->width()); }))
+            << "every line of the question shows: " << question->height() << " high, "
+            << question->heightForWidth(question->width()) << " needed";
+        const int line = question->fontMetrics().lineSpacing();
+        EXPECT_EQ(question->height() < 2 * line, c.oneLine) << question->height() << " high, lines of " << line;
+        EXPECT_LE(card->width(), int(340 * interfaceScale()));
+        for (QWidget *button : {static_cast<QWidget *>(card->notNowButton()), static_cast<QWidget *>(card->updateButton())})
+            EXPECT_TRUE(card->rect().contains(button->geometry())) << button->geometry().bottom() << " in a card "
+                                                                  << card->height() << " high";
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
-#include "ui/design/controls/middle_elided_label.h"
+#include "ui/design/controls/elided_label.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
@@ -234,11 +234,11 @@ void NamingSettings::refresh()
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(int(8 * s));
-        auto *from = new MiddleElidedLabel(p.oldName, line);
+        auto *from = new ElidedLabel(p.oldName, Qt::ElideMiddle, line);
         from->setFont(appFont(Face::instrumentSansRegular, 13 * s));
         auto *arrow = textLabel(QString(QChar(0x2192)), Face::instrumentSansRegular, 13, line);
         setTextColour(arrow, Tint::shared().accentColour().in(this));
-        auto *to = new MiddleElidedLabel(p.newName, line);
+        auto *to = new ElidedLabel(p.newName, Qt::ElideMiddle, line);
         to->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
         for (QLabel *label : {static_cast<QLabel *>(from), static_cast<QLabel *>(to)}) {
             setTextColour(label, ink);

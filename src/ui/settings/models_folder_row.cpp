@@ -2,7 +2,7 @@
 
 #include "platform/defaults.h"
 #include "ui/design/controls/brand_button.h"
-#include "ui/design/controls/middle_elided_label.h"
+#include "ui/design/controls/elided_label.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -85,7 +85,7 @@ ModelsFolderRow::ModelsFolderRow(QWidget *parent) : QWidget(parent)
 
     QLabel *title = modelsRowText(QStringLiteral("Models folder"), Face::instrumentSansSemiBold, 13, 1.0, this);
     // A long path is shortened in the middle so that the button beside it stays in the window.
-    m_folder = new MiddleElidedLabel(QString(), this);
+    m_folder = new ElidedLabel(QString(), Qt::ElideMiddle, this);
     m_folder->setFont(appFont(Face::instrumentSansRegular, 13 * s));
     keepColour(m_folder, QPalette::WindowText, Theme::ink, 0.75);
     m_folder->setObjectName(QStringLiteral("settings:modelsFolder"));

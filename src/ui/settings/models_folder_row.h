@@ -4,7 +4,7 @@
 // and which found speech model hears the words. The app never downloads a model: the row
 // only looks. It reads the disk when made, after a choice, and when either setting changes.
 #include "platform/ml/hub_models.h"
-#include "ui/design/controls/middle_elided_label.h"
+#include "ui/design/controls/elided_label.h"
 
 #include <QList>
 #include <QPointer>
@@ -31,7 +31,7 @@ public:
     static QString speechChoiceTitle(const QString &repoId);
 
     // The chosen folder, shortened in the middle when the row has too little room.
-    MiddleElidedLabel *folderLine() const { return m_folder; }
+    ElidedLabel *folderLine() const { return m_folder; }
     // The line under the folder when it is not read; hidden otherwise.
     QLabel *refusedLine() const { return m_refused; }
     BrandButton *chooseButton() const { return m_choose; }
@@ -46,7 +46,7 @@ public:
 private:
     void openPanel();
 
-    MiddleElidedLabel *m_folder;
+    ElidedLabel *m_folder;
     QLabel *m_refused;
     BrandButton *m_choose;
     QWidget *m_models;

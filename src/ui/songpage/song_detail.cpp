@@ -537,7 +537,8 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, QWidget *
 
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(int(songPageScaled(14)));
-    m_name = new QLabel;
+    // On one line, cut at the end when the band has too little room for the whole name.
+    m_name = new ElidedLabel(QString(), Qt::ElideRight, nullptr);
     m_name->setObjectName(QStringLiteral("SongName"));
     m_name->setFont(appFont(Face::instrumentSansBold, songPageScaled(30)));
     m_name->setTextFormat(Qt::PlainText);
@@ -610,7 +611,7 @@ void SongHeadingBand::refresh()
 {
     const bool renaming = m_model.songs().renamingSongID() == m_songID;
     const QString name = isLoose() ? SongsModel::looseIdeasName() : m_model.songs().songName(m_songID);
-    m_name->setText(name);
+    m_name->setFullText(name);
     m_name->setAccessibleName(name);
     const ColourOf inkOf = [this](const QWidget *) { return textColour(); };
     songPageInk(m_name, inkOf);
@@ -662,6 +663,9 @@ void SongHeadingBand::refresh()
         });
     }
     m_wasRenaming = renaming;
+    // Laid out now that the name and the field have both changed: the name is cut (or not) at
+    // its new width before it is drawn.
+    layout()->activate();
     update();
 }
 

@@ -6,6 +6,7 @@
 #include "model/app_model.h"
 #include "model/parts/part_records.h"
 #include "model/song_memo_sorts.h"
+#include "ui/design/controls/elided_label.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/songpage/song_page_host.h"
 
@@ -116,7 +117,7 @@ public:
     static QColor bandColour(const std::optional<SongColour> &colour, const QWidget *context);
     static QString countText(qsizetype memos);
 
-    QLabel *nameLabel() const { return m_name; }
+    ElidedLabel *nameLabel() const { return m_name; }
     QLineEdit *nameField() const { return m_field; }
     QLabel *countLabel() const { return m_count; }
     void refresh();
@@ -140,7 +141,7 @@ private:
 
     AppModel &m_model;
     QUuid m_songID;
-    QLabel *m_name;
+    ElidedLabel *m_name;
     QLineEdit *m_field;
     QLabel *m_count;
     QWidget *m_songButtons = nullptr;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -36,6 +37,21 @@ QEasingCurve renameCardSpring()
     return spring;
 }
 
+// The card stands at its hinted width in the corner's stack however wide the stack is, while
+// the stack asks the card's height for the stack's own width: the column answers for the
+// width the card is given.
+class HintedWidthColumn : public QVBoxLayout
+{
+public:
+    HintedWidthColumn(QWidget *card, std::function<int()> hintedWidth)
+        : QVBoxLayout(card), m_hintedWidth(std::move(hintedWidth))
+    {}
+    int heightForWidth(int width) const override { return QVBoxLayout::heightForWidth(std::min(width, m_hintedWidth())); }
+
+private:
+    std::function<int()> m_hintedWidth;
+};
+
 } // namespace
 
 double SongRenameCard::springProgress(double seconds)
@@ -56,7 +72,7 @@ SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const
 {
     const double s = interfaceScale();
     setMaximumWidth(int(340 * s));
-    auto *column = new QVBoxLayout(this);
+    auto *column = new HintedWidthColumn(this, [this] { return hintedWidth(); });
     column->setContentsMargins(int(14 * s), int(12 * s), int(14 * s), int(12 * s));
     column->setSpacing(int(10 * s));
     m_question = new QLabel(this);
@@ -121,6 +137,21 @@ bool renamedSongQuestionExamplesHold()
 
 QString SongRenameCard::text() const { return m_question->text(); }
 
+int SongRenameCard::hintedWidth() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    // A pixel over the line's advance, so a question that fits is never wrapped by rounding.
+    const int oneLine = m_question->fontMetrics().horizontalAdvance(m_question->text()) + 1;
+    return std::min(std::max(oneLine + margins.left() + margins.right(), layout()->minimumSize().width()),
+                    maximumWidth());
+}
+
+QSize SongRenameCard::sizeHint() const
+{
+    const int width = hintedWidth();
+    return {width, layout()->totalHeightForWidth(width)};
+}
+
 void SongRenameCard::refresh(bool onSongsScreen)
 {
     const bool wasOnSongs = m_onSongs;
@@ -138,6 +169,8 @@ void SongRenameCard::refresh(bool onSongsScreen)
         return;
     }
     m_question->setText(question(ask->count, ask->newName));
+    // The hint follows the question: the stack asks again.
+    updateGeometry();
     adjustSize();
     if (m_motion.leaving() || m_shownID != ask->id) {
         m_shownID = ask->id;

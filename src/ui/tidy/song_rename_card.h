@@ -49,6 +49,9 @@ public:
     void finishMotion();
     // The spring's progress `seconds` into the entry: 0 at the start, settled at 1.
     static double springProgress(double seconds);
+    // As wide as the question on one line, at most 340 points, and as high as its lines need
+    // at that width.
+    QSize sizeHint() const override;
 
 signals:
     // The card has finished going and is hidden: the corner's stack of cards is smaller.
@@ -58,6 +61,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int hintedWidth() const;
+
     SongRenames &m_renames;
     std::function<QString(const QUuid &)> m_songName;
     QLabel *m_question;

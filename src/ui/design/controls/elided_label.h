@@ -1,15 +1,15 @@
 #pragma once
-// A label that keeps to one line, shortening its text in the middle when it has too little
-// room (a long folder path keeps its start and its last folder, and the buttons beside it
-// stay in the window).
+// A label that keeps to one line, shortening its text when it has too little room: in the
+// middle, a long folder path keeps its start and its last folder; at the end, a long name
+// keeps its start. The buttons beside it stay in the window.
 #include <QLabel>
 
 namespace vellory {
 
-class MiddleElidedLabel : public QLabel
+class ElidedLabel : public QLabel
 {
 public:
-    MiddleElidedLabel(const QString &text, QWidget *parent);
+    ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent);
 
     // The whole text; text() is what is shown (shortened or not).
     void setFullText(const QString &text);
@@ -29,6 +29,7 @@ private:
     void follow();
 
     QString m_full;
+    Qt::TextElideMode m_mode;
 };
 
 } // namespace vellory
