@@ -2843,11 +2843,7 @@ TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBefore
     SongRenameCard *offer = root()->cornerStack()->renameCard();
     ASSERT_TRUE(test::eventually([&] { return offer->isVisible() && offer->text().endsWith(QStringLiteral(" to ") + longName + QStringLiteral("?")); }))
         << "offered: " << offer->text().toStdString();
-    QLabel *question = nullptr;
-    for (QLabel *label : offer->findChildren<QLabel *>())
-        if (label->text() == offer->text())
-            question = label;
-    ASSERT_TRUE(question);
+    QLabel *question = offer->questionLabel();
     EXPECT_TRUE(test::eventually([&] { return question->height() >= question->heightForWidth(question->width()); }))
         << question->height() << " high for lines " << question->heightForWidth(question->width()) << " high";
     for (QWidget *button : {static_cast<QWidget *>(offer->notNowButton()), static_cast<QWidget *>(offer->updateButton())})

@@ -239,11 +239,7 @@ TEST_F(TidyViewsPlaced, TheRenameOfferShowsItsWholeQuestionAndBothButtonsInsideI
         ASSERT_TRUE(card->isVisible());
         card->finishMotion();
         ASSERT_GT(stack->width(), card->width()) << "the wider card sets the stack's width";
-        QLabel *question = nullptr;
-        for (QLabel *label : card->findChildren<QLabel *>())
-            if (label->text() == card->text())
-                question = label;
-        ASSERT_TRUE(question);
+        QLabel *question = card->questionLabel();
         // The corner lays the card out again once its question is set.
         EXPECT_TRUE(test::eventually([&] { return question->height() >= question->heightForWidth(question->width()); }))
             << "every line of the question shows: " << question->height() << " high, "

@@ -30,6 +30,7 @@ public:
     static QString applyLine(int count);
 
     QString text() const;
+    QLabel *questionLabel() const { return m_question; }
     BrandButton *notNowButton() const { return m_notNow; }
     BrandButton *updateButton() const { return m_update; }
     // Shows the card when the offer stands and the songs screen is up.
