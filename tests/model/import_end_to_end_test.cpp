@@ -148,10 +148,12 @@ TEST_F(ImportEndToEndTest, ADroppedZipKeepsNoSecondCopyOfWhatIsHereAndNamesItsLi
         const QString zip = from + QStringLiteral("/Demos %1.zip").arg(++n);
         ASSERT_TRUE(fixtures::writeZip(zip, c.entries));
         const qsizetype toastsBefore = m.cornerCards().toastHistory().size();
-        // The clock moves on meanwhile: the drop waits for a refresh the last one started.
+        // The clock moves on meanwhile: the drop waits for a refresh the last one started. It
+        // stands still while a read is under way, so a slow machine never runs the wait out.
         m.importModel().takeDrop({zip}, std::nullopt);
         ASSERT_TRUE(test::eventually([&] {
-            clock.advance(250);
+            if (!m.refreshing())
+                clock.advance(250);
             return !m.importModel().dropRunning();
         }));
         EXPECT_EQ(m.cornerCards().toastHistory().mid(toastsBefore), QStringList{c.toast});
