@@ -231,11 +231,10 @@ TEST(AppNaming, WindowsBelongToTheDesktopEntryAndCarryTheAppsIcon)
     const QList<QSize> carried = named.availableSizes();
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(carried.contains(QSize(size, size))) << size;
-        const QImage drawn = named.pixmap(QSize(size, size), 1.0).toImage();
-        EXPECT_EQ(drawn.size(), QSize(size, size)) << size;
-        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32),
-                  QImage(QStringLiteral(":/icons/%1x%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32))
-            << size << " is not its own drawing";
+        // The size's own drawing, not the next one scaled to it.
+        const QImage drawn = named.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage own = QImage(QStringLiteral(":/icons/%1x%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(!own.isNull() && drawn == own) << size << " is not its own drawing";
     }
     QGuiApplication::setApplicationName(name);
     QGuiApplication::setApplicationDisplayName(shown);

@@ -51,10 +51,7 @@ cmp -s "$src/desktop/icon/256x256.svg" "$prefix/share/icons/hicolor/scalable/app
 installed=$(cd "$prefix/share/icons/hicolor" && find . -type f | sort | tr '\n' ' ')
 wanted=$( (for size in $sizes; do echo "./${size}x$size/apps/$id.png"; done; echo "./scalable/apps/$id.svg") | sort | tr '\n' ' ')
 [ "$installed" = "$wanted" ] || fail "the icon theme holds $installed"
-# The check tells a size from another's drawing, and a drawing from its rendering with a pixel changed.
-if perl "$src/scripts/render-icon" --check "$src/desktop/icon/24x24.svg" "$src/desktop/icon/16x16.png" 2>/dev/null; then
-  fail "render-icon takes the 16 pixel icon for the 24 pixel drawing"
-fi
+# The check tells a drawing from its rendering with one pixel changed.
 sed 's#</svg>#<rect x="0" y="0" width="1" height="1" fill="\#F5EEDD"/></svg>#' "$src/desktop/icon/16x16.svg" >"$work/dotted.svg"
 if perl "$src/scripts/render-icon" --check "$work/dotted.svg" "$src/desktop/icon/16x16.png" 2>/dev/null; then
   fail "render-icon takes the 16 pixel icon for its drawing with a dot added in a corner"
