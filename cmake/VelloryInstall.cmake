@@ -17,8 +17,16 @@ set(VELLORY_DESKTOP_OUT [[${CMAKE_BINARY_DIR}/install/${VELLORY_APP_ID}.desktop]
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_desktop_entry.cmake)
 
 install(FILES ${VELLORY_DESKTOP}/${VELLORY_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${VELLORY_DESKTOP}/${VELLORY_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
-install(FILES ${VELLORY_DESKTOP}/${VELLORY_APP_ID}.png DESTINATION share/icons/hicolor/256x256/apps)
+# Every size drawn for itself (desktop/icon/<size>x<size>.png) goes into the icon theme at that
+# size, so a launcher or menu never has to scale one down; the largest drawing stands for any
+# other size.
+file(GLOB vellory_icon_sizes CONFIGURE_DEPENDS ${VELLORY_DESKTOP}/icon/*.png)
+foreach(png IN LISTS vellory_icon_sizes)
+  get_filename_component(size ${png} NAME_WE)
+  install(FILES ${png} DESTINATION share/icons/hicolor/${size}/apps RENAME ${VELLORY_APP_ID}.png)
+endforeach()
+install(FILES ${VELLORY_DESKTOP}/icon/256x256.svg DESTINATION share/icons/hicolor/scalable/apps
+  RENAME ${VELLORY_APP_ID}.svg)
 
 # The list names the files as they stand once installed (CMake keeps them without DESTDIR).
 install(CODE [[

@@ -130,7 +130,15 @@ void AppWiring::nameApplication()
     QApplication::setOrganizationName(QString());
     QApplication::setApplicationDisplayName(QStringLiteral("Vellory"));
     QApplication::setDesktopFileName(bundleIdentifier());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/local.vellory.Vellory.png")));
+    QApplication::setWindowIcon(appIcon());
+}
+
+QIcon AppWiring::appIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 void AppWiring::prepareProcess()

@@ -7,6 +7,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/tour/tour_state.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
@@ -32,6 +33,9 @@ public:
     // Names the process as the desktop knows it: its name, the desktop entry its windows
     // belong to (named by the bundle identifier) and the window icon built into the program.
     static void nameApplication();
+    // The app's icon with every size drawn for itself, built into the program: what the
+    // windows carry, so a panel or switcher picks the size it shows instead of scaling one.
+    static QIcon appIcon();
 
     // Wires `model`, which must outlive this object, and opens the main window.
     explicit AppWiring(AppModel &model, QObject *parent = nullptr);

@@ -218,7 +218,7 @@ TEST_F(SettingsTest, OpensOnceCentredOverTheMainWindowAndCtrlWClosesIt)
 }
 
 // The windows belong to the desktop entry named by the bundle identifier and carry the app's
-// own icon, built into the program, at the size the installed theme icon has.
+// own icon, built into the program, in every size the icon theme gets, each drawn for itself.
 TEST(AppNaming, WindowsBelongToTheDesktopEntryAndCarryTheAppsIcon)
 {
     const QString name = QGuiApplication::applicationName(), shown = QGuiApplication::applicationDisplayName();
@@ -228,7 +228,14 @@ TEST(AppNaming, WindowsBelongToTheDesktopEntryAndCarryTheAppsIcon)
     EXPECT_EQ(QGuiApplication::desktopFileName().toStdString(), "local.vellory.Vellory");
     const QIcon named = QGuiApplication::windowIcon();
     EXPECT_FALSE(named.isNull());
-    EXPECT_TRUE(named.availableSizes().contains(QSize(256, 256)));
+    const QList<QSize> carried = named.availableSizes();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(carried.contains(QSize(size, size))) << size;
+        // The size's own drawing, not the next one scaled to it.
+        const QImage drawn = named.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage own = QImage(QStringLiteral(":/icons/%1x%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(!own.isNull() && drawn == own) << size << " is not its own drawing";
+    }
     QGuiApplication::setApplicationName(name);
     QGuiApplication::setApplicationDisplayName(shown);
     QGuiApplication::setDesktopFileName(entry);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The app installed as a desktop app: cmake --install into a prefix made here puts the app alone
-# with its resources, desktop entry, icon and metainfo (the two validators pass them); the
-# installed copy, moved elsewhere, starts offscreen with fresh home folders and reads its fonts,
-# guide and speech model from where it is installed, not from the build (a model taken out of the
-# installed copy is reported missing although the build holds it); uninstalling removes exactly
-# what was installed and leaves the user's data folder.
+# with its resources, desktop entry, icon (every size drawn for itself) and metainfo (the two
+# validators pass them); the installed copy, moved elsewhere, starts offscreen with fresh home
+# folders and reads its fonts, guide and speech model from where it is installed, not from the
+# build (a model taken out of the installed copy is reported missing although the build holds
+# it); uninstalling removes exactly what was installed and leaves the user's data folder.
 # $1: the source root, $2: the build folder, $3: cmake.
 set -uo pipefail
 src=$1
@@ -14,6 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 id=local.vellory.Vellory
+sizes="16 24 32 48 64 128 256" # the icon's, each drawn for itself
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -25,18 +26,36 @@ prefix=$work/installed
 
 # What the prefix holds: the app alone, its entry, icon and metainfo, and the build's resources.
 for file in bin/vellory share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-  share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/256x256/apps/$id.png \
-  share/vellory/guide.json share/vellory/install_manifest.txt; do
+  share/icons/hicolor/scalable/apps/$id.svg share/vellory/guide.json share/vellory/install_manifest.txt; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 [ "$(ls "$prefix/bin")" = vellory ] || fail "bin holds more than the app: $(ls "$prefix/bin" | tr '\n' ' ')"
 (cd "$build/resources" && find . -type f | sort) >"$work/resources"
 (cd "$prefix/share/vellory" && find . -type f ! -name install_manifest.txt | sort) >"$work/shipped"
 diff -u "$work/resources" "$work/shipped" >"$work/diff" || fail "share/vellory differs from the build's resources: $(head -20 "$work/diff")"
-# A PNG's size stands at bytes 16 to 23 of its header.
-[ "$(od -An -tx1 -j16 -N8 "$prefix/share/icons/hicolor/256x256/apps/$id.png" | tr -d ' \n')" = 0000010000000100 ] ||
-  fail "the icon's PNG is not 256 by 256 pixels"
-perl "$src/scripts/render-icon" --check "$src/desktop/$id.svg" "$src/desktop/$id.png" || fail "the icon's PNG is not its SVG's rendering"
+# The icon theme gets every size, each the rendering of its own drawing at that size (a PNG's
+# size stands at bytes 16 to 23 of its header); the largest drawing is the scalable one.
+for size in $sizes; do
+  png=$prefix/share/icons/hicolor/${size}x$size/apps/$id.png
+  if [ ! -f "$png" ]; then
+    fail "share/icons/hicolor/${size}x$size/apps/$id.png was not installed"
+    continue
+  fi
+  [ "$(od -An -tx1 -j16 -N8 "$png" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
+    fail "the ${size}x$size icon is not $size by $size pixels"
+  perl "$src/scripts/render-icon" --check "$src/desktop/icon/${size}x$size.svg" "$png" ||
+    fail "the ${size}x$size icon is not its drawing's rendering"
+done
+cmp -s "$src/desktop/icon/256x256.svg" "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ||
+  fail "the scalable icon is not the largest drawing"
+installed=$(cd "$prefix/share/icons/hicolor" && find . -type f | sort | tr '\n' ' ')
+wanted=$( (for size in $sizes; do echo "./${size}x$size/apps/$id.png"; done; echo "./scalable/apps/$id.svg") | sort | tr '\n' ' ')
+[ "$installed" = "$wanted" ] || fail "the icon theme holds $installed"
+# The check tells a drawing from its rendering with one pixel changed.
+sed 's#</svg>#<rect x="0" y="0" width="1" height="1" fill="\#F5EEDD"/></svg>#' "$src/desktop/icon/16x16.svg" >"$work/dotted.svg"
+if perl "$src/scripts/render-icon" --check "$work/dotted.svg" "$src/desktop/icon/16x16.png" 2>/dev/null; then
+  fail "render-icon takes the 16 pixel icon for its drawing with a dot added in a corner"
+fi
 
 # The entry and the metainfo pass their validators; the entry starts the installed binary.
 entry=$prefix/share/applications/$id.desktop
