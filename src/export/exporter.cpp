@@ -14,9 +14,14 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <utility>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vellory {
 
@@ -92,7 +97,7 @@ void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString
     m_stop = stop;
     QPointer<Exporter> self(this);
     const int damaged = std::exchange(leftOutDamaged, 0);
-    QThreadPool::globalInstance()->start([self, stop, items, destination, asM4A, embed, damaged] {
+    QThreadPool::globalInstance()->start([self, stop, items, destination, asM4A, embed, damaged, refused] {
         const Progress progress = [self](int done, int total) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -102,12 +107,14 @@ void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString
                 },
                 Qt::QueuedConnection);
         };
-        ExportSummary summary = run(items, destination, asM4A, embed, stop.get(), progress);
+        ExportSummary summary = run(items, destination, asM4A, embed, stop.get(), progress, refused);
         summary.damaged = damaged;
+        // A run the destination stopped ended on an error, which the summary leaves out of its count.
+        const int errors = summary.errors + (summary.destinationFailure ? 1 : 0);
         appLogger().log("Export finished (%{public}s). written: %{public}ld skipped: %{public}ld converted: %{public}ld "
                         "failed conversions: %{public}ld errors: %{public}ld folders: %{public}ld cancelled: %{bool,public}d",
                         asM4A ? "m4a" : "wav", summary.written, summary.skipped, summary.converted,
-                        summary.failedConversions, summary.errors, summary.folders, summary.cancelled);
+                        summary.failedConversions, errors, summary.folders, summary.cancelled);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, summary, asM4A] {
@@ -128,40 +135,133 @@ void Exporter::finish(const ExportSummary &summary, bool)
         callback(summary);
 }
 
-bool Exporter::isTakenByOther(const QString &destination, const ExportItem &item)
+namespace {
+
+constexpr qint64 kSameMs = 2000;
+
+qint64 modifiedMs(const struct stat &st) { return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000; }
+
+// A file stands at `name` in the open folder that is not this item's earlier copy. A link, or
+// anything else that is not a plain file, never is.
+bool isTakenByOtherAt(int dirfd, const QByteArray &name, const ExportItem &item)
 {
-    const QFileInfo d(destination);
-    if (!d.exists() && !d.isSymLink())
-        return false;
-    const QDateTime dm = d.lastModified();
-    if (!dm.isValid())
+    struct stat d {};
+    if (::fstatat(dirfd, name.constData(), &d, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno != ENOENT;
+    if (!S_ISREG(d.st_mode))
         return true;
-    constexpr qint64 kSameMs = 2000;
-    if (item.date.isValid() && std::abs(item.date.msecsTo(dm)) < kSameMs)
+    const qint64 dm = modifiedMs(d);
+    if (item.date.isValid() && std::abs(item.date.toMSecsSinceEpoch() - dm) < kSameMs)
         return false;
     const QFileInfo s(item.source);
     const QDateTime sm = s.lastModified();
     if (!s.exists() || !sm.isValid())
         return true;
-    if (std::abs(sm.msecsTo(dm)) >= kSameMs)
+    if (std::abs(sm.toMSecsSinceEpoch() - dm) >= kSameMs)
         return true;
-    return s.size() != d.size();
+    return s.size() != qint64(d.st_size);
+}
+
+bool existsAt(int dirfd, const QString &name)
+{
+    struct stat st {};
+    return ::fstatat(dirfd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// An open folder, closed when it goes.
+class HeldFolder
+{
+public:
+    HeldFolder() = default;
+    explicit HeldFolder(int fd) : m_fd(fd) {}
+    ~HeldFolder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldFolder(HeldFolder &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    HeldFolder &operator=(HeldFolder &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    HeldFolder(const HeldFolder &) = delete;
+    HeldFolder &operator=(const HeldFolder &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// A folder this run made, known by what it is on disk: only that very folder is ever taken back.
+struct MadeFolder
+{
+    QByteArray name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    QString key;
+};
+
+// Takes back the folder this run made in `dirfd` when it is still that one and empty.
+bool takeBackIfEmpty(int dirfd, const MadeFolder &folder)
+{
+    struct stat now {};
+    return dirfd >= 0 && ::fstatat(dirfd, folder.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(now.st_mode) && now.st_dev == folder.device && now.st_ino == folder.inode
+        && ::unlinkat(dirfd, folder.name.constData(), AT_REMOVEDIR) == 0;
+}
+
+Failure insideReadFolder(const QString &path)
+{
+    return Failure::of(ErrorKind::failed, QStringLiteral("%1 lies in a folder Vellory reads recordings from").arg(path));
+}
+
+// Opens the folder `name` of the open folder `dirfd`, made first when `make`: never through a
+// link at its name, never one in a read folder, and nothing made in one. What this call made is
+// told in `made`, also when it fails after making it.
+Status reachFolder(int dirfd, const QString &name, const QString &path, bool make, const QStringList &readFolders,
+                   HeldFolder &opened, std::optional<MadeFolder> &made)
+{
+    const QByteArray raw = QFile::encodeName(name);
+    bool madeNow = false;
+    if (make) {
+        if (folderLiesInAny(dirfd, readFolders))
+            return insideReadFolder(QFileInfo(path).path());
+        if (::mkdirat(dirfd, raw.constData(), 0755) == 0)
+            madeNow = true;
+        else if (errno != EEXIST)
+            return placingFailure(errno);
+    }
+    HeldFolder folder(openFolderNoFollow(dirfd, raw.constData()));
+    if (folder.fd() < 0) {
+        const int err = errno;
+        struct stat there {};
+        if ((err == ELOOP || err == ENOTDIR) && ::fstatat(dirfd, raw.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(there.st_mode))
+            return Failure::of(ErrorKind::failed, QStringLiteral("%1 is a link").arg(path));
+        return placingFailure(err);
+    }
+    struct stat st {};
+    if (madeNow && ::fstat(folder.fd(), &st) == 0)
+        made = MadeFolder{raw, st.st_dev, st.st_ino, QString()};
+    if (folderLiesInAny(folder.fd(), readFolders))
+        return insideReadFolder(path);
+    opened = std::move(folder);
+    return std::monostate{};
+}
+
+} // namespace
+
+bool Exporter::isTakenByOther(const QString &destination, const ExportItem &item)
+{
+    const QFileInfo at(destination);
+    const HeldFolder folder(::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return folder.fd() >= 0 && isTakenByOtherAt(folder.fd(), QFile::encodeName(at.fileName()), item);
 }
 
 namespace {
 
 QString key(const QString &text) { return text.toLower().normalized(QString::NormalizationForm_C); }
-
-Status makeFolder(const QString &path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    if (error && error.category() == std::generic_category())
-        return placingFailure(error.value());
-    if (error)
-        return Failure::of(ErrorKind::writeFailed, QString::fromStdString(error.message()));
-    return std::monostate{};
-}
 
 // A failure that no other item could get past: the disk is full, read only or refuses us, or
 // the folder went away. Failures of one recording (unreadable, undecodable) are not of these.
@@ -179,11 +279,11 @@ std::optional<ErrorKind> ofTheDestination(const Failure &failure)
 } // namespace
 
 ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &destination, bool asM4A, bool embed,
-                            const std::atomic<bool> *stop, const Progress &progress)
+                            const std::atomic<bool> *stop, const Progress &progress, const QStringList &readFolders)
 {
     ExportSummary s;
     s.total = int(items.size());
-    QSet<QString> foldersMade, namesGiven;
+    QSet<QString> foldersUsed, namesGiven;
     auto cancelled = [stop] { return stop && stop->load(); };
     auto itemError = [&s](const Failure &failure) {
         appLogger().error("Copy failed: %{public}s", failure.message);
@@ -193,15 +293,26 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         if (!s.firstError)
             s.firstError = failure.message;
     };
-    auto copy = [&](const QString &source, const QString &target, bool failedConversion) {
-        const Status copied = copyNoReplace(source, target);
-        if (!copied) {
-            itemError(copied.failure());
-            return;
+
+    // The place and its "Vellory Songs" are reached at the first item and held: the run goes on
+    // in those folders, whatever their paths come to name.
+    const QFileInfo songsAt(destination);
+    HeldFolder place, songs;
+    std::optional<MadeFolder> songsMade;
+    std::vector<MadeFolder> songFoldersMade;
+    auto reachSongs = [&]() -> Status {
+        if (songs.fd() >= 0)
+            return std::monostate{};
+        if (place.fd() < 0) {
+            place = HeldFolder(::open(QFile::encodeName(songsAt.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (place.fd() < 0)
+                return placingFailure(errno);
         }
-        ++s.written;
-        if (failedConversion)
-            ++s.failedConversions;
+        std::optional<MadeFolder> made;
+        const Status reached = reachFolder(place.fd(), songsAt.fileName(), destination, true, readFolders, songs, made);
+        if (made)
+            songsMade = made;
+        return reached;
     };
 
     for (int i = 0; i < items.size() && !s.destinationFailure; ++i) {
@@ -213,26 +324,38 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         if (progress)
             progress(i + 1, s.total);
 
-        const QString folder = destination + QLatin1Char('/') + item.folderName;
-        const QString folderKey = item.folderName.normalized(QString::NormalizationForm_C);
-        if (!foldersMade.contains(folderKey)) {
-            if (const Status made = makeFolder(folder); !made) {
-                itemError(made.failure());
-                continue;
-            }
-            foldersMade.insert(folderKey);
+        if (const Status reached = reachSongs(); !reached) {
+            itemError(reached.failure());
+            continue;
         }
+        // A song folder the run has had already is never made again: gone, it ends the run.
+        const QString folderPath = destination + QLatin1Char('/') + item.folderName;
+        const QString folderKey = item.folderName.normalized(QString::NormalizationForm_C);
+        HeldFolder songFolder;
+        std::optional<MadeFolder> made;
+        const Status reached = reachFolder(songs.fd(), item.folderName, folderPath, !foldersUsed.contains(folderKey),
+                                           readFolders, songFolder, made);
+        if (made) {
+            made->key = folderKey;
+            songFoldersMade.push_back(*made);
+        }
+        if (!reached) {
+            itemError(reached.failure());
+            continue;
+        }
+        foldersUsed.insert(folderKey);
+        const OpenFolder folder{songFolder.fd(), folderPath};
 
         const QString extension = QFileInfo(item.source).suffix().toLower();
         const QStringList candidates = asM4A ? QStringList{QStringLiteral("m4a"), extension} : QStringList{QStringLiteral("wav")};
-        auto fileIn = [&folder](const QString &name, const QString &ext) {
-            return folder + QLatin1Char('/') + name + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
+        auto fileIn = [](const QString &name, const QString &ext) {
+            return name + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
         };
         QString name = item.baseName;
         for (int k = 2;; ++k) {
             bool taken = namesGiven.contains(key(item.folderName + QLatin1Char('/') + name));
             for (const QString &c : candidates) {
-                if (!taken && isTakenByOther(fileIn(name, c), item))
+                if (!taken && isTakenByOtherAt(folder.fd, QFile::encodeName(fileIn(name, c)), item))
                     taken = true;
             }
             if (!taken)
@@ -242,39 +365,49 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         namesGiven.insert(key(item.folderName + QLatin1Char('/') + name));
         const QString m4aName = fileIn(name, QStringLiteral("m4a")), ownName = fileIn(name, extension),
                       wavName = fileIn(name, QStringLiteral("wav"));
+        auto copy = [&](const QString &target, bool failedConversion) {
+            const Status copied = copyNoReplaceInto(item.source, folder, target);
+            if (!copied) {
+                itemError(copied.failure());
+                return;
+            }
+            ++s.written;
+            if (failedConversion)
+                ++s.failedConversions;
+        };
 
         if (asM4A) {
-            if (QFileInfo::exists(m4aName) || QFileInfo::exists(ownName)) {
+            if (existsAt(folder.fd, m4aName) || existsAt(folder.fd, ownName)) {
                 ++s.skipped;
                 continue;
             }
-            if (embed && item.metadata && WavWriter::exportM4A(item.source, m4aName, *item.metadata, stop)) {
+            if (embed && item.metadata && WavWriter::exportM4AInto(item.source, folder, m4aName, *item.metadata, stop)) {
                 ++s.written;
                 if (extension != QLatin1String("m4a"))
                     ++s.converted;
                 continue;
             }
             if (extension == QLatin1String("qta")) {
-                if (convertToM4A(item.source, m4aName, item.date, stop)) {
+                if (convertToM4AInto(item.source, folder, m4aName, item.date, stop)) {
                     ++s.written;
                     ++s.converted;
                 } else if (cancelled()) {
                     s.cancelled = true;
                     break;
                 } else {
-                    copy(item.source, ownName, true);
+                    copy(ownName, true);
                 }
                 continue;
             }
-            copy(item.source, ownName, false);
+            copy(ownName, false);
             continue;
         }
 
-        if (QFileInfo::exists(wavName)) {
+        if (existsAt(folder.fd, wavName)) {
             ++s.skipped;
             continue;
         }
-        const Status rendered = WavWriter::write(item.source, std::nullopt, wavName, item.metadata, std::nullopt, stop);
+        const Status rendered = WavWriter::writeInto(item.source, std::nullopt, folder, wavName, item.metadata, std::nullopt, stop);
         if (rendered) {
             ++s.written;
             ++s.converted;
@@ -287,19 +420,26 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         appLogger().error("WAV failed: %{public}s", rendered.failure().message);
         if ((s.destinationFailure = ofTheDestination(rendered.failure())))
             break;
-        if (QFileInfo::exists(ownName) && !isTakenByOther(ownName, item)) {
+        if (existsAt(folder.fd, ownName) && !isTakenByOtherAt(folder.fd, QFile::encodeName(ownName), item)) {
             ++s.skipped;
             continue;
         }
-        copy(item.source, ownName, true);
+        copy(ownName, true);
     }
-    s.folders = int(foldersMade.size());
+    // The folders this run made and left empty go again, never one that was there before.
+    for (const MadeFolder &made : songFoldersMade)
+        if (takeBackIfEmpty(songs.fd(), made))
+            foldersUsed.remove(made.key);
+    if (songsMade)
+        takeBackIfEmpty(place.fd(), *songsMade);
+    s.folders = int(foldersUsed.size());
     return s;
 }
 
 void Exporter::selfTest(const QList<ExportItem> &items, bool sortExamplesHold)
 {
-    const QString test = tempItemPath(QStringLiteral("VellorySelfTest-"));
+    const Result<QString> made = makeTempFolder(QStringLiteral("VellorySelfTest-"));
+    const QString test = made ? *made : QString();
     const QString songs = test + QStringLiteral("/Vellory Songs");
     // Without a private temporary folder nothing is exported.
     const ExportSummary summary = test.isEmpty() ? ExportSummary{int(items.size())} : run(items, songs, true, false);

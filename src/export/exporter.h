@@ -99,9 +99,13 @@ public:
     using Progress = std::function<void(int done, int total)>;
     // The per-item work, on the calling thread (never the main one). Every failure is counted
     // and logged; `stop` is read before each item. A failure of the destination itself ends
-    // the run: a recording is copied as it is only when it cannot be converted.
+    // the run: a recording is copied as it is only when it cannot be converted. Every folder
+    // and file is reached from the open folder above it, never through a link: a song folder
+    // that is a link or lies in one of `readFolders` is an item's error, and a folder that went
+    // away is never made again. The folders the run made and left empty are taken back.
     static ExportSummary run(const QList<ExportItem> &items, const QString &destination, bool asM4A, bool embed,
-                             const std::atomic<bool> *stop = nullptr, const Progress &progress = {});
+                             const std::atomic<bool> *stop = nullptr, const Progress &progress = {},
+                             const QStringList &readFolders = {});
     // A file stands at `destination` that the dates and size do not show to be this item's copy.
     static bool isTakenByOther(const QString &destination, const ExportItem &item);
 

@@ -3,8 +3,8 @@
 #include "export/write_guard.h"
 #include "platform/no_replace.h"
 #include "platform/regular_file.h"
+#include "platform/temp_folder.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
@@ -32,20 +32,15 @@ Failure placingFailure(int errnoValue)
     return failure;
 }
 
-int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart)
+int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStart)
 {
     // Only names this file gives, only plain files of ours: nothing else in the folder is touched.
     static const QRegularExpression ours(QStringLiteral(
         "^\\.Vellory-(wav|m4a|demo|copy|join)-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.part$"));
-    const int dirfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirfd < 0)
-        return 0;
     int removed = 0;
-    const QStringList names = QDir(folder).entryList({QStringLiteral(".Vellory-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (!ours.match(name).hasMatch())
+    for (const QByteArray &raw : namesInFolder(dirfd).value_or(std::vector<QByteArray>())) {
+        if (!ours.match(QFile::decodeName(raw)).hasMatch())
             continue;
-        const QByteArray raw = QFile::encodeName(name);
         struct stat st {};
         if (::fstatat(dirfd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || st.st_uid != ::geteuid())
@@ -56,8 +51,32 @@ int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTim
         if (stale && ::unlinkat(dirfd, raw.constData(), 0) == 0)
             ++removed;
     }
+    return removed;
+}
+
+int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart)
+{
+    const int dirfd = openFolderNoFollow(AT_FDCWD, QFile::encodeName(folder).constData());
+    if (dirfd < 0)
+        return 0;
+    const int removed = removeStalePartsAt(dirfd, now, runStart);
     ::close(dirfd);
     return removed;
+}
+
+namespace {
+QString freshPartName(const QString &prefix)
+{
+    return QStringLiteral(".Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral(".part");
+}
+} // namespace
+
+QByteArray partNameIn(const OpenFolder &folder, const QString &prefix)
+{
+    removeStalePartsAt(folder.fd, QDateTime::currentDateTimeUtc(), g_processStart);
+    rememberPartFolder(folder.path);
+    return QFile::encodeName(freshPartName(prefix));
 }
 
 QString partPathBeside(const QString &destination, const QString &prefix)
@@ -67,8 +86,7 @@ QString partPathBeside(const QString &destination, const QString &prefix)
     // next launch does, since the folder is remembered.
     removeStaleParts(folder, QDateTime::currentDateTimeUtc(), g_processStart);
     rememberPartFolder(folder);
-    return folder + QStringLiteral("/.Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-        + QStringLiteral(".part");
+    return folder + QLatin1Char('/') + freshPartName(prefix);
 }
 
 Status renameNoReplace(const QString &from, const QString &to)
@@ -79,7 +97,16 @@ Status renameNoReplace(const QString &from, const QString &to)
     return std::monostate{};
 }
 
-bool setFileDate(const QString &path, const QDateTime &date)
+Status renameNoReplaceIn(int dirfd, const QByteArray &from, const QByteArray &to)
+{
+    if (const int err = renameNoReplaceAt(dirfd, from.constData(), dirfd, to.constData()); err != 0)
+        return placingFailure(err);
+    return std::monostate{};
+}
+
+namespace {
+
+bool setDateAt(int dirfd, const char *name, const QDateTime &date, int flags)
 {
     const qint64 ms = date.toMSecsSinceEpoch();
     timespec times[2];
@@ -90,7 +117,19 @@ bool setFileDate(const QString &path, const QDateTime &date)
         times[0].tv_nsec += 1000000000L;
     }
     times[1] = times[0];
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+    return ::utimensat(dirfd, name, times, flags) == 0;
+}
+
+} // namespace
+
+bool setFileDate(const QString &path, const QDateTime &date)
+{
+    return setDateAt(AT_FDCWD, QFile::encodeName(path).constData(), date, 0);
+}
+
+bool setFileDateAt(int dirfd, const QByteArray &name, const QDateTime &date)
+{
+    return setDateAt(dirfd, name.constData(), date, AT_SYMLINK_NOFOLLOW);
 }
 
 namespace {
@@ -103,9 +142,11 @@ Failure sourceFailure(int errnoValue)
 
 } // namespace
 
-Status copyNoReplace(const QString &source, const QString &destination)
+Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const QString &name)
 {
-    if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
+    const QByteArray target = QFile::encodeName(name);
+    struct stat there {};
+    if (::fstatat(folder.fd, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
         return Failure::fromErrno(EEXIST);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -116,9 +157,8 @@ Status copyNoReplace(const QString &source, const QString &destination)
         ::close(in);
         return sourceFailure(err);
     }
-    const QString part = partPathBeside(destination, QStringLiteral("copy-"));
-    const QByteArray partName = QFile::encodeName(part);
-    const int out = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const QByteArray part = partNameIn(folder, QStringLiteral("copy-"));
+    const int out = ::openat(folder.fd, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
         const int err = errno;
         ::close(in);
@@ -127,7 +167,7 @@ Status copyNoReplace(const QString &source, const QString &destination)
     auto fail = [&](int err) -> Status {
         ::close(in);
         ::close(out);
-        ::unlink(partName.constData());
+        ::unlinkat(folder.fd, part.constData(), 0);
         return placingFailure(err);
     };
     if (const int err = copyAllBytes(in, out))
@@ -137,13 +177,25 @@ Status copyNoReplace(const QString &source, const QString &destination)
     ::close(in);
     if (::close(out) != 0) {
         const int err = errno;
-        ::unlink(partName.constData());
+        ::unlinkat(folder.fd, part.constData(), 0);
         return placingFailure(err);
     }
-    Status placed = renameNoReplace(part, destination);
+    Status placed = renameNoReplaceIn(folder.fd, part, target);
     if (!placed)
-        ::unlink(partName.constData());
+        ::unlinkat(folder.fd, part.constData(), 0);
     return placed;
+}
+
+Status copyNoReplace(const QString &source, const QString &destination)
+{
+    const QFileInfo at(destination);
+    const OpenFolder folder{::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                            at.absolutePath()};
+    if (folder.fd < 0)
+        return placingFailure(errno);
+    Status copied = copyNoReplaceInto(source, folder, at.fileName());
+    ::close(folder.fd);
+    return copied;
 }
 
 } // namespace vellory

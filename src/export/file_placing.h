@@ -14,6 +14,15 @@ namespace vellory {
 // refused operation (EPERM, as some network and FUSE disks answer) a refusal as EACCES is.
 Failure placingFailure(int errnoValue);
 
+// A folder held open for the files put into it, with the path it was reached by (remembered for
+// the sweep of part files that a run ended mid-write leaves). Names in it are reached from the
+// descriptor, so a link or a swap at the path never redirects a write. Not owned: the holder closes it.
+struct OpenFolder
+{
+    int fd = -1;
+    QString path;
+};
+
 // A part file older than this is left from a run that was ended while writing it.
 inline constexpr qint64 kStalePartSeconds = 86400;
 
@@ -21,22 +30,33 @@ inline constexpr qint64 kStalePartSeconds = 86400;
 // Stale part files of ours in that folder are removed first.
 QString partPathBeside(const QString &destination, const QString &prefix);
 
+// A fresh hidden name in the open folder, as partPathBeside gives one; its stale parts go first.
+QByteArray partNameIn(const OpenFolder &folder, const QString &prefix);
+
 // Removes from `folder` the part files of ours (our names, plain files we own, never links)
 // last changed more than a day before `now` or before `runStart`, when this run began (no
 // write of this run can own them); gives how many went. A folder that is a link is left alone.
 int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart);
+// The same in the open folder `dirfd`.
+int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStart);
 // When this process began.
 QDateTime processStartTime();
 
 // Renames `from` to `to`, failing (kind failed, "File exists") when `to` exists. Both must be
 // on one file system.
 Status renameNoReplace(const QString &from, const QString &to);
+// The same for two names in the open folder `dirfd`.
+Status renameNoReplaceIn(int dirfd, const QByteArray &from, const QByteArray &to);
 
 // Sets the access and modification dates; false when the system refused.
 bool setFileDate(const QString &path, const QDateTime &date);
+// The same for `name` in the open folder `dirfd`, never through a link there.
+bool setFileDateAt(int dirfd, const QByteArray &name, const QDateTime &date);
 
 // Copies a regular file to `destination` through a ".part" file beside it, keeping the
 // source's modification date; fails when `destination` exists. The ".part" file never stays.
 Status copyNoReplace(const QString &source, const QString &destination);
+// The same into `name` of the open folder, its part file and rename made there.
+Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const QString &name);
 
 } // namespace vellory

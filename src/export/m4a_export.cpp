@@ -7,32 +7,64 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vellory {
 
 namespace {
 
-bool placeM4A(const QString &source, const QString &destination, const audio::M4AItems &items, bool copyAudio,
-              const QDateTime &date, const std::atomic<bool> *stop, const char *failureLine)
+// The part file is made in the open folder and handed to the muxer by its descriptor, so no
+// name is looked up again until the rename there.
+bool placeM4A(const QString &source, const OpenFolder &folder, const QString &name, const audio::M4AItems &items,
+              bool copyAudio, const QDateTime &date, const std::atomic<bool> *stop, const char *failureLine)
 {
-    const QString part = partPathBeside(destination, QStringLiteral("m4a-"));
-    const Status made = audio::writeM4A(source, part, items, copyAudio, stop);
-    if (!made) {
-        appLogger().error(failureLine, made.error());
-        QFile::remove(part);
+    const QByteArray part = partNameIn(folder, QStringLiteral("m4a-"));
+    const int fd = ::openat(folder.fd, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        appLogger().error(failureLine, placingFailure(errno).message);
         return false;
     }
-    setFileDate(part, date);
-    const Status placed = renameNoReplace(part, destination);
-    if (!placed)
+    const Status made = audio::writeM4A(source, QStringLiteral("/proc/self/fd/%1").arg(fd), items, copyAudio, stop);
+    ::close(fd);
+    if (!made) {
+        appLogger().error(failureLine, made.error());
+        ::unlinkat(folder.fd, part.constData(), 0);
+        return false;
+    }
+    setFileDateAt(folder.fd, part, date);
+    const Status placed = renameNoReplaceIn(folder.fd, part, QFile::encodeName(name));
+    if (!placed) {
         appLogger().error(failureLine, placed.error());
-    QFile::remove(part);
+        ::unlinkat(folder.fd, part.constData(), 0);
+    }
     return bool(placed);
 }
 
+// Calls `into` with the destination's folder opened, as a path callers name it.
+template<class Into>
+bool inFolderOf(const QString &destination, const char *failureLine, const Into &into)
+{
+    const QFileInfo at(destination);
+    const OpenFolder folder{::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                            at.absolutePath()};
+    if (folder.fd < 0) {
+        appLogger().error(failureLine, placingFailure(errno).message);
+        return false;
+    }
+    const bool placed = into(folder, at.fileName());
+    ::close(folder.fd);
+    return placed;
+}
+
+constexpr const char *kExportFailed = "M4A export failed: %{public}s";
+constexpr const char *kConversionFailed = "Conversion failed: %{public}s";
+
 } // namespace
 
-bool WavWriter::exportM4A(const QString &source, const QString &destination, const ExportMetadata &metadata,
-                          const std::atomic<bool> *stop)
+bool WavWriter::exportM4AInto(const QString &source, const OpenFolder &folder, const QString &name,
+                              const ExportMetadata &metadata, const std::atomic<bool> *stop)
 {
     audio::M4AItems items;
     items.title = metadata.title;
@@ -42,14 +74,30 @@ bool WavWriter::exportM4A(const QString &source, const QString &destination, con
     items.comment = metadata.commentText();
     items.bpm = metadata.bpm;
     const bool copy = QFileInfo(source).suffix().toLower() == QLatin1String("m4a");
-    return placeM4A(source, destination, items, copy, metadata.date, stop, "M4A export failed: %{public}s");
+    return placeM4A(source, folder, name, items, copy, metadata.date, stop, kExportFailed);
+}
+
+bool WavWriter::exportM4A(const QString &source, const QString &destination, const ExportMetadata &metadata,
+                          const std::atomic<bool> *stop)
+{
+    return inFolderOf(destination, kExportFailed, [&](const OpenFolder &folder, const QString &name) {
+        return exportM4AInto(source, folder, name, metadata, stop);
+    });
+}
+
+bool convertToM4AInto(const QString &source, const OpenFolder &folder, const QString &name, const QDateTime &date,
+                      const std::atomic<bool> *stop)
+{
+    audio::M4AItems items;
+    items.tool = QStringLiteral("Vellory");
+    return placeM4A(source, folder, name, items, false, date, stop, kConversionFailed);
 }
 
 bool convertToM4A(const QString &source, const QString &destination, const QDateTime &date, const std::atomic<bool> *stop)
 {
-    audio::M4AItems items;
-    items.tool = QStringLiteral("Vellory");
-    return placeM4A(source, destination, items, false, date, stop, "Conversion failed: %{public}s");
+    return inFolderOf(destination, kConversionFailed, [&](const OpenFolder &folder, const QString &name) {
+        return convertToM4AInto(source, folder, name, date, stop);
+    });
 }
 
 } // namespace vellory

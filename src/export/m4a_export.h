@@ -4,6 +4,7 @@
 // dated and renamed into place without replacing anything. Failures are logged and answered
 // with false. Runs off the main thread; setting `stop` cancels.
 #include "export/export_metadata.h"
+#include "export/file_placing.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -15,6 +16,9 @@ namespace vellory::WavWriter {
 // gives no item (the muxer leaves empty texts out).
 bool exportM4A(const QString &source, const QString &destination, const ExportMetadata &metadata,
                const std::atomic<bool> *stop = nullptr);
+// The same into `name` of the open folder, made and renamed there, never through a link.
+bool exportM4AInto(const QString &source, const OpenFolder &folder, const QString &name, const ExportMetadata &metadata,
+                   const std::atomic<bool> *stop = nullptr);
 
 } // namespace vellory::WavWriter
 
@@ -23,5 +27,7 @@ namespace vellory {
 // Any recording encoded as AAC in an M4A file dated `date`; logs "Conversion failed: …".
 bool convertToM4A(const QString &source, const QString &destination, const QDateTime &date,
                   const std::atomic<bool> *stop = nullptr);
+bool convertToM4AInto(const QString &source, const OpenFolder &folder, const QString &name, const QDateTime &date,
+                      const std::atomic<bool> *stop = nullptr);
 
 } // namespace vellory

@@ -8,6 +8,7 @@
 #include "platform/audio/multichannel_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -32,7 +33,8 @@ Failure failureOf(WavError error)
 
 PartFileCalls systemPartFileCalls()
 {
-    return PartFileCalls{[](const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); }, ::write};
+    return PartFileCalls{[](int dirfd, const char *name, int flags, mode_t mode) { return ::openat(dirfd, name, flags, mode); },
+                         ::write};
 }
 
 PartFileCalls &partFileCalls()
@@ -43,21 +45,21 @@ PartFileCalls &partFileCalls()
 
 namespace {
 
-// The ".part" file: removed on every way out unless it was renamed into place.
+// The ".part" file in its open folder: removed on every way out unless it was renamed into place.
 class PartFile
 {
 public:
-    explicit PartFile(QString path) : m_path(std::move(path)), m_name(QFile::encodeName(m_path)) {}
+    PartFile(int dirfd, QByteArray name) : m_dirfd(dirfd), m_name(std::move(name)) {}
     ~PartFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_placed)
-            ::unlink(m_name.constData());
+            ::unlinkat(m_dirfd, m_name.constData(), 0);
     }
     Status open()
     {
-        m_fd = partFileCalls().open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        m_fd = partFileCalls().open(m_dirfd, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         return m_fd < 0 ? Status(placingFailure(errno)) : Status(std::monostate{});
     }
     Status write(const char *data, size_t size)
@@ -91,11 +93,11 @@ public:
             return placingFailure(errno);
         return std::monostate{};
     }
-    const QString &path() const { return m_path; }
+    const QByteArray &name() const { return m_name; }
     void placed() { m_placed = true; }
 
 private:
-    QString m_path;
+    int m_dirfd;
     QByteArray m_name;
     int m_fd = -1;
     bool m_placed = false;
@@ -137,12 +139,12 @@ namespace {
 // Gives the next run of interleaved frames into `run`, an empty run at the end.
 using NextRun = std::function<Status(std::vector<float> &run)>;
 
-// The ".part" file beside the destination: header, the runs packed to 24 bits, the details,
-// the sizes, the date; then renamed into place.
-Status writeFile(const QString &destination, const OutputFormat &out, const std::optional<ExportMetadata> &metadata,
-                 const std::atomic<bool> *stop, const NextRun &next)
+// The ".part" file in the destination's folder: header, the runs packed to 24 bits, the
+// details, the sizes, the date; then renamed into place there.
+Status writeFile(const OpenFolder &folder, const QString &name, const OutputFormat &out,
+                 const std::optional<ExportMetadata> &metadata, const std::atomic<bool> *stop, const NextRun &next)
 {
-    PartFile part(partPathBeside(destination, QStringLiteral("wav-")));
+    PartFile part(folder.fd, partNameIn(folder, QStringLiteral("wav-")));
     if (auto opened = part.open(); !opened)
         return opened;
     const QByteArray head = header(out.channels, out.rate);
@@ -188,18 +190,30 @@ Status writeFile(const QString &destination, const OutputFormat &out, const std:
     if (auto ok = part.close(); !ok)
         return ok;
     if (metadata)
-        setFileDate(part.path(), metadata->date);
-    Status placed = renameNoReplace(part.path(), destination);
+        setFileDateAt(folder.fd, part.name(), metadata->date);
+    Status placed = renameNoReplaceIn(folder.fd, part.name(), QFile::encodeName(name));
     if (placed)
         part.placed();
     return placed;
 }
 
-} // namespace
+// Calls `into` with the destination's folder opened, as a path callers name it.
+template<class Into>
+Status inFolderOf(const QString &destination, const Into &into)
+{
+    const QFileInfo at(destination);
+    const OpenFolder folder{::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+                            at.absolutePath()};
+    if (folder.fd < 0)
+        return placingFailure(errno);
+    Status written = into(folder, at.fileName());
+    ::close(folder.fd);
+    return written;
+}
 
-Status writeDecoded(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
-                    const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
-                    const std::atomic<bool> *stop)
+Status writeDecodedInto(const QString &source, std::optional<std::pair<double, double>> range, const OpenFolder &folder,
+                        const QString &name, const std::optional<ExportMetadata> &metadata,
+                        std::optional<OutputFormat> format, const std::atomic<bool> *stop)
 {
     auto track = openTrack(source);
     if (!track)
@@ -222,12 +236,23 @@ Status writeDecoded(const QString &source, std::optional<std::pair<double, doubl
     if (!reader)
         return reader.kind() == ErrorKind::noAudio ? failureOf(WavError::noAudio) : failureOf(WavError::readFailed);
 
-    return writeFile(destination, out, metadata, stop, [&reader](std::vector<float> &run) -> Status {
+    return writeFile(folder, name, out, metadata, stop, [&reader](std::vector<float> &run) -> Status {
         auto got = (*reader)->read();
         if (!got)
             return got.kind() == ErrorKind::tooLong ? failureOf(WavError::tooLong) : failureOf(WavError::readFailed);
         run = std::move(*got);
         return std::monostate{};
+    });
+}
+
+} // namespace
+
+Status writeDecoded(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
+                    const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
+                    const std::atomic<bool> *stop)
+{
+    return inFolderOf(destination, [&](const OpenFolder &folder, const QString &name) {
+        return writeDecodedInto(source, range, folder, name, metadata, format, stop);
     });
 }
 
@@ -254,9 +279,18 @@ Status write(const QString &source, std::optional<std::pair<double, double>> ran
              const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
              const std::atomic<bool> *stop)
 {
+    return inFolderOf(destination, [&](const OpenFolder &folder, const QString &name) {
+        return writeInto(source, range, folder, name, metadata, format, stop);
+    });
+}
+
+Status writeInto(const QString &source, std::optional<std::pair<double, double>> range, const OpenFolder &folder,
+                 const QString &name, const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format,
+                 const std::atomic<bool> *stop)
+{
     const std::unique_ptr<WavSource> wav = WavSource::open(source);
     if (!wav || !fitsStraight(*wav, format))
-        return writeDecoded(source, range, destination, metadata, format, stop);
+        return writeDecodedInto(source, range, folder, name, metadata, format, stop);
     const int channels = format ? format->channels : std::min(wav->channels(), 2);
     const double rate = wav->rate();
     // The frames the decoding reader would hand out: its edges rounded to output frames.
@@ -272,7 +306,7 @@ Status write(const QString &source, std::optional<std::pair<double, double>> ran
     qint64 left = std::max<qint64>(last - first, 0);
     const bool widen = channels == 2 && wav->channels() == 1;
     std::vector<float> mono;
-    return writeFile(destination, OutputFormat{rate, channels}, metadata, stop, [&](std::vector<float> &run) -> Status {
+    return writeFile(folder, name, OutputFormat{rate, channels}, metadata, stop, [&](std::vector<float> &run) -> Status {
         const qint64 frames = std::min(left, kStraightRunFrames);
         if (!wav->read(frames, widen ? mono : run))
             return failureOf(WavError::readFailed);

@@ -5,6 +5,7 @@
 // into a hidden ".part" file beside the destination, finished, dated and renamed into place
 // without replacing anything. Runs on any thread but the main one; each call owns its files.
 #include "export/export_metadata.h"
+#include "export/file_placing.h"
 #include "platform/result.h"
 
 #include <atomic>
@@ -31,6 +32,12 @@ struct OutputFormat
 Status write(const QString &source, std::optional<std::pair<double, double>> range, const QString &destination,
              const std::optional<ExportMetadata> &metadata, std::optional<OutputFormat> format = std::nullopt,
              const std::atomic<bool> *stop = nullptr);
+
+// The same into `name` of the open folder: the part file is made there and renamed there, never
+// through a link at either name.
+Status writeInto(const QString &source, std::optional<std::pair<double, double>> range, const OpenFolder &folder,
+                 const QString &name, const std::optional<ExportMetadata> &metadata,
+                 std::optional<OutputFormat> format = std::nullopt, const std::atomic<bool> *stop = nullptr);
 
 // The same through the decoding reader whatever the source: write() takes it unless the source
 // is a WAV that copiesStraight() reads without a decoder, which gives the same bytes.

@@ -8,7 +8,8 @@ namespace vellory::WavWriter {
 
 struct PartFileCalls
 {
-    int (*open)(const char *path, int flags, mode_t mode);
+    // Makes `name` in the open folder `dirfd`, as openat does.
+    int (*open)(int dirfd, const char *name, int flags, mode_t mode);
     ssize_t (*write)(int fd, const void *data, size_t size);
 };
 

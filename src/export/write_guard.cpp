@@ -6,7 +6,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vellory {
 
@@ -57,6 +63,39 @@ bool overlapsAny(const QString &location, const QStringList &folders)
         if (t == f || t.startsWith(withSlash(f)) || f.startsWith(withSlash(t)))
             return true;
     }
+    return false;
+}
+
+bool folderLiesInAny(int dirfd, const QStringList &folders)
+{
+    std::vector<std::pair<dev_t, ino_t>> read;
+    for (const QString &folder : folders) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(folder).constData(), &st) == 0)
+            read.emplace_back(st.st_dev, st.st_ino);
+    }
+    if (read.empty())
+        return false;
+    int fd = ::dup(dirfd);
+    // Deeper than any real tree: the walk ends at the root long before.
+    for (int depth = 0; fd >= 0 && depth < 4096; ++depth) {
+        struct stat here {};
+        if (::fstat(fd, &here) != 0)
+            break;
+        if (std::find(read.begin(), read.end(), std::pair(here.st_dev, here.st_ino)) != read.end()) {
+            ::close(fd);
+            return true;
+        }
+        const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat above {};
+        const bool atRoot = up < 0 || ::fstat(up, &above) != 0 || (above.st_dev == here.st_dev && above.st_ino == here.st_ino);
+        ::close(fd);
+        fd = up;
+        if (atRoot)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
     return false;
 }
 

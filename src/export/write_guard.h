@@ -15,6 +15,11 @@ bool isInsideAny(const QString &location, const QStringList &folders);
 // The location and a folder are the same, or one lies inside the other.
 bool overlapsAny(const QString &location, const QStringList &folders);
 
+// The open folder `dirfd` is one of the folders (their links resolved, as they are read) or lies
+// inside one, told by what the folders are on disk rather than by their names: a folder moved or
+// mounted into a read folder counts. Walks up from the folder itself; any thread.
+bool folderLiesInAny(int dirfd, const QStringList &folders);
+
 // Removes the "Vellory-drag-" and "Vellory-share-" items of `folder` last changed more than a
 // day before `now`, never following links; other names stay. Answers how many went.
 int clearTempLeftovers(const QString &folder, const QDateTime &now);

@@ -41,18 +41,17 @@ std::optional<std::vector<QByteArray>> namesInFolder(int dirfd)
     return names;
 }
 
+int openFolderNoFollow(int dirfd, const char *name)
+{
+    return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 namespace {
 
 // Deeper trees than this are not ours; refusing them bounds the open descriptors.
 constexpr int kMaxDepth = 128;
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Opens a folder without following a link at its last component.
-int openFolderNoFollow(int dirfd, const char *name)
-{
-    return ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
 
 // What a folder is named while makeHeldTempFolder makes and holds it: no sweep takes that name
 // for the folder of a run that is still working.

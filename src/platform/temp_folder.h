@@ -20,6 +20,10 @@ class Clock;
 // (and the refusal logged). Empty only when no private folder can be made at all.
 QString privateTempRoot();
 
+// The folder `name` of the open folder `dirfd` (or a path, with AT_FDCWD) opened for reading, never
+// through a link at its name: -1 with errno ELOOP for a link, ENOTDIR for anything not a folder.
+int openFolderNoFollow(int dirfd, const char *name);
+
 // The names in the open folder `dirfd`, less "." and ".."; nothing when it cannot be listed.
 // The descriptor stays open and unmoved.
 std::optional<std::vector<QByteArray>> namesInFolder(int dirfd);

@@ -3131,7 +3131,8 @@ TEST_F(MainRoadSongPage, ExportingFromASongPageAsksForTheLibraryOrTheSongAndTheP
 }
 
 // A song exported as WAV from its panel onto a disk with room for one recording: the sheet says
-// the disk is full and how many went, never "Done.", and no original stands in for a WAV.
+// the disk is full, never "Done.", and no original stands in for a WAV. Exported again once the
+// disk is read only, the take already there is told as such and nothing as copied.
 TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
 {
     QUuid opened;
@@ -3140,17 +3141,9 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
     ASSERT_GE(takes, 2);
     QTemporaryDir place;
     app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(place.path()); };
-    const testing::FailingDisk full(ENOSPC, testing::FailingDisk::At::write, 2);
+    std::optional<testing::FailingDisk> disk;
+    disk.emplace(ENOSPC, testing::FailingDisk::At::write, 2);
 
-    auto *info = songPage()->findChild<SongInfoButton *>();
-    ASSERT_TRUE(info && info->isVisible());
-    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-    SongDetailPanel *panel = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
-    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    QDialog *exporting = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
-    click(exporting, QStringLiteral("Export"));
     const auto lines = [&] {
         QStringList shown;
         if (QDialog *now = sheet(QStringLiteral("ExportSheet")))
@@ -3159,8 +3152,20 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
                     shown << label->text();
         return shown;
     };
-    const QString why = QStringLiteral("The disk is full: 1 of %1 memos exported. Free some space, or choose another place.")
-                            .arg(takes);
+    const auto exportFromThePanel = [&] {
+        auto *info = songPage()->findChild<SongInfoButton *>();
+        ASSERT_TRUE(info && info->isVisible());
+        SongDetailPanel *panel = root()->findChild<SongDetailPanel *>();
+        if (!panel || !panel->isVisible())
+            QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
+        QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+        QDialog *exporting = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+        click(exporting, QStringLiteral("Export"));
+    };
+    ASSERT_NO_FATAL_FAILURE(exportFromThePanel());
+    const QString why = QStringLiteral("The disk is full. Free some space, or choose another place.");
     ASSERT_TRUE(test::eventually([&] { return lines().contains(why); }, 20'000)) << lines().join(" | ").toStdString();
     EXPECT_TRUE(lines().contains(QStringLiteral("Stopped. 1 memo copied."))) << lines().join(" | ").toStdString();
     EXPECT_FALSE(lines().join(" ").contains(QStringLiteral("Done."))) << lines().join(" | ").toStdString();
@@ -3171,6 +3176,19 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
         written << QFileInfo(it.next()).fileName();
     ASSERT_EQ(written.size(), 1) << written.join(", ").toStdString();
     EXPECT_TRUE(written.first().endsWith(QStringLiteral(".wav"))) << "no part file, no original: " << written.first().toStdString();
+    click(sheet(QStringLiteral("ExportSheet")), QStringLiteral("Close"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+
+    disk.reset();
+    disk.emplace(EROFS, testing::FailingDisk::At::open, 1);
+    ASSERT_NO_FATAL_FAILURE(exportFromThePanel());
+    const QStringList readOnly{QStringLiteral("Stopped. 0 memos copied."), QStringLiteral("The disk is read only. Choose another place."),
+                               QStringLiteral("1 was already there, so I left it alone.")};
+    ASSERT_TRUE(test::eventually([&] { return lines().contains(readOnly.last()); }, 20'000)) << lines().join(" | ").toStdString();
+    QStringList told = lines();
+    told.removeAll(QStringLiteral("Show in Files"));
+    told.removeAll(QStringLiteral("Close"));
+    EXPECT_EQ(told, readOnly) << "one count of each, in the order shown";
     click(sheet(QStringLiteral("ExportSheet")), QStringLiteral("Close"));
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
 }

@@ -1,6 +1,7 @@
 #include "export/exporter.h"
 #include "export/file_placing.h"
 #include "export/wav_format.h"
+#include "export/wav_writer_internal.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vellory;
 
@@ -60,6 +63,17 @@ protected:
         QDirIterator it(songs, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
             out << it.next().mid(songs.size() + 1);
+        out.sort();
+        return out;
+    }
+
+    // Every folder below `root`, links not followed.
+    static QStringList foldersIn(const QString &root)
+    {
+        QStringList out;
+        QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << it.next().mid(root.size() + 1);
         out.sort();
         return out;
     }
@@ -153,7 +167,8 @@ TEST_F(ExportRunTest, FailuresAreCountedLoggedAndNeverStopTheRun)
 
 // A destination that fails (full, over quota, read only, refusing, gone) stops the run where it
 // failed, with the item under way not counted and no part file of it left: no recording is
-// copied as it is in place of its WAV. Only a recording that can't be converted is.
+// copied as it is in place of its WAV. Only a recording that can't be converted is. The folders
+// the run made and left empty go with it; a folder that was there before stays.
 TEST_F(ExportRunTest, AFailingDestinationStopsTheRunAndOnlyAnUnconvertibleRecordingIsCopiedAsItIs)
 {
     using vellory::testing::FailingDisk;
@@ -161,41 +176,55 @@ TEST_F(ExportRunTest, AFailingDestinationStopsTheRunAndOnlyAnUnconvertibleRecord
         s.destinationFailure = failure;
         return s;
     };
+    constexpr int kOn = std::numeric_limits<int>::max();
+    const QStringList both{"Vellory Songs", "Vellory Songs/Lantern"};
     const struct
     {
         const char *name;
         int error; // 0: the disk holds; ENOENT: the song folder is taken away before the second
         FailingDisk::At at;
-        int fromFile;
+        int fromFile, toFile;
+        bool folderThere;
         const char *second;
         ExportSummary summary;
-        QStringList files;
+        QStringList files, folders;
         const char *logged;
     } cases[] = {
-        {"no space", ENOSPC, FailingDisk::At::write, 2, "a.m4a", stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noSpace),
-         {"Lantern/Take 1.wav"}, "WAV failed: No space left on device"},
-        {"over quota", EDQUOT, FailingDisk::At::write, 1, "a.m4a", stopped(counts(3, 0, 0, 0, 0, 0, 1), ErrorKind::noSpace),
-         {}, "WAV failed: Disk quota exceeded"},
-        {"read only", EROFS, FailingDisk::At::open, 1, "a.m4a", stopped(counts(3, 0, 0, 0, 0, 0, 1), ErrorKind::readOnly),
-         {}, "WAV failed: Read-only file system"},
-        {"no permission", EACCES, FailingDisk::At::open, 2, "a.m4a",
-         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noPermission), {"Lantern/Take 1.wav"}, "WAV failed: Permission denied"},
-        {"not permitted", EPERM, FailingDisk::At::open, 3, "a.m4a",
+        {"no space", ENOSPC, FailingDisk::At::write, 2, kOn, false, "a.m4a",
+         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noSpace), {"Lantern/Take 1.wav"}, both,
+         "WAV failed: No space left on device"},
+        // The third would be written again: a run that went on would put it there.
+        {"no space for the second alone", ENOSPC, FailingDisk::At::write, 2, 2, false, "a.m4a",
+         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noSpace), {"Lantern/Take 1.wav"}, both,
+         "WAV failed: No space left on device"},
+        {"over quota", EDQUOT, FailingDisk::At::write, 1, kOn, false, "a.m4a",
+         stopped(counts(3, 0, 0, 0, 0, 0, 0), ErrorKind::noSpace), {}, {}, "WAV failed: Disk quota exceeded"},
+        {"read only", EROFS, FailingDisk::At::open, 1, kOn, false, "a.m4a",
+         stopped(counts(3, 0, 0, 0, 0, 0, 0), ErrorKind::readOnly), {}, {}, "WAV failed: Read-only file system"},
+        {"read only in folders already there", EROFS, FailingDisk::At::open, 1, kOn, true, "a.m4a",
+         stopped(counts(3, 0, 0, 0, 0, 0, 1), ErrorKind::readOnly), {}, both, "WAV failed: Read-only file system"},
+        {"no permission", EACCES, FailingDisk::At::open, 2, kOn, false, "a.m4a",
+         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::noPermission), {"Lantern/Take 1.wav"}, both,
+         "WAV failed: Permission denied"},
+        {"not permitted", EPERM, FailingDisk::At::open, 3, kOn, false, "a.m4a",
          stopped(counts(3, 2, 0, 2, 0, 0, 1), ErrorKind::noPermission), {"Lantern/Take 1.wav", "Lantern/Take 2.wav"},
-         "WAV failed: Operation not permitted"},
-        {"the folder gone", ENOENT, FailingDisk::At::open, 0, "a.m4a",
-         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::notFound), {}, "WAV failed: No such file or directory"},
-        {"an unconvertible recording", 0, FailingDisk::At::open, 0, "broken.m4a", counts(3, 3, 0, 2, 1, 0, 1),
-         {"Lantern/Take 1.wav", "Lantern/Take 2.m4a", "Lantern/Take 3.wav"}, "WAV failed: readFailed"},
+         both, "WAV failed: Operation not permitted"},
+        {"the folder gone", ENOENT, FailingDisk::At::open, 0, kOn, false, "a.m4a",
+         stopped(counts(3, 1, 0, 1, 0, 0, 1), ErrorKind::notFound), {}, {}, "Copy failed: No such file or directory"},
+        {"an unconvertible recording", 0, FailingDisk::At::open, 0, kOn, false, "broken.m4a", counts(3, 3, 0, 2, 1, 0, 1),
+         {"Lantern/Take 1.wav", "Lantern/Take 2.m4a", "Lantern/Take 3.wav"}, both, "WAV failed: readFailed"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(songs).removeRecursively();
+        if (c.folderThere) {
+            ASSERT_TRUE(QDir().mkpath(songs + "/Lantern"));
+        }
         const QList<ExportItem> items{item("a.m4a", "Lantern", "Take 1"), item(c.second, "Lantern", "Take 2"),
                                       item("a.m4a", "Lantern", "Take 3")};
         std::optional<FailingDisk> disk;
         if (c.error != 0 && c.error != ENOENT)
-            disk.emplace(c.error, c.at, c.fromFile);
+            disk.emplace(c.error, c.at, c.fromFile, c.toFile);
         const Exporter::Progress takeAway = [&](int done, int) {
             if (c.error == ENOENT && done == 2)
                 QDir(songs + "/Lantern").removeRecursively();
@@ -203,7 +232,112 @@ TEST_F(ExportRunTest, AFailingDestinationStopsTheRunAndOnlyAnUnconvertibleRecord
         LogCapture log;
         EXPECT_EQ(Exporter::run(items, songs, false, true, nullptr, takeAway), c.summary);
         EXPECT_EQ(files(), c.files) << "no part file left, no original in place of a WAV: " << files().join(", ").toStdString();
+        EXPECT_EQ(foldersIn(place), c.folders) << "no empty folder of this run left: " << foldersIn(place).join(", ").toStdString();
         EXPECT_TRUE(log.contains(c.logged)) << log.lines().join("\n").toStdString();
+    }
+}
+
+// A song folder that is a link, planted before the run, swapped in between two of its memos or
+// while one is being written, or one that leads into a folder the app reads from, is an error of
+// each item meant for it: nothing of the run lands in the read folder.
+TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndNothingLandsThere)
+{
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList readBefore = QDir(recordings).entryList(everything);
+    const QString aside = place + "/Aside";
+    const QString alias = place + "/Read by its own link";
+    enum class Swap { before, betweenItems, whileWriting, readThroughALink };
+    const struct
+    {
+        const char *name;
+        Swap swap;
+        int written, errors;
+        QStringList files, aside;
+    } cases[] = {
+        {"a link made before the run", Swap::before, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
+        {"a link swapped in before its second memo", Swap::betweenItems, 3, 2,
+         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}},
+        {"a link swapped in while its first memo is written", Swap::whileWriting, 3, 2,
+         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}},
+        {"a folder the app reads by a link of its own", Swap::readThroughALink, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        QDir(aside).removeRecursively();
+        QFile::remove(alias);
+        ASSERT_TRUE(QDir().mkpath(songs));
+        const auto plantLink = [&] {
+            ASSERT_TRUE(QFile::rename(songs + "/Song B", aside));
+            ASSERT_TRUE(QFile::link(recordings, songs + "/Song B"));
+        };
+        QStringList readFolders{recordings};
+        if (c.swap == Swap::before) {
+            ASSERT_TRUE(QFile::link(recordings, songs + "/Song B"));
+        }
+        if (c.swap == Swap::readThroughALink) {
+            ASSERT_TRUE(QDir().mkpath(songs + "/Song B"));
+            ASSERT_TRUE(QFile::link(songs + "/Song B", alias));
+            readFolders = {alias};
+        }
+        const Exporter::Progress between = [&](int done, int) {
+            if (c.swap == Swap::betweenItems && done == 3)
+                plantLink();
+        };
+        // The part file of the first memo of "Song B" is the second one made.
+        static std::function<void()> s_whileWriting;
+        static int s_parts = 0;
+        s_parts = 0;
+        s_whileWriting = c.swap == Swap::whileWriting ? std::function<void()>(plantLink) : std::function<void()>();
+        WavWriter::partFileCalls() = WavWriter::PartFileCalls{
+            [](int dirfd, const char *name, int flags, mode_t mode) {
+                if (++s_parts == 2 && s_whileWriting)
+                    s_whileWriting();
+                return WavWriter::systemPartFileCalls().open(dirfd, name, flags, mode);
+            },
+            WavWriter::systemPartFileCalls().write};
+        const QList<ExportItem> items{item("tone.wav", "Song A", "A"), item("tone.wav", "Song B", "B"),
+                                      item("tone.wav", "Song B", "C"), item("tone.wav", "Song B", "E"),
+                                      item("tone.wav", "Song A", "D")};
+        const ExportSummary s = Exporter::run(items, songs, false, true, nullptr, between, readFolders);
+        WavWriter::partFileCalls() = WavWriter::systemPartFileCalls();
+        EXPECT_EQ(s.written, c.written);
+        EXPECT_EQ(s.errors, c.errors);
+        EXPECT_FALSE(s.destinationFailure);
+        EXPECT_EQ(QDir(recordings).entryList(everything), readBefore) << "nothing written into the read folder";
+        QStringList kept = files();
+        kept.removeIf([](const QString &f) { return f.startsWith("Song B/"); });
+        EXPECT_EQ(kept, c.files) << files().join(", ").toStdString();
+        EXPECT_EQ(QDir(aside).entryList(QDir::Files | QDir::Hidden), c.aside)
+            << "the memo under way goes on into the folder it began in";
+        if (c.swap == Swap::readThroughALink) {
+            EXPECT_TRUE(QDir(songs + "/Song B").isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        }
+    }
+    QDir(aside).removeRecursively();
+    QFile::remove(alias);
+}
+
+// A place that goes away mid-run, or is gone when it starts, stops the run as a folder gone;
+// nothing is made again, neither the place nor its song folders.
+TEST_F(ExportRunTest, APlaceThatGoesAwayStopsTheRunAndIsNeverMadeAgain)
+{
+    const QList<ExportItem> items{item("tone.wav", "Song A", "A"), item("tone.wav", "Song B", "B"),
+                                  item("tone.wav", "Song A", "C")};
+    for (const int goneAt : {1, 2, 3}) {
+        SCOPED_TRACE(goneAt);
+        ASSERT_TRUE(QDir().mkpath(place));
+        const Exporter::Progress takeAway = [&](int done, int) {
+            if (done == goneAt) {
+                ASSERT_TRUE(QDir(place).removeRecursively());
+            }
+        };
+        LogCapture log;
+        const ExportSummary s = Exporter::run(items, songs, false, true, nullptr, takeAway);
+        EXPECT_EQ(s.destinationFailure, ErrorKind::notFound);
+        EXPECT_EQ(s.written, goneAt - 1);
+        EXPECT_EQ(s.errors, 0);
+        EXPECT_FALSE(QFileInfo::exists(place)) << "the place made again";
     }
 }
 
@@ -294,6 +428,24 @@ TEST_F(ExportRunTest, BeginRefusesReadFoldersRunsOnceAndReportsTheEnd)
     exporter.dismiss();
     EXPECT_EQ(exporter.phase(), Exporter::Phase::idle());
     Exporter::presetRoot.reset();
+}
+
+// The log's line for a run that the destination stopped counts the stop among its errors.
+TEST_F(ExportRunTest, TheLogLineOfARunTheDestinationStoppedCountsTheStop)
+{
+    using vellory::testing::FailingDisk;
+    Exporter exporter;
+    Exporter::presetRoot = place;
+    const FailingDisk readOnly(EROFS, FailingDisk::At::open, 2);
+    LogCapture log;
+    exporter.begin({item("tone.wav", "Song", "A"), item("tone.wav", "Song", "B"), item("tone.wav", "Song", "C")},
+                   recordings, false, true);
+    QTRY_VERIFY_WITH_TIMEOUT(exporter.phase().kind == Exporter::Phase::Kind::finished, 60000);
+    Exporter::presetRoot.reset();
+    EXPECT_EQ(exporter.phase().summary.destinationFailure, ErrorKind::readOnly);
+    EXPECT_TRUE(log.contains("Export finished (wav). written: 1 skipped: 0 converted: 1 failed conversions: 0 "
+                             "errors: 1 folders: 1 cancelled: false"))
+        << log.lines().join("\n").toStdString();
 }
 
 TEST_F(ExportRunTest, SelfTestExportsAsM4ACountsWhatLandedAndRemovesItsFolder)

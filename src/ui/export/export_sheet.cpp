@@ -294,7 +294,7 @@ QString ExportSheet::headline(const ExportSummary &s)
     return QStringLiteral("Done. ") + exportCount(n) + QStringLiteral(" in ") + folders + QLatin1Char('.');
 }
 
-QString ExportSheet::stoppedLine(ErrorKind failure, int exported, int total)
+QString ExportSheet::stoppedLine(ErrorKind failure)
 {
     QString what = QStringLiteral("The folder is gone");
     QString then = QStringLiteral("Check that its disk is plugged in, or choose another place.");
@@ -313,14 +313,14 @@ QString ExportSheet::stoppedLine(ErrorKind failure, int exported, int total)
         break;
     default: break;
     }
-    return QStringLiteral("%1: %2 of %3 exported. %4").arg(what, QString::number(exported), exportCount(total), then);
+    return what + QStringLiteral(". ") + then;
 }
 
 QStringList ExportSheet::detailLines(const ExportSummary &s)
 {
     QStringList lines;
     if (s.destinationFailure && !s.cancelled)
-        lines << stoppedLine(*s.destinationFailure, s.written + s.skipped, s.total);
+        lines << stoppedLine(*s.destinationFailure);
     else if (!s.cancelled && s.written + s.skipped == 0 && s.errors > 0)
         return s.firstError ? QStringList{*s.firstError} : QStringList{};
     if (s.skipped == 1)

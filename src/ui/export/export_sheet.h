@@ -24,9 +24,9 @@ public:
     // The finished run's one sentence, and its further lines (none to four).
     static QString headline(const ExportSummary &summary);
     static QStringList detailLines(const ExportSummary &summary);
-    // Why a run stopped at its destination, in the user's words: "The disk is full: 1 of 3
-    // memos exported. Free some space, or choose another place."
-    static QString stoppedLine(ErrorKind failure, int exported, int total);
+    // Why a run stopped at its destination and what to do, in the user's words: "The disk is
+    // full. Free some space, or choose another place." The counts stay with the other lines.
+    static QString stoppedLine(ErrorKind failure);
     // The fixed summaries give their fixed words.
     static bool examplesHold();
     // The picture beside a finished run: never beside "Stopped. …" or "Couldn't copy anything there."
