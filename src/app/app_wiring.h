@@ -40,9 +40,10 @@ public:
     AppModel &model() const { return m_model; }
     MainWindow *mainWindow() const;
 
-    // A later start over the same library brings the main window forward (shown, no longer
-    // minimised, raised and given the keys, or the sheet over it given them); whatever the
-    // window shows and whatever runs stays as it is.
+    // A later start over the same library brings the app's windows forward in the order the user
+    // last had them in front (the main window shown and no longer minimised), the one last in
+    // front on top with the keys, or the sheet over it given them; whatever the windows show and
+    // whatever runs stays as it is.
     void answerHandovers(LibraryClaim &claim);
 
 protected:
