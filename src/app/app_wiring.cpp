@@ -130,7 +130,6 @@ void AppWiring::prepareProcess()
     // Everything this process makes is its user's alone: settings, state, stems, logs, copies.
     ::umask(077);
     setEvalClockStart(QDateTime::currentDateTimeUtc());
-    nameApplication();
     // "-key value" switches on the command line override stored settings for this run.
     Defaults::shared().setLaunchArguments(QApplication::arguments());
     // Before any window: the first-visit intros may come back once.

@@ -26,11 +26,12 @@ class AppWiring : public QObject,
 {
     Q_OBJECT
 public:
-    // Names the process, reads the launch switches, prepares the data folder and registers
-    // fonts and appearance; main() calls it once before building the app.
+    // Reads the launch switches, prepares the data folder and registers fonts and appearance;
+    // main() calls it once before building the app, after naming it.
     static void prepareProcess();
     // Names the process as the desktop knows it: its name, the desktop entry its windows
     // belong to (named by the bundle identifier) and the window icon built into the program.
+    // main()'s first step once the application object exists, before any window can show.
     static void nameApplication();
 
     // Wires `model`, which must outlive this object, and opens the main window.
