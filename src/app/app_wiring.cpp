@@ -100,15 +100,6 @@ private:
     bool m_done = false;
 };
 
-// Whether `window` was opened over `main` (a sheet, or a panel over one), through its parents.
-bool standsOver(const QWidget *window, const QWidget *main)
-{
-    for (const QWidget *at = window->parentWidget(); at; at = at->parentWidget())
-        if (at == main)
-            return true;
-    return false;
-}
-
 // Where this copy reads what it ships, and whether the guide and the speech model are there:
 // the first thing to look at when an installed copy misses one.
 void logResourcesRead()
@@ -147,7 +138,6 @@ void AppWiring::prepareProcess()
     // Everything this process makes is its user's alone: settings, state, stems, logs, copies.
     ::umask(077);
     setEvalClockStart(QDateTime::currentDateTimeUtc());
-    nameApplication();
     // "-key value" switches on the command line override stored settings for this run.
     Defaults::shared().setLaunchArguments(QApplication::arguments());
     // Before any window: the first-visit intros may come back once.
@@ -227,6 +217,15 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     qApp->installEventFilter(this);
 
     auto &windows = WindowRegistry::shared();
+    // Which window the user last had in front, for a later start to bring them back in order;
+    // the window manager's stacking is not ours to read.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [](QWindow *focused) {
+        if (!focused)
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->windowHandle() == focused)
+                WindowRegistry::shared().noteInFront(window);
+    });
     AppModel *shown = &m_model;
     windows.declare(QStringLiteral("main"), [shown] { return new MainWindow(shown); });
     windows.declare(QStringLiteral("settings"), [shown] { return new SettingsWindow(shown); });
@@ -275,22 +274,7 @@ void AppWiring::answerHandovers(LibraryClaim &claim)
     claim.onHandover([self = QPointer<AppWiring>(this)] {
         if (!self || !self->m_main)
             return;
-        QWidget *main = WindowRegistry::shared().open(QStringLiteral("main"));
-        // The sheets and panels over the window come forward with it, and the one on top keeps
-        // the keys, as a click on the window would leave them.
-        QWidget *over = nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (window == main || !window->isVisible() || !standsOver(window, main))
-                continue;
-            window->raise();
-            over = window;
-        }
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-            over = modal;
-        if (over) {
-            over->raise();
-            over->activateWindow();
-        }
+        WindowRegistry::shared().bringAllForward();
     });
 }
 

@@ -27,11 +27,12 @@ class AppWiring : public QObject,
 {
     Q_OBJECT
 public:
-    // Names the process, reads the launch switches, prepares the data folder and registers
-    // fonts and appearance; main() calls it once before building the app.
+    // Reads the launch switches, prepares the data folder and registers fonts and appearance;
+    // main() calls it once before building the app, after naming it.
     static void prepareProcess();
     // Names the process as the desktop knows it: its name, the desktop entry its windows
     // belong to (named by the bundle identifier) and the window icon built into the program.
+    // main()'s first step once the application object exists, before any window can show.
     static void nameApplication();
     // The app's icon with every size drawn for itself, built into the program: what the
     // windows carry, so a panel or switcher picks the size it shows instead of scaling one.
@@ -44,9 +45,10 @@ public:
     AppModel &model() const { return m_model; }
     MainWindow *mainWindow() const;
 
-    // A later start over the same library brings the main window forward (shown, no longer
-    // minimised, raised and given the keys, or the sheet over it given them); whatever the
-    // window shows and whatever runs stays as it is.
+    // A later start over the same library brings the app's windows forward in the order the user
+    // last had them in front (the main window shown and no longer minimised), the one last in
+    // front on top with the keys, or the sheet over it given them; whatever the windows show and
+    // whatever runs stays as it is.
     void answerHandovers(LibraryClaim &claim);
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,9 +26,20 @@ public:
     // Forgets every declaration and window (tests).
     void reset();
 
+    // The app's window that `window` is or stands over (a sheet counts as its window's) is the
+    // one the user has in front now.
+    void noteInFront(QWidget *window);
+    // A later start's "show": every shown window of the app comes forward in the order the user
+    // last had them in front, the main window first shown and no longer minimised (full screen
+    // kept). Each brings its sheets with it; the top sheet of the window last in front, or a
+    // dialog holding the whole app, takes the keys. Answers the window given the keys.
+    QWidget *bringAllForward();
+
 private:
     QHash<QString, Maker> m_makers;
     QHash<QString, QPointer<QWidget>> m_windows;
+    // The app's windows by when they were last in front, the latest last.
+    QList<QPointer<QWidget>> m_inFront;
 };
 
 // The open-window action: does nothing until the launch hooks set it (when the main

@@ -1040,6 +1040,19 @@ TEST_F(MainRoadBuilding, TheBuildingScreenSkipsLeavesStopsAndFinishes)
 
 // ---- A second start over the same library ------------------------------------------------
 
+// The user turns to another program: its window (one of the test's own) takes the keys and goes,
+// leaving no window of the app with them.
+void turnToAnotherProgram()
+{
+    auto other = std::make_unique<QWidget>();
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+    other.reset();
+    ASSERT_FALSE(QGuiApplication::focusWindow());
+    ASSERT_FALSE(QApplication::activeWindow());
+}
+
 TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndItsSheet)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -1065,7 +1078,7 @@ TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndIts
     // The user puts the window away and starts Vellory again.
     window()->showMinimized();
     ASSERT_TRUE(test::eventually([&] { return window()->isMinimized(); }));
-    QApplication::setActiveWindow(nullptr);
+    ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
     QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library, place.path()).claim(); });
     ASSERT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
     EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
@@ -1080,6 +1093,56 @@ TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndIts
     key(asking, Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("StopBuildSheet")); }));
     EXPECT_TRUE(edge->running);
+}
+
+TEST_F(MainRoadBuilding, ASecondStartBringsForwardTheWindowLastInFrontWithTheKeys)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchHeld());
+    QTemporaryDir place;
+    const QString library = ownDataFolderLocation();
+    LibraryClaim claim(library, place.path());
+    ASSERT_EQ(claim.claim(), LibraryClaim::Outcome::run);
+    wiring->answerHandovers(claim);
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    // The user turns to another program and starts Vellory again.
+    const auto startAgain = [&] {
+        ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
+        QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library, place.path()).claim(); });
+        EXPECT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
+        EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
+    };
+
+    // The guide by F1, then Settings by Ctrl+, on Theme, and the main window put away.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_F1);
+    ASSERT_TRUE(test::eventually([&] { return shownGuide() && QApplication::activeWindow() == shownGuide()->window(); }));
+    QWidget *guide = shownGuide()->window();
+    SettingsWindow *settings = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
+    click(settings, QStringLiteral("Theme"));
+    auto *theme = settings->findChild<AppearanceSettings *>();
+    ASSERT_TRUE(theme && theme->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    window()->showMinimized();
+    ASSERT_TRUE(test::eventually([&] { return window()->isMinimized(); }));
+
+    startAgain();
+    EXPECT_TRUE(test::eventually([&] { return QApplication::activeWindow() == settings; })) << "Settings keeps the keys";
+    EXPECT_TRUE(!window()->isMinimized() && window()->isVisible()) << "the main window is back";
+    EXPECT_TRUE(settings->isVisible() && theme->isVisible()) << "still on Theme";
+    EXPECT_TRUE(guide->isVisible());
+
+    // The guide brought in front again by F1 on the main window: it is the one given the keys.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QTest::keyClick(window(), Qt::Key_F1);
+    ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == guide; }));
+    startAgain();
+    EXPECT_TRUE(test::eventually([&] { return QApplication::activeWindow() == guide; })) << "the guide keeps the keys";
+    EXPECT_TRUE(settings->isVisible() && window()->isVisible());
 }
 
 // ---- The update check and feedback, from the app menu -------------------------------------

@@ -13,6 +13,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtConcurrent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -198,6 +200,76 @@ TEST(OneAppPerLibrary, AStartWhileTheFirstIsStoppedSaysItIsNotAnsweringAndLeaves
     const std::unique_ptr<Start> third = home.start();
     ASSERT_TRUE(third->ended()) << third->said().toStdString();
     EXPECT_TRUE(third->said().contains(kHandedOver)) << third->said().toStdString();
+}
+
+// A virtual X screen of the test's own, for the windows a start shows on a desktop.
+struct XScreen
+{
+    QProcess server;
+    QString display; // ":N" once it is up
+
+    bool start()
+    {
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1280x800x24")});
+        QByteArray said;
+        test::eventually([&] {
+            said += server.readAllStandardOutput();
+            return said.endsWith('\n') || server.state() == QProcess::NotRunning;
+        }, 10'000);
+        if (said.trimmed().isEmpty())
+            return false;
+        display = QStringLiteral(":") + QString::fromLatin1(said.trimmed());
+        return true;
+    }
+    // What an X tool answers about this screen.
+    QString ask(const QString &tool, const QStringList &arguments) const
+    {
+        QProcess asked;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        asked.setProcessEnvironment(env);
+        asked.start(tool, arguments);
+        asked.waitForFinished(10'000);
+        return QString::fromLocal8Bit(asked.readAllStandardOutput());
+    }
+    ~XScreen()
+    {
+        server.terminate();
+        server.waitForFinished();
+    }
+};
+
+TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithItsIcon)
+{
+    for (const char *tool : {"Xvfb", "xwininfo", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    XScreen screen;
+    ASSERT_TRUE(screen.start());
+    Home home;
+    const std::unique_ptr<Start> first = home.start();
+    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+    first->signal(SIGSTOP);
+
+    // The second start on the desktop: its message window, by its title.
+    home.env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    home.env.insert(QStringLiteral("DISPLAY"), screen.display);
+    const std::unique_ptr<Start> second = home.start();
+    ASSERT_TRUE(second->says(kNotAnswering)) << second->said().toStdString();
+    const QRegularExpression titled(QStringLiteral(R"re((0x[0-9a-f]+) "Vellory": \("([^"]*)" "([^"]*)"\))re"));
+    QRegularExpressionMatch window;
+    ASSERT_TRUE(test::eventually([&] {
+        window = titled.match(screen.ask(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}));
+        return window.hasMatch();
+    }, kStartMs)) << screen.ask(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).toStdString();
+    EXPECT_EQ(window.captured(3).toStdString(), "Vellory") << "its class, which the desktop matches to the app";
+    // The first icon's size: the app's icon is made at 256 by 256.
+    const QString icon = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-id"), window.captured(1), QStringLiteral("-notype"),
+                                                             QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
+                                                             QStringLiteral(" = $0 x $1\n"), QStringLiteral("_NET_WM_ICON")});
+    EXPECT_EQ(icon.trimmed().toStdString(), "_NET_WM_ICON = 256 x 256") << "the app's own icon";
 }
 
 // ---- The handover inside the running app ---------------------------------------------------

@@ -12,6 +12,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Named before any window, a message of the claim's included, so each is known as the app's.
+    vellory::AppWiring::nameApplication();
     // Before anything is written: a later start over the same library hands over and ends.
     vellory::LibraryClaim claim;
     if (const std::optional<int> ended = claim.startOrHandOver())
