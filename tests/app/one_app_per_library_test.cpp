@@ -2,6 +2,7 @@
 // fresh home of its own. A later start over the same data folder hands over to the app already
 // open and ends having written nothing; a start over another data folder, or after the first was
 // killed, runs.
+#include "app/app_wiring.h"
 #include "app/library_claim.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
@@ -265,11 +266,13 @@ TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithIts
         return window.hasMatch();
     }, kStartMs)) << screen.ask(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).toStdString();
     EXPECT_EQ(window.captured(3).toStdString(), "Vellory") << "its class, which the desktop matches to the app";
-    // The first icon's size: the app's icon is made at 256 by 256.
+    // The first icon's size: the app's own set, drawn from 16 by 16 up.
     const QString icon = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-id"), window.captured(1), QStringLiteral("-notype"),
                                                              QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
                                                              QStringLiteral(" = $0 x $1\n"), QStringLiteral("_NET_WM_ICON")});
-    EXPECT_EQ(icon.trimmed().toStdString(), "_NET_WM_ICON = 256 x 256") << "the app's own icon";
+    const QSize smallest = AppWiring::appIcon().availableSizes().constFirst();
+    EXPECT_EQ(icon.trimmed(), QStringLiteral("_NET_WM_ICON = %1 x %2").arg(smallest.width()).arg(smallest.height()))
+        << "the app's own icon";
 }
 
 // ---- The handover inside the running app ---------------------------------------------------
