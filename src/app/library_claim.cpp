@@ -1,11 +1,14 @@
 #include "app/library_claim.h"
 
+#include "platform/app_identity.h"
+#include "platform/local_peer.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "store/state_file.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -14,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <unistd.h>
 
 namespace vellory {
 
@@ -28,10 +32,10 @@ const QByteArray kAnswer = QByteArrayLiteral("shown\n");
 // A caller that has not asked within this is dropped.
 constexpr int kCallerMs = 2000;
 
-// Where the data folder leads, as a short name for the lock and the socket.
-QString libraryKey(const QString &folder)
+// Where the lock is, as a short name for the socket.
+QString lockKey(const QString &lockPath)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    return QString::fromLatin1(QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 int msUntil(const Steady::time_point &deadline)
@@ -46,16 +50,20 @@ QString notAnsweringText()
     return QStringLiteral("Vellory is already open but isn't answering. Close it, or restart your computer, then try again.");
 }
 
-LibraryClaim::LibraryClaim() : LibraryClaim(ownDataFolderLocation(), privateTempRoot()) {}
+LibraryClaim::LibraryClaim() : LibraryClaim(dataFolder()) {}
 
-LibraryClaim::LibraryClaim(const QString &folder, const QString &place, std::chrono::milliseconds patience)
+LibraryClaim::LibraryClaim(const QString &folder, std::chrono::milliseconds patience)
     : m_patience(patience)
 {
-    if (place.isEmpty())
+    const QFileInfo data(QDir::cleanPath(folder));
+    if (folder.isEmpty() || data.fileName().isEmpty())
         return;
-    const QString name = QStringLiteral("library-") + libraryKey(folder);
-    m_lockPath = QDir(place).filePath(name + QStringLiteral(".lock"));
-    m_socketPath = QDir(place).filePath(name + QStringLiteral(".socket"));
+    // Beside the data folder by its own name, never where a data folder that is a link leads:
+    // the lock stays on this computer and out of every folder the app reads. The folder it lies
+    // in is the same one however a start reaches it.
+    m_lockPath = QDir(resolvedLocation(data.path())).filePath(data.fileName() + QStringLiteral(".lock"));
+    // A name from the root up, so no temporary folder is put before it.
+    m_socketName = QStringLiteral("/vellory-%1-%2").arg(QString::number(::geteuid()), lockKey(m_lockPath));
 }
 
 // The server and the lock go with this object (and with the process, however it ends).
@@ -64,7 +72,12 @@ LibraryClaim::~LibraryClaim() = default;
 LibraryClaim::Outcome LibraryClaim::claim()
 {
     if (m_lockPath.isEmpty()) {
-        appLogger().error("No private folder to keep one Vellory per library in; this one runs regardless");
+        appLogger().error("No data folder to keep one Vellory per library over; this one runs regardless");
+        return Outcome::run;
+    }
+    // Only a first-ever start finds the folder missing, and it runs: a later start makes nothing.
+    if (!makePrivateFolders(QFileInfo(m_lockPath).path())) {
+        appLogger().error("Could not make the folder for the library's lock at %{public}s; this Vellory runs regardless", m_lockPath);
         return Outcome::run;
     }
     m_lock = std::make_unique<QLockFile>(m_lockPath);
@@ -99,9 +112,15 @@ LibraryClaim::Outcome LibraryClaim::claim()
 bool LibraryClaim::askToShow(const Steady::time_point &deadline)
 {
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(m_socketName);
     if (!socket.waitForConnected(std::min(1000, msUntil(deadline))))
         return false;
+    // Anyone may take a name in that namespace: only our own app is told to show itself.
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        appLogger().error("Another user's program listens where this library's Vellory should; it is not asked");
+        return false;
+    }
     socket.write(kAsk);
     if (!socket.waitForBytesWritten(msUntil(deadline)))
         return false;
@@ -117,17 +136,23 @@ bool LibraryClaim::askToShow(const Steady::time_point &deadline)
 void LibraryClaim::listen()
 {
     QFile::setPermissions(m_lockPath, QFile::ReadOwner | QFile::WriteOwner);
-    // The lock is ours: a socket left at the name is from a run that has ended.
-    QLocalServer::removeServer(m_socketPath);
+    // A name in the abstract namespace goes with the process that holds it: none is left behind.
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        appLogger().error("Could not listen for later starts at %{public}s: %{public}s", m_socketPath, m_server->errorString());
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!m_server->listen(m_socketName)) {
+        appLogger().error("Could not listen for later starts at %{public}s: %{public}s", m_socketName, m_server->errorString());
         return;
     }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection())
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            // The namespace is open to every user: another's caller is dropped unheard.
+            if (!peerIsThisUser(socket->socketDescriptor())) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             answer(socket);
+        }
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// One running app per library. The first start over a data folder holds the folder's lock and
-// listens on a socket named from the same key; a later start over the same folder asks it to
-// bring its window forward and ends, having written nothing. Both live in the user's private
-// temporary folder, keyed on where the data folder leads.
+// One running app per library. The first start over a data folder holds the lock beside it and
+// listens on a local socket named from where that lock is; a later start over the same folder
+// asks it to bring its window forward and ends, having written nothing. Both are found from
+// the data folder alone, so starts meet whatever their runtime or temporary folders are.
 #include <QObject>
 #include <QString>
 #include <chrono>
@@ -26,15 +26,15 @@ public:
         notAnswering, // an app holds the library but did not answer in time
     };
 
-    // The data folder of this build (as it resolves) in the user's private folder.
+    // The data folder of this build.
     LibraryClaim();
-    // `folder`: the data folder, resolved; `place`: a folder only the user can enter.
-    LibraryClaim(const QString &folder, const QString &place,
-                 std::chrono::milliseconds patience = std::chrono::seconds(5));
+    // `folder`: the data folder, by the name the app uses for it; its lock goes beside it.
+    explicit LibraryClaim(const QString &folder, std::chrono::milliseconds patience = std::chrono::seconds(5));
     ~LibraryClaim() override;
 
-    // Takes the library's lock, or asks the app holding it to show itself; waits at most the
-    // patience for an answer. A lock whose process is gone is taken over at once.
+    // Takes the library's lock (making the folders it lies in when they are missing), or asks
+    // the app holding it to show itself; waits at most the patience for an answer. A lock whose
+    // process is gone is taken over at once. Only an app of this user is asked or answered.
     Outcome claim();
 
     // main()'s first step, before anything is written: empty when this process runs the app,
@@ -46,7 +46,9 @@ public:
     void onHandover(std::function<void()> show);
 
     QString lockPath() const { return m_lockPath; }
-    QString socketPath() const { return m_socketPath; }
+    // The socket's name in the abstract namespace of local sockets (no file): short whatever
+    // the folders' paths are.
+    QString socketName() const { return m_socketName; }
 
 private:
     bool askToShow(const std::chrono::steady_clock::time_point &deadline);
@@ -54,7 +56,7 @@ private:
     void answer(QLocalSocket *socket);
 
     QString m_lockPath;
-    QString m_socketPath;
+    QString m_socketName;
     std::chrono::milliseconds m_patience;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;

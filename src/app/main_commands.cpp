@@ -10,6 +10,8 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/tidy/tidy_model.h"
 #include "songs/big_change_cards.h"
+#include "platform/end_signals.h"
+#include "platform/logger.h"
 
 #include <QAction>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <cstring>
 
 namespace vellory {
 namespace {
@@ -52,6 +55,8 @@ void closeHostWindow(MainCommands &commands)
         });
 }
 
+} // namespace
+
 // Every window closes as its close dot would (each saves what it keeps on closing), the main
 // window last, and then the app ends. A sheet is put down unanswered first: one that only its
 // own buttons close would refuse, and hold the quit up.
@@ -78,6 +83,16 @@ void quitApp()
         QCoreApplication::quit();
     });
 }
+
+void quitWhenTheSessionEnds()
+{
+    onEndSignals([](int signal) {
+        appLogger().log("The session asked Vellory to end (SIG%{public}s): quitting", QString::fromLatin1(sigabbrev_np(signal)));
+        quitApp();
+    });
+}
+
+namespace {
 
 template <Tab tab> void go(MainCommands &, AppModel &m) { m.navigation().showTab(tab); }
 

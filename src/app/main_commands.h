@@ -11,6 +11,14 @@ class QWidget;
 
 namespace vellory {
 
+// The Quit command: every window closes as its close button would, saving what it keeps,
+// and the app ends.
+void quitApp();
+// From now on the session's end (a log-out, the user's service manager stopping the app, its
+// terminal closing, Ctrl+C there) quits as the Quit command does; a second one meanwhile
+// ends the process at once.
+void quitWhenTheSessionEnds();
+
 // The app's commands as actions with shortcuts on the main window, enabled from the
 // menu-bar facts. Each command is one row of a table (main_commands.cpp): its text,
 // key, when it is on, whether it checks the block again when it runs, and what it does.

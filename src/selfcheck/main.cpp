@@ -3,6 +3,7 @@
 #include "app/running_app.h"
 #include "app/app_wiring.h"
 #include "app/library_claim.h"
+#include "app/main_commands.h"
 #include "devtools/diagnostics/install_diagnostics.h"
 #include "devtools/eval/eval_run.h"
 #include "devtools/eval/label_pairs_root.h"
@@ -55,5 +56,6 @@ int main(int argc, char *argv[])
     vellory::installMarkingMode();
     vellory::AppWiring wiring(vellory::runningAppModel());
     wiring.answerHandovers(claim);
+    vellory::quitWhenTheSessionEnds();
     return app.exec();
 }

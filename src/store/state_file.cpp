@@ -25,9 +25,6 @@ QString stateFileLocation(const QString &name)
     return QDir(QFileInfo(sortFileLocation()).path()).filePath(name);
 }
 
-namespace {
-
-// `path` with its links resolved as far as it exists, the rest cleaned on.
 QString resolvedLocation(const QString &path)
 {
     QString head = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
@@ -41,6 +38,8 @@ QString resolvedLocation(const QString &path)
         resolved = head;
     return rest.isEmpty() ? resolved : QDir::cleanPath(resolved + QLatin1Char('/') + rest.join(QLatin1Char('/')));
 }
+
+namespace {
 
 struct FoldersRead
 {

@@ -27,6 +27,8 @@ void setFoldersRead(const QStringList &recordings, const QStringList &imported =
 // Where `path` leads, its links resolved as far as it exists, is one of those folders or lies
 // inside one, and is not ours there.
 bool leadsIntoFolderRead(const QString &path);
+// `path` with its links resolved as far as it exists, the rest cleaned on.
+QString resolvedLocation(const QString &path);
 // Where the data folder really is, its links resolved (its own too: a data folder that is a
 // link is ours where it leads), or where it would be made.
 QString ownDataFolderLocation();

@@ -18,6 +18,7 @@
 #include "app/first_run/ink_text.h"
 #include "app/first_run/welcome_view.h"
 #include "app/library_claim.h"
+#include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/settings_window.h"
@@ -191,6 +192,7 @@
 #include <QtConcurrent>
 #include <QElapsedTimer>
 #include <QStyleHints>
+#include <csignal>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -1057,10 +1059,10 @@ TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndIts
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(launchHeld());
-    // The library held as main() holds it, in a private folder of the test's own.
+    // The library held as main() holds it, its lock in a folder of the test's own.
     QTemporaryDir place;
-    const QString library = ownDataFolderLocation();
-    LibraryClaim claim(library, place.path());
+    const QString library = place.filePath(QStringLiteral("Vellory"));
+    LibraryClaim claim(library);
     ASSERT_EQ(claim.claim(), LibraryClaim::Outcome::run);
     wiring->answerHandovers(claim);
 
@@ -1079,7 +1081,7 @@ TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndIts
     window()->showMinimized();
     ASSERT_TRUE(test::eventually([&] { return window()->isMinimized(); }));
     ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
-    QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library, place.path()).claim(); });
+    QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library).claim(); });
     ASSERT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
     EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
 
@@ -1099,9 +1101,10 @@ TEST_F(MainRoadBuilding, ASecondStartBringsForwardTheWindowLastInFrontWithTheKey
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(launchHeld());
+    // The library held as main() holds it, its lock in a folder of the test's own.
     QTemporaryDir place;
-    const QString library = ownDataFolderLocation();
-    LibraryClaim claim(library, place.path());
+    const QString library = place.filePath(QStringLiteral("Vellory"));
+    LibraryClaim claim(library);
     ASSERT_EQ(claim.claim(), LibraryClaim::Outcome::run);
     wiring->answerHandovers(claim);
     giveAccess(memos.folder.path());
@@ -1109,7 +1112,7 @@ TEST_F(MainRoadBuilding, ASecondStartBringsForwardTheWindowLastInFrontWithTheKey
     // The user turns to another program and starts Vellory again.
     const auto startAgain = [&] {
         ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
-        QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library, place.path()).claim(); });
+        QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library).claim(); });
         EXPECT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
         EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
     };
@@ -5600,6 +5603,53 @@ TEST_F(MainRoadSongPage, AMemosPanelOnItsSongPageSharesTheMemoAndKeepsItsNote)
         EXPECT_TRUE(test::eventually([&] { return near(ink(), want, 2); }))
             << ink().name().toStdString() << " for " << want.name().toStdString();
     }
+}
+
+// The session ends (a log-out, the user's service manager, the terminal closing) the moment
+// after a note is typed: the app quits as Quit does, and the note, still waiting for its
+// delayed save, is in its file.
+TEST_F(MainRoadSongPage, TheSessionsEndRightAfterANoteIsTypedQuitsKeepingTheNote)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    quitWhenTheSessionEnds();
+    auto *list = qobject_cast<MemoList *>(songPage()->memoList());
+    ASSERT_TRUE(list);
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        const QList<MemoCard *> cards = list->builtCards();
+        card = cards.isEmpty() ? nullptr : cards.first();
+        return card && card->isVisible();
+    }));
+    const QString memoID = card->memo().id;
+    InfoButton *info = card->infoButton();
+    ASSERT_TRUE(info);
+    QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    MemoDetail *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        panel = root()->findChild<MemoDetail *>();
+        return panel && panel->isVisible();
+    }));
+    QPlainTextEdit *notes = panel->notesEditor();
+    ASSERT_TRUE(notes && notes->isVisible());
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, notes->viewport()->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return notes->hasFocus(); }));
+    const QString notesFile = stateFileLocation(QStringLiteral("notes.json"));
+    const auto kept = [&] {
+        QFile file(notesFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        const Result<NotesFile> read = decodeStateJson<NotesFile>(file.readAll());
+        return read ? read->memos.value(memoID).notes : QString();
+    };
+    ASSERT_NE(kept(), QStringLiteral("second verse idea"));
+
+    QTest::keyClicks(notes, QStringLiteral("second verse idea"));
+    ::raise(SIGTERM);
+    ASSERT_TRUE(test::eventually([&] { return !window()->isVisible(); })) << "the app quits";
+    EXPECT_EQ(kept(), QStringLiteral("second verse idea")) << "the note was saved as the window closed";
 }
 
 // ---- Home after the first build: the year tile, a connection card, its list and the tour -------

@@ -1,7 +1,8 @@
 // One Vellory per library, as the user starts it: the real executable, offscreen, each library a
 // fresh home of its own. A later start over the same data folder hands over to the app already
-// open and ends having written nothing; a start over another data folder, or after the first was
-// killed, runs.
+// open and ends having written nothing, whatever its runtime and temporary folders; a start over
+// another data folder, or after the first was killed, runs. The session's end quits the app as
+// Quit does.
 #include "app/app_wiring.h"
 #include "app/library_claim.h"
 #include "support/eventually.h"
@@ -18,8 +19,11 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <signal.h>
 #include <unistd.h>
 
@@ -85,27 +89,28 @@ struct Home
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
     QString runtimeFolder() const { return root.filePath(QStringLiteral("run")); }
-    QString privateFolder() const { return env.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/vellory-") + QString::number(::geteuid()); }
+    // The library's claim as the app makes it over this home's data folder.
+    LibraryClaim claim() const { return LibraryClaim(root.filePath(QStringLiteral("xdg_data_home/Vellory"))); }
 
-    std::unique_ptr<Start> start() const
+    std::unique_ptr<Start> start() const { return start(env); }
+    std::unique_ptr<Start> start(const QProcessEnvironment &with) const
     {
         auto started = std::make_unique<Start>();
-        started->process->setProcessEnvironment(env);
+        started->process->setProcessEnvironment(with);
         started->process->start(QStringLiteral(VELLORY_EXE), QStringList());
         return started;
     }
-    // The sockets of the libraries open over this home's runtime folder.
-    QStringList sockets() const
+    // Some process listens for later starts over this library.
+    bool listening() const
     {
-        return QDir(privateFolder()).entryList({QStringLiteral("library-*.socket")}, QDir::System | QDir::Files);
+        QFile sockets(QStringLiteral("/proc/net/unix"));
+        // A name in the abstract namespace is listed after an "@".
+        return sockets.open(QIODevice::ReadOnly) && sockets.readAll().contains(QByteArray("@") + claim().socketName().toUtf8());
     }
-    // The process that holds a library's lock there, by the lock's first line; 0 for none.
+    // The process that holds the library's lock, by the lock's first line; 0 for none.
     qint64 holder() const
     {
-        const QStringList locks = QDir(privateFolder()).entryList({QStringLiteral("library-*.lock")}, QDir::Files);
-        if (locks.size() != 1)
-            return 0;
-        QFile lock(QDir(privateFolder()).filePath(locks.first()));
+        QFile lock(claim().lockPath());
         return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
     }
     // Everything the app keeps in the home: data folder, settings and cache, times and bytes.
@@ -122,14 +127,15 @@ struct Home
 };
 
 // The first app open and answering: its first handover has brought its window forward.
-void openAndAnswering(const Home &home, Start &first)
+void openAndAnswering(const Home &home, Start &first, const QProcessEnvironment &env)
 {
-    ASSERT_TRUE(test::eventually([&] { return home.holder() == first.process->processId() && !home.sockets().isEmpty(); }, kStartMs))
+    ASSERT_TRUE(test::eventually([&] { return home.holder() == first.process->processId() && home.listening(); }, kStartMs))
         << first.said().toStdString();
-    const std::unique_ptr<Start> probe = home.start();
+    const std::unique_ptr<Start> probe = home.start(env);
     ASSERT_TRUE(probe->ended()) << probe->said().toStdString();
     ASSERT_TRUE(first.says(kAskedForward)) << first.said().toStdString();
 }
+void openAndAnswering(const Home &home, Start &first) { openAndAnswering(home, first, home.env); }
 
 TEST(OneAppPerLibrary, ASecondStartBringsTheFirstForwardAndEndsWritingNothing)
 {
@@ -153,18 +159,126 @@ TEST(OneAppPerLibrary, ASecondStartBringsTheFirstForwardAndEndsWritingNothing)
     EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
 }
 
+// Where a start's environment parts from the first's: a start from `su`, an old terminal
+// multiplexer or a scheduled job has no runtime folder, or another temporary folder; another
+// local user may have taken the temporary folder's name first; a runtime folder may be long.
+struct Elsewhere
+{
+    const char *what;
+    // Changes the first start's environment and the second's, both the home's to begin with.
+    std::function<void(const Home &home, QProcessEnvironment &first, QProcessEnvironment &second)> set;
+    bool needsRoot = false; // only root can give a folder to another user
+};
+
+QString madePrivate(const QString &path)
+{
+    QDir().mkpath(path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Neither start has a runtime folder, and both share a temporary folder whose "vellory-<uid>"
+// someone else made first with `squat`.
+std::function<void(const Home &, QProcessEnvironment &, QProcessEnvironment &)> squatted(
+    const std::function<void(const QString &at, const Home &home)> &squat)
+{
+    return [squat](const Home &home, QProcessEnvironment &first, QProcessEnvironment &second) {
+        const QString temp = madePrivate(home.root.filePath(QStringLiteral("tmp")));
+        squat(QDir(temp).filePath(QStringLiteral("vellory-") + QString::number(::geteuid())), home);
+        for (QProcessEnvironment *env : {&first, &second}) {
+            env->remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env->insert(QStringLiteral("TMPDIR"), temp);
+        }
+    };
+}
+
+TEST(OneAppPerLibrary, ASecondStartFromAnotherEnvironmentHandsOverAndWritesNothing)
+{
+    const Elsewhere cases[] = {
+        {"a second start without a runtime folder",
+         [](const Home &, QProcessEnvironment &, QProcessEnvironment &second) { second.remove(QStringLiteral("XDG_RUNTIME_DIR")); }},
+        {"a second start without a runtime folder and with another temporary folder",
+         [](const Home &home, QProcessEnvironment &, QProcessEnvironment &second) {
+             second.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+             second.insert(QStringLiteral("TMPDIR"), madePrivate(home.root.filePath(QStringLiteral("other-tmp"))));
+         }},
+        {"a second start with another runtime folder",
+         [](const Home &home, QProcessEnvironment &, QProcessEnvironment &second) {
+             second.insert(QStringLiteral("XDG_RUNTIME_DIR"), madePrivate(home.root.filePath(QStringLiteral("other-run"))));
+         }},
+        {"the temporary folder's name taken by a link", squatted([](const QString &at, const Home &home) {
+             QFile::link(madePrivate(home.root.filePath(QStringLiteral("elsewhere"))), at);
+         })},
+        {"the temporary folder's name taken by a file", squatted([](const QString &at, const Home &) {
+             QFile file(at);
+             file.open(QIODevice::WriteOnly);
+         })},
+        {"the temporary folder's name taken by another user's folder", squatted([](const QString &at, const Home &) {
+             madePrivate(at);
+             [[maybe_unused]] const int given = ::chown(QFile::encodeName(at).constData(), 4242, 4242);
+         }), true},
+        {"a runtime folder 100 characters long",
+         [](const Home &home, QProcessEnvironment &first, QProcessEnvironment &second) {
+             QString runtime = home.root.filePath(QStringLiteral("run-"));
+             runtime += QString(std::max<qsizetype>(0, 100 - runtime.size()), QLatin1Char('x'));
+             madePrivate(runtime);
+             first.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+             second.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+         }},
+    };
+    for (const Elsewhere &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        Home home;
+        QProcessEnvironment firstEnv = home.env, secondEnv = home.env;
+        c.set(home, firstEnv, secondEnv);
+        const std::unique_ptr<Start> first = home.start(firstEnv);
+        ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first, firstEnv));
+        const QMap<QString, QString> before = home.kept();
+
+        const std::unique_ptr<Start> second = home.start(secondEnv);
+        ASSERT_TRUE(second->ended()) << "a second app ran: " << second->said().toStdString();
+        EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
+        EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
+        EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+        EXPECT_EQ(first->process->state(), QProcess::Running);
+        EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
+    }
+}
+
+// The desktop session ending, the user's service manager stopping the app, its terminal closing
+// and Ctrl+C there: each quits the app as Quit does, and the lock and the socket go with it.
+TEST(OneAppPerLibrary, TheSessionsEndQuitsAsQuitDoesLeavingNeitherLockNorSocket)
+{
+    for (const auto &[signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGINT, "SIGINT"}}) {
+        SCOPED_TRACE(name);
+        Home home;
+        const std::unique_ptr<Start> first = home.start();
+        ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+        first->signal(signal);
+        ASSERT_TRUE(first->ended()) << first->said().toStdString();
+        EXPECT_EQ(first->process->exitStatus(), QProcess::NormalExit) << "it quit, not ended by the signal";
+        EXPECT_EQ(first->process->exitCode(), 0);
+        EXPECT_TRUE(first->said().contains(QStringLiteral("The session asked Vellory to end (%1): quitting").arg(QString::fromLatin1(name))))
+            << first->said().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.claim().lockPath())) << "the lock went";
+        EXPECT_FALSE(home.listening()) << "the socket went";
+    }
+}
+
 TEST(OneAppPerLibrary, AStartAfterTheFirstWasKilledRunsAndAnswersTheNext)
 {
     Home home;
     const std::unique_ptr<Start> first = home.start();
-    ASSERT_TRUE(test::eventually([&] { return home.holder() == first->process->processId() && !home.sockets().isEmpty(); }, kStartMs));
+    ASSERT_TRUE(test::eventually([&] { return home.holder() == first->process->processId() && home.listening(); }, kStartMs));
     first->signal(SIGKILL);
     ASSERT_TRUE(first->ended());
 
     const std::unique_ptr<Start> next = home.start();
     ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *next)) << "the lock left behind was taken over";
     EXPECT_FALSE(next->said().contains(kNotAnswering)) << next->said().toStdString();
-    EXPECT_EQ(home.sockets().size(), 1);
+    EXPECT_TRUE(home.listening());
 }
 
 TEST(OneAppPerLibrary, AStartOverAnotherDataFolderRunsAlongside)
@@ -172,9 +286,9 @@ TEST(OneAppPerLibrary, AStartOverAnotherDataFolderRunsAlongside)
     Home home;
     Home other(home.runtimeFolder()); // the same runtime folder, another library
     const std::unique_ptr<Start> first = home.start();
-    ASSERT_TRUE(test::eventually([&] { return home.sockets().size() == 1; }, kStartMs)) << first->said().toStdString();
+    ASSERT_TRUE(test::eventually([&] { return home.listening(); }, kStartMs)) << first->said().toStdString();
     const std::unique_ptr<Start> beside = other.start();
-    EXPECT_TRUE(test::eventually([&] { return home.sockets().size() == 2; }, kStartMs)) << beside->said().toStdString();
+    EXPECT_TRUE(test::eventually([&] { return other.listening(); }, kStartMs)) << beside->said().toStdString();
     EXPECT_EQ(beside->process->state(), QProcess::Running);
     EXPECT_FALSE(beside->said().contains(kHandedOver));
     EXPECT_EQ(first->process->state(), QProcess::Running);
@@ -278,10 +392,11 @@ TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithIts
 // ---- The handover inside the running app ---------------------------------------------------
 
 // What a caller hears back from the running app after saying `said`; empty when it is dropped.
-QByteArray answerTo(const QString &socketPath, const QByteArray &said)
+QByteArray answerTo(const QString &socketName, const QByteArray &said)
 {
     QLocalSocket socket;
-    socket.connectToServer(socketPath);
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(socketName);
     if (!socket.waitForConnected(5000))
         return "not connected";
     socket.write(said);
@@ -297,31 +412,31 @@ QByteArray answerTo(const QString &socketPath, const QByteArray &said)
 TEST(OneAppPerLibrary, TheRunningAppActsOnlyOnItsOneMessageAndAnswersAStartMadeBeforeItsWindow)
 {
     QTemporaryDir place;
-    LibraryClaim claim(QStringLiteral("/library/one"), place.path());
+    LibraryClaim claim(place.filePath(QStringLiteral("Vellory")));
     ASSERT_EQ(claim.claim(), LibraryClaim::Outcome::run);
     EXPECT_EQ(QFile::permissions(claim.lockPath()) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions()) << "the lock is the user's alone";
     // Asked before the window is there: answered, and shown once the window is.
-    EXPECT_EQ(answerTo(claim.socketPath(), "show\n"), "shown\n");
+    EXPECT_EQ(answerTo(claim.socketName(), "show\n"), "shown\n");
     int shown = 0;
     claim.onHandover([&] { ++shown; });
     EXPECT_EQ(shown, 1);
     for (const QByteArray &other : {QByteArray("hello\n"), QByteArray("show\nshow\n"), QByteArray("shows\n"), QByteArray("SHOW\n")})
-        EXPECT_EQ(answerTo(claim.socketPath(), other), QByteArray()) << other.toStdString();
+        EXPECT_EQ(answerTo(claim.socketName(), other), QByteArray()) << other.toStdString();
     EXPECT_EQ(shown, 1) << "nothing else is acted on";
-    EXPECT_EQ(answerTo(claim.socketPath(), "show\n"), "shown\n");
+    EXPECT_EQ(answerTo(claim.socketName(), "show\n"), "shown\n");
     EXPECT_EQ(shown, 2);
 }
 
 TEST(OneAppPerLibrary, ALockNobodyHoldsIsTakenOverAndALiveHoldersIsNever)
 {
     QTemporaryDir place;
-    const QString library = QStringLiteral("/library/two");
-    const QString lockPath = LibraryClaim(library, place.path()).lockPath();
+    const QString library = place.filePath(QStringLiteral("Vellory"));
+    const QString lockPath = LibraryClaim(library).lockPath();
     const auto later = [&] {
         // Started as a second start is: it waits for its answer, here in a thread of its own.
         QFuture<LibraryClaim::Outcome> start = QtConcurrent::run([&] {
-            return LibraryClaim(library, place.path(), std::chrono::milliseconds(300)).claim();
+            return LibraryClaim(library, std::chrono::milliseconds(300)).claim();
         });
         EXPECT_TRUE(test::eventually([&] { return start.isFinished(); }, 20'000));
         return start.result();

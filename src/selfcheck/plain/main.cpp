@@ -3,6 +3,7 @@
 #include "app/running_app.h"
 #include "app/app_wiring.h"
 #include "app/library_claim.h"
+#include "app/main_commands.h"
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
 #include "selfcheck/examples/session_examples.h"
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     vellory::installSelfCheckExamples();
     vellory::AppWiring wiring(vellory::runningAppModel());
     wiring.answerHandovers(claim);
+    vellory::quitWhenTheSessionEnds();
     return app.exec();
 }
