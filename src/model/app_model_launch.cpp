@@ -100,10 +100,10 @@ QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecording
         if (const std::optional<QString> folder = source.folder())
             places.append({*folder, source});
     }
-    auto job = poolJob([places] {
+    auto job = poolJob([places, now = clock().now()] {
         std::pair<int, QMap<QString, int>> counted;
         for (const auto &[folder, source] : places) {
-            const std::optional<QList<Memo>> memos = scanImportFolder(folder, source);
+            const std::optional<QList<Memo>> memos = scanImportFolder(folder, source, nullptr, nullptr, now);
             if (!memos)
                 continue;
             counted.first += int(memos->size());
