@@ -14,6 +14,7 @@
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
 #include "platform/app_identity.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
