@@ -1582,6 +1582,13 @@ TEST_F(ListenerTest, TheLaunchsCheckReadsOffTheMainThreadAndAppliesItsVerdictsTo
     EXPECT_EQ(labelCalls.value("second"), 2);
     EXPECT_EQ(labelCalls.value("kept"), 1);
     EXPECT_TRUE(listener->keptLabels().contains("later"));
+
+    // A library of one take, changed: the check reads it off the main thread too.
+    ASSERT_NO_FATAL_FAILURE(writeDated(memos[2].url, QByteArray("good tune ").repeated(400), 1200));
+    launch();
+    listener->start({memos[2]}, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_EQ(labelCalls.value("kept"), 2);
     EXPECT_FALSE(checkReadOnMain.load()) << "the check's reads run off the main thread";
 }
 
