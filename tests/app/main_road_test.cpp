@@ -3665,11 +3665,11 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     night.timbre = Timbre::Guitar;
     night.repeats = 1;
     ASSERT_TRUE(writeProgression(memos.source("summer.wav"), summer) && writeProgression(memos.source("night.wav"), night));
-    // The take that turns out damaged was recorded today, the first night drive in 2023, the
-    // rest in 2024.
+    // The take that turns out damaged was recorded an hour ago, the first night drive in 2023,
+    // the rest in 2024.
     for (int i = 1; i <= 11; ++i) {
         memos.add(QStringLiteral("Summer %1").arg(i), QStringLiteral("summer.wav"), std::nullopt,
-                  i == 11 ? std::optional(running.now()) : std::nullopt);
+                  i == 11 ? std::optional(clock.now().addSecs(-3600)) : std::nullopt);
         memos.add(QStringLiteral("Night drive %1").arg(i), QStringLiteral("night.wav"), std::nullopt,
                   i == 1 ? std::optional(QDateTime(QDate(2023, 6, 1), QTime(9, 0), Qt::UTC)) : std::nullopt);
     }
