@@ -14,6 +14,7 @@
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
 #include "platform/app_identity.h"
+#include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -100,10 +101,10 @@ QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecording
         if (const std::optional<QString> folder = source.folder())
             places.append({*folder, source});
     }
-    auto job = poolJob([places] {
+    auto job = poolJob([places, now = clock().now()] {
         std::pair<int, QMap<QString, int>> counted;
         for (const auto &[folder, source] : places) {
-            const std::optional<QList<Memo>> memos = scanImportFolder(folder, source);
+            const std::optional<QList<Memo>> memos = scanImportFolder(folder, source, nullptr, nullptr, now);
             if (!memos)
                 continue;
             counted.first += int(memos->size());

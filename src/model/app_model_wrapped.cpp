@@ -176,8 +176,9 @@ QList<int> wrappedYears(AppModel &model)
     const LocalDays days;
     const QSet<QString> &removed = model.songs().removedIDs();
     QList<int> years;
+    // A damaged recording is no memo of its year, as it is none of the year's count.
     for (const Memo &memo : model.songs().memos())
-        if (!removed.contains(memo.id) && !junk.contains(memo.id))
+        if (!removed.contains(memo.id) && !junk.contains(memo.id) && !model.songs().isDamaged(memo.id))
             years.append(days.of(memo).year());
     std::sort(years.begin(), years.end(), std::greater<>());
     years.erase(std::unique(years.begin(), years.end()), years.end());

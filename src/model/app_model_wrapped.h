@@ -12,8 +12,8 @@ class AppModel;
 
 // The numbers of one year (none: all time), worked out afresh from the library.
 WrappedStats wrappedStats(AppModel &model, std::optional<int> year);
-// The calendar years with at least one memo that is neither removed nor "Probably nothing",
-// newest first.
+// The calendar years with at least one memo that is neither removed, "Probably nothing" nor
+// damaged, newest first.
 QList<int> wrappedYears(AppModel &model);
 
 } // namespace vellory

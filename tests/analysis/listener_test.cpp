@@ -18,6 +18,7 @@
 #include "platform/defaults.h"
 #include "platform/eval_clock.h"
 #include "platform/logger.h"
+#include "platform/main_thread.h"
 #include "platform/system_state.h"
 #include "store/state_file.h"
 #include "support/quiet_machine.h"
@@ -196,6 +197,11 @@ protected:
     double slowWork = 0;
     std::function<bool(const Memo &)> unreadable; // besides ids starting "bad": memos whose reads fail
     std::atomic<bool> checkHeld{false}; // the launch's check waits in the nothing check's reads
+    std::atomic<int> checkReadsHeld{0}; // reads waiting now on `checkHeld`
+    std::atomic<int> checkReadsBegun{0};
+    std::atomic<int> checkReadsEnded{0};
+    std::atomic<int> checkReadsStopped{0}; // held reads that ended because the check was given up
+    std::atomic<bool> checkReadOnMain{false};
 
     // The real nothing check over a decode that hears a file when it begins "good" (a take
     // written as text, heard as 4 s) or "RIFF" (a WAVE file, decoded as the app does); every
@@ -222,11 +228,24 @@ protected:
             });
         stages.nothingCheck = check;
         stages.readsNow = [this, check](const QString &path, const std::atomic<bool> &stop) {
-            // Held at most a few seconds, so a check that held the main thread fails, not hangs.
-            const QDeadlineTimer held(5000);
-            while (checkHeld.load() && !stop.load() && !held.hasExpired())
-                std::this_thread::yield();
-            return check->readsNow(path, stop);
+            if (isMainThread())
+                checkReadOnMain = true;
+            const bool hold = checkHeld.load();
+            if (hold)
+                ++checkReadsHeld;
+            ++checkReadsBegun;
+            if (hold) {
+                // Held at most a few seconds, so a check that held the main thread fails, not hangs.
+                const QDeadlineTimer held(5000);
+                while (checkHeld.load() && !stop.load() && !held.hasExpired())
+                    std::this_thread::yield();
+                if (stop.load())
+                    ++checkReadsStopped;
+                --checkReadsHeld;
+            }
+            const bool reads = check->readsNow(path, stop);
+            ++checkReadsEnded;
+            return reads;
         };
     }
     Listener *keeping = nullptr;
@@ -1532,8 +1551,11 @@ TEST_F(ListenerTest, TheLaunchsCheckReadsOffTheMainThreadAndAppliesItsVerdictsTo
 
     // Quit while the check reads: nothing forgotten, nothing saved but what was there.
     checkHeld = true;
+    checkReadsBegun = 0;
     launch();
     listener->start(memos, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return checkReadsBegun.load() > 0; }));
+    EXPECT_GT(checkReadsHeld.load(), 0) << "the start returns while the check's read is held";
     EXPECT_TRUE(listener->running()) << "the run waits for the check";
     EXPECT_EQ(listener->keptJunk(), before);
     listener->endForQuit();
@@ -1560,6 +1582,66 @@ TEST_F(ListenerTest, TheLaunchsCheckReadsOffTheMainThreadAndAppliesItsVerdictsTo
     EXPECT_EQ(labelCalls.value("second"), 2);
     EXPECT_EQ(labelCalls.value("kept"), 1);
     EXPECT_TRUE(listener->keptLabels().contains("later"));
+
+    // A library of one take, changed: the check reads it off the main thread too.
+    ASSERT_NO_FATAL_FAILURE(writeDated(memos[2].url, QByteArray("good tune ").repeated(400), 1200));
+    launch();
+    listener->start({memos[2]}, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_EQ(labelCalls.value("kept"), 2);
+    EXPECT_FALSE(checkReadOnMain.load()) << "the check's reads run off the main thread";
+}
+
+// A quit, a stop and forgetting everything each give the launch's check up while it reads:
+// its reads stop there and then, and the run that waited on it is over.
+TEST_F(ListenerTest, AQuitAStopAndForgettingAllEachGiveTheLaunchsCheckUp)
+{
+    QTemporaryDir folder;
+    hearFilesByTheirFirstBytes();
+    QList<Memo> memos;
+    for (const char *id : {"first", "second"}) {
+        Memo m = memo(QString::fromLatin1(id), 30);
+        m.url = folder.filePath(m.id + ".m4a");
+        ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good take ").repeated(400), 0));
+        memos.append(m);
+    }
+    std::unique_ptr<Listener> listener;
+    const auto launch = [&] {
+        listener = make();
+        keeping = listener.get();
+    };
+    launch();
+    listener->start(memos, folder.path(), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    listener->saveAllNow();
+
+    const struct
+    {
+        const char *name;
+        void (*giveUp)(Listener &);
+    } cases[] = {
+        {"a quit", [](Listener &l) { l.endForQuit(); }},
+        {"a stop", [](Listener &l) { l.stopRun(); }},
+        {"forgetting everything", [](Listener &l) { l.forgetAll(); }},
+    };
+    int written = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Written again since they were heard: the launch's check reads them.
+        ++written;
+        for (const Memo &m : memos)
+            ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good tune ").repeated(400), 600 * written));
+        checkHeld = true;
+        checkReadsBegun = checkReadsEnded = checkReadsStopped = 0;
+        launch();
+        listener->start(memos, folder.path(), std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return checkReadsHeld.load() > 0; })) << "the check reads";
+        c.giveUp(*listener);
+        EXPECT_FALSE(listener->running());
+        ASSERT_TRUE(waitFor([&] { return checkReadsEnded.load() == checkReadsBegun.load(); }));
+        EXPECT_EQ(checkReadsStopped.load(), checkReadsEnded.load()) << "every read stopped as the check was given up";
+        checkHeld = false;
+    }
 }
 
 // A memo whose file gave no length (a row-less file that does not open, an empty one) is read

@@ -212,13 +212,15 @@ struct MemoFolder
 
     QString source(const QString &name) const { return sources.filePath(name); }
 
-    void add(const QString &title, const QString &audio, std::optional<QDateTime> deleted = std::nullopt)
+    void add(const QString &title, const QString &audio, std::optional<QDateTime> deleted = std::nullopt,
+             std::optional<QDateTime> date = std::nullopt)
     {
         VoiceMemoRecording r;
         r.fileName = title + QStringLiteral(".m4a");
         r.title = title;
         r.sourceAudio = source(audio);
         r.deletedAt = deleted;
+        r.date = date;
         folder.add(r);
     }
 
@@ -3747,9 +3749,13 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
     night.timbre = Timbre::Guitar;
     night.repeats = 1;
     ASSERT_TRUE(writeProgression(memos.source("summer.wav"), summer) && writeProgression(memos.source("night.wav"), night));
+    // The take that turns out damaged was recorded an hour ago, the first night drive in 2023,
+    // the rest in 2024.
     for (int i = 1; i <= 11; ++i) {
-        memos.add(QStringLiteral("Summer %1").arg(i), QStringLiteral("summer.wav"));
-        memos.add(QStringLiteral("Night drive %1").arg(i), QStringLiteral("night.wav"));
+        memos.add(QStringLiteral("Summer %1").arg(i), QStringLiteral("summer.wav"), std::nullopt,
+                  i == 11 ? std::optional(clock.now().addSecs(-3600)) : std::nullopt);
+        memos.add(QStringLiteral("Night drive %1").arg(i), QStringLiteral("night.wav"), std::nullopt,
+                  i == 1 ? std::optional(QDateTime(QDate(2023, 6, 1), QTime(9, 0), Qt::UTC)) : std::nullopt);
     }
     ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(sortPastTheRecap());
@@ -3861,6 +3867,18 @@ TEST_F(MainRoad, TheYearInReviewPagesHidesNamesAndSavesItsFourPictures)
         << cardShown().toStdString();
     EXPECT_TRUE(cardShown().startsWith(QStringLiteral("Card 1 of 4. Your songwriting, wrapped., 21, memos")))
         << "the year counts as Home does: " << cardShown().toStdString();
+    // Its year tabs: the years with memos that play; today's, with the damaged take alone, has none.
+    const auto tabsShown = [&] {
+        QStringList tabs;
+        for (QWidget *w : wrapped->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName() == QLatin1String("Which years"))
+                for (QAbstractButton *chip : w->findChildren<QAbstractButton *>())
+                    if (chip->isVisible())
+                        tabs << chip->accessibleName();
+        return tabs;
+    };
+    const QStringList tabs{QStringLiteral("All time"), QStringLiteral("2024"), QStringLiteral("2023")};
+    EXPECT_TRUE(test::eventually([&] { return tabsShown() == tabs; })) << tabsShown().join(QStringLiteral(", ")).toStdString();
     // The sheet takes the keyboard as the desktop gives it to a new window (the offscreen one does not).
     wrapped->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(wrapped));

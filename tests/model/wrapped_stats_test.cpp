@@ -127,6 +127,56 @@ TEST_F(WrappedStatsTest, DamagedRecordingsCountAsNoMemoOfTheYear)
     }
 }
 
+// A year whose memos are all damaged has no tab, and a damaged memo adds no minute of ideas
+// to its year nor to all time.
+TEST_F(WrappedStatsTest, AYearOfDamagedMemosAloneHasNoTabAndDamagedMemosAddNoMinutes)
+{
+    const struct
+    {
+        const char *name;
+        QList<Memo> memos;
+        QStringList damaged;
+        QList<int> years;
+        QMap<int, QString> lines; // the memos card's line by year, 0 for all time
+    } cases[] = {
+        {"a damaged memo dated today alone in its year",
+         {on("a1", QDate(2025, 3, 9), 600), on("d1", QDate(2027, 1, 2), 1800)},
+         {"d1"},
+         {2025},
+         {{2027, "memos. 1 minute of ideas."}, {2025, "memo. 10 minutes of ideas."}, {0, "memo. 10 minutes of ideas."}}},
+        {"a damaged memo beside one that plays",
+         {on("a1", QDate(2025, 3, 9), 600), on("a2", QDate(2025, 4, 1), 3600)},
+         {"a2"},
+         {2025},
+         {{2025, "memo. 10 minutes of ideas."}, {0, "memo. 10 minutes of ideas."}}},
+        {"every memo damaged", {on("d1", QDate(2026, 5, 1), 600), on("d2", QDate(2027, 1, 2), 600)}, {"d1", "d2"}, {}, {}},
+        {"none damaged",
+         {on("a1", QDate(2025, 3, 9), 600), on("b1", QDate(2027, 1, 2), 1800)},
+         {},
+         {2027, 2025},
+         {{2027, "memo. 30 minutes of ideas."}, {0, "memos. 40 minutes of ideas."}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        QStringList ids;
+        for (const Memo &memo : c.memos)
+            ids << memo.id;
+        AppModel &m = make(c.memos, sortOf({}, ids));
+        QMap<QString, JunkProfile> failed;
+        for (const QString &id : c.damaged)
+            failed.insert(id, JunkProfile{});
+        test::fake(m.listener()).junk().failedReads = failed;
+        m.listening().refreshJunkReasons();
+        for (const QString &id : c.damaged)
+            ASSERT_TRUE(m.songs().isDamaged(id)) << id.toStdString();
+        EXPECT_EQ(wrappedYears(m), c.years);
+        for (auto it = c.lines.cbegin(); it != c.lines.cend(); ++it)
+            EXPECT_EQ(wrappedStats(m, it.key() ? std::optional<int>(it.key()) : std::nullopt).cards()[0].line, it.value())
+                << it.key();
+    }
+}
+
 TEST_F(WrappedStatsTest, CardTexts)
 {
     const auto withHours = [](qint64 memos, double hours) {

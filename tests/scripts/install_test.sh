@@ -110,6 +110,14 @@ echo other >"$prefix/share/applications/other.desktop"
 mv "$prefix/share/vellory/fonts" "$work/own-fonts"
 ln -s "$work/own-fonts" "$prefix/share/vellory/fonts"
 fonts=$(cd "$work/own-fonts" && find . -type f | wc -l)
+# A list that names files outside the prefix (one a sibling whose name begins as the prefix's,
+# one reached by climbing out of it) leaves each where it is.
+outside=("$work/outside/keep.txt" "$prefix-other/twin.txt" "$prefix/../beside.txt")
+for file in "${outside[@]}"; do
+  mkdir -p "$(dirname "$file")"
+  echo keep >"$file"
+  echo "$file" >>"$prefix/share/vellory/install_manifest.txt"
+done
 if ! "$cmake" -DPREFIX="$prefix" -P "$src/cmake/uninstall.cmake" >"$work/uninstall.out" 2>&1; then
   fail "the uninstall failed: $(cat "$work/uninstall.out")"
 fi
@@ -118,6 +126,9 @@ left=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
   fail "after uninstalling, the prefix holds: $left"
 [ "$(cd "$work/own-fonts" && find . -type f | wc -l)" -eq "$fonts" ] && [ "$fonts" -gt 0 ] ||
   fail "uninstalling went through the link into $work/own-fonts"
+for file in "${outside[@]}"; do
+  [ -f "$file" ] || fail "uninstalling removed $file, which the list named outside the prefix"
+done
 
 [ "$failures" -eq 0 ] && echo "install test: all cases hold"
 exit $((failures > 0))

@@ -135,7 +135,9 @@ QCoro::Task<QList<Memo>> ImportModel::scanImportSources(QList<Memo> library, QSe
             missing.insert(prefix);
             continue;
         }
-        auto listing = poolJob([folder = *folder, source] { return scanImportFolder(folder, source); });
+        auto listing = poolJob([folder = *folder, source, now = m_clock.now()] {
+            return scanImportFolder(folder, source, nullptr, nullptr, now);
+        });
         const std::optional<QList<Memo>> listed = co_await listing;
         if (!self)
             co_return QList<Memo>{};

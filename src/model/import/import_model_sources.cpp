@@ -93,8 +93,8 @@ QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, Q
     source.name = name;
     source.added = m_clock.now();
     const QList<Memo> held = m_songs.memos().values();
-    auto job = poolJob([folder, source, count, held] {
-        const QList<Memo> listed = scanImportFolder(folder, source, count.get()).value_or(QList<Memo>{});
+    auto job = poolJob([folder, source, count, held, now = source.added] {
+        const QList<Memo> listed = scanImportFolder(folder, source, count.get(), nullptr, now).value_or(QList<Memo>{});
         // Only what an import would judge: a file that cannot be timed is never brought in,
         // so it is never already here either.
         QList<Memo> timed = listed;

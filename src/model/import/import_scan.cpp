@@ -4,6 +4,7 @@
 #include "model/import/import_texts.h"
 #include "platform/app_identity.h"
 #include "platform/audio/audio_file.h"
+#include "platform/clock.h"
 #include "songs/import_id.h"
 #include "store/state_file.h"
 
@@ -101,8 +102,12 @@ void walkImportFolder(const QString &folder, const std::function<bool(const QStr
 }
 
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source, ScanCount *count,
-                                            const std::atomic<bool> *stop)
+                                            const std::atomic<bool> *stop, std::optional<QDateTime> now)
 {
+    const QDateTime readAt = (now ? *now : Clock::shared().now()).toUTC();
+    // Later than this, a container's creation time is a date read back wrong, never when the
+    // recording was made.
+    const QDateTime latestMade = readAt.addDays(1);
     const QFileInfo root(folder);
     if (!root.isDir() || !root.isReadable() || !QDir(folder).isReadable())
         return std::nullopt;
@@ -142,10 +147,10 @@ std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportS
         if (const Result<audio::AudioInfo> probed = audio::probe(path)) {
             if (isTrustedLength(probed->duration) && probed->duration > 0)
                 memo.duration = probed->duration;
-            if (probed->creationTime && probed->creationTime->isValid())
+            if (probed->creationTime && probed->creationTime->isValid() && *probed->creationTime <= latestMade)
                 date = *probed->creationTime;
         }
-        memo.date = (date.isValid() ? date : QDateTime::currentDateTimeUtc()).toUTC();
+        memo.date = (date.isValid() ? date : readAt).toUTC();
         memos.append(memo);
     }
     return memos;

@@ -4,6 +4,7 @@
 #include "library/memo.h"
 #include "model/import/import_source.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
@@ -17,7 +18,9 @@ namespace vellory {
 // The recordings below `folder` (walked as walkImportFolder walks), each made a memo of
 // `source`; listing order. None when the folder cannot be listed at all (gone, not a folder,
 // no permission): the caller treats it as out of reach, never as empty. `count`, when given,
-// holds the number found so far. Any thread.
+// holds the number found so far. A memo is dated by its container's creation time unless that
+// lies more than a day after `now` (a far date read back wrong), else by its file's dates, else
+// `now`; the shared clock's time when none is given. Any thread.
 // Self-checks: while set, the counted search (the one the import sheet starts, which asks for
 // a count) sleeps this many milliseconds after each recording it finds, so that a search is
 // slow enough to watch. None at launch; set before a search starts.
@@ -34,7 +37,8 @@ void setImportScanSleep(std::function<void(int milliseconds)> sleep);
 void walkImportFolder(const QString &folder, const std::function<bool(const QString &path, const QFileInfo &info)> &visit);
 
 std::optional<QList<Memo>> scanImportFolder(const QString &folder, const ImportSource &source,
-                                             ScanCount *count = nullptr, const std::atomic<bool> *stop = nullptr);
+                                             ScanCount *count = nullptr, const std::atomic<bool> *stop = nullptr,
+                                             std::optional<QDateTime> now = std::nullopt);
 
 // Old memo id to new memo id for a file of `old` that vanished while exactly one fresh
 // listed file has its date and duration. Pure.
