@@ -2471,6 +2471,99 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
         << (page->chipButtons().isEmpty() ? -1 : fromHeading(page->chipButtons().first()));
 }
 
+// Large picked in Settings with the All page open, then Default again: each filter chip reads
+// its label whole, drawn inside the chip and the chip as large as that label needs at the size of
+// the moment; back at Default the chips, the search box and the page's margins are as they were.
+TEST_F(MainRoad, TheAllPagesChipsReadWholeAfterASwitchToLargeAndBack)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // The sounds listening heard, a few on each memo, beside the parts the titles name.
+    const QStringList heard{QStringLiteral("Guitar"), QStringLiteral("Vocals"), QStringLiteral("Keys"),
+                            QStringLiteral("Beat"), QStringLiteral("Humming"), QStringLiteral("Not sure")};
+    qsizetype next = 0;
+    for (const Memo &m : app->songs().allMemos()) {
+        test::fake(app->listener()).keptLabels().insert(m.id, {heard[next % heard.size()], heard[(next + 1) % heard.size()]});
+        next += 2;
+    }
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page && page->isVisible());
+    ASSERT_TRUE(test::eventually([&] { return page->chipButtons().size() > heard.size(); })) << "the chips are up";
+    ASSERT_EQ(interfaceScale(), 1.0);
+    // Narrow enough that the side margins are the least the page keeps, at both sizes; once the
+    // window has taken the frame it opens with, or that frame undoes the resize.
+    ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
+    window()->resize(1280, 900);
+    ASSERT_TRUE(test::eventually([&] { return window()->width() == 1280 && page->heading()->mapTo(page, QPoint()).x() == 28; }))
+        << "the heading at " << page->heading()->mapTo(page, QPoint()).x();
+
+    // Each chip's label as the chip draws it, and whether it reads whole: the whole label in one
+    // run, inside the chip, and the chip given what its label asks for now.
+    const auto label = [](QWidget *chip) { return chip->accessibleName().mid(QStringLiteral("Filter by ").size()); };
+    const auto unreadChips = [&] {
+        QStringList unread;
+        for (QWidget *chip : page->chipButtons()) {
+            auto *face = chip->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            const QList<test::TextRun> runs = test::textRunsOf(chip);
+            const bool whole = chip->isVisible() && face && runs.size() == 1 && runs[0].text == label(chip)
+                               && QRectF(chip->rect()).contains(runs[0].rect) && chip->width() >= face->sizeHint().width()
+                               && chip->height() >= face->sizeHint().height();
+            if (!whole)
+                unread << QStringLiteral("%1 (%2 wide, drawn \"%3\" %4 wide)")
+                              .arg(label(chip))
+                              .arg(chip->width())
+                              .arg(runs.isEmpty() ? QString() : runs[0].text)
+                              .arg(runs.isEmpty() ? 0.0 : runs[0].rect.right());
+        }
+        return unread;
+    };
+    // What the size switch moves: each chip's size, the search box, the heading's place.
+    struct Sizes
+    {
+        QHash<QString, QSize> chips;
+        QSize search;
+        QPoint heading;
+        bool operator==(const Sizes &) const = default;
+    };
+    const auto sizesNow = [&] {
+        Sizes now;
+        for (QWidget *chip : page->chipButtons())
+            if (chip->isVisible())
+                now.chips.insert(label(chip), chip->size());
+        now.search = page->searchField()->parentWidget()->size();
+        now.heading = page->heading()->mapTo(page, QPoint(0, 0));
+        return now;
+    };
+    QStringList unread;
+    EXPECT_TRUE(test::eventually([&] { return (unread = unreadChips()).isEmpty(); }))
+        << "at Default: " << unread.join(QStringLiteral(", ")).toStdString();
+    const Sizes atDefault = sizesNow();
+    ASSERT_EQ(atDefault.chips.size(), page->chipButtons().size());
+
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(interfaceScale(), 1.2);
+    EXPECT_TRUE(test::eventually([&] { return (unread = unreadChips()).isEmpty(); }))
+        << "at Large: " << unread.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(test::eventually([&] {
+        const Sizes now = sizesNow();
+        return now.search == QSize(384, 43) && now.heading.x() > atDefault.heading.x() && now.heading.y() > atDefault.heading.y();
+    })) << "the search box and the margins grow: the box " << sizesNow().search.width() << "x" << sizesNow().search.height()
+        << ", the heading at " << sizesNow().heading.x() << "," << sizesNow().heading.y();
+
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Default")));
+    ASSERT_EQ(interfaceScale(), 1.0);
+    EXPECT_TRUE(test::eventually([&] { return (unread = unreadChips()).isEmpty(); }))
+        << "at Default again: " << unread.join(QStringLiteral(", ")).toStdString();
+    Sizes back;
+    EXPECT_TRUE(test::eventually([&] { return (back = sizesNow()) == atDefault; }))
+        << "the search box " << back.search.width() << "x" << back.search.height() << ", the heading at "
+        << back.heading.x() << "," << back.heading.y() << " (was " << atDefault.heading.x() << "," << atDefault.heading.y()
+        << "); chips as they were: " << (back.chips == atDefault.chips);
+}
+
 // Scrolled down by the wheel, the All page's list fades its top into the paper; scrolled back
 // to the top, nothing fades.
 TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -71,9 +72,9 @@ public:
     explicit AllSearchBox(QLineEdit *field, QWidget *parent = nullptr) : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(allPagePx(12 + 13 + 8), 0, allPagePx(12), 0);
         row->addWidget(field);
-        setFixedSize(allPagePx(320), allPagePx(36));
+        place();
+        connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] { place(); });
         filmMark(this, "all:search");
         TourSpotMark::mark(this, QStringLiteral("all:search"), 8);
     }
@@ -98,6 +99,13 @@ protected:
             p.drawEllipse(c, 4.5 * s, 4.5 * s);
             p.drawLine(c + QPointF(3.3 * s, 3.3 * s), c + QPointF(6.5 * s, 6.5 * s));
         });
+    }
+
+private:
+    void place()
+    {
+        layout()->setContentsMargins(allPagePx(12 + 13 + 8), 0, allPagePx(12), 0);
+        setFixedSize(allPagePx(320), allPagePx(36));
     }
 };
 
@@ -170,26 +178,21 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
       m_spacer(new QWidget)
 {
     setObjectName(QStringLiteral("AllPage"));
-    const double margin = pageSideMargin();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *headingRow = new QHBoxLayout;
-    headingRow->setContentsMargins(int(margin), allPagePx(22), int(margin), 0);
-    headingRow->addWidget(m_heading);
-    column->addLayout(headingRow);
-    m_sided.append(headingRow);
-    auto *missingRow = new QHBoxLayout;
-    missingRow->setContentsMargins(int(margin), allPagePx(6), int(margin), 0);
+    m_headingRow = new QHBoxLayout;
+    m_headingRow->addWidget(m_heading);
+    column->addLayout(m_headingRow);
+    m_sided.append(m_headingRow);
+    m_missingRow = new QHBoxLayout;
     m_withoutRecording->setColour([](const QWidget *w) { return inkColour(0.7).in(w); });
-    missingRow->addWidget(m_withoutRecording);
-    column->addLayout(missingRow);
-    m_sided.append(missingRow);
+    m_missingRow->addWidget(m_withoutRecording);
+    column->addLayout(m_missingRow);
+    m_sided.append(m_missingRow);
 
     m_tools = new QHBoxLayout;
-    m_tools->setContentsMargins(int(margin), allPagePx(12), int(margin), 0);
-    m_tools->setSpacing(allPagePx(14));
     m_search->setPlaceholderText(QStringLiteral("Search memos"));
     m_search->setAccessibleName(QStringLiteral("Search memos"));
     m_search->setFrame(false);
@@ -208,29 +211,28 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     column->addLayout(m_tools);
     m_sided.append(m_tools);
 
-    auto *readingsRow = new QHBoxLayout;
-    readingsRow->setContentsMargins(int(margin), allPagePx(8), int(margin), 0);
-    readingsRow->addWidget(m_readings);
-    readingsRow->addStretch(1);
-    column->addLayout(readingsRow);
-    m_sided.append(readingsRow);
+    m_readingsRow = new QHBoxLayout;
+    m_readingsRow->addWidget(m_readings);
+    m_readingsRow->addStretch(1);
+    column->addLayout(m_readingsRow);
+    m_sided.append(m_readingsRow);
 
-    auto *chipScroll = new QScrollArea;
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->viewport()->setAutoFillBackground(false);
+    m_chipScroll = new QScrollArea;
+    m_chipScroll->setFrameShape(QFrame::NoFrame);
+    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipScroll->setWidgetResizable(true);
+    m_chipScroll->viewport()->setAutoFillBackground(false);
     m_chipRow->setAutoFillBackground(false);
-    auto *chips = new QHBoxLayout(m_chipRow);
-    chips->setContentsMargins(int(margin), allPagePx(6), int(margin), allPagePx(6));
-    chips->setSpacing(allPagePx(6));
-    chipScroll->setWidget(m_chipRow);
-    m_sided.append(chips);
-    chipScroll->setFixedHeight(allPagePx(6 + 6) + allPagePx(26));
-    column->addSpacing(allPagePx(8));
-    column->addWidget(chipScroll);
-    column->addSpacing(allPagePx(6));
+    m_chipLayout = new QHBoxLayout(m_chipRow);
+    m_chipScroll->setWidget(m_chipRow);
+    m_sided.append(m_chipLayout);
+    m_aboveChips = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_belowChips = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addItem(m_aboveChips);
+    column->addWidget(m_chipScroll);
+    column->addItem(m_belowChips);
+    placeSizes();
 
     column->addWidget(m_list, 1);
     column->addWidget(m_spacer, 1);
@@ -245,6 +247,11 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
             [this](const QString &word) { m_model.memoListArea().setSearch(m_model.goodBitsModel().searchWithout(word)); });
     // The heading, search and chips keep the side margins the list's rows keep.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &AllMemosView::followSides);
+    // Made at the scale of their moment, the gaps, margins and chips are set again at a new one.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        placeSizes();
+        rebuildChips();
+    });
     connect(&m_model, &AppModel::changed, this, &AllMemosView::follow);
     follow();
 }
@@ -254,6 +261,22 @@ void AllMemosView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     followSides();
     follow();
+}
+
+void AllMemosView::placeSizes()
+{
+    const int side = int(pageSideMargin());
+    m_headingRow->setContentsMargins(side, allPagePx(22), side, 0);
+    m_missingRow->setContentsMargins(side, allPagePx(6), side, 0);
+    m_tools->setContentsMargins(side, allPagePx(12), side, 0);
+    m_tools->setSpacing(allPagePx(14));
+    m_readingsRow->setContentsMargins(side, allPagePx(8), side, 0);
+    m_chipLayout->setContentsMargins(side, allPagePx(6), side, allPagePx(6));
+    m_chipLayout->setSpacing(allPagePx(6));
+    m_chipScroll->setFixedHeight(allPagePx(6 + 6) + allPagePx(26));
+    m_aboveChips->changeSize(0, allPagePx(8), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_belowChips->changeSize(0, allPagePx(6), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
 }
 
 void AllMemosView::followSides()
@@ -342,14 +365,15 @@ void AllMemosView::rebuildSortButton()
 void AllMemosView::rebuildChips()
 {
     const QList<LabelCount> counts = m_model.listening().labelCounts();
-    QStringList key;
+    // The chips keep the size they were made at: a new scale makes them again.
+    QStringList key{QString::number(interfaceScale())};
     for (const LabelCount &c : counts)
         key.append(c.label + (c.isPart ? u'p' : u'h') + (m_model.memoListArea().activeFilters().contains(c.label) ? u'1' : u'0'));
     const QString joined = key.join(u'|');
     if (joined == m_chipsShown && !m_chips.isEmpty())
         return;
     m_chipsShown = joined;
-    auto *row = static_cast<QHBoxLayout *>(m_chipRow->layout());
+    QHBoxLayout *row = m_chipLayout;
     while (QLayoutItem *item = row->takeAt(0)) {
         if (item->widget())
             item->widget()->deleteLater();

@@ -10,6 +10,8 @@
 
 class QHBoxLayout;
 class QLineEdit;
+class QScrollArea;
+class QSpacerItem;
 
 namespace vellory {
 
@@ -53,6 +55,7 @@ protected:
 private:
     void follow();
     void followSides();
+    void placeSizes();
     QList<MemoListSection> sectionsFrom(const std::optional<GoodBitsModel::StyleResults> &style) const;
     void rebuildChips();
     void rebuildSortButton();
@@ -63,10 +66,17 @@ private:
     BrandButton *m_clear;
     BrandMenuButton *m_sort = nullptr;
     BrandButton *m_flip;
+    QHBoxLayout *m_headingRow;
+    QHBoxLayout *m_missingRow;
     QHBoxLayout *m_tools;
+    QHBoxLayout *m_readingsRow;
     QList<QHBoxLayout *> m_sided; // the rows above the list, set in by the page's side margins
     DescribeChips *m_readings;
     QWidget *m_chipRow;
+    QHBoxLayout *m_chipLayout;
+    QScrollArea *m_chipScroll;
+    QSpacerItem *m_aboveChips;
+    QSpacerItem *m_belowChips;
     QList<QWidget *> m_chips;
     MemoList *m_list;
     WrappedText *m_withoutRecording; // the memos Voice Memos lists whose recording is not in the folder
