@@ -249,6 +249,9 @@ protected:
         };
     }
     Listener *keeping = nullptr;
+    // Good takes named `ids`, written in `folder`, appended to `memos` and heard by a launch that
+    // is over (its results saved); `listener` is that launch's, for the next one to replace.
+    void heardOnce(const QString &folder, const QStringList &ids, QList<Memo> &memos, std::unique_ptr<Listener> &listener);
 };
 
 // Writes `bytes` to `path`, its date `secondsLater` from now.
@@ -258,6 +261,22 @@ void writeDated(const QString &path, const QByteArray &bytes, int secondsLater)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsLater), QFileDevice::FileModificationTime));
+}
+
+void ListenerTest::heardOnce(const QString &folder, const QStringList &ids, QList<Memo> &memos,
+                             std::unique_ptr<Listener> &listener)
+{
+    for (const QString &id : ids) {
+        Memo m = memo(id, 30);
+        m.url = QDir(folder).filePath(m.id + ".m4a");
+        ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good take ").repeated(400), 0));
+        memos.append(m);
+    }
+    listener = make();
+    keeping = listener.get();
+    listener->start(memos, folder, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    listener->saveAllNow();
 }
 
 // junk.json as the last version saved it: the profiles of `ids` keep no size, date or
@@ -1528,21 +1547,12 @@ TEST_F(ListenerTest, TheLaunchsCheckReadsOffTheMainThreadAndAppliesItsVerdictsTo
     QTemporaryDir folder;
     hearFilesByTheirFirstBytes();
     QList<Memo> memos;
-    for (const char *id : {"first", "second", "kept"}) {
-        Memo m = memo(QString::fromLatin1(id), 30);
-        m.url = folder.filePath(m.id + ".m4a");
-        ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good take ").repeated(400), 0));
-        memos.append(m);
-    }
     std::unique_ptr<Listener> listener;
+    ASSERT_NO_FATAL_FAILURE(heardOnce(folder.path(), {"first", "second", "kept"}, memos, listener));
     const auto launch = [&] {
         listener = make();
         keeping = listener.get();
     };
-    launch();
-    listener->start(memos, folder.path(), std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
-    listener->saveAllNow();
     // Two takes written again with other bytes: heard again, once the check has read them.
     for (qsizetype i = 0; i < 2; ++i)
         ASSERT_NO_FATAL_FAILURE(writeDated(memos[i].url, QByteArray("good tune ").repeated(400), 600));
@@ -1599,21 +1609,12 @@ TEST_F(ListenerTest, AQuitAStopAndForgettingAllEachGiveTheLaunchsCheckUp)
     QTemporaryDir folder;
     hearFilesByTheirFirstBytes();
     QList<Memo> memos;
-    for (const char *id : {"first", "second"}) {
-        Memo m = memo(QString::fromLatin1(id), 30);
-        m.url = folder.filePath(m.id + ".m4a");
-        ASSERT_NO_FATAL_FAILURE(writeDated(m.url, QByteArray("good take ").repeated(400), 0));
-        memos.append(m);
-    }
     std::unique_ptr<Listener> listener;
+    ASSERT_NO_FATAL_FAILURE(heardOnce(folder.path(), {"first", "second"}, memos, listener));
     const auto launch = [&] {
         listener = make();
         keeping = listener.get();
     };
-    launch();
-    listener->start(memos, folder.path(), std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
-    listener->saveAllNow();
 
     const struct
     {
