@@ -1057,6 +1057,15 @@ void turnToAnotherProgram()
     ASSERT_FALSE(QApplication::activeWindow());
 }
 
+// The user turns to another program and starts Vellory again over `library`: the start hands over.
+void startAgainOver(const QString &library)
+{
+    ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
+    QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([library] { return LibraryClaim(library).claim(); });
+    ASSERT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
+    EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
+}
+
 TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndItsSheet)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -1082,10 +1091,7 @@ TEST_F(MainRoadBuilding, ASecondStartBringsTheWindowForwardKeepingTheBuildAndIts
     // The user puts the window away and starts Vellory again.
     window()->showMinimized();
     ASSERT_TRUE(test::eventually([&] { return window()->isMinimized(); }));
-    ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
-    QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library).claim(); });
-    ASSERT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
-    EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
+    ASSERT_NO_FATAL_FAILURE(startAgainOver(library));
 
     EXPECT_TRUE(test::eventually([&] { return !window()->isMinimized() && window()->isVisible(); })) << "the window is back";
     EXPECT_TRUE(test::eventually([&] { return QApplication::activeWindow() == asking; })) << "the sheet over it has the keys";
@@ -1111,13 +1117,6 @@ TEST_F(MainRoadBuilding, ASecondStartBringsForwardTheWindowLastInFrontWithTheKey
     wiring->answerHandovers(claim);
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
-    // The user turns to another program and starts Vellory again.
-    const auto startAgain = [&] {
-        ASSERT_NO_FATAL_FAILURE(turnToAnotherProgram());
-        QFuture<LibraryClaim::Outcome> second = QtConcurrent::run([&] { return LibraryClaim(library).claim(); });
-        EXPECT_TRUE(test::eventually([&] { return second.isFinished(); }, 20'000));
-        EXPECT_EQ(second.result(), LibraryClaim::Outcome::handedOver);
-    };
 
     // The guide by F1, then Settings by Ctrl+, on Theme, and the main window put away.
     window()->activateWindow();
@@ -1134,7 +1133,7 @@ TEST_F(MainRoadBuilding, ASecondStartBringsForwardTheWindowLastInFrontWithTheKey
     window()->showMinimized();
     ASSERT_TRUE(test::eventually([&] { return window()->isMinimized(); }));
 
-    startAgain();
+    ASSERT_NO_FATAL_FAILURE(startAgainOver(library));
     EXPECT_TRUE(test::eventually([&] { return QApplication::activeWindow() == settings; })) << "Settings keeps the keys";
     EXPECT_TRUE(!window()->isMinimized() && window()->isVisible()) << "the main window is back";
     EXPECT_TRUE(settings->isVisible() && theme->isVisible()) << "still on Theme";
@@ -1145,7 +1144,7 @@ TEST_F(MainRoadBuilding, ASecondStartBringsForwardTheWindowLastInFrontWithTheKey
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QTest::keyClick(window(), Qt::Key_F1);
     ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == guide; }));
-    startAgain();
+    ASSERT_NO_FATAL_FAILURE(startAgainOver(library));
     EXPECT_TRUE(test::eventually([&] { return QApplication::activeWindow() == guide; })) << "the guide keeps the keys";
     EXPECT_TRUE(settings->isVisible() && window()->isVisible());
 }
