@@ -53,6 +53,8 @@ protected:
 
 private:
     void publish(bool onScreen);
+    // Makes the card's picture, heading, line and button at the scale of now.
+    void fillCard();
     void place();
     void setOpacity(double opacity);
 
