@@ -3121,12 +3121,27 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
             std::sort(each.begin(), each.end());
         return read;
     };
-    const auto holds = [](const Stop &stop, const test::DrawnTextSizes &read) {
+    // A text by its beginning, at the size of its first line: at another size a wrapped text
+    // breaks at other words, so its lines read as other texts.
+    const auto sizeOf = [](const test::DrawnTextSizes &read, const QString &beginning) -> std::optional<double> {
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            if (it.key().startsWith(beginning))
+                return it->last();
+        return std::nullopt;
+    };
+    const auto holds = [&](const Stop &stop, const test::DrawnTextSizes &read) {
+        for (const QString &text : stop.among)
+            EXPECT_TRUE(sizeOf(read, text)) << stop.name.toStdString() << " draws \"" << text.toStdString() << "\"";
+    };
+    // Those of a stop's texts that did not grow from `before` to `after`.
+    const auto notGrown = [&](const Stop &stop, const test::DrawnTextSizes &before, const test::DrawnTextSizes &after) {
+        QStringList stayed = test::textsThatDidNotGrow(before, after, 1.15);
         for (const QString &text : stop.among) {
-            const QStringList drawn = read.keys();
-            EXPECT_TRUE(std::any_of(drawn.cbegin(), drawn.cend(), [&](const QString &d) { return d.startsWith(text); }))
-                << stop.name.toStdString() << " draws \"" << text.toStdString() << "\"";
+            const std::optional<double> was = sizeOf(before, text), is = sizeOf(after, text);
+            if (was && is && *is < *was * 1.15 - 0.01)
+                stayed << QStringLiteral("\"%1…\" (%2 -> %3)").arg(text).arg(*was).arg(*is);
         }
+        return stayed;
     };
     QHash<QString, test::DrawnTextSizes> atDefault;
     for (const Stop &stop : stops) {
@@ -3173,7 +3188,7 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
             test::DrawnTextSizes read;
             EXPECT_TRUE(test::eventually([&] {
                 read = reading(shown);
-                stayed = test::textsThatDidNotGrow(atDefault.value(stop.name), read, 1.15);
+                stayed = notGrown(stop, atDefault.value(stop.name), read);
                 return stayed.isEmpty();
             }, 2000)) << stop.name.toStdString() << " keeps texts at their Default size: "
                       << stayed.join(QStringLiteral(", ")).toStdString();
