@@ -298,6 +298,8 @@ void ConnectionsIntro::showIfNew()
     if (state.tourRunning && state.tourRunning())
         return;
     m_model.defaults().setValue(seenKey(m_kind), true);
+    // A close whose fade was cut short by leaving the page must not end this opening.
+    QObject::disconnect(m_closeEnd);
     m_present = true;
     m_closing = false;
     m_intro->drawn.insert(m_kind);
@@ -351,7 +353,7 @@ void ConnectionsIntro::close()
     m_showAnim.stop();
     m_showAnim.setStartValue(m_fade->opacity());
     m_showAnim.setEndValue(0.0);
-    QObject::connect(&m_showAnim, &QAbstractAnimation::finished, this, gone, Qt::SingleShotConnection);
+    m_closeEnd = QObject::connect(&m_showAnim, &QAbstractAnimation::finished, this, gone, Qt::SingleShotConnection);
     m_showAnim.start();
 }
 
@@ -364,6 +366,8 @@ void ConnectionsIntro::leave()
     m_closing = false;
     if (m_intro)
         m_intro->drawn.erase(m_kind);
+    // A stopped fade never tells its end: the close it carried is over here.
+    QObject::disconnect(m_closeEnd);
     m_showAnim.stop();
     m_togetherAnim.stop();
     hide();

@@ -68,6 +68,8 @@ private:
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation m_showAnim;
     QVariantAnimation m_togetherAnim;
+    // The end of a close's fade-out, while one runs.
+    QMetaObject::Connection m_closeEnd;
     bool m_present = false;
     bool m_showing = false;
     bool m_closing = false;

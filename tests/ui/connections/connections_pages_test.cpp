@@ -668,6 +668,33 @@ TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
     }
 }
 
+// An intro closed and its page left before its fade ended, then opened once more (as after
+// the intros are brought back): it stays open and holds the window until it is answered.
+TEST_F(ConnectionsPages, AnIntroLeftWhileFadingOutOpensAgainWhole)
+{
+    Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+    auto view = page();
+    view->show();
+    ConnectionsIntro &intro = *view->intro();
+    ASSERT_TRUE(intro.present());
+    view->finishMotion();
+    QTest::mouseClick(intro.gotItButton(), Qt::LeftButton);
+    ASSERT_TRUE(intro.closing());
+    view->hide();
+    Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+    view->show();
+    ASSERT_TRUE(intro.present());
+    view->finishMotion();
+    EXPECT_TRUE(intro.present());
+    EXPECT_TRUE(intro.isVisible());
+    EXPECT_TRUE(app->navigation().introUp());
+    QTest::mouseClick(intro.gotItButton(), Qt::LeftButton);
+    view->finishMotion();
+    EXPECT_FALSE(intro.present());
+    EXPECT_FALSE(app->navigation().introUp());
+    clock.advance(400);
+}
+
 TEST_F(ConnectionsPages, NoIntroWhileTheTourRunsAndItOpensOnTheNextVisit)
 {
     bool touring = true;
