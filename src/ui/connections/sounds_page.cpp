@@ -235,6 +235,17 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
         else
             m_stale = true;
     });
+    // Cards made at one scale are made again at another, each as tall as its texts now are.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        qDeleteAll(m_cards);
+        m_cards.clear();
+        m_cardHeight = 0;
+        m_built.clear();
+        if (isVisible())
+            rebuild();
+        else
+            m_stale = true;
+    });
     rebuild();
 }
 

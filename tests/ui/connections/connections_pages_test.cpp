@@ -17,6 +17,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -802,6 +803,27 @@ TEST_F(ConnectionsPages, TheSoundsPageListsLabelsMostCommonFirstAndSaysWhatItHas
             ASSERT_EQ(shown.cards().size(), 3);
             EXPECT_GE(countNear(image, Theme::card.resolve(dark), 4), 3 * 15000) << "a card ground per label";
         }
+}
+
+// The page up through a switch to Large: its cards are made again at the new size, each
+// label's name whole in its card.
+TEST_F(ConnectionsPages, TheSoundsPagesCardsAreMadeAgainAtANewSize)
+{
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Guitar"}}, {"l1", {"Keys"}}};
+    HeardView view(*app);
+    view.resize(720, 760);
+    view.show();
+    ASSERT_FALSE(view.cards().isEmpty());
+    useScale(1.2);
+    ASSERT_FALSE(view.cards().isEmpty());
+    for (LabelCard *card : view.cards()) {
+        auto *name = card->findChild<PixelHeading *>();
+        ASSERT_TRUE(name);
+        EXPECT_DOUBLE_EQ(name->size(), 28 * 1.2) << card->accessibleName().toStdString();
+        EXPECT_GE(card->height(), card->sizeHint().height()) << card->accessibleName().toStdString();
+        EXPECT_GE(name->height(), name->sizeHint().height()) << card->accessibleName().toStdString();
+    }
 }
 
 TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)
