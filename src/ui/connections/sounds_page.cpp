@@ -300,8 +300,9 @@ void HeardView::placeCards()
             auto *card = new LabelCard(m_model, m_built[m_cards.size()], m_grid);
             if (!m_cards.isEmpty())
                 QWidget::setTabOrder(m_cards.last(), card);
-            card->show();
+            // Counted before it shows: showing it can place the cards again, which comes back here.
             m_cards << card;
+            card->show();
         }
     };
     make(0);

@@ -805,8 +805,8 @@ TEST_F(ConnectionsPages, TheSoundsPageListsLabelsMostCommonFirstAndSaysWhatItHas
         }
 }
 
-// The page up through a switch to Large: its cards are made again at the new size, each
-// label's name whole in its card.
+// The page up through a switch to Large: its cards are made again at the new size, one a
+// label, each label's name whole in its card.
 TEST_F(ConnectionsPages, TheSoundsPagesCardsAreMadeAgainAtANewSize)
 {
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
@@ -817,6 +817,12 @@ TEST_F(ConnectionsPages, TheSoundsPagesCardsAreMadeAgainAtANewSize)
     ASSERT_FALSE(view.cards().isEmpty());
     useScale(1.2);
     ASSERT_FALSE(view.cards().isEmpty());
+    QStringList names;
+    for (LabelCard *card : view.findChildren<LabelCard *>())
+        if (card->isVisible())
+            names << card->accessibleName();
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), names.size()) << "one card a label: " << names.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(names.size(), view.cards().size());
     for (LabelCard *card : view.cards()) {
         auto *name = card->findChild<PixelHeading *>();
         ASSERT_TRUE(name);
