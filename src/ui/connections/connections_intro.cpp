@@ -106,7 +106,7 @@ private:
         painter.setPen(Qt::NoPen);
         painter.setBrush(Tint::shared().accentColour().in(this));
         painter.drawEllipse(dot, dotSide / 2, dotSide / 2);
-        // The play mark on the dot, half a point right of its middle.
+        // The play mark on the dot.
         painter.setBrush(Theme::paper.in(this));
         QPolygonF play;
         play << dot + QPointF(-1.5, -3) * s << dot + QPointF(3, 0) * s << dot + QPointF(-1.5, 3) * s;
