@@ -64,6 +64,8 @@
 #include "ui/building/building_view.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/connections/connection_card.h"
+#include "ui/connections/connections_intro.h"
+#include "ui/connections/connections_nudge_card.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
@@ -144,6 +146,7 @@
 #include "ui/songs/song_page_controls.h"
 #include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
+#include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/song_rename_card.h"
 #include "ui/timeline/bar_controls.h"
 #include "ui/timeline/memo_timeline.h"
@@ -3104,12 +3107,13 @@ TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
 }
 
 // Large picked in Settings: every text the pages draw grows with the rest, the Songs page's
-// This week strip and the song's panel as well as the headings, on each page the user goes to
-// by its tab or its card, and in Settings.
+// This week strip and messy-names strip, the song's panel, the first-visit intros and the
+// connections nudge as well as the headings, on each page the user goes to by its tab or its
+// card, and in Settings.
 TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
 {
     // Two takes of Summer from this week, for the Songs page's strip; the folder is read by
-    // today's date too.
+    // today's date too. Ten takes under the recorder's own names, for the messy-names strip.
     clock.setNow(QDateTime::currentDateTimeUtc());
     for (const int daysAgo : {1, 2}) {
         VoiceMemoRecording take;
@@ -3119,17 +3123,38 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
         take.date = QDateTime::currentDateTimeUtc().addDays(-daysAgo);
         memos.folder.add(take);
     }
+    for (int n = 2; n <= 11; ++n)
+        memos.add(QStringLiteral("New Recording %1").arg(n), QStringLiteral("night.wav"));
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    // The nudge comes a moment after Home shows instead of half a minute.
+    Defaults::shared().setValue(QStringLiteral("devNudgeAfter"), 0.3);
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    // A take left loose that sounds like its song: a connection for the Connections page and
+    // the nudge.
+    const Connection found = leaveATakeLooseThatSoundsLikeItsSong(app->songs().state().songs.first());
+    const auto connectionRounds = [&] {
+        const QStringList lines = log.lines();
+        return std::count_if(lines.cbegin(), lines.cend(), [](const QString &l) { return l.startsWith(QStringLiteral("Connections: ")); });
+    };
+    // The intros and the nudge come once in a lifetime: each reading finds them new.
+    const auto asIfNew = [] {
+        for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
+            Defaults::shared().setValue(QString::fromLatin1(key), false);
+    };
     // Wide enough at Large too for the song's panel to stand at the side.
     window()->resize(1600, 900);
-    // By the top bar's tabs, which stay in reach while a page's first-visit intro is up.
+    // By the top bar's tabs, which stay in reach while a page's first-visit intro is up; the
+    // Connections tab is heard with its count of unanswered ones.
     const auto byTab = [&](const QString &tab, const QString &page) {
         if (app->showingSongPage())
             click(songPage(), QStringLiteral("Back to Songs"));
-        click(root()->topBar(), tab);
+        QString named = tab;
+        for (auto *b : root()->topBar()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->accessibleName().startsWith(tab + QStringLiteral(", ")))
+                named = b->accessibleName();
+        click(root()->topBar(), named);
         expectInsideOn(page);
         EXPECT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); })) << page.toStdString();
     };
@@ -3138,19 +3163,57 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
         QString name;
         std::function<QWidget *()> go; // the window to read, once the page is up
         std::function<void()> after = {};
+        QStringList among = {}; // beginnings of texts the reading holds (a wrapped text is read by its lines)
     };
-    // A first visit's intro, read with its page at Default, is answered before going on.
+    // A first visit's intro, read with its page, is answered before going on.
+    const auto intro = [&] {
+        EXPECT_TRUE(test::eventually([&] {
+            auto *up = root()->currentPage()->findChild<ConnectionsIntro *>();
+            return up && up->present() && up->isVisible() && button(up->card(), QStringLiteral("Got it"));
+        })) << "the page's intro is up";
+        return window();
+    };
     const auto answerIntro = [&] {
         if (QWidget *gotIt = button(root()->currentPage(), QStringLiteral("Got it")))
             QTest::mouseClick(gotIt, Qt::LeftButton);
         EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); }));
     };
+    const auto nudge = [&]() -> ConnectionsNudgeCard * {
+        auto *card = root()->findChild<ConnectionsNudgeCard *>();
+        return card && card->isVisible() ? card : nullptr;
+    };
     const QList<Stop> stops = {
-        {QStringLiteral("Home"), [&] { byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); return window(); }},
-        {QStringLiteral("Connections"), [&] { byTab(QStringLiteral("Connections"), QStringLiteral("ConnectionsPage")); return window(); },
-         answerIntro},
-        {QStringLiteral("Sounds"), [&] { byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage")); return window(); },
-         answerIntro},
+        // Home shown again once the connection is there; the nudge comes into its corner.
+        {QStringLiteral("Home"),
+         [&] {
+             byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+             byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *host = root()->findChild<CornerCardHost *>();
+                 return nudge() && host && host->shown() == 1.0;
+             }, 5000)) << "the connections nudge";
+             return window();
+         },
+         [&] {
+             if (ConnectionsNudgeCard *card = nudge())
+                 click(card, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !nudge(); }));
+         },
+         {QStringLiteral("Old ideas that sound"), QStringLiteral("Take a look")}},
+        {QStringLiteral("Connections"),
+         [&] {
+             byTab(QStringLiteral("Connections"), QStringLiteral("ConnectionsPage"));
+             return intro();
+         },
+         answerIntro,
+         {QStringLiteral("Each card is two memos"), QStringLiteral("car park melody"), QStringLiteral("September")}},
+        {QStringLiteral("Sounds"),
+         [&] {
+             byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage"));
+             return intro();
+         },
+         answerIntro,
+         {QStringLiteral("Every memo, grouped by"), QStringLiteral("I listened to every memo.")}},
         {QStringLiteral("All"), [&] { byTab(QStringLiteral("All"), QStringLiteral("AllPage")); return window(); }},
         {QStringLiteral("Songs"),
          [&]() -> QWidget * {
@@ -3162,8 +3225,12 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
                          return true;
                  return false;
              })) << "the This week strip";
+             EXPECT_TRUE(test::eventually([&] { return root()->messyBanner()->isVisible(); }, 5000))
+                 << "the messy-names strip";
              return window();
-         }},
+         },
+         {},
+         {QStringLiteral("Tidy them")}},
         {QStringLiteral("Summer's page and panel"),
          [&]() -> QWidget * {
              SongCard *card = nullptr;
@@ -3200,25 +3267,64 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
             ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
         }
     };
+    // What a stop draws. An open intro's card is under its fade, which a reading of the window
+    // passes over: it is read by itself.
+    const auto reading = [&](QWidget *shown) {
+        test::DrawnTextSizes read = test::drawnTextSizes(shown);
+        for (auto *up : shown->findChildren<ConnectionsIntro *>())
+            if (up->isVisible() && up->present()) {
+                const test::DrawnTextSizes card = test::drawnTextSizes(up->card());
+                for (auto it = card.cbegin(); it != card.cend(); ++it)
+                    read[it.key()] << it.value();
+            }
+        for (QList<double> &each : read)
+            std::sort(each.begin(), each.end());
+        return read;
+    };
+    // A text by its beginning, at the size of its first line: at another size a wrapped text
+    // breaks at other words, so its lines read as other texts.
+    const auto sizeOf = [](const test::DrawnTextSizes &read, const QString &beginning) -> std::optional<double> {
+        for (auto it = read.cbegin(); it != read.cend(); ++it)
+            if (it.key().startsWith(beginning))
+                return it->last();
+        return std::nullopt;
+    };
+    const auto holds = [&](const Stop &stop, const test::DrawnTextSizes &read) {
+        for (const QString &text : stop.among)
+            EXPECT_TRUE(sizeOf(read, text)) << stop.name.toStdString() << " draws \"" << text.toStdString() << "\"";
+    };
+    // Those of a stop's texts that did not grow from `before` to `after`.
+    const auto notGrown = [&](const Stop &stop, const test::DrawnTextSizes &before, const test::DrawnTextSizes &after) {
+        QStringList stayed = test::textsThatDidNotGrow(before, after, 1.15);
+        for (const QString &text : stop.among) {
+            const std::optional<double> was = sizeOf(before, text), is = sizeOf(after, text);
+            if (was && is && *is < *was * 1.15 - 0.01)
+                stayed << QStringLiteral("\"%1…\" (%2 -> %3)").arg(text).arg(*was).arg(*is);
+        }
+        return stayed;
+    };
     QHash<QString, test::DrawnTextSizes> atDefault;
     for (const Stop &stop : stops) {
         SCOPED_TRACE(stop.name.toStdString() + " at Default");
         QWidget *shown = stop.go();
         ASSERT_TRUE(shown) << stop.name.toStdString();
-        atDefault.insert(stop.name, test::drawnTextSizes(shown));
+        atDefault.insert(stop.name, reading(shown));
         EXPECT_FALSE(atDefault.value(stop.name).isEmpty()) << stop.name.toStdString() << " draws texts";
+        holds(stop, atDefault.value(stop.name));
         if (stop.after)
             stop.after();
     }
-    // The Sounds page's line under its heading is set at one size whatever the scale.
-    for (test::DrawnTextSizes &page : atDefault)
-        page.remove(QStringLiteral("I listened to every memo. Click a label to see its memos."));
+    // The messy-names strip's line, as it reads with this library's count.
+    const QString messyLine = root()->messyBanner()->text();
+    EXPECT_TRUE(atDefault.value(QStringLiteral("Songs")).contains(messyLine)) << messyLine.toStdString();
     ASSERT_NO_FATAL_FAILURE(closeSettings());
     ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
     ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
     // Switched while the pages are open, then launched again at Large.
     for (const bool relaunched : {false, true}) {
+        asIfNew();
         if (relaunched) {
+            const auto rounds = connectionRounds();
             wiring.reset();
             launch();
             waitForScreen(Screen::songs);
@@ -3226,6 +3332,12 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
             ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
             ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Home")); }))
                 << "the tabs are up, on " << screenName().toStdString();
+            // The launch's listen works the connections out afresh; the loose take's is put back
+            // once it has.
+            ASSERT_TRUE(test::eventually([&] { return connectionRounds() > rounds && app->listener().isIdle(); }, 20'000));
+            ConnectionsFile file = app->relations().connectionsFile();
+            file.connections = {found};
+            app->relations().setConnectionsFile(file);
         }
         for (const Stop &stop : stops) {
             SCOPED_TRACE(stop.name.toStdString() + (relaunched ? " launched at Large" : " after Large was picked"));
@@ -3233,11 +3345,18 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
             ASSERT_TRUE(shown) << stop.name.toStdString();
             // A page lays itself out again a moment after the change.
             QStringList stayed;
+            test::DrawnTextSizes read;
             EXPECT_TRUE(test::eventually([&] {
-                stayed = test::textsThatDidNotGrow(atDefault.value(stop.name), test::drawnTextSizes(shown), 1.15);
+                read = reading(shown);
+                stayed = notGrown(stop, atDefault.value(stop.name), read);
                 return stayed.isEmpty();
             }, 2000)) << stop.name.toStdString() << " keeps texts at their Default size: "
                       << stayed.join(QStringLiteral(", ")).toStdString();
+            holds(stop, read);
+            if (stop.name == QLatin1String("Songs"))
+                EXPECT_TRUE(read.contains(messyLine)) << messyLine.toStdString();
+            if (stop.after)
+                stop.after();
         }
         ASSERT_NO_FATAL_FAILURE(closeSettings());
     }

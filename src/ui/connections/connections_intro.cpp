@@ -70,6 +70,7 @@ protected:
         }
         const double s = interfaceScale();
         const QColor accent = Tint::shared().accentColour().in(this);
+        // The curve's points are plain points; only its line grows with the scale.
         QPainterPath curve(QPointF(28, 22));
         curve.cubicTo(QPointF(-6, 30), QPointF(-6, 78), QPointF(28, 86));
         if (t > 0) {
@@ -81,38 +82,45 @@ protected:
             painter.setPen(pen);
             painter.drawPath(drawn);
         }
-        paintExample(painter, QPointF(64 + (30 - 64) * t, 4), QStringLiteral("car park melody"), QStringLiteral("March"));
-        paintExample(painter, QPointF(-4 + (30 + 4) * t, 68), QStringLiteral("kitchen keys"), QStringLiteral("September"));
+        paintExample(painter, QPointF(64 + (30 - 64) * t, 4) * s, QStringLiteral("car park melody"), QStringLiteral("March"));
+        paintExample(painter, QPointF(-4 + (30 + 4) * t, 68) * s, QStringLiteral("kitchen keys"), QStringLiteral("September"));
     }
 
 private:
     void paintExample(QPainter &painter, QPointF at, const QString &name, const QString &month)
     {
-        const QRectF capsule(at, QSizeF(190, 34));
+        const double s = interfaceScale();
+        const QRectF capsule(at, QSizeF(190, 34) * s);
+        const double radius = capsule.height() / 2;
         painter.setPen(Qt::NoPen);
         painter.setBrush(dynamicColour(0xF5EEDD, 0x151F49).in(this));
-        painter.drawRoundedRect(capsule, 17, 17);
+        painter.drawRoundedRect(capsule, radius, radius);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Theme::ink.in(this), 1.5));
-        painter.drawRoundedRect(capsule.adjusted(0.75, 0.75, -0.75, -0.75), 16.25, 16.25);
-        const QPointF dot(capsule.left() + 10 + 7, capsule.center().y());
+        const double border = 1.5 * s;
+        painter.setPen(QPen(Theme::ink.in(this), border));
+        const QRectF inside = capsule.adjusted(border / 2, border / 2, -border / 2, -border / 2);
+        painter.drawRoundedRect(inside, radius - border / 2, radius - border / 2);
+        const double margin = 10 * s;
+        const double dotSide = 14 * s;
+        const QPointF dot(capsule.left() + margin + dotSide / 2, capsule.center().y());
         painter.setPen(Qt::NoPen);
         painter.setBrush(Tint::shared().accentColour().in(this));
-        painter.drawEllipse(dot, 7, 7);
+        painter.drawEllipse(dot, dotSide / 2, dotSide / 2);
         // The play mark on the dot.
         painter.setBrush(Theme::paper.in(this));
         QPolygonF play;
-        play << dot + QPointF(-1.5, -3) << dot + QPointF(3, 0) << dot + QPointF(-1.5, 3);
+        play << dot + QPointF(-1.5, -3) * s << dot + QPointF(3, 0) * s << dot + QPointF(-1.5, 3) * s;
         painter.drawPolygon(play);
         painter.setPen(Theme::ink.in(this));
-        painter.setFont(appFont(Face::instrumentSansSemiBold, 12));
-        const QRectF text(capsule.left() + 10 + 14 + 8, capsule.top(), capsule.width() - 42, capsule.height());
+        painter.setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
+        const double textLeft = capsule.left() + margin + dotSide + 8 * s;
+        const QRectF text(textLeft, capsule.top(), capsule.right() - margin - textLeft, capsule.height());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
         QColor faint = Theme::ink.in(this);
         faint.setAlphaF(0.65);
         painter.setPen(faint);
-        painter.setFont(appFont(Face::instrumentSansRegular, 11));
-        painter.drawText(text.adjusted(0, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter, month);
+        painter.setFont(appFont(Face::instrumentSansRegular, 11 * s));
+        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter, month);
     }
 
     void paintChips(QPainter &painter, double scale)
@@ -170,51 +178,17 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
     setObjectName(kind == Kind::connections ? QStringLiteral("ConnectionsIntro") : QStringLiteral("SoundsIntro"));
     // The page's empty line and focus rings lie under the dim, not over the card.
     DecorationOverlay::keepAboveDecorations(this);
-    const double s = interfaceScale();
     m_card->setObjectName(QStringLiteral("IntroCard"));
     m_card->setAccessibleName(kind == Kind::connections ? QStringLiteral("Good call. This is the magic.")
                                                         : QStringLiteral("Sounds"));
     // The card is a dialog of its own for screen readers: nothing behind it is reachable.
     m_card->setProperty("accessibleModal", true);
-    m_card->setFixedWidth(int(440 * s) + int(6 * s));
-    auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(int(28 * s), int(26 * s), int(28 * s) + int(6 * s), int(22 * s) + int(6 * s));
-    column->setSpacing(int(14 * s));
-    m_picture = new IntroPicture(kind, this, m_card);
-    column->addWidget(m_picture, 0, Qt::AlignHCenter);
-    // The heading wraps onto as many centred lines as it needs.
-    const int room = int(384 * s);
-    QStringList lines;
-    for (const QString &word : m_card->accessibleName().split(QLatin1Char(' '))) {
-        const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
-        if (!lines.isEmpty() && PixelHeading(longer, 26 * s).sizeHint().width() <= room)
-            lines.last() = longer;
-        else
-            lines << word;
-    }
-    for (const QString &line : lines) {
-        auto *heading = new PixelHeading(line, 26 * s, m_card);
-        heading->setColour(accentInk());
-        column->addWidget(heading, 0, Qt::AlignHCenter);
-    }
-    auto *text = new QLabel(kind == Kind::connections
-                                ? QStringLiteral("Each card is two memos that sound alike, even months apart. Play both. "
-                                                 "Then add one to a song, or say they're not the same.")
-                                : QStringLiteral("Every memo, grouped by what's in it. Pick keys, guitar or vocals to "
-                                                 "hear just those."),
-                            m_card);
-    text->setFont(appFont(Face::instrumentSansRegular, 14));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignHCenter);
-    keepColour(text, QPalette::WindowText, Theme::ink);
-    column->addWidget(text);
-    column->addSpacing(int(6 * s));
-    m_gotIt = new BrandButton(QStringLiteral("Got it"), BrandButton::Style::primary, false, m_card);
-    m_gotIt->setAccessibleName(QStringLiteral("Got it"));
-    m_gotIt->setToolTip(QStringLiteral("Close this"));
-    filmMark(m_gotIt, "intro:gotit");
-    column->addWidget(m_gotIt, 0, Qt::AlignHCenter);
-    connect(m_gotIt, &QAbstractButton::clicked, this, &ConnectionsIntro::close);
+    fillCard();
+    // Made again at a new scale, open or not, so the card never keeps the old one's sizes.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        fillCard();
+        place();
+    });
     // The card's own pointer effects work over the dimmed page.
     setEnvironmentValue(m_card, env::behindDim, false);
 
@@ -234,6 +208,57 @@ ConnectionsIntro::ConnectionsIntro(AppModel &model, Kind kind, QWidget *page)
     page->installEventFilter(this);
     m_card->installEventFilter(this);
     hide();
+}
+
+void ConnectionsIntro::fillCard()
+{
+    // Whatever the card held at the last scale goes; the keys stay on "Got it" if they were there.
+    const bool gotItFocused = m_gotIt && m_gotIt->hasFocus();
+    delete m_card->layout();
+    for (QWidget *child : m_card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
+    const double s = interfaceScale();
+    m_card->setFixedWidth(int(440 * s) + int(6 * s));
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(int(28 * s), int(26 * s), int(28 * s) + int(6 * s), int(22 * s) + int(6 * s));
+    column->setSpacing(int(14 * s));
+    m_picture = new IntroPicture(m_kind, this, m_card);
+    column->addWidget(m_picture, 0, Qt::AlignHCenter);
+    // The heading wraps onto as many centred lines as it needs.
+    const int room = int(384 * s);
+    QStringList lines;
+    for (const QString &word : m_card->accessibleName().split(QLatin1Char(' '))) {
+        const QString longer = lines.isEmpty() ? word : lines.last() + QLatin1Char(' ') + word;
+        if (!lines.isEmpty() && PixelHeading(longer, 26 * s).sizeHint().width() <= room)
+            lines.last() = longer;
+        else
+            lines << word;
+    }
+    for (const QString &line : lines) {
+        auto *heading = new PixelHeading(line, 26 * s, m_card);
+        heading->setColour(accentInk());
+        column->addWidget(heading, 0, Qt::AlignHCenter);
+    }
+    auto *text = new QLabel(m_kind == Kind::connections
+                                ? QStringLiteral("Each card is two memos that sound alike, even months apart. Play both. "
+                                                 "Then add one to a song, or say they're not the same.")
+                                : QStringLiteral("Every memo, grouped by what's in it. Pick keys, guitar or vocals to "
+                                                 "hear just those."),
+                            m_card);
+    text->setFont(appFont(Face::instrumentSansRegular, 14 * s));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    keepColour(text, QPalette::WindowText, Theme::ink);
+    column->addWidget(text);
+    column->addSpacing(int(6 * s));
+    m_gotIt = new BrandButton(QStringLiteral("Got it"), BrandButton::Style::primary, false, m_card);
+    m_gotIt->setAccessibleName(QStringLiteral("Got it"));
+    m_gotIt->setToolTip(QStringLiteral("Close this"));
+    filmMark(m_gotIt, "intro:gotit");
+    column->addWidget(m_gotIt, 0, Qt::AlignHCenter);
+    connect(m_gotIt, &QAbstractButton::clicked, this, &ConnectionsIntro::close);
+    if (gotItFocused)
+        m_gotIt->setFocus();
 }
 
 bool ConnectionsIntro::seen() const { return m_model.defaults().boolValue(seenKey(m_kind)); }
@@ -273,6 +298,8 @@ void ConnectionsIntro::showIfNew()
     if (state.tourRunning && state.tourRunning())
         return;
     m_model.defaults().setValue(seenKey(m_kind), true);
+    // A close whose fade was cut short by leaving the page must not end this opening.
+    QObject::disconnect(m_closeEnd);
     m_present = true;
     m_closing = false;
     m_intro->drawn.insert(m_kind);
@@ -326,7 +353,7 @@ void ConnectionsIntro::close()
     m_showAnim.stop();
     m_showAnim.setStartValue(m_fade->opacity());
     m_showAnim.setEndValue(0.0);
-    QObject::connect(&m_showAnim, &QAbstractAnimation::finished, this, gone, Qt::SingleShotConnection);
+    m_closeEnd = QObject::connect(&m_showAnim, &QAbstractAnimation::finished, this, gone, Qt::SingleShotConnection);
     m_showAnim.start();
 }
 
@@ -339,6 +366,8 @@ void ConnectionsIntro::leave()
     m_closing = false;
     if (m_intro)
         m_intro->drawn.erase(m_kind);
+    // A stopped fade never tells its end: the close it carried is over here.
+    QObject::disconnect(m_closeEnd);
     m_showAnim.stop();
     m_togetherAnim.stop();
     hide();

@@ -53,6 +53,8 @@ protected:
 
 private:
     void publish(bool onScreen);
+    // Makes the card's picture, heading, line and button at the scale of now.
+    void fillCard();
     void place();
     void setOpacity(double opacity);
 
@@ -66,6 +68,8 @@ private:
     QGraphicsOpacityEffect *m_fade;
     QVariantAnimation m_showAnim;
     QVariantAnimation m_togetherAnim;
+    // The end of a close's fade-out, while one runs.
+    QMetaObject::Connection m_closeEnd;
     bool m_present = false;
     bool m_showing = false;
     bool m_closing = false;

@@ -214,6 +214,11 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
         refreshCount();
     });
     connect(&model, &AppModel::changed, this, &ConnectionsView::follow);
+    // Cards made at one scale are made again at another.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_pool.clear();
+        rebuild();
+    });
     rebuild();
 }
 

@@ -21,6 +21,7 @@
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -214,7 +215,7 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     column->setContentsMargins(side, soundsPx(22), side, soundsPx(24));
     column->setSpacing(soundsPx(8));
     column->addWidget(m_heading);
-    m_subtitle->setFont(appFont(Face::instrumentSansRegular, 15));
+    keepScaledFont(m_subtitle, Face::instrumentSansRegular, 15);
     keepColour(m_subtitle, QPalette::WindowText, Theme::ink, 0.75);
     column->addWidget(m_subtitle);
     column->addSpacing(soundsPx(26));
@@ -229,6 +230,17 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     m_intro = new ConnectionsIntro(model, IntroState::Kind::sounds, this);
     // Counting the labels reads every memo: a hidden page counts again only when it shows.
     connect(&model, &AppModel::changed, this, [this] {
+        if (isVisible())
+            rebuild();
+        else
+            m_stale = true;
+    });
+    // Cards made at one scale are made again at another, each as tall as its texts now are.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        qDeleteAll(m_cards);
+        m_cards.clear();
+        m_cardHeight = 0;
+        m_built.clear();
         if (isVisible())
             rebuild();
         else
@@ -288,8 +300,9 @@ void HeardView::placeCards()
             auto *card = new LabelCard(m_model, m_built[m_cards.size()], m_grid);
             if (!m_cards.isEmpty())
                 QWidget::setTabOrder(m_cards.last(), card);
-            card->show();
+            // Counted before it shows: showing it can place the cards again, which comes back here.
             m_cards << card;
+            card->show();
         }
     };
     make(0);

@@ -70,7 +70,7 @@ constexpr qsizetype kMemoListSpareCards = 24;
 constexpr double kMemoListShelf = 160;
 constexpr qint64 kMemoListRevealMs = 150;
 constexpr qint64 kMemoListTicksQuietMs = 400;
-constexpr double kMemoListLyricRow = 30; // fixed: the hit row does not follow the scale
+constexpr double kMemoListLyricRow = 30;
 constexpr double kMemoListTopFade = 22;
 
 double memoListScale() { return InterfaceScale::shared().value(); }
@@ -552,7 +552,7 @@ void MemoList::relayout()
             const Memo &memo = section.memos[mi];
             add(Row{RowKind::card, si, mi, place, 0, 0, memo.id}, std::round(kMemoListCard * s));
             if (const auto hit = m_hits.constFind(memo.id); hit != m_hits.cend()) {
-                add(Row{RowKind::lyric, si, mi, place, 0, 0, memo.id}, kMemoListLyricRow);
+                add(Row{RowKind::lyric, si, mi, place, 0, 0, memo.id}, std::round(kMemoListLyricRow * s));
                 // Another hit for the same memo is another row, never the old one pointed anew.
                 rows.last().id += u'|' + QString::number(hit->word.start, 'g', 10) + u'|' + hit->line.text();
             }

@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 namespace {
@@ -61,10 +62,10 @@ HeardInMemoSection::HeardInMemoSection(AppModel &model, const QString &memoID, P
     : QWidget(parent), m_model(model), m_memoID(memoID), m_texts(std::move(texts)), m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(6);
     connect(&model, &AppModel::changed, this, &HeardInMemoSection::refresh);
     connect(&AppAppearance::shared(), &AppAppearance::changed, this, &HeardInMemoSection::redraw);
     connect(&Tint::shared(), &Tint::tintChanged, this, &HeardInMemoSection::redraw);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HeardInMemoSection::redraw);
     refresh();
 }
 
@@ -92,6 +93,8 @@ void HeardInMemoSection::refresh()
     setVisible(!lines.isEmpty());
     if (lines.isEmpty())
         return;
+    const double s = interfaceScale();
+    m_column->setSpacing(int(std::lround(6 * s)));
     m_column->addWidget(new SectionHeader(QStringLiteral("Heard in this memo")));
     const QColor ink = Theme::ink.in(this);
     for (const HeardLine &line : lines) {
@@ -101,19 +104,19 @@ void HeardInMemoSection::refresh()
         row->setAccessibleName(line.text() + QStringLiteral(", at ") + at);
         row->setAccessibleDescription(QStringLiteral("Plays from this line"));
         auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 2, 0, 2);
-        layout->setSpacing(10);
+        layout->setContentsMargins(0, int(std::lround(2 * s)), 0, int(std::lround(2 * s)));
+        layout->setSpacing(int(std::lround(10 * s)));
         // The colour goes in the text, which outlives the palettes the window hands down.
         const QColor accent = Tint::shared().accentColour().in(this);
         auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
         time->setTextFormat(Qt::RichText);
-        time->setFont(appFont(Face::instrumentSansSemiBold, 12));
-        time->setFixedWidth(40);
+        time->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
+        time->setFixedWidth(int(std::lround(40 * s)));
         time->setAlignment(Qt::AlignRight | Qt::AlignTop);
         auto *words = new QLabel(heardRowWords(line, ink));
         words->setTextFormat(Qt::RichText);
         words->setWordWrap(true);
-        words->setFont(appFont(Face::instrumentSansRegular, 13));
+        words->setFont(appFont(Face::instrumentSansRegular, 13 * s));
         words->setAttribute(Qt::WA_TransparentForMouseEvents);
         time->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(time, 0, Qt::AlignTop);
@@ -132,12 +135,17 @@ void HeardInMemoSection::refresh()
 
 double LyricHitRow::playFrom(const LyricHit &hit) { return std::max(0.0, hit.word.start - 0.15); }
 
+namespace {
+// The row's indent is plain points; everything else grows with the scale.
+constexpr double kHitIndent = 46;
+} // namespace
+
 LyricHitRow::LyricHitRow(AppModel &model, const Memo &memo, const LyricHit &hit, PanelTexts texts, QWidget *parent)
     : PlainWholeButton(parent), m_model(model), m_memo(memo), m_hit(hit),
       m_time(texts.clock ? texts.clock(hit.word.start) : QString())
 {
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(30);
+    setFixedHeight(int(std::lround(30 * interfaceScale())));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Heard: ") + hit.line.text());
     setAccessibleDescription(QStringLiteral("Plays from ") + hit.word.text);
@@ -146,42 +154,47 @@ LyricHitRow::LyricHitRow(AppModel &model, const Memo &memo, const LyricHit &hit,
                              }});
 }
 
-QSize LyricHitRow::sizeHint() const { return QSize(320, 30); }
+QSize LyricHitRow::sizeHint() const
+{
+    const double s = interfaceScale();
+    return QSize(int(std::lround(kHitIndent + 274 * s)), int(std::lround(30 * s)));
+}
 
 QRectF LyricHitRow::lineRoom() const
 {
-    // 46 of indent, 12 of padding, the quote mark and 8, then the time and 8 at the end.
-    const QFontMetricsF timeMetrics(appFont(Face::instrumentSansSemiBold, 12));
-    const double left = 46 + 12 + 10 + 8;
-    const double right = 12 + timeMetrics.horizontalAdvance(m_time) + 8;
+    // The indent, 12 of padding, the quote mark and 8, then the time and 8 at the end.
+    const double s = interfaceScale();
+    const QFontMetricsF timeMetrics(appFont(Face::instrumentSansSemiBold, 12 * s));
+    const double left = kHitIndent + (12 + 10 + 8) * s;
+    const double right = 12 * s + timeMetrics.horizontalAdvance(m_time) + 8 * s;
     return QRectF(left, 0, std::max(0.0, width() - left - right), height());
 }
 
 QString LyricHitRow::shownLine() const
 {
-    return QFontMetricsF(appFont(Face::instrumentSansMedium, 13)).elidedText(m_hit.line.text(), Qt::ElideRight,
-                                                                              lineRoom().width());
+    return QFontMetricsF(appFont(Face::instrumentSansMedium, 13 * interfaceScale()))
+        .elidedText(m_hit.line.text(), Qt::ElideRight, lineRoom().width());
 }
 
 void LyricHitRow::paintEvent(QPaintEvent *)
 {
+    const double s = interfaceScale();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(labelOpacity());
-    const QRectF face = QRectF(rect()).adjusted(46, 0, 0, 0);
-    painter.fillPath(continuousRoundedRect(face, 6), Theme::card.in(this));
-    strokeInside(painter, face, 6, 1.5, Theme::ink.in(this));
+    const QRectF face = QRectF(rect()).adjusted(kHitIndent, 0, 0, 0);
+    painter.fillPath(continuousRoundedRect(face, 6 * s), Theme::card.in(this));
+    strokeInside(painter, face, 6 * s, 1.5 * s, Theme::ink.in(this));
     const QColor accent = Tint::shared().accentColour().in(this);
-    QFont quote = appFont(Face::instrumentSansBold, 14);
-    painter.setFont(quote);
+    painter.setFont(appFont(Face::instrumentSansBold, 14 * s));
     painter.setPen(accent);
-    painter.drawText(QRectF(face.left() + 12, 0, 10, height()), Qt::AlignCenter, QStringLiteral("\u201C"));
-    painter.setFont(appFont(Face::instrumentSansMedium, 13));
+    painter.drawText(QRectF(face.left() + 12 * s, 0, 10 * s, height()), Qt::AlignCenter, QStringLiteral("\u201C"));
+    painter.setFont(appFont(Face::instrumentSansMedium, 13 * s));
     painter.setPen(Theme::ink.in(this));
     painter.drawText(lineRoom(), Qt::AlignLeft | Qt::AlignVCenter, shownLine());
-    painter.setFont(appFont(Face::instrumentSansSemiBold, 12));
+    painter.setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
     painter.setPen(accent);
-    painter.drawText(face.adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, m_time);
+    painter.drawText(face.adjusted(0, 0, -12 * s, 0), Qt::AlignRight | Qt::AlignVCenter, m_time);
 }
 
 // ---- the hook chip -----------------------------------------------------------------------------

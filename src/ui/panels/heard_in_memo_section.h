@@ -35,7 +35,8 @@ public:
 
 private:
     void refresh();
-    // The rows again in the appearance and accent of the moment: their colours are in their text.
+    // The rows again in the appearance, accent and scale of the moment: their colours are in
+    // their text, their sizes set as they were made.
     void redraw();
 
     AppModel &m_model;

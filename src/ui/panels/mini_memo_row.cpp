@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
@@ -46,33 +47,36 @@ MiniMemoRow::MiniMemoRow(AppModel &model, const QString &memoID, std::optional<d
                          QWidget *parent)
     : QWidget(parent), m_model(model), m_memoID(memoID), m_from(from), m_texts(std::move(texts))
 {
+    // Its height is plain points; all else is set at the scale of now, and its makers make it
+    // anew at another.
     const double s = interfaceScale();
+    const auto px = [s](double points) { return int(std::lround(points * s)); };
     setFixedHeight(rowHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(10);
+    row->setContentsMargins(px(10), 0, px(10), 0);
+    row->setSpacing(px(10));
     m_play = new PlayButton(false, {}, 32 * s, [this] { pressPlay(); }, this);
     filmMark(m_play, ("mini:" + memoID).toUtf8().constData());
     row->addWidget(m_play, 0, Qt::AlignVCenter);
 
     auto *column = new QVBoxLayout;
-    column->setSpacing(1);
+    column->setSpacing(px(1));
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
-    m_title = miniRowLabel(Face::instrumentSansSemiBold, 14, this);
+    titleRow->setSpacing(px(6));
+    m_title = miniRowLabel(Face::instrumentSansSemiBold, 14 * s, this);
     m_pill = new NewMemoPill(this);
     titleRow->addWidget(m_title);
     titleRow->addWidget(m_pill, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    m_songLine = miniRowLabel(Face::instrumentSansRegular, 12, this);
+    m_songLine = miniRowLabel(Face::instrumentSansRegular, 12 * s, this);
     column->addWidget(m_songLine);
     row->addLayout(column, 1);
 
     m_match = new Chip(QString(), Chip::Kind::suggestion, false, this);
     m_match->setToolTip(QStringLiteral("The match starts here. Play starts from it."));
     row->addWidget(m_match, 0, Qt::AlignVCenter);
-    m_length = miniRowLabel(Face::instrumentSansSemiBold, 13, this);
+    m_length = miniRowLabel(Face::instrumentSansSemiBold, 13 * s, this);
     row->addWidget(m_length, 0, Qt::AlignVCenter);
 
     // One element for assistive technology, holding its children.
@@ -201,9 +205,10 @@ void MiniMemoRow::paintEvent(QPaintEvent *)
 void MiniMemoRow::paintGround(QPainter &painter)
 {
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = 8 * interfaceScale();
+    const double s = interfaceScale();
+    const double radius = 8 * s;
     painter.fillPath(continuousRoundedRect(QRectF(rect()), radius), Theme::card.in(this));
-    strokeInside(painter, QRectF(rect()), radius, 1.5, Theme::ink.in(this));
+    strokeInside(painter, QRectF(rect()), radius, 1.5 * s, Theme::ink.in(this));
 }
 
 void MiniMemoRow::moveEvent(QMoveEvent *event)

@@ -5,11 +5,13 @@
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/panels/mini_memo_row.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vellory {
 
@@ -17,8 +19,12 @@ SoundsLikeSection::SoundsLikeSection(AppModel &model, const QString &memoID, Pan
     : QWidget(parent), m_model(model), m_memoID(memoID), m_texts(std::move(texts)), m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(8);
     connect(&model, &AppModel::changed, this, &SoundsLikeSection::refresh);
+    // The entries are made again at a new scale.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_shown.clear();
+        refresh();
+    });
     // Nothing to show yet leaves no gap in the panel's column.
     hide();
     refresh();
@@ -53,17 +59,19 @@ void SoundsLikeSection::refresh()
     setVisible(!connections.isEmpty());
     if (connections.isEmpty())
         return;
+    const double s = interfaceScale();
+    m_column->setSpacing(int(std::lround(8 * s)));
     m_column->addWidget(new SectionHeader(QStringLiteral("Sounds like")));
     for (const Connection &connection : connections) {
         auto *entry = new QWidget;
         auto *rows = new QVBoxLayout(entry);
         rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(4);
+        rows->setSpacing(int(std::lround(4 * s)));
         rows->addWidget(new MiniMemoRow(m_model, otherMemo(connection, m_memoID), std::nullopt, m_texts));
         auto *reasons = new QLabel(reasonLine(connection));
         reasons->setTextFormat(Qt::PlainText);
         reasons->setWordWrap(true);
-        reasons->setFont(appFont(Face::instrumentSansRegular, 12));
+        reasons->setFont(appFont(Face::instrumentSansRegular, 12 * s));
         keepColour(reasons, QPalette::WindowText, Theme::ink, 0.75);
         rows->addWidget(reasons);
         m_column->addWidget(entry);

@@ -25,6 +25,11 @@ WhatFitsSection::WhatFitsSection(AppModel &model, const QString &memoID, PanelTe
     connect(&model.relations(), &RelationsModel::whatFitsForChanged, this, &WhatFitsSection::follow);
     connect(&model.songs(), &SongsModel::memosChanged, this, &WhatFitsSection::rebuild);
     connect(&model.songs(), &SongsModel::removedIDsChanged, this, &WhatFitsSection::rebuild);
+    // Its rows are made again at a new scale.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_column->setSpacing(int(std::lround(8 * interfaceScale())));
+        rebuild();
+    });
     follow();
 }
 

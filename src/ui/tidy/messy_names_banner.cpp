@@ -27,13 +27,10 @@ double nowSeconds() { return double(Clock::shared().now().toMSecsSinceEpoch()) /
 
 MessyNamesBanner::MessyNamesBanner(TidyViewSource &source, QWidget *parent) : QWidget(parent), m_source(source)
 {
-    const double s = interfaceScale();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, int(6 * s), 0, int(6 * s));
-    row->setSpacing(int(14 * s));
+    m_row = row;
     row->addStretch(1);
     m_label = new QLabel(this);
-    m_label->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
     row->addWidget(m_label, 0, Qt::AlignVCenter);
     m_tidy = new BrandButton(QStringLiteral("Tidy them"), BrandButton::Style::primary, true, this);
     m_tidy->setToolTip(QStringLiteral("Pick a style and rename them"));
@@ -43,8 +40,23 @@ MessyNamesBanner::MessyNamesBanner(TidyViewSource &source, QWidget *parent) : QW
     m_close = new TidyCloseButton({24, 3.5, 2, 6}, this);
     connect(m_tidy, &QAbstractButton::clicked, this, [this] { m_source.setShowingTidy(true); });
     connect(m_close, &QAbstractButton::clicked, this, &MessyNamesBanner::closeForAWhile);
+    // The strip is made once and stays: its line and room follow the scale, as its button does.
+    rescale();
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &MessyNamesBanner::rescale);
     refresh();
 }
+
+void MessyNamesBanner::rescale()
+{
+    const double s = interfaceScale();
+    m_row->setContentsMargins(0, int(6 * s), 0, int(6 * s));
+    m_row->setSpacing(int(14 * s));
+    m_label->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
+    m_close->rescale();
+    placeClose();
+}
+
+PlainWholeButton *MessyNamesBanner::closeButton() const { return m_close; }
 
 QString MessyNamesBanner::text() const { return QString::number(m_count) + QStringLiteral(" memos have messy names."); }
 
@@ -64,6 +76,11 @@ void MessyNamesBanner::refresh()
 void MessyNamesBanner::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placeClose();
+}
+
+void MessyNamesBanner::placeClose()
+{
     m_close->move(width() - int(16 * interfaceScale()) - m_close->width(), (height() - m_close->height()) / 2);
 }
 

@@ -5,12 +5,14 @@
 // thread.
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace vellory {
 
 class BrandButton;
 class PlainWholeButton;
+class TidyCloseButton;
 class TidyViewSource;
 
 class MessyNamesBanner : public QWidget
@@ -28,7 +30,7 @@ public:
     int count() const { return m_count; }
     QString text() const;
     BrandButton *tidyButton() const { return m_tidy; }
-    PlainWholeButton *closeButton() const { return m_close; }
+    PlainWholeButton *closeButton() const;
     void closeForAWhile();
 
 protected:
@@ -36,11 +38,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Its margins, spacing, line and close button at the scale of now.
+    void rescale();
+    // The close button, 16 in from the trailing edge, in the middle of the strip's height.
+    void placeClose();
+
     TidyViewSource &m_source;
     int m_count = 0;
+    QHBoxLayout *m_row;
     QLabel *m_label;
     BrandButton *m_tidy;
-    PlainWholeButton *m_close;
+    TidyCloseButton *m_close;
 };
 
 } // namespace vellory

@@ -10,10 +10,15 @@ namespace vellory {
 
 TidyCloseButton::TidyCloseButton(const Look &look, QWidget *parent) : PlainWholeButton(parent), m_look(look)
 {
-    const int side = int(m_look.side * interfaceScale());
-    setFixedSize(side, side);
+    rescale();
     setAccessibleName(QStringLiteral("Close"));
     setUpPlainControl(this, {.help = QStringLiteral("Close"), .focus = Qt::StrongFocus, .ringRadius = m_look.ringRadius});
+}
+
+void TidyCloseButton::rescale()
+{
+    const int side = int(m_look.side * interfaceScale());
+    setFixedSize(side, side);
 }
 
 void TidyCloseButton::paintEvent(QPaintEvent *)

@@ -20,6 +20,8 @@ public:
     };
 
     TidyCloseButton(const Look &look, QWidget *parent = nullptr);
+    // Takes the size of its square at the scale of now.
+    void rescale();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -17,6 +17,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -668,6 +669,33 @@ TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
     }
 }
 
+// An intro closed and its page left before its fade ended, then opened once more (as after
+// the intros are brought back): it stays open and holds the window until it is answered.
+TEST_F(ConnectionsPages, AnIntroLeftWhileFadingOutOpensAgainWhole)
+{
+    Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+    auto view = page();
+    view->show();
+    ConnectionsIntro &intro = *view->intro();
+    ASSERT_TRUE(intro.present());
+    view->finishMotion();
+    QTest::mouseClick(intro.gotItButton(), Qt::LeftButton);
+    ASSERT_TRUE(intro.closing());
+    view->hide();
+    Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+    view->show();
+    ASSERT_TRUE(intro.present());
+    view->finishMotion();
+    EXPECT_TRUE(intro.present());
+    EXPECT_TRUE(intro.isVisible());
+    EXPECT_TRUE(app->navigation().introUp());
+    QTest::mouseClick(intro.gotItButton(), Qt::LeftButton);
+    view->finishMotion();
+    EXPECT_FALSE(intro.present());
+    EXPECT_FALSE(app->navigation().introUp());
+    clock.advance(400);
+}
+
 TEST_F(ConnectionsPages, NoIntroWhileTheTourRunsAndItOpensOnTheNextVisit)
 {
     bool touring = true;
@@ -775,6 +803,33 @@ TEST_F(ConnectionsPages, TheSoundsPageListsLabelsMostCommonFirstAndSaysWhatItHas
             ASSERT_EQ(shown.cards().size(), 3);
             EXPECT_GE(countNear(image, Theme::card.resolve(dark), 4), 3 * 15000) << "a card ground per label";
         }
+}
+
+// The page up through a switch to Large: its cards are made again at the new size, one a
+// label, each label's name whole in its card.
+TEST_F(ConnectionsPages, TheSoundsPagesCardsAreMadeAgainAtANewSize)
+{
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Guitar"}}, {"l1", {"Keys"}}};
+    HeardView view(*app);
+    view.resize(720, 760);
+    view.show();
+    ASSERT_FALSE(view.cards().isEmpty());
+    useScale(1.2);
+    ASSERT_FALSE(view.cards().isEmpty());
+    QStringList names;
+    for (LabelCard *card : view.findChildren<LabelCard *>())
+        if (card->isVisible())
+            names << card->accessibleName();
+    EXPECT_EQ(QSet<QString>(names.cbegin(), names.cend()).size(), names.size()) << "one card a label: " << names.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(names.size(), view.cards().size());
+    for (LabelCard *card : view.cards()) {
+        auto *name = card->findChild<PixelHeading *>();
+        ASSERT_TRUE(name);
+        EXPECT_DOUBLE_EQ(name->size(), 28 * 1.2) << card->accessibleName().toStdString();
+        EXPECT_GE(card->height(), card->sizeHint().height()) << card->accessibleName().toStdString();
+        EXPECT_GE(name->height(), name->sizeHint().height()) << card->accessibleName().toStdString();
+    }
 }
 
 TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)

@@ -2,6 +2,7 @@
 // a song's facts, "What fits this?", the heard lines and lyric hits, sharing, and the panels
 // drawn in both appearances at two scales.
 #include "model/notes/notes_model.h"
+#include "model/relations/relations_model.h"
 #include "ui/design_test_support.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
@@ -9,6 +10,7 @@
 #include "model/study/study_actions.h"
 #include "platform/mail_files.h"
 #include "platform/reveal_in_files.h"
+#include "support/drawn_text_sizes.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -302,6 +304,73 @@ TEST_F(SidePanelsTest, HeardLinesAndHitsPlayFromJustBefore)
     EXPECT_EQ(row.accessibleName(), QStringLiteral("Heard: ") + hit.line.text());
     QTest::mouseClick(&row, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(player.currentTime(), 4.85);
+}
+
+// The memo panel's lists and the lyric hit row are drawn at the interface size: a row made at
+// Large draws every text 1.2 times as large, and a section made at Default and left up through
+// the switch draws its rows anew at Large.
+TEST_F(SidePanelsTest, HeardLinesSoundsLikeAndHitsAreDrawnAtTheInterfaceSize)
+{
+    const auto word = [](const char *text, double start) { return HeardWord{QString::fromUtf8(text), start, start + 0.3, 0.9}; };
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("a1"), {HeardLine{{word("down", 12.0), word("by", 12.4)}}});
+    ConnectionsFile file;
+    Connection pair;
+    pair.id = QStringLiteral("c1");
+    pair.kind = Connection::memoToSong;
+    pair.memoA = QStringLiteral("l1");
+    pair.memoB = QStringLiteral("a1");
+    pair.songB = songID("Ashes");
+    pair.reasons = {QStringLiteral("Same tune")};
+    pair.when = QStringLiteral("A week apart");
+    file.connections = {pair};
+    app->relations().setConnectionsFile(file);
+    app->relations().setConnectionsReady(true);
+    app->relations().setWhatFitsFor(QStringLiteral("a2")); // nothing close to it: its empty line
+    const LyricHit hit{HeardLine{{word("down", 12.0), word("by", 12.4)}}, word("by", 12.4)};
+
+    const auto drawn = [](QWidget &widget) {
+        widget.resize(360, widget.heightForWidth(360) > 0 ? widget.heightForWidth(360) : widget.sizeHint().height());
+        widget.show();
+        QCoreApplication::processEvents();
+        return test::drawnTextSizes(&widget);
+    };
+    const struct
+    {
+        const char *name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        QStringList texts;
+        bool follows; // made at Default, it redraws itself at Large
+    } cases[] = {
+        {"heard lines", [&] { return std::make_unique<HeardInMemoSection>(*app, QStringLiteral("a1"), texts()); },
+         {QStringLiteral("0:12"), QStringLiteral("down by")}, true},
+        {"sounds like", [&] { return std::make_unique<SoundsLikeSection>(*app, QStringLiteral("a1"), texts()); },
+         {QStringLiteral("Loose"), QStringLiteral("Same tune. A week apart")}, true},
+        {"what fits, empty", [&] { return std::make_unique<WhatFitsSection>(*app, QStringLiteral("a2"), texts()); },
+         {QString::fromUtf8(WhatFitsSection::kEmptyLine)}, true},
+        {"a lyric hit", [&] { return std::make_unique<LyricHitRow>(*app, app->songs().memos().value(QStringLiteral("a1")), hit, texts()); },
+         {QStringLiteral("down by"), QStringLiteral("0:12")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        useScale(1.0);
+        std::unique_ptr<QWidget> made = c.make();
+        const test::DrawnTextSizes atDefault = drawn(*made);
+        for (const QString &text : c.texts)
+            ASSERT_TRUE(atDefault.contains(text)) << text.toStdString() << " among " << atDefault.keys().join(QStringLiteral(" | ")).toStdString();
+        useScale(1.2);
+        std::unique_ptr<QWidget> remade = c.follows ? nullptr : c.make();
+        const test::DrawnTextSizes atLarge = drawn(remade ? *remade : *made);
+        QStringList stayed = test::textsThatDidNotGrow(atDefault, atLarge, 1.15);
+        for (const QString &text : c.texts)
+            if (!atLarge.contains(text))
+                stayed << text + QStringLiteral(" (gone)");
+        EXPECT_TRUE(stayed.isEmpty()) << stayed.join(QStringLiteral(", ")).toStdString();
+    }
+    // The hit row's band grows with its texts; its indent stays.
+    useScale(1.2);
+    LyricHitRow large(*app, app->songs().memos().value(QStringLiteral("a1")), hit, texts());
+    EXPECT_EQ(large.height(), 36);
+    useScale(1.0);
 }
 
 // ---- sharing --------------------------------------------------------------------------------------
