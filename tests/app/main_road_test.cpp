@@ -2566,6 +2566,75 @@ TEST_F(MainRoad, TheAllPagesChipsReadWholeAfterASwitchToLargeAndBack)
         << "); chips as they were: " << (back.chips == atDefault.chips);
 }
 
+// A search read as a sound and a key that matches nothing, on a page that names a memo without
+// its recording: Large picked in Settings draws the search's readings, the line about the missing
+// recording and the page's empty line larger, each whole in its place; Default puts them back.
+TEST_F(MainRoad, TheAllPagesReadingsAndLinesFollowASwitchToLargeAndBack)
+{
+    VoiceMemoRecording lost;
+    lost.fileName = QStringLiteral("Lost idea.m4a");
+    lost.title = QStringLiteral("Lost idea");
+    lost.writeFile = false;
+    lost.duration = 12.0;
+    memos.folder.add(lost);
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(page && page->isVisible());
+    QTest::mouseClick(page->searchField(), Qt::LeftButton);
+    QTest::keyClicks(page->searchField(), QStringLiteral("f# minor piano"));
+    ASSERT_TRUE(test::eventually([&] { return page->emptyText() == QStringLiteral("Nothing matches that."); }));
+
+    const QString told = QStringLiteral("1 recording listed in the database has no audio file: \u201CLost idea\u201D.");
+    const QStringList texts{QStringLiteral("Keys"), QStringLiteral("F# minor"), told, QStringLiteral("Nothing matches that.")};
+    // Each text's drawn size on the page, when each is drawn once, whole inside what draws it.
+    const auto drawn = [&](QString *why) -> std::optional<QHash<QString, double>> {
+        QHash<QString, double> sizes;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || !texts.contains(w->accessibleName()))
+                continue;
+            for (const test::TextRun &run : test::textRunsOf(w)) {
+                if (!texts.contains(run.text))
+                    continue;
+                if (!QRectF(w->rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(run.rect)) {
+                    *why = QStringLiteral("\"%1\" drawn past its %2x%3").arg(run.text).arg(w->width()).arg(w->height());
+                    return std::nullopt;
+                }
+                sizes.insert(run.text, run.pixels);
+            }
+        }
+        if (sizes.size() != texts.size()) {
+            *why = QStringLiteral("drawn: ") + QStringList(sizes.keys()).join(QStringLiteral(", "));
+            return std::nullopt;
+        }
+        return sizes;
+    };
+    QString why;
+    std::optional<QHash<QString, double>> atDefault;
+    ASSERT_TRUE(test::eventually([&] { return (atDefault = drawn(&why)).has_value(); })) << why.toStdString();
+
+    const auto grownBy = [&](double by) {
+        const std::optional<QHash<QString, double>> now = drawn(&why);
+        if (!now)
+            return false;
+        QStringList off;
+        for (const QString &text : texts)
+            if (std::abs(now->value(text) - atDefault->value(text) * by) > 0.05)
+                off << QStringLiteral("\"%1\" %2 (%3 at Default)").arg(text).arg(now->value(text)).arg(atDefault->value(text));
+        why = off.join(QStringLiteral(", "));
+        return off.isEmpty();
+    };
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(interfaceScale(), 1.2);
+    EXPECT_TRUE(test::eventually([&] { return grownBy(1.2); })) << "at Large: " << why.toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Default")));
+    ASSERT_EQ(interfaceScale(), 1.0);
+    EXPECT_TRUE(test::eventually([&] { return grownBy(1.0); })) << "at Default again: " << why.toStdString();
+}
+
 // Scrolled down by the wheel, the All page's list fades its top into the paper; scrolled back
 // to the top, nothing fades.
 TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)

@@ -71,6 +71,8 @@ DescribeChips::DescribeChips(QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    // The capsules are made at the scale of their moment: a new one makes them again.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &DescribeChips::rebuild);
 }
 
 QString DescribeChips::accessibleText(const QList<Reading> &readings)

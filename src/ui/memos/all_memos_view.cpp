@@ -247,10 +247,12 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
             [this](const QString &word) { m_model.memoListArea().setSearch(m_model.goodBitsModel().searchWithout(word)); });
     // The heading, search and chips keep the side margins the list's rows keep.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &AllMemosView::followSides);
-    // Made at the scale of their moment, the gaps, margins and chips are set again at a new one.
+    // Made at the scale of their moment, the gaps, margins, chips and lines are set again at a new one.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         placeSizes();
         rebuildChips();
+        if (m_empty)
+            placeEmptyLine();
     });
     connect(&m_model, &AppModel::changed, this, &AllMemosView::follow);
     follow();
@@ -276,7 +278,14 @@ void AllMemosView::placeSizes()
     m_chipScroll->setFixedHeight(allPagePx(6 + 6) + allPagePx(26));
     m_aboveChips->changeSize(0, allPagePx(8), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_belowChips->changeSize(0, allPagePx(6), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_withoutRecording->setTextFont(appFont(Face::instrumentSansRegular, 13 * interfaceScale()));
     layout()->invalidate();
+}
+
+void AllMemosView::placeEmptyLine()
+{
+    m_empty = EmptyPageLine::attach(this, m_emptyLine, (m_emptyForStyle ? 15 : 14) * interfaceScale(),
+                                    m_emptyForStyle ? BodyWeight::semibold : BodyWeight::regular, m_emptyForStyle ? 0.75 : 0.7);
 }
 
 void AllMemosView::followSides()
@@ -471,14 +480,15 @@ void AllMemosView::follow()
     m_heading->setCountSuffix(MemoCard::damagedSuffix(damaged));
     m_list->setVisible(!listed.isEmpty());
     m_spacer->setVisible(listed.isEmpty());
-    std::optional<QString> empty;
+    m_emptyLine.reset();
+    m_emptyForStyle = style.has_value();
     if (style && listed.isEmpty())
-        empty = QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
+        m_emptyLine = QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
     else if (!style && listed.isEmpty())
-        empty = m_model.memoListArea().search().isEmpty() && m_model.memoListArea().activeFilters().isEmpty() ? QStringLiteral("No memos yet.")
-                                                                              : QStringLiteral("Nothing matches that.");
-    m_empty = EmptyPageLine::attach(this, empty, (style ? 15 : 14) * interfaceScale(),
-                                    style ? BodyWeight::semibold : BodyWeight::regular, style ? 0.75 : 0.7);
+        m_emptyLine = m_model.memoListArea().search().isEmpty() && m_model.memoListArea().activeFilters().isEmpty()
+                          ? QStringLiteral("No memos yet.")
+                          : QStringLiteral("Nothing matches that.");
+    placeEmptyLine();
     m_following = false;
 }
 

@@ -56,6 +56,7 @@ private:
     void follow();
     void followSides();
     void placeSizes();
+    void placeEmptyLine();
     QList<MemoListSection> sectionsFrom(const std::optional<GoodBitsModel::StyleResults> &style) const;
     void rebuildChips();
     void rebuildSortButton();
@@ -82,6 +83,8 @@ private:
     WrappedText *m_withoutRecording; // the memos Voice Memos lists whose recording is not in the folder
     QWidget *m_spacer;
     EmptyPageLine *m_empty = nullptr;
+    std::optional<QString> m_emptyLine; // the empty line's text, and whether a style search gave it
+    bool m_emptyForStyle = false;
     int m_sortShown = -1;
     QString m_chipsShown;
     QString m_listedKey;

@@ -52,6 +52,18 @@ void WrappedText::setText(const QString &text)
     update();
 }
 
+void WrappedText::setTextFont(const QFont &font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    setFont(font);
+    m_heights.clear();
+    m_pictureWidth = -1;
+    updateGeometry();
+    update();
+}
+
 QList<std::pair<int, int>> WrappedText::linesAt(int width) const { return linesOf(m_text, m_font, width); }
 
 QList<std::pair<int, int>> WrappedText::linesOf(const QString &text, const QFont &font, int width)

@@ -21,6 +21,8 @@ public:
     QString text() const { return m_text; }
     // A new text, laid out again at the next ask (a reused view pointed at another row).
     void setText(const QString &text);
+    // A new font (the interface scale changed), laid out and drawn again in it.
+    void setTextFont(const QFont &font);
     // The height `text` takes at `width` in `font`, without a widget: a list works out its
     // rows' places before it makes their views.
     static int heightFor(const QString &text, const QFont &font, int width);
