@@ -271,6 +271,24 @@ protected:
         *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
         ASSERT_TRUE(*settings);
     }
+    // Ctrl+5 inside: the All page, shown.
+    void openAllByKey(AllMemosView **page)
+    {
+        QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("AllPage"));
+        *page = qobject_cast<AllMemosView *>(root()->currentPage());
+        ASSERT_TRUE(*page && (*page)->isVisible()) << "the All page, not a placeholder";
+    }
+    // Voice Memos lists one memo, "Lost idea", whose recording never reached the folder.
+    void listALostIdea()
+    {
+        VoiceMemoRecording lost;
+        lost.fileName = QStringLiteral("Lost idea.m4a");
+        lost.title = QStringLiteral("Lost idea");
+        lost.writeFile = false;
+        lost.duration = 12.0;
+        memos.folder.add(lost);
+    }
     // What Settings' Import page shows in its Voice Memos row, as a screen reader reads it.
     static QString voiceMemosRowOn(QWidget *settings)
     {
@@ -2371,21 +2389,13 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
 // brings them back.
 TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 {
-    // Voice Memos lists one memo whose recording never reached the folder.
-    VoiceMemoRecording lost;
-    lost.fileName = QStringLiteral("Lost idea.m4a");
-    lost.title = QStringLiteral("Lost idea");
-    lost.writeFile = false;
-    lost.duration = 12.0;
-    memos.folder.add(lost);
+    listALostIdea();
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
 
-    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    expectInsideOn(QStringLiteral("AllPage"));
-    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
-    ASSERT_TRUE(page && page->isVisible()) << "the All page, not a placeholder";
+    AllMemosView *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
     const int total = int(app->songs().allMemos().size());
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_EQ(page->heading()->title(), QStringLiteral("All"));
@@ -2489,10 +2499,8 @@ TEST_F(MainRoad, TheAllPagesChipsReadWholeAfterASwitchToLargeAndBack)
         test::fake(app->listener()).keptLabels().insert(m.id, {heard[next % heard.size()], heard[(next + 1) % heard.size()]});
         next += 2;
     }
-    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    expectInsideOn(QStringLiteral("AllPage"));
-    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
-    ASSERT_TRUE(page && page->isVisible());
+    AllMemosView *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
     ASSERT_TRUE(test::eventually([&] { return page->chipButtons().size() > heard.size(); })) << "the chips are up";
     ASSERT_EQ(interfaceScale(), 1.0);
     // Narrow enough that the side margins are the least the page keeps, at both sizes; once the
@@ -2571,19 +2579,12 @@ TEST_F(MainRoad, TheAllPagesChipsReadWholeAfterASwitchToLargeAndBack)
 // recording and the page's empty line larger, each whole in its place; Default puts them back.
 TEST_F(MainRoad, TheAllPagesReadingsAndLinesFollowASwitchToLargeAndBack)
 {
-    VoiceMemoRecording lost;
-    lost.fileName = QStringLiteral("Lost idea.m4a");
-    lost.title = QStringLiteral("Lost idea");
-    lost.writeFile = false;
-    lost.duration = 12.0;
-    memos.folder.add(lost);
+    listALostIdea();
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    expectInsideOn(QStringLiteral("AllPage"));
-    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
-    ASSERT_TRUE(page && page->isVisible());
+    AllMemosView *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
     QTest::mouseClick(page->searchField(), Qt::LeftButton);
     QTest::keyClicks(page->searchField(), QStringLiteral("f# minor piano"));
     ASSERT_TRUE(test::eventually([&] { return page->emptyText() == QStringLiteral("Nothing matches that."); }));
@@ -2646,10 +2647,8 @@ TEST_F(MainRoad, TheAllListFadesItsTopOnlyWhileScrolledDown)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
-    expectInsideOn(QStringLiteral("AllPage"));
-    auto *page = qobject_cast<AllMemosView *>(root()->currentPage());
-    ASSERT_TRUE(page && page->isVisible());
+    AllMemosView *page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
     MemoList *list = page->list();
     ASSERT_TRUE(test::eventually([&] { return list->verticalScrollBar()->maximum() > 0; }))
         << "the list must run past the window";
