@@ -186,16 +186,23 @@ Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const 
     return placed;
 }
 
+OpenFolder openFolderOf(const QString &destination)
+{
+    const QString path = QFileInfo(destination).absolutePath();
+    return {::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), path};
+}
+
+void closeFolder(const OpenFolder &folder)
+{
+    if (folder.fd >= 0)
+        ::close(folder.fd);
+}
+
 Status copyNoReplace(const QString &source, const QString &destination)
 {
-    const QFileInfo at(destination);
-    const OpenFolder folder{::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                            at.absolutePath()};
-    if (folder.fd < 0)
-        return placingFailure(errno);
-    Status copied = copyNoReplaceInto(source, folder, at.fileName());
-    ::close(folder.fd);
-    return copied;
+    return inFolderOf(
+        destination, [&](const OpenFolder &folder, const QString &name) { return copyNoReplaceInto(source, folder, name); },
+        placingFailure);
 }
 
 } // namespace vellory

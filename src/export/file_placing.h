@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cerrno>
+#include <type_traits>
 
 namespace vellory {
 
@@ -22,6 +24,24 @@ struct OpenFolder
     int fd = -1;
     QString path;
 };
+
+// The folder of `destination` opened, as callers name files by path; fd -1 (errno set) when it
+// can't be. The holder closes it with closeFolder.
+OpenFolder openFolderOf(const QString &destination);
+void closeFolder(const OpenFolder &folder);
+// Calls `into(folder, name)` with the folder of `destination` open and the file's name in it,
+// closing the folder after; `failed(errno)` answers instead when the folder doesn't open.
+template<class Into, class Failed>
+auto inFolderOf(const QString &destination, const Into &into, const Failed &failed)
+    -> std::invoke_result_t<const Into &, const OpenFolder &, const QString &>
+{
+    const OpenFolder folder = openFolderOf(destination);
+    if (folder.fd < 0)
+        return failed(errno);
+    auto done = into(folder, destination.mid(destination.lastIndexOf(u'/') + 1));
+    closeFolder(folder);
+    return done;
+}
 
 // A part file older than this is left from a run that was ended while writing it.
 inline constexpr qint64 kStalePartSeconds = 86400;

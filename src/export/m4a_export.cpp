@@ -42,20 +42,13 @@ bool placeM4A(const QString &source, const OpenFolder &folder, const QString &na
     return bool(placed);
 }
 
-// Calls `into` with the destination's folder opened, as a path callers name it.
-template<class Into>
-bool inFolderOf(const QString &destination, const char *failureLine, const Into &into)
+// A destination folder that doesn't open: logged on `failureLine`, and no file placed.
+auto folderFailure(const char *failureLine)
 {
-    const QFileInfo at(destination);
-    const OpenFolder folder{::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                            at.absolutePath()};
-    if (folder.fd < 0) {
-        appLogger().error(failureLine, placingFailure(errno).message);
+    return [failureLine](int err) {
+        appLogger().error(failureLine, placingFailure(err).message);
         return false;
-    }
-    const bool placed = into(folder, at.fileName());
-    ::close(folder.fd);
-    return placed;
+    };
 }
 
 constexpr const char *kExportFailed = "M4A export failed: %{public}s";
@@ -80,9 +73,9 @@ bool WavWriter::exportM4AInto(const QString &source, const OpenFolder &folder, c
 bool WavWriter::exportM4A(const QString &source, const QString &destination, const ExportMetadata &metadata,
                           const std::atomic<bool> *stop)
 {
-    return inFolderOf(destination, kExportFailed, [&](const OpenFolder &folder, const QString &name) {
+    return inFolderOf(destination, [&](const OpenFolder &folder, const QString &name) {
         return exportM4AInto(source, folder, name, metadata, stop);
-    });
+    }, folderFailure(kExportFailed));
 }
 
 bool convertToM4AInto(const QString &source, const OpenFolder &folder, const QString &name, const QDateTime &date,
@@ -95,9 +88,9 @@ bool convertToM4AInto(const QString &source, const OpenFolder &folder, const QSt
 
 bool convertToM4A(const QString &source, const QString &destination, const QDateTime &date, const std::atomic<bool> *stop)
 {
-    return inFolderOf(destination, kConversionFailed, [&](const OpenFolder &folder, const QString &name) {
+    return inFolderOf(destination, [&](const OpenFolder &folder, const QString &name) {
         return convertToM4AInto(source, folder, name, date, stop);
-    });
+    }, folderFailure(kConversionFailed));
 }
 
 } // namespace vellory

@@ -197,19 +197,6 @@ Status writeFile(const OpenFolder &folder, const QString &name, const OutputForm
     return placed;
 }
 
-// Calls `into` with the destination's folder opened, as a path callers name it.
-template<class Into>
-Status inFolderOf(const QString &destination, const Into &into)
-{
-    const QFileInfo at(destination);
-    const OpenFolder folder{::open(QFile::encodeName(at.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC),
-                            at.absolutePath()};
-    if (folder.fd < 0)
-        return placingFailure(errno);
-    Status written = into(folder, at.fileName());
-    ::close(folder.fd);
-    return written;
-}
 
 Status writeDecodedInto(const QString &source, std::optional<std::pair<double, double>> range, const OpenFolder &folder,
                         const QString &name, const std::optional<ExportMetadata> &metadata,
@@ -253,7 +240,7 @@ Status writeDecoded(const QString &source, std::optional<std::pair<double, doubl
 {
     return inFolderOf(destination, [&](const OpenFolder &folder, const QString &name) {
         return writeDecodedInto(source, range, folder, name, metadata, format, stop);
-    });
+    }, placingFailure);
 }
 
 namespace {
@@ -281,7 +268,7 @@ Status write(const QString &source, std::optional<std::pair<double, double>> ran
 {
     return inFolderOf(destination, [&](const OpenFolder &folder, const QString &name) {
         return writeInto(source, range, folder, name, metadata, format, stop);
-    });
+    }, placingFailure);
 }
 
 Status writeInto(const QString &source, std::optional<std::pair<double, double>> range, const OpenFolder &folder,
