@@ -64,6 +64,7 @@
 #include "ui/songs/songs_grid_page.h"
 #include "model/songspage/songs_page_model.h"
 
+#include <QSet>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -375,6 +376,19 @@ QList<Expected> expectedLines(const RealLibrary &truth)
             seconds += nothing.contains(m) ? 0 : m.seconds;
         const qint64 minutes = std::llround(seconds / 60);
         rows.append({"wrapped", QStringLiteral("Your songwriting, wrapped.")});
+        // A tab for each year with a memo counted, once there are two such years; none for a
+        // year only damaged memos have.
+        QSet<int> counted, damagedOnly;
+        for (const TruthMemo &m : heard)
+            if (!nothing.contains(m))
+                counted.insert(m.day.year());
+        for (const TruthMemo &m : damaged)
+            if (!counted.contains(m.day.year()))
+                damagedOnly.insert(m.day.year());
+        for (int year : counted)
+            rows.append({"wrapped", QString::number(year), counted.size() >= 2});
+        for (int year : damagedOnly)
+            rows.append({"wrapped", QString::number(year), false});
         rows.append({"wrapped",
                      QStringLiteral("~^Card 1 of 4\\. Your songwriting, wrapped\\., %1, memos\\. (?:%2|%3|%4) minutes of ideas\\. "
                                     "Not counting %5 in Probably nothing\\.$")
