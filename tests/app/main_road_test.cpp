@@ -3194,10 +3194,67 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
     for (int n = 2; n <= 11; ++n)
         memos.add(QStringLiteral("New Recording %1").arg(n), QStringLiteral("night.wav"));
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    // By the top bar's tabs, which stay in reach while a page's first-visit intro is up; the
+    // Connections tab is heard with its count of unanswered ones.
+    const auto byTab = [&](const QString &tab, const QString &page) {
+        if (app->showingSongPage())
+            click(songPage(), QStringLiteral("Back to Songs"));
+        QString named = tab;
+        for (auto *b : root()->topBar()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->accessibleName().startsWith(tab + QStringLiteral(", ")))
+                named = b->accessibleName();
+        click(root()->topBar(), named);
+        expectInsideOn(page);
+        EXPECT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); })) << page.toStdString();
+    };
+
+    // First with nothing sorted ("Not now" on the greeting): the empty Songs page's line and the
+    // gap above it follow each switch, with the page open through it or opened after it.
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+    const QString noSongs = QStringLiteral("No songs yet. Memos that belong together will show up here.");
+    // The empty line's drawn size and the gap above it, once it shows.
+    const auto emptyLine = [&]() -> std::optional<std::pair<double, int>> {
+        auto *grid = root()->currentPage() ? root()->currentPage()->findChild<SongsGridPage *>() : nullptr;
+        for (QLabel *line : grid ? grid->findChildren<QLabel *>() : QList<QLabel *>())
+            if (line->isVisible() && line->text() == noSongs)
+                if (const QList<test::TextRun> runs = test::textRunsOf(line); !runs.isEmpty())
+                    return std::pair(runs.first().pixels, line->y());
+        return std::nullopt;
+    };
+    byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+    std::optional<std::pair<double, int>> empty;
+    ASSERT_TRUE(test::eventually([&] { return (empty = emptyLine()).has_value(); })) << "Songs shows its empty line";
+    EXPECT_EQ(empty->second, 28);
+    const struct
+    {
+        const char *size;
+        double scale;
+        bool open; // the page is up through the switch, else opened from Home after it
+    } switches[] = {{"Large", 1.2, true}, {"Default", 1.0, false}, {"Large", 1.2, false}, {"Default", 1.0, true}};
+    for (const auto &to : switches) {
+        SCOPED_TRACE(std::string(to.open ? "open through the switch to " : "opened after the switch to ") + to.size);
+        if (!to.open)
+            byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+        ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QString::fromLatin1(to.size)));
+        if (!to.open)
+            byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+        std::optional<std::pair<double, int>> now;
+        EXPECT_TRUE(test::eventually([&] {
+            now = emptyLine();
+            return now && std::abs(now->first - empty->first * to.scale) < 0.05 && std::abs(now->second - 28 * to.scale) < 1;
+        })) << "the empty line drawn at " << (now ? now->first : 0) << " (" << empty->first << " at Default), "
+            << (now ? now->second : 0) << " below the gap's top";
+    }
+    // Launched again, the greeting asks once more: sorted into songs this time.
     // The nudge comes a moment after Home shows instead of half a minute.
     Defaults::shared().setValue(QStringLiteral("devNudgeAfter"), 0.3);
     launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
     // A take left loose that sounds like its song: a connection for the Connections page and
     // the nudge.
@@ -3213,19 +3270,6 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
     };
     // Wide enough at Large too for the song's panel to stand at the side.
     window()->resize(1600, 900);
-    // By the top bar's tabs, which stay in reach while a page's first-visit intro is up; the
-    // Connections tab is heard with its count of unanswered ones.
-    const auto byTab = [&](const QString &tab, const QString &page) {
-        if (app->showingSongPage())
-            click(songPage(), QStringLiteral("Back to Songs"));
-        QString named = tab;
-        for (auto *b : root()->topBar()->findChildren<QAbstractButton *>())
-            if (b->isVisible() && b->accessibleName().startsWith(tab + QStringLiteral(", ")))
-                named = b->accessibleName();
-        click(root()->topBar(), named);
-        expectInsideOn(page);
-        EXPECT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); })) << page.toStdString();
-    };
     struct Stop
     {
         QString name;

@@ -280,10 +280,9 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
     auto *emptyRow = new QVBoxLayout;
     m_empty = new QLabel(QStringLiteral("No songs yet. Memos that belong together will show up here."));
     m_empty->setWordWrap(true);
-    m_empty->setFont(appFont(Face::instrumentSansRegular, 15 * s));
     emptyRow->addWidget(m_empty);
-    QWidget *emptyHolder = sided(emptyRow, 28 * s);
-    m_empty->setProperty("emptyHolder", QVariant::fromValue<QObject *>(emptyHolder));
+    m_emptyHolder = sided(emptyRow, 0);
+    placeEmptyLine();
 
     m_grid = new SongCardGrid(model, m_host, m_content);
     column->addWidget(m_grid);
@@ -313,7 +312,9 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
 
     connect(&model, &AppModel::changed, this, &SongsGridPage::refreshSoon);
     connect(&model.finish(), &FinishModel::weekCardClosedChanged, this, &SongsGridPage::refreshSoon);
+    // Made at the scale of their moment, the empty line and the gap above it are set again at a new one.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        placeEmptyLine();
         placeMargins();
         refresh();
     });
@@ -419,8 +420,7 @@ void SongsGridPage::refresh()
     rebuildSortButton();
     rebuildFinishCards();
     const bool empty = ids.isEmpty();
-    if (auto *holder = qobject_cast<QWidget *>(m_empty->property("emptyHolder").value<QObject *>()))
-        holder->setVisible(empty);
+    m_emptyHolder->setVisible(empty);
     if (empty) {
         keepColour(m_empty, QPalette::WindowText, Theme::ink, 0.7f);
     }
@@ -440,6 +440,16 @@ void SongsGridPage::refresh()
     m_sortedAway->setVisible(!m_model.arrivals().autoSorted().isEmpty());
     placeMargins();
     followVisible();
+}
+
+void SongsGridPage::placeEmptyLine()
+{
+    const double s = interfaceScale();
+    m_empty->setFont(appFont(Face::instrumentSansRegular, 15 * s));
+    QLayout *row = m_emptyHolder->layout();
+    QMargins margins = row->contentsMargins();
+    margins.setTop(int(28 * s));
+    row->setContentsMargins(margins);
 }
 
 void SongsGridPage::placeMargins()

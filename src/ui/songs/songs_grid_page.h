@@ -94,6 +94,7 @@ private:
     void refreshSoon();
     void followVisible();
     void placeMargins();
+    void placeEmptyLine();
     void rebuildSortButton();
     void rebuildFinishCards();
 
@@ -112,6 +113,7 @@ private:
     QString m_finishStamp;
     double m_finishScale = 0; // the interface scale the cards were made at
     QLabel *m_empty;
+    QWidget *m_emptyHolder; // the empty line's row, its gap above it included
     SongCardGrid *m_grid;
     QuietTile *m_loose;
     QuietTile *m_nothing;
