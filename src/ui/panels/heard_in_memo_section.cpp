@@ -136,8 +136,9 @@ void HeardInMemoSection::refresh()
 double LyricHitRow::playFrom(const LyricHit &hit) { return std::max(0.0, hit.word.start - 0.15); }
 
 namespace {
-// The row's indent is plain points; everything else grows with the scale.
+// The row's indent and its corners are plain points; everything else grows with the scale.
 constexpr double kHitIndent = 46;
+constexpr double kHitRadius = 6;
 } // namespace
 
 LyricHitRow::LyricHitRow(AppModel &model, const Memo &memo, const LyricHit &hit, PanelTexts texts, QWidget *parent)
@@ -145,6 +146,7 @@ LyricHitRow::LyricHitRow(AppModel &model, const Memo &memo, const LyricHit &hit,
       m_time(texts.clock ? texts.clock(hit.word.start) : QString())
 {
     setCursor(Qt::PointingHandCursor);
+    // Taller with the scale: the line and time in it grow, and a fixed 30 would clip them at Large.
     setFixedHeight(int(std::lround(30 * interfaceScale())));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Heard: ") + hit.line.text());
@@ -183,8 +185,8 @@ void LyricHitRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(labelOpacity());
     const QRectF face = QRectF(rect()).adjusted(kHitIndent, 0, 0, 0);
-    painter.fillPath(continuousRoundedRect(face, 6 * s), Theme::card.in(this));
-    strokeInside(painter, face, 6 * s, 1.5 * s, Theme::ink.in(this));
+    painter.fillPath(continuousRoundedRect(face, kHitRadius), Theme::card.in(this));
+    strokeInside(painter, face, kHitRadius, 1.5 * s, Theme::ink.in(this));
     const QColor accent = Tint::shared().accentColour().in(this);
     painter.setFont(appFont(Face::instrumentSansBold, 14 * s));
     painter.setPen(accent);

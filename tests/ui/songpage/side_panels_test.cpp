@@ -366,11 +366,35 @@ TEST_F(SidePanelsTest, HeardLinesSoundsLikeAndHitsAreDrawnAtTheInterfaceSize)
                 stayed << text + QStringLiteral(" (gone)");
         EXPECT_TRUE(stayed.isEmpty()) << stayed.join(QStringLiteral(", ")).toStdString();
     }
-    // The hit row's band grows with its texts; its indent stays.
-    useScale(1.2);
-    LyricHitRow large(*app, app->songs().memos().value(QStringLiteral("a1")), hit, texts());
-    EXPECT_EQ(large.height(), 36);
+    // The hit row's band grows with its texts; its indent and its corners stay: what it covers of
+    // each pixel about its face's top-left corner is the same at both sizes.
+    const auto corner = [&](double scale, int *height) {
+        useScale(scale);
+        LyricHitRow row(*app, app->songs().memos().value(QStringLiteral("a1")), hit, texts());
+        *height = row.height();
+        row.resize(360, row.height());
+        QImage drawn(row.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        row.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        QList<int> cover;
+        for (int y = 0; y < 10; ++y)
+            for (int x = 40; x < 56; ++x)
+                cover << qAlpha(drawn.pixel(x, y));
+        return cover;
+    };
+    int height = 0;
+    const QList<int> atDefault = corner(1.0, &height);
+    EXPECT_EQ(height, 30);
+    const QList<int> atLarge = corner(1.2, &height);
+    EXPECT_EQ(height, 36);
     useScale(1.0);
+    QStringList off;
+    for (qsizetype i = 0; i < atDefault.size(); ++i)
+        if (std::abs(atDefault[i] - atLarge[i]) > 8)
+            off << QStringLiteral("(%1,%2) %3 -> %4").arg(40 + i % 16).arg(i / 16).arg(atDefault[i]).arg(atLarge[i]);
+    EXPECT_TRUE(off.isEmpty()) << off.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(atLarge[9 * 16 + 5], 0) << "nothing drawn in the indent";
+    EXPECT_EQ(atLarge[9 * 16 + 6], 255) << "the face starts 46 in";
 }
 
 // ---- sharing --------------------------------------------------------------------------------------
