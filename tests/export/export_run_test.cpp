@@ -253,6 +253,8 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         Swap swap;
         int written, errors;
         QStringList files, aside;
+        // The link leads to a folder the app doesn't read: only the walk's refusal of links keeps it out.
+        bool toUnread = false;
     } cases[] = {
         {"a link made before the run", Swap::before, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
         {"a link swapped in before its second memo", Swap::betweenItems, 3, 2,
@@ -260,20 +262,26 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         {"a link swapped in while its first memo is written", Swap::whileWriting, 3, 2,
          {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}},
         {"a folder the app reads by a link of its own", Swap::readThroughALink, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
+        {"a link to a folder the app doesn't read, made before the run", Swap::before, 2, 3,
+         {"Song A/A.wav", "Song A/D.wav"}, {}, true},
+        {"a link to a folder the app doesn't read, swapped in before its second memo", Swap::betweenItems, 3, 2,
+         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}, true},
     };
+    const QString unread = fixtures::freshFolder();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(songs).removeRecursively();
         QDir(aside).removeRecursively();
         QFile::remove(alias);
         ASSERT_TRUE(QDir().mkpath(songs));
+        const QString linkTo = c.toUnread ? unread : recordings;
         const auto plantLink = [&] {
             ASSERT_TRUE(QFile::rename(songs + "/Song B", aside));
-            ASSERT_TRUE(QFile::link(recordings, songs + "/Song B"));
+            ASSERT_TRUE(QFile::link(linkTo, songs + "/Song B"));
         };
         QStringList readFolders{recordings};
         if (c.swap == Swap::before) {
-            ASSERT_TRUE(QFile::link(recordings, songs + "/Song B"));
+            ASSERT_TRUE(QFile::link(linkTo, songs + "/Song B"));
         }
         if (c.swap == Swap::readThroughALink) {
             ASSERT_TRUE(QDir().mkpath(songs + "/Song B"));
@@ -305,6 +313,7 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         EXPECT_EQ(s.errors, c.errors);
         EXPECT_FALSE(s.destinationFailure);
         EXPECT_EQ(QDir(recordings).entryList(everything), readBefore) << "nothing written into the read folder";
+        EXPECT_EQ(QDir(unread).entryList(everything), QStringList()) << "nothing written where the link leads";
         QStringList kept = files();
         kept.removeIf([](const QString &f) { return f.startsWith("Song B/"); });
         EXPECT_EQ(kept, c.files) << files().join(", ").toStdString();
