@@ -30,7 +30,8 @@ Status writeDemoWAV(const std::vector<float> &left, const std::vector<float> &ri
     if (QFileInfo::exists(destination))
         return Failure::of(ErrorKind::failed, QStringLiteral("File exists"));
 
-    const QString partPath = partPathBeside(destination, QStringLiteral("demo-"));
+    const PartPath beside = partPathBeside(destination, QStringLiteral("demo-"));
+    const QString &partPath = beside.path;
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Failure::of(ErrorKind::failed, part.errorString());

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -325,6 +327,68 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
     }
     QDir(aside).removeRecursively();
     QFile::remove(alias);
+}
+
+// A write the disk stopped (gone read only between the WAV's part file and its rename, so the part
+// couldn't be taken away either) leaves that part. Once the disk is back, the next run of the same
+// process into that song folder takes it away, whether or not it writes there, and nothing else.
+TEST_F(ExportRunTest, APartAStoppedWriteLeftGoesAtTheNextRunIntoItsFolderAndNothingElseThere)
+{
+    const QString folder = songs + "/Song A";
+    const QString kept = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(kept + "/precious.txt"));
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // The user's own files named like ours, and a link with our very naming.
+    const QStringList usersFiles{".Vellory-wav-notes.part", "Vellory-wav-" + uuid + ".part",
+                                 ".Vellory-wav-" + uuid + ".part.txt", ".Vellory-wav-" + uuid.toLower() + ".part"};
+    const QString link = ".Vellory-copy-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".part";
+    const struct
+    {
+        const char *name;
+        QList<ExportItem> next;
+        QStringList written;
+    } cases[] = {
+        {"the next run writes there", {item("tone.wav", "Song A", "B")}, {"A.wav", "B.wav"}},
+        {"the next run finds its file there", {item("tone.wav", "Song A", "A")}, {"A.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        ASSERT_EQ(Exporter::run({item("tone.wav", "Song A", "A")}, songs, false, true).written, 1);
+        for (const QString &name : usersFiles)
+            ASSERT_TRUE(fixtures::writeTextFile(folder + "/" + name));
+        ASSERT_TRUE(QFile::link(kept + "/precious.txt", folder + "/" + link));
+        QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        // A read-only disk refuses the write and the part's removal alike.
+        WavWriter::partFileCalls() = WavWriter::PartFileCalls{
+            WavWriter::systemPartFileCalls().open,
+            [](int, const void *, size_t) -> ssize_t {
+                errno = EROFS;
+                return -1;
+            },
+            [](int, const char *, int) {
+                errno = EROFS;
+                return -1;
+            }};
+        const ExportSummary stopped = Exporter::run({item("tone.wav", "Song A", "B")}, songs, false, true);
+        WavWriter::partFileCalls() = WavWriter::systemPartFileCalls();
+        EXPECT_EQ(stopped.destinationFailure, ErrorKind::readOnly);
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : before)
+            left.removeOne(name);
+        ASSERT_EQ(left.size(), 1) << "the stopped write's part stays while the disk is read only";
+        EXPECT_TRUE(left.first().startsWith(".Vellory-wav-")) << left.first().toStdString();
+
+        const ExportSummary next = Exporter::run(c.next, songs, false, true);
+        EXPECT_FALSE(next.destinationFailure);
+        QStringList expected = usersFiles + QStringList{link} + c.written;
+        expected.sort();
+        QStringList there = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        there.sort();
+        EXPECT_EQ(there, expected);
+        EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
+    }
 }
 
 // A place that goes away mid-run, or is gone when it starts, stops the run as a folder gone;
