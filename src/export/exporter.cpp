@@ -5,6 +5,7 @@
 #include "export/wav_writer.h"
 #include "export/write_guard.h"
 #include "platform/audio/audio_file.h"
+#include "platform/file_mask.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 
@@ -244,6 +245,9 @@ Status reachFolder(int dirfd, const QString &name, const QString &path, bool mak
     struct stat st {};
     if (madeNow && ::fstat(folder.fd(), &st) == 0)
         made = MadeFolder{raw, st.st_dev, st.st_ino, QString()};
+    // A folder made for the user, as the user's own mask makes it rather than the app's.
+    if (madeNow)
+        ::fchmod(folder.fd(), userFolderMode());
     if (folderLiesInAny(folder.fd(), readFolders))
         return insideReadFolder(path);
     opened = std::move(folder);

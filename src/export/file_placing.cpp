@@ -1,6 +1,7 @@
 #include "export/file_placing.h"
 
 #include "export/write_guard.h"
+#include "platform/file_mask.h"
 #include "platform/no_replace.h"
 #include "platform/regular_file.h"
 #include "platform/temp_folder.h"
@@ -74,6 +75,8 @@ PartName &PartName::operator=(PartName &&other) noexcept
     std::swap(m_name, other.m_name);
     return *this;
 }
+
+void giveUserMode(int fd) { ::fchmod(fd, userFileMode()); }
 
 QDateTime processStartTime() { return g_processStart; }
 
@@ -222,6 +225,7 @@ Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const 
         ::close(in);
         return placingFailure(err);
     }
+    giveUserMode(out);
     auto fail = [&](int err) -> Status {
         ::close(in);
         ::close(out);

@@ -84,6 +84,11 @@ PartName partNameIn(const OpenFolder &folder, const QString &prefix);
 int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart);
 // The same in the open folder `dirfd`.
 int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStart);
+
+// Gives a file made for the user the mode of the user's own mask (userFileMode) in place of the
+// app's private one; a disk that keeps no modes leaves it as it is.
+void giveUserMode(int fd);
+
 // When this process began.
 QDateTime processStartTime();
 

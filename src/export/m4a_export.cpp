@@ -27,6 +27,7 @@ bool placeM4A(const QString &source, const OpenFolder &folder, const QString &na
         appLogger().error(failureLine, placingFailure(errno).message);
         return false;
     }
+    giveUserMode(fd);
     const Status made = audio::writeM4A(source, QStringLiteral("/proc/self/fd/%1").arg(fd), items, copyAudio, stop);
     ::close(fd);
     if (!made) {

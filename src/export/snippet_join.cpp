@@ -114,6 +114,7 @@ bool joinSnippetWavs(const QStringList &inputs, const QString &destination)
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return false;
+    giveUserMode(out.handle());
     bool ok = out.write(header) == header.size();
     QByteArray block(kSnippetJoinBlock, Qt::Uninitialized);
     for (const SnippetJoinPiece &piece : pieces) {

@@ -60,7 +60,10 @@ public:
     Status open()
     {
         m_fd = partFileCalls().open(m_dirfd, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        return m_fd < 0 ? Status(placingFailure(errno)) : Status(std::monostate{});
+        if (m_fd < 0)
+            return placingFailure(errno);
+        giveUserMode(m_fd);
+        return std::monostate{};
     }
     Status write(const char *data, size_t size)
     {

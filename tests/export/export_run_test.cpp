@@ -5,8 +5,12 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "playback/memo_cache_name.h"
+#include "playback/peaks.h"
+#include "store/state_file.h"
 #include "support/failing_disk.h"
 #include "support/printers.h"
+#include "support/started_under_mask.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -389,6 +393,37 @@ TEST_F(ExportRunTest, APartAStoppedWriteLeftGoesAtTheNextRunIntoItsFolderAndNoth
         EXPECT_EQ(there, expected);
         EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
     }
+}
+
+// Under the mask the user started the app with (022 here), what an export makes is as any other
+// program would make it: files 0644, "Vellory Songs" and its song folders 0755, whatever wrote
+// them (WAV, M4A, a copy as it is). The app's own files in its data folder stay private.
+TEST_F(ExportRunTest, WhatAnExportMakesFollowsTheUsersMaskAndTheAppsOwnFilesStayPrivate)
+{
+    const test::StartedUnderMask started(022);
+    const QList<ExportItem> items{item("tone.wav", "Song A", "A"), item("a.m4a", "Song B", "B"),
+                                  item("b.qta", "Song B", "C"), item("broken.m4a", "Song C", "D")};
+    const QString m4aSongs = fixtures::freshFolder() + "/Vellory Songs";
+    for (const auto &[to, asM4A] : {std::pair{songs, false}, std::pair{m4aSongs, true}}) {
+        SCOPED_TRACE(asM4A ? "M4A" : "WAV");
+        const ExportSummary s = Exporter::run(items, to, asM4A, true);
+        EXPECT_EQ(s.written, 4);
+        EXPECT_EQ(test::modeOf(to), "0755");
+        QDirIterator it(to, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const bool folder = QFileInfo(path).isDir();
+            files += folder ? 0 : 1;
+            EXPECT_EQ(test::modeOf(path), folder ? "0755" : "0644") << path.toStdString();
+        }
+        EXPECT_EQ(files, 4);
+    }
+
+    savePeaks(QStringLiteral("mask-check"), makePeakLevels(std::vector<float>(400, 0.5f), 2.0));
+    for (const QString &own : {peaksFilePath(QStringLiteral("mask-check")), stateFileLocation("exportfolders.json")})
+        EXPECT_EQ(test::modeOf(own), "0600") << own.toStdString();
+    QFile::remove(peaksFilePath(QStringLiteral("mask-check")));
 }
 
 // A place that goes away mid-run, or is gone when it starts, stops the run as a folder gone;
