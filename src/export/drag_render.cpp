@@ -2,6 +2,7 @@
 
 #include "export/wav_writer.h"
 #include "export/write_guard.h"
+#include "platform/file_mask.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <chrono>
+#include <sys/stat.h>
 
 namespace vellory {
 
@@ -58,6 +60,10 @@ void DragRender::run()
     timer.start();
     // Without a private temporary folder there is nowhere safe to render.
     const bool place = !m_base.isEmpty() && QDir().mkpath(m_folder);
+    // A song's folder is handed over as it is: made as the user's mask makes folders. The
+    // private temporary folder above keeps it from anyone else meanwhile.
+    if (place && m_folder != m_base)
+        ::chmod(QFile::encodeName(m_folder).constData(), userFolderMode());
     for (const Entry &e : m_entries) {
         if (!place) {
             appLogger().error("Drag WAV failed: %{public}s", QStringLiteral("no private temporary folder"));

@@ -5,6 +5,7 @@
 #include "export/wav_writer.h"
 #include "export/write_guard.h"
 #include "platform/audio/audio_file.h"
+#include "platform/file_mask.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 
@@ -244,6 +245,9 @@ Status reachFolder(int dirfd, const QString &name, const QString &path, bool mak
     struct stat st {};
     if (madeNow && ::fstat(folder.fd(), &st) == 0)
         made = MadeFolder{raw, st.st_dev, st.st_ino, QString()};
+    // A folder made for the user, as the user's own mask makes it rather than the app's.
+    if (madeNow)
+        ::fchmod(folder.fd(), userFolderMode());
     if (folderLiesInAny(folder.fd(), readFolders))
         return insideReadFolder(path);
     opened = std::move(folder);
@@ -331,10 +335,10 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         // A song folder the run has had already is never made again: gone, it ends the run.
         const QString folderPath = destination + QLatin1Char('/') + item.folderName;
         const QString folderKey = item.folderName.normalized(QString::NormalizationForm_C);
+        const bool firstVisit = !foldersUsed.contains(folderKey);
         HeldFolder songFolder;
         std::optional<MadeFolder> made;
-        const Status reached = reachFolder(songs.fd(), item.folderName, folderPath, !foldersUsed.contains(folderKey),
-                                           readFolders, songFolder, made);
+        const Status reached = reachFolder(songs.fd(), item.folderName, folderPath, firstVisit, readFolders, songFolder, made);
         if (made) {
             made->key = folderKey;
             songFoldersMade.push_back(*made);
@@ -345,6 +349,10 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         }
         foldersUsed.insert(folderKey);
         const OpenFolder folder{songFolder.fd(), folderPath};
+        // What a stopped write left here goes at the run's first visit, whether or not the run
+        // writes here.
+        if (firstVisit)
+            removeStalePartsAt(folder.fd, QDateTime::currentDateTimeUtc(), processStartTime());
 
         const QString extension = QFileInfo(item.source).suffix().toLower();
         const QStringList candidates = asM4A ? QStringList{QStringLiteral("m4a"), extension} : QStringList{QStringLiteral("wav")};

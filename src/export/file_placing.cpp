@@ -1,26 +1,82 @@
 #include "export/file_placing.h"
 
 #include "export/write_guard.h"
+#include "platform/file_mask.h"
 #include "platform/no_replace.h"
 #include "platform/regular_file.h"
 #include "platform/temp_folder.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vellory {
 
 namespace {
 // When this process began: a part file of ours last changed before it is no write of this run.
 const QDateTime g_processStart = QDateTime::currentDateTimeUtc();
+
+// The part names this process has given out, and those of them a write still holds. The names
+// are fresh UUIDs, so a name alone tells the part wherever it lies.
+struct PartsOfThisProcess
+{
+    std::mutex lock;
+    QSet<QByteArray> given, held;
+};
+
+PartsOfThisProcess &partsHere()
+{
+    static PartsOfThisProcess parts;
+    return parts;
+}
+
+enum class PartState { notOurs, held, letGo };
+
+PartState partState(const QByteArray &name)
+{
+    PartsOfThisProcess &parts = partsHere();
+    std::lock_guard hold(parts.lock);
+    if (parts.held.contains(name))
+        return PartState::held;
+    return parts.given.contains(name) ? PartState::letGo : PartState::notOurs;
+}
 } // namespace
+
+PartName::PartName(QByteArray name) : m_name(std::move(name))
+{
+    PartsOfThisProcess &parts = partsHere();
+    std::lock_guard hold(parts.lock);
+    parts.given.insert(m_name);
+    parts.held.insert(m_name);
+}
+
+PartName::~PartName()
+{
+    if (m_name.isEmpty())
+        return;
+    PartsOfThisProcess &parts = partsHere();
+    std::lock_guard hold(parts.lock);
+    parts.held.remove(m_name);
+}
+
+PartName::PartName(PartName &&other) noexcept : m_name(std::exchange(other.m_name, QByteArray())) {}
+
+PartName &PartName::operator=(PartName &&other) noexcept
+{
+    std::swap(m_name, other.m_name);
+    return *this;
+}
+
+void giveUserMode(int fd) { ::fchmod(fd, userFileMode()); }
 
 QDateTime processStartTime() { return g_processStart; }
 
@@ -45,8 +101,11 @@ int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStar
         if (::fstatat(dirfd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || st.st_uid != ::geteuid())
             continue;
+        const PartState state = partState(raw);
+        if (state == PartState::held)
+            continue;
         const qint64 changedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-        const bool stale = now.toMSecsSinceEpoch() - changedMs > kStalePartSeconds * 1000 ||
+        const bool stale = state == PartState::letGo || now.toMSecsSinceEpoch() - changedMs > kStalePartSeconds * 1000 ||
                            changedMs < runStart.toMSecsSinceEpoch();
         if (stale && ::unlinkat(dirfd, raw.constData(), 0) == 0)
             ++removed;
@@ -72,21 +131,22 @@ QString freshPartName(const QString &prefix)
 }
 } // namespace
 
-QByteArray partNameIn(const OpenFolder &folder, const QString &prefix)
+PartName partNameIn(const OpenFolder &folder, const QString &prefix)
 {
     removeStalePartsAt(folder.fd, QDateTime::currentDateTimeUtc(), g_processStart);
     rememberPartFolder(folder.path);
-    return QFile::encodeName(freshPartName(prefix));
+    return PartName(QFile::encodeName(freshPartName(prefix)));
 }
 
-QString partPathBeside(const QString &destination, const QString &prefix)
+PartPath partPathBeside(const QString &destination, const QString &prefix)
 {
     const QString folder = QFileInfo(destination).absolutePath();
     // A run killed mid-write leaves its part behind; the next write here takes it away, and the
     // next launch does, since the folder is remembered.
     removeStaleParts(folder, QDateTime::currentDateTimeUtc(), g_processStart);
     rememberPartFolder(folder);
-    return folder + QLatin1Char('/') + freshPartName(prefix);
+    const QString name = freshPartName(prefix);
+    return PartPath{folder + QLatin1Char('/') + name, PartName(QFile::encodeName(name))};
 }
 
 Status renameNoReplace(const QString &from, const QString &to)
@@ -157,13 +217,15 @@ Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const 
         ::close(in);
         return sourceFailure(err);
     }
-    const QByteArray part = partNameIn(folder, QStringLiteral("copy-"));
+    const PartName held = partNameIn(folder, QStringLiteral("copy-"));
+    const QByteArray &part = held.name();
     const int out = ::openat(folder.fd, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) {
         const int err = errno;
         ::close(in);
         return placingFailure(err);
     }
+    giveUserMode(out);
     auto fail = [&](int err) -> Status {
         ::close(in);
         ::close(out);

@@ -46,19 +46,49 @@ auto inFolderOf(const QString &destination, const Into &into, const Failed &fail
 // A part file older than this is left from a run that was ended while writing it.
 inline constexpr qint64 kStalePartSeconds = 86400;
 
-// A fresh hidden name beside `destination`: ".Vellory-<prefix><UUID>.part" in its folder.
-// Stale part files of ours in that folder are removed first.
-QString partPathBeside(const QString &destination, const QString &prefix);
+// A part name given to one write of this process. While it lives no sweep takes that part away;
+// once it goes, a part still at that name is one the write couldn't take away (the disk went
+// read only, say), and the next sweep of its folder removes it. Move only.
+class PartName
+{
+public:
+    PartName() = default;
+    explicit PartName(QByteArray name);
+    ~PartName();
+    PartName(PartName &&other) noexcept;
+    PartName &operator=(PartName &&other) noexcept;
+    PartName(const PartName &) = delete;
+    PartName &operator=(const PartName &) = delete;
+    const QByteArray &name() const { return m_name; }
 
-// A fresh hidden name in the open folder, as partPathBeside gives one; its stale parts go first.
-QByteArray partNameIn(const OpenFolder &folder, const QString &prefix);
+private:
+    QByteArray m_name;
+};
 
-// Removes from `folder` the part files of ours (our names, plain files we own, never links)
-// last changed more than a day before `now` or before `runStart`, when this run began (no
-// write of this run can own them); gives how many went. A folder that is a link is left alone.
+// A fresh hidden path beside `destination`: ".Vellory-<prefix><UUID>.part" in its folder, and
+// the name held for the write. Part files of ours no write is under way in are removed first.
+struct PartPath
+{
+    QString path;
+    PartName held;
+};
+PartPath partPathBeside(const QString &destination, const QString &prefix);
+
+// A fresh hidden name in the open folder, as partPathBeside gives one; its leftovers go first.
+PartName partNameIn(const OpenFolder &folder, const QString &prefix);
+
+// Removes from `folder` the part files of ours (our names, plain files we own, never links) that
+// no write is under way in: those this process wrote and let go, and those of other runs last
+// changed more than a day before `now` or before `runStart`, when this run began; gives how many
+// went. A part a write of this process holds stays. A folder that is a link is left alone.
 int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart);
 // The same in the open folder `dirfd`.
 int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStart);
+
+// Gives a file made for the user the mode of the user's own mask (userFileMode) in place of the
+// app's private one; a disk that keeps no modes leaves it as it is.
+void giveUserMode(int fd);
+
 // When this process began.
 QDateTime processStartTime();
 

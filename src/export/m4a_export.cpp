@@ -20,12 +20,14 @@ namespace {
 bool placeM4A(const QString &source, const OpenFolder &folder, const QString &name, const audio::M4AItems &items,
               bool copyAudio, const QDateTime &date, const std::atomic<bool> *stop, const char *failureLine)
 {
-    const QByteArray part = partNameIn(folder, QStringLiteral("m4a-"));
+    const PartName held = partNameIn(folder, QStringLiteral("m4a-"));
+    const QByteArray &part = held.name();
     const int fd = ::openat(folder.fd, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         appLogger().error(failureLine, placingFailure(errno).message);
         return false;
     }
+    giveUserMode(fd);
     const Status made = audio::writeM4A(source, QStringLiteral("/proc/self/fd/%1").arg(fd), items, copyAudio, stop);
     ::close(fd);
     if (!made) {

@@ -109,10 +109,12 @@ bool joinSnippetWavs(const QStringList &inputs, const QString &destination)
     qToLittleEndian<quint32>(quint32(header.size() + total + (pad ? 1 : 0) - 8), header.data() + 4);
     qToLittleEndian<quint32>(quint32(total), header.data() + 40);
 
-    const QString part = partPathBeside(destination, QStringLiteral("join-"));
+    const PartPath beside = partPathBeside(destination, QStringLiteral("join-"));
+    const QString &part = beside.path;
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return false;
+    giveUserMode(out.handle());
     bool ok = out.write(header) == header.size();
     QByteArray block(kSnippetJoinBlock, Qt::Uninitialized);
     for (const SnippetJoinPiece &piece : pieces) {

@@ -34,7 +34,7 @@ Failure failureOf(WavError error)
 PartFileCalls systemPartFileCalls()
 {
     return PartFileCalls{[](int dirfd, const char *name, int flags, mode_t mode) { return ::openat(dirfd, name, flags, mode); },
-                         ::write};
+                         ::write, ::unlinkat};
 }
 
 PartFileCalls &partFileCalls()
@@ -49,18 +49,21 @@ namespace {
 class PartFile
 {
 public:
-    PartFile(int dirfd, QByteArray name) : m_dirfd(dirfd), m_name(std::move(name)) {}
+    PartFile(int dirfd, PartName name) : m_dirfd(dirfd), m_held(std::move(name)), m_name(m_held.name()) {}
     ~PartFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_placed)
-            ::unlinkat(m_dirfd, m_name.constData(), 0);
+            partFileCalls().unlink(m_dirfd, m_name.constData(), 0);
     }
     Status open()
     {
         m_fd = partFileCalls().open(m_dirfd, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        return m_fd < 0 ? Status(placingFailure(errno)) : Status(std::monostate{});
+        if (m_fd < 0)
+            return placingFailure(errno);
+        giveUserMode(m_fd);
+        return std::monostate{};
     }
     Status write(const char *data, size_t size)
     {
@@ -98,6 +101,7 @@ public:
 
 private:
     int m_dirfd;
+    PartName m_held;
     QByteArray m_name;
     int m_fd = -1;
     bool m_placed = false;

@@ -33,10 +33,14 @@ std::optional<std::vector<QByteArray>> namesInFolder(int dirfd)
             ::close(listfd);
         return std::nullopt;
     }
+    // The copy shares the descriptor's place in the listing: read from the start, and put back
+    // there after, so a second listing through the same descriptor sees every name again.
+    ::rewinddir(dir);
     std::vector<QByteArray> names;
     while (const dirent *entry = ::readdir(dir))
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
             names.emplace_back(entry->d_name);
+    ::rewinddir(dir);
     ::closedir(dir);
     return names;
 }

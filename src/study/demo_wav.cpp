@@ -30,10 +30,12 @@ Status writeDemoWAV(const std::vector<float> &left, const std::vector<float> &ri
     if (QFileInfo::exists(destination))
         return Failure::of(ErrorKind::failed, QStringLiteral("File exists"));
 
-    const QString partPath = partPathBeside(destination, QStringLiteral("demo-"));
+    const PartPath beside = partPathBeside(destination, QStringLiteral("demo-"));
+    const QString &partPath = beside.path;
     QFile part(partPath);
     if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return Failure::of(ErrorKind::failed, part.errorString());
+    giveUserMode(part.handle());
     QByteArray head = WavWriter::header(DemoAudio::kChannels, DemoAudio::kRate);
     putLittle32(head, 4, quint32(36 + dataBytes));
     putLittle32(head, 40, quint32(dataBytes));

@@ -7,6 +7,7 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "support/printers.h"
+#include "support/started_under_mask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,26 @@ TEST_F(DragTest, AReceiverGetsOnlyFinishedFilesAndAppRefsInTheAppsOwnType)
     EXPECT_EQ(song.formats(), QStringList{"text/uri-list"});
     ASSERT_EQ(song.urls().size(), 1);
     EXPECT_EQ(QDir(song.urls().first().toLocalFile()).entryList(QDir::Files), (QStringList{"One.wav", "Two.wav"}));
+}
+
+// The copies a drag hands over are the user's: under the mask the user started the app with
+// (022 here) a memo's file is 0644, and a song's folder, handed over as it is, 0755.
+TEST_F(DragTest, WhatADragHandsOverFollowsTheUsersMask)
+{
+    const test::StartedUnderMask started(022);
+    for (const bool asSong : {false, true}) {
+        SCOPED_TRACE(asSong ? "a song" : "a memo");
+        auto job = asSong ? DragRender::make({entry("a", "one.wav", "One"), entry("c", "two.wav", "Two")}, QStringLiteral("Velvet Sky"))
+                          : DragRender::make({entry("a", "one.wav", "One")});
+        job->start();
+        ASSERT_TRUE(job->wait(60000));
+        ASSERT_TRUE(job->file("a"));
+        EXPECT_EQ(test::modeOf(*job->file("a")), "0644");
+        if (asSong) {
+            EXPECT_EQ(test::modeOf(*job->file("c")), "0644");
+            EXPECT_EQ(test::modeOf(job->folder()), "0755");
+        }
+    }
 }
 
 TEST_F(DragTest, MemoRefsComeOnlyFromTheAppsOwnTypeOrTheDragUnderWay)

@@ -5,8 +5,12 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "playback/memo_cache_name.h"
+#include "playback/peaks.h"
+#include "store/state_file.h"
 #include "support/failing_disk.h"
 #include "support/printers.h"
+#include "support/started_under_mask.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +18,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -253,6 +259,8 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         Swap swap;
         int written, errors;
         QStringList files, aside;
+        // The link leads to a folder the app doesn't read: only the walk's refusal of links keeps it out.
+        bool toUnread = false;
     } cases[] = {
         {"a link made before the run", Swap::before, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
         {"a link swapped in before its second memo", Swap::betweenItems, 3, 2,
@@ -260,20 +268,26 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         {"a link swapped in while its first memo is written", Swap::whileWriting, 3, 2,
          {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}},
         {"a folder the app reads by a link of its own", Swap::readThroughALink, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
+        {"a link to a folder the app doesn't read, made before the run", Swap::before, 2, 3,
+         {"Song A/A.wav", "Song A/D.wav"}, {}, true},
+        {"a link to a folder the app doesn't read, swapped in before its second memo", Swap::betweenItems, 3, 2,
+         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}, true},
     };
+    const QString unread = fixtures::freshFolder();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(songs).removeRecursively();
         QDir(aside).removeRecursively();
         QFile::remove(alias);
         ASSERT_TRUE(QDir().mkpath(songs));
+        const QString linkTo = c.toUnread ? unread : recordings;
         const auto plantLink = [&] {
             ASSERT_TRUE(QFile::rename(songs + "/Song B", aside));
-            ASSERT_TRUE(QFile::link(recordings, songs + "/Song B"));
+            ASSERT_TRUE(QFile::link(linkTo, songs + "/Song B"));
         };
         QStringList readFolders{recordings};
         if (c.swap == Swap::before) {
-            ASSERT_TRUE(QFile::link(recordings, songs + "/Song B"));
+            ASSERT_TRUE(QFile::link(linkTo, songs + "/Song B"));
         }
         if (c.swap == Swap::readThroughALink) {
             ASSERT_TRUE(QDir().mkpath(songs + "/Song B"));
@@ -305,6 +319,7 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         EXPECT_EQ(s.errors, c.errors);
         EXPECT_FALSE(s.destinationFailure);
         EXPECT_EQ(QDir(recordings).entryList(everything), readBefore) << "nothing written into the read folder";
+        EXPECT_EQ(QDir(unread).entryList(everything), QStringList()) << "nothing written where the link leads";
         QStringList kept = files();
         kept.removeIf([](const QString &f) { return f.startsWith("Song B/"); });
         EXPECT_EQ(kept, c.files) << files().join(", ").toStdString();
@@ -316,6 +331,99 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
     }
     QDir(aside).removeRecursively();
     QFile::remove(alias);
+}
+
+// A write the disk stopped (gone read only between the WAV's part file and its rename, so the part
+// couldn't be taken away either) leaves that part. Once the disk is back, the next run of the same
+// process into that song folder takes it away, whether or not it writes there, and nothing else.
+TEST_F(ExportRunTest, APartAStoppedWriteLeftGoesAtTheNextRunIntoItsFolderAndNothingElseThere)
+{
+    const QString folder = songs + "/Song A";
+    const QString kept = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTextFile(kept + "/precious.txt"));
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // The user's own files named like ours, and a link with our very naming.
+    const QStringList usersFiles{".Vellory-wav-notes.part", "Vellory-wav-" + uuid + ".part",
+                                 ".Vellory-wav-" + uuid + ".part.txt", ".Vellory-wav-" + uuid.toLower() + ".part"};
+    const QString link = ".Vellory-copy-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".part";
+    const struct
+    {
+        const char *name;
+        QList<ExportItem> next;
+        QStringList written;
+    } cases[] = {
+        {"the next run writes there", {item("tone.wav", "Song A", "B")}, {"A.wav", "B.wav"}},
+        {"the next run finds its file there", {item("tone.wav", "Song A", "A")}, {"A.wav"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        ASSERT_EQ(Exporter::run({item("tone.wav", "Song A", "A")}, songs, false, true).written, 1);
+        for (const QString &name : usersFiles)
+            ASSERT_TRUE(fixtures::writeTextFile(folder + "/" + name));
+        ASSERT_TRUE(QFile::link(kept + "/precious.txt", folder + "/" + link));
+        QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+        // A read-only disk refuses the write and the part's removal alike.
+        WavWriter::partFileCalls() = WavWriter::PartFileCalls{
+            WavWriter::systemPartFileCalls().open,
+            [](int, const void *, size_t) -> ssize_t {
+                errno = EROFS;
+                return -1;
+            },
+            [](int, const char *, int) {
+                errno = EROFS;
+                return -1;
+            }};
+        const ExportSummary stopped = Exporter::run({item("tone.wav", "Song A", "B")}, songs, false, true);
+        WavWriter::partFileCalls() = WavWriter::systemPartFileCalls();
+        EXPECT_EQ(stopped.destinationFailure, ErrorKind::readOnly);
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &name : before)
+            left.removeOne(name);
+        ASSERT_EQ(left.size(), 1) << "the stopped write's part stays while the disk is read only";
+        EXPECT_TRUE(left.first().startsWith(".Vellory-wav-")) << left.first().toStdString();
+
+        const ExportSummary next = Exporter::run(c.next, songs, false, true);
+        EXPECT_FALSE(next.destinationFailure);
+        QStringList expected = usersFiles + QStringList{link} + c.written;
+        expected.sort();
+        QStringList there = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        there.sort();
+        EXPECT_EQ(there, expected);
+        EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
+    }
+}
+
+// Under the mask the user started the app with (022 here), what an export makes is as any other
+// program would make it: files 0644, "Vellory Songs" and its song folders 0755, whatever wrote
+// them (WAV, M4A, a copy as it is). The app's own files in its data folder stay private.
+TEST_F(ExportRunTest, WhatAnExportMakesFollowsTheUsersMaskAndTheAppsOwnFilesStayPrivate)
+{
+    const test::StartedUnderMask started(022);
+    const QList<ExportItem> items{item("tone.wav", "Song A", "A"), item("a.m4a", "Song B", "B"),
+                                  item("b.qta", "Song B", "C"), item("broken.m4a", "Song C", "D")};
+    const QString m4aSongs = fixtures::freshFolder() + "/Vellory Songs";
+    for (const auto &[to, asM4A] : {std::pair{songs, false}, std::pair{m4aSongs, true}}) {
+        SCOPED_TRACE(asM4A ? "M4A" : "WAV");
+        const ExportSummary s = Exporter::run(items, to, asM4A, true);
+        EXPECT_EQ(s.written, 4);
+        EXPECT_EQ(test::modeOf(to), "0755");
+        QDirIterator it(to, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const bool folder = QFileInfo(path).isDir();
+            files += folder ? 0 : 1;
+            EXPECT_EQ(test::modeOf(path), folder ? "0755" : "0644") << path.toStdString();
+        }
+        EXPECT_EQ(files, 4);
+    }
+
+    savePeaks(QStringLiteral("mask-check"), makePeakLevels(std::vector<float>(400, 0.5f), 2.0));
+    for (const QString &own : {peaksFilePath(QStringLiteral("mask-check")), stateFileLocation("exportfolders.json")})
+        EXPECT_EQ(test::modeOf(own), "0600") << own.toStdString();
+    QFile::remove(peaksFilePath(QStringLiteral("mask-check")));
 }
 
 // A place that goes away mid-run, or is gone when it starts, stops the run as a folder gone;

@@ -137,7 +137,7 @@ TEST(WriteGuard, PartsOfAnEndedRunGoAtLaunchAndAtTheNextWriteWithoutFollowingLin
     const QString again = songs + "/" + part("wav");
     ASSERT_TRUE(fixtures::writeTextFile(again));
     ASSERT_TRUE(setFileDate(again, earlier));
-    const QString next = partPathBeside(songs + "/Velvet Sky.wav", "wav-");
+    const QString next = partPathBeside(songs + "/Velvet Sky.wav", "wav-").path;
     EXPECT_FALSE(QFileInfo::exists(again));
     EXPECT_TRUE(next.startsWith(songs + "/.Vellory-wav-"));
     EXPECT_EQ(rememberedPartFolders().first(), songs);

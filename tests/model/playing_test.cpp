@@ -8,6 +8,7 @@
 #include "model/playing/playing_model.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "support/started_under_mask.h"
 
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -168,6 +169,22 @@ TEST_F(PlayingTest, ShareCopiesGoToAPrivateFolderUnderFreeNames)
 
     m.setFolder(std::nullopt);
     EXPECT_TRUE(QCoro::waitFor(m.playing().shareCopies(memos)).isEmpty());
+}
+
+// A shared copy is the user's, whatever the mode of the recording it copies (an imported one is
+// the app's alone): under the mask the user started the app with (022 here) it is 0644.
+TEST_F(PlayingTest, ASharedCopyFollowsTheUsersMask)
+{
+    const test::StartedUnderMask started(022);
+    AppModel &m = withFiles({memo("a", "Idea")});
+    const Memo a = m.songs().memos().value("a");
+    ASSERT_EQ(::chmod(QFile::encodeName(a.url).constData(), 0600), 0);
+    const QStringList copies = QCoro::waitFor(m.playing().shareCopies({a}));
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(test::modeOf(copies.first()), "0644");
+    QFile copy(copies.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "sound of a");
 }
 
 TEST_F(PlayingTest, AskingToExportOpensTheChooserOnce)

@@ -12,6 +12,7 @@
 #include "model_fixture.h"
 #include "study/memo_marks.h"
 #include "support/eventually.h"
+#include "support/started_under_mask.h"
 
 #include <QTemporaryDir>
 
@@ -122,6 +123,23 @@ TEST_F(SnippetExportTest, WritesEverySnippetInTheFirstFormatAndOneJoinedWav)
     EXPECT_TRUE(log.contains(QStringLiteral("Snippets exported: 3, joined true")));
     clock.advance(3000);
     EXPECT_FALSE(app->cornerCards().toast()) << "gone after 3 s";
+}
+
+// Under the mask the user started the app with (022 here), the snippets' folder is 0755 and
+// every file in it, the joined one too, 0644.
+TEST_F(SnippetExportTest, WhatASnippetExportMakesFollowsTheUsersMask)
+{
+    const test::StartedUnderMask started(022);
+    porchLight();
+    snip("verse", 0.5, 1.5, "Opening line");
+    snip("chorus", 0.0, 1.0, "Big hook");
+    const std::optional<QString> folder = run();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(test::modeOf(*folder), "0755");
+    const QStringList files = QDir(*folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_EQ(files.size(), 3) << files.join(u',').toStdString();
+    for (const QString &name : files)
+        EXPECT_EQ(test::modeOf(QDir(*folder).filePath(name)), "0644") << name.toStdString();
 }
 
 TEST_F(SnippetExportTest, OutcomesTable)

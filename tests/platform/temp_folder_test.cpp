@@ -301,6 +301,26 @@ TEST(TempFolder, ASweepNeverTakesAFolderARunHolds)
     EXPECT_EQ(failed, 0) << "folders that could not be held";
 }
 
+// Sweeps list one open folder again and again (at each file put there): every listing through
+// the same descriptor gives every name.
+TEST(TempFolder, EveryListingThroughOneDescriptorGivesEveryName)
+{
+    QTemporaryDir scratch;
+    for (const char *name : {"a", "b", ".hidden"})
+        ASSERT_TRUE(QFile(scratch.filePath(name)).open(QIODevice::WriteOnly));
+    const int fd = ::open(QFile::encodeName(scratch.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int listing = 1; listing <= 3; ++listing) {
+        SCOPED_TRACE(listing);
+        QStringList names;
+        for (const QByteArray &name : namesInFolder(fd).value_or(std::vector<QByteArray>()))
+            names << QString::fromUtf8(name);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{".hidden", "a", "b"}));
+    }
+    ::close(fd);
+}
+
 TEST(TempFolder, OldItemsGoWithoutFollowingLinks)
 {
     enum class Kind { Folder, File, LinkToOutsideFolder, LinkToOutsideFile, DanglingLink };

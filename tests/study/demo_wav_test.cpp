@@ -7,6 +7,7 @@
 #include "export/wav_format.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/audio/multichannel_reader.h"
+#include "support/started_under_mask.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,15 @@ TEST(DemoWavTest, WritesTheRenderAsTwoSides24BitAndNeverReplaces)
     EXPECT_FALSE(writeDemoWAV({}, {}, folder + QStringLiteral("/empty.wav")).ok());
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/empty.wav")));
     QDir(folder).removeRecursively();
+}
+
+// A demo is the user's file: under the mask the user started the app with (022 here), 0644.
+TEST(DemoWavTest, ADemoFollowsTheUsersMask)
+{
+    const test::StartedUnderMask started(022);
+    const QString path = fixtures::freshFolder() + QStringLiteral("/Velvet Sky Demo 1.wav");
+    ASSERT_TRUE(writeDemoWAV(std::vector<float>(4800, 0.25f), std::vector<float>(4800, -0.25f), path).ok());
+    EXPECT_EQ(test::modeOf(path), "0644");
 }
 
 TEST(DemoWavTest, ExportNamesStepAroundWhatTheFolderHolds)

@@ -1,6 +1,7 @@
 // Playing memos, jumping between chapters, the export request and the copies made for
 // sharing.
 #include "export/exporter.h"
+#include "export/file_placing.h"
 #include "model/app_services.h"
 #include "model/playing/playing_model.h"
 #include "model/pool_job.h"
@@ -166,7 +167,8 @@ QCoro::Task<QStringList> PlayingModel::shareCopies(QList<Memo> memos)
             }
         }
         const QString target = folder + QLatin1Char('/') + name + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-        if (QFile::copy(memo.url, target))
+        // A copy of the user's own, with the user's mask, whatever the recording's mode.
+        if (copyNoReplace(memo.url, target).ok())
             copies.append(target);
     }
     co_return copies;

@@ -9,6 +9,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
+#include "platform/file_mask.h"
 #include "platform/logger.h"
 #include "songs/name_builder.h"
 #include "songs/name_judging.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <sys/stat.h>
 
 namespace vellory {
 
@@ -121,6 +123,8 @@ QCoro::Task<std::optional<QString>> exportSnippets(AppModel &model, QUuid songID
         snippetExportToast(model, QStringLiteral("Couldn't save there."));
         co_return std::nullopt;
     }
+    // The user's folder, with the user's mask rather than the app's.
+    ::chmod(QFile::encodeName(exportFolder).constData(), userFolderMode());
 
     // The format of the first snippet whose recording reads: a missing first memo must not
     // sink the snippets that can still be written.
