@@ -170,6 +170,7 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
@@ -3890,6 +3891,97 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
     click(root()->currentPage(), guitar);
     expectInsideOn(QStringLiteral("AllPage"));
     EXPECT_EQ(app->memoListArea().activeFilters(), QSet<QString>{QStringLiteral("Guitar")});
+}
+
+// Each page's first-visit intro left open while Large, then Default, is picked in Settings: the
+// card comes back whole at each size, its heading, sentence and "Got it" drawn inside it at that
+// size and the card as tall as what it holds, the keys still on "Got it"; "Got it" then closes it.
+TEST_F(MainRoad, AFirstVisitIntroOpenDuringASizeSwitchComesBackWholeAtTheNewSize)
+{
+    Song target;
+    Connection found;
+    ASSERT_NO_FATAL_FAILURE(goInsideWithATakeLooseThatSoundsLikeItsSong(target, found));
+    for (const Memo &m : app->songs().allMemos())
+        test::fake(app->listener()).keptLabels().insert(m.id, {QStringLiteral("Guitar")});
+    struct Read
+    {
+        QStringList missing; // what is not drawn whole inside the card
+        QHash<QString, double> pixels;
+    };
+    // The card's texts by their beginnings, each drawn inside the card, and the card holding
+    // every part it lays out.
+    const auto readCard = [](ConnectionsIntro *intro, const QStringList &texts) {
+        Read read;
+        QWidget *card = intro->card();
+        const QList<test::TextRun> runs = test::textRunsOf(card);
+        for (const QString &text : texts) {
+            const auto run = std::find_if(runs.cbegin(), runs.cend(), [&](const test::TextRun &r) { return r.text.startsWith(text); });
+            if (run == runs.cend() || !QRectF(card->rect()).contains(run->rect))
+                read.missing << text;
+            else
+                read.pixels.insert(text, run->pixels);
+        }
+        for (QWidget *part : card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!part->isVisible() || !card->rect().contains(part->geometry()))
+                read.missing << QStringLiteral("%1 at %2,%3 %4x%5 in a card %6 tall")
+                                    .arg(QString::fromLatin1(part->metaObject()->className()))
+                                    .arg(part->x()).arg(part->y()).arg(part->width()).arg(part->height()).arg(card->height());
+        if (card->height() < card->layout()->heightForWidth(card->width()))
+            read.missing << QStringLiteral("a card %1 tall for a column of %2").arg(card->height()).arg(card->layout()->heightForWidth(card->width()));
+        return read;
+    };
+    const struct
+    {
+        const char *tab;
+        const char *page;
+        QStringList texts; // the heading's words, the sentence's beginning, the button
+        bool byReturn;
+    } intros[] = {
+        {"Connections", "ConnectionsPage", {QStringLiteral("Good call."), QStringLiteral("Each card is two"), QStringLiteral("Got it")}, false},
+        {"Sounds", "SoundsPage", {QStringLiteral("Sounds"), QStringLiteral("Every memo, grouped"), QStringLiteral("Got it")}, true},
+    };
+    // The pages are opened by their tabs, the Connections tab named with its count.
+    for (const auto &each : intros) {
+        SCOPED_TRACE(each.page);
+        const QString tab = QString::fromLatin1(each.tab);
+        QString named = tab;
+        for (auto *b : root()->topBar()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->accessibleName().startsWith(tab + QStringLiteral(", ")))
+                named = b->accessibleName();
+        click(root()->topBar(), named);
+        expectInsideOn(QString::fromLatin1(each.page));
+        ConnectionsIntro *intro = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            intro = root()->currentPage()->findChild<ConnectionsIntro *>();
+            return intro && intro->present() && intro->isVisible() && intro->gotItButton();
+        })) << "the intro is up";
+        Read atDefault;
+        ASSERT_TRUE(test::eventually([&] { return (atDefault = readCard(intro, each.texts)).missing.isEmpty(); }))
+            << "at Default: " << atDefault.missing.join(QStringLiteral(", ")).toStdString();
+        for (const auto &[size, grown] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+            SCOPED_TRACE(size);
+            ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QString::fromLatin1(size)));
+            ASSERT_EQ(interfaceScale(), grown);
+            ASSERT_TRUE(intro->present() && app->navigation().introUp()) << "the intro stays up";
+            Read now;
+            EXPECT_TRUE(test::eventually([&] {
+                now = readCard(intro, each.texts);
+                if (!now.missing.isEmpty())
+                    return false;
+                for (auto it = atDefault.pixels.cbegin(); it != atDefault.pixels.cend(); ++it)
+                    if (std::abs(now.pixels.value(it.key()) - it.value() * grown) > it.value() * 0.05)
+                        return false;
+                return true;
+            })) << "missing: " << now.missing.join(QStringLiteral(", ")).toStdString() << "; \"Got it\" at "
+                << now.pixels.value(QStringLiteral("Got it")) << " px, was " << atDefault.pixels.value(QStringLiteral("Got it"));
+        }
+        // Answered by its button, or by Return, its default key, which the window still hands it.
+        if (each.byReturn)
+            QTest::keyClick(window(), Qt::Key_Return);
+        else
+            QTest::mouseClick(intro->gotItButton(), Qt::LeftButton);
+        EXPECT_TRUE(test::eventually([&] { return !app->navigation().introUp(); })) << "the intro closes";
+    }
 }
 
 // The Probably nothing page, then the window made wide (maximised): the "< Songs" pill keeps

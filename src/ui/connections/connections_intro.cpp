@@ -257,6 +257,11 @@ void ConnectionsIntro::fillCard()
     filmMark(m_gotIt, "intro:gotit");
     column->addWidget(m_gotIt, 0, Qt::AlignHCenter);
     connect(m_gotIt, &QAbstractButton::clicked, this, &ConnectionsIntro::close);
+    // Parts made in a card on screen would stay hidden until a later turn, after place() has
+    // measured the column without them: they show now, before anything measures the card.
+    if (m_card->isVisible())
+        for (QWidget *part : m_card->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            part->show();
     if (gotItFocused)
         m_gotIt->setFocus();
 }
