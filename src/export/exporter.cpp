@@ -219,9 +219,10 @@ Failure insideReadFolder(const QString &path)
 
 // Opens the folder `name` of the open folder `dirfd`, made first when `make`: never through a
 // link at its name, never one in a read folder, and nothing made in one. What this call made is
-// told in `made`, also when it fails after making it.
+// told in `made`, also when it fails after making it. A link at its name is the error `ifLink`,
+// the sheet's words; the log keeps its path.
 Status reachFolder(int dirfd, const QString &name, const QString &path, bool make, const QStringList &readFolders,
-                   HeldFolder &opened, std::optional<MadeFolder> &made)
+                   HeldFolder &opened, std::optional<MadeFolder> &made, const QString &ifLink)
 {
     const QByteArray raw = QFile::encodeName(name);
     bool madeNow = false;
@@ -238,8 +239,10 @@ Status reachFolder(int dirfd, const QString &name, const QString &path, bool mak
         const int err = errno;
         struct stat there {};
         if ((err == ELOOP || err == ENOTDIR) && ::fstatat(dirfd, raw.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISLNK(there.st_mode))
-            return Failure::of(ErrorKind::failed, QStringLiteral("%1 is a link").arg(path));
+            && S_ISLNK(there.st_mode)) {
+            appLogger().error("Export: %{public}s is a link, left alone", path);
+            return Failure::of(ErrorKind::failed, ifLink);
+        }
         return placingFailure(err);
     }
     struct stat st {};
@@ -313,7 +316,9 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
                 return placingFailure(errno);
         }
         std::optional<MadeFolder> made;
-        const Status reached = reachFolder(place.fd(), songsAt.fileName(), destination, true, readFolders, songs, made);
+        const Status reached = reachFolder(place.fd(), songsAt.fileName(), destination, true, readFolders, songs, made,
+                                           QStringLiteral("The %1 folder there is a link, so I left it alone.")
+                                               .arg(songsAt.fileName()));
         if (made)
             songsMade = made;
         return reached;
@@ -338,7 +343,9 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         const bool firstVisit = !foldersUsed.contains(folderKey);
         HeldFolder songFolder;
         std::optional<MadeFolder> made;
-        const Status reached = reachFolder(songs.fd(), item.folderName, folderPath, firstVisit, readFolders, songFolder, made);
+        const Status reached = reachFolder(songs.fd(), item.folderName, folderPath, firstVisit, readFolders, songFolder, made,
+                                           QStringLiteral("%1: its folder there is a link, so I left it alone.")
+                                               .arg(item.folderName));
         if (made) {
             made->key = folderKey;
             songFoldersMade.push_back(*made);

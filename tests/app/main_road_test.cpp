@@ -3585,6 +3585,107 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
 }
 
+// Two songs named as the user names them, each title on one line: the chooser's text stands as
+// far under "Export Harbour Lights" as under "Export Winter Road". Exported onto a place whose
+// song folder is a link, the sheet tells it by the song's name in a sentence; the path is the log's.
+TEST_F(MainRoadSongPage, TheExportChoosersTitleStandsAlikeAndALinkedSongFolderIsToldByTheSongsName)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    const auto marked = [](QWidget *in, const QString &mark) {
+        for (QLabel *label : in->findChildren<QLabel *>())
+            if (label->isVisible() && label->property(filmMarkProperty()).toString() == mark)
+                return label;
+        return static_cast<QLabel *>(nullptr);
+    };
+    // From the Songs tab, a song not named yet: its page, its title renamed by a double click,
+    // and its panel's Export.
+    QList<QUuid> named;
+    const auto nameAndExport = [&](const QString &name, QDialog **chooser) {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid);
+        SongCard *card = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (SongCard *c : grid->grid()->cardsInOrder())
+                if (!named.contains(c->songID()))
+                    return (card = c) != nullptr;
+            return false;
+        }));
+        const QUuid song = card->songID();
+        named << song;
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return songPage() && settledOn(songPage()) && songPage()->shownSongID() == song; }));
+        QLabel *heading = songPage()->band()->nameLabel();
+        QLineEdit *field = songPage()->band()->nameField();
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::mouseClick(heading, Qt::LeftButton, {}, heading->rect().center());
+        QTest::mouseDClick(heading, Qt::LeftButton, {}, heading->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return field->isVisible() && QApplication::focusWidget() == field; }));
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(app->songs().songName(song), name);
+        // The title's first click opened the song's panel.
+        SongDetailPanel *panel = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (SongDetailPanel *shown : root()->findChildren<SongDetailPanel *>())
+                if (shown->isVisible() && shown->nameLabel()->text() == name)
+                    panel = shown;
+            return panel != nullptr;
+        }));
+        QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return (*chooser = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    };
+
+    QTemporaryDir place, elsewhere;
+    ASSERT_TRUE(QDir().mkpath(place.filePath(QStringLiteral("Vellory Songs"))));
+    const QString linked = place.filePath(QStringLiteral("Vellory Songs/Harbour Lights"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), linked));
+    app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(place.path()); };
+    LogCapture log;
+    // From the title's top to the top of the text under it, for each name.
+    QMap<QString, int> under;
+    QDialog *chooser = nullptr;
+    for (const QString &name : {QStringLiteral("Winter Road"), QStringLiteral("Harbour Lights")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NO_FATAL_FAILURE(nameAndExport(name, &chooser));
+        QLabel *title = nullptr, *line = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            return (title = marked(chooser, QStringLiteral("export:title"))) && (line = marked(chooser, QStringLiteral("export:line")));
+        }));
+        ASSERT_EQ(title->text(), QStringLiteral("Export ") + name);
+        ASSERT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()), title->contentsRect().width())
+            << "the title fits on one line";
+        under[name] = line->mapTo(chooser, QPoint()).y() - title->mapTo(chooser, QPoint()).y();
+        if (name == QLatin1String("Winter Road")) {
+            QTest::mouseClick(button(chooser, QStringLiteral("Cancel")), Qt::LeftButton);
+            ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+        }
+    }
+    EXPECT_EQ(under.value(QStringLiteral("Harbour Lights")), under.value(QStringLiteral("Winter Road")))
+        << "the text stands as far under a one-line title whatever its length";
+
+    click(chooser, QStringLiteral("Export"));
+    const QString told = QStringLiteral("Harbour Lights: its folder there is a link, so I left it alone.");
+    QStringList lines;
+    EXPECT_TRUE(test::eventually([&] {
+        lines.clear();
+        if (QDialog *now = sheet(QStringLiteral("ExportSheet")))
+            for (QLabel *label : now->findChildren<QLabel *>())
+                if (label->isVisible())
+                    lines << label->text();
+        return lines.contains(told);
+    }, 20'000)) << lines.join(" | ").toStdString();
+    EXPECT_FALSE(lines.join(" ").contains(place.path())) << "the path is the log's, not the sheet's";
+    EXPECT_TRUE(log.contains(QStringLiteral("Export: %1 is a link, left alone").arg(linked)))
+        << log.lines().join("\n").toStdString();
+    click(sheet(QStringLiteral("ExportSheet")), QStringLiteral("Close"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+}
+
 // New recordings that wait for their listening stand apart on the Loose ideas page, under
 // "Not sorted yet", with the other loose memos under "Loose ideas"; once filed the page groups
 // as before.

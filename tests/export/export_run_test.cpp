@@ -245,9 +245,11 @@ TEST_F(ExportRunTest, AFailingDestinationStopsTheRunAndOnlyAnUnconvertibleRecord
 
 // A song folder that is a link, planted before the run, swapped in between two of its memos or
 // while one is being written, or one that leads into a folder the app reads from, is an error of
-// each item meant for it: nothing of the run lands in the read folder.
+// each item meant for it: nothing of the run lands in the read folder. A link is told by the
+// song's name in a sentence, its path kept for the log.
 TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndNothingLandsThere)
 {
+    const QString toldLink = QStringLiteral("Song B: its folder there is a link, so I left it alone.");
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
     const QStringList readBefore = QDir(recordings).entryList(everything);
     const QString aside = place + "/Aside";
@@ -259,19 +261,21 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         Swap swap;
         int written, errors;
         QStringList files, aside;
+        bool isLink;
         // The link leads to a folder the app doesn't read: only the walk's refusal of links keeps it out.
         bool toUnread = false;
     } cases[] = {
-        {"a link made before the run", Swap::before, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
+        {"a link made before the run", Swap::before, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}, true},
         {"a link swapped in before its second memo", Swap::betweenItems, 3, 2,
-         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}},
-        {"a link swapped in while its first memo is written", Swap::whileWriting, 3, 2,
-         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}},
-        {"a folder the app reads by a link of its own", Swap::readThroughALink, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {}},
-        {"a link to a folder the app doesn't read, made before the run", Swap::before, 2, 3,
-         {"Song A/A.wav", "Song A/D.wav"}, {}, true},
-        {"a link to a folder the app doesn't read, swapped in before its second memo", Swap::betweenItems, 3, 2,
          {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}, true},
+        {"a link swapped in while its first memo is written", Swap::whileWriting, 3, 2,
+         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}, true},
+        {"a folder the app reads by a link of its own", Swap::readThroughALink, 2, 3, {"Song A/A.wav", "Song A/D.wav"}, {},
+         false},
+        {"a link to a folder the app doesn't read, made before the run", Swap::before, 2, 3,
+         {"Song A/A.wav", "Song A/D.wav"}, {}, true, true},
+        {"a link to a folder the app doesn't read, swapped in before its second memo", Swap::betweenItems, 3, 2,
+         {"Song A/A.wav", "Song A/D.wav"}, {"B.wav"}, true, true},
     };
     const QString unread = fixtures::freshFolder();
     for (const auto &c : cases) {
@@ -313,10 +317,16 @@ TEST_F(ExportRunTest, ASongFolderThatIsALinkOrLiesInAReadFolderIsAnItemErrorAndN
         const QList<ExportItem> items{item("tone.wav", "Song A", "A"), item("tone.wav", "Song B", "B"),
                                       item("tone.wav", "Song B", "C"), item("tone.wav", "Song B", "E"),
                                       item("tone.wav", "Song A", "D")};
+        LogCapture log;
         const ExportSummary s = Exporter::run(items, songs, false, true, nullptr, between, readFolders);
         WavWriter::partFileCalls() = WavWriter::systemPartFileCalls();
         EXPECT_EQ(s.written, c.written);
         EXPECT_EQ(s.errors, c.errors);
+        if (c.isLink) {
+            EXPECT_EQ(s.firstError, toldLink);
+            EXPECT_TRUE(log.contains("Export: " + songs + "/Song B is a link, left alone"))
+                << log.lines().join("\n").toStdString();
+        }
         EXPECT_FALSE(s.destinationFailure);
         EXPECT_EQ(QDir(recordings).entryList(everything), readBefore) << "nothing written into the read folder";
         EXPECT_EQ(QDir(unread).entryList(everything), QStringList()) << "nothing written where the link leads";
@@ -424,6 +434,22 @@ TEST_F(ExportRunTest, WhatAnExportMakesFollowsTheUsersMaskAndTheAppsOwnFilesStay
     for (const QString &own : {peaksFilePath(QStringLiteral("mask-check")), stateFileLocation("exportfolders.json")})
         EXPECT_EQ(test::modeOf(own), "0600") << own.toStdString();
     QFile::remove(peaksFilePath(QStringLiteral("mask-check")));
+}
+
+// A "Vellory Songs" that is a link is every item's error, told in a sentence, and nothing lands
+// where it leads.
+TEST_F(ExportRunTest, AVellorySongsFolderThatIsALinkIsEveryItemsErrorToldInASentence)
+{
+    const QString elsewhere = fixtures::freshFolder();
+    ASSERT_TRUE(QFile::link(elsewhere, songs));
+    LogCapture log;
+    const ExportSummary s =
+        Exporter::run({item("tone.wav", "Song A", "A"), item("tone.wav", "Song B", "B")}, songs, false, true);
+    EXPECT_EQ(s.written, 0);
+    EXPECT_EQ(s.errors, 2);
+    EXPECT_EQ(s.firstError, QStringLiteral("The Vellory Songs folder there is a link, so I left it alone."));
+    EXPECT_TRUE(log.contains("Export: " + songs + " is a link, left alone")) << log.lines().join("\n").toStdString();
+    EXPECT_TRUE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // A place that goes away mid-run, or is gone when it starts, stops the run as a folder gone;

@@ -26,9 +26,22 @@ int exportPixels(double points) { return int(std::lround(points * interfaceScale
 
 QString exportCount(int n) { return n == 1 ? QStringLiteral("1 memo") : QStringLiteral("%1 memos").arg(n); }
 
+// A wrapped text of the sheet's column, as tall as its lines at the column's width. A plain
+// label works its height out at a trial width of its own, narrower for a longer one-line text,
+// and so would keep a title that fits on one line two lines high.
+class ColumnText : public QLabel
+{
+public:
+    explicit ColumnText(const QString &text) : QLabel(text) {}
+    QSize sizeHint() const override { return {columnWidth(), heightForWidth(columnWidth())}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static int columnWidth() { return exportPixels(400) - 2 * exportPixels(28); }
+};
+
 QLabel *exportText(const QString &text, Face face, double size, double opacity, Qt::Alignment align, QWidget *context)
 {
-    auto *label = new QLabel(text);
+    auto *label = new ColumnText(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(align);
@@ -185,7 +198,7 @@ void ExportSheet::rebuild()
     clearColumn();
     auto *body = new QWidget;
     // The column's width is fixed, so wrapped lines find their height.
-    body->setFixedWidth(exportPixels(400) - 2 * exportPixels(28));
+    body->setFixedWidth(ColumnText::columnWidth());
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(exportPixels(18));
