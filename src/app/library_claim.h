@@ -1,8 +1,9 @@
 #pragma once
-// One running app per library. The first start over a data folder holds the lock beside it and
-// listens on a local socket named from where that lock is; a later start over the same folder
-// asks it to bring its window forward and ends, having written nothing. Both are found from
-// the data folder alone, so starts meet whatever their runtime or temporary folders are.
+// One running app per library. The first start over a data folder holds the lock beside it (or,
+// where that can't be made, the one inside it) and listens on a local socket named from where
+// the lock beside it is; a later start over the same folder asks it to bring its window forward
+// and ends, having written nothing. Both are found from the data folder alone, so starts meet
+// whatever their runtime or temporary folders are.
 #include <QObject>
 #include <QString>
 #include <chrono>

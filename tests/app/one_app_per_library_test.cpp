@@ -2,7 +2,8 @@
 // fresh home of its own. A later start over the same data folder hands over to the app already
 // open and ends having written nothing, whatever its runtime and temporary folders; a start over
 // another data folder, or after the first was killed, runs. The session's end quits the app as
-// Quit does.
+// Quit does. What can never be the lock is told and left; another user's process at the
+// library's socket is neither answered nor asked.
 #include "app/library_claim.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
@@ -15,6 +16,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -27,9 +29,9 @@
 #include <utility>
 #include <atomic>
 #include <cstring>
-#include <poll.h>
 #include <grp.h>
 #include <new>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -367,7 +369,7 @@ QString entryAt(const QString &path)
     struct stat at;
     if (::lstat(QFile::encodeName(path).constData(), &at) != 0)
         return QStringLiteral("nothing");
-    QString row = QStringLiteral("%1 %2 %3 %4").arg(at.st_mode).arg(at.st_uid).arg(at.st_ino).arg(at.st_mtim.tv_nsec);
+    QString row = QStringLiteral("%1 %2 %3 %4.%5").arg(at.st_mode).arg(at.st_uid).arg(at.st_ino).arg(at.st_mtim.tv_sec).arg(at.st_mtim.tv_nsec);
     if (S_ISLNK(at.st_mode))
         row += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
     QFile file(path);
@@ -426,9 +428,10 @@ TEST(OneAppPerLibrary, ALockEntryTheAppCanNeverUseIsToldAsWhatItIsAndLeftAlone)
         const QMap<QString, QString> before = home.kept();
 
         const std::unique_ptr<Start> start = home.start();
-        const QString told = unusableLockText(lock, QString::fromLatin1(c.told));
-        EXPECT_TRUE(told.contains(lock)) << "the message names the entry";
-        ASSERT_TRUE(start->says(told)) << start->said().toStdString();
+        // The entry named by its path, and what stands there.
+        const QString told =
+            QStringLiteral("Vellory can't use its lock file %1: %2. Remove it and start again.").arg(lock, QString::fromLatin1(c.told));
+        EXPECT_TRUE(start->says(told)) << start->said().toStdString();
         EXPECT_FALSE(start->said().contains(kNotAnswering)) << start->said().toStdString();
         EXPECT_EQ(start->process->state(), QProcess::Running) << "its window stays up until the user closes it";
         start->process->kill();
@@ -460,6 +463,7 @@ TEST(OneAppPerLibrary, WithTheDataHomeUnwritableASecondStartOverTheWritableDataF
         giveTo(home.root.path(), kOtherUser);
         home.user = kOtherUser;
     }
+    const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
     ASSERT_TRUE(QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::ExeOwner));
     const QByteArray exe = QByteArrayLiteral(VELLORY_EXE), dataHomeName = QFile::encodeName(dataHome),
                      dataName = QFile::encodeName(data);
@@ -467,10 +471,8 @@ TEST(OneAppPerLibrary, WithTheDataHomeUnwritableASecondStartOverTheWritableDataF
         return ::access(exe.constData(), X_OK) == 0 && ::access(dataHomeName.constData(), W_OK) != 0 &&
                ::access(dataName.constData(), W_OK) == 0;
     });
-    if (!setUp) {
-        QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!setUp)
         GTEST_SKIP() << "can't make the data home unwritable while the app's user starts it and writes the data folder";
-    }
     home.lock = home.claim().lockPathInside();
 
     const std::unique_ptr<Start> first = home.start();
@@ -483,7 +485,6 @@ TEST(OneAppPerLibrary, WithTheDataHomeUnwritableASecondStartOverTheWritableDataF
     EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
     EXPECT_EQ(first->process->state(), QProcess::Running);
     EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
-    QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // ---- Another user's process at the library's socket (root only) ----------------------------
@@ -577,8 +578,11 @@ TEST(OneAppPerLibrary, AnotherUsersCallerIsDroppedUnheard)
                 continue;
             }
             findings.ready = 1;
-            [[maybe_unused]] const ssize_t sent = ::write(fd, "show\n", 5);
-            readUntilClosed(fd, findings, 10'000);
+            // Dropped before it asked, it is told so by the failed send.
+            if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5)
+                findings.closed = 1;
+            else
+                readUntilClosed(fd, findings, 10'000);
             return;
         }
         findings.ready = -1;
@@ -623,7 +627,7 @@ TEST(OneAppPerLibrary, AStartNeverAsksAnotherUsersProgramListeningOnTheLibrarysN
                     const ssize_t got = ::read(caller, asked, sizeof(asked));
                     findings.heard += int(std::max<ssize_t>(got, 0));
                     if (got == 5 && std::memcmp(asked, "show\n", 5) == 0)
-                        [[maybe_unused]] const ssize_t sent = ::write(caller, "shown\n", 6);
+                        [[maybe_unused]] const ssize_t sent = ::send(caller, "shown\n", 6, MSG_NOSIGNAL);
                 }
                 ::close(caller);
             }
@@ -701,9 +705,8 @@ TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithIts
         return window.hasMatch();
     }, kStartMs)) << screen.ask(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).toStdString();
     EXPECT_EQ(window.captured(3).toStdString(), "Vellory") << "its class, which the desktop matches to the app";
-    // Every image of the window's icon, as the desktop reads it: width, height, then its pixels
-    // (compared premultiplied, as the window drew them).
-    // (-len: xprop reads no more than a quarter megabyte of a property unless told.)
+    // Every image of the window's icon, as the desktop reads it: width, height, then its pixels,
+    // compared premultiplied as the window drew them (xprop reads a quarter megabyte unless told).
     const QString listed = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"),
                                                                window.captured(1), QStringLiteral("-notype"),
                                                                QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
