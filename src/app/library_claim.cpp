@@ -135,8 +135,7 @@ LibraryClaim::Outcome LibraryClaim::claim()
             // the same and claims inside the data folder instead.
             if (m_heldPath == m_lockPath && moveInside())
                 continue;
-            appLogger().error("Could not take the library's lock at %{public}s; nothing can be saved there, so this Vellory runs regardless",
-                              m_heldPath);
+            appLogger().error("Could not take the library's lock at %{public}s; this Vellory runs regardless", m_heldPath);
             return Outcome::run;
         }
         if (askToShow(deadline))

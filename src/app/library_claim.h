@@ -52,8 +52,6 @@ public:
     QString lockPath() const { return m_lockPath; }
     // The lock inside the data folder, taken where the one beside it can't be made.
     QString lockPathInside() const { return m_insidePath; }
-    // Why the lock can't be used, once claim() has said so: the user is told as it is.
-    QString unusableText() const { return m_unusable; }
     // The socket's name in the abstract namespace of local sockets (no file): short whatever
     // the folders' paths are.
     QString socketName() const { return m_socketName; }
@@ -68,7 +66,7 @@ private:
     QString m_lockPath;
     QString m_insidePath;
     QString m_heldPath; // the lock this claim takes: beside the data folder, or inside it
-    QString m_unusable;
+    QString m_unusable; // what the user is told when the lock can't be used
     QString m_socketName;
     std::chrono::milliseconds m_patience;
     std::unique_ptr<QLockFile> m_lock;
