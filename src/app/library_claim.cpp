@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellory {
@@ -43,11 +45,47 @@ int msUntil(const Steady::time_point &deadline)
     return int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count()));
 }
 
+// What stands at `path` when it can never be this user's lock, in the user's words; empty when
+// nothing is there or it is a file of this user's that can be read.
+QString whyNotALock(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat at;
+    if (::lstat(native.constData(), &at) != 0)
+        return QString();
+    if (S_ISLNK(at.st_mode) && ::stat(native.constData(), &at) != 0)
+        return QStringLiteral("it is a link to nothing");
+    if (S_ISDIR(at.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(at.st_mode))
+        return QStringLiteral("it isn't a file");
+    if (at.st_uid != ::geteuid())
+        return QStringLiteral("it isn't yours");
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("it can't be read");
+    ::close(fd);
+    return QString();
+}
+
+std::unique_ptr<QLockFile> lockAt(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    // A lock is stale only when its process is gone, however long the app has been open.
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
 } // namespace
 
 QString notAnsweringText()
 {
     return QStringLiteral("Vellory is already open but isn't answering. Close it, or restart your computer, then try again.");
+}
+
+QString unusableLockText(const QString &path, const QString &why)
+{
+    return QStringLiteral("Vellory can't use its lock file %1: %2. Remove it and start again.").arg(path, why);
 }
 
 LibraryClaim::LibraryClaim() : LibraryClaim(dataFolder()) {}
@@ -62,6 +100,7 @@ LibraryClaim::LibraryClaim(const QString &folder, std::chrono::milliseconds pati
     // the lock stays on this computer and out of every folder the app reads. The folder it lies
     // in is the same one however a start reaches it.
     m_lockPath = QDir(resolvedLocation(data.path())).filePath(data.fileName() + QStringLiteral(".lock"));
+    m_insidePath = QDir(data.filePath()).filePath(QString::fromLatin1(kLockInsideName));
     // A name from the root up, so no temporary folder is put before it.
     m_socketName = QStringLiteral("/vellory-%1-%2").arg(QString::number(::geteuid()), lockKey(m_lockPath));
 }
@@ -76,25 +115,36 @@ LibraryClaim::Outcome LibraryClaim::claim()
         return Outcome::run;
     }
     // Only a first-ever start finds the folder missing, and it runs: a later start makes nothing.
+    // Without that folder there is no data folder either, and nothing can be saved.
     if (!makePrivateFolders(QFileInfo(m_lockPath).path())) {
         appLogger().error("Could not make the folder for the library's lock at %{public}s; this Vellory runs regardless", m_lockPath);
         return Outcome::run;
     }
-    m_lock = std::make_unique<QLockFile>(m_lockPath);
-    // A lock is stale only when its process is gone, however long the app has been open.
-    m_lock->setStaleLockTime(0);
+    m_heldPath = m_lockPath;
+    m_lock = lockAt(m_heldPath);
     const Steady::time_point deadline = Steady::now() + m_patience;
     for (;;) {
-        if (m_lock->tryLock(0)) {
+        // What can never be this user's lock is never taken over, nor removed.
+        const QString why = whyNotALock(m_heldPath);
+        if (why.isEmpty() && m_lock->tryLock(0)) {
             listen();
             return Outcome::run;
         }
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            appLogger().error("Could not take the library's lock at %{public}s; this Vellory runs regardless", m_lockPath);
+        if (why.isEmpty() && m_lock->error() != QLockFile::LockFailedError) {
+            // The folder beside the data folder can't be written: every start over it meets
+            // the same and claims inside the data folder instead.
+            if (m_heldPath == m_lockPath && moveInside())
+                continue;
+            appLogger().error("Could not take the library's lock at %{public}s; this Vellory runs regardless", m_heldPath);
             return Outcome::run;
         }
         if (askToShow(deadline))
             return Outcome::handedOver;
+        // Nobody answers, and nobody can be behind what stands there: waiting changes nothing.
+        if (!why.isEmpty()) {
+            m_unusable = unusableLockText(m_heldPath, why);
+            return Outcome::lockUnusable;
+        }
         if (msUntil(deadline) == 0)
             break;
         // The holder may be starting and not listen yet, or just gone.
@@ -107,6 +157,19 @@ LibraryClaim::Outcome LibraryClaim::claim()
         return Outcome::run;
     }
     return Outcome::notAnswering;
+}
+
+bool LibraryClaim::moveInside()
+{
+    // Only in a data folder that is a real folder of this user's: never where a link leads.
+    struct stat at;
+    const QString folder = QFileInfo(m_insidePath).path();
+    if (::lstat(QFile::encodeName(folder).constData(), &at) != 0 || !S_ISDIR(at.st_mode) || at.st_uid != ::geteuid())
+        return false;
+    appLogger().log("The library's lock can't be made at %{public}s; taking it at %{public}s", m_lockPath, m_insidePath);
+    m_heldPath = m_insidePath;
+    m_lock = lockAt(m_heldPath);
+    return true;
 }
 
 bool LibraryClaim::askToShow(const Steady::time_point &deadline)
@@ -135,7 +198,7 @@ bool LibraryClaim::askToShow(const Steady::time_point &deadline)
 
 void LibraryClaim::listen()
 {
-    QFile::setPermissions(m_lockPath, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(m_heldPath, QFile::ReadOwner | QFile::WriteOwner);
     // A name in the abstract namespace goes with the process that holds it: none is left behind.
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
@@ -191,6 +254,20 @@ void LibraryClaim::onHandover(std::function<void()> show)
     }
 }
 
+namespace {
+
+// Says `text` in the log and in a message the user closes; the start's exit status then.
+int told(const QString &text, const QString &window)
+{
+    appLogger().error("%{public}s", text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vellory"), text, QMessageBox::Ok);
+    box.setObjectName(window);
+    box.exec();
+    return 1;
+}
+
+} // namespace
+
 std::optional<int> LibraryClaim::startOrHandOver()
 {
     switch (claim()) {
@@ -200,12 +277,10 @@ std::optional<int> LibraryClaim::startOrHandOver()
         appLogger().log("Vellory is already open over this library: its window was brought forward");
         return 0;
     case Outcome::notAnswering:
-        break;
+        return told(notAnsweringText(), QStringLiteral("NotAnsweringWindow"));
+    case Outcome::lockUnusable:
+        return told(m_unusable, QStringLiteral("LockUnusableWindow"));
     }
-    appLogger().error("%{public}s", notAnsweringText());
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vellory"), notAnsweringText(), QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("NotAnsweringWindow"));
-    box.exec();
     return 1;
 }
 

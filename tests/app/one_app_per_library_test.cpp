@@ -2,8 +2,8 @@
 // fresh home of its own. A later start over the same data folder hands over to the app already
 // open and ends having written nothing, whatever its runtime and temporary folders; a start over
 // another data folder, or after the first was killed, runs. The session's end quits the app as
-// Quit does.
-#include "app/app_wiring.h"
+// Quit does. What can never be the lock is told and left; another user's process at the
+// library's socket is neither answered nor asked.
 #include "app/library_claim.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
@@ -12,11 +12,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QtConcurrent>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -24,8 +27,19 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
+#include <atomic>
+#include <cstring>
+#include <grp.h>
+#include <new>
+#include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace vellory {
 namespace {
@@ -37,6 +51,24 @@ const QString kHandedOver = QStringLiteral("Vellory is already open over this li
 const QString kAskedForward = QStringLiteral("Another start over this library asked for the window");
 const QString kNotAnswering =
     QStringLiteral("Vellory is already open but isn't answering. Close it, or restart your computer, then try again.");
+
+// Another local user, for the cases only root can set up.
+constexpr uid_t kOtherUser = 4242;
+
+// Gives `path` and everything under it to `user`, links themselves and not where they lead.
+void giveTo(const QString &path, uid_t user)
+{
+    [[maybe_unused]] int given = ::lchown(QFile::encodeName(path).constData(), user, user);
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        given = ::lchown(QFile::encodeName(it.next()).constData(), user, user);
+}
+
+// Becomes `user` for good, in a child process about to run something of that user's.
+bool becomeUser(uid_t user)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(user)) == 0 && ::setuid(user) == 0;
+}
 
 // One start of the app, its output gathered as it comes.
 struct Start
@@ -73,6 +105,8 @@ struct Home
 {
     QTemporaryDir root;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    uid_t user = ::geteuid(); // whom the app runs as (another user only when root sets it up)
+    QString lock; // the lock a running app holds; beside the data folder when empty
 
     // `runtime`: the runtime folder to share with another home; this home's own when empty.
     explicit Home(const QString &runtime = QString())
@@ -97,6 +131,11 @@ struct Home
     {
         auto started = std::make_unique<Start>();
         started->process->setProcessEnvironment(with);
+        if (user != ::geteuid())
+            started->process->setChildProcessModifier([user = user] {
+                if (!becomeUser(user))
+                    ::_exit(127);
+            });
         started->process->start(QStringLiteral(VELLORY_EXE), QStringList());
         return started;
     }
@@ -104,14 +143,15 @@ struct Home
     bool listening() const
     {
         QFile sockets(QStringLiteral("/proc/net/unix"));
-        // A name in the abstract namespace is listed after an "@".
-        return sockets.open(QIODevice::ReadOnly) && sockets.readAll().contains(QByteArray("@") + claim().socketName().toUtf8());
+        // A name in the abstract namespace is listed after an "@"; the app's names its user.
+        const QString name = QStringLiteral("/vellory-%1-%2").arg(user).arg(claim().socketName().section(QLatin1Char('-'), 2));
+        return sockets.open(QIODevice::ReadOnly) && sockets.readAll().contains(QByteArray("@") + name.toUtf8());
     }
     // The process that holds the library's lock, by the lock's first line; 0 for none.
     qint64 holder() const
     {
-        QFile lock(claim().lockPath());
-        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+        QFile held(lock.isEmpty() ? claim().lockPath() : lock);
+        return held.open(QIODevice::ReadOnly) ? held.readLine().trimmed().toLongLong() : 0;
     }
     // Everything the app keeps in the home: data folder, settings and cache, times and bytes.
     QMap<QString, QString> kept() const
@@ -215,8 +255,12 @@ TEST(OneAppPerLibrary, ASecondStartFromAnotherEnvironmentHandsOverAndWritesNothi
          })},
         {"the temporary folder's name taken by another user's folder", squatted([](const QString &at, const Home &) {
              madePrivate(at);
-             [[maybe_unused]] const int given = ::chown(QFile::encodeName(at).constData(), 4242, 4242);
+             [[maybe_unused]] const int given = ::chown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser);
          }), true},
+        {"the first-ever start, with no data home folder yet",
+         [](const Home &home, QProcessEnvironment &, QProcessEnvironment &) {
+             QDir(home.root.filePath(QStringLiteral("xdg_data_home"))).removeRecursively();
+         }},
         {"a runtime folder 100 characters long",
          [](const Home &home, QProcessEnvironment &first, QProcessEnvironment &second) {
              QString runtime = home.root.filePath(QStringLiteral("run-"));
@@ -242,6 +286,7 @@ TEST(OneAppPerLibrary, ASecondStartFromAnotherEnvironmentHandsOverAndWritesNothi
         EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
         EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
         EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+
         EXPECT_EQ(first->process->state(), QProcess::Running);
         EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
     }
@@ -317,6 +362,286 @@ TEST(OneAppPerLibrary, AStartWhileTheFirstIsStoppedSaysItIsNotAnsweringAndLeaves
     EXPECT_TRUE(third->said().contains(kHandedOver)) << third->said().toStdString();
 }
 
+// What stands where the lock belongs, as the entry itself sees it: kind, owner, mode, where a
+// link leads and a file's bytes.
+QString entryAt(const QString &path)
+{
+    struct stat at;
+    if (::lstat(QFile::encodeName(path).constData(), &at) != 0)
+        return QStringLiteral("nothing");
+    QString row = QStringLiteral("%1 %2 %3 %4.%5").arg(at.st_mode).arg(at.st_uid).arg(at.st_ino).arg(at.st_mtim.tv_sec).arg(at.st_mtim.tv_nsec);
+    if (S_ISLNK(at.st_mode))
+        row += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+    QFile file(path);
+    if (S_ISREG(at.st_mode) && file.open(QIODevice::ReadOnly))
+        row += QStringLiteral(" ") + QString::fromUtf8(file.readAll().toHex());
+    return row;
+}
+
+// Something the app can never use as its lock, where the lock belongs.
+struct InTheLocksPlace
+{
+    const char *what;
+    const char *told; // what the start says stands there
+    std::function<void(const QString &at, const Home &home)> plant;
+    bool needsRoot = false;   // only root can give a file to another user
+    bool needsNoRoot = false; // root reads every file
+};
+
+// A lock as another run left it, its process long gone.
+void writeLeftLock(const QString &at, QFile::Permissions permissions)
+{
+    QFile lock(at);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArrayLiteral("2147483647\nvellory\n") + QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.close();
+    QFile::setPermissions(at, permissions);
+}
+
+TEST(OneAppPerLibrary, ALockEntryTheAppCanNeverUseIsToldAsWhatItIsAndLeftAlone)
+{
+    const InTheLocksPlace cases[] = {
+        {"a folder", "it is a folder", [](const QString &at, const Home &) {
+             madePrivate(at);
+             QFile inside(QDir(at).filePath(QStringLiteral("notes.txt")));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+         }},
+        {"a link to nothing", "it is a link to nothing", [](const QString &at, const Home &home) {
+             ASSERT_TRUE(QFile::link(home.root.filePath(QStringLiteral("gone")), at));
+         }},
+        {"another user's lock, left by a run that is gone", "it isn't yours", [](const QString &at, const Home &) {
+             writeLeftLock(at, QFile::ReadOwner | QFile::WriteOwner);
+             ASSERT_EQ(::chown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser), 0);
+         }, true},
+        {"a lock of the user's that can't be read", "it can't be read", [](const QString &at, const Home &) {
+             writeLeftLock(at, QFile::Permissions());
+         }, false, true},
+    };
+    for (const InTheLocksPlace &c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.needsRoot && ::geteuid() != 0) || (c.needsNoRoot && ::geteuid() == 0))
+            continue;
+        Home home;
+        const QString lock = home.claim().lockPath();
+        ASSERT_NO_FATAL_FAILURE(c.plant(lock, home));
+        const QString planted = entryAt(lock);
+        const QMap<QString, QString> before = home.kept();
+
+        const std::unique_ptr<Start> start = home.start();
+        // The entry named by its path, and what stands there.
+        const QString told =
+            QStringLiteral("Vellory can't use its lock file %1: %2. Remove it and start again.").arg(lock, QString::fromLatin1(c.told));
+        EXPECT_TRUE(start->says(told)) << start->said().toStdString();
+        EXPECT_FALSE(start->said().contains(kNotAnswering)) << start->said().toStdString();
+        EXPECT_EQ(start->process->state(), QProcess::Running) << "its window stays up until the user closes it";
+        start->process->kill();
+        ASSERT_TRUE(start->ended());
+        EXPECT_EQ(entryAt(lock), planted) << "what stands there is left as it was";
+        EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+    }
+}
+
+// Whether `user` can do what `can` asks, seen from a process of theirs.
+bool userCan(uid_t user, const std::function<bool()> &can)
+{
+    if (user == ::geteuid())
+        return can();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(becomeUser(user) && can() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(OneAppPerLibrary, WithTheDataHomeUnwritableASecondStartOverTheWritableDataFolderHandsOver)
+{
+    Home home;
+    const QString dataHome = home.root.filePath(QStringLiteral("xdg_data_home"));
+    const QString data = madePrivate(QDir(dataHome).filePath(QStringLiteral("Vellory")));
+    // Root writes any folder: the app runs as another user, whose home this is.
+    if (::geteuid() == 0) {
+        giveTo(home.root.path(), kOtherUser);
+        home.user = kOtherUser;
+    }
+    const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    ASSERT_TRUE(QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray exe = QByteArrayLiteral(VELLORY_EXE), dataHomeName = QFile::encodeName(dataHome),
+                     dataName = QFile::encodeName(data);
+    const bool setUp = userCan(home.user, [&] {
+        return ::access(exe.constData(), X_OK) == 0 && ::access(dataHomeName.constData(), W_OK) != 0 &&
+               ::access(dataName.constData(), W_OK) == 0;
+    });
+    if (!setUp)
+        GTEST_SKIP() << "can't make the data home unwritable while the app's user starts it and writes the data folder";
+    home.lock = home.claim().lockPathInside();
+
+    const std::unique_ptr<Start> first = home.start();
+    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+    const QMap<QString, QString> before = home.kept();
+    const std::unique_ptr<Start> second = home.start();
+    ASSERT_TRUE(second->ended()) << "a second app ran: " << second->said().toStdString();
+    EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
+    EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
+    EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+    EXPECT_EQ(first->process->state(), QProcess::Running);
+    EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
+}
+
+// ---- Another user's process at the library's socket (root only) ----------------------------
+
+// The addresses a socket's name in the abstract namespace may have: its bytes alone, or padded
+// with zeros to the whole address.
+std::vector<std::pair<sockaddr_un, socklen_t>> abstractAddresses(const QString &name)
+{
+    const QByteArray bytes = name.toUtf8();
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, bytes.constData(), std::min<size_t>(bytes.size(), sizeof(address.sun_path) - 1));
+    return {{address, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + bytes.size())}, {address, socklen_t(sizeof(address))}};
+}
+
+// A process of another user forked from this one, its findings in memory shared with it. It
+// makes only system calls.
+struct OtherUsersProcess
+{
+    struct Findings
+    {
+        std::atomic<int> ready{0};  // 1 once it connected or listens; -1 when it could not
+        std::atomic<int> heard{0};  // bytes it read
+        std::atomic<int> closed{0}; // 1 once the other end closed its connection
+    };
+    Findings *findings = nullptr;
+    pid_t pid = -1;
+
+    template <class Work> explicit OtherUsersProcess(Work work)
+    {
+        void *shared = ::mmap(nullptr, sizeof(Findings), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return;
+        findings = new (shared) Findings;
+        pid = ::fork();
+        if (pid == 0) {
+            if (becomeUser(kOtherUser))
+                work(*findings);
+            else
+                findings->ready = -1;
+            ::_exit(0);
+        }
+    }
+    bool ended()
+    {
+        return test::eventually([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, kStartMs);
+    }
+    ~OtherUsersProcess()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (findings)
+            ::munmap(findings, sizeof(Findings));
+    }
+};
+
+// Reads from `fd` until the other end closes it or `ms` pass with nothing.
+void readUntilClosed(int fd, OtherUsersProcess::Findings &findings, int ms)
+{
+    char buffer[64];
+    for (;;) {
+        pollfd wait = {fd, POLLIN, 0};
+        if (::poll(&wait, 1, ms) <= 0)
+            return;
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got <= 0) {
+            findings.closed = 1;
+            return;
+        }
+        findings.heard += int(got);
+    }
+}
+
+TEST(OneAppPerLibrary, AnotherUsersCallerIsDroppedUnheard)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process as another user";
+    Home home;
+    const std::unique_ptr<Start> first = home.start();
+    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+    const qsizetype askedBefore = first->said().count(kAskedForward);
+
+    const auto addresses = abstractAddresses(home.claim().socketName());
+    OtherUsersProcess caller([&](OtherUsersProcess::Findings &findings) {
+        for (const auto &[address, size] : addresses) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
+                ::close(fd);
+                continue;
+            }
+            findings.ready = 1;
+            // Dropped before it asked, it is told so by the failed send.
+            if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5)
+                findings.closed = 1;
+            else
+                readUntilClosed(fd, findings, 10'000);
+            return;
+        }
+        findings.ready = -1;
+    });
+    ASSERT_TRUE(caller.ended());
+    ASSERT_EQ(caller.findings->ready.load(), 1) << "it reached the app's socket";
+    EXPECT_EQ(caller.findings->heard.load(), 0) << "it read nothing";
+    EXPECT_EQ(caller.findings->closed.load(), 1) << "it was dropped";
+
+    // Ended, the app has said all it will: it never told of a start asking for its window.
+    first->signal(SIGTERM);
+    ASSERT_TRUE(first->ended());
+    EXPECT_EQ(first->said().count(kAskedForward), askedBefore) << first->said().toStdString();
+}
+
+TEST(OneAppPerLibrary, AStartNeverAsksAnotherUsersProgramListeningOnTheLibrarysName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process as another user";
+    Home home;
+    // The library is held by a live process that never listens (this one), and another user's
+    // program took the name its app would listen on, answering as the app would.
+    QLockFile held(home.claim().lockPath());
+    ASSERT_TRUE(held.tryLock(0));
+    const auto addresses = abstractAddresses(home.claim().socketName());
+    OtherUsersProcess squatter([&](OtherUsersProcess::Findings &findings) {
+        std::vector<pollfd> listening;
+        for (const auto &[address, size] : addresses) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0 && ::listen(fd, 16) == 0)
+                listening.push_back({fd, POLLIN, 0});
+        }
+        findings.ready = listening.size() == addresses.size() ? 1 : -1;
+        while (::poll(listening.data(), nfds_t(listening.size()), -1) > 0) {
+            for (pollfd &one : listening) {
+                if (!(one.revents & POLLIN))
+                    continue;
+                const int caller = ::accept4(one.fd, nullptr, nullptr, SOCK_CLOEXEC);
+                char asked[5];
+                pollfd wait = {caller, POLLIN, 0};
+                if (::poll(&wait, 1, 1000) > 0) {
+                    const ssize_t got = ::read(caller, asked, sizeof(asked));
+                    findings.heard += int(std::max<ssize_t>(got, 0));
+                    if (got == 5 && std::memcmp(asked, "show\n", 5) == 0)
+                        [[maybe_unused]] const ssize_t sent = ::send(caller, "shown\n", 6, MSG_NOSIGNAL);
+                }
+                ::close(caller);
+            }
+        }
+    });
+    ASSERT_TRUE(test::eventually([&] { return squatter.findings->ready.load() != 0; }));
+    ASSERT_EQ(squatter.findings->ready.load(), 1) << "it listens on the name";
+
+    const std::unique_ptr<Start> start = home.start();
+    ASSERT_TRUE(start->says(kNotAnswering)) << start->said().toStdString();
+    EXPECT_FALSE(start->said().contains(kHandedOver)) << start->said().toStdString();
+    EXPECT_EQ(squatter.findings->heard.load(), 0) << "it was never asked";
+}
+
 // A virtual X screen of the test's own, for the windows a start shows on a desktop.
 struct XScreen
 {
@@ -380,13 +705,33 @@ TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithIts
         return window.hasMatch();
     }, kStartMs)) << screen.ask(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).toStdString();
     EXPECT_EQ(window.captured(3).toStdString(), "Vellory") << "its class, which the desktop matches to the app";
-    // The first icon's size: the app's own set, drawn from 16 by 16 up.
-    const QString icon = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-id"), window.captured(1), QStringLiteral("-notype"),
-                                                             QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
-                                                             QStringLiteral(" = $0 x $1\n"), QStringLiteral("_NET_WM_ICON")});
-    const QSize smallest = AppWiring::appIcon().availableSizes().constFirst();
-    EXPECT_EQ(icon.trimmed(), QStringLiteral("_NET_WM_ICON = %1 x %2").arg(smallest.width()).arg(smallest.height()))
-        << "the app's own icon";
+    // Every image of the window's icon, as the desktop reads it: width, height, then its pixels,
+    // compared premultiplied as the window drew them (xprop reads a quarter megabyte unless told).
+    const QString listed = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"),
+                                                               window.captured(1), QStringLiteral("-notype"),
+                                                               QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
+                                                               QStringLiteral(" = $0+\n"), QStringLiteral("_NET_WM_ICON")});
+    const QStringList numbers = listed.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QMap<int, QImage> shown;
+    for (qsizetype at = 0; at + 2 <= numbers.size();) {
+        const int width = numbers[at].trimmed().toInt(), height = numbers[at + 1].trimmed().toInt();
+        at += 2;
+        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
+            break;
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, numbers[at++].trimmed().toUInt());
+        shown.insert(width, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    // The PNGs installed into the desktop's icon theme, each size drawn for itself.
+    QMap<int, QImage> installed;
+    for (const QFileInfo &png : QDir(QStringLiteral(VELLORY_ICON_DIR)).entryInfoList({QStringLiteral("*.png")}, QDir::Files))
+        installed.insert(QImage(png.filePath()).width(), QImage(png.filePath()).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    ASSERT_FALSE(installed.isEmpty());
+    EXPECT_EQ(shown.keys(), installed.keys()) << "every size of the installed icon, and no other: " << listed.left(200).toStdString();
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+        EXPECT_TRUE(shown.value(it.key()) == it.value()) << it.key() << " by " << it.key() << " is the installed drawing";
 }
 
 // ---- The handover inside the running app ---------------------------------------------------

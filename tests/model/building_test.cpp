@@ -12,6 +12,7 @@
 #include "model_fixture.h"
 #include "platform/announce.h"
 #include "songs/songs_model.h"
+#include "store/state_file.h"
 #include "support/fake_first_run_windows.h"
 #include "support/fake_listener.h"
 
@@ -341,8 +342,9 @@ TEST_F(BuildingModel, WithoutATrashTheLeftoversStayInTheDataFolderUnderTheirDate
 {
     make();
     clock.setNow(QDateTime(QDate(2026, 12, 16), QTime(1, 23, 45), Qt::LocalTime));
+    // The library's lock inside the data folder, held by a start that couldn't make the one beside it.
     const QStringList kept{"Imported", "No Voice Memos", "applenotes.json", "deletedplaces.json",
-                           "dupes.json", "eval", "sources.json"};
+                           "dupes.json", "eval", "sources.json", QString::fromLatin1(kLockInsideName)};
     QDir data(dataFolder());
     for (const QString &name : kept)
         name.contains(QLatin1Char('.')) ? writeData(name, "{}") : void(data.mkpath(name));

@@ -39,7 +39,7 @@ const QSet<QString> &cancelKeepNames()
     static const QSet<QString> names{QStringLiteral("sources.json"),  QStringLiteral("Imported"),
                                      QStringLiteral("No Voice Memos"), QStringLiteral("eval"),
                                      QStringLiteral("dupes.json"),    QStringLiteral("deletedplaces.json"),
-                                     QStringLiteral("applenotes.json")};
+                                     QStringLiteral("applenotes.json"), QString::fromLatin1(kLockInsideName)};
     return names;
 }
 } // namespace
