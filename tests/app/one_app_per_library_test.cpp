@@ -177,6 +177,20 @@ void openAndAnswering(const Home &home, Start &first, const QProcessEnvironment 
 }
 void openAndAnswering(const Home &home, Start &first) { openAndAnswering(home, first, home.env); }
 
+// A second start with `env`, the first app open and answering: it hands over and ends, nothing the
+// app keeps changes, and the first app stays open holding the lock.
+void aSecondStartHandsOverWritingNothing(const Home &home, const Start &first, const QProcessEnvironment &env)
+{
+    const QMap<QString, QString> before = home.kept();
+    const std::unique_ptr<Start> second = home.start(env);
+    ASSERT_TRUE(second->ended()) << "a second app ran: " << second->said().toStdString();
+    EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
+    EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
+    EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+    EXPECT_EQ(first.process->state(), QProcess::Running);
+    EXPECT_EQ(home.holder(), first.process->processId()) << "the lock stays the first app's";
+}
+
 TEST(OneAppPerLibrary, ASecondStartBringsTheFirstForwardAndEndsWritingNothing)
 {
     Home home;
@@ -279,16 +293,7 @@ TEST(OneAppPerLibrary, ASecondStartFromAnotherEnvironmentHandsOverAndWritesNothi
         c.set(home, firstEnv, secondEnv);
         const std::unique_ptr<Start> first = home.start(firstEnv);
         ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first, firstEnv));
-        const QMap<QString, QString> before = home.kept();
-
-        const std::unique_ptr<Start> second = home.start(secondEnv);
-        ASSERT_TRUE(second->ended()) << "a second app ran: " << second->said().toStdString();
-        EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
-        EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
-        EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
-
-        EXPECT_EQ(first->process->state(), QProcess::Running);
-        EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
+        ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, secondEnv));
     }
 }
 
@@ -477,14 +482,7 @@ TEST(OneAppPerLibrary, WithTheDataHomeUnwritableASecondStartOverTheWritableDataF
 
     const std::unique_ptr<Start> first = home.start();
     ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
-    const QMap<QString, QString> before = home.kept();
-    const std::unique_ptr<Start> second = home.start();
-    ASSERT_TRUE(second->ended()) << "a second app ran: " << second->said().toStdString();
-    EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
-    EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
-    EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
-    EXPECT_EQ(first->process->state(), QProcess::Running);
-    EXPECT_EQ(home.holder(), first->process->processId()) << "the lock stays the first app's";
+    ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, home.env));
 }
 
 // ---- Another user's process at the library's socket (root only) ----------------------------
