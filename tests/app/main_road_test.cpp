@@ -280,8 +280,9 @@ protected:
         *page = qobject_cast<AllMemosView *>(root()->currentPage());
         ASSERT_TRUE(*page && (*page)->isVisible()) << "the All page, not a placeholder";
     }
-    // Voice Memos lists one memo, "Lost idea", whose recording never reached the folder.
-    void listALostIdea()
+    // The songwriters' library, its Voice Memos also listing "Lost idea", whose recording never
+    // reached the folder: the user goes inside and opens the All page by its key.
+    void openAllOverALibraryWithALostIdea(AllMemosView **page)
     {
         VoiceMemoRecording lost;
         lost.fileName = QStringLiteral("Lost idea.m4a");
@@ -289,6 +290,10 @@ protected:
         lost.writeFile = false;
         lost.duration = 12.0;
         memos.folder.add(lost);
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        ASSERT_NO_FATAL_FAILURE(openAllByKey(page));
     }
     // What Settings' Import page shows in its Voice Memos row, as a screen reader reads it.
     static QString voiceMemosRowOn(QWidget *settings)
@@ -2390,13 +2395,8 @@ TEST_F(MainRoadMemoScreen, AllPageRowsAnswerSpaceReturnAndDoubleClicks)
 // brings them back.
 TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
 {
-    listALostIdea();
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-
     AllMemosView *page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
+    ASSERT_NO_FATAL_FAILURE(openAllOverALibraryWithALostIdea(&page));
     const int total = int(app->songs().allMemos().size());
     ASSERT_TRUE(test::eventually([&] { return page->list()->builtCards().size() == total; }));
     EXPECT_EQ(page->heading()->title(), QStringLiteral("All"));
@@ -2580,12 +2580,8 @@ TEST_F(MainRoad, TheAllPagesChipsReadWholeAfterASwitchToLargeAndBack)
 // recording and the page's empty line larger, each whole in its place; Default puts them back.
 TEST_F(MainRoad, TheAllPagesReadingsAndLinesFollowASwitchToLargeAndBack)
 {
-    listALostIdea();
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     AllMemosView *page = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
+    ASSERT_NO_FATAL_FAILURE(openAllOverALibraryWithALostIdea(&page));
     QTest::mouseClick(page->searchField(), Qt::LeftButton);
     QTest::keyClicks(page->searchField(), QStringLiteral("f# minor piano"));
     ASSERT_TRUE(test::eventually([&] { return page->emptyText() == QStringLiteral("Nothing matches that."); }));

@@ -45,11 +45,8 @@ void WrappedText::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    m_heights.clear();
-    m_pictureWidth = -1;
     setAccessibleName(text);
-    updateGeometry();
-    update();
+    laidOutAgain();
 }
 
 void WrappedText::setTextFont(const QFont &font)
@@ -58,6 +55,12 @@ void WrappedText::setTextFont(const QFont &font)
         return;
     m_font = font;
     setFont(font);
+    laidOutAgain();
+}
+
+// What was measured and drawn for the old text or font no longer holds.
+void WrappedText::laidOutAgain()
+{
     m_heights.clear();
     m_pictureWidth = -1;
     updateGeometry();

@@ -41,6 +41,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void laidOutAgain();
     // The lines at `width`: each line's text start and length.
     QList<std::pair<int, int>> linesAt(int width) const;
     static QList<std::pair<int, int>> linesOf(const QString &text, const QFont &font, int width);
