@@ -247,15 +247,16 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const double s = interfaceScale();
-    // Rows that keep the page's side margins; the grid keeps them itself, to leave its cards
-    // room for their shadows.
+    // Rows that keep the page's side margins and their gap above (in points, placed at the
+    // scale of the moment); the grid keeps its sides itself, to leave its cards room for their
+    // shadows.
     const auto sided = [&](QBoxLayout *inner, double top) {
         auto *holder = new QWidget(m_content);
         auto *row = new QVBoxLayout(holder);
-        row->setContentsMargins(0, int(top), 0, 0);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addLayout(inner);
-        m_sided.append(row);
+        m_sided.append({row, top});
         column->addWidget(holder);
         return holder;
     };
@@ -270,7 +271,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
     newSong->setAccessibleName(QStringLiteral("+ New song"));
     connect(newSong, &QAbstractButton::clicked, this, [this] { m_model.windows().makeNewSong(); });
     m_headerRow->addWidget(newSong);
-    sided(m_headerRow, 22 * s);
+    sided(m_headerRow, 22);
     rebuildSortButton();
 
     m_cardsColumn = new QVBoxLayout;
@@ -281,7 +282,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
     m_empty = new QLabel(QStringLiteral("No songs yet. Memos that belong together will show up here."));
     m_empty->setWordWrap(true);
     emptyRow->addWidget(m_empty);
-    m_emptyHolder = sided(emptyRow, 0);
+    m_emptyHolder = sided(emptyRow, 28);
     placeEmptyLine();
 
     m_grid = new SongCardGrid(model, m_host, m_content);
@@ -289,7 +290,7 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
 
     auto *headerRow = new QVBoxLayout;
     headerRow->addWidget(new SectionHeader(QStringLiteral("Not in a song yet")));
-    sided(headerRow, 34 * s);
+    sided(headerRow, 34);
 
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(int(20 * s));
@@ -305,14 +306,14 @@ SongsGridPage::SongsGridPage(AppModel &model, SongViewHost &host, QWidget *paren
     tiles->addWidget(m_loose, 1, Qt::AlignTop);
     tiles->addWidget(m_nothing, 1, Qt::AlignTop);
     tiles->addWidget(m_sortedAway, 1, Qt::AlignTop);
-    sided(tiles, 10 * s);
+    sided(tiles, 10);
     column->addSpacing(int(24 * s));
     column->addStretch(1);
     setWidget(m_content);
 
     connect(&model, &AppModel::changed, this, &SongsGridPage::refreshSoon);
     connect(&model.finish(), &FinishModel::weekCardClosedChanged, this, &SongsGridPage::refreshSoon);
-    // Made at the scale of their moment, the empty line and the gap above it are set again at a new one.
+    // Made at the scale of their moment, the empty line and the rows' gaps are set again at a new one.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         placeEmptyLine();
         placeMargins();
@@ -442,23 +443,16 @@ void SongsGridPage::refresh()
     followVisible();
 }
 
-void SongsGridPage::placeEmptyLine()
-{
-    const double s = interfaceScale();
-    m_empty->setFont(appFont(Face::instrumentSansRegular, 15 * s));
-    QLayout *row = m_emptyHolder->layout();
-    QMargins margins = row->contentsMargins();
-    margins.setTop(int(28 * s));
-    row->setContentsMargins(margins);
-}
+void SongsGridPage::placeEmptyLine() { m_empty->setFont(appFont(Face::instrumentSansRegular, 15 * interfaceScale())); }
 
 void SongsGridPage::placeMargins()
 {
-    const int side = int(pageSideMargin(viewport()->width(), interfaceScale()));
-    for (QBoxLayout *row : std::as_const(m_sided)) {
-        const QMargins now = row->contentsMargins();
-        if (now.left() != side)
-            row->setContentsMargins(side, now.top(), side, now.bottom());
+    const double s = interfaceScale();
+    const int side = int(pageSideMargin(viewport()->width(), s));
+    for (const auto &[row, top] : std::as_const(m_sided)) {
+        const QMargins placed(side, int(top * s), side, 0);
+        if (row->contentsMargins() != placed)
+            row->setContentsMargins(placed);
     }
 }
 

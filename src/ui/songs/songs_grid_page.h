@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QUuid>
+#include <utility>
 
 class QBoxLayout;
 class QLabel;
@@ -101,7 +102,7 @@ private:
     AppModel &m_model;
     SongViewHost &m_host;
     QWidget *m_content;
-    QList<QBoxLayout *> m_sided;
+    QList<std::pair<QBoxLayout *, double>> m_sided; // a row and its gap above, in points
     PageHeading *m_heading;
     QBoxLayout *m_headerRow;
     BrandMenuButton *m_sort = nullptr;
@@ -113,7 +114,7 @@ private:
     QString m_finishStamp;
     double m_finishScale = 0; // the interface scale the cards were made at
     QLabel *m_empty;
-    QWidget *m_emptyHolder; // the empty line's row, its gap above it included
+    QWidget *m_emptyHolder; // the empty line's row
     SongCardGrid *m_grid;
     QuietTile *m_loose;
     QuietTile *m_nothing;
