@@ -6,7 +6,7 @@
 //
 // The expected lines are one table (`expectedLines`): add a row for a page to check one more
 // thing the user should see there. The pages read: "greeting", "building" (once done), "Home",
-// "Songs", "song:<name>" (each song's page), "Loose ideas" (its page), "Probably nothing", "Connections", "All", "search:<line>" (All
+// "Songs", "song:<name>" (each song's page), "Loose ideas" (its page), "Probably nothing", "Connections intro" (its first-visit intro), "Connections", "All", "search:<line>" (All
 // with a line heard in a memo typed into its search), "info:<title>" (a memo's Info panel), "export outcome" (the
 // export sheet once everything is exported, and a "copied: …" line of the files written),
 // "Sounds", "settings:models" (the models row of Settings), "settings:import" (its Import page), "settings read at launch", and with 20 memos or
@@ -398,6 +398,13 @@ QList<Expected> expectedLines(const RealLibrary &truth)
                          .arg(minutes + 1)
                          .arg(nothing.size())});
     }
+    // The first-visit intros, whole over their pages: the Connections one read before it is
+    // answered, the Sounds one over the page it opens on.
+    rows.append({"Connections intro", QStringLiteral("Each card is two memos that sound alike, even months apart. Play both. "
+                                                     "Then add one to a song, or say they're not the same.")});
+    rows.append({"Connections intro", QStringLiteral("Got it")});
+    rows.append({"Sounds", QStringLiteral("Every memo, grouped by what's in it. Pick keys, guitar or vocals to hear just those.")});
+    rows.append({"Sounds", QStringLiteral("Got it")});
     return rows;
 }
 
@@ -881,8 +888,8 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     QApplication::setActiveWindow(window());
     QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("ConnectionsPage"));
-    if (test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); }, 2'000))
-        click(root()->currentPage(), QStringLiteral("Got it"));
+    expectPage("Connections intro", rows);
+    click(root()->currentPage(), QStringLiteral("Got it"));
     expectPage("Connections", rows);
     // "Make a Song" on the card that offers takes whose titles say nothing as one idea: they
     // stand in one song, on Songs and on the song's own page.
