@@ -1,0 +1,547 @@
+// One sweep over every view the app shows, at Default and at Large: the app built through the
+// same wiring as main(), driven by clicks and keys, each view read once open through a switch of
+// interface size in Settings and once opened after it. Every text a view draws is drawn at its
+// Default size times the scale, and no control stands cut off by the one holding it. The views
+// under src/ui are found from their headers: one the sweep never shows fails the check unless it
+// is named below with the reason.
+#include "app/root_view.h"
+#include "app/settings_window.h"
+#include "app/top_bar/top_bar.h"
+#include "songwriters_road.h"
+#include "support/drawn_text_sizes.h"
+#include "model/finish/finish_model.h"
+#include "model/navigation/navigation_model.h"
+#include "study/pick_to_finish.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/home/home_cards.h"
+#include "ui/home/home_view.h"
+#include "ui/memos/all_memos_view.h"
+#include "ui/memos/memo_card.h"
+#include "ui/memos/memo_list.h"
+#include "ui/settings/appearance_settings.h"
+#include "ui/settings/settings_pages.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/song_detail.h"
+#include "ui/songs/song_card.h"
+#include "ui/songs/song_page_controls.h"
+#include "ui/songs/songs_grid_page.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <cxxabi.h>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+namespace vellory::testing {
+namespace {
+
+// The name of a view's class as the code spells it, without its namespace; none for a class
+// of Qt's own or one kept inside a source file.
+QString viewClassOf(const QWidget *widget)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status),
+                                                 std::free);
+    const QString full = status == 0 ? QString::fromLatin1(name.get()) : QString();
+    if (!full.startsWith(QLatin1String("vellory::")) || full.contains(QLatin1String("(anonymous namespace)")))
+        return {};
+    return full.section(QLatin1String("::"), -1);
+}
+
+// Every class a header under src/ui declares that is a widget: it derives from one of Qt's
+// widgets or from another such class.
+QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
+{
+    static const QSet<QString> qtWidgets = {
+        QStringLiteral("QWidget"),        QStringLiteral("QAbstractButton"), QStringLiteral("QLineEdit"),
+        QStringLiteral("QScrollArea"),    QStringLiteral("QAbstractScrollArea"), QStringLiteral("QLabel"),
+        QStringLiteral("QDialog"),        QStringLiteral("QPlainTextEdit"),  QStringLiteral("QTextEdit"),
+        QStringLiteral("QScrollBar"),     QStringLiteral("QMainWindow"),     QStringLiteral("QFrame"),
+        QStringLiteral("QPushButton"),    QStringLiteral("QToolButton"),     QStringLiteral("QMenu"),
+        QStringLiteral("QAbstractSlider"), QStringLiteral("QSlider"),        QStringLiteral("QStackedWidget"),
+        QStringLiteral("QSplitter"),      QStringLiteral("QListView"),       QStringLiteral("QComboBox"),
+        QStringLiteral("QCheckBox"),      QStringLiteral("QTextBrowser"),    QStringLiteral("QFileDialog"),
+    };
+    static const QRegularExpression declared(QStringLiteral(R"(^class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(?:\w+::)*(\w+))"),
+                                             QRegularExpression::MultilineOption);
+    QMap<QString, QString> baseOf, fileOf;
+    QDirIterator files(sourceRoot + QStringLiteral("/src/ui"), {QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = declared.globalMatch(text); m.hasNext();) {
+            const auto found = m.next();
+            baseOf.insert(found.captured(1), found.captured(2));
+            fileOf.insert(found.captured(1), path.mid(sourceRoot.size() + 1));
+        }
+    }
+    QMap<QString, QString> views;
+    for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it) {
+        QString base = it.value();
+        for (int depth = 0; depth < 10 && !qtWidgets.contains(base) && baseOf.contains(base); ++depth)
+            base = baseOf.value(base);
+        if (qtWidgets.contains(base))
+            views.insert(it.key(), fileOf.value(it.key()));
+    }
+    return views;
+}
+
+// The views the sweep does not show itself, each with why. A view shown inside another is
+// reached with it and needs no line here.
+const QMap<QString, QString> &notSwept()
+{
+    static const QMap<QString, QString> reasons = [] {
+        QMap<QString, QString> r;
+        return r;
+    }();
+    return reasons;
+}
+
+// A view as a user reaches it: `open` brings it up by clicks and keys and gives the window
+// (or sheet) to read; `close` puts it away again.
+struct SweptView
+{
+    QString name;
+    std::function<QWidget *()> open;
+    std::function<void()> close = {};
+    // Brings the view in front again after a switch, for a page of Settings the switch hid.
+    std::function<void()> back = {};
+    // Whether it can stay open while Settings is opened: a sheet over the main window holds
+    // its keys, so Ctrl+, does not reach past it.
+    bool throughSwitch = true;
+};
+
+class SizeSweep : public SongwritersRoad
+{
+protected:
+    // ---- what is read -----------------------------------------------------------------
+    // The texts the shown view draws with their sizes, and the names of the views it holds.
+    struct Reading
+    {
+        test::DrawnTextSizes texts;
+        QStringList cut;
+        QSet<QString> classes;
+    };
+    Reading read(QWidget *shown)
+    {
+        Reading reading;
+        reading.texts = test::drawnTextSizes(shown);
+        reading.cut = cutControls(shown);
+        QList<QWidget *> all = shown->findChildren<QWidget *>();
+        all.prepend(shown);
+        for (QWidget *w : all)
+            if (w->isVisible())
+                if (const QString name = viewClassOf(w); !name.isEmpty())
+                    reading.classes.insert(name);
+        swept.unite(reading.classes);
+        return reading;
+    }
+    // The controls in `shown` that stand partly outside the widget holding them (what is
+    // scrolled is held by its scroll area and not counted), or are given less height than
+    // they ask for.
+    static QStringList cutControls(QWidget *shown)
+    {
+        QStringList cut;
+        for (QWidget *w : shown->findChildren<QWidget *>()) {
+            QWidget *holder = w->parentWidget();
+            if (!w->isVisible() || w->isWindow() || !holder || w->size().isEmpty())
+                continue;
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(holder->parentWidget()); area && area->viewport() == holder)
+                continue;
+            const QRect inside = holder->rect().adjusted(-1, -1, 1, 1);
+            const bool outside = !inside.contains(w->geometry());
+            auto *control = qobject_cast<QAbstractButton *>(w);
+            const int asks = w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height();
+            const bool squeezed = control && w->height() < asks - 1;
+            if (outside || squeezed)
+                cut << QStringLiteral("%1 \"%2\" %3x%4 at %5,%6 (asks %7) in %8 %9x%10")
+                           .arg(viewClassOf(w).isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : viewClassOf(w),
+                                control ? control->text() : w->accessibleName())
+                           .arg(w->width())
+                           .arg(w->height())
+                           .arg(w->x())
+                           .arg(w->y())
+                           .arg(asks)
+                           .arg(viewClassOf(holder).isEmpty() ? QString::fromLatin1(holder->metaObject()->className())
+                                                              : viewClassOf(holder))
+                           .arg(holder->width())
+                           .arg(holder->height());
+        }
+        return cut;
+    }
+    // The texts drawn in both readings whose size in the second is not `scale` times that in
+    // the first, within the rounding of a pixel size: "text (12 -> 12, 14.4 wanted)". A text
+    // drawn at several sizes is compared smallest to smallest and largest to largest.
+    static QStringList textsNotAtScale(const test::DrawnTextSizes &before, const test::DrawnTextSizes &now, double scale)
+    {
+        QStringList off;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const auto found = now.constFind(it.key());
+            if (found == now.cend())
+                continue;
+            for (const auto &[was, is] : {std::pair{it->first(), found->first()}, std::pair{it->last(), found->last()}})
+                if (std::abs(is - was * scale) > 0.6) {
+                    off << QStringLiteral("\"%1\" (%2 -> %3, %4 wanted)").arg(it.key()).arg(was).arg(is).arg(was * scale);
+                    break;
+                }
+        }
+        off.sort();
+        return off;
+    }
+
+    // ---- what the user does -----------------------------------------------------------
+    // A choice on the Theme page of Settings (a size or an appearance), Settings opened by its
+    // key when it is not up. Open, Settings covers the main window (a click on the window only
+    // brings Settings forward), so it is closed again with Ctrl+W unless `keepOpen`.
+    void pickInSettings(const QString &choice, bool keepOpen = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(openSettings());
+        QWidget *settings = shownSettingsWindow();
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        if (!appearance || !appearance->isVisible()) {
+            click(settings, QStringLiteral("Theme"));
+            appearance = settings->findChild<AppearanceSettings *>();
+        }
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, choice);
+        if (!keepOpen)
+            ASSERT_NO_FATAL_FAILURE(closeSettings());
+    }
+    // Ctrl+, from the window in front: the main window, or a sheet over it.
+    void openSettings()
+    {
+        if (shownSettingsWindow())
+            return;
+        QWidget *front = window();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->parentWidget() && d->parentWidget()->window() == window())
+                front = d;
+        front->activateWindow();
+        QApplication::setActiveWindow(front);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        QTest::keyClick(front->focusWidget() ? front->focusWidget() : front, Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000))
+            << "Ctrl+, on " << front->objectName().toStdString() << " opens Settings";
+    }
+    void closeSettings()
+    {
+        QWidget *settings = shownSettingsWindow();
+        if (!settings)
+            return;
+        settings->activateWindow();
+        QApplication::setActiveWindow(settings);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+    }
+    void pickSize(const QString &size, double scale, bool keepOpen = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(pickInSettings(size, keepOpen));
+        ASSERT_EQ(InterfaceScale::shared().value(), scale);
+    }
+    // The main window given the keys back, as a click on it would.
+    void backToTheWindow()
+    {
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+    QWidget *byTab(const QString &tab, const QString &page)
+    {
+        if (auto *page = qobject_cast<SongDetail *>(root()->currentPage()); page && app->showingSongPage())
+            click(page, QStringLiteral("Back to Songs"));
+        backToTheWindow();
+        QString named = tab;
+        for (auto *b : root()->topBar()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->accessibleName().startsWith(tab + QStringLiteral(", ")))
+                named = b->accessibleName();
+        click(root()->topBar(), named);
+        EXPECT_TRUE(test::eventually([&] { return settled() && root()->currentPage()->objectName() == page; }))
+            << page.toStdString() << " shows; on "
+            << (root()->currentPage() ? root()->currentPage()->objectName().toStdString() : "nothing") << " in "
+            << (root()->findChild<PageStack *>() ? root()->findChild<PageStack *>()->layers().size() : 0) << " layers";
+        return window();
+    }
+    bool settled() const
+    {
+        auto *stack = root()->findChild<PageStack *>();
+        return stack && stack->layers().size() == 1 && root()->currentPage() && root()->currentPage()->isVisible();
+    }
+
+    // ---- the sweep --------------------------------------------------------------------
+    // Each view read at Default; then, open through the switch, at Large in light and in dark
+    // and back at Default; then each opened after Large is picked, and after Default is picked
+    // again. An appearance changes no size: dark is read once per view, open through the switch,
+    // where a view made again for its new colours could come back at another size.
+    void sweep(const QList<SweptView> &views)
+    {
+        QHash<QString, test::DrawnTextSizes> atDefault;
+        const auto expectAt = [&](const SweptView &view, QWidget *shown, double scale, const char *when) {
+            SCOPED_TRACE(view.name.toStdString() + ", " + when);
+            ASSERT_TRUE(shown);
+            Reading now;
+            QStringList off;
+            // A view lays itself out again a moment after the change.
+            const bool held = test::eventually([&] {
+                now = read(shown);
+                off = textsNotAtScale(atDefault.value(view.name), now.texts, scale);
+                return off.isEmpty() && now.cut.isEmpty();
+            }, 3000);
+            EXPECT_TRUE(held) << view.name.toStdString() << " " << when << ": texts not at " << scale
+                              << " times their Default size: " << off.join(QStringLiteral(", ")).toStdString()
+                              << "; cut off: " << now.cut.join(QStringLiteral(", ")).toStdString();
+        };
+        for (const SweptView &view : views) {
+            SCOPED_TRACE(view.name.toStdString() + " open through the switches");
+            QWidget *shown = view.open();
+            ASSERT_TRUE(shown) << view.name.toStdString();
+            Reading first;
+            EXPECT_TRUE(test::eventually([&] { return (first = read(shown)).cut.isEmpty() && !first.texts.isEmpty(); }, 3000))
+                << view.name.toStdString() << " at Default, cut off: " << first.cut.join(QStringLiteral(", ")).toStdString();
+            atDefault.insert(view.name, first.texts);
+            if (!view.throughSwitch) {
+                view.close();
+                continue;
+            }
+            const auto back = [&] {
+                if (view.back)
+                    view.back();
+            };
+            // A page of Settings stays open through the switch made on its Theme page.
+            const bool keepOpen = bool(view.back);
+            ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Large"), 1.2, keepOpen));
+            back();
+            expectAt(view, shown, 1.2, "open through the switch to Large");
+            ASSERT_NO_FATAL_FAILURE(pickInSettings(QStringLiteral("Dark"), keepOpen));
+            back();
+            expectAt(view, shown, 1.2, "at Large, open through the switch to dark");
+            ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Default"), 1.0, keepOpen));
+            back();
+            expectAt(view, shown, 1.0, "in dark, open through the switch back to Default");
+            ASSERT_NO_FATAL_FAILURE(pickInSettings(QStringLiteral("Light"), keepOpen));
+            if (view.close)
+                view.close();
+        }
+        for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+            ASSERT_NO_FATAL_FAILURE(pickSize(QString::fromLatin1(size), scale));
+            for (const SweptView &view : views) {
+                const std::string when = std::string("opened after the switch to ") + size;
+                expectAt(view, view.open(), scale, when.c_str());
+                if (view.close)
+                    view.close();
+            }
+        }
+    }
+
+    QSet<QString> swept;
+};
+
+TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterIt)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    // The pages' first-visit intros are read through their own switch elsewhere; here the pages
+    // under them are.
+    for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
+        Defaults::shared().setValue(QString::fromLatin1(key), true);
+    launch();
+    window()->resize(1600, 900);
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+
+    // Nothing sorted yet: Home's waiting card over its empty card.
+    const QList<SweptView> unsorted = {
+        {QStringLiteral("Home, nothing sorted"),
+         [&]() -> QWidget * {
+             QWidget *shown = byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+             auto *home = qobject_cast<HomeView *>(root()->currentPage());
+             EXPECT_TRUE(test::eventually([&] { return home && home->waitingCard()->isVisible() && home->emptyCard()->isVisible(); }))
+                 << "the waiting card over the empty card";
+             return shown;
+         }},
+        {QStringLiteral("Songs, nothing sorted"), [&] { return byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage")); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(sweep(unsorted));
+
+    // Launched again, the greeting asks once more: sorted into songs this time.
+    launch();
+    window()->resize(1600, 900);
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+
+    const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
+    const auto openSummer = [&]() -> QWidget * {
+        byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        SongCard *summer = nullptr;
+        if (!grid)
+            return nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (SongCard *card : grid->grid()->cardsInOrder())
+                if (app->songs().songName(card->songID()) == QLatin1String("Summer"))
+                    summer = card;
+            return summer != nullptr;
+        }));
+        if (!summer)
+            return nullptr;
+        QTest::mouseClick(summer, Qt::LeftButton, {}, summer->cardRect().center().toPoint());
+        EXPECT_TRUE(test::eventually([&] { return songPage() && settled(); }));
+        return window();
+    };
+    const auto leaveSongPage = [&] {
+        if (songPage())
+            click(songPage(), QStringLiteral("Back to Songs"));
+        EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage() && settled(); }));
+    };
+    QList<SweptView> sorted = {
+        {QStringLiteral("The memo screen"),
+         [&]() -> QWidget * {
+             byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
+             auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+             MemoCard *card = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 for (MemoCard *c : all->findChildren<MemoCard *>())
+                     if (c->isVisible() && c->accessibleName().startsWith(QLatin1String("Summer 2")))
+                         card = c;
+                 return card != nullptr;
+             })) << "Summer 2 is listed";
+             if (!card)
+                 return nullptr;
+             QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+             QTest::keyClick(all->list(), Qt::Key_Return);
+             QWidget *screen = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 screen = app->showingBigPlayer() ? root()->layer(QStringLiteral("BigPlayerView")) : nullptr;
+                 return screen && screen->isVisible() && wholeFade(screen) == 1.0;
+             })) << "Return opens the memo";
+             return screen;
+         },
+         [&] {
+             backToTheWindow();
+             QTest::keyClick(window(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+         }},
+        {QStringLiteral("Songs"), [&] { return byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage")); }},
+        {QStringLiteral("Summer's page"), openSummer, leaveSongPage},
+        {QStringLiteral("Summer's panel"),
+         [&]() -> QWidget * {
+             if (!openSummer())
+                 return nullptr;
+             auto *info = songPage()->findChild<SongInfoButton *>();
+             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             EXPECT_TRUE(test::eventually([&] {
+                 QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+                 return side && side->isVisible();
+             })) << "the song's panel";
+             return window();
+         },
+         [&] {
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<QWidget *>(QStringLiteral("SidePanel")); }));
+             leaveSongPage();
+         }},
+        {QStringLiteral("All"), [&] { return byTab(QStringLiteral("All"), QStringLiteral("AllPage")); }},
+        {QStringLiteral("Connections"), [&] { return byTab(QStringLiteral("Connections"), QStringLiteral("ConnectionsPage")); }},
+        {QStringLiteral("Sounds"), [&] { return byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage")); }},
+        {QStringLiteral("The guide"),
+         [&]() -> QWidget * {
+             backToTheWindow();
+             QTest::keyClick(window(), Qt::Key_F1);
+             EXPECT_TRUE(test::eventually([&] { return shownGuide() != nullptr; })) << "F1 opens the guide";
+             return shownGuide() ? shownGuide()->window() : nullptr;
+         },
+         [&] {
+             QWidget *guide = shownGuide()->window();
+             guide->activateWindow();
+             QApplication::setActiveWindow(guide);
+             QTest::keyClick(guide, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+         }},
+        {QStringLiteral("The pick-to-finish card"),
+         [&]() -> QWidget * {
+             // Asked as after a first build that has not asked yet.
+             Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
+             byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+             byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+             EXPECT_TRUE(test::eventually([&] {
+                 QDialog *card = sheet(QStringLiteral("PickToFinishCard"));
+                 return card && button(card, QStringLiteral("Not now"));
+             }, 5000))
+                 << "the card asks";
+             return sheet(QStringLiteral("PickToFinishCard"));
+         },
+         [&] {
+             click(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now"));
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
+         },
+         {},
+         false},
+        {QStringLiteral("The export sheet"),
+         [&]() -> QWidget * {
+             backToTheWindow();
+             QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
+             EXPECT_TRUE(test::eventually([&] {
+                 QDialog *chooser = sheet(QStringLiteral("ExportSheet"));
+                 return chooser && button(chooser, QStringLiteral("Cancel"));
+             }))
+                 << "Ctrl+E asks where to export";
+             return sheet(QStringLiteral("ExportSheet"));
+         },
+         [&] {
+             click(sheet(QStringLiteral("ExportSheet")), QStringLiteral("Cancel"));
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")) && !app->navigation().sheetAttached(); }));
+         },
+         {},
+         false},
+        // Last of the pages: what the others opened is what it offers to pick up, the same in
+        // every reading.
+        {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
+    };
+    // Each page of Settings, the window the switches are made in.
+    for (const SettingsPage page : allSettingsPages())
+        sorted.append({QStringLiteral("Settings: ") + settingsPageTitle(page),
+                       [&, page]() -> QWidget * {
+                           openSettings();
+                           QWidget *settings = shownSettingsWindow();
+                           if (settings)
+                               click(settings, settingsPageTitle(page));
+                           return settings;
+                       },
+                       [&] { closeSettings(); },
+                       [&, page] { click(shownSettingsWindow(), settingsPageTitle(page)); }});
+    ASSERT_NO_FATAL_FAILURE(sweep(sorted));
+
+    // Every view under src/ui is shown by the sweep, or named with why it is not.
+    const QMap<QString, QString> views = viewClassesInHeaders(QStringLiteral(VELLORY_SOURCE_DIR));
+    for (const char *known : {"HomeView", "GuideWindow", "PickToFinishCard", "BrandButton"})
+        ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the headers are read: " << known;
+    QStringList missed;
+    for (auto it = views.cbegin(); it != views.cend(); ++it)
+        if (!swept.contains(it.key()) && !notSwept().contains(it.key()))
+            missed << it.key() + QStringLiteral(" (") + it.value() + QStringLiteral(")");
+    EXPECT_TRUE(missed.isEmpty()) << "views on no list: " << missed.join(QStringLiteral(", ")).toStdString();
+    QStringList stale;
+    for (auto it = notSwept().cbegin(); it != notSwept().cend(); ++it)
+        if (!views.contains(it.key()) || swept.contains(it.key()))
+            stale << it.key();
+    EXPECT_TRUE(stale.isEmpty()) << "named as not swept, but swept or gone: " << stale.join(QStringLiteral(", ")).toStdString();
+}
+
+} // namespace
+} // namespace vellory::testing
