@@ -104,7 +104,59 @@ QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
 const QMap<QString, QString> &notSwept()
 {
     static const QMap<QString, QString> reasons = [] {
+        // Why each is left out, by what it needs.
+        const QString base = QStringLiteral("a base of other views: only its subclasses stand on screen");
+        const QString firstRun = QStringLiteral("the first run, before the main pages, where Settings can't be opened");
+        const QString intro =
+            QStringLiteral("a first-visit intro: read open through a switch by the main road's intro test");
+        const QString listening =
+            QStringLiteral("shows only while a listen runs; the sweep's listener hears every memo at once");
+        const QString connections =
+            QStringLiteral("needs a connection found between memos, which this library has none of");
+        const QString demo = QStringLiteral("the demo builder: needs a song's takes split into stems");
+        const QString tidy =
+            QStringLiteral("needs memos under the recorder's own names: the tidy strip, its sheet and cards");
+        const QString wrapped = QStringLiteral("the year in review: needs a year's worth of memos");
+        // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (playing,
+        // a selection, a rename, a menu, a sheet of the File or Help menu, the tour, a drop).
+        const QString notYet = QStringLiteral("not opened by the sweep yet");
         QMap<QString, QString> r;
+        for (const char *name : {
+                 "PlainWholeButton", "AnswerSheet", "CornerCardFrame", "DecorationOverlay", "ToastButtonStyle"})
+            r.insert(QString::fromLatin1(name), base);
+        for (const char *name : {
+                 "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
+                 "LooksEmptySheet", "RecentlyDeletedSheet", "WhatHappenedSheet", "ImportElsewhereLink",
+                 "BuildingDemoCard", "DemoCard"})
+            r.insert(QString::fromLatin1(name), firstRun);
+        for (const char *name : {"ConnectionsIntro"})
+            r.insert(QString::fromLatin1(name), intro);
+        for (const char *name : {"StillBuildingCard", "ListeningState", "ListeningPill", "WaitingLine"})
+            r.insert(QString::fromLatin1(name), listening);
+        for (const char *name : {
+                 "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
+                 "WrappedText"})
+            r.insert(QString::fromLatin1(name), connections);
+        for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel"})
+            r.insert(QString::fromLatin1(name), demo);
+        for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView"})
+            r.insert(QString::fromLatin1(name), tidy);
+        for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
+            r.insert(QString::fromLatin1(name), wrapped);
+        for (const char *name : {
+            "AutoSortedView", "BarPlayButton", "BarsLayer", "BrandCheckbox", "BrandIconView", "BrandMenuPanel",
+            "ChapterList", "ChipButton", "CloudMissingView", "ConfirmSheet", "DeletedWarningSheet", "DescribeChips",
+            "DragShelf", "DropOverlay", "DropZone", "FeedbackSheet", "FinishCard", "FinishStrip", "FinishedHeading",
+            "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker", "GoodBitsSection", "HearBar",
+            "HearBarPartStrip", "HeardInMemoSection", "HelpFinishPanel", "HookChip", "ImportSheet", "ImportTile",
+            "InkField", "JunkView", "LabelCard", "LyricHitRow", "MemoDetail", "MemoRenameField", "MemoTabRow",
+            "MiniMemoRow", "NewDot", "NewMemoGlow", "NewMemoPill", "NewMemosSheet", "NewSinceRow", "OutsideDropCard",
+            "PaintedText", "PlaybackBar", "PulsingSquares", "RecentlyDeletedBadge", "RemoveConfirmSheet", "RingLayer",
+            "RisingNotes", "SelectionBar", "ShelfTile", "SnippetCard", "SnippetNameField", "SongFinishedToggle",
+            "SongNameField", "SongSettingsPanel", "SongStyleChoice", "SoundChip", "SoundsLikeSection", "SparkleMark",
+            "StemToggles", "TakeStar", "TextLink", "TickBox", "TidyCloseButton", "ToastActions", "ToastView", "TourCard",
+            "TourOverlay", "TurningReels", "UpdateView", "WaveformTrack", "WhatFitsSection", "WhyPanel"})
+            r.insert(QString::fromLatin1(name), notYet);
         return r;
     }();
     return reasons;
