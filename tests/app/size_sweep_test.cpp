@@ -174,6 +174,9 @@ struct SweptView
     // Whether it can stay open while Settings is opened: a sheet over the main window holds
     // its keys, so Ctrl+, does not reach past it.
     bool throughSwitch = true;
+    // Whether Settings stays open through the switches: a page of Settings, or a view that
+    // comes up while Settings is open.
+    bool settingsStayOpen = false;
 };
 
 class SizeSweep : public SongwritersRoad
@@ -373,7 +376,7 @@ protected:
                     view.back();
             };
             // A page of Settings stays open through the switch made on its Theme page.
-            const bool keepOpen = bool(view.back);
+            const bool keepOpen = view.settingsStayOpen;
             ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Large"), 1.2, keepOpen));
             back();
             expectAt(view, shown, 1.2, "open through the switch to Large");
@@ -525,12 +528,14 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              QTest::keyClick(guide, Qt::Key_Escape);
              EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
          }},
+        // The card comes up over Home while Settings is open (a sheet over the window holds
+        // Ctrl+, once it is up), and stays up through the switches made there.
         {QStringLiteral("The pick-to-finish card"),
          [&]() -> QWidget * {
+             byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+             openSettings();
              // Asked as after a first build that has not asked yet.
              Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
-             byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
-             byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
              EXPECT_TRUE(test::eventually([&] {
                  QDialog *card = sheet(QStringLiteral("PickToFinishCard"));
                  return card && button(card, QStringLiteral("Not now"));
@@ -539,11 +544,13 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              return sheet(QStringLiteral("PickToFinishCard"));
          },
          [&] {
+             closeSettings();
              click(sheet(QStringLiteral("PickToFinishCard")), QStringLiteral("Not now"));
              EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
          },
          {},
-         false},
+         true,
+         true},
         {QStringLiteral("The export sheet"),
          [&]() -> QWidget * {
              backToTheWindow();
@@ -576,7 +583,9 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                            return settings;
                        },
                        [&] { closeSettings(); },
-                       [&, page] { click(shownSettingsWindow(), settingsPageTitle(page)); }});
+                       [&, page] { click(shownSettingsWindow(), settingsPageTitle(page)); },
+                       true,
+                       true});
     ASSERT_NO_FATAL_FAILURE(sweep(sorted));
 
     // Every view under src/ui is shown by the sweep, or named with why it is not.
