@@ -275,21 +275,13 @@ protected:
         if (!keepOpen)
             ASSERT_NO_FATAL_FAILURE(closeSettings());
     }
-    // Ctrl+, from the window in front: the main window, or a sheet over it.
+    // Ctrl+, on the main window, unless Settings is up already.
     void openSettings()
     {
         if (shownSettingsWindow())
             return;
-        QWidget *front = window();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->parentWidget() && d->parentWidget()->window() == window())
-                front = d;
-        front->activateWindow();
-        QApplication::setActiveWindow(front);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
-        QTest::keyClick(front->focusWidget() ? front->focusWidget() : front, Qt::Key_Comma, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000))
-            << "Ctrl+, on " << front->objectName().toStdString() << " opens Settings";
+        SettingsWindow *settings = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     }
     void closeSettings()
     {
