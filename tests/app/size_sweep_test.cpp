@@ -26,6 +26,7 @@
 #include "ui/songpage/song_detail.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/song_page_controls.h"
+#include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
 
 #include <QAbstractButton>
@@ -146,16 +147,16 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
             "AutoSortedView", "BarPlayButton", "BarsLayer", "BrandCheckbox", "BrandIconView", "BrandMenuPanel",
             "ChapterList", "ChipButton", "CloudMissingView", "ConfirmSheet", "DeletedWarningSheet", "DescribeChips",
-            "DragShelf", "DropOverlay", "DropZone", "FeedbackSheet", "FinishCard", "FinishStrip", "FinishedHeading",
+            "DragShelf", "DropOverlay", "FeedbackSheet", "FinishCard", "FinishStrip", "FinishedHeading",
             "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker", "GoodBitsSection", "HearBar",
-            "HearBarPartStrip", "HeardInMemoSection", "HelpFinishPanel", "HookChip", "ImportSheet", "ImportTile",
-            "InkField", "JunkView", "LabelCard", "LyricHitRow", "MemoDetail", "MemoRenameField", "MemoTabRow",
-            "MiniMemoRow", "NewDot", "NewMemoGlow", "NewMemoPill", "NewMemosSheet", "NewSinceRow", "OutsideDropCard",
-            "PaintedText", "PlaybackBar", "PulsingSquares", "RecentlyDeletedBadge", "RemoveConfirmSheet", "RingLayer",
-            "RisingNotes", "SelectionBar", "ShelfTile", "SnippetCard", "SnippetNameField", "SongFinishedToggle",
-            "SongNameField", "SongSettingsPanel", "SongStyleChoice", "SoundChip", "SoundsLikeSection", "SparkleMark",
-            "StemToggles", "TakeStar", "TextLink", "TickBox", "TidyCloseButton", "ToastActions", "ToastView", "TourCard",
-            "TourOverlay", "TurningReels", "UpdateView", "WaveformTrack", "WhatFitsSection", "WhyPanel"})
+            "HearBarPartStrip", "HeardInMemoSection", "HelpFinishPanel", "HookChip", "InkField", "JunkView",
+            "LabelCard", "LyricHitRow", "MemoDetail", "MemoRenameField", "MemoTabRow", "MiniMemoRow", "NewDot",
+            "NewMemoGlow", "NewMemoPill", "NewMemosSheet", "NewSinceRow", "OutsideDropCard", "PaintedText",
+            "PlaybackBar", "PulsingSquares", "RecentlyDeletedBadge", "RemoveConfirmSheet", "RingLayer",
+            "RisingNotes", "SelectionBar", "ShelfTile", "SnippetCard", "SnippetNameField", "SoundChip",
+            "SoundsLikeSection", "SparkleMark", "StemToggles", "TakeStar", "TextLink", "TickBox", "TidyCloseButton",
+            "ToastActions", "ToastView", "TourCard", "TourOverlay", "TurningReels", "UpdateView", "WaveformTrack",
+            "WhatFitsSection", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         return r;
     }();
@@ -543,6 +544,45 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
          {},
          true,
          true},
+        // The song's settings hang from the page's gear in a popup, which closes as Settings opens.
+        {QStringLiteral("Summer's settings"),
+         [&]() -> QWidget * {
+             if (!openSummer())
+                 return nullptr;
+             auto *gear = songPage()->findChild<SongSettingsButton *>();
+             QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+             EXPECT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }))
+                 << "the gear opens the song's settings";
+             return gear->panel() ? gear->panel()->window() : nullptr;
+         },
+         [&] {
+             auto *gear = songPage()->findChild<SongSettingsButton *>();
+             QWidget *popup = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
+             QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }));
+             leaveSongPage();
+         },
+         {},
+         false},
+        {QStringLiteral("The import sheet"),
+         [&]() -> QWidget * {
+             backToTheWindow();
+             click(root()->topBar(), QStringLiteral("Import"));
+             EXPECT_TRUE(test::eventually([&] {
+                 QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+                 return importing && button(importing, QStringLiteral("A folder"));
+             })) << "the top bar's Import asks where from";
+             return sheet(QStringLiteral("ImportSheet"));
+         },
+         [&] {
+             QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+             importing->activateWindow();
+             QApplication::setActiveWindow(importing);
+             QTest::keyClick(importing->focusWidget() ? importing->focusWidget() : importing, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")) && !app->navigation().sheetAttached(); }));
+         },
+         {},
+         false},
         {QStringLiteral("The export sheet"),
          [&]() -> QWidget * {
              backToTheWindow();
