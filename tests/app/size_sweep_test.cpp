@@ -20,6 +20,17 @@
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
+#include "ui/memos/confirm_sheet.h"
+#include "ui/memos/memo_card_parts.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
+#include "model/windows/windows_model.h"
+#include "app/top_bar/bar_buttons.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/finish/help_finish_views.h"
+#include "ui/tour/tour_card.h"
+#include "ui/tour/tour_overlay.h"
+#include "model/tour/tour_state.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/settings/settings_pages.h"
 #include "ui/songpage/page_stack.h"
@@ -118,12 +129,12 @@ const QMap<QString, QString> &notSwept()
         const QString tidy =
             QStringLiteral("needs memos under the recorder's own names: the tidy strip, its sheet and cards");
         const QString wrapped = QStringLiteral("the year in review: needs a year's worth of memos");
-        // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (playing,
-        // a selection, a rename, a menu, a sheet of the File or Help menu, the tour, a drop).
+        // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (the
+        // hear bar, a rename, a snippet, New Memos, the update window, a drop, a memo's study tabs).
         const QString notYet = QStringLiteral("not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
-                 "PlainWholeButton", "AnswerSheet", "CornerCardFrame", "DecorationOverlay", "ToastButtonStyle"})
+                 "PlainWholeButton", "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
         for (const char *name : {
                  "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
@@ -145,18 +156,15 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
-            "AutoSortedView", "BarPlayButton", "BarsLayer", "BrandCheckbox", "BrandIconView", "BrandMenuPanel",
-            "ChapterList", "ChipButton", "CloudMissingView", "ConfirmSheet", "DeletedWarningSheet", "DescribeChips",
-            "DragShelf", "DropOverlay", "FeedbackSheet", "FinishCard", "FinishStrip", "FinishedHeading",
-            "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker", "GoodBitsSection", "HearBar",
-            "HearBarPartStrip", "HeardInMemoSection", "HelpFinishPanel", "HookChip", "InkField", "JunkView",
-            "LabelCard", "LyricHitRow", "MemoDetail", "MemoRenameField", "MemoTabRow", "MiniMemoRow", "NewDot",
+            "AutoSortedView", "BarsLayer", "BrandIconView", "ChapterList", "ChipButton", "CloudMissingView",
+            "ConfirmSheet", "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
+            "FinishStrip", "FinishedHeading", "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker",
+            "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
+            "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MemoTabRow", "MiniMemoRow", "NewDot",
             "NewMemoGlow", "NewMemoPill", "NewMemosSheet", "NewSinceRow", "OutsideDropCard", "PaintedText",
-            "PlaybackBar", "PulsingSquares", "RecentlyDeletedBadge", "RemoveConfirmSheet", "RingLayer",
-            "RisingNotes", "SelectionBar", "ShelfTile", "SnippetCard", "SnippetNameField", "SoundChip",
-            "SoundsLikeSection", "SparkleMark", "StemToggles", "TakeStar", "TextLink", "TickBox", "TidyCloseButton",
-            "ToastActions", "ToastView", "TourCard", "TourOverlay", "TurningReels", "UpdateView", "WaveformTrack",
-            "WhatFitsSection", "WhyPanel"})
+            "PulsingSquares", "RecentlyDeletedBadge", "RingLayer", "RisingNotes", "ShelfTile", "SnippetCard",
+            "SnippetNameField", "SoundChip", "SoundsLikeSection", "SparkleMark", "StemToggles", "TakeStar",
+            "TextLink", "TourOverlay", "UpdateView", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         return r;
     }();
@@ -456,6 +464,61 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
             click(songPage(), QStringLiteral("Back to Songs"));
         EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage() && settled(); }));
     };
+    // The panel at the side of the pages, once it has come in whole.
+    const auto sidePanel = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
+    const auto sidePanelIn = [&] { return sidePanel() && sidePanel()->isVisible() && wholeFade(sidePanel()) == 1.0; };
+    const auto allPage = [&] { return qobject_cast<AllMemosView *>(root()->currentPage()); };
+    // The card of a memo on All, the All tab opened when it is not.
+    const auto cardOnAll = [&](const QString &title) -> MemoCard * {
+        if (!allPage())
+            byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
+        else
+            backToTheWindow();
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            if (allPage())
+                for (MemoCard *c : allPage()->list()->builtCards())
+                    if (c->isVisible() && c->memo().title == title)
+                        card = c;
+            return card != nullptr;
+        })) << title.toStdString() << " is listed on All";
+        return card;
+    };
+    // Ctrl-clicks on two memos of All tick them, and again untick them.
+    const QStringList ticked = {QStringLiteral("Summer"), QStringLiteral("Verse notes")};
+    const auto tickTwo = [&] {
+        for (const QString &title : ticked)
+            if (MemoCard *card = cardOnAll(title); card && !app->songs().selectedMemoIDs().contains(card->memo().id))
+                QTest::mouseClick(card, Qt::LeftButton, Qt::ControlModifier, QPoint(card->width() / 2, card->height() / 2 - 2));
+        QWidget *bar = root()->layer(QStringLiteral("SelectionBar"));
+        const bool shown = test::eventually([&] { return bar && bar->isVisible() && app->songs().selectedMemoIDs().size() >= 2; });
+        EXPECT_TRUE(shown) << "two ticked: the selection bar";
+        return shown;
+    };
+    const auto untick = [&] {
+        cardOnAll(ticked.first());
+        for (MemoCard *card : allPage()->list()->builtCards())
+            if (card->isVisible() && app->songs().selectedMemoIDs().contains(card->memo().id))
+                QTest::mouseClick(card, Qt::LeftButton, Qt::ControlModifier, QPoint(card->width() / 2, card->height() / 2 - 2));
+        EXPECT_TRUE(test::eventually([&] { return app->songs().selectedMemoIDs().isEmpty(); })) << "nothing ticked";
+    };
+    // A row of the app menu picked by a click, as the top bar's menu button opens it.
+    const auto fromAppMenu = [&](const QString &title) {
+        backToTheWindow();
+        QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+        BrandMenuController *menu = BrandMenuController::current();
+        EXPECT_TRUE(menu) << "the app menu opens";
+        if (!menu)
+            return false;
+        const std::optional<int> index = menu->indexOfTitle(title, false);
+        const std::optional<QRectF> row = index ? menu->rowFrame(*index, false) : std::nullopt;
+        EXPECT_TRUE(row) << title.toStdString();
+        if (!row)
+            return false;
+        QWidget *panel = menu->rootPanel();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+        return test::eventually([] { return !BrandMenuController::current(); }, 2000);
+    };
     QList<SweptView> sorted = {
         {QStringLiteral("The memo screen"),
          [&]() -> QWidget * {
@@ -600,6 +663,151 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
          },
          {},
          false},
+        // A memo played from All: the playback bar stays along the bottom while it is loaded.
+        {QStringLiteral("A memo playing"),
+         [&]() -> QWidget * {
+             MemoCard *card = cardOnAll(QStringLiteral("Night drive 2"));
+             if (!card)
+                 return nullptr;
+             if (!app->windows().playingMemoID()) {
+                 QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+                 QTest::keyClick(allPage()->list(), Qt::Key_Space);
+             }
+             QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
+             EXPECT_TRUE(test::eventually([&] { return bar && bar->isVisible(); })) << "Space plays the memo";
+             return bar;
+         }},
+        // The memo's panel beside All, from the card's info button.
+        {QStringLiteral("A memo's panel"),
+         [&]() -> QWidget * {
+             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
+             if (!card)
+                 return nullptr;
+             QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+             InfoButton *info = card->infoButton();
+             EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
+             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *panel = root()->findChild<MemoDetail *>();
+                 return panel && panel->isVisible() && sidePanelIn();
+             })) << "the memo's panel opens";
+             return sidePanel();
+         },
+         [&] {
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<MemoDetail *>(); }));
+         }},
+        // Two memos ticked on All: the selection bar over the bottom.
+        {QStringLiteral("Two memos ticked"),
+         [&]() -> QWidget * { return tickTwo() ? root()->layer(QStringLiteral("SelectionBar")) : nullptr; },
+         [&] { untick(); }},
+        // Ctrl+Backspace over the ticked two asks first; Escape keeps them.
+        {QStringLiteral("The remove sheet"),
+         [&]() -> QWidget * {
+             if (!tickTwo())
+                 return nullptr;
+             QTest::keyClick(allPage()->list(), Qt::Key_Backspace, Qt::ControlModifier);
+             EXPECT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RemoveConfirmSheet")) != nullptr; }))
+                 << "Ctrl+Backspace asks";
+             return sheet(QStringLiteral("RemoveConfirmSheet"));
+         },
+         [&] {
+             QDialog *ask = sheet(QStringLiteral("RemoveConfirmSheet"));
+             QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")) && !app->navigation().sheetAttached(); }));
+             untick();
+         },
+         {},
+         false},
+        // Removed: the toast tells it with Undo, which brings them back.
+        {QStringLiteral("A toast with Undo"),
+         [&]() -> QWidget * {
+             if (!tickTwo())
+                 return nullptr;
+             QTest::keyClick(allPage()->list(), Qt::Key_Backspace, Qt::ControlModifier);
+             EXPECT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RemoveConfirmSheet")) != nullptr; }));
+             if (QDialog *ask = sheet(QStringLiteral("RemoveConfirmSheet")))
+                 QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
+             QWidget *toast = root()->layer(QStringLiteral("ToastView"));
+             EXPECT_TRUE(test::eventually([&] {
+                 return !sheet(QStringLiteral("RemoveConfirmSheet")) && toast->isVisible() && button(toast, QStringLiteral("Undo"));
+             })) << "the toast offers Undo";
+             return toast;
+         },
+         [&] {
+             const int before = int(app->songs().removedIDs().size());
+             click(root()->layer(QStringLiteral("ToastView")), QStringLiteral("Undo"));
+             EXPECT_TRUE(test::eventually([&] { return int(app->songs().removedIDs().size()) < before; })) << "Undo brings them back";
+         },
+         {},
+         // Its Undo is held for seconds only, fewer than the switches take.
+         false},
+        // The app menu from its button at the top bar's end; it closes as Settings opens.
+        {QStringLiteral("The app menu"),
+         [&]() -> QWidget * {
+             backToTheWindow();
+             QTest::mouseClick(root()->topBar()->appMenu(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; })) << "the app menu opens";
+             return BrandMenuController::current() ? BrandMenuController::current()->rootPanel()->window() : nullptr;
+         },
+         [&] {
+             QWidget *panel = BrandMenuController::current()->rootPanel();
+             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([] { return BrandMenuController::current() == nullptr; }));
+         },
+         {},
+         false},
+        {QStringLiteral("The feedback sheet"),
+         [&]() -> QWidget * {
+             if (!fromAppMenu(QStringLiteral("Send feedback…")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] { return sheet(QStringLiteral("FeedbackSheet")) != nullptr; }));
+             return sheet(QStringLiteral("FeedbackSheet"));
+         },
+         [&] {
+             QDialog *feedback = sheet(QStringLiteral("FeedbackSheet"));
+             feedback->activateWindow();
+             QApplication::setActiveWindow(feedback);
+             QTest::keyClick(feedback->focusWidget() ? feedback->focusWidget() : feedback, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("FeedbackSheet")) && !app->navigation().sheetAttached(); }));
+         },
+         {},
+         false},
+        // The tour from the app menu, its first card over the window.
+        {QStringLiteral("The tour"),
+         [&]() -> QWidget * {
+             if (!fromAppMenu(QStringLiteral("Take the tour")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *card = root()->findChild<TourCard *>();
+                 return app->tour().shown() && card && card->isVisible();
+             })) << "the tour's card comes up";
+             return root()->findChild<TourCard *>();
+         },
+         [&] {
+             backToTheWindow();
+             QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !app->tour().running(); })) << "Escape ends the tour";
+         }},
+        // Help me finish on Summer's page: its panel at the side.
+        {QStringLiteral("Help me finish"),
+         [&]() -> QWidget * {
+             if (!openSummer())
+                 return nullptr;
+             click(songPage()->band(), QStringLiteral("Help me finish"));
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *help = root()->findChild<HelpFinishPanel *>();
+                 return help && help->isVisible() && sidePanelIn();
+             })) << "the help panel opens";
+             return sidePanel();
+         },
+         [&] {
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<HelpFinishPanel *>(); }));
+             leaveSongPage();
+         }},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
