@@ -29,6 +29,11 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/tour/tour_card.h"
+#include "ui/memoscreen/big_player_view.h"
+#include "ui/shelves/snippet_shelf.h"
+#include "model/study/study_actions.h"
+#include "ui/snippets/snippet_card.h"
+#include "ui/timeline/memo_timeline.h"
 #include "ui/tour/tour_overlay.h"
 #include "model/tour/tour_state.h"
 #include "ui/settings/appearance_settings.h"
@@ -160,10 +165,9 @@ const QMap<QString, QString> &notSwept()
             "ConfirmSheet", "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
             "FinishStrip", "FinishedHeading", "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker",
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
-            "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MemoTabRow", "MiniMemoRow", "NewDot",
+            "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MiniMemoRow", "NewDot",
             "NewMemoGlow", "NewMemoPill", "NewMemosSheet", "NewSinceRow", "OutsideDropCard", "PaintedText",
-            "PulsingSquares", "RecentlyDeletedBadge", "RingLayer", "RisingNotes", "ShelfTile", "SnippetCard",
-            "SnippetNameField", "SoundChip", "SoundsLikeSection", "SparkleMark", "StemToggles", "TakeStar",
+            "PulsingSquares", "RecentlyDeletedBadge", "RingLayer", "RisingNotes", "ShelfTile", "SnippetNameField", "SoundChip", "SoundsLikeSection", "SparkleMark", "StemToggles", "TakeStar",
             "TextLink", "TourOverlay", "UpdateView", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         return r;
@@ -464,6 +468,33 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
             click(songPage(), QStringLiteral("Back to Songs"));
         EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage() && settled(); }));
     };
+    // A memo's screen, opened from All by a click on its card and Return; Escape leaves it.
+    const auto openMemoScreen = [&](const QString &title) -> QWidget * {
+        byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
+        auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (MemoCard *c : all->findChildren<MemoCard *>())
+                if (c->isVisible() && c->accessibleName().startsWith(title))
+                    card = c;
+            return card != nullptr;
+        })) << title.toStdString() << " is listed";
+        if (!card)
+            return nullptr;
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+        QTest::keyClick(all->list(), Qt::Key_Return);
+        QWidget *screen = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            screen = app->showingBigPlayer() ? root()->layer(QStringLiteral("BigPlayerView")) : nullptr;
+            return screen && screen->isVisible() && wholeFade(screen) == 1.0;
+        })) << "Return opens the memo";
+        return screen;
+    };
+    const auto leaveMemoScreen = [&] {
+        backToTheWindow();
+        QTest::keyClick(window(), Qt::Key_Escape);
+        EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+    };
     // The panel at the side of the pages, once it has come in whole.
     const auto sidePanel = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
     const auto sidePanelIn = [&] { return sidePanel() && sidePanel()->isVisible() && wholeFade(sidePanel()) == 1.0; };
@@ -520,33 +551,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         return test::eventually([] { return !BrandMenuController::current(); }, 2000);
     };
     QList<SweptView> sorted = {
-        {QStringLiteral("The memo screen"),
-         [&]() -> QWidget * {
-             byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
-             auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
-             MemoCard *card = nullptr;
-             EXPECT_TRUE(test::eventually([&] {
-                 for (MemoCard *c : all->findChildren<MemoCard *>())
-                     if (c->isVisible() && c->accessibleName().startsWith(QLatin1String("Summer 2")))
-                         card = c;
-                 return card != nullptr;
-             })) << "Summer 2 is listed";
-             if (!card)
-                 return nullptr;
-             QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
-             QTest::keyClick(all->list(), Qt::Key_Return);
-             QWidget *screen = nullptr;
-             EXPECT_TRUE(test::eventually([&] {
-                 screen = app->showingBigPlayer() ? root()->layer(QStringLiteral("BigPlayerView")) : nullptr;
-                 return screen && screen->isVisible() && wholeFade(screen) == 1.0;
-             })) << "Return opens the memo";
-             return screen;
-         },
-         [&] {
-             backToTheWindow();
-             QTest::keyClick(window(), Qt::Key_Escape);
-             EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
-         }},
+        {QStringLiteral("The memo screen"), [&] { return openMemoScreen(QStringLiteral("Summer 2")); }, leaveMemoScreen},
         {QStringLiteral("Songs"), [&] { return byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage")); }},
         {QStringLiteral("Summer's page"), openSummer, leaveSongPage},
         {QStringLiteral("Summer's panel"),
@@ -663,18 +668,67 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
          },
          {},
          false},
+        // A stretch of Summer 2 kept as a snippet on the memo screen (once): Summer's page ends
+        // with the shelf of its card.
+        {QStringLiteral("A snippet on Summer's page"),
+         [&]() -> QWidget * {
+             QUuid summer;
+             for (const Song &song : app->songs().state().songs)
+                 if (app->songs().songName(song.id) == QLatin1String("Summer"))
+                     summer = song.id;
+             if (app->study().snippetsForSong(summer).isEmpty()) {
+                 auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer 2")));
+                 auto *timeline = screen ? screen->findChild<MemoTimeline *>() : nullptr;
+                 EXPECT_TRUE(timeline && timeline->isVisible()) << "the memo screen's timeline";
+                 if (!timeline)
+                     return nullptr;
+                 const TimelineLanes lanes = timeline->lanes();
+                 const int y = int(lanes.waveTop + lanes.wave / 2);
+                 const int x0 = timeline->width() / 5, x1 = timeline->width() / 2;
+                 QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
+                 for (int x = x0; x <= x1; x += 10)
+                     QTest::mouseMove(timeline, QPoint(x, y));
+                 QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
+                 QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+                 EXPECT_TRUE(test::eventually([&] { return !app->study().snippetsForSong(summer).isEmpty(); }))
+                     << "Shift+Ctrl+S keeps the stretch as a snippet";
+                 leaveMemoScreen();
+             }
+             if (!openSummer())
+                 return nullptr;
+             SnippetShelf *shelf = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 shelf = songPage()->findChild<SnippetShelf *>();
+                 if (shelf && shelf->isVisible() && !shelf->cards().isEmpty() && !shelf->visibleRegion().isEmpty())
+                     return true;
+                 // The shelf stands at the page's end: the wheel brings it in.
+                 for (auto *list : songPage()->findChildren<QAbstractScrollArea *>(QStringLiteral("MemoList")))
+                     if (list->isVisible()) {
+                         QWheelEvent wheel(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {},
+                                           QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                         QApplication::sendEvent(list->viewport(), &wheel);
+                     }
+                 return false;
+             }, 10'000)) << "Summer's page ends with its snippet shelf";
+             // The page is made again at a new size, its shelf with it: the window is read.
+             return shelf ? window() : nullptr;
+         },
+         leaveSongPage},
         // A memo played from All: the playback bar stays along the bottom while it is loaded.
         {QStringLiteral("A memo playing"),
          [&]() -> QWidget * {
              MemoCard *card = cardOnAll(QStringLiteral("Night drive 2"));
              if (!card)
                  return nullptr;
-             if (!app->windows().playingMemoID()) {
+             // The memo screen opened before loads its memo: this one is played each time.
+             if (app->windows().playingMemoID() != card->memo().id) {
                  QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
                  QTest::keyClick(allPage()->list(), Qt::Key_Space);
              }
              QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
-             EXPECT_TRUE(test::eventually([&] { return bar && bar->isVisible(); })) << "Space plays the memo";
+             EXPECT_TRUE(test::eventually([&] {
+                 return bar && bar->isVisible() && app->windows().playingMemoID() == card->memo().id;
+             })) << "Space plays the memo";
              return bar;
          }},
         // The memo's panel beside All, from the card's info button.
