@@ -323,7 +323,9 @@ void PlaybackBar::follow()
 
     // The stem chips only while the memo's stems can be played.
     const bool stems = m_player && m_model.listening().hasStems(memo->id);
-    if (stems && !m_stems) {
+    if (stems && (!m_stems || rescaled)) {
+        // Their sizes are fixed when made: at a new scale they are made again.
+        delete m_stems;
         m_stems = new StemToggles(*m_player, this);
         m_row->insertWidget(m_row->indexOf(m_time), m_stems, 0);
     } else if (!stems && m_stems) {
