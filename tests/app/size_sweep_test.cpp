@@ -136,6 +136,11 @@ const QMap<QString, QString> &notSwept()
         const QString wrapped = QStringLiteral("the year in review: needs a year's worth of memos");
         // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (the
         // hear bar, a rename, a snippet, New Memos, the update window, a drop, a memo's study tabs).
+        const QString stems =
+            QStringLiteral("the playback bar's stem chips: shown only for a memo split into voice and music");
+        const QString arrivals =
+            QStringLiteral("comes up only as new recordings arrive in the watched folder while New Memos is on");
+        const QString updates = QStringLiteral("needs an update server that answers");
         const QString notYet = QStringLiteral("not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
@@ -158,6 +163,9 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), demo);
         for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView"})
             r.insert(QString::fromLatin1(name), tidy);
+        r.insert(QStringLiteral("StemToggles"), stems);
+        r.insert(QStringLiteral("NewMemosSheet"), arrivals);
+        r.insert(QStringLiteral("UpdateView"), updates);
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
@@ -165,10 +173,10 @@ const QMap<QString, QString> &notSwept()
             "ConfirmSheet", "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
             "FinishStrip", "FinishedHeading", "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker",
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
-            "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MiniMemoRow", "NewDot",
-            "NewMemoGlow", "NewMemoPill", "NewMemosSheet", "NewSinceRow", "OutsideDropCard", "PaintedText",
-            "PulsingSquares", "RecentlyDeletedBadge", "RingLayer", "RisingNotes", "ShelfTile", "SnippetNameField", "SoundChip", "SoundsLikeSection", "SparkleMark", "StemToggles", "TakeStar",
-            "TextLink", "TourOverlay", "UpdateView", "WhyPanel"})
+            "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MiniMemoRow", "NewDot", "NewMemoGlow",
+            "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
+            "RingLayer", "RisingNotes", "ShelfTile", "SnippetNameField", "SoundChip", "SoundsLikeSection",
+            "SparkleMark", "TakeStar", "TextLink", "TourOverlay", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         return r;
     }();
