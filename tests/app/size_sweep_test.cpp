@@ -29,6 +29,13 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/tour/tour_card.h"
+#include "ui/timeline/playback_bar.h"
+#include "ui/timeline/bar_controls.h"
+#include "analysis/stems/stem_model.h"
+#include "analysis/stems/stem_places.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
+#include "support/fake_listener.h"
 #include "ui/memoscreen/big_player_view.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "model/study/study_actions.h"
@@ -136,8 +143,6 @@ const QMap<QString, QString> &notSwept()
         const QString wrapped = QStringLiteral("the year in review: needs a year's worth of memos");
         // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (the
         // hear bar, a rename, a snippet, New Memos, the update window, a drop, a memo's study tabs).
-        const QString stems =
-            QStringLiteral("the playback bar's stem chips: shown only for a memo split into voice and music");
         const QString arrivals =
             QStringLiteral("comes up only as new recordings arrive in the watched folder while New Memos is on");
         const QString updates = QStringLiteral("needs an update server that answers");
@@ -163,7 +168,6 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), demo);
         for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView"})
             r.insert(QString::fromLatin1(name), tidy);
-        r.insert(QStringLiteral("StemToggles"), stems);
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
         r.insert(QStringLiteral("UpdateView"), updates);
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
@@ -414,6 +418,36 @@ protected:
         }
     }
 
+    // The app as main() builds it with the real memo player, sounding into an output no device
+    // pulls: what the playback bar shows for a memo that can be played by its stems.
+    void launchSounding()
+    {
+        wiring.reset();
+        app.reset();
+        auto listener = std::make_unique<InstantListener>();
+        InstantListener *edge = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running),
+                                         AppStores::process());
+        edge->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    }
+    // Every memo split into voice and music (copies of its recording stand in for the stems).
+    void giveEveryMemoStems()
+    {
+        for (const Memo &memo : app->songs().allMemos()) {
+            QDir().mkpath(QFileInfo(stemVoiceURL(memo.id)).absolutePath());
+            QFile::copy(memo.url, stemVoiceURL(memo.id));
+            QFile::copy(memo.url, stemMusicURL(memo.id));
+            StemRecord record;
+            record.model = QString::fromLatin1(kStemModelID);
+            record.seconds = memo.duration.value_or(0);
+            test::fake(app->listener()).keptStems().insert(memo.id, record);
+        }
+    }
+
     QSet<QString> swept;
 };
 
@@ -445,12 +479,14 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     };
     ASSERT_NO_FATAL_FAILURE(sweep(unsorted));
 
-    // Launched again, the greeting asks once more: sorted into songs this time.
-    launch();
+    // Launched again, the greeting asks once more: sorted into songs this time, every memo
+    // split into voice and music.
+    ASSERT_NO_FATAL_FAILURE(launchSounding());
     window()->resize(1600, 900);
     waitForScreen(Screen::greeting);
     ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    giveEveryMemoStems();
 
     const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
     const auto openSummer = [&]() -> QWidget * {
@@ -735,8 +771,10 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              }
              QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
              EXPECT_TRUE(test::eventually([&] {
-                 return bar && bar->isVisible() && app->windows().playingMemoID() == card->memo().id;
-             })) << "Space plays the memo";
+                 auto *playback = qobject_cast<PlaybackBar *>(bar);
+                 return playback && playback->isVisible() && app->windows().playingMemoID() == card->memo().id
+                        && playback->stems() && playback->stems()->isVisible();
+             })) << "Space plays the memo, its stem chips in the bar";
              return bar;
          }},
         // The memo's panel beside All, from the card's info button.
