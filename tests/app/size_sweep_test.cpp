@@ -144,7 +144,7 @@ const QMap<QString, QString> &notSwept()
         // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (the
         // hear bar, a rename, a snippet, New Memos, the update window, a drop, a memo's study tabs).
         const QString arrivals =
-            QStringLiteral("comes up only as new recordings arrive in the watched folder while New Memos is on");
+            QStringLiteral("comes up only under the stored New Memos preview switch, which no screen offers");
         const QString updates = QStringLiteral("needs an update server that answers");
         const QString notYet = QStringLiteral("not opened by the sweep yet");
         QMap<QString, QString> r;
