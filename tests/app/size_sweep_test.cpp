@@ -29,6 +29,8 @@
 #include "ui/panels/detail_panel.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/tour/tour_card.h"
+#include "platform/maker_addresses.h"
+#include "support/local_https_server.h"
 #include "ui/timeline/playback_bar.h"
 #include "ui/timeline/bar_controls.h"
 #include "analysis/stems/stem_model.h"
@@ -145,7 +147,6 @@ const QMap<QString, QString> &notSwept()
         // hear bar, a rename, a snippet, New Memos, the update window, a drop, a memo's study tabs).
         const QString arrivals =
             QStringLiteral("comes up only under the stored New Memos preview switch, which no screen offers");
-        const QString updates = QStringLiteral("needs an update server that answers");
         const QString notYet = QStringLiteral("not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
@@ -169,7 +170,6 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView"})
             r.insert(QString::fromLatin1(name), tidy);
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
-        r.insert(QStringLiteral("UpdateView"), updates);
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
@@ -180,7 +180,7 @@ const QMap<QString, QString> &notSwept()
             "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MiniMemoRow", "NewDot", "NewMemoGlow",
             "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
             "RingLayer", "RisingNotes", "ShelfTile", "SnippetNameField", "SoundChip", "SoundsLikeSection",
-            "SparkleMark", "TakeStar", "TextLink", "TourOverlay", "WhyPanel"})
+            "SparkleMark", "TakeStar", "TourOverlay", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         return r;
     }();
@@ -908,6 +908,26 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              EXPECT_TRUE(test::eventually([&] { return !root()->findChild<HelpFinishPanel *>(); }));
              leaveSongPage();
          }},
+        // Check for updates from the app menu, answered by a server with a newer build: the
+        // update window tells it, and "Later" puts it away.
+        {QStringLiteral("The update window"),
+         [&]() -> QWidget * {
+             if (!fromAppMenu(QStringLiteral("Check for updates…")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 QWidget *updates = shownWindow(QStringLiteral("updates"));
+                 return updates && button(updates, QStringLiteral("Later"));
+             }, 10'000)) << "the update window shows";
+             return shownWindow(QStringLiteral("updates"));
+         },
+         [&] {
+             click(shownWindow(QStringLiteral("updates")), QStringLiteral("Later"));
+             EXPECT_TRUE(test::eventually([&] { return !shownWindow(QStringLiteral("updates")); }));
+         },
+         {},
+         // With it up, the sweep's click on a size in Settings changes nothing (not looked into
+         // yet): it is read opened after each switch.
+         false},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
@@ -926,7 +946,17 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                        [&, page] { click(shownSettingsWindow(), settingsPageTitle(page)); },
                        true,
                        true});
+    // The update check asks a server of the test's own, which always has a newer build.
+    test::LocalHttpsServer server;
+    ASSERT_TRUE(server.start()) << server.problem().toStdString();
+    server.setHandler([](const QByteArray &) {
+        return test::LocalHttpsServer::response(
+            200, "OK", R"({"version":"99.0","build":1,"minimumOS":"14.0","url":"","notes":["Faster sorting."]})");
+    });
+    const MakerAddresses saved = MakerAddresses::shared();
+    MakerAddresses::shared().webHost = server.authority();
     ASSERT_NO_FATAL_FAILURE(sweep(sorted));
+    MakerAddresses::shared() = saved;
 
     // Every view under src/ui is shown by the sweep, or named with why it is not.
     const QMap<QString, QString> views = viewClassesInHeaders(QStringLiteral(VELLORY_SOURCE_DIR));
