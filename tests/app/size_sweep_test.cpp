@@ -174,10 +174,10 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
             "AutoSortedView", "BarsLayer", "BrandIconView", "ChapterList", "ChipButton", "CloudMissingView",
-            "ConfirmSheet", "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
-            "FinishStrip", "FinishedHeading", "FinishedTag", "FlowChips", "GoodBitDiamond", "GoodBitMarker",
+            "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
+            "FinishStrip", "FlowChips", "GoodBitDiamond", "GoodBitMarker",
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
-            "JunkView", "LabelCard", "LyricHitRow", "MemoRenameField", "MiniMemoRow", "NewDot", "NewMemoGlow",
+            "JunkView", "LabelCard", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
             "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
             "RingLayer", "RisingNotes", "ShelfTile", "SnippetNameField", "SoundChip", "SoundsLikeSection",
             "SparkleMark", "TakeStar", "TourOverlay", "WhyPanel"})
@@ -577,6 +577,21 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                 QTest::mouseClick(card, Qt::LeftButton, Qt::ControlModifier, QPoint(card->width() / 2, card->height() / 2 - 2));
         EXPECT_TRUE(test::eventually([&] { return app->songs().selectedMemoIDs().isEmpty(); })) << "nothing ticked";
     };
+    // A row of the menu just opened picked by a click; it closes.
+    const auto fromOpenMenu = [&](const QString &title) {
+        EXPECT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; })) << "the menu opens";
+        BrandMenuController *menu = BrandMenuController::current();
+        if (!menu)
+            return false;
+        const std::optional<int> index = menu->indexOfTitle(title, false);
+        const std::optional<QRectF> row = index ? menu->rowFrame(*index, false) : std::nullopt;
+        EXPECT_TRUE(row) << title.toStdString();
+        if (!row)
+            return false;
+        QWidget *panel = menu->rootPanel();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+        return test::eventually([] { return !BrandMenuController::current(); }, 2000);
+    };
     // A row of the app menu picked by a click, as the top bar's menu button opens it.
     const auto fromAppMenu = [&](const QString &title) {
         backToTheWindow();
@@ -928,6 +943,81 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
          // With it up, the sweep's click on a size in Settings changes nothing (not looked into
          // yet): it is read opened after each switch.
          false},
+        // "Start the sort over" on the General page of Settings asks first, in a sheet over
+        // Settings; Cancel keeps the songs. The sheet holds Settings' keys: read opened after.
+        {QStringLiteral("The sort-again sheet"),
+         [&]() -> QWidget * {
+             openSettings();
+             QWidget *settings = shownSettingsWindow();
+             if (!settings)
+                 return nullptr;
+             click(settings, QStringLiteral("General"));
+             click(settings, QStringLiteral("Start the sort over"));
+             EXPECT_TRUE(test::eventually([&] {
+                 QDialog *ask = sheet(QStringLiteral("ResortSheet"));
+                 return ask && button(ask, QStringLiteral("Cancel"));
+             })) << "the sort-again question";
+             return sheet(QStringLiteral("ResortSheet"));
+         },
+         [&] {
+             click(sheet(QStringLiteral("ResortSheet")), QStringLiteral("Cancel"));
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ResortSheet")); }));
+             closeSettings();
+         },
+         {},
+         false},
+        // "Rename" from a memo's right-click menu on All renames it in place; Escape keeps the name.
+        // The field goes as the keys leave it (Settings opened): read opened after.
+        {QStringLiteral("A memo renamed"),
+         [&]() -> QWidget * {
+             MemoCard *card = cardOnAll(QStringLiteral("Night drive"));
+             if (!card)
+                 return nullptr;
+             QTest::mouseClick(card, Qt::RightButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+             if (!fromOpenMenu(QStringLiteral("Rename")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *field = card->findChild<MemoRenameField *>();
+                 return field && field->isVisible() && field->hasFocus();
+             })) << "a double click on the title renames it";
+             return allPage()->list();
+         },
+         [&] {
+             QWidget *field = QApplication::focusWidget();
+             if (qobject_cast<MemoRenameField *>(field))
+                 QTest::keyClick(field, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !app->songs().renamingMemoID(); })) << "Escape keeps the name";
+         },
+         {},
+         false},
+        // Summer marked finished from its gear: its page says so in a heading and a tag; the
+        // heading's "Mark not finished" takes it back.
+        {QStringLiteral("Summer finished"),
+         [&]() -> QWidget * {
+             if (!openSummer())
+                 return nullptr;
+             auto *gear = songPage()->band()->findChild<SongSettingsButton *>();
+             QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+             EXPECT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+             click(gear->panel(), QStringLiteral("Finished"));
+             if (gear->panel())
+                 QTest::keyClick(gear->panel(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] {
+                 return songPage() && songPage()->finishedHeading() && songPage()->finishedHeading()->isVisible()
+                        && (!gear->panel() || !gear->panel()->isVisible());
+             })) << "the page says it is finished";
+             return window();
+         },
+         [&] {
+             QWidget *heading = songPage() ? songPage()->finishedHeading() : nullptr;
+             ASSERT_TRUE(heading);
+             QTest::mouseClick(heading, Qt::RightButton, {}, heading->rect().center());
+             EXPECT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+             EXPECT_TRUE(fromOpenMenu(QStringLiteral("Mark not finished")));
+             EXPECT_TRUE(test::eventually([&] { return songPage() && !songPage()->finishedHeading() && settled() && button(songPage(), QStringLiteral("Back to Songs")); }, 5000)) << "the page again, with its way back";
+
+             leaveSongPage();
+         }},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
