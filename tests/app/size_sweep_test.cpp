@@ -179,7 +179,7 @@ const QMap<QString, QString> &notSwept()
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
             "JunkView", "LabelCard", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
             "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
-            "RingLayer", "RisingNotes", "ShelfTile", "SnippetNameField", "SoundChip", "SoundsLikeSection",
+            "RingLayer", "RisingNotes", "ShelfTile", "SoundChip", "SoundsLikeSection",
             "SparkleMark", "TakeStar", "TourOverlay", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         return r;
@@ -1022,6 +1022,35 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
     };
+    // A double click on the snippet's card names it in a field on the card; Escape keeps its
+    // name. The field goes as the keys leave it (Settings opened): read opened after.
+    for (const SweptView &view : QList<SweptView>(sorted))
+        if (view.name == QLatin1String("A snippet on Summer's page"))
+            sorted.insert(sorted.size() - 1,
+                          {QStringLiteral("A snippet renamed"),
+                           [&, openShelf = view.open]() -> QWidget * {
+                               if (!openShelf())
+                                   return nullptr;
+                               SnippetCard *card = songPage()->findChild<SnippetShelf *>()->cards().first();
+                               // The second press ends with its release, as a hand's does.
+                               const QPoint at(card->width() * 3 / 4, card->height() / 2);
+                               QTest::mouseDClick(card, Qt::LeftButton, {}, at);
+                               QTest::mouseRelease(card, Qt::LeftButton, {}, at);
+                               EXPECT_TRUE(test::eventually([&] {
+                                   auto *field = card->findChild<SnippetNameField *>();
+                                   return field && field->isVisible();
+                               })) << "a double click on the snippet names it";
+                               return window();
+                           },
+                           [&] {
+                               if (auto *field = qobject_cast<SnippetNameField *>(QApplication::focusWidget()))
+                                   QTest::keyClick(field, Qt::Key_Escape);
+                               EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); }))
+                                   << "Escape keeps the name";
+                               leaveSongPage();
+                           },
+                           {},
+                           false});
     // Each page of Settings, the window the switches are made in.
     for (const SettingsPage page : allSettingsPages())
         sorted.append({QStringLiteral("Settings: ") + settingsPageTitle(page),
