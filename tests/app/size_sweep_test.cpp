@@ -175,7 +175,7 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
             "AutoSortedView", "BarsLayer", "BrandIconView", "ChapterList", "ChipButton", "CloudMissingView",
             "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
-            "FinishStrip", "FlowChips", "GoodBitDiamond", "GoodBitMarker",
+            "FlowChips", "GoodBitDiamond", "GoodBitMarker",
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
             "JunkView", "LabelCard", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
             "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
@@ -489,7 +489,8 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     giveEveryMemoStems();
 
     const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
-    const auto openSummer = [&]() -> QWidget * {
+    // A song's page, opened from its card on Songs.
+    const auto openSong = [&](const QString &name) -> QWidget * {
         byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
         auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
         SongCard *summer = nullptr;
@@ -497,7 +498,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
             return nullptr;
         EXPECT_TRUE(test::eventually([&] {
             for (SongCard *card : grid->grid()->cardsInOrder())
-                if (app->songs().songName(card->songID()) == QLatin1String("Summer"))
+                if (app->songs().songName(card->songID()) == name)
                     summer = card;
             return summer != nullptr;
         }));
@@ -507,6 +508,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         EXPECT_TRUE(test::eventually([&] { return songPage() && settled(); }));
         return window();
     };
+    const auto openSummer = [&] { return openSong(QStringLiteral("Summer")); };
     const auto leaveSongPage = [&] {
         if (songPage())
             click(songPage(), QStringLiteral("Back to Songs"));
@@ -1018,6 +1020,36 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
 
              leaveSongPage();
          }},
+        // The pick-to-finish card's first song picked: its page opens with the finish strip
+        // under the heading; the strip's close puts it away.
+        // The pick-to-finish card answered once with the song that is not Summer: its page
+        // shows the finish strip under the heading from then on.
+        {QStringLiteral("The finish strip"),
+         [&]() -> QWidget * {
+             if (!app->finish().pickToFinish().stripSong()) {
+                 byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+                 Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
+                 EXPECT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")) != nullptr; }, 5000))
+                     << "the card asks";
+                 QDialog *ask = sheet(QStringLiteral("PickToFinishCard"));
+                 auto *card = ask ? ask->findChild<PickToFinishCard *>() : nullptr;
+                 if (!card)
+                     return nullptr;
+                 for (PlainWholeButton *row : card->rowButtons())
+                     if (!row->accessibleName().contains(QLatin1String("Summer")) && !row->text().contains(QLatin1String("Summer"))) {
+                         QTest::mouseClick(row, Qt::LeftButton);
+                         break;
+                     }
+             } else if (!openSong(app->songs().songName(*app->finish().pickToFinish().stripSong()))) {
+                 return nullptr;
+             }
+             EXPECT_TRUE(test::eventually([&] {
+                 return songPage() && settled() && songPage()->finishStrip() && songPage()->finishStrip()->isVisible();
+             })) << "the picked song's page, its strip";
+             EXPECT_NE(songPage() ? app->songs().songName(songPage()->shownSongID().value_or(QUuid())) : QString(), QStringLiteral("Summer"));
+             return window();
+         },
+         leaveSongPage},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
