@@ -19,6 +19,8 @@
 #include "ui/home/home_view.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_card.h"
+#include "ui/memos/chapter_list.h"
+#include "analysis/stems/chapter.h"
 #include "ui/memos/memo_list.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card_parts.h"
@@ -173,7 +175,7 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
-            "AutoSortedView", "BarsLayer", "BrandIconView", "ChapterList", "ChipButton", "CloudMissingView",
+            "AutoSortedView", "BarsLayer", "BrandIconView", "CloudMissingView",
             "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
             "FlowChips", "GoodBitDiamond", "GoodBitMarker",
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
@@ -448,6 +450,14 @@ protected:
         }
     }
 
+    QString memoTitled(const QString &title) const
+    {
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == title)
+                return memo.id;
+        return {};
+    }
+
     QSet<QString> swept;
 };
 
@@ -487,6 +497,10 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
     giveEveryMemoStems();
+    // Night drive heard in three parts: its card offers its chapters.
+    test::fake(app->listener()).keptChapters().insert(
+        memoTitled(QStringLiteral("Night drive")),
+        {Chapter{0, QStringLiteral("Slow start"), {}}, Chapter{4, QStringLiteral("Riff"), {}}, Chapter{8, QStringLiteral("Big ending"), {}}});
 
     const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
     // A song's page, opened from its card on Songs.
@@ -1050,6 +1064,36 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              return window();
          },
          leaveSongPage},
+        // Night drive's chapters chip on All opens the list of its chapters under its card.
+        {QStringLiteral("A memo's chapters"),
+         [&]() -> QWidget * {
+             MemoCard *card = cardOnAll(QStringLiteral("Night drive"));
+             ChipButton *chip = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 card = cardOnAll(QStringLiteral("Night drive"));
+                 chip = nullptr;
+                 for (ChipButton *c : card ? card->findChildren<ChipButton *>() : QList<ChipButton *>())
+                     if (c->isVisible() && (c->text() + c->accessibleName()).contains(QLatin1String("chapters")))
+                         chip = c;
+                 return chip != nullptr;
+             })) << "Night drive's card offers its chapters";
+             if (!chip)
+                 return nullptr;
+             if (!allPage()->findChild<ChapterList *>())
+                 QTest::mouseClick(chip, Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *list = allPage() ? allPage()->findChild<ChapterList *>() : nullptr;
+                 return list && list->isVisible();
+             })) << "its chapters open under it";
+             return window();
+         },
+         [&] {
+             MemoCard *card = cardOnAll(QStringLiteral("Night drive"));
+             for (ChipButton *c : card ? card->findChildren<ChipButton *>() : QList<ChipButton *>())
+                 if (c->isVisible() && (c->text() + c->accessibleName()).contains(QLatin1String("chapters")))
+                     QTest::mouseClick(c, Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !allPage()->findChild<ChapterList *>(); })) << "the chip closes them";
+         }},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
