@@ -1041,10 +1041,15 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         {QStringLiteral("The finish strip"),
          [&]() -> QWidget * {
              if (!app->finish().pickToFinish().stripSong()) {
+                 // Asked as the pick-to-finish card's own view asks it, while Settings is open.
                  byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+                 openSettings();
                  Defaults::shared().remove(QString::fromLatin1(kPickToFinishDoneKey));
-                 EXPECT_TRUE(test::eventually([&] { return sheet(QStringLiteral("PickToFinishCard")) != nullptr; }, 5000))
-                     << "the card asks";
+                 EXPECT_TRUE(test::eventually([&] {
+                     QDialog *card = sheet(QStringLiteral("PickToFinishCard"));
+                     return card && button(card, QStringLiteral("Not now"));
+                 }, 5000)) << "the card asks";
+                 closeSettings();
                  QDialog *ask = sheet(QStringLiteral("PickToFinishCard"));
                  auto *card = ask ? ask->findChild<PickToFinishCard *>() : nullptr;
                  if (!card)
