@@ -146,10 +146,12 @@ const QMap<QString, QString> &notSwept()
             QStringLiteral("needs memos under the recorder's own names: the tidy strip, its sheet and cards");
         const QString wrapped = QStringLiteral("the year in review: needs a year's worth of memos");
         // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (the
-        // hear bar, a rename, a snippet, New Memos, the update window, a drop, a memo's study tabs).
+        // hear bar, New Memos, a drop, a memo's study tabs, the memo panel's sections with no data for them).
         const QString arrivals =
             QStringLiteral("comes up only under the stored New Memos preview switch, which no screen offers");
         const QString notYet = QStringLiteral("not opened by the sweep yet");
+        const QString dragging =
+            QStringLiteral("stands only while a memo is dragged, a drag that runs until its drop: not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
                  "PlainWholeButton", "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
@@ -176,14 +178,16 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
             "AutoSortedView", "BarsLayer", "BrandIconView", "CloudMissingView",
-            "DeletedWarningSheet", "DescribeChips", "DragShelf", "DropOverlay", "FinishCard",
+            "DeletedWarningSheet", "DescribeChips", "DropOverlay", "FinishCard",
             "FlowChips", "GoodBitDiamond", "GoodBitMarker",
             "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
             "JunkView", "LabelCard", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
             "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
-            "RingLayer", "RisingNotes", "ShelfTile", "SoundChip", "SoundsLikeSection",
+            "RingLayer", "RisingNotes", "SoundChip", "SoundsLikeSection",
             "SparkleMark", "TakeStar", "TourOverlay", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
+        for (const char *name : {"DragShelf", "ShelfTile"})
+            r.insert(QString::fromLatin1(name), dragging);
         return r;
     }();
     return reasons;
