@@ -41,6 +41,8 @@
 #include "platform/audio/audio_output.h"
 #include "support/fake_listener.h"
 #include "ui/memoscreen/big_player_view.h"
+#include "ui/memo/ink_field.h"
+#include "ui/memo/memo_tabs.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "model/study/study_actions.h"
 #include "ui/snippets/snippet_card.h"
@@ -454,6 +456,48 @@ protected:
         }
     }
 
+    // A memo's screen, opened from All by a click on its card and Return; Escape leaves it.
+    QWidget *openMemoScreen(const QString &title)
+    {
+        byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
+        auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (MemoCard *c : all->findChildren<MemoCard *>())
+                if (c->isVisible() && c->accessibleName().startsWith(title))
+                    card = c;
+            return card != nullptr;
+        })) << title.toStdString() << " is listed";
+        if (!card)
+            return nullptr;
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+        QTest::keyClick(all->list(), Qt::Key_Return);
+        QWidget *screen = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            screen = app->showingBigPlayer() ? root()->layer(QStringLiteral("BigPlayerView")) : nullptr;
+            return screen && screen->isVisible() && wholeFade(screen) == 1.0;
+        })) << "Return opens the memo";
+        return screen;
+    }
+    void leaveMemoScreen()
+    {
+        backToTheWindow();
+        QTest::keyClick(window(), Qt::Key_Escape);
+        EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+    }
+    // A stretch of the memo screen's waveform picked out by a drag from a fifth of the way to
+    // the middle.
+    static void dragAStretch(MemoTimeline *timeline)
+    {
+        const TimelineLanes lanes = timeline->lanes();
+        const int y = int(lanes.waveTop + lanes.wave / 2);
+        const int x0 = timeline->width() / 5, x1 = timeline->width() / 2;
+        QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
+        for (int x = x0; x <= x1; x += 10)
+            QTest::mouseMove(timeline, QPoint(x, y));
+        QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
+    }
+
     QString memoTitled(const QString &title) const
     {
         for (const Memo &memo : app->songs().allMemos())
@@ -532,33 +576,6 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
             click(songPage(), QStringLiteral("Back to Songs"));
         EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage() && settled(); }));
     };
-    // A memo's screen, opened from All by a click on its card and Return; Escape leaves it.
-    const auto openMemoScreen = [&](const QString &title) -> QWidget * {
-        byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
-        auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
-        MemoCard *card = nullptr;
-        EXPECT_TRUE(test::eventually([&] {
-            for (MemoCard *c : all->findChildren<MemoCard *>())
-                if (c->isVisible() && c->accessibleName().startsWith(title))
-                    card = c;
-            return card != nullptr;
-        })) << title.toStdString() << " is listed";
-        if (!card)
-            return nullptr;
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
-        QTest::keyClick(all->list(), Qt::Key_Return);
-        QWidget *screen = nullptr;
-        EXPECT_TRUE(test::eventually([&] {
-            screen = app->showingBigPlayer() ? root()->layer(QStringLiteral("BigPlayerView")) : nullptr;
-            return screen && screen->isVisible() && wholeFade(screen) == 1.0;
-        })) << "Return opens the memo";
-        return screen;
-    };
-    const auto leaveMemoScreen = [&] {
-        backToTheWindow();
-        QTest::keyClick(window(), Qt::Key_Escape);
-        EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
-    };
     // The panel at the side of the pages, once it has come in whole.
     const auto sidePanel = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
     const auto sidePanelIn = [&] { return sidePanel() && sidePanel()->isVisible() && wholeFade(sidePanel()) == 1.0; };
@@ -630,7 +647,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         return test::eventually([] { return !BrandMenuController::current(); }, 2000);
     };
     QList<SweptView> sorted = {
-        {QStringLiteral("The memo screen"), [&] { return openMemoScreen(QStringLiteral("Summer 2")); }, leaveMemoScreen},
+        {QStringLiteral("The memo screen"), [&] { return openMemoScreen(QStringLiteral("Summer 2")); }, [&] { leaveMemoScreen(); }},
         {QStringLiteral("Songs"), [&] { return byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage")); }},
         {QStringLiteral("Summer's page"), openSummer, leaveSongPage},
         {QStringLiteral("Summer's panel"),
@@ -761,13 +778,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  EXPECT_TRUE(timeline && timeline->isVisible()) << "the memo screen's timeline";
                  if (!timeline)
                      return nullptr;
-                 const TimelineLanes lanes = timeline->lanes();
-                 const int y = int(lanes.waveTop + lanes.wave / 2);
-                 const int x0 = timeline->width() / 5, x1 = timeline->width() / 2;
-                 QTest::mousePress(timeline, Qt::LeftButton, {}, QPoint(x0, y));
-                 for (int x = x0; x <= x1; x += 10)
-                     QTest::mouseMove(timeline, QPoint(x, y));
-                 QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
+                 dragAStretch(timeline);
                  QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
                  EXPECT_TRUE(test::eventually([&] { return !app->study().snippetsForSong(summer).isEmpty(); }))
                      << "Shift+Ctrl+S keeps the stretch as a snippet";
@@ -1176,6 +1187,63 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         if (!views.contains(it.key()) || swept.contains(it.key()))
             stale << it.key();
     EXPECT_TRUE(stale.isEmpty()) << "named as not swept, but swept or gone: " << stale.join(QStringLiteral(", ")).toStdString();
+}
+
+// On Auto the size follows the window's width: a wider window grows the memo screen while a
+// snippet's name is being typed on it. The keys never left the field, so the typing goes on
+// where it was, in the field made again at the new size.
+TEST_F(SizeSweep, ANameBeingTypedOnTheMemoScreenGoesOnThroughASizeTheWindowsWidthBrings)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
+        Defaults::shared().setValue(QString::fromLatin1(key), true);
+    launch();
+    window()->resize(1400, 900);
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_EQ(InterfaceScale::currentChoice(), InterfaceScale::Choice::auto_);
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.0);
+
+    auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer 2")));
+    ASSERT_TRUE(screen);
+    auto *timeline = screen->findChild<MemoTimeline *>();
+    ASSERT_TRUE(timeline && timeline->isVisible());
+    dragAStretch(timeline);
+    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const auto typingIn = [] { return QApplication::focusWidget() ? qobject_cast<InkField *>(QApplication::focusWidget()->parentWidget()) : nullptr; };
+    const auto fieldText = [&] { return typingIn() ? typingIn()->text() : QString(); };
+    ASSERT_TRUE(test::eventually([&] { return typingIn() && typingIn()->isVisible(); }))
+        << "Shift+Ctrl+S keeps the stretch as a snippet with its name ready to be typed";
+    const std::optional<QUuid> renaming = app->study().study().renamingSnippet();
+    ASSERT_TRUE(renaming);
+    const QString made = fieldText();
+    InkField *before = typingIn();
+
+    // Half typed, the last word picked out by Shift+Left.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" big"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+    window()->resize(2000, 900);
+    // The size settles a moment after the window stops changing.
+    ASSERT_TRUE(test::eventually([&] {
+        clock.advance(50);
+        return InterfaceScale::shared().value() == 1.15;
+    })) << "2000 wide is 1.15 on Auto";
+    EXPECT_TRUE(test::eventually([&] {
+        return typingIn() && typingIn() != before && typingIn()->isVisible() && fieldText() == made + QStringLiteral(" big");
+    })) << "the name's field, made again at the new size, has the keys and what was typed: \"" << fieldText().toStdString() << '"';
+    EXPECT_EQ(app->study().study().renamingSnippet(), renaming) << "the snippet is still being named";
+    // The picked-out word is typed over, and Return names the snippet.
+    if (typingIn()) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lift"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "Return names it";
+    const std::optional<Snippet> named = app->study().marks().snippet(*renaming);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->name.toStdString(), (made + QStringLiteral(" lift")).toStdString());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/kept_typing.h"
 #include "ui/finish/finished_control.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/panels/brand_editor.h"
@@ -137,8 +138,10 @@ DetailPanel::DetailPanel(AppModel &model, PanelTexts texts, std::function<QWidge
     connect(&model, &AppModel::changed, this, &DetailPanel::follow);
     // A panel reads every size as it is made: at a new interface size it is made again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        KeptTyping kept(this);
         m_built.reset();
         follow();
+        kept.giveTo(this);
     });
     follow();
 }
