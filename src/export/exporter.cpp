@@ -357,9 +357,9 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         foldersUsed.insert(folderKey);
         const OpenFolder folder{songFolder.fd(), folderPath};
         // What a stopped write left here goes at the run's first visit, whether or not the run
-        // writes here.
+        // writes here; a part another write holds stays.
         if (firstVisit)
-            removeStalePartsAt(folder.fd, QDateTime::currentDateTimeUtc(), processStartTime());
+            removeStalePartsAt(folder.fd);
 
         const QString extension = QFileInfo(item.source).suffix().toLower();
         const QStringList candidates = asM4A ? QStringList{QStringLiteral("m4a"), extension} : QStringList{QStringLiteral("wav")};
@@ -435,6 +435,11 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         appLogger().error("WAV failed: %{public}s", rendered.failure().message);
         if ((s.destinationFailure = ofTheDestination(rendered.failure())))
             break;
+        // Its file taken away while it was written: that item's error, no copy as it is.
+        if (rendered.failure().kind == ErrorKind::writeFailed) {
+            itemError(rendered.failure());
+            continue;
+        }
         if (existsAt(folder.fd, ownName) && !isTakenByOtherAt(folder.fd, QFile::encodeName(ownName), item)) {
             ++s.skipped;
             continue;
