@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <cerrno>
 #include <cmath>
@@ -214,11 +215,10 @@ TEST_F(HeldParts, TwoExportsAndALoopingSweepInOneSongFolder)
         expected << QStringLiteral("W%1.wav").arg(i) << QString::fromLatin1(i % 2 ? "M%1.m4a" : "M%1.wav").arg(i);
     expected.sort();
     EXPECT_EQ(namesThere(), expected);
-    for (int i = 1; i <= 12; ++i)
-        for (const QString &name : {QStringLiteral("W%1.wav").arg(i), QString::fromLatin1(i % 2 ? "M%1.m4a" : "M%1.wav").arg(i)}) {
-            const auto info = audio::probe(folder + "/" + name);
-            EXPECT_TRUE(info && std::abs(info->duration - 1.0) < 0.05) << name.toStdString() << " is whole";
-        }
+    for (const QString &name : namesThere().filter(QRegularExpression("^[WM][0-9]+\\.(wav|m4a)$"))) {
+        const auto info = audio::probe(folder + "/" + name);
+        EXPECT_TRUE(info && std::abs(info->duration - 1.0) < 0.05) << name.toStdString() << " is whole";
+    }
     EXPECT_TRUE(QFile::exists(kept));
 
     // The stalled write lets go: its part goes at the next sweep.
