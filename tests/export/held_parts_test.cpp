@@ -157,7 +157,7 @@ TEST_F(HeldParts, TwoExportsAndALoopingSweepInOneSongFolder)
         ASSERT_TRUE(made) << made.error().toStdString();
         stalled.emplace(std::move(*made));
     }
-    ASSERT_FALSE(namesThere().contains(letGo)) << "a write's own sweep takes a part nobody holds";
+    EXPECT_FALSE(namesThere().contains(letGo)) << "a write's own sweep takes a part nobody holds";
     ASSERT_TRUE(fixtures::writeTextFile(folder + "/" + letGo));
     ASSERT_TRUE(setFileDateAt(dirfd, stalled->name(), recorded));
 
