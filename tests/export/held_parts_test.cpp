@@ -5,6 +5,7 @@
 #include "export/file_placing.h"
 #include "export/wav_writer_internal.h"
 #include "fixtures/audio_fixtures.h"
+#include "support/printers.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
 
