@@ -103,11 +103,13 @@ Writer startWriter(const QList<ExportItem> &items, const QString &songs, bool as
     if (pid == 0) {
         ::close(fds[0]);
         const ExportSummary s = Exporter::run(items, songs, asM4A, true);
-        const QByteArray line = QStringLiteral("written %1 of %2, errors %3 (%4), stopped: %5")
+        const QByteArray line = QStringLiteral("written %1 of %2, skipped %3, errors %4 (%5), copied as is %6, stopped: %7")
                                     .arg(s.written)
                                     .arg(items.size())
+                                    .arg(s.skipped)
                                     .arg(s.errors)
                                     .arg(s.firstError.value_or(QString()))
+                                    .arg(s.failedConversions)
                                     .arg(s.destinationFailure ? int(*s.destinationFailure) : -1)
                                     .toUtf8();
         const bool whole = s.written == items.size() && s.errors == 0 && !s.destinationFailure;
@@ -285,5 +287,46 @@ TEST_F(HeldParts, APartGoneFromAFolderStillThereIsTheItemsErrorNeverAFolderGone)
         } else {
             EXPECT_FALSE(QFileInfo::exists(folder));
         }
+    }
+}
+
+// Two apps exporting the same memos into one folder at once: each memo lands there once, and the
+// run that finds the other's file at its name as its own write ends counts it as already there,
+// never copying the recording as it is beside it nor counting an error.
+TEST_F(HeldParts, TwoRunsOfTheSameMemosIntoOneFolderLeaveEachMemoOnce)
+{
+    const struct
+    {
+        const char *name;
+        bool asM4A, details;
+        const char *file, *landed;
+    } cases[] = {
+        {"WAV", false, true, "a.m4a", "%1.wav"},
+        {"M4A", true, true, "a.m4a", "%1.m4a"},
+        {"a copy as it is", true, false, "tone.wav", "%1.wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QList<ExportItem> items;
+        for (int i = 1; i <= 12; ++i)
+            items << item(c.file, QStringLiteral("Idea %1").arg(i), c.details);
+        const Writer first = startWriter(items, songs, c.asM4A), second = startWriter(items, songs, c.asM4A);
+        ASSERT_GE(first.pid, 0);
+        ASSERT_GE(second.pid, 0);
+        const QByteArray firstSaid = readToEnd(first.said), secondSaid = readToEnd(second.said);
+        ::close(first.said);
+        ::close(second.said);
+        endOf(first.pid);
+        endOf(second.pid);
+        for (const QByteArray &said : {firstSaid, secondSaid})
+            EXPECT_TRUE(said.startsWith("written ") && said.contains(", errors 0 ()") && said.contains("copied as is 0"))
+                << said.toStdString();
+        QStringList expected;
+        for (int i = 1; i <= 12; ++i)
+            expected << QString::fromLatin1(c.landed).arg(QStringLiteral("Idea %1").arg(i));
+        expected.sort();
+        EXPECT_EQ(namesThere(), expected);
     }
 }
