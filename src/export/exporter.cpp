@@ -387,7 +387,7 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         };
         auto copy = [&](const QString &target, bool failedConversion) {
             const Status copied = copyNoReplaceInto(item.source, folder, target);
-            if (!copied && landedMeanwhile(target)) {
+            if (!copied && !ofTheDestination(copied.failure()) && landedMeanwhile(target)) {
                 ++s.skipped;
                 return;
             }
