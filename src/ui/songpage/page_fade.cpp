@@ -2,6 +2,7 @@
 
 #include "ui/design/motion/whole_fade.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -19,6 +20,7 @@ PageFadeEffect::PageFadeEffect(QWidget *page) : QGraphicsOpacityEffect(page), m_
         m_frames->setObjectName(QStringLiteral("PageFadeFrames"));
         m_frames->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_frames->setGeometry(page->geometry());
+        page->installEventFilter(this);
     }
     connect(this, &QGraphicsOpacityEffect::opacityChanged, this, &PageFadeEffect::askForFrame);
 }
@@ -32,8 +34,16 @@ void PageFadeEffect::askForFrame()
     m_frames->setGeometry(m_page->geometry());
     if (m_frames->parentWidget()->children().constLast() != m_frames)
         m_frames->raise();
-    m_frames->show();
+    m_frames->setVisible(m_page->isVisible());
     m_frames->update();
+}
+
+bool PageFadeEffect::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page put away before its fade ends leaves nothing standing over the stack.
+    if (watched == m_page && event->type() == QEvent::Hide && m_frames)
+        m_frames->hide();
+    return QGraphicsOpacityEffect::eventFilter(watched, event);
 }
 
 void PageFadeEffect::draw(QPainter *painter)

@@ -17,6 +17,7 @@ public:
 
 protected:
     void draw(QPainter *painter) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void askForFrame();
