@@ -21,6 +21,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -101,6 +102,28 @@ qint64 lockHolder(const QString &path)
             return fields[4].toLongLong();
     }
     return 0;
+}
+
+// The process `pid` listens on a name of the app's kind in the abstract namespace of local
+// sockets (listed after an "@"), whatever name it made for its library.
+bool listensAsTheApp(qint64 pid)
+{
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    if (pid <= 0 || !sockets.open(QIODevice::ReadOnly))
+        return false;
+    // "Num RefCount Protocol Flags Type St Inode Path"; a listening socket's flags accept.
+    constexpr quint32 kAccepting = 0x10000;
+    QSet<QByteArray> names;
+    for (const QByteArray &line : sockets.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields[7].startsWith("@/vellory-") && (fields[3].toUInt(nullptr, 16) & kAccepting) != 0)
+            names.insert("socket:[" + fields[6] + "]");
+    }
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
+        if (names.contains(QFile::encodeName(QFile::symLinkTarget(QDir(fds).filePath(fd)).section(QLatin1Char('/'), -1))))
+            return true;
+    return false;
 }
 
 // The library's lock held by a live process that never listens (this one, by a descriptor of its
@@ -206,15 +229,8 @@ struct Home
         started->process->start(QStringLiteral(VELLORY_EXE), QStringList());
         return started;
     }
-    // Some process listens for later starts over this library.
-    bool listening() const
-    {
-        QFile sockets(QStringLiteral("/proc/net/unix"));
-        // A name in the abstract namespace is listed after an "@"; the app's names its user.
-        const QString ours = LibraryClaim::socketNameOf(dataFolder());
-        const QString name = QStringLiteral("/vellory-%1-%2").arg(user).arg(ours.section(QLatin1Char('-'), 2));
-        return !ours.isEmpty() && sockets.open(QIODevice::ReadOnly) && sockets.readAll().contains(QByteArray("@") + name.toUtf8() + '\n');
-    }
+    // The process holding the library's lock listens for later starts.
+    bool listening() const { return listensAsTheApp(holder()); }
     // The process that holds the library's lock; 0 for none.
     qint64 holder() const { return lockHolder(claim().lockPath()); }
     // Everything the app keeps in the home: data folder, settings and cache, times and bytes.
