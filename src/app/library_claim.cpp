@@ -194,7 +194,7 @@ LibraryClaim::Outcome LibraryClaim::claim()
     int fd = ::openat(dirfd, kLockInsideName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = ::openat(dirfd, kLockInsideName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    struct stat at;
+    struct stat at = {};
     if (fd < 0) {
         const int error = errno;
         if (::fstatat(dirfd, kLockInsideName, &at, AT_SYMLINK_NOFOLLOW) != 0)

@@ -535,50 +535,44 @@ TEST(OneAppPerLibrary, EveryWayToOneLibraryMeetsOneClaim)
         ASSERT_NO_FATAL_FAILURE(c.whileTheFirstRuns(home, *first));
         const QMap<QString, QString> before = home.kept();
 
-        QElapsedTimer waited;
-        waited.start();
-        const std::unique_ptr<Start> next = home.start(second);
-        switch (c.then) {
-        case Then::handsOver:
-            ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, second));
-            first->signal(SIGTERM);
-            ASSERT_TRUE(first->ended());
-            EXPECT_EQ(first->process->exitCode(), 0) << first->said().toStdString();
-            break;
-        case Then::runsAtOnce:
-            // Nothing to wait for: the kernel let the lock go with the killed app.
-            EXPECT_TRUE(test::eventually([&] { return home.holder() == next->process->processId() && home.listening(); }, kAtOnceMs))
-                << next->said().toStdString();
-            EXPECT_TRUE(next->hearsTheSessionsEnd());
-            break;
-        case Then::notAnswering:
-            EXPECT_TRUE(next->says(kNotAnswering, kPatienceMs + 1000)) << "after " << waited.elapsed() << " ms: " << next->said().toStdString();
-            EXPECT_EQ(next->process->state(), QProcess::Running) << "its window stays up until the user closes it";
-            EXPECT_EQ(home.holder(), first->process->processId()) << "the stopped app keeps its lock";
-            break;
-        }
-        EXPECT_FALSE(c.then != Then::notAnswering && next->said().contains(kNotAnswering)) << next->said().toStdString();
-        if (next->process->state() != QProcess::NotRunning) {
-            // The session's end ends a start that runs, or that is telling why it doesn't.
-            next->signal(SIGTERM);
-            ASSERT_TRUE(next->ended());
-        }
-        EXPECT_EQ(next->process->exitStatus(), QProcess::NormalExit);
-        if (c.then == Then::notAnswering) {
-            EXPECT_NE(next->process->exitCode(), 0) << "a start that doesn't run ends with a failure";
-            EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
-            // Woken again, the first app is still the one open, and answers.
-            first->signal(SIGCONT);
+        if (c.then == Then::handsOver) {
             ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, second));
         } else {
-            EXPECT_EQ(next->process->exitCode(), 0) << next->said().toStdString();
+            QElapsedTimer waited;
+            waited.start();
+            const std::unique_ptr<Start> next = home.start(second);
+            if (c.then == Then::runsAtOnce) {
+                // Nothing to wait for: the kernel let the lock go with the killed app.
+                EXPECT_TRUE(test::eventually([&] { return home.holder() == next->process->processId() && home.listening(); }, kAtOnceMs))
+                    << next->said().toStdString();
+                EXPECT_FALSE(next->said().contains(kNotAnswering)) << next->said().toStdString();
+            } else {
+                EXPECT_TRUE(next->says(kNotAnswering, kPatienceMs + 1000)) << "after " << waited.elapsed() << " ms: " << next->said().toStdString();
+                EXPECT_EQ(next->process->state(), QProcess::Running) << "its window stays up until the user closes it";
+                EXPECT_EQ(home.holder(), first->process->processId()) << "the stopped app keeps its lock";
+            }
+            // The session's end ends a start that runs, or that is telling why it doesn't.
+            ASSERT_TRUE(next->hearsTheSessionsEnd()) << next->said().toStdString();
+            next->signal(SIGTERM);
+            ASSERT_TRUE(next->ended());
+            EXPECT_EQ(next->process->exitStatus(), QProcess::NormalExit);
+            if (c.then == Then::runsAtOnce) {
+                EXPECT_EQ(next->process->exitCode(), 0) << next->said().toStdString();
+            } else {
+                EXPECT_NE(next->process->exitCode(), 0) << "a start that doesn't run ends with a failure";
+                EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+                // Woken again, the first app is still the one open, and answers.
+                first->signal(SIGCONT);
+                ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, second));
+            }
         }
-        // Once the first has quit, the library is free to the next start at once, whatever the
-        // data home's mode now.
         if (first->process->state() != QProcess::NotRunning) {
             first->signal(SIGTERM);
             ASSERT_TRUE(first->ended());
+            EXPECT_EQ(first->process->exitCode(), 0) << first->said().toStdString();
         }
+        // Once the first has quit, the library is free to the next start at once, whatever the
+        // data home's mode now.
         const std::unique_ptr<Start> last = home.start(second);
         EXPECT_TRUE(test::eventually([&] { return home.holder() == last->process->processId() && home.listening(); }, kAtOnceMs))
             << last->said().toStdString();
@@ -604,6 +598,40 @@ TEST(OneAppPerLibrary, WhereTheLibraryCantBeLockedAndNothingCanBeSavedTheAppRuns
     EXPECT_EQ(start->process->exitCode(), 0) << start->said().toStdString();
     EXPECT_EQ(start->said().count(said), 1) << start->said().toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
+}
+
+TEST(OneAppPerLibrary, ADataFolderOfAnotherUsersIsNeverLockedAndOpensOnlyWhenNothingCanBeSavedInIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start the app as another user";
+    // Its owner could take a lock file in it away from under a running app.
+    for (const auto &[mode, opens] : {std::pair{mode_t(0755), true}, std::pair{mode_t(0777), false}}) {
+        SCOPED_TRACE(mode == 0755 ? "the app's user can't write in it" : "the app's user can write in it");
+        Home home;
+        giveTo(home.root.path(), kOtherUser);
+        home.user = kOtherUser;
+        madePrivate(home.dataFolder());
+        ASSERT_EQ(::chown(QFile::encodeName(home.dataFolder()).constData(), 0, 0), 0);
+        setMode(home.dataFolder(), mode);
+        const std::unique_ptr<Start> start = home.start();
+        if (opens) {
+            ASSERT_TRUE(start->says(QStringLiteral("The library at %1 can't be locked (the folder isn't yours); nothing can be saved there")
+                                        .arg(home.dataFolder())))
+                << start->said().toStdString();
+            ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
+        } else {
+            EXPECT_TRUE(start->says(QStringLiteral("Vellory can't lock its library at %1: the folder isn't yours. Another Vellory could "
+                                                   "change it meanwhile, so this one doesn't open.")
+                                        .arg(home.dataFolder()),
+                                    kAtOnceMs))
+                << start->said().toStdString();
+        }
+        start->signal(SIGTERM);
+        ASSERT_TRUE(start->ended());
+        EXPECT_EQ(start->process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start->process->exitCode() == 0, opens) << start->said().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.claim().lockPath())) << "no lock file of the app's in it";
+    }
 }
 
 // What stands at a path, as the entry itself sees it: kind, owner, mode, where a link leads and
