@@ -21,7 +21,6 @@
 #include "platform/announce.h"
 #include "platform/app_identity.h"
 #include "platform/eval_clock.h"
-#include "platform/file_mask.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/ml/hub_models.h"
@@ -136,9 +135,6 @@ QIcon AppWiring::appIcon()
 void AppWiring::prepareProcess()
 {
     (void)processStartMs();
-    // Everything this process makes for itself is its user's alone: settings, state, stems,
-    // logs. What it makes for the user where the user chose follows the mask it was started with.
-    makeOwnFilesPrivate();
     setEvalClockStart(QDateTime::currentDateTimeUtc());
     // "-key value" switches on the command line override stored settings for this run.
     Defaults::shared().setLaunchArguments(QApplication::arguments());

@@ -1,23 +1,30 @@
 #include "app/library_claim.h"
 
 #include "platform/app_identity.h"
+#include "platform/end_signals.h"
 #include "platform/local_peer.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "store/state_file.h"
+#include "store/stray_saves.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <limits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,10 +41,14 @@ const QByteArray kAnswer = QByteArrayLiteral("shown\n");
 // A caller that has not asked within this is dropped.
 constexpr int kCallerMs = 2000;
 
-// Where the lock is, as a short name for the socket.
-QString lockKey(const QString &lockPath)
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The folder itself, whatever path reaches it: its device and inode, with the user. A name from
+// the root up, so no temporary folder is put before it.
+QString socketNameFor(const struct stat &folder)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(lockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    return QStringLiteral("/vellory-%1-%2-%3")
+        .arg(QString::number(::geteuid()), QString::number(quint64(folder.st_dev), 16), QString::number(quint64(folder.st_ino), 16));
 }
 
 int msUntil(const Steady::time_point &deadline)
@@ -45,35 +56,68 @@ int msUntil(const Steady::time_point &deadline)
     return int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count()));
 }
 
-// What stands at `path` when it can never be this user's lock, in the user's words; empty when
-// nothing is there or it is a file of this user's that can be read.
-QString whyNotALock(const QString &path)
+// What stands at the lock's place (`at`, the entry itself) when it can never be this user's
+// lock, in the user's words; `error` is why it could not be opened, 0 when it was.
+QString whyNotALock(const struct stat &at, int error)
 {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat at;
-    if (::lstat(native.constData(), &at) != 0)
-        return QString();
-    if (S_ISLNK(at.st_mode) && ::stat(native.constData(), &at) != 0)
-        return QStringLiteral("it is a link to nothing");
+    if (S_ISLNK(at.st_mode))
+        return QStringLiteral("it is a link");
     if (S_ISDIR(at.st_mode))
         return QStringLiteral("it is a folder");
     if (!S_ISREG(at.st_mode))
         return QStringLiteral("it isn't a file");
     if (at.st_uid != ::geteuid())
         return QStringLiteral("it isn't yours");
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("it can't be read");
-    ::close(fd);
-    return QString();
+    return error == 0 || error == EACCES ? QStringLiteral("it can't be read") : errnoText(error);
 }
 
-std::unique_ptr<QLockFile> lockAt(const QString &path)
+// Nothing can be saved in the data folder open at `dirfd` (-1 when it could not be reached or
+// made): neither it nor any folder directly in it can be written. A folder that can't be listed
+// may hold one that can, so it counts as one that can be saved in.
+bool nothingCanBeSaved(const QString &folder, int dirfd)
 {
-    auto lock = std::make_unique<QLockFile>(path);
-    // A lock is stale only when its process is gone, however long the app has been open.
-    lock->setStaleLockTime(0);
-    return lock;
+    if (dirfd < 0)
+        return ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
+    if (::faccessat(dirfd, ".", W_OK, AT_EACCESS) == 0)
+        return false;
+    const int listing = ::openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return false;
+    }
+    bool nothing = true;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        struct stat at;
+        if (::fstatat(dirfd, entry->d_name, &at, 0) == 0 && S_ISDIR(at.st_mode) &&
+            ::faccessat(dirfd, entry->d_name, W_OK, AT_EACCESS) == 0) {
+            nothing = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return nothing;
+}
+
+// The process named on the first line of the lock at `fd` (as an earlier version wrote it:
+// its process id, then more lines this never reads) is alive on this computer, or the line is
+// no process id. False when the line is empty: nobody is named.
+bool namesALiveProcess(int fd)
+{
+    QByteArray line;
+    char byte = 0;
+    while (line.size() < 24 && ::read(fd, &byte, 1) == 1 && byte != '\n')
+        line += byte;
+    if (line.isEmpty())
+        return false;
+    bool ok = false;
+    const qint64 pid = line.toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -88,6 +132,12 @@ QString unusableLockText(const QString &path, const QString &why)
     return QStringLiteral("Vellory can't use its lock file %1: %2. Remove it and start again.").arg(path, why);
 }
 
+QString unlockableText(const QString &path, const QString &why)
+{
+    return QStringLiteral("Vellory can't lock its library at %1: %2. Another Vellory could change it meanwhile, so this one doesn't open.")
+        .arg(path, why);
+}
+
 LibraryClaim::LibraryClaim() : LibraryClaim(dataFolder()) {}
 
 LibraryClaim::LibraryClaim(const QString &folder, std::chrono::milliseconds patience)
@@ -96,80 +146,129 @@ LibraryClaim::LibraryClaim(const QString &folder, std::chrono::milliseconds pati
     const QFileInfo data(QDir::cleanPath(folder));
     if (folder.isEmpty() || data.fileName().isEmpty())
         return;
-    // Beside the data folder by its own name, never where a data folder that is a link leads:
-    // the lock stays on this computer and out of every folder the app reads. The folder it lies
-    // in is the same one however a start reaches it.
-    m_lockPath = QDir(resolvedLocation(data.path())).filePath(data.fileName() + QStringLiteral(".lock"));
-    m_insidePath = QDir(data.filePath()).filePath(QString::fromLatin1(kLockInsideName));
-    // A name from the root up, so no temporary folder is put before it.
-    m_socketName = QStringLiteral("/vellory-%1-%2").arg(QString::number(::geteuid()), lockKey(m_lockPath));
+    m_folder = data.filePath();
+    m_lockPath = QDir(m_folder).filePath(QString::fromLatin1(kLockInsideName));
+    m_earlierLockPath = QDir(resolvedLocation(data.path())).filePath(data.fileName() + QStringLiteral(".lock"));
 }
 
 // The server and the lock go with this object (and with the process, however it ends).
-LibraryClaim::~LibraryClaim() = default;
+LibraryClaim::~LibraryClaim()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+QString LibraryClaim::socketNameOf(const QString &folder)
+{
+    struct stat at;
+    if (::stat(QFile::encodeName(folder).constData(), &at) != 0 || !S_ISDIR(at.st_mode))
+        return QString();
+    return socketNameFor(at);
+}
 
 LibraryClaim::Outcome LibraryClaim::claim()
 {
-    if (m_lockPath.isEmpty()) {
+    if (m_folder.isEmpty()) {
         appLogger().error("No data folder to keep one Vellory per library over; this one runs regardless");
         return Outcome::run;
     }
-    // Only a first-ever start finds the folder missing, and it runs: a later start makes nothing.
-    // Without that folder there is no data folder either, and nothing can be saved.
-    if (!makePrivateFolders(QFileInfo(m_lockPath).path())) {
-        appLogger().error("Could not make the folder for the library's lock at %{public}s; this Vellory runs regardless", m_lockPath);
-        return Outcome::run;
+    // The lock lies inside the data folder: what stands in its place and is no folder goes aside
+    // as the folder's preparation would put it, and a missing folder is made.
+    setAsideUnlessFolder(m_folder, QStringLiteral("a file stands in the data folder's place"));
+    makePrivateFolders(m_folder);
+    // A data folder that is a link is the folder where it leads: every way there meets one lock.
+    const int dirfd = ::open(QFile::encodeName(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return withoutLock(errnoText(errno), -1);
+    const auto closeFolder = qScopeGuard([dirfd] { ::close(dirfd); });
+    struct stat folder;
+    if (::fstat(dirfd, &folder) != 0)
+        return withoutLock(errnoText(errno), dirfd);
+    m_socketName = socketNameFor(folder);
+    // Its owner could take the lock file away from under a running app.
+    if (folder.st_uid != ::geteuid())
+        return withoutLock(QStringLiteral("the folder isn't yours"), dirfd);
+
+    // Made private whatever the mask; a folder that can't be written may still hold the one made
+    // before, and a lock is held as well through a descriptor that only reads.
+    int fd = ::openat(dirfd, kLockInsideName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::openat(dirfd, kLockInsideName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat at = {};
+    if (fd < 0) {
+        const int error = errno;
+        if (::fstatat(dirfd, kLockInsideName, &at, AT_SYMLINK_NOFOLLOW) != 0)
+            return withoutLock(errnoText(error), dirfd);
+        // What can never be this user's lock is told at once, and left as it is.
+        m_told = unusableLockText(m_lockPath, whyNotALock(at, error));
+        return Outcome::lockUnusable;
     }
-    m_heldPath = m_lockPath;
-    m_lock = lockAt(m_heldPath);
+    if (::fstat(fd, &at) != 0 || !S_ISREG(at.st_mode) || at.st_uid != ::geteuid()) {
+        m_told = unusableLockText(m_lockPath, whyNotALock(at, 0));
+        ::close(fd);
+        return Outcome::lockUnusable;
+    }
+
     const Steady::time_point deadline = Steady::now() + m_patience;
-    for (;;) {
-        // What can never be this user's lock is never taken over, nor removed.
-        const QString why = whyNotALock(m_heldPath);
-        if (why.isEmpty() && m_lock->tryLock(0)) {
-            listen();
-            return Outcome::run;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            const int error = errno;
+            ::close(fd);
+            return withoutLock(errnoText(error), dirfd);
         }
-        if (why.isEmpty() && m_lock->error() != QLockFile::LockFailedError) {
-            // The folder beside the data folder can't be written: every start over it meets
-            // the same and claims inside the data folder instead.
-            if (m_heldPath == m_lockPath && moveInside())
-                continue;
-            appLogger().error("Could not take the library's lock at %{public}s; this Vellory runs regardless", m_heldPath);
-            return Outcome::run;
-        }
-        if (askToShow(deadline))
+        // Held: by a live process, the kernel's word for it. Its app may be starting and not
+        // listen yet.
+        if (askToShow(deadline)) {
+            ::close(fd);
             return Outcome::handedOver;
-        // Nobody answers, and nobody can be behind what stands there: waiting changes nothing.
-        if (!why.isEmpty()) {
-            m_unusable = unusableLockText(m_heldPath, why);
-            return Outcome::lockUnusable;
         }
-        if (msUntil(deadline) == 0)
-            break;
-        // The holder may be starting and not listen yet, or just gone.
+        if (msUntil(deadline) == 0) {
+            ::close(fd);
+            return Outcome::notAnswering;
+        }
         QThread::msleep(std::min(50, msUntil(deadline)));
     }
-    // Nobody answered. The lock goes only when no process holds it any more (one that died while
-    // writing it, say); a live holder, stopped or hung, keeps it.
-    if (m_lock->removeStaleLockFile() && m_lock->tryLock(0)) {
-        listen();
-        return Outcome::run;
-    }
-    return Outcome::notAnswering;
+    m_lockFd = fd;
+    // One made by an earlier version under a wider mask.
+    if ((at.st_mode & 077) != 0)
+        ::fchmod(fd, at.st_mode & 0600);
+    removeEarlierLock();
+    listen();
+    return Outcome::run;
 }
 
-bool LibraryClaim::moveInside()
+LibraryClaim::Outcome LibraryClaim::withoutLock(const QString &why, int dirfd)
 {
-    // Only in a data folder that is a real folder of this user's: never where a link leads.
-    struct stat at;
-    const QString folder = QFileInfo(m_insidePath).path();
-    if (::lstat(QFile::encodeName(folder).constData(), &at) != 0 || !S_ISDIR(at.st_mode) || at.st_uid != ::geteuid())
-        return false;
-    appLogger().log("The library's lock can't be made at %{public}s; taking it at %{public}s", m_lockPath, m_insidePath);
-    m_heldPath = m_insidePath;
-    m_lock = lockAt(m_heldPath);
-    return true;
+    if (nothingCanBeSaved(m_folder, dirfd)) {
+        appLogger().error("The library at %{public}s can't be locked (%{public}s); nothing can be saved there, so this Vellory runs "
+                          "without the lock",
+                          m_folder, why);
+        return Outcome::run;
+    }
+    m_told = unlockableText(m_folder, why);
+    return Outcome::unlockable;
+}
+
+void LibraryClaim::removeEarlierLock()
+{
+    // Only a plain file of this user's; a link, a folder or anything else there is left alone.
+    const QByteArray path = QFile::encodeName(m_earlierLockPath);
+    struct stat named;
+    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+        return;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened;
+    // The version that wrote it held it by the kernel as well: a live one still does.
+    const bool gone = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !namesALiveProcess(fd);
+    if (gone && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+        ::unlink(path.constData()) == 0)
+        appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
+    ::close(fd);
 }
 
 bool LibraryClaim::askToShow(const Steady::time_point &deadline)
@@ -198,7 +297,6 @@ bool LibraryClaim::askToShow(const Steady::time_point &deadline)
 
 void LibraryClaim::listen()
 {
-    QFile::setPermissions(m_heldPath, QFile::ReadOwner | QFile::WriteOwner);
     // A name in the abstract namespace goes with the process that holds it: none is left behind.
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
@@ -256,12 +354,17 @@ void LibraryClaim::onHandover(std::function<void()> show)
 
 namespace {
 
-// Says `text` in the log and in a message the user closes; the start's exit status then.
+// Says `text` in the log and in a message the user closes, or the session's end closes; the
+// start's exit status then: it did not run.
 int told(const QString &text, const QString &window)
 {
-    appLogger().error("%{public}s", text);
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Vellory"), text, QMessageBox::Ok);
     box.setObjectName(window);
+    onEndSignals([&box](int signal) {
+        appLogger().log("The session asked Vellory to end (SIG%{public}s): quitting", QString::fromLatin1(sigabbrev_np(signal)));
+        box.reject();
+    });
+    appLogger().error("%{public}s", text);
     box.exec();
     return 1;
 }
@@ -279,7 +382,9 @@ std::optional<int> LibraryClaim::startOrHandOver()
     case Outcome::notAnswering:
         return told(notAnsweringText(), QStringLiteral("NotAnsweringWindow"));
     case Outcome::lockUnusable:
-        return told(m_unusable, QStringLiteral("LockUnusableWindow"));
+        return told(m_told, QStringLiteral("LockUnusableWindow"));
+    case Outcome::unlockable:
+        return told(m_told, QStringLiteral("UnlockableWindow"));
     }
     return 1;
 }

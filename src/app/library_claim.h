@@ -1,19 +1,18 @@
 #pragma once
-// One running app per library. The first start over a data folder holds the lock beside it (or,
-// where that can't be made, the one inside it) and listens on a local socket named from where
-// the lock beside it is; a later start over the same folder asks it to bring its window forward
-// and ends, having written nothing. Both are found from the data folder alone, so starts meet
-// whatever their runtime or temporary folders are.
+// One running app per library. The first start over a data folder holds a kernel lock on the
+// lock file inside it, reached from the folder's own descriptor, and listens on a local socket
+// named from the folder itself (its device and inode, with the user); a later start over the
+// same folder, by whatever path, link or mount it reaches it, meets the same lock, asks the
+// holder to bring its window forward and ends, having written nothing. The kernel lets the lock
+// go however the holder ends, so no lock is ever left behind to judge.
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace vellory {
 
@@ -26,50 +25,55 @@ public:
         handedOver,   // the app already running brought its window forward
         notAnswering, // an app holds the library but did not answer in time
         lockUnusable, // what stands at the lock's place can never be this user's lock
+        unlockable,   // the data folder can't be locked, and something could be saved there
     };
 
     // The data folder of this build.
     LibraryClaim();
-    // `folder`: the data folder, by the name the app uses for it; its lock goes beside it.
+    // `folder`: the data folder, by the name the app uses for it. Creates nothing.
     explicit LibraryClaim(const QString &folder, std::chrono::milliseconds patience = std::chrono::seconds(5));
     ~LibraryClaim() override;
 
-    // Takes the library's lock (making the folders it lies in when they are missing), or asks
-    // the app holding it to show itself; waits at most the patience for an answer. A lock whose
-    // process is gone is taken over at once. Only an app of this user is asked or answered.
-    // Where the lock beside the data folder can't be made, every start takes the one inside it
-    // instead; only when neither can be made (nothing can be saved there) does it run regardless.
+    // Takes the library's lock (making the data folder privately when it is missing), or asks
+    // the app holding it to show itself; waits at most the patience for an answer. Only an app
+    // of this user is asked or answered. Where the folder can't be locked at all, runs only when
+    // nothing can be saved in it.
     Outcome claim();
 
-    // main()'s first step, before anything is written: empty when this process runs the app,
-    // else its exit status once it has handed over (0) or said the running app isn't answering.
+    // main()'s first step after the private mask, before anything else is written: empty when
+    // this process runs the app, else its exit status: 0 once it has handed over, non-zero once
+    // it has said why it doesn't run.
     std::optional<int> startOrHandOver();
 
     // What a later start does here (the wiring brings the window forward). A start that asked
     // before this was set is answered now.
     void onHandover(std::function<void()> show);
 
+    // The lock file inside the data folder.
     QString lockPath() const { return m_lockPath; }
-    // The lock inside the data folder, taken where the one beside it can't be made.
-    QString lockPathInside() const { return m_insidePath; }
-    // The socket's name in the abstract namespace of local sockets (no file): short whatever
-    // the folders' paths are.
+    // Where an earlier version kept its lock: beside the data folder, by the folder's name.
+    QString earlierLockPath() const { return m_earlierLockPath; }
+    // The socket's name in the abstract namespace of local sockets (no file), known once
+    // claim() has opened the folder.
     QString socketName() const { return m_socketName; }
+    // The name the app over `folder` listens on; empty when the folder can't be reached.
+    static QString socketNameOf(const QString &folder);
 
 private:
     bool askToShow(const std::chrono::steady_clock::time_point &deadline);
-    // Moves the claim to the lock inside the data folder; false when that can't be used.
-    bool moveInside();
+    // Where the folder can't be locked (`why`): runs when nothing can be saved in it.
+    Outcome withoutLock(const QString &why, int dirfd);
+    void removeEarlierLock();
     void listen();
     void answer(QLocalSocket *socket);
 
+    QString m_folder;
     QString m_lockPath;
-    QString m_insidePath;
-    QString m_heldPath; // the lock this claim takes: beside the data folder, or inside it
-    QString m_unusable; // what the user is told when the lock can't be used
+    QString m_earlierLockPath;
+    QString m_told; // what the user is told when this start doesn't run
     QString m_socketName;
     std::chrono::milliseconds m_patience;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
     std::function<void()> m_show;
     bool m_showWaiting = false;
@@ -79,5 +83,7 @@ private:
 QString notAnsweringText();
 // What a start says when the lock at `path` can't be used, `why` being what stands there.
 QString unusableLockText(const QString &path, const QString &why);
+// What a start says when the data folder at `path` can't be locked (`why`) and it could save there.
+QString unlockableText(const QString &path, const QString &why);
 
 } // namespace vellory

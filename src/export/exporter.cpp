@@ -357,9 +357,9 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         foldersUsed.insert(folderKey);
         const OpenFolder folder{songFolder.fd(), folderPath};
         // What a stopped write left here goes at the run's first visit, whether or not the run
-        // writes here.
+        // writes here; a part another write holds stays.
         if (firstVisit)
-            removeStalePartsAt(folder.fd, QDateTime::currentDateTimeUtc(), processStartTime());
+            removeStalePartsAt(folder.fd);
 
         const QString extension = QFileInfo(item.source).suffix().toLower();
         const QStringList candidates = asM4A ? QStringList{QStringLiteral("m4a"), extension} : QStringList{QStringLiteral("wav")};
@@ -380,8 +380,17 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         namesGiven.insert(key(item.folderName + QLatin1Char('/') + name));
         const QString m4aName = fileIn(name, QStringLiteral("m4a")), ownName = fileIn(name, extension),
                       wavName = fileIn(name, QStringLiteral("wav"));
+        // Another run (another app's, say) put this memo's own file at the name while ours was
+        // written: it is there already, as it would be had it been there first.
+        auto landedMeanwhile = [&](const QString &target) {
+            return existsAt(folder.fd, target) && !isTakenByOtherAt(folder.fd, QFile::encodeName(target), item);
+        };
         auto copy = [&](const QString &target, bool failedConversion) {
             const Status copied = copyNoReplaceInto(item.source, folder, target);
+            if (!copied && !ofTheDestination(copied.failure()) && landedMeanwhile(target)) {
+                ++s.skipped;
+                return;
+            }
             if (!copied) {
                 itemError(copied.failure());
                 return;
@@ -402,6 +411,10 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
                     ++s.converted;
                 continue;
             }
+            if (landedMeanwhile(m4aName)) {
+                ++s.skipped;
+                continue;
+            }
             if (extension == QLatin1String("qta")) {
                 if (convertToM4AInto(item.source, folder, m4aName, item.date, stop)) {
                     ++s.written;
@@ -409,6 +422,8 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
                 } else if (cancelled()) {
                     s.cancelled = true;
                     break;
+                } else if (landedMeanwhile(m4aName)) {
+                    ++s.skipped;
                 } else {
                     copy(ownName, true);
                 }
@@ -435,6 +450,15 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
         appLogger().error("WAV failed: %{public}s", rendered.failure().message);
         if ((s.destinationFailure = ofTheDestination(rendered.failure())))
             break;
+        if (landedMeanwhile(wavName)) {
+            ++s.skipped;
+            continue;
+        }
+        // Its file taken away while it was written: that item's error, no copy as it is.
+        if (rendered.failure().kind == ErrorKind::writeFailed) {
+            itemError(rendered.failure());
+            continue;
+        }
         if (existsAt(folder.fd, ownName) && !isTakenByOtherAt(folder.fd, QFile::encodeName(ownName), item)) {
             ++s.skipped;
             continue;

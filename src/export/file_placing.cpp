@@ -8,13 +8,12 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,59 +21,9 @@
 namespace vellory {
 
 namespace {
-// When this process began: a part file of ours last changed before it is no write of this run.
+// When this process began.
 const QDateTime g_processStart = QDateTime::currentDateTimeUtc();
-
-// The part names this process has given out, and those of them a write still holds. The names
-// are fresh UUIDs, so a name alone tells the part wherever it lies.
-struct PartsOfThisProcess
-{
-    std::mutex lock;
-    QSet<QByteArray> given, held;
-};
-
-PartsOfThisProcess &partsHere()
-{
-    static PartsOfThisProcess parts;
-    return parts;
-}
-
-enum class PartState { notOurs, held, letGo };
-
-PartState partState(const QByteArray &name)
-{
-    PartsOfThisProcess &parts = partsHere();
-    std::lock_guard hold(parts.lock);
-    if (parts.held.contains(name))
-        return PartState::held;
-    return parts.given.contains(name) ? PartState::letGo : PartState::notOurs;
-}
 } // namespace
-
-PartName::PartName(QByteArray name) : m_name(std::move(name))
-{
-    PartsOfThisProcess &parts = partsHere();
-    std::lock_guard hold(parts.lock);
-    parts.given.insert(m_name);
-    parts.held.insert(m_name);
-}
-
-PartName::~PartName()
-{
-    if (m_name.isEmpty())
-        return;
-    PartsOfThisProcess &parts = partsHere();
-    std::lock_guard hold(parts.lock);
-    parts.held.remove(m_name);
-}
-
-PartName::PartName(PartName &&other) noexcept : m_name(std::exchange(other.m_name, QByteArray())) {}
-
-PartName &PartName::operator=(PartName &&other) noexcept
-{
-    std::swap(m_name, other.m_name);
-    return *this;
-}
 
 void giveUserMode(int fd) { ::fchmod(fd, userFileMode()); }
 
@@ -88,7 +37,47 @@ Failure placingFailure(int errnoValue)
     return failure;
 }
 
-int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStart)
+namespace {
+// A part gone from a folder that is still there: that one file's failure, never the folder's.
+Failure partTakenFailure()
+{
+    return Failure::of(ErrorKind::writeFailed, QStringLiteral("The file being written was taken away before it was finished."));
+}
+} // namespace
+
+namespace {
+
+QString freshPartName(const QString &prefix)
+{
+    return QStringLiteral(".Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QStringLiteral(".part");
+}
+
+bool sameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Takes the part at `name` only when no write holds it: its lock had at once, and the name still
+// that very file when it goes.
+bool takeIfLetGo(int dirfd, const char *name)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // An exclusive lock over NFS needs a descriptor open for writing; a part the user's mask
+    // left unwritable is locked through one for reading.
+    int fd = ::openat(dirfd, name, O_WRONLY | kFlags);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(dirfd, name, O_RDONLY | kFlags);
+    if (fd < 0)
+        return false;
+    struct stat held {}, named {};
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+        && held.st_uid == ::geteuid() && ::fstatat(dirfd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(held, named)
+        && ::unlinkat(dirfd, name, 0) == 0;
+    ::close(fd);
+    return taken;
+}
+
+} // namespace
+
+int removeStalePartsAt(int dirfd)
 {
     // Only names this file gives, only plain files of ours: nothing else in the folder is touched.
     static const QRegularExpression ours(QStringLiteral(
@@ -101,67 +90,100 @@ int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStar
         if (::fstatat(dirfd, raw.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || st.st_uid != ::geteuid())
             continue;
-        const PartState state = partState(raw);
-        if (state == PartState::held)
-            continue;
-        const qint64 changedMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-        const bool stale = state == PartState::letGo || now.toMSecsSinceEpoch() - changedMs > kStalePartSeconds * 1000 ||
-                           changedMs < runStart.toMSecsSinceEpoch();
-        if (stale && ::unlinkat(dirfd, raw.constData(), 0) == 0)
+        if (takeIfLetGo(dirfd, raw.constData()))
             ++removed;
     }
     return removed;
 }
 
-int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart)
+int removeStaleParts(const QString &folder)
 {
     const int dirfd = openFolderNoFollow(AT_FDCWD, QFile::encodeName(folder).constData());
     if (dirfd < 0)
         return 0;
-    const int removed = removeStalePartsAt(dirfd, now, runStart);
+    const int removed = removeStalePartsAt(dirfd);
     ::close(dirfd);
     return removed;
 }
 
-namespace {
-QString freshPartName(const QString &prefix)
-{
-    return QStringLiteral(".Vellory-") + prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-        + QStringLiteral(".part");
-}
-} // namespace
+int HeldPart::systemOpenAt(int dirfd, const char *name, int flags, mode_t mode) { return ::openat(dirfd, name, flags, mode); }
 
-PartName partNameIn(const OpenFolder &folder, const QString &prefix)
+HeldPart::HeldPart(int fd, int lock, QByteArray name) : m_fd(fd), m_lock(lock), m_name(std::move(name)) {}
+
+HeldPart::~HeldPart()
 {
-    removeStalePartsAt(folder.fd, QDateTime::currentDateTimeUtc(), g_processStart);
-    rememberPartFolder(folder.path);
-    return PartName(QFile::encodeName(freshPartName(prefix)));
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
-PartPath partPathBeside(const QString &destination, const QString &prefix)
+HeldPart::HeldPart(HeldPart &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_lock(std::exchange(other.m_lock, -1)), m_name(std::move(other.m_name))
 {
-    const QString folder = QFileInfo(destination).absolutePath();
+}
+
+HeldPart &HeldPart::operator=(HeldPart &&other) noexcept
+{
+    std::swap(m_fd, other.m_fd);
+    std::swap(m_lock, other.m_lock);
+    std::swap(m_name, other.m_name);
+    return *this;
+}
+
+int HeldPart::closeWrite()
+{
+    const int fd = std::exchange(m_fd, -1);
+    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+}
+
+Result<HeldPart> HeldPart::makeIn(const OpenFolder &folder, const QString &prefix, OpenAt open)
+{
     // A run killed mid-write leaves its part behind; the next write here takes it away, and the
     // next launch does, since the folder is remembered.
-    removeStaleParts(folder, QDateTime::currentDateTimeUtc(), g_processStart);
-    rememberPartFolder(folder);
-    const QString name = freshPartName(prefix);
-    return PartPath{folder + QLatin1Char('/') + name, PartName(QFile::encodeName(name))};
-}
-
-Status renameNoReplace(const QString &from, const QString &to)
-{
-    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (const int err = renameNoReplaceAt(AT_FDCWD, a.constData(), AT_FDCWD, b.constData()); err != 0)
-        return placingFailure(err);
-    return std::monostate{};
+    removeStalePartsAt(folder.fd);
+    rememberPartFolder(folder.path);
+    // A sweep may open a part between its making and its lock: one it took is made again under
+    // another name.
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray name = QFile::encodeName(freshPartName(prefix));
+        const int fd = open(folder.fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return placingFailure(errno);
+        struct stat made {}, named {};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        // A disk that keeps no locks gives none to a sweep either: the part is written unlocked.
+        const bool lockless = !locked && errno != EWOULDBLOCK;
+        if ((locked || lockless) && ::fstat(fd, &made) == 0
+            && ::fstatat(folder.fd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(made, named)) {
+            // The lock belongs to the open file, so a second descriptor of it keeps it once the
+            // one written through is closed.
+            const int lock = ::dup(fd);
+            if (lock < 0) {
+                const int err = errno;
+                ::unlinkat(folder.fd, name.constData(), 0);
+                ::close(fd);
+                return placingFailure(err);
+            }
+            giveUserMode(fd);
+            return HeldPart(fd, lock, name);
+        }
+        ::close(fd);
+        if (attempt == 3)
+            return partTakenFailure();
+    }
 }
 
 Status renameNoReplaceIn(int dirfd, const QByteArray &from, const QByteArray &to)
 {
-    if (const int err = renameNoReplaceAt(dirfd, from.constData(), dirfd, to.constData()); err != 0)
-        return placingFailure(err);
-    return std::monostate{};
+    const int err = renameNoReplaceAt(dirfd, from.constData(), dirfd, to.constData());
+    if (err == 0)
+        return std::monostate{};
+    // The folder is gone only when it is: no longer linked anywhere, or its disk not answering.
+    struct stat folder {};
+    if (err == ENOENT && ::fstat(dirfd, &folder) == 0 && folder.st_nlink > 0)
+        return partTakenFailure();
+    return placingFailure(err);
 }
 
 namespace {
@@ -217,18 +239,15 @@ Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const 
         ::close(in);
         return sourceFailure(err);
     }
-    const PartName held = partNameIn(folder, QStringLiteral("copy-"));
-    const QByteArray &part = held.name();
-    const int out = ::openat(folder.fd, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (out < 0) {
-        const int err = errno;
+    Result<HeldPart> held = HeldPart::makeIn(folder, QStringLiteral("copy-"));
+    if (!held) {
         ::close(in);
-        return placingFailure(err);
+        return held.failure();
     }
-    giveUserMode(out);
+    const QByteArray &part = held->name();
+    const int out = held->fd();
     auto fail = [&](int err) -> Status {
         ::close(in);
-        ::close(out);
         ::unlinkat(folder.fd, part.constData(), 0);
         return placingFailure(err);
     };
@@ -236,12 +255,9 @@ Status copyNoReplaceInto(const QString &source, const OpenFolder &folder, const 
         return fail(err);
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(out, times);
+    if (const int err = held->closeWrite())
+        return fail(err);
     ::close(in);
-    if (::close(out) != 0) {
-        const int err = errno;
-        ::unlinkat(folder.fd, part.constData(), 0);
-        return placingFailure(err);
-    }
     Status placed = renameNoReplaceIn(folder.fd, part, target);
     if (!placed)
         ::unlinkat(folder.fd, part.constData(), 0);

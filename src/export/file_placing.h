@@ -5,9 +5,11 @@
 // export's same-file test reads the modification date.
 #include "platform/result.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <cerrno>
+#include <sys/types.h>
 #include <type_traits>
 
 namespace vellory {
@@ -43,47 +45,47 @@ auto inFolderOf(const QString &destination, const Into &into, const Failed &fail
     return done;
 }
 
-// A part file older than this is left from a run that was ended while writing it.
-inline constexpr qint64 kStalePartSeconds = 86400;
-
-// A part name given to one write of this process. While it lives no sweep takes that part away;
-// once it goes, a part still at that name is one the write couldn't take away (the disk went
-// read only, say), and the next sweep of its folder removes it. Move only.
-class PartName
+// One write's part file: a fresh hidden ".Vellory-<prefix><UUID>.part" made in the open folder,
+// locked from its making until it goes. A sweep, of this process or another, takes only a part
+// it can lock at once, so the part of a write under way stays whatever its date, and one whose
+// write ended (killed, or its removal refused) goes at the next sweep. Move only.
+class HeldPart
 {
 public:
-    PartName() = default;
-    explicit PartName(QByteArray name);
-    ~PartName();
-    PartName(PartName &&other) noexcept;
-    PartName &operator=(PartName &&other) noexcept;
-    PartName(const PartName &) = delete;
-    PartName &operator=(const PartName &) = delete;
+    // Makes `name` in the open folder `dirfd`, as openat does.
+    using OpenAt = int (*)(int dirfd, const char *name, int flags, mode_t mode);
+    static int systemOpenAt(int dirfd, const char *name, int flags, mode_t mode);
+
+    // Made through `open` with the user's file mode, never through a link; our parts no write
+    // holds go from the folder first, and the folder is remembered for the next launch's sweep.
+    static Result<HeldPart> makeIn(const OpenFolder &folder, const QString &prefix, OpenAt open = systemOpenAt);
+
+    HeldPart() = default;
+    ~HeldPart();
+    HeldPart(HeldPart &&other) noexcept;
+    HeldPart &operator=(HeldPart &&other) noexcept;
+    HeldPart(const HeldPart &) = delete;
+    HeldPart &operator=(const HeldPart &) = delete;
+
+    // The descriptor to write through; -1 once closed.
+    int fd() const { return m_fd; }
     const QByteArray &name() const { return m_name; }
+    // Closes the descriptor written through, giving 0 or the errno its close failed with (a disk
+    // that tells a failed write only then); the lock stays until the part goes.
+    int closeWrite();
 
 private:
+    HeldPart(int fd, int lock, QByteArray name);
+    int m_fd = -1;
+    int m_lock = -1;
     QByteArray m_name;
 };
 
-// A fresh hidden path beside `destination`: ".Vellory-<prefix><UUID>.part" in its folder, and
-// the name held for the write. Part files of ours no write is under way in are removed first.
-struct PartPath
-{
-    QString path;
-    PartName held;
-};
-PartPath partPathBeside(const QString &destination, const QString &prefix);
-
-// A fresh hidden name in the open folder, as partPathBeside gives one; its leftovers go first.
-PartName partNameIn(const OpenFolder &folder, const QString &prefix);
-
 // Removes from `folder` the part files of ours (our names, plain files we own, never links) that
-// no write is under way in: those this process wrote and let go, and those of other runs last
-// changed more than a day before `now` or before `runStart`, when this run began; gives how many
-// went. A part a write of this process holds stays. A folder that is a link is left alone.
-int removeStaleParts(const QString &folder, const QDateTime &now, const QDateTime &runStart);
+// no write holds, and gives how many went. A folder that is a link is left alone.
+int removeStaleParts(const QString &folder);
 // The same in the open folder `dirfd`.
-int removeStalePartsAt(int dirfd, const QDateTime &now, const QDateTime &runStart);
+int removeStalePartsAt(int dirfd);
 
 // Gives a file made for the user the mode of the user's own mask (userFileMode) in place of the
 // app's private one; a disk that keeps no modes leaves it as it is.
@@ -92,10 +94,9 @@ void giveUserMode(int fd);
 // When this process began.
 QDateTime processStartTime();
 
-// Renames `from` to `to`, failing (kind failed, "File exists") when `to` exists. Both must be
-// on one file system.
-Status renameNoReplace(const QString &from, const QString &to);
-// The same for two names in the open folder `dirfd`.
+// Renames `from` to `to` in the open folder `dirfd`, failing (kind failed, "File exists") when
+// `to` exists. A `from` gone from a folder still there is that file's failure (kind
+// writeFailed, told in a sentence), never the folder's.
 Status renameNoReplaceIn(int dirfd, const QByteArray &from, const QByteArray &to);
 
 // Sets the access and modification dates; false when the system refused.

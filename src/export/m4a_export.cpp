@@ -16,20 +16,18 @@ namespace vellory {
 namespace {
 
 // The part file is made in the open folder and handed to the muxer by its descriptor, so no
-// name is looked up again until the rename there.
+// name is looked up again until the rename there; it stays held until then.
 bool placeM4A(const QString &source, const OpenFolder &folder, const QString &name, const audio::M4AItems &items,
               bool copyAudio, const QDateTime &date, const std::atomic<bool> *stop, const char *failureLine)
 {
-    const PartName held = partNameIn(folder, QStringLiteral("m4a-"));
-    const QByteArray &part = held.name();
-    const int fd = ::openat(folder.fd, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        appLogger().error(failureLine, placingFailure(errno).message);
+    Result<HeldPart> held = HeldPart::makeIn(folder, QStringLiteral("m4a-"));
+    if (!held) {
+        appLogger().error(failureLine, held.failure().message);
         return false;
     }
-    giveUserMode(fd);
-    const Status made = audio::writeM4A(source, QStringLiteral("/proc/self/fd/%1").arg(fd), items, copyAudio, stop);
-    ::close(fd);
+    const QByteArray &part = held->name();
+    const Status made = audio::writeM4A(source, QStringLiteral("/proc/self/fd/%1").arg(held->fd()), items, copyAudio, stop);
+    held->closeWrite();
     if (!made) {
         appLogger().error(failureLine, made.error());
         ::unlinkat(folder.fd, part.constData(), 0);

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace vellory {
@@ -109,35 +111,41 @@ bool joinSnippetWavs(const QStringList &inputs, const QString &destination)
     qToLittleEndian<quint32>(quint32(header.size() + total + (pad ? 1 : 0) - 8), header.data() + 4);
     qToLittleEndian<quint32>(quint32(total), header.data() + 40);
 
-    const PartPath beside = partPathBeside(destination, QStringLiteral("join-"));
-    const QString &part = beside.path;
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return false;
-    giveUserMode(out.handle());
-    bool ok = out.write(header) == header.size();
-    QByteArray block(kSnippetJoinBlock, Qt::Uninitialized);
-    for (const SnippetJoinPiece &piece : pieces) {
-        QFile &in = *files[size_t(piece.input)];
-        ok = ok && in.seek(piece.offset);
-        for (qint64 left = piece.length; ok && left > 0;) {
-            const qint64 want = std::min(left, kSnippetJoinBlock);
-            ok = in.read(block.data(), want) == want && out.write(block.constData(), want) == want;
-            left -= want;
-        }
-        if (!ok)
-            break;
-    }
-    if (ok && pad)
-        ok = out.write("\0", 1) == 1;
-    ok = ok && out.flush();
-    out.close();
-    // A full disk or any other failed write leaves nothing behind.
-    if (!ok || out.error() != QFileDevice::NoError || !renameNoReplace(part, destination).ok()) {
-        QFile::remove(part);
-        return false;
-    }
-    return true;
+    return inFolderOf(
+        destination,
+        [&](const OpenFolder &folder, const QString &name) {
+            Result<HeldPart> held = HeldPart::makeIn(folder, QStringLiteral("join-"));
+            if (!held)
+                return false;
+            QFile out;
+            if (!out.open(held->fd(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+                return false;
+            bool ok = out.write(header) == header.size();
+            QByteArray block(kSnippetJoinBlock, Qt::Uninitialized);
+            for (const SnippetJoinPiece &piece : pieces) {
+                QFile &in = *files[size_t(piece.input)];
+                ok = ok && in.seek(piece.offset);
+                for (qint64 left = piece.length; ok && left > 0;) {
+                    const qint64 want = std::min(left, kSnippetJoinBlock);
+                    ok = in.read(block.data(), want) == want && out.write(block.constData(), want) == want;
+                    left -= want;
+                }
+                if (!ok)
+                    break;
+            }
+            if (ok && pad)
+                ok = out.write("\0", 1) == 1;
+            ok = ok && out.flush() && out.error() == QFileDevice::NoError;
+            out.close();
+            ok = held->closeWrite() == 0 && ok;
+            // A full disk or any other failed write leaves nothing behind.
+            if (!ok || !renameNoReplaceIn(folder.fd, held->name(), QFile::encodeName(name)).ok()) {
+                ::unlinkat(folder.fd, held->name().constData(), 0);
+                return false;
+            }
+            return true;
+        },
+        [](int) { return false; });
 }
 
 } // namespace vellory

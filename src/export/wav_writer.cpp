@@ -45,30 +45,30 @@ PartFileCalls &partFileCalls()
 
 namespace {
 
-// The ".part" file in its open folder: removed on every way out unless it was renamed into place.
+// The ".part" file in its open folder, held from its making until it goes: removed on every way
+// out unless it was renamed into place.
 class PartFile
 {
 public:
-    PartFile(int dirfd, PartName name) : m_dirfd(dirfd), m_held(std::move(name)), m_name(m_held.name()) {}
+    explicit PartFile(int dirfd) : m_dirfd(dirfd) {}
     ~PartFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (!m_placed)
-            partFileCalls().unlink(m_dirfd, m_name.constData(), 0);
+        if (m_made && !m_placed)
+            partFileCalls().unlink(m_dirfd, m_held.name().constData(), 0);
     }
-    Status open()
+    Status open(const OpenFolder &folder)
     {
-        m_fd = partFileCalls().open(m_dirfd, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (m_fd < 0)
-            return placingFailure(errno);
-        giveUserMode(m_fd);
+        Result<HeldPart> made = HeldPart::makeIn(folder, QStringLiteral("wav-"), partFileCalls().open);
+        if (!made)
+            return made.failure();
+        m_held = std::move(*made);
+        m_made = true;
         return std::monostate{};
     }
     Status write(const char *data, size_t size)
     {
         while (size > 0) {
-            const ssize_t put = partFileCalls().write(m_fd, data, size);
+            const ssize_t put = partFileCalls().write(m_held.fd(), data, size);
             if (put < 0) {
                 if (errno == EINTR)
                     continue;
@@ -83,27 +83,24 @@ public:
     {
         const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
                                char((value >> 24) & 0xFF)};
-        if (::pwrite(m_fd, bytes, 4, offset) != 4)
+        if (::pwrite(m_held.fd(), bytes, 4, offset) != 4)
             return placingFailure(errno ? errno : EIO);
         return std::monostate{};
     }
-    off_t length() const { return ::lseek(m_fd, 0, SEEK_END); }
+    off_t length() const { return ::lseek(m_held.fd(), 0, SEEK_END); }
     Status close()
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            return placingFailure(errno);
+        if (const int err = m_held.closeWrite())
+            return placingFailure(err);
         return std::monostate{};
     }
-    const QByteArray &name() const { return m_name; }
+    const QByteArray &name() const { return m_held.name(); }
     void placed() { m_placed = true; }
 
 private:
     int m_dirfd;
-    PartName m_held;
-    QByteArray m_name;
-    int m_fd = -1;
+    HeldPart m_held;
+    bool m_made = false;
     bool m_placed = false;
 };
 
@@ -148,8 +145,8 @@ using NextRun = std::function<Status(std::vector<float> &run)>;
 Status writeFile(const OpenFolder &folder, const QString &name, const OutputFormat &out,
                  const std::optional<ExportMetadata> &metadata, const std::atomic<bool> *stop, const NextRun &next)
 {
-    PartFile part(folder.fd, partNameIn(folder, QStringLiteral("wav-")));
-    if (auto opened = part.open(); !opened)
+    PartFile part(folder.fd);
+    if (auto opened = part.open(folder); !opened)
         return opened;
     const QByteArray head = header(out.channels, out.rate);
     if (auto ok = part.write(head.constData(), size_t(head.size())); !ok)

@@ -128,7 +128,7 @@ QStringList rememberedPartFolders()
     return loadStateFile<QStringList>(kPartFoldersFile).value_or(QStringList());
 }
 
-int removeLeftoverParts(const QDateTime &launchedAt)
+int removeLeftoverParts()
 {
     std::lock_guard lock(g_partFolders);
     const std::optional<QStringList> folders = loadStateFile<QStringList>(kPartFoldersFile);
@@ -137,7 +137,7 @@ int removeLeftoverParts(const QDateTime &launchedAt)
     int removed = 0;
     QStringList kept;
     for (const QString &folder : *folders) {
-        removed += removeStaleParts(folder, launchedAt, launchedAt);
+        removed += removeStaleParts(folder);
         // A folder on a drive not here today is looked at again next time.
         if (!QFileInfo(folder).isDir())
             kept.append(folder);

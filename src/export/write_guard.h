@@ -29,10 +29,10 @@ int clearTempLeftovers(const QString &folder, const QDateTime &now);
 inline constexpr int kRememberedPartFolders = 32;
 void rememberPartFolder(const QString &folder);
 QStringList rememberedPartFolders();
-// At launch (`launchedAt`, when this run began): removes our part files in the remembered
-// folders (names and owner checked, links never followed) and forgets the folders that are
-// there. Answers how many files went.
-int removeLeftoverParts(const QDateTime &launchedAt);
+// At launch: removes our part files in the remembered folders that no write holds (names and
+// owner checked, links never followed) and forgets the folders that are there. Answers how many
+// files went.
+int removeLeftoverParts();
 
 bool writeGuardExamplesHold();
 bool tempLeftoverExamplesHold();

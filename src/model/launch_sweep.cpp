@@ -88,7 +88,7 @@ void clearTemporaryLeftovers(const Clock &clock, const QString &settingsInUse)
 
 void clearFileLeftovers(const QDateTime &launchedAt, const QString &settingsPath)
 {
-    if (const int parts = removeLeftoverParts(launchedAt); parts > 0)
+    if (const int parts = removeLeftoverParts(); parts > 0)
         appLogger().log("Launch: removed %{public}ld part files an earlier export left", qint64(parts));
     if (const int writing = removeLeftoverWritingFiles(launchedAt); writing > 0)
         appLogger().log("Launch: removed %{public}ld writing files of splits an earlier run ended", qint64(writing));

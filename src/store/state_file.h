@@ -15,8 +15,8 @@ namespace vellory {
 // Creates nothing and reads nothing.
 QString sortFileLocation();
 
-// The name of the library's lock inside the data folder, held by a start that can't make the
-// one beside it: it is no state file and stays where it is.
+// The name of the library's lock file inside the data folder, held by the app running over
+// it: it is no state file and stays where it is.
 inline constexpr char kLockInsideName[] = ".library.lock";
 
 // The full location of a state file: `name` is relative to the data folder, usually a bare

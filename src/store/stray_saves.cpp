@@ -100,9 +100,8 @@ bool linkLeadsInto(const QString &path, const QStringList &folders)
     });
 }
 
-// Sets aside what stands at `path` where a folder of ours belongs when it is no folder (a
-// file, a pipe, a link to no folder): it would fail every save into it for good. True when a
-// folder (or a link to one) is there to use.
+} // namespace
+
 bool setAsideUnlessFolder(const QString &path, const QString &why)
 {
     struct stat at;
@@ -119,8 +118,6 @@ bool setAsideUnlessFolder(const QString &path, const QString &why)
                           why);
     return false;
 }
-
-} // namespace
 
 int removeStraySaveCopies(const QString &folder)
 {

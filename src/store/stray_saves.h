@@ -13,6 +13,11 @@ namespace vellory {
 // afresh; at "Imported" too. Makes nothing when the folder does not exist yet.
 void prepareDataFolder();
 
+// Sets aside what stands at `path` where a folder of ours belongs when it is no folder (a
+// file, a pipe, a link to no folder): it would fail every save into it for good. Logs it as
+// `why`. True when a folder (or a link to one) is there to use.
+bool setAsideUnlessFolder(const QString &path, const QString &why);
+
 // The folders the app reads, as they change (setFoldersRead: the Recordings folder, the
 // import sources' folders). The data folder, or one of our folders in it, that leads into one
 // of them is refused: a link standing in a folder of ours is set aside as a stray item is, and

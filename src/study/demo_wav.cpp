@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vellory {
 
 namespace {
@@ -30,40 +33,49 @@ Status writeDemoWAV(const std::vector<float> &left, const std::vector<float> &ri
     if (QFileInfo::exists(destination))
         return Failure::of(ErrorKind::failed, QStringLiteral("File exists"));
 
-    const PartPath beside = partPathBeside(destination, QStringLiteral("demo-"));
-    const QString &partPath = beside.path;
-    QFile part(partPath);
-    if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Failure::of(ErrorKind::failed, part.errorString());
-    giveUserMode(part.handle());
-    QByteArray head = WavWriter::header(DemoAudio::kChannels, DemoAudio::kRate);
-    putLittle32(head, 4, quint32(36 + dataBytes));
-    putLittle32(head, 40, quint32(dataBytes));
-    bool ok = part.write(head) == head.size();
+    return inFolderOf(
+        destination,
+        [&](const OpenFolder &folder, const QString &name) -> Status {
+            Result<HeldPart> held = HeldPart::makeIn(folder, QStringLiteral("demo-"));
+            if (!held)
+                return held.failure();
+            QFile part;
+            if (!part.open(held->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+                return Failure::of(ErrorKind::failed, part.errorString());
+            QByteArray head = WavWriter::header(DemoAudio::kChannels, DemoAudio::kRate);
+            putLittle32(head, 4, quint32(36 + dataBytes));
+            putLittle32(head, 40, quint32(dataBytes));
+            bool ok = part.write(head) == head.size();
 
-    constexpr size_t kRun = 8192;
-    std::vector<float> interleaved(kRun * 2);
-    QByteArray packed(int(kRun * 2 * 3), Qt::Uninitialized);
-    for (size_t at = 0; ok && at < left.size(); at += kRun) {
-        const size_t n = std::min(kRun, left.size() - at);
-        for (size_t i = 0; i < n; ++i) {
-            interleaved[2 * i] = left[at + i];
-            interleaved[2 * i + 1] = right[at + i];
-        }
-        WavWriter::pack24Into(std::span(interleaved.data(), n * 2), packed.data());
-        ok = part.write(packed.constData(), qint64(n * 2 * 3)) == qint64(n * 2 * 3);
-    }
-    ok = ok && part.flush();
-    const QString error = part.errorString();
-    part.close();
-    if (!ok) {
-        QFile::remove(partPath);
-        return Failure::of(ErrorKind::failed, error);
-    }
-    Status placed = renameNoReplace(partPath, destination);
-    if (!placed)
-        QFile::remove(partPath);
-    return placed;
+            constexpr size_t kRun = 8192;
+            std::vector<float> interleaved(kRun * 2);
+            QByteArray packed(int(kRun * 2 * 3), Qt::Uninitialized);
+            for (size_t at = 0; ok && at < left.size(); at += kRun) {
+                const size_t n = std::min(kRun, left.size() - at);
+                for (size_t i = 0; i < n; ++i) {
+                    interleaved[2 * i] = left[at + i];
+                    interleaved[2 * i + 1] = right[at + i];
+                }
+                WavWriter::pack24Into(std::span(interleaved.data(), n * 2), packed.data());
+                ok = part.write(packed.constData(), qint64(n * 2 * 3)) == qint64(n * 2 * 3);
+            }
+            ok = ok && part.flush();
+            QString error = part.errorString();
+            part.close();
+            if (const int err = held->closeWrite(); ok && err) {
+                ok = false;
+                error = placingFailure(err).message;
+            }
+            if (!ok) {
+                ::unlinkat(folder.fd, held->name().constData(), 0);
+                return Failure::of(ErrorKind::failed, error);
+            }
+            Status placed = renameNoReplaceIn(folder.fd, held->name(), QFile::encodeName(name));
+            if (!placed)
+                ::unlinkat(folder.fd, held->name().constData(), 0);
+            return placed;
+        },
+        [](int err) -> Status { return placingFailure(err); });
 }
 
 QString demoExportName(const QString &folder, const QString &base, NamingScheme scheme)

@@ -77,6 +77,7 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/tokens/readable_colour.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/settings/appearance_settings.h"
@@ -145,6 +146,7 @@
 #include "ui/songs/song_card.h"
 #include "ui/songs/song_link.h"
 #include "ui/songs/song_page_controls.h"
+#include "ui/songs/song_colour_picker.h"
 #include "ui/songs/song_settings_panel.h"
 #include "ui/songs/songs_grid_page.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -7331,6 +7333,145 @@ TEST_F(MainRoad, HomesClosestSongsHeadingShowsInAMaximisedWindow)
     launch();
     waitForScreen(Screen::songs);
     ASSERT_NO_FATAL_FAILURE(expectHeading("after a relaunch"));
+}
+
+// The Songs page says "No songs yet…" only while it has none: there after "Not now" on the
+// greeting, gone once the memos are sorted into songs, where the song cards stand instead.
+TEST_F(MainRoadSongPage, TheSongsPageSaysNoSongsYetOnlyWhileItHasNone)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    const QString noSongs = QStringLiteral("No songs yet. Memos that belong together will show up here.");
+    // On the Songs page by its tab, settled: whether its empty line shows, and its song cards.
+    const auto songsPage = [&](bool *lineShown, qsizetype *cards) {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        ASSERT_TRUE(test::eventually([&] { return settledOn(root()->currentPage()); }));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid && grid->isVisible());
+        QCoreApplication::processEvents();
+        *lineShown = false;
+        for (QLabel *line : grid->findChildren<QLabel *>())
+            *lineShown = *lineShown || (line->isVisible() && line->text() == noSongs);
+        *cards = 0;
+        for (SongCard *card : grid->grid()->cardsInOrder())
+            *cards += card->isVisible() ? 1 : 0;
+    };
+    bool lineShown = false;
+    qsizetype cards = 0;
+
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Not now"));
+    waitForScreen(Screen::songs);
+    ASSERT_NO_FATAL_FAILURE(songsPage(&lineShown, &cards));
+    EXPECT_TRUE(lineShown) << "nothing sorted: the Songs page says it has no songs";
+    EXPECT_EQ(cards, 0);
+
+    // Launched again, the greeting asks once more: sorted into songs this time.
+    launch();
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_FALSE(app->songs().state().songs.isEmpty()) << "the build made songs";
+    auto *grid = root()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(test::eventually([&] { return !grid->grid()->cardsInOrder().isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(songsPage(&lineShown, &cards));
+    EXPECT_GT(cards, 0) << "the songs show as cards";
+    EXPECT_FALSE(lineShown) << "\"No songs yet…\" shown over a library with " << app->songs().state().songs.size()
+                            << " songs";
+}
+
+// Rename on a song's page selects its whole title: on every song colour, in light and dark,
+// the selection stands out from the band the title is written on, and the name reads on it.
+TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    // The colour most pixels of `image` have, of those `among` keeps.
+    const auto mostCommon = [](const QImage &image, const std::function<bool(int, int)> &among) {
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (among(x, y))
+                    ++counts[image.pixel(x, y)];
+        QRgb best = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                best = it.key();
+            }
+        return std::pair(QColor::fromRgb(best), std::max(0, most));
+    };
+    for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+        ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(theme));
+        for (const SongColour colour : allSongColours()) {
+            SCOPED_TRACE((theme + QLatin1Char(' ') + storedText(colour)).toStdString());
+            // The colour picked in the song's settings, by its swatch.
+            window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+            SongSettingsButton *gear = nullptr;
+            ASSERT_TRUE(test::eventually([&] {
+                gear = songPage() ? songPage()->findChild<SongSettingsButton *>() : nullptr;
+                return gear && gear->isVisible();
+            }));
+            QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+            ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+            SongColourSwatch *swatch = gear->panel()->colourPicker()->swatches().value(allSongColours().indexOf(colour));
+            ASSERT_TRUE(swatch);
+            if (!swatch->picked())
+                QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
+            ASSERT_TRUE(test::eventually([&] { return app->songsPage().songColour(opened) == colour; }));
+            for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
+                QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
+                QTest::keyClick(keys->focusWidget() ? keys->focusWidget() : keys, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+            }
+            ASSERT_TRUE(test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }));
+
+            // Rename by a double click on the title: the whole name comes selected.
+            SongHeadingBand *band = songPage()->band();
+            QLabel *title = band->nameLabel();
+            QLineEdit *field = band->nameField();
+            const QString name = app->songs().songName(opened);
+            // The offscreen platform gives no activation back when the panel closes.
+            window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+            QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+            ASSERT_TRUE(test::eventually([&] {
+                return field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
+            })) << "the name field opens with the whole name selected: \"" << field->selectedText().toStdString()
+                << "\" of \"" << name.toStdString() << "\"";
+            const QRect at = field->geometry();
+            const QImage selected = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+            QTest::keyClick(field, Qt::Key_End);
+            ASSERT_TRUE(test::eventually([&] { return !field->hasSelectedText(); }));
+            const QImage plain = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+            QTest::keyClick(field, Qt::Key_Escape);
+            ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
+            ASSERT_EQ(app->songs().songName(opened), name);
+
+            ASSERT_EQ(selected.size(), plain.size());
+            const auto changed = [&](int x, int y) { return selected.pixel(x, y) != plain.pixel(x, y); };
+            const QColor ground = mostCommon(plain, [](int, int) { return true; }).first;
+            const auto [highlight, highlighted] = mostCommon(selected, changed);
+            if (highlighted < 50) {
+                ADD_FAILURE() << "the selected name looks as the unselected one does on the band's "
+                              << ground.name().toStdString();
+                continue;
+            }
+            EXPECT_GE(contrastRatio(highlight, ground), 3.0)
+                << "selection " << highlight.name().toStdString() << " on the band's "
+                << ground.name().toStdString();
+            // The selected name's letters, against the selection behind them.
+            const int lettered = mostCommon(selected, [&](int x, int y) {
+                return changed(x, y) && contrastRatio(selected.pixelColor(x, y), highlight) >= 3.0;
+            }).second;
+            EXPECT_GT(lettered, 20) << "the name reads on the selection " << highlight.name().toStdString();
+        }
+    }
 }
 
 } // namespace

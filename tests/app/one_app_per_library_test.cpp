@@ -1,15 +1,19 @@
 // One Vellory per library, as the user starts it: the real executable, offscreen, each library a
-// fresh home of its own. A later start over the same data folder hands over to the app already
-// open and ends having written nothing, whatever its runtime and temporary folders; a start over
-// another data folder, or after the first was killed, runs. The session's end quits the app as
-// Quit does. What can never be the lock is told and left; another user's process at the
-// library's socket is neither answered nor asked.
+// fresh home of its own. A later start over the same data folder, by whatever path, link or mount
+// and whatever the data home's mode, hands over to the app already open and ends having written
+// nothing, whatever its runtime and temporary folders; a start over another data folder, or after
+// the first was killed, runs at once. The session's end quits the app as Quit does. What can never
+// be the lock is told at once and left; what an earlier version left beside the data folder goes
+// only when it is the user's lock nobody holds; another user's process at the library's socket is
+// neither answered nor asked. What the app makes of its own is private from its creation.
 #include "app/library_claim.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
+#include "support/started_under_mask.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -17,6 +21,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -25,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
 #include <utility>
 #include <atomic>
@@ -33,9 +39,12 @@
 #include <new>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +60,11 @@ const QString kHandedOver = QStringLiteral("Vellory is already open over this li
 const QString kAskedForward = QStringLiteral("Another start over this library asked for the window");
 const QString kNotAnswering =
     QStringLiteral("Vellory is already open but isn't answering. Close it, or restart your computer, then try again.");
+
+// The running app's patience with a holder that doesn't answer; what is told at once comes well
+// before it.
+constexpr int kPatienceMs = 5000;
+constexpr int kAtOnceMs = kPatienceMs - 1000;
 
 // Another local user, for the cases only root can set up.
 constexpr uid_t kOtherUser = 4242;
@@ -69,6 +83,68 @@ bool becomeUser(uid_t user)
 {
     return ::setgroups(0, nullptr) == 0 && ::setgid(gid_t(user)) == 0 && ::setuid(user) == 0;
 }
+
+// The process holding the kernel's lock on the file at `path`, as the kernel lists its locks; 0
+// for none.
+qint64 lockHolder(const QString &path)
+{
+    struct stat at;
+    if (::stat(QFile::encodeName(path).constData(), &at) != 0)
+        return 0;
+    const QByteArray file = QString::asprintf("%02x:%02x:%llu", major(at.st_dev), minor(at.st_dev), (unsigned long long)at.st_ino).toLatin1();
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    // "1: FLOCK  ADVISORY  WRITE <pid> <major:minor:inode> 0 EOF"; a waiter's line has "->" second.
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[3] == "WRITE" && fields[5] == file)
+            return fields[4].toLongLong();
+    }
+    return 0;
+}
+
+// The process `pid` listens on a name of the app's kind in the abstract namespace of local
+// sockets (listed after an "@"), whatever name it made for its library.
+bool listensAsTheApp(qint64 pid)
+{
+    QFile sockets(QStringLiteral("/proc/net/unix"));
+    if (pid <= 0 || !sockets.open(QIODevice::ReadOnly))
+        return false;
+    // "Num RefCount Protocol Flags Type St Inode Path"; a listening socket's flags accept.
+    constexpr quint32 kAccepting = 0x10000;
+    QSet<QByteArray> names;
+    for (const QByteArray &line : sockets.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 8 && fields[7].startsWith("@/vellory-") && (fields[3].toUInt(nullptr, 16) & kAccepting) != 0)
+            names.insert("socket:[" + fields[6] + "]");
+    }
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot))
+        if (names.contains(QFile::encodeName(QFile::symLinkTarget(QDir(fds).filePath(fd)).section(QLatin1Char('/'), -1))))
+            return true;
+    return false;
+}
+
+// The library's lock held by a live process that never listens (this one, by a descriptor of its
+// own), as by an app stopped before it could.
+struct HeldLock
+{
+    int fd = -1;
+    explicit HeldLock(const QString &path)
+    {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~HeldLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 // One start of the app, its output gathered as it comes.
 struct Start
@@ -90,6 +166,19 @@ struct Start
         return test::eventually([&] { return process->state() == QProcess::NotRunning; }, ms);
     }
     void signal(int which) { ::kill(pid_t(process->processId()), which); }
+    // It hears the session's end (its handler is in place): its signal quits it, as Quit does.
+    bool hearsTheSessionsEnd()
+    {
+        return test::eventually([&] {
+            QFile status(QStringLiteral("/proc/%1/status").arg(process->processId()));
+            if (!status.open(QIODevice::ReadOnly))
+                return false;
+            for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+                if (line.startsWith("SigCgt:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+            return false;
+        }, kStartMs);
+    }
     ~Start()
     {
         if (process->state() != QProcess::NotRunning) {
@@ -106,7 +195,6 @@ struct Home
     QTemporaryDir root;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     uid_t user = ::geteuid(); // whom the app runs as (another user only when root sets it up)
-    QString lock; // the lock a running app holds; beside the data folder when empty
 
     // `runtime`: the runtime folder to share with another home; this home's own when empty.
     explicit Home(const QString &runtime = QString())
@@ -123,8 +211,10 @@ struct Home
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
     QString runtimeFolder() const { return root.filePath(QStringLiteral("run")); }
+    QString dataHome() const { return root.filePath(QStringLiteral("xdg_data_home")); }
+    QString dataFolder() const { return QDir(dataHome()).filePath(QStringLiteral("Vellory")); }
     // The library's claim as the app makes it over this home's data folder.
-    LibraryClaim claim() const { return LibraryClaim(root.filePath(QStringLiteral("xdg_data_home/Vellory"))); }
+    LibraryClaim claim() const { return LibraryClaim(dataFolder()); }
 
     std::unique_ptr<Start> start() const { return start(env); }
     std::unique_ptr<Start> start(const QProcessEnvironment &with) const
@@ -139,20 +229,10 @@ struct Home
         started->process->start(QStringLiteral(VELLORY_EXE), QStringList());
         return started;
     }
-    // Some process listens for later starts over this library.
-    bool listening() const
-    {
-        QFile sockets(QStringLiteral("/proc/net/unix"));
-        // A name in the abstract namespace is listed after an "@"; the app's names its user.
-        const QString name = QStringLiteral("/vellory-%1-%2").arg(user).arg(claim().socketName().section(QLatin1Char('-'), 2));
-        return sockets.open(QIODevice::ReadOnly) && sockets.readAll().contains(QByteArray("@") + name.toUtf8());
-    }
-    // The process that holds the library's lock, by the lock's first line; 0 for none.
-    qint64 holder() const
-    {
-        QFile held(lock.isEmpty() ? claim().lockPath() : lock);
-        return held.open(QIODevice::ReadOnly) ? held.readLine().trimmed().toLongLong() : 0;
-    }
+    // The process holding the library's lock listens for later starts.
+    bool listening() const { return listensAsTheApp(holder()); }
+    // The process that holds the library's lock; 0 for none.
+    qint64 holder() const { return lockHolder(claim().lockPath()); }
     // Everything the app keeps in the home: data folder, settings and cache, times and bytes.
     QMap<QString, QString> kept() const
     {
@@ -312,23 +392,9 @@ TEST(OneAppPerLibrary, TheSessionsEndQuitsAsQuitDoesLeavingNeitherLockNorSocket)
         EXPECT_EQ(first->process->exitCode(), 0);
         EXPECT_TRUE(first->said().contains(QStringLiteral("The session asked Vellory to end (%1): quitting").arg(QString::fromLatin1(name))))
             << first->said().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(home.claim().lockPath())) << "the lock went";
+        EXPECT_EQ(home.holder(), 0) << "the lock was let go";
         EXPECT_FALSE(home.listening()) << "the socket went";
     }
-}
-
-TEST(OneAppPerLibrary, AStartAfterTheFirstWasKilledRunsAndAnswersTheNext)
-{
-    Home home;
-    const std::unique_ptr<Start> first = home.start();
-    ASSERT_TRUE(test::eventually([&] { return home.holder() == first->process->processId() && home.listening(); }, kStartMs));
-    first->signal(SIGKILL);
-    ASSERT_TRUE(first->ended());
-
-    const std::unique_ptr<Start> next = home.start();
-    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *next)) << "the lock left behind was taken over";
-    EXPECT_FALSE(next->said().contains(kNotAnswering)) << next->said().toStdString();
-    EXPECT_TRUE(home.listening());
 }
 
 TEST(OneAppPerLibrary, AStartOverAnotherDataFolderRunsAlongside)
@@ -344,31 +410,232 @@ TEST(OneAppPerLibrary, AStartOverAnotherDataFolderRunsAlongside)
     EXPECT_EQ(first->process->state(), QProcess::Running);
 }
 
-TEST(OneAppPerLibrary, AStartWhileTheFirstIsStoppedSaysItIsNotAnsweringAndLeavesTheLibrary)
+// Whether `user` can do what `can` asks, seen from a process of theirs.
+bool userCan(uid_t user, const std::function<bool()> &can)
 {
-    Home home;
-    const std::unique_ptr<Start> first = home.start();
-    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
-    const QMap<QString, QString> before = home.kept();
-    first->signal(SIGSTOP);
-
-    const std::unique_ptr<Start> second = home.start();
-    ASSERT_TRUE(second->says(kNotAnswering)) << second->said().toStdString();
-    EXPECT_EQ(second->process->state(), QProcess::Running) << "its window stays up until the user closes it";
-    EXPECT_EQ(home.holder(), first->process->processId()) << "the stopped app keeps its lock";
-    second->process->kill();
-    ASSERT_TRUE(second->ended());
-    EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
-
-    // Woken again, the first app is still the one open, and answers.
-    first->signal(SIGCONT);
-    const std::unique_ptr<Start> third = home.start();
-    ASSERT_TRUE(third->ended()) << third->said().toStdString();
-    EXPECT_TRUE(third->said().contains(kHandedOver)) << third->said().toStdString();
+    if (user == ::geteuid())
+        return can();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(becomeUser(user) && can() ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// What stands where the lock belongs, as the entry itself sees it: kind, owner, mode, where a
-// link leads and a file's bytes.
+void setMode(const QString &path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString(); }
+
+// The home's data folder is a link to `real`/Vellory, made as a real folder.
+QString linkedElsewhere(const Home &home, const QString &real)
+{
+    const QString folder = madePrivate(QDir(home.root.filePath(real)).filePath(QStringLiteral("Vellory")));
+    QFile::link(folder, home.dataFolder());
+    return folder;
+}
+
+// A home whose data home the app's user can't write: as root, the app runs as another user whose
+// home this is (root writes any folder). False when that can't be set up.
+bool dataHomeUnwritable(Home &home)
+{
+    if (::geteuid() == 0) {
+        giveTo(home.root.path(), kOtherUser);
+        home.user = kOtherUser;
+    }
+    if (::chmod(QFile::encodeName(home.dataHome()).constData(), 0500) != 0)
+        return false;
+    const QByteArray exe = QByteArrayLiteral(VELLORY_EXE), dataHome = QFile::encodeName(home.dataHome());
+    return userCan(home.user, [&] { return ::access(exe.constData(), X_OK) == 0 && ::access(dataHome.constData(), W_OK) != 0; });
+}
+
+// What becomes of the second start.
+enum class Then {
+    handsOver,    // the first answers: it brings the first forward and ends with status 0
+    runsAtOnce,   // the first is gone: it runs at once, never told the library is held
+    notAnswering, // the first is stopped: told, within the patience and a second, ending with a failure
+};
+
+// One library reached twice.
+struct TwoStarts
+{
+    const char *what;
+    // Sets the home up before the first start, and the second start's environment (the home's to
+    // begin with); false when it can't be set up here.
+    std::function<bool(Home &home, QProcessEnvironment &second)> before;
+    // Done once the first is open and answering.
+    std::function<void(Home &home, Start &first)> whileTheFirstRuns;
+    Then then = Then::handsOver;
+};
+
+TEST(OneAppPerLibrary, EveryWayToOneLibraryMeetsOneClaim)
+{
+    const auto nothing = [](Home &, Start &) {};
+    const TwoStarts cases[] = {
+        {"the data folder a link, the second start reaching it by its real parent",
+         [](Home &home, QProcessEnvironment &second) {
+             second.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(linkedElsewhere(home, QStringLiteral("real"))).path());
+             return true;
+         }, nothing},
+        {"the data folder bind-mounted elsewhere, the second start reaching it there",
+         [](Home &home, QProcessEnvironment &second) {
+             const QString mounted = madePrivate(home.root.filePath(QStringLiteral("mounted/Vellory")));
+             madePrivate(home.dataFolder());
+             if (::geteuid() != 0 || ::mount(QFile::encodeName(home.dataFolder()).constData(), QFile::encodeName(mounted).constData(),
+                                             nullptr, MS_BIND, nullptr) != 0)
+                 return false;
+             second.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(mounted).path());
+             return true;
+         }, nothing},
+        {"the data home unwritable over a real data folder",
+         [](Home &home, QProcessEnvironment &) {
+             madePrivate(home.dataFolder());
+             return dataHomeUnwritable(home);
+         }, nothing},
+        {"the data home unwritable over a linked data folder, the second start by the link",
+         [](Home &home, QProcessEnvironment &) {
+             linkedElsewhere(home, QStringLiteral("real"));
+             return dataHomeUnwritable(home);
+         }, nothing},
+        {"the data home unwritable over a linked data folder, the second start by its real parent",
+         [](Home &home, QProcessEnvironment &second) {
+             second.insert(QStringLiteral("XDG_DATA_HOME"), QFileInfo(linkedElsewhere(home, QStringLiteral("real"))).path());
+             return dataHomeUnwritable(home);
+         }, nothing},
+        {"the data home made writable while the first runs",
+         [](Home &home, QProcessEnvironment &) {
+             madePrivate(home.dataFolder());
+             return dataHomeUnwritable(home);
+         }, [](Home &home, Start &) { setMode(home.dataHome(), 0700); }},
+        {"the data home made unwritable while the first runs",
+         [](Home &home, QProcessEnvironment &) {
+             madePrivate(home.dataFolder());
+             return dataHomeUnwritable(home) && ::chmod(QFile::encodeName(home.dataHome()).constData(), 0700) == 0;
+         }, [](Home &home, Start &) { setMode(home.dataHome(), 0500); }},
+        {"the first killed", [](Home &, QProcessEnvironment &) { return true; },
+         [](Home &, Start &first) {
+             first.signal(SIGKILL);
+             ASSERT_TRUE(first.ended());
+             EXPECT_EQ(first.process->exitStatus(), QProcess::CrashExit);
+         }, Then::runsAtOnce},
+        {"the first stopped", [](Home &, QProcessEnvironment &) { return true; },
+         [](Home &, Start &first) { first.signal(SIGSTOP); }, Then::notAnswering},
+    };
+    for (const TwoStarts &c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        QProcessEnvironment second = home.env;
+        if (!c.before(home, second)) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": can't be set up here" << std::endl;
+            continue;
+        }
+        const auto undo = qScopeGuard([&] {
+            ::chmod(QFile::encodeName(home.dataHome()).constData(), 0700);
+            ::umount2(QFile::encodeName(home.root.filePath(QStringLiteral("mounted/Vellory"))).constData(), MNT_DETACH);
+        });
+        const std::unique_ptr<Start> first = home.start();
+        ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+        ASSERT_NO_FATAL_FAILURE(c.whileTheFirstRuns(home, *first));
+        const QMap<QString, QString> before = home.kept();
+
+        if (c.then == Then::handsOver) {
+            ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, second));
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            const std::unique_ptr<Start> next = home.start(second);
+            if (c.then == Then::runsAtOnce) {
+                // Nothing to wait for: the kernel let the lock go with the killed app.
+                EXPECT_TRUE(test::eventually([&] { return home.holder() == next->process->processId() && home.listening(); }, kAtOnceMs))
+                    << next->said().toStdString();
+                EXPECT_FALSE(next->said().contains(kNotAnswering)) << next->said().toStdString();
+            } else {
+                EXPECT_TRUE(next->says(kNotAnswering, kPatienceMs + 1000)) << "after " << waited.elapsed() << " ms: " << next->said().toStdString();
+                EXPECT_EQ(next->process->state(), QProcess::Running) << "its window stays up until the user closes it";
+                EXPECT_EQ(home.holder(), first->process->processId()) << "the stopped app keeps its lock";
+            }
+            // The session's end ends a start that runs, or that is telling why it doesn't.
+            ASSERT_TRUE(next->hearsTheSessionsEnd()) << next->said().toStdString();
+            next->signal(SIGTERM);
+            ASSERT_TRUE(next->ended());
+            EXPECT_EQ(next->process->exitStatus(), QProcess::NormalExit);
+            if (c.then == Then::runsAtOnce) {
+                EXPECT_EQ(next->process->exitCode(), 0) << next->said().toStdString();
+            } else {
+                EXPECT_NE(next->process->exitCode(), 0) << "a start that doesn't run ends with a failure";
+                EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
+                // Woken again, the first app is still the one open, and answers.
+                first->signal(SIGCONT);
+                ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, second));
+            }
+        }
+        if (first->process->state() != QProcess::NotRunning) {
+            first->signal(SIGTERM);
+            ASSERT_TRUE(first->ended());
+            EXPECT_EQ(first->process->exitCode(), 0) << first->said().toStdString();
+        }
+        // Once the first has quit, the library is free to the next start at once, whatever the
+        // data home's mode now.
+        const std::unique_ptr<Start> last = home.start(second);
+        EXPECT_TRUE(test::eventually([&] { return home.holder() == last->process->processId() && home.listening(); }, kAtOnceMs))
+            << last->said().toStdString();
+        EXPECT_FALSE(last->said().contains(kNotAnswering)) << last->said().toStdString();
+    }
+}
+
+TEST(OneAppPerLibrary, WhereTheLibraryCantBeLockedAndNothingCanBeSavedTheAppRunsSayingSoOnce)
+{
+    Home home;
+    // The first-ever start, its data folder not yet made and the data home unwritable.
+    if (!dataHomeUnwritable(home))
+        GTEST_SKIP() << "can't make the data home unwritable to the app's user";
+    const auto writableAgain = qScopeGuard([&] { ::chmod(QFile::encodeName(home.dataHome()).constData(), 0700); });
+    const QString said = QStringLiteral("The library at %1 can't be locked").arg(home.dataFolder());
+    const std::unique_ptr<Start> start = home.start();
+    ASSERT_TRUE(start->says(said)) << start->said().toStdString();
+    // Open: its session's end quits it, and it has said it once.
+    ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
+    start->signal(SIGTERM);
+    ASSERT_TRUE(start->ended()) << start->said().toStdString();
+    EXPECT_EQ(start->process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start->process->exitCode(), 0) << start->said().toStdString();
+    EXPECT_EQ(start->said().count(said), 1) << start->said().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.dataFolder()));
+}
+
+TEST(OneAppPerLibrary, ADataFolderOfAnotherUsersIsNeverLockedAndOpensOnlyWhenNothingCanBeSavedInIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start the app as another user";
+    // Its owner could take a lock file in it away from under a running app.
+    for (const auto &[mode, opens] : {std::pair{mode_t(0755), true}, std::pair{mode_t(0777), false}}) {
+        SCOPED_TRACE(mode == 0755 ? "the app's user can't write in it" : "the app's user can write in it");
+        Home home;
+        giveTo(home.root.path(), kOtherUser);
+        home.user = kOtherUser;
+        madePrivate(home.dataFolder());
+        ASSERT_EQ(::chown(QFile::encodeName(home.dataFolder()).constData(), 0, 0), 0);
+        setMode(home.dataFolder(), mode);
+        const std::unique_ptr<Start> start = home.start();
+        if (opens) {
+            ASSERT_TRUE(start->says(QStringLiteral("The library at %1 can't be locked (the folder isn't yours); nothing can be saved there")
+                                        .arg(home.dataFolder())))
+                << start->said().toStdString();
+            ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
+        } else {
+            EXPECT_TRUE(start->says(QStringLiteral("Vellory can't lock its library at %1: the folder isn't yours. Another Vellory could "
+                                                   "change it meanwhile, so this one doesn't open.")
+                                        .arg(home.dataFolder()),
+                                    kAtOnceMs))
+                << start->said().toStdString();
+        }
+        start->signal(SIGTERM);
+        ASSERT_TRUE(start->ended());
+        EXPECT_EQ(start->process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start->process->exitCode() == 0, opens) << start->said().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.claim().lockPath())) << "no lock file of the app's in it";
+    }
+}
+
+// What stands at a path, as the entry itself sees it: kind, owner, mode, where a link leads and
+// a file's bytes.
 QString entryAt(const QString &path)
 {
     struct stat at;
@@ -383,106 +650,151 @@ QString entryAt(const QString &path)
     return row;
 }
 
-// Something the app can never use as its lock, where the lock belongs.
-struct InTheLocksPlace
+// A lock as an earlier version wrote it: its process id, the program, the computer.
+void writeLeftLock(const QString &at, qint64 pid, QFile::Permissions permissions)
+{
+    QFile lock(at);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(pid) + "\nvellory\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.close();
+    QFile::setPermissions(at, permissions);
+}
+
+// Something that can never be the app's lock.
+struct NotALock
 {
     const char *what;
-    const char *told; // what the start says stands there
+    const char *told; // what a start says stands there, where its lock belongs
     std::function<void(const QString &at, const Home &home)> plant;
     bool needsRoot = false;   // only root can give a file to another user
     bool needsNoRoot = false; // root reads every file
 };
 
-// A lock as another run left it, its process long gone.
-void writeLeftLock(const QString &at, QFile::Permissions permissions)
-{
-    QFile lock(at);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArrayLiteral("2147483647\nvellory\n") + QSysInfo::machineHostName().toUtf8() + '\n');
-    lock.close();
-    QFile::setPermissions(at, permissions);
-}
+const NotALock kNotALock[] = {
+    {"a folder", "it is a folder", [](const QString &at, const Home &) {
+         madePrivate(at);
+         QFile inside(QDir(at).filePath(QStringLiteral("notes.txt")));
+         ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+     }},
+    {"a link to nothing", "it is a link", [](const QString &at, const Home &home) {
+         ASSERT_TRUE(QFile::link(home.root.filePath(QStringLiteral("gone")), at));
+     }},
+    {"a link to a file of the user's", "it is a link", [](const QString &at, const Home &home) {
+         QFile target(home.root.filePath(QStringLiteral("kept.txt")));
+         ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(QFile::link(target.fileName(), at));
+     }},
+    {"a FIFO", "it isn't a file", [](const QString &at, const Home &) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0600), 0);
+     }},
+    {"a socket", "it isn't a file", [](const QString &at, const Home &) {
+         sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         const QByteArray name = QFile::encodeName(at);
+         ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+         std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+         ::close(fd);
+     }},
+    {"another user's lock", "it isn't yours", [](const QString &at, const Home &) {
+         writeLeftLock(at, 2147483647, QFile::ReadOwner | QFile::WriteOwner);
+         ASSERT_EQ(::chown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser), 0);
+     }, true},
+    {"a lock of the user's that can't be read", "it can't be read", [](const QString &at, const Home &) {
+         writeLeftLock(at, 2147483647, QFile::Permissions());
+     }, false, true},
+};
 
-TEST(OneAppPerLibrary, ALockEntryTheAppCanNeverUseIsToldAsWhatItIsAndLeftAlone)
+bool runsHere(const NotALock &c) { return !(c.needsRoot && ::geteuid() != 0) && !(c.needsNoRoot && ::geteuid() == 0); }
+
+TEST(OneAppPerLibrary, ALockEntryTheAppCanNeverUseIsToldAtOnceAsWhatItIsAndLeftAlone)
 {
-    const InTheLocksPlace cases[] = {
-        {"a folder", "it is a folder", [](const QString &at, const Home &) {
-             madePrivate(at);
-             QFile inside(QDir(at).filePath(QStringLiteral("notes.txt")));
-             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
-         }},
-        {"a link to nothing", "it is a link to nothing", [](const QString &at, const Home &home) {
-             ASSERT_TRUE(QFile::link(home.root.filePath(QStringLiteral("gone")), at));
-         }},
-        {"another user's lock, left by a run that is gone", "it isn't yours", [](const QString &at, const Home &) {
-             writeLeftLock(at, QFile::ReadOwner | QFile::WriteOwner);
-             ASSERT_EQ(::chown(QFile::encodeName(at).constData(), kOtherUser, kOtherUser), 0);
-         }, true},
-        {"a lock of the user's that can't be read", "it can't be read", [](const QString &at, const Home &) {
-             writeLeftLock(at, QFile::Permissions());
-         }, false, true},
-    };
-    for (const InTheLocksPlace &c : cases) {
+    for (const NotALock &c : kNotALock) {
         SCOPED_TRACE(c.what);
-        if ((c.needsRoot && ::geteuid() != 0) || (c.needsNoRoot && ::geteuid() == 0))
+        if (!runsHere(c))
             continue;
         Home home;
+        madePrivate(home.dataFolder());
         const QString lock = home.claim().lockPath();
         ASSERT_NO_FATAL_FAILURE(c.plant(lock, home));
         const QString planted = entryAt(lock);
         const QMap<QString, QString> before = home.kept();
 
         const std::unique_ptr<Start> start = home.start();
-        // The entry named by its path, and what stands there.
+        // The entry named by its path, and what stands there; nothing to wait for first.
         const QString told =
             QStringLiteral("Vellory can't use its lock file %1: %2. Remove it and start again.").arg(lock, QString::fromLatin1(c.told));
-        EXPECT_TRUE(start->says(told)) << start->said().toStdString();
+        EXPECT_TRUE(start->says(told, kAtOnceMs)) << start->said().toStdString();
         EXPECT_FALSE(start->said().contains(kNotAnswering)) << start->said().toStdString();
         EXPECT_EQ(start->process->state(), QProcess::Running) << "its window stays up until the user closes it";
-        start->process->kill();
+        start->signal(SIGTERM);
         ASSERT_TRUE(start->ended());
+        EXPECT_EQ(start->process->exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(start->process->exitCode(), 0) << "a start that doesn't run ends with a failure";
         EXPECT_EQ(entryAt(lock), planted) << "what stands there is left as it was";
         EXPECT_EQ(home.kept(), before) << "nothing the app keeps changed";
     }
 }
 
-// Whether `user` can do what `can` asks, seen from a process of theirs.
-bool userCan(uid_t user, const std::function<bool()> &can)
+// What an earlier version may have left beside the data folder, where it kept its lock.
+struct LeftBeside
 {
-    if (user == ::geteuid())
-        return can();
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(becomeUser(user) && can() ? 0 : 1);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+    const char *what;
+    // Plants it at `at`; gives what must live while the app starts.
+    std::function<std::shared_ptr<void>(const QString &at, const Home &home)> plant;
+    bool removed; // the app takes it away
+    bool needsRoot = false;
+    bool needsNoRoot = false;
+};
 
-TEST(OneAppPerLibrary, WithTheDataHomeUnwritableASecondStartOverTheWritableDataFolderHandsOver)
+TEST(OneAppPerLibrary, WhatAnEarlierVersionLeftBesideTheDataFolderGoesOnlyWhenItIsTheUsersLockNobodyHolds)
 {
-    Home home;
-    const QString dataHome = home.root.filePath(QStringLiteral("xdg_data_home"));
-    const QString data = madePrivate(QDir(dataHome).filePath(QStringLiteral("Vellory")));
-    // Root writes any folder: the app runs as another user, whose home this is.
-    if (::geteuid() == 0) {
-        giveTo(home.root.path(), kOtherUser);
-        home.user = kOtherUser;
+    std::vector<LeftBeside> cases = {
+        {"its lock, left by a run that is gone", [](const QString &at, const Home &) {
+             writeLeftLock(at, 2147483647, QFile::ReadOwner | QFile::WriteOwner);
+             return std::shared_ptr<void>();
+         }, true},
+        {"its lock, left empty by a run killed as it wrote it", [](const QString &at, const Home &) {
+             QFile(at).open(QIODevice::WriteOnly);
+             return std::shared_ptr<void>();
+         }, true},
+        {"its lock, held by a live process", [](const QString &at, const Home &) {
+             auto held = std::make_shared<QLockFile>(at);
+             EXPECT_TRUE(held->tryLock(0));
+             return std::shared_ptr<void>(held);
+         }, false},
+        {"its lock, naming a live process on its first line", [](const QString &at, const Home &) {
+             writeLeftLock(at, ::getpid(), QFile::ReadOwner | QFile::WriteOwner);
+             return std::shared_ptr<void>();
+         }, false},
+    };
+    for (const NotALock &c : kNotALock)
+        cases.push_back({c.what, [plant = c.plant](const QString &at, const Home &home) {
+                             plant(at, home);
+                             return std::shared_ptr<void>();
+                         }, false, c.needsRoot, c.needsNoRoot});
+    for (const LeftBeside &c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.needsRoot && ::geteuid() != 0) || (c.needsNoRoot && ::geteuid() == 0))
+            continue;
+        Home home;
+        const QString left = home.claim().earlierLockPath();
+        ASSERT_EQ(QFileInfo(left).path(), home.dataHome());
+        const std::shared_ptr<void> alive = c.plant(left, home);
+        const QString planted = entryAt(left);
+
+        // It holds the library of no app that answers: the start runs.
+        const std::unique_ptr<Start> start = home.start();
+        ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *start));
+        start->signal(SIGTERM);
+        ASSERT_TRUE(start->ended());
+        EXPECT_EQ(start->process->exitCode(), 0);
+        if (c.removed)
+            EXPECT_EQ(entryAt(left), QStringLiteral("nothing")) << "it went";
+        else
+            EXPECT_EQ(entryAt(left), planted) << "it is left as it was";
     }
-    const auto writableAgain = qScopeGuard([&] { QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-    ASSERT_TRUE(QFile::setPermissions(dataHome, QFile::ReadOwner | QFile::ExeOwner));
-    const QByteArray exe = QByteArrayLiteral(VELLORY_EXE), dataHomeName = QFile::encodeName(dataHome),
-                     dataName = QFile::encodeName(data);
-    const bool setUp = userCan(home.user, [&] {
-        return ::access(exe.constData(), X_OK) == 0 && ::access(dataHomeName.constData(), W_OK) != 0 &&
-               ::access(dataName.constData(), W_OK) == 0;
-    });
-    if (!setUp)
-        GTEST_SKIP() << "can't make the data home unwritable while the app's user starts it and writes the data folder";
-    home.lock = home.claim().lockPathInside();
-
-    const std::unique_ptr<Start> first = home.start();
-    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
-    ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, home.env));
 }
 
 // ---- Another user's process at the library's socket (root only) ----------------------------
@@ -567,7 +879,7 @@ TEST(OneAppPerLibrary, AnotherUsersCallerIsDroppedUnheard)
     ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
     const qsizetype askedBefore = first->said().count(kAskedForward);
 
-    const auto addresses = abstractAddresses(home.claim().socketName());
+    const auto addresses = abstractAddresses(LibraryClaim::socketNameOf(home.dataFolder()));
     OtherUsersProcess caller([&](OtherUsersProcess::Findings &findings) {
         for (const auto &[address, size] : addresses) {
             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -603,9 +915,10 @@ TEST(OneAppPerLibrary, AStartNeverAsksAnotherUsersProgramListeningOnTheLibrarysN
     Home home;
     // The library is held by a live process that never listens (this one), and another user's
     // program took the name its app would listen on, answering as the app would.
-    QLockFile held(home.claim().lockPath());
-    ASSERT_TRUE(held.tryLock(0));
-    const auto addresses = abstractAddresses(home.claim().socketName());
+    madePrivate(home.dataFolder());
+    const HeldLock held(home.claim().lockPath());
+    ASSERT_GE(held.fd, 0);
+    const auto addresses = abstractAddresses(LibraryClaim::socketNameOf(home.dataFolder()));
     OtherUsersProcess squatter([&](OtherUsersProcess::Findings &findings) {
         std::vector<pollfd> listening;
         for (const auto &[address, size] : addresses) {
@@ -732,6 +1045,111 @@ TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithIts
         EXPECT_TRUE(shown.value(it.key()) == it.value()) << it.key() << " by " << it.key() << " is the installed drawing";
 }
 
+// ---- What the app makes of its own ---------------------------------------------------------
+
+// A call that made or re-moded something, as the system call trace gives it, with the mode it
+// asked for and the mask in force then.
+struct Made
+{
+    QString call;
+    QString path;
+    mode_t mode;
+    mode_t mask;
+};
+
+// Every file and folder made, and every mode given, by the traced process and its threads and
+// children, in the order of the trace.
+std::vector<Made> madeIn(const QString &trace)
+{
+    const QString quoted = QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re");
+    const QString at = QStringLiteral(R"re((?:AT_FDCWD|\d+)(?:<([^>]*)>)?)re");
+    const QRegularExpression line(QStringLiteral(R"re(^\d+\s+(\w+)\((.*)$)re"));
+    const QRegularExpression mask(QStringLiteral(R"re(^(0[0-7]*)\))re"));
+    const QRegularExpression openat(QStringLiteral("^%1, %2, ([A-Z_|0-9]+)(?:, (0[0-7]*))?").arg(at, quoted));
+    const QRegularExpression open(QStringLiteral("^%1, ([A-Z_|0-9]+)(?:, (0[0-7]*))?").arg(quoted));
+    const QRegularExpression pathMode(QStringLiteral("^%1, (0[0-7]*)").arg(quoted));
+    const QRegularExpression atPathMode(QStringLiteral("^%1, %2, (0[0-7]*)").arg(at, quoted));
+    const QRegularExpression fdMode(QStringLiteral(R"re(^\d+<([^>]*)>, (0[0-7]*))re"));
+    const auto joined = [](const QString &folder, const QString &name) {
+        return name.startsWith(QLatin1Char('/')) || folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+    };
+    std::vector<Made> made;
+    mode_t inForce = 0;
+    QFile file(trace);
+    if (!file.open(QIODevice::ReadOnly))
+        return made;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QRegularExpressionMatch call = line.match(QString::fromUtf8(raw));
+        if (!call.hasMatch())
+            continue;
+        const QString name = call.captured(1), args = call.captured(2);
+        QRegularExpressionMatch m;
+        const auto octal = [](const QString &text) { return mode_t(text.toUInt(nullptr, 8)); };
+        if (name == QLatin1String("umask") && (m = mask.match(args)).hasMatch()) {
+            inForce = octal(m.captured(1));
+        } else if (name == QLatin1String("openat") && (m = openat.match(args)).hasMatch()) {
+            if (m.captured(3).contains(QLatin1String("O_CREAT")) || m.captured(3).contains(QLatin1String("O_TMPFILE")))
+                made.push_back({name, joined(m.captured(1), m.captured(2)), octal(m.captured(4)), inForce});
+        } else if (name == QLatin1String("open") && (m = open.match(args)).hasMatch()) {
+            if (m.captured(2).contains(QLatin1String("O_CREAT")) || m.captured(2).contains(QLatin1String("O_TMPFILE")))
+                made.push_back({name, m.captured(1), octal(m.captured(3)), inForce});
+        } else if ((name == QLatin1String("mkdir") || name == QLatin1String("creat") || name == QLatin1String("chmod")) &&
+                   (m = pathMode.match(args)).hasMatch()) {
+            made.push_back({name, m.captured(1), octal(m.captured(2)), inForce});
+        } else if ((name == QLatin1String("mkdirat") || name == QLatin1String("fchmodat")) && (m = atPathMode.match(args)).hasMatch()) {
+            made.push_back({name, joined(m.captured(1), m.captured(2)), octal(m.captured(3)), inForce});
+        } else if (name == QLatin1String("fchmod") && (m = fdMode.match(args)).hasMatch()) {
+            made.push_back({name, m.captured(1), octal(m.captured(2)), inForce});
+        }
+    }
+    return made;
+}
+
+TEST(OneAppPerLibrary, StartedUnderAnOpenMaskWhatTheAppMakesOfItsOwnIsPrivateFromItsCreation)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    Home home;
+    const QString trace = home.root.filePath(QStringLiteral("trace"));
+    Start start;
+    start.process->setProcessEnvironment(home.env);
+    start.process->setChildProcessModifier([] { ::umask(0); });
+    start.process->start(strace, {QStringLiteral("-f"), QStringLiteral("-y"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                                  QStringLiteral("-e"), QStringLiteral("trace=open,openat,creat,mkdir,mkdirat,umask,chmod,fchmod,fchmodat"),
+                                  QStringLiteral(VELLORY_EXE)});
+    // Open and answering, then quit by the session's end: its start's and its quit's files made.
+    ASSERT_TRUE(test::eventually([&] { return home.holder() != 0 && home.listening(); }, kStartMs)) << start.said().toStdString();
+    const qint64 app = home.holder();
+    {
+        const std::unique_ptr<Start> probe = home.start();
+        ASSERT_TRUE(probe->ended()) << probe->said().toStdString();
+        ASSERT_TRUE(start.says(kAskedForward)) << start.said().toStdString();
+    }
+    ::kill(pid_t(app), SIGTERM);
+    ASSERT_TRUE(start.ended()) << start.said().toStdString();
+    ASSERT_EQ(start.process->exitCode(), 0) << start.said().toStdString();
+
+    const QStringList places = {home.dataHome(), home.root.filePath(QStringLiteral("xdg_config_home")),
+                                home.root.filePath(QStringLiteral("xdg_cache_home"))};
+    const auto ours = [&](const QString &path) {
+        return std::any_of(places.cbegin(), places.cend(), [&](const QString &place) { return path.startsWith(place + QLatin1Char('/')); });
+    };
+    QStringList seen, open;
+    for (const Made &made : madeIn(trace)) {
+        if (!ours(made.path))
+            continue;
+        const mode_t mode = made.call.contains(QLatin1String("chmod")) ? made.mode : made.mode & ~made.mask;
+        const QString row = QStringLiteral("%1 %2 %3").arg(made.call, made.path, QString::number(mode, 8));
+        seen << row;
+        if ((mode & 077) != 0)
+            open << row;
+    }
+    EXPECT_TRUE(seen.filter(QStringLiteral("/Vellory/.library.lock")).size() >= 1) << seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(seen.size(), 3) << "the data folder, the settings and the lock at least: " << seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(open.isEmpty()) << "made open to others:\n" << open.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- The handover inside the running app ---------------------------------------------------
 
 // What a caller hears back from the running app after saying `said`; empty when it is dropped.
@@ -771,7 +1189,7 @@ TEST(OneAppPerLibrary, TheRunningAppActsOnlyOnItsOneMessageAndAnswersAStartMadeB
     EXPECT_EQ(shown, 2);
 }
 
-TEST(OneAppPerLibrary, ALockNobodyHoldsIsTakenOverAndALiveHoldersIsNever)
+TEST(OneAppPerLibrary, ALockNobodyHoldsIsTakenAtOnceAndALiveHoldersIsNever)
 {
     QTemporaryDir place;
     const QString library = place.filePath(QStringLiteral("Vellory"));
@@ -784,19 +1202,17 @@ TEST(OneAppPerLibrary, ALockNobodyHoldsIsTakenOverAndALiveHoldersIsNever)
         EXPECT_TRUE(test::eventually([&] { return start.isFinished(); }, 20'000));
         return start.result();
     };
-    {
-        // Left empty by a start that died while it wrote the lock: nobody holds it.
-        QFile left(lockPath);
-        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
-    }
+    // Left by a run that is gone, as an earlier version wrote it under a wide mask.
+    madePrivate(library);
+    ASSERT_NO_FATAL_FAILURE(writeLeftLock(lockPath, 2147483647, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_EQ(later(), LibraryClaim::Outcome::run);
+    EXPECT_EQ(test::modeOf(lockPath), "0600") << "the lock is the user's alone";
 
     // Held by a live process that never listens (as one stopped before it could).
-    QLockFile held(lockPath);
-    ASSERT_TRUE(held.tryLock(0));
+    const HeldLock held(lockPath);
+    ASSERT_GE(held.fd, 0);
     EXPECT_EQ(later(), LibraryClaim::Outcome::notAnswering);
-    EXPECT_TRUE(held.isLocked());
-    EXPECT_TRUE(QFileInfo::exists(lockPath)) << "the live holder keeps its lock";
+    EXPECT_EQ(lockHolder(lockPath), ::getpid()) << "the live holder keeps its lock";
 }
 
 } // namespace

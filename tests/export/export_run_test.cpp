@@ -436,6 +436,32 @@ TEST_F(ExportRunTest, WhatAnExportMakesFollowsTheUsersMaskAndTheAppsOwnFilesStay
     QFile::remove(peaksFilePath(QStringLiteral("mask-check")));
 }
 
+// Folders of the user's that an export goes into (the place chosen, a "Vellory Songs" and a song
+// folder already there) keep the user's own modes, whatever the mask; only what it makes gets the mask's.
+TEST_F(ExportRunTest, FoldersOfTheUsersThatAnExportGoesIntoKeepTheirOwnModes)
+{
+    const test::StartedUnderMask started(022);
+    for (const bool asM4A : {false, true}) {
+        SCOPED_TRACE(asM4A ? "M4A" : "WAV");
+        QDir(songs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(songs + "/Song A"));
+        const struct
+        {
+            QString path;
+            mode_t mode;
+            const char *told;
+        } own[] = {{place, 0700, "0700"}, {songs, 0711, "0711"}, {songs + "/Song A", 0750, "0750"}};
+        for (const auto &folder : own)
+            ASSERT_EQ(::chmod(QFile::encodeName(folder.path).constData(), folder.mode), 0);
+        const ExportSummary s =
+            Exporter::run({item("tone.wav", "Song A", "A"), item("a.m4a", "Song B", "B")}, songs, asM4A, true);
+        EXPECT_EQ(s.written, 2);
+        for (const auto &folder : own)
+            EXPECT_EQ(test::modeOf(folder.path), folder.told) << folder.path.toStdString();
+        EXPECT_EQ(test::modeOf(songs + "/Song B"), "0755") << "made by the export";
+    }
+}
+
 // A "Vellory Songs" that is a link is every item's error, told in a sentence, and nothing lands
 // where it leads.
 TEST_F(ExportRunTest, AVellorySongsFolderThatIsALinkIsEveryItemsErrorToldInASentence)

@@ -198,7 +198,7 @@ TEST_F(WavWriterTest, FailuresLeaveNothingAtTheDestination)
 }
 
 // A run killed while writing leaves its hidden part file; the next export into the folder
-// takes away ours that are over a day old, and nothing else.
+// takes away ours that no write holds, whatever their age, and nothing else.
 TEST_F(WavWriterTest, AnExportRemovesStalePartsOfOursBesideIt)
 {
     const QString tone = folder + "/tone.wav";
@@ -216,10 +216,9 @@ TEST_F(WavWriterTest, AnExportRemovesStalePartsOfOursBesideIt)
     } items[] = {
         {".Vellory-wav-" + uuid + ".part", Kind::File, 2 * 86400, true},
         {".Vellory-m4a-" + uuid + ".part", Kind::File, 86401, true},
-        // An hour old: from before this run began, so no write of this run owns it.
         {".Vellory-demo-" + uuid + ".part", Kind::File, 3600, true},
-        // Written during this run (its date left as made): another write may still own it.
-        {".Vellory-join-" + uuid + ".part", Kind::File, -1, false},
+        // Written just now: still no write holds it.
+        {".Vellory-join-" + uuid + ".part", Kind::File, -1, true},
         {".Vellory-copy-" + uuid.toLower() + ".part", Kind::File, 2 * 86400, false},
         {".Vellory-wav-notours.part", Kind::File, 2 * 86400, false},
         {".Vellory-demo-" + uuid.left(35) + "C.part", Kind::Link, 2 * 86400, false},

@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace vellory;
 
@@ -88,58 +91,65 @@ TEST(WriteGuard, LeftoversOlderThanADayGoWithoutFollowingLinks)
     EXPECT_EQ(clearTempLeftovers(folder + "/missing", now), 0);
 }
 
-// Part files a killed export left: ours (our names, plain files we own) from before this run
-// go at launch from every folder exports wrote to, and at once from a folder written to
-// again; anything else, links included, stays.
-TEST(WriteGuard, PartsOfAnEndedRunGoAtLaunchAndAtTheNextWriteWithoutFollowingLinks)
+// Part files a killed export left: ours (our names, plain files we own) that no write holds go
+// at launch from every folder exports wrote to, however new, and at once from a folder written
+// to again; a part a write holds stays however old, and anything else, links included, stays.
+TEST(WriteGuard, PartsNoWriteHoldsGoAtLaunchAndAtTheNextWriteWithoutFollowingLinks)
 {
     QFile::remove(stateFileLocation("exportfolders.json"));
     const QString songs = fixtures::freshFolder(), elsewhere = fixtures::freshFolder(), kept = fixtures::freshFolder();
     const QString linked = fixtures::freshFolder() + "/linked", gone = fixtures::freshFolder() + "/gone";
     ASSERT_TRUE(QFile::link(elsewhere, linked));
     ASSERT_TRUE(fixtures::writeTextFile(kept + "/precious.txt"));
-    const QDateTime earlier = processStartTime().addSecs(-5);
+    const int songsFd = ::open(QFile::encodeName(songs).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(songsFd, 0);
+    // Being written by this run, dated as an export dates its part before the rename.
+    Result<HeldPart> held = HeldPart::makeIn(OpenFolder{songsFd, songs}, QStringLiteral("m4a-"));
+    ASSERT_TRUE(held) << held.error().toStdString();
+    ASSERT_TRUE(setFileDateAt(songsFd, held->name(), QDateTime::currentDateTimeUtc().addDays(-30)));
     const auto part = [](const char *kind) {
         return QStringLiteral(".Vellory-%1-%2.part").arg(QLatin1String(kind), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     };
     const struct
     {
         QString folder, name;
-        bool aged, link, stays;
+        bool link, stays;
     } cases[] = {
-        {songs, part("wav"), true, false, false},  {songs, part("join"), true, false, false},
-        {songs, part("m4a"), false, false, true},  // being written by this run
-        {songs, ".Vellory-wav-x.part", true, false, true}, {songs, "take.wav.part", true, false, true},
-        {songs, part("copy"), true, true, true},   {elsewhere, part("demo"), true, false, true},
+        {songs, part("wav"), false, false},  {songs, part("join"), false, false},
+        {songs, QFile::decodeName(held->name()), false, true},
+        {songs, ".Vellory-wav-x.part", false, true}, {songs, "take.wav.part", false, true},
+        {songs, part("copy"), true, true},   {elsewhere, part("demo"), false, true},
     };
     for (const auto &c : cases) {
         const QString path = c.folder + "/" + c.name;
-        if (c.link) {
+        if (c.link)
             ASSERT_TRUE(QFile::link(kept + "/precious.txt", path));
-            continue;
-        }
-        ASSERT_TRUE(fixtures::writeTextFile(path));
-        if (c.aged)
-            ASSERT_TRUE(setFileDate(path, earlier));
+        else if (!QFileInfo::exists(path))
+            ASSERT_TRUE(fixtures::writeTextFile(path));
     }
     for (const QString &folder : {gone, linked, songs})
         rememberPartFolder(folder);
     EXPECT_EQ(rememberedPartFolders(), (QStringList{songs, linked, gone}));
 
-    EXPECT_EQ(removeLeftoverParts(processStartTime()), 2);
+    EXPECT_EQ(removeLeftoverParts(), 2);
     for (const auto &c : cases)
         EXPECT_EQ(QFileInfo(c.folder + "/" + c.name).exists() || QFileInfo(c.folder + "/" + c.name).isSymLink(), c.stays)
             << c.name.toStdString();
     EXPECT_TRUE(QFile::exists(kept + "/precious.txt"));
     EXPECT_EQ(rememberedPartFolders(), QStringList{gone}) << "a folder not here today is looked at next time";
 
-    // Writing into a folder again takes an earlier run's part away at once, not a day later.
+    // Writing into a folder again takes away at once a part no write holds, the one let go too.
+    const QString heldName = QFile::decodeName(held->name());
+    held = Result<HeldPart>(HeldPart());
     const QString again = songs + "/" + part("wav");
     ASSERT_TRUE(fixtures::writeTextFile(again));
-    ASSERT_TRUE(setFileDate(again, earlier));
-    const QString next = partPathBeside(songs + "/Velvet Sky.wav", "wav-").path;
+    const Result<HeldPart> next = HeldPart::makeIn(OpenFolder{songsFd, songs}, QStringLiteral("wav-"));
+    ASSERT_TRUE(next);
     EXPECT_FALSE(QFileInfo::exists(again));
-    EXPECT_TRUE(next.startsWith(songs + "/.Vellory-wav-"));
+    EXPECT_FALSE(QFileInfo::exists(songs + "/" + heldName));
+    EXPECT_TRUE(QFileInfo::exists(songs + "/" + QFile::decodeName(next->name())));
+    EXPECT_TRUE(next->name().startsWith(".Vellory-wav-"));
     EXPECT_EQ(rememberedPartFolders().first(), songs);
+    ::close(songsFd);
     QFile::remove(stateFileLocation("exportfolders.json"));
 }

@@ -6,12 +6,15 @@
 #include "app/main_commands.h"
 #include "devtools/install_dev_tools.h"
 #include "model/app_model.h"
+#include "platform/file_mask.h"
 #include "selfcheck/examples/session_examples.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Before anything of the app's own is made, Qt's and the lock's included.
+    vellory::makeOwnFilesPrivate();
     QApplication app(argc, argv);
     // Named before any window, a message of the claim's included, so each is known as the app's.
     vellory::AppWiring::nameApplication();

@@ -13,12 +13,18 @@ class PageFadeEffect : public QGraphicsOpacityEffect
     Q_OBJECT
 public:
     explicit PageFadeEffect(QWidget *page);
+    ~PageFadeEffect() override;
 
 protected:
     void draw(QPainter *painter) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void askForFrame();
+
     QPointer<QWidget> m_page;
+    // An empty widget over the page, which asks for the page's area to be drawn again.
+    QPointer<QWidget> m_frames;
     QImage m_picture;
 };
 

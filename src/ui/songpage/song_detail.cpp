@@ -655,6 +655,12 @@ void SongHeadingBand::refresh()
     }
 
     songPageInk(m_field, inkOf);
+    // A rename comes with the whole name selected: the selection is the title's ink with the
+    // band's colour on it, so it stands out on every song colour as well as the title itself.
+    keepColour(m_field, QPalette::Highlight, inkOf);
+    keepColour(m_field, QPalette::HighlightedText, [this](const QWidget *w) {
+        return bandColour(isLoose() ? std::nullopt : std::optional(m_model.songsPage().songColour(m_songID)), w);
+    });
     const bool newSong = m_model.songsPage().newSongToName() == m_songID;
     m_field->setPlaceholderText(newSong ? QStringLiteral("Name it") : QStringLiteral("Song name"));
     m_field->setAccessibleName(m_field->placeholderText());
