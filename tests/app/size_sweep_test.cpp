@@ -11,6 +11,7 @@
 #include "support/drawn_text_sizes.h"
 #include "model/finish/finish_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/notes/notes_model.h"
 #include "study/pick_to_finish.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -41,8 +42,6 @@
 #include "platform/audio/audio_output.h"
 #include "support/fake_listener.h"
 #include "ui/memoscreen/big_player_view.h"
-#include "ui/memo/ink_field.h"
-#include "ui/memo/memo_tabs.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "model/study/study_actions.h"
 #include "ui/snippets/snippet_card.h"
@@ -63,6 +62,8 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -456,6 +457,33 @@ protected:
         }
     }
 
+    SongDetail *songPage() const { return qobject_cast<SongDetail *>(root()->currentPage()); }
+    // A song's page, opened from its card on Songs.
+    QWidget *openSong(const QString &name)
+    {
+        byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        SongCard *summer = nullptr;
+        if (!grid)
+            return nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (SongCard *card : grid->grid()->cardsInOrder())
+                if (app->songs().songName(card->songID()) == name)
+                    summer = card;
+            return summer != nullptr;
+        }));
+        if (!summer)
+            return nullptr;
+        QTest::mouseClick(summer, Qt::LeftButton, {}, summer->cardRect().center().toPoint());
+        EXPECT_TRUE(test::eventually([&] { return songPage() && settled(); }));
+        return window();
+    }
+    void leaveSongPage()
+    {
+        if (songPage())
+            click(songPage(), QStringLiteral("Back to Songs"));
+        EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage() && settled(); }));
+    }
     // A memo's screen, opened from All by a click on its card and Return; Escape leaves it.
     QWidget *openMemoScreen(const QString &title)
     {
@@ -550,32 +578,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         memoTitled(QStringLiteral("Night drive")),
         {Chapter{0, QStringLiteral("Slow start"), {}}, Chapter{4, QStringLiteral("Riff"), {}}, Chapter{8, QStringLiteral("Big ending"), {}}});
 
-    const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
-    // A song's page, opened from its card on Songs.
-    const auto openSong = [&](const QString &name) -> QWidget * {
-        byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
-        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-        SongCard *summer = nullptr;
-        if (!grid)
-            return nullptr;
-        EXPECT_TRUE(test::eventually([&] {
-            for (SongCard *card : grid->grid()->cardsInOrder())
-                if (app->songs().songName(card->songID()) == name)
-                    summer = card;
-            return summer != nullptr;
-        }));
-        if (!summer)
-            return nullptr;
-        QTest::mouseClick(summer, Qt::LeftButton, {}, summer->cardRect().center().toPoint());
-        EXPECT_TRUE(test::eventually([&] { return songPage() && settled(); }));
-        return window();
-    };
     const auto openSummer = [&] { return openSong(QStringLiteral("Summer")); };
-    const auto leaveSongPage = [&] {
-        if (songPage())
-            click(songPage(), QStringLiteral("Back to Songs"));
-        EXPECT_TRUE(test::eventually([&] { return !app->showingSongPage() && settled(); }));
-    };
     // The panel at the side of the pages, once it has come in whole.
     const auto sidePanel = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
     const auto sidePanelIn = [&] { return sidePanel() && sidePanel()->isVisible() && wholeFade(sidePanel()) == 1.0; };
@@ -649,7 +652,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     QList<SweptView> sorted = {
         {QStringLiteral("The memo screen"), [&] { return openMemoScreen(QStringLiteral("Summer 2")); }, [&] { leaveMemoScreen(); }},
         {QStringLiteral("Songs"), [&] { return byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage")); }},
-        {QStringLiteral("Summer's page"), openSummer, leaveSongPage},
+        {QStringLiteral("Summer's page"), openSummer, [&] { leaveSongPage(); }},
         {QStringLiteral("Summer's panel"),
          [&]() -> QWidget * {
              if (!openSummer())
@@ -803,7 +806,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              // The page is made again at a new size, its shelf with it: the window is read.
              return shelf ? window() : nullptr;
          },
-         leaveSongPage},
+         [&] { leaveSongPage(); }},
         // A memo played from All: the playback bar stays along the bottom while it is loaded.
         {QStringLiteral("A memo playing"),
          [&]() -> QWidget * {
@@ -1083,7 +1086,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              EXPECT_NE(songPage() ? app->songs().songName(songPage()->shownSongID().value_or(QUuid())) : QString(), QStringLiteral("Summer"));
              return window();
          },
-         leaveSongPage},
+         [&] { leaveSongPage(); }},
         // Night drive's chapters chip on All opens the list of its chapters under its card.
         {QStringLiteral("A memo's chapters"),
          [&]() -> QWidget * {
@@ -1189,10 +1192,11 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     EXPECT_TRUE(stale.isEmpty()) << "named as not swept, but swept or gone: " << stale.join(QStringLiteral(", ")).toStdString();
 }
 
-// On Auto the size follows the window's width: a wider window grows the memo screen while a
-// snippet's name is being typed on it. The keys never left the field, so the typing goes on
-// where it was, in the field made again at the new size.
-TEST_F(SizeSweep, ANameBeingTypedOnTheMemoScreenGoesOnThroughASizeTheWindowsWidthBrings)
+// On Auto the size follows the window's width: a wider or narrower window makes a view again
+// at the new size while the user is typing in it. The keys never left the field, so the typing
+// goes on where it was, in the field made again: its text, what was picked out, and what Escape
+// goes back to.
+TEST_F(SizeSweep, TypingGoesOnThroughASizeTheWindowsWidthBrings)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
@@ -1205,45 +1209,139 @@ TEST_F(SizeSweep, ANameBeingTypedOnTheMemoScreenGoesOnThroughASizeTheWindowsWidt
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
     ASSERT_EQ(InterfaceScale::currentChoice(), InterfaceScale::Choice::auto_);
     ASSERT_EQ(InterfaceScale::shared().value(), 1.0);
+    QUuid summer;
+    for (const Song &song : app->songs().state().songs)
+        if (app->songs().songName(song.id) == QLatin1String("Summer"))
+            summer = song.id;
+    ASSERT_FALSE(summer.isNull());
+    std::optional<QUuid> snippet;
 
-    auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer 2")));
-    ASSERT_TRUE(screen);
-    auto *timeline = screen->findChild<MemoTimeline *>();
-    ASSERT_TRUE(timeline && timeline->isVisible());
-    dragAStretch(timeline);
-    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    const auto typingIn = [] { return QApplication::focusWidget() ? qobject_cast<InkField *>(QApplication::focusWidget()->parentWidget()) : nullptr; };
-    const auto fieldText = [&] { return typingIn() ? typingIn()->text() : QString(); };
-    ASSERT_TRUE(test::eventually([&] { return typingIn() && typingIn()->isVisible(); }))
-        << "Shift+Ctrl+S keeps the stretch as a snippet with its name ready to be typed";
-    const std::optional<QUuid> renaming = app->study().study().renamingSnippet();
-    ASSERT_TRUE(renaming);
-    const QString made = fieldText();
-    InkField *before = typingIn();
+    struct Field
+    {
+        const char *where;
+        // Opens the view and starts the typing: the field has the keys.
+        std::function<void()> open;
+        // Ends it as the user would once the word is typed; what was kept.
+        std::function<QString()> finish;
+        std::function<void()> leave;
+    };
+    const QList<Field> fields = {
+        {"a snippet's name on the memo screen",
+         [&] {
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer 2")));
+             auto *timeline = screen ? screen->findChild<MemoTimeline *>() : nullptr;
+             ASSERT_TRUE(timeline && timeline->isVisible());
+             dragAStretch(timeline);
+             QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+             ASSERT_TRUE(test::eventually([&] { return app->study().study().renamingSnippet().has_value(); }))
+                 << "Shift+Ctrl+S keeps the stretch as a snippet with its name ready to be typed";
+             snippet = app->study().study().renamingSnippet();
+         },
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "Return names it";
+             const std::optional<Snippet> named = app->study().marks().snippet(*snippet);
+             return named ? named->name : QString();
+         },
+         [&] { leaveMemoScreen(); }},
+        {"a song's name on its page",
+         [&] {
+             ASSERT_TRUE(openSong(QStringLiteral("Summer")));
+             QLabel *title = songPage()->band()->nameLabel();
+             QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+             ASSERT_TRUE(test::eventually([&] { return QApplication::focusWidget() == songPage()->band()->nameField(); }))
+                 << "a double click on the title renames the song";
+         },
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             EXPECT_TRUE(test::eventually([&] { return !app->songs().renamingSongID(); })) << "Return renames it";
+             return app->songs().songName(summer);
+         },
+         [&] { leaveSongPage(); }},
+        {"a snippet's name on its card",
+         [&] {
+             ASSERT_TRUE(openSong(app->songs().songName(summer)));
+             SnippetShelf *shelf = nullptr;
+             ASSERT_TRUE(test::eventually([&] { return (shelf = songPage()->findChild<SnippetShelf *>()) && !shelf->cards().isEmpty(); }));
+             SnippetCard *card = shelf->cards().first();
+             const QPoint at(card->width() * 3 / 4, card->height() / 2);
+             QTest::mouseDClick(card, Qt::LeftButton, {}, at);
+             QTest::mouseRelease(card, Qt::LeftButton, {}, at);
+             ASSERT_TRUE(test::eventually([&] { return qobject_cast<SnippetNameField *>(QApplication::focusWidget()); }))
+                 << "a double click on the snippet's card names it";
+         },
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "Return names it";
+             const std::optional<Snippet> named = app->study().marks().snippet(*snippet);
+             return named ? named->name : QString();
+         },
+         [&] { leaveSongPage(); }},
+        {"a song's lyrics in its panel",
+         [&] {
+             ASSERT_TRUE(openSong(app->songs().songName(summer)));
+             auto *info = songPage()->findChild<SongInfoButton *>();
+             ASSERT_TRUE(info && info->isVisible());
+             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             SongDetailPanel *panel = nullptr;
+             ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }))
+                 << "the song's panel opens";
+             QPlainTextEdit *lyrics = panel->lyricsEditor();
+             QTest::mouseClick(lyrics->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+             ASSERT_TRUE(test::eventually([&] { return QApplication::focusWidget() == lyrics; })) << "a click in Lyrics";
+             QTest::keyClicks(lyrics, QStringLiteral("Sun on the"));
+         },
+         [&] {
+             // Kept as it is typed; Escape then goes back to what was there before the click.
+             const QString kept = app->notes().songNotes(summer).lyrics;
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return app->notes().songNotes(summer).lyrics.isEmpty(); }))
+                 << "Escape puts back the lyrics there were before: \"" << app->notes().songNotes(summer).lyrics.toStdString() << '"';
+             return kept;
+         },
+         [&] {
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<SongDetailPanel *>(); }));
+             leaveSongPage();
+         }},
+    };
 
-    // Half typed, the last word picked out by Shift+Left.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" big"));
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
-    window()->resize(2000, 900);
-    // The size settles a moment after the window stops changing.
-    ASSERT_TRUE(test::eventually([&] {
-        clock.advance(50);
-        return InterfaceScale::shared().value() == 1.15;
-    })) << "2000 wide is 1.15 on Auto";
-    EXPECT_TRUE(test::eventually([&] {
-        return typingIn() && typingIn() != before && typingIn()->isVisible() && fieldText() == made + QStringLiteral(" big");
-    })) << "the name's field, made again at the new size, has the keys and what was typed: \"" << fieldText().toStdString() << '"';
-    EXPECT_EQ(app->study().study().renamingSnippet(), renaming) << "the snippet is still being named";
-    // The picked-out word is typed over, and Return names the snippet.
-    if (typingIn()) {
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("lift"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    const auto typing = [] { return QApplication::focusWidget(); };
+    const auto typed = [&] {
+        QWidget *keys = typing();
+        if (auto *line = qobject_cast<QLineEdit *>(keys))
+            return line->text();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(keys))
+            return plain->toPlainText();
+        return QStringLiteral("(the keys are with no field)");
+    };
+    for (const Field &field : fields) {
+        SCOPED_TRACE(field.where);
+        ASSERT_NO_FATAL_FAILURE(field.open());
+        // Half typed, the last word picked out by Shift+Left.
+        QTest::keyClick(typing(), Qt::Key_End);
+        const QString start = typed();
+        QWidget *before = typing();
+        QTest::keyClicks(typing(), QStringLiteral(" big"));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(typing(), Qt::Key_Left, Qt::ShiftModifier);
+
+        // Wider or narrower, the other side of 1680: the size settles a moment after.
+        const bool wider = InterfaceScale::shared().value() == 1.0;
+        window()->resize(wider ? 2000 : 1400, 900);
+        ASSERT_TRUE(test::eventually([&] {
+            clock.advance(50);
+            return InterfaceScale::shared().value() == (wider ? 1.15 : 1.0);
+        })) << "the size on Auto at the new width";
+        EXPECT_TRUE(test::eventually([&] { return typing() && typing() != before && typing()->isVisible() && typed() == start + QStringLiteral(" big"); }))
+            << "the field, made again at the new size, has the keys and what was typed: \"" << typed().toStdString() << '"';
+        // The word picked out is typed over.
+        if (typing() != before && (qobject_cast<QLineEdit *>(typing()) || qobject_cast<QPlainTextEdit *>(typing())))
+            QTest::keyClicks(typing(), QStringLiteral("lift"));
+        EXPECT_EQ(field.finish().toStdString(), (start + QStringLiteral(" lift")).toStdString());
+        ASSERT_NO_FATAL_FAILURE(field.leave());
     }
-    EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "Return names it";
-    const std::optional<Snippet> named = app->study().marks().snippet(*renaming);
-    ASSERT_TRUE(named);
-    EXPECT_EQ(named->name.toStdString(), (made + QStringLiteral(" lift")).toStdString());
 }
 
 } // namespace

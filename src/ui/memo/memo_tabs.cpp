@@ -8,7 +8,6 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
-#include "ui/design/interaction/kept_typing.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -393,42 +392,32 @@ MemoTabList::~MemoTabList()
         m_field->abandon();
 }
 
-QString MemoTabList::editingKey() const
-{
-    const MemoStudy &study = m_model.study().study();
-    switch (m_tab) {
-    case MemoStudy::Tab::chapters:
-        return study.renamingChapter() ? QString::number(*study.renamingChapter(), 'g', 17) : QString();
-    case MemoStudy::Tab::notes:
-        return (study.editingNote() ? study.editingNote()->toString() : QString()) + QChar(0x1F)
-               + QString::number(study.editingAtFlag());
-    default:
-        return study.renamingSnippet() ? study.renamingSnippet()->toString() : QString();
-    }
-}
-
 QString MemoTabList::signature() const
 {
+    const MemoStudy &study = m_model.study().study();
     QStringList parts;
     parts << QString::number(interfaceScale());
     switch (m_tab) {
     case MemoStudy::Tab::chapters:
         for (const Chapter &c : m_chapters)
             parts << QString::number(c.start, 'g', 17) + QLatin1Char(':') + c.label;
+        parts << (study.renamingChapter() ? QString::number(*study.renamingChapter(), 'g', 17) : QString());
         break;
     case MemoStudy::Tab::notes:
         for (const TimeNote &n : m_model.study().marks().notes(m_memo.id))
             parts << n.id.toString() + QString::number(n.start) + QString::number(n.end.value_or(-1)) + n.text
                          + (n.colour ? storedText(*n.colour) : QString());
+        parts << (study.editingNote() ? study.editingNote()->toString() : QString())
+              << QString::number(study.editingAtFlag());
         break;
     default:
         for (const Snippet &n : m_model.study().marks().snippetsForMemo(m_memo.id, m_memo.duration))
             parts << n.id.toString() + QString::number(n.start) + QString::number(n.end) + n.name
                          + (n.colour ? storedText(*n.colour) : QString()) + n.part.value_or(QString())
                          + QLatin1Char('|') + n.note.value_or(QString());
+        parts << (study.renamingSnippet() ? study.renamingSnippet()->toString() : QString());
         break;
     }
-    parts << editingKey();
     return parts.join(QChar(0x1F));
 }
 
@@ -451,11 +440,6 @@ QLabel *MemoTabList::emptyLine(const QString &text)
 
 void MemoTabList::rebuild()
 {
-    // A field still being typed in for the same mark (the list made again at a new size, or
-    // another mark changed) goes on in the new list as it was.
-    std::optional<KeptTyping> kept;
-    if (m_field && !m_field->isDone() && m_fieldFor == editingKey())
-        kept.emplace(m_inner);
     // Old rows go later: a field's own key or focus event may be what rebuilt the list.
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -491,9 +475,6 @@ void MemoTabList::rebuild()
         break;
     }
     }
-    m_fieldFor = m_field ? editingKey() : QString();
-    if (kept && m_field)
-        kept->giveTo(m_inner);
     for (int i = 0; i < m_column->count(); ++i)
         if (QWidget *w = m_column->itemAt(i)->widget())
             w->show();

@@ -88,8 +88,6 @@ public:
 
 private:
     QString signature() const;
-    // What the list's open field is for: the chapter, note or snippet being named or written.
-    QString editingKey() const;
     void rebuild();
     MemoTabRow *chapterRow(int index, const Chapter &chapter);
     MemoTabRow *noteRow(const TimeNote &note);
@@ -109,7 +107,6 @@ private:
     QList<MemoTabRow *> m_rows;
     QList<QWidget *> m_tools; // the pencil and trash buttons per note row, by row
     QPointer<InkField> m_field;
-    QString m_fieldFor;
     QString m_built;
     std::optional<QUuid> m_hovered;
     std::optional<int> m_current;

@@ -23,7 +23,6 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design/environment/film_mark.h"
-#include "ui/design/interaction/kept_typing.h"
 #include "ui/finish/finished_control.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/panels/brand_editor.h"
@@ -138,10 +137,8 @@ DetailPanel::DetailPanel(AppModel &model, PanelTexts texts, std::function<QWidge
     connect(&model, &AppModel::changed, this, &DetailPanel::follow);
     // A panel reads every size as it is made: at a new interface size it is made again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
-        KeptTyping kept(this);
         m_built.reset();
         follow();
-        kept.giveTo(this);
     });
     follow();
 }

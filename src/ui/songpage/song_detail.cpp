@@ -24,7 +24,6 @@
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/controls/brand_button.h"
-#include "ui/design/interaction/kept_typing.h"
 #include "ui/finish/finished_heading.h"
 #include "ui/finish/help_finish_views.h"
 #include "ui/finish/pick_to_finish_views.h"
@@ -126,12 +125,8 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHos
     // A window made wider after the page was built (maximised, say) widens the margin.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &SongDetail::followSides);
     // The page is built at the scale of the moment (its fonts, gaps and margins): a new size
-    // builds it again, as leaving and coming back would, with a name being typed still typed.
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
-        KeptTyping kept(this);
-        rebuild();
-        kept.giveTo(this);
-    });
+    // builds it again, as leaving and coming back would.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &SongDetail::rebuild);
 }
 
 void SongDetail::followSides()

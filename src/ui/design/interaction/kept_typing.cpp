@@ -11,7 +11,8 @@ namespace vellory {
 
 namespace {
 
-// The keys leaving the field that goes with its view: not the user leaving it.
+// While views are made again, the keys leaving a field (the one that goes, or one made on the
+// way and gone again) is not the user leaving it.
 class QuietLeaving : public QObject
 {
 public:
@@ -28,11 +29,18 @@ bool standing(const QWidget *w, const QWidget *view)
     return w == view;
 }
 
-QList<QWidget *> standingOfClass(QWidget *view, const QByteArray &className)
+// A field is known by its class and names; fields alike by the order they were made in.
+QString kindOf(const QWidget *w)
+{
+    return QString::fromLatin1(w->metaObject()->className()) + QChar(0x1F) + w->objectName() + QChar(0x1F)
+           + w->accessibleName();
+}
+
+QList<QWidget *> standingAlike(QWidget *view, const QString &kind)
 {
     QList<QWidget *> found;
     for (QWidget *w : view->findChildren<QWidget *>())
-        if (className == w->metaObject()->className() && standing(w, view))
+        if (kindOf(w) == kind && standing(w, view))
             found << w;
     return found;
 }
@@ -65,7 +73,7 @@ void goOnWhenShown(QPointer<QWidget> view, const KeptTyping::Place &place, int t
 {
     if (!view)
         return;
-    const QList<QWidget *> fields = standingOfClass(view, place.className);
+    const QList<QWidget *> fields = standingAlike(view, place.kind);
     if (place.index >= fields.size())
         return;
     QWidget *field = fields[place.index];
@@ -98,25 +106,26 @@ KeptTyping::KeptTyping(QWidget *view)
     } else {
         return;
     }
-    place.className = focus->metaObject()->className();
-    place.index = int(standingOfClass(view, place.className).indexOf(focus));
+    place.kind = kindOf(focus);
+    place.index = int(standingAlike(view, place.kind).indexOf(focus));
     if (focus->metaObject()->indexOfProperty("textBefore") >= 0)
         place.before = focus->property("textBefore");
     m_place = place;
     m_left = focus;
     m_quiet = std::make_unique<QuietLeaving>();
-    focus->installEventFilter(m_quiet.get());
+    qApp->installEventFilter(m_quiet.get());
 }
 
 KeptTyping::~KeptTyping()
 {
-    if (m_left && m_quiet)
-        m_left->removeEventFilter(m_quiet.get());
+    if (m_quiet)
+        qApp->removeEventFilter(m_quiet.get());
 }
 
 void KeptTyping::giveTo(QWidget *view)
 {
-    if (!m_place || !view)
+    // The field itself still there: nothing was made again around it.
+    if (!m_place || !view || (m_left && standing(m_left, view)))
         return;
     const Place place = *m_place;
     QPointer<QWidget> remade = view;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -12,8 +11,8 @@ class QWidget;
 namespace vellory {
 
 // Typing that goes on through its view being made again in place (a new interface size):
-// a field that has the keys inside the view is noted before the view is taken down, and the
-// keys leaving it as it goes end nothing (no save, no cancel). The field at the same place in
+// a field that has the keys inside the view is noted before the view is taken down, and while
+// this is held the keys leaving any field end nothing (no save, no cancel). The field at the same place in
 // the view made again is given the keys, the text, the selection and the text it had when the
 // user came into it, so Escape still goes back to that. Only for a view made again from the
 // same state: an edit that the new view no longer holds would be lost.
@@ -33,8 +32,8 @@ public:
 
     struct Place
     {
-        QByteArray className;
-        int index = -1; // among the view's widgets of that class, in the order they were made
+        QString kind;   // its class and names
+        int index = -1; // among the view's fields alike, in the order they were made
         QString text;
         int anchor = 0;
         int cursor = 0;
