@@ -3,6 +3,7 @@
 #include "app/window_frame.h"
 #include "platform/defaults.h"
 #include "ui/design/environment/windows.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/guide/guide_window.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@ GuideHost::GuideHost(QWidget *parent) : QWidget(parent, Qt::Window)
     m_content = new GuideWindow(GuideDoc::loaded(), this);
     layout->addWidget(m_content);
     setMinimumSize(m_content->minimumSize());
+    // The content's least size follows the interface size; the window keeps room for it.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this,
+            [this] { setMinimumSize(m_content->minimumSize()); });
     resize(980, 680);
     for (const QKeySequence &key : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
         auto *shortcut = new QShortcut(key, this);

@@ -12,6 +12,7 @@
 #include "app/app_wiring.h"
 #include "app/corner_stack.h"
 #include "app_road.h"
+#include "songwriters_road.h"
 #include "app/page_guard.h"
 #include "app/first_run/first_run_heading.h"
 #include "app/first_run/greeting_view.h"
@@ -209,71 +210,11 @@ namespace {
 
 using namespace vellory::fixtures;
 
-// The memos of a songwriter's folder: takes of two songs, a spoken note, a silent memo and,
-// when asked, one memo in Recently Deleted.
-struct MemoFolder
-{
-    QTemporaryDir sources;
-    VoiceMemosFolder folder;
-
-    QString source(const QString &name) const { return sources.filePath(name); }
-
-    void add(const QString &title, const QString &audio, std::optional<QDateTime> deleted = std::nullopt,
-             std::optional<QDateTime> date = std::nullopt)
-    {
-        VoiceMemoRecording r;
-        r.fileName = title + QStringLiteral(".m4a");
-        r.title = title;
-        r.sourceAudio = source(audio);
-        r.deletedAt = deleted;
-        r.date = date;
-        folder.add(r);
-    }
-
-    // The usual library; `allDeleted`: every memo sits in Recently Deleted.
-    bool buildSongwriters(bool withDeleted, bool allDeleted = false)
-    {
-        ProgressionSpec summer;
-        summer.repeats = 1;
-        ProgressionSpec night;
-        night.key = KeySpec{9, true};
-        night.numerals = {"i", "VI", "III", "VII"};
-        night.timbre = Timbre::Guitar;
-        night.repeats = 1;
-        if (!writeProgression(source("summer.wav"), summer) || !writeProgression(source("night.wav"), night)
-            || !writeSpeech(source("notes.wav"), SpeechSpec{})
-            || !writeFixtureWav(source("silence.wav"), std::vector<float>(kMusicRate * 2, 0.0f)))
-            return false;
-        const std::optional<QDateTime> gone =
-            allDeleted ? std::optional(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC)) : std::nullopt;
-        add("Summer", "summer.wav", gone);
-        add("Summer 2", "summer.wav", gone);
-        add("Night drive", "night.wav", gone);
-        add("Night drive 2", "night.wav", gone);
-        add("Verse notes", "notes.wav", gone);
-        add("New Recording", "silence.wav", gone);
-        if (withDeleted && !allDeleted)
-            add("Old idea", "summer.wav", QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
-        return folder.build();
-    }
-};
-
-class MainRoad : public AppRoad
+class MainRoad : public SongwritersRoad
 {
 protected:
     using AppRoad::goInsideAsUser;
     void goInsideAsUser() { goInsideAsUser(memos.folder.path()); }
-    // Ctrl+, on the main window, made active first: the Settings window, shown.
-    void openSettingsByKey(SettingsWindow **settings)
-    {
-        window()->activateWindow();
-        QApplication::setActiveWindow(window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
-        *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
-        ASSERT_TRUE(*settings);
-    }
     // Ctrl+5 inside: the All page, shown.
     void openAllByKey(AllMemosView **page)
     {
@@ -330,14 +271,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    }
-    // The guide's window, when it is up.
-    static GuideWindow *shownGuide()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("guide") && w->isVisible())
-                return w->findChild<GuideWindow *>();
-        return nullptr;
     }
     // Whether a line of `in` (a sheet, a page), shown, reads `text`.
     static bool showsLine(QWidget *in, const QString &text)
@@ -463,17 +396,6 @@ protected:
         found = leaveATakeLooseThatSoundsLikeItsSong(target);
     }
 
-    // The first build's recap, when it stands over the window: Escape puts it away.
-    void putTheRecapAway()
-    {
-        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
-        if (!recap)
-            return;
-        recap->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
-        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
-        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
-    }
     // The song's card on the Songs grid opened: its page counts `count` and lists `take` where the
     // user sees it; then back to Songs.
     void readSongPage(SongsGridPage *grid, const QString &song, const QString &count, const QString &take)
@@ -507,20 +429,6 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); }));
         click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
         ASSERT_NO_FATAL_FAILURE(buildThroughToSongs(20'000));
-    }
-    // From the greeting of a folder with nothing in Recently Deleted, through its build to Songs.
-    void sortThroughToSongs(int buildMs)
-    {
-        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
-        ASSERT_NO_FATAL_FAILURE(buildThroughToSongs(buildMs));
-    }
-    // The building screen until "Show me", then inside on Songs.
-    void buildThroughToSongs(int buildMs)
-    {
-        waitForScreen(Screen::sorting);
-        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, buildMs));
-        click(root()->currentScreen(), QStringLiteral("Show me"));
-        waitForScreen(Screen::songs);
     }
     // The rows settle once the listen is over (what it finds changes them, and the place
     // scrolled to); with 20 memos or more the first build then ends on its recap, put away.
@@ -624,7 +532,6 @@ protected:
         }));
     }
 
-    MemoFolder memos;
 };
 
 TEST_F(MainRoad, FromWelcomeThroughTheQuestionToTheSongsScreen)

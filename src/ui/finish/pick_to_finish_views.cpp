@@ -14,6 +14,7 @@
 #include "ui/finish/song_progress_bar.h"
 #include "ui/tidy/tidy_close_button.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,7 +83,28 @@ private:
 
 PickToFinishCard::PickToFinishCard(const QList<PickRow> &rows, std::function<void(const QUuid &)> pick,
                                    std::function<void()> close, QWidget *parent)
-    : QWidget(parent), m_close(std::move(close))
+    : QWidget(parent), m_shownRows(rows.mid(0, 3)), m_pick(std::move(pick)), m_close(std::move(close))
+{
+    build();
+    // Every size of the card is read as it is made: a new interface size makes it again.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_rows.clear();
+        m_headingParts.clear();
+        m_headingColour = QColor();
+        m_notNow = nullptr;
+        const bool focused = hasFocus() || isAncestorOf(QApplication::focusWidget());
+        qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        delete layout();
+        build();
+        // Shown with the card at once, not a turn later as a layout shows what it is given.
+        for (QWidget *part : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            part->show();
+        if (focused)
+            setFocus();
+    });
+}
+
+void PickToFinishCard::build()
 {
     const double s = interfaceScale();
     setFixedWidth(int(500 * s));
@@ -122,11 +144,11 @@ PickToFinishCard::PickToFinishCard(const QList<PickRow> &rows, std::function<voi
     column->addWidget(line);
     auto *list = new QVBoxLayout;
     list->setSpacing(int(10 * s));
-    for (qsizetype i = 0; i < std::min<qsizetype>(3, rows.size()); ++i) {
-        auto *row = new PickSongRow(rows[i], this);
-        connect(row, &QAbstractButton::clicked, this, [pick, id = rows[i].id] {
-            if (pick)
-                pick(id);
+    for (const PickRow &shown : std::as_const(m_shownRows)) {
+        auto *row = new PickSongRow(shown, this);
+        connect(row, &QAbstractButton::clicked, this, [this, id = shown.id] {
+            if (m_pick)
+                m_pick(id);
         });
         list->addWidget(row);
         m_rows.append(row);

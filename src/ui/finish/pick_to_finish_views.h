@@ -40,10 +40,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void build();
+
+    QList<PickRow> m_shownRows;
+    std::function<void(const QUuid &)> m_pick;
     QList<PlainWholeButton *> m_rows;
     QList<PixelHeading *> m_headingParts;
     QColor m_headingColour;
-    BrandButton *m_notNow;
+    BrandButton *m_notNow = nullptr;
     std::function<void()> m_close;
 };
 

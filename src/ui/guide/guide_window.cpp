@@ -164,26 +164,20 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("guide:window"));
     filmMark(this, objectName());
-    const double s = interfaceScale();
-    setMinimumSize(int(860 * s), int(520 * s));
     setAutoFillBackground(true);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     m_sidebar = new QWidget(this);
-    m_sidebar->setFixedWidth(int(240 * s));
     m_sidebar->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(m_sidebar);
-    column->setContentsMargins(int(16 * s), int(16 * s), int(16 * s), int(16 * s));
-    column->setSpacing(int(10 * s));
+    m_sidebarColumn = new QVBoxLayout(m_sidebar);
+    auto *column = m_sidebarColumn;
     m_search = new QLineEdit(m_sidebar);
     m_search->setObjectName(QStringLiteral("guide:search"));
     filmMark(m_search, m_search->objectName());
     m_search->setPlaceholderText(QStringLiteral("Search the guide"));
     m_search->setAccessibleName(QStringLiteral("Search the guide"));
-    m_search->setFont(appFont(Face::instrumentSansRegular, 14 * s));
-    m_search->setFixedHeight(int(34 * s));
     m_search->setText(GuideState::shared().typed());
     connect(m_search, &QLineEdit::textEdited, this, [](const QString &text) { GuideState::shared().setTyped(text); });
     column->addWidget(m_search);
@@ -196,7 +190,6 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     listContent->setAutoFillBackground(false);
     m_listColumn = new QVBoxLayout(listContent);
     m_listColumn->setContentsMargins(0, 0, 0, 0);
-    m_listColumn->setSpacing(int(2 * s));
     for (const GuideSection &section : m_doc.sections) {
         auto *r = new GuideSectionRow(section, listContent);
         const QString id = section.id;
@@ -217,7 +210,6 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     column->addWidget(m_pdf, 0, Qt::AlignLeft);
     m_saved = new QLabel(m_sidebar);
     m_saved->setObjectName(QStringLiteral("guide:saved"));
-    m_saved->setFont(appFont(Face::instrumentSansRegular, 12 * s));
     m_saved->hide();
     column->addWidget(m_saved);
     row->addWidget(m_sidebar);
@@ -240,7 +232,36 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     connect(&GuideState::shared(), &GuideState::typedChanged, this, &GuideWindow::follow);
     connect(&GuideState::shared(), &GuideState::chosenChanged, this, &GuideWindow::follow);
     connect(&AppAppearance::shared(), &AppAppearance::changed, this, &GuideWindow::recolour);
+    // The sidebar is sized anew and the page made again at a new interface size, as at a new
+    // appearance: every size of the page is read as it is made.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        place();
+        remakePage();
+    });
+    place();
     recolour();
+}
+
+void GuideWindow::place()
+{
+    const double s = interfaceScale();
+    setMinimumSize(int(860 * s), int(520 * s));
+    m_sidebar->setFixedWidth(int(240 * s));
+    m_sidebarColumn->setContentsMargins(int(16 * s), int(16 * s), int(16 * s), int(16 * s));
+    m_sidebarColumn->setSpacing(int(10 * s));
+    m_search->setFont(appFont(Face::instrumentSansRegular, 14 * s));
+    m_search->setFixedHeight(int(34 * s));
+    m_listColumn->setSpacing(int(2 * s));
+    m_saved->setFont(appFont(Face::instrumentSansRegular, 12 * s));
+}
+
+void GuideWindow::remakePage()
+{
+    // At the place it was read to.
+    const int at = m_pageArea->verticalScrollBar()->value();
+    m_pageMade = false;
+    follow();
+    m_pageArea->verticalScrollBar()->setValue(at);
 }
 
 void GuideWindow::recolour()
@@ -258,11 +279,8 @@ void GuideWindow::recolour()
     field.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
     m_search->setPalette(field);
     keepColour(m_saved, QPalette::WindowText, Theme::ink, 0.75);
-    // The page is made again in the new colours, at the place it was read to.
-    const int at = m_pageArea->verticalScrollBar()->value();
-    m_pageMade = false;
-    follow();
-    m_pageArea->verticalScrollBar()->setValue(at);
+    // The page is made again in the new colours.
+    remakePage();
     recolourBars();
 }
 

@@ -66,6 +66,9 @@ protected:
 
 private:
     void follow();
+    // Every size the window reads from the interface scale, set again at a new one.
+    void place();
+    void remakePage();
     void recolour();
     void recolourBars();
     QWidget *makePage(const std::optional<GuideSection> &section);
@@ -73,6 +76,7 @@ private:
     GuideDoc m_doc;
     SaveChooser m_chooser;
     QWidget *m_sidebar;
+    QVBoxLayout *m_sidebarColumn;
     QLineEdit *m_search;
     QScrollArea *m_list;
     QVBoxLayout *m_listColumn;

@@ -106,6 +106,20 @@ HomeView::HomeView(AppModel &model, HomeHost &host, SongViewHost &songHost, QWid
     m_emptyColumn = new QVBoxLayout(m_emptyPage);
     m_emptyColumn->setContentsMargins(0, 0, 0, 0);
     m_emptyColumn->setSpacing(0);
+    buildEmpty();
+
+    connect(&model, &AppModel::changed, this, &HomeView::refreshSoon);
+    connect(&model.newMemos(), &NewMemos::fileChanged, this, &HomeView::refreshSoon);
+    connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
+    connect(&model.finish().pickUpStore(), &PickUpStore::changed, this, &HomeView::refreshSoon);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        rebuildEmpty();
+        rebuildFull();
+    });
+}
+
+void HomeView::buildEmpty()
+{
     m_waiting = new WaitingToSortCard(m_model, [this](qint64 count) { return m_host.waitingMemosText(count); });
     m_waiting->setMaximumWidth(homeScaled(1100));
     auto *waitingRow = new QHBoxLayout;
@@ -116,12 +130,19 @@ HomeView::HomeView(AppModel &model, HomeHost &host, SongViewHost &songHost, QWid
     m_empty = new HomeEmptyCard(m_model);
     m_emptyColumn->addWidget(m_empty, 0, Qt::AlignHCenter);
     m_emptyColumn->addStretch(1);
+}
 
-    connect(&model, &AppModel::changed, this, &HomeView::refreshSoon);
-    connect(&model.newMemos(), &NewMemos::fileChanged, this, &HomeView::refreshSoon);
-    connect(&model, &AppModel::loadedMemoChanged, this, &HomeView::refreshSoon);
-    connect(&model.finish().pickUpStore(), &PickUpStore::changed, this, &HomeView::refreshSoon);
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &HomeView::rebuildFull);
+void HomeView::rebuildEmpty()
+{
+    // The empty form's sizes are read as it is built, like the full form's: its cards are made
+    // again at the new scale, and shown as the form shows now.
+    delete m_waiting;
+    delete m_empty;
+    while (QLayoutItem *item = m_emptyColumn->takeAt(0))
+        delete item;
+    buildEmpty();
+    m_waiting->setVisible(m_form == Form::waitingAndEmpty);
+    m_empty->show();
 }
 
 HomeView::~HomeView() = default;

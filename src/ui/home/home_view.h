@@ -71,6 +71,9 @@ protected:
 
 private:
     void buildFull();
+    // The waiting card and the empty card, made at the scale of now; again at a new one.
+    void buildEmpty();
+    void rebuildEmpty();
     // The full form again, at the scale of now.
     void rebuildFull();
     void refreshFull();

@@ -376,6 +376,12 @@ MemoTabList::MemoTabList(AppModel &model, const Memo &memo, MemoStudy::Tab tab, 
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setAlignment(Qt::AlignTop);
     m_column->setSpacing(memoTabPx(m_tab == MemoStudy::Tab::chapters ? 5 : 7));
+    // The list's rows read the scale as they are made (it is part of what the list was built
+    // for): a new interface size makes them again.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_column->setSpacing(memoTabPx(m_tab == MemoStudy::Tab::chapters ? 5 : 7));
+        refresh();
+    });
     refresh();
 }
 

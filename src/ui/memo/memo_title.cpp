@@ -54,6 +54,13 @@ void MemoTitle::setColour(const QColor &colour)
     update();
 }
 
+void MemoTitle::setSize(double size)
+{
+    m_size = size;
+    updateGeometry();
+    update();
+}
+
 QFont MemoTitle::titleFont() const { return appFont(faceFor(m_weight), m_size); }
 
 void MemoTitle::refresh()

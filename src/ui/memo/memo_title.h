@@ -23,6 +23,8 @@ public:
               std::function<void()> action = {}, QWidget *parent = nullptr);
 
     void setMemo(const Memo &memo);
+    // A new size in points (already scaled), as at a new interface size.
+    void setSize(double size);
     const Memo &memo() const { return m_memo; }
     bool hasAction() const { return bool(m_action); }
     bool hovering() const { return m_hovering; }

@@ -400,7 +400,19 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     connect(&m_model.study().chapterSetting(), &ChapterSetting::onChanged, this, &BigPlayerView::refresh);
     // Moments are looked for once the memo is open: the markers come in when they are found.
     connect(&m_model.relations().momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &BigPlayerView::relayout);
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        // The title, the song's link and the study controls at the new size; follow() makes
+        // the link again.
+        m_title->setSize(26 * interfaceScale());
+        if (m_songLink) {
+            m_songLink->hide();
+            m_songLink->deleteLater();
+            m_songLink = nullptr;
+        }
+        remakeControls();
+        refresh();
+        relayout();
+    });
     installKeys();
 }
 
@@ -551,6 +563,22 @@ void BigPlayerView::build()
     m_column->addWidget(m_lower);
     m_column->addStretch(1);
     relayout();
+}
+
+void BigPlayerView::remakeControls()
+{
+    // The study controls read every size as they are made: at a new interface size they are
+    // made again in their place, for the memo of the moment.
+    auto *lower = static_cast<QHBoxLayout *>(m_lower->layout());
+    StudyControls *old = m_controls;
+    const int at = lower->indexOf(old);
+    m_controls = new StudyControls(m_model, m_memo.value_or(Memo{}), m_lower);
+    lower->insertWidget(at, m_controls, 0, Qt::AlignTop);
+    old->hide();
+    old->deleteLater();
+    if (m_memo)
+        m_controls->setMemo(*m_memo);
+    m_controls->show();
 }
 
 void BigPlayerView::relayout()

@@ -68,6 +68,7 @@ private:
     void fadeIn();
     void disappear();
     void relayout();
+    void remakeControls();
     void refreshLive();
     void scheduleTick();
     void skip(double seconds);

@@ -106,6 +106,14 @@ ToastActions::ToastActions(AppModel &model, QWidget *parent)
     refresh();
 }
 
+void ToastActions::followScale()
+{
+    layout()->setSpacing(int(std::lround(8 * interfaceScale())));
+    for (ToastButtonStyle *button : {m_openSong, m_play, m_undo})
+        button->updateGeometry();
+    layout()->invalidate();
+}
+
 void ToastActions::setText(const std::optional<QString> &text)
 {
     assertMainThread();

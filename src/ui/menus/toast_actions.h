@@ -36,6 +36,8 @@ public:
     void setText(const std::optional<QString> &text);
     // Looks at the action, the songs and the demos again.
     void refresh();
+    // The gap between the buttons and their sizes at the scale of now.
+    void followScale();
 
     QAbstractButton *openSongButton() const { return m_openSong; }
     QAbstractButton *playButton() const { return m_play; }

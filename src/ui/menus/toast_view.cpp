@@ -20,12 +20,8 @@ ToastView::ToastView(AppModel *model, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ToastView"));
     filmMark(this, "toast");
-    const double s = interfaceScale();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(int(18 * s), int(10 * s), int(18 * s), int(10 * s));
-    row->setSpacing(int(14 * s));
     m_label = new QLabel(this);
-    m_label->setFont(appFont(Face::instrumentSansSemiBold, 14 * s));
     // The toast keeps its ideal size: a long text is never wrapped or cut.
     m_label->setWordWrap(false);
     m_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -40,7 +36,22 @@ ToastView::ToastView(AppModel *model, QWidget *parent) : QWidget(parent)
         connect(m_undo, &QAbstractButton::clicked, this, &ToastView::undoClicked);
     }
     setAccessibleName(QStringLiteral("Toast"));
+    followScale();
+    // The toast lives as long as the window: a new interface size sizes it again.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &ToastView::followScale);
     QWidget::hide();
+}
+
+void ToastView::followScale()
+{
+    const double s = interfaceScale();
+    layout()->setContentsMargins(int(18 * s), int(10 * s), int(18 * s), int(10 * s));
+    layout()->setSpacing(int(14 * s));
+    m_label->setFont(appFont(Face::instrumentSansSemiBold, 14 * s));
+    if (m_actions)
+        m_actions->followScale();
+    if (!isHidden())
+        adjustSize();
 }
 
 void ToastView::show(const std::optional<QString> &text, bool canUndo)

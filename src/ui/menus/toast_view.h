@@ -35,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Margins, gaps and the text's size at the scale of now.
+    void followScale();
+
     QLabel *m_label;
     BrandButton *m_undo = nullptr;
     ToastActions *m_actions = nullptr;

@@ -5,6 +5,7 @@
 // ends editing, and Return ends editing unless it is to start a new line.
 #include <QPlainTextEdit>
 #include <QWidget>
+#include <QVariant>
 #include <optional>
 
 namespace vellory {
@@ -12,10 +13,18 @@ namespace vellory {
 class BrandEditorText : public QPlainTextEdit
 {
     Q_OBJECT
+    // The text held when focus arrived, for a field made again in this one's place (none: a
+    // null variant).
+    Q_PROPERTY(QVariant textBefore READ textBefore WRITE setTextBefore)
 public:
     explicit BrandEditorText(bool returnIsNewLine, QWidget *parent = nullptr);
     // The text as it was when focus arrived; none while the editor has no focus.
     const std::optional<QString> &before() const { return m_before; }
+    QVariant textBefore() const { return m_before ? QVariant(*m_before) : QVariant(); }
+    void setTextBefore(const QVariant &text)
+    {
+        m_before = text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
+    }
 
 protected:
     bool event(QEvent *event) override;

@@ -4,6 +4,7 @@
 // already in the caller's hands through textEdited).
 #include <QLineEdit>
 #include <QWidget>
+#include <QVariant>
 #include <optional>
 
 namespace vellory {
@@ -11,9 +12,17 @@ namespace vellory {
 class BrandFieldLine : public QLineEdit
 {
     Q_OBJECT
+    // The text held when focus arrived, for a field made again in this one's place (none: a
+    // null variant).
+    Q_PROPERTY(QVariant textBefore READ textBefore WRITE setTextBefore)
 public:
     explicit BrandFieldLine(QWidget *parent = nullptr);
     const std::optional<QString> &before() const { return m_before; }
+    QVariant textBefore() const { return m_before ? QVariant(*m_before) : QVariant(); }
+    void setTextBefore(const QVariant &text)
+    {
+        m_before = text.isValid() ? std::optional<QString>(text.toString()) : std::nullopt;
+    }
 
 protected:
     bool event(QEvent *event) override;

@@ -135,6 +135,11 @@ DetailPanel::DetailPanel(AppModel &model, PanelTexts texts, std::function<QWidge
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, [this] { m_model.setDetail(std::nullopt); });
     connect(&model, &AppModel::changed, this, &DetailPanel::follow);
+    // A panel reads every size as it is made: at a new interface size it is made again.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_built.reset();
+        follow();
+    });
     follow();
 }
 
@@ -161,8 +166,10 @@ void DetailPanel::follow()
     case Detail::Kind::song: m_content = new SongDetailPanel(m_model, m_last->songID, m_texts); break;
     case Detail::Kind::helpFinish: m_content = m_helpFinish ? m_helpFinish(m_last->songID) : nullptr; break;
     }
-    if (m_content)
+    if (m_content) {
         m_column->addWidget(m_content);
+        m_content->show(); // with the panel at once, not a turn later as its layout would
+    }
 }
 
 // ---- a memo -----------------------------------------------------------------------------

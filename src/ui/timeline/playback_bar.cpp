@@ -250,8 +250,10 @@ void PlaybackBar::follow()
     // The title column keeps its width whatever the title.
     m_titleColumn->setFixedWidth(barPixels(220));
     m_titleColumn->layout()->setSpacing(barPixels(2));
-    // The title, made again for a new memo or a new scale (its size is fixed when made).
-    if (!m_title || m_title->memo().id != memo->id || m_titleScale != s) {
+    // The title and the song's link, made again for a new memo or a new scale (their sizes
+    // are fixed when made).
+    const bool rescaled = m_titleScale != s;
+    if (!m_title || m_title->memo().id != memo->id || rescaled) {
         delete m_title;
         const QString id = memo->id;
         m_title = new MemoTitle(*memo, 14 * s, BodyWeight::semibold, QStringLiteral("bar"),
@@ -263,7 +265,7 @@ void PlaybackBar::follow()
     }
     const bool isNew = m_model.newMemos().unseenIDs().contains(memo->id) || m_model.playing().newlyPlayed() == memo->id;
     m_pill->setVisible(isNew);
-    if (!m_song || m_memoID != memo->id) {
+    if (!m_song || m_memoID != memo->id || rescaled) {
         delete m_song;
         SongLink::Look look;
         look.size = 11 * s;
@@ -321,7 +323,9 @@ void PlaybackBar::follow()
 
     // The stem chips only while the memo's stems can be played.
     const bool stems = m_player && m_model.listening().hasStems(memo->id);
-    if (stems && !m_stems) {
+    if (stems && (!m_stems || rescaled)) {
+        // Their sizes are fixed when made: at a new scale they are made again.
+        delete m_stems;
         m_stems = new StemToggles(*m_player, this);
         m_row->insertWidget(m_row->indexOf(m_time), m_stems, 0);
     } else if (!stems && m_stems) {

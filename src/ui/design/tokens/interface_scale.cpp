@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "ui/design/environment/windows.h"
+#include "ui/design/interaction/kept_typing.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -161,7 +162,12 @@ void InterfaceScale::settle()
     m_changes.append(Change{Clock::shared().now(), target});
     while (m_changes.size() > kChangeLogSize)
         m_changes.removeFirst();
+    // Views made again at the new size take a field being typed in with them: the typing goes
+    // on in the one made in its place.
+    QWidget *typingIn = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
+    KeptTyping kept(typingIn);
     emit valueChanged(target);
+    kept.giveTo(typingIn);
     remeasureEveryWidget();
 }
 

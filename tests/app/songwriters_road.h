@@ -1,0 +1,119 @@
+#pragma once
+// The road over a songwriter's Voice Memos folder that the app's road tests share: the folder
+// itself and the steps a user takes on it (Settings by its key, the first build through to
+// Songs, the recap put away, the guide found on screen).
+#include "app_road.h"
+#include "app/settings_window.h"
+#include "model/navigation/navigation_model.h"
+#include "fixtures/audio_fixtures.h"
+#include "fixtures/musical_fixtures.h"
+#include "fixtures/voice_memos_folder.h"
+#include "ui/guide/guide_window.h"
+
+#include <QTemporaryDir>
+
+namespace vellory::testing {
+
+using namespace vellory::fixtures;
+
+// The memos of a songwriter's folder: takes of two songs, a spoken note, a silent memo and,
+// when asked, one memo in Recently Deleted.
+struct MemoFolder
+{
+    QTemporaryDir sources;
+    VoiceMemosFolder folder;
+
+    QString source(const QString &name) const { return sources.filePath(name); }
+
+    void add(const QString &title, const QString &audio, std::optional<QDateTime> deleted = std::nullopt,
+             std::optional<QDateTime> date = std::nullopt)
+    {
+        VoiceMemoRecording r;
+        r.fileName = title + QStringLiteral(".m4a");
+        r.title = title;
+        r.sourceAudio = source(audio);
+        r.deletedAt = deleted;
+        r.date = date;
+        folder.add(r);
+    }
+
+    // The usual library; `allDeleted`: every memo sits in Recently Deleted.
+    bool buildSongwriters(bool withDeleted, bool allDeleted = false)
+    {
+        ProgressionSpec summer;
+        summer.repeats = 1;
+        ProgressionSpec night;
+        night.key = KeySpec{9, true};
+        night.numerals = {"i", "VI", "III", "VII"};
+        night.timbre = Timbre::Guitar;
+        night.repeats = 1;
+        if (!writeProgression(source("summer.wav"), summer) || !writeProgression(source("night.wav"), night)
+            || !writeSpeech(source("notes.wav"), SpeechSpec{})
+            || !writeFixtureWav(source("silence.wav"), std::vector<float>(kMusicRate * 2, 0.0f)))
+            return false;
+        const std::optional<QDateTime> gone =
+            allDeleted ? std::optional(QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC)) : std::nullopt;
+        add("Summer", "summer.wav", gone);
+        add("Summer 2", "summer.wav", gone);
+        add("Night drive", "night.wav", gone);
+        add("Night drive 2", "night.wav", gone);
+        add("Verse notes", "notes.wav", gone);
+        add("New Recording", "silence.wav", gone);
+        if (withDeleted && !allDeleted)
+            add("Old idea", "summer.wav", QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC));
+        return folder.build();
+    }
+};
+
+class SongwritersRoad : public AppRoad
+{
+protected:
+    // Ctrl+, on the main window, made active first: the Settings window, shown.
+    void openSettingsByKey(SettingsWindow **settings)
+    {
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
+        *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
+        ASSERT_TRUE(*settings);
+    }
+    // The guide's window, when it is up.
+    static GuideWindow *shownGuide()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("guide") && w->isVisible())
+                return w->findChild<GuideWindow *>();
+        return nullptr;
+    }
+    // The first build's recap, when it stands over the window: Escape puts it away.
+    void putTheRecapAway()
+    {
+        QDialog *recap = sheet(QStringLiteral("WhatHappenedSheet"));
+        if (!recap)
+            return;
+        recap->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(recap));
+        QTest::keyClick(recap->focusWidget() ? recap->focusWidget() : recap, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WhatHappenedSheet")) && !app->navigation().sheetAttached(); }));
+    }
+    // From the greeting of a folder with nothing in Recently Deleted, through its build to Songs.
+    void sortThroughToSongs(int buildMs)
+    {
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        ASSERT_NO_FATAL_FAILURE(buildThroughToSongs(buildMs));
+    }
+    // The building screen until "Show me", then inside on Songs.
+    void buildThroughToSongs(int buildMs)
+    {
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, buildMs));
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
+
+    MemoFolder memos;
+};
+
+} // namespace vellory::testing
