@@ -797,6 +797,7 @@ public:
     bool showingImport() const override { return m_app.importModel().showingImport(); }
     bool showingBigPlayer() const override { return m_app.showingBigPlayer(); }
     bool firstListen() const override { return m_app.firstRun().firstListen(); }
+    bool loadingSongs() const override { return m_app.isLoadingSongs(); }
     void findDemoTakes(const QUuid &songID) override { m_app.demoActions().findDemoTakes(songID); }
 
 private:

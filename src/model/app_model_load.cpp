@@ -74,10 +74,12 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     const bool sortExisted = sortFileExists();
     // The self-check's old way: a first run an import began is left with nobody to hear its end.
     const bool leaveUnwired = begunByImport && !sortExisted && leavesImportedFirstRunUnwired(d->m_defaults);
+    // Loading before the songs screen comes up, so what watches the screen never takes the
+    // list still unread for the library's songs.
+    setIsLoadingSongs(true);
     // A first build left on its building screen comes back after the read, not inside.
     if (sortExisted && !d->m_firstRun->shouldResumeBuilding())
         setScreen(Screen::songs);
-    setIsLoadingSongs(true);
     const int generation = d->m_buildGeneration;
     const auto finish = [this] {
         d->m_firstRun->setFirstRunLoading(false);

@@ -5892,6 +5892,29 @@ TEST_F(MainRoadSongPage, HelpToFinishAndTheFinishedHeadingFromASongsPage)
     EXPECT_TRUE(test::eventually([&] { return songPage()->band()->helpFinishButton()->isVisible(); }));
 }
 
+// The app quit while the recap still stood over the first build, so the card never asked: the
+// next launch asks it once the songs are read, and only then counts it as asked.
+TEST_F(MainRoadRecap, ACardOwedWhenTheAppQuitAsksAtTheNextLaunch)
+{
+    ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000)) << "the recap stands";
+    ASSERT_TRUE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDueKey))) << "the card is owed";
+    ASSERT_FALSE(Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey)));
+
+    ASSERT_NO_FATAL_FAILURE(launchHeld());
+    if (test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 1000))
+        click(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip"));
+    EXPECT_TRUE(test::eventually([&] {
+        QDialog *card = sheet(QStringLiteral("PickToFinishCard"));
+        return card && button(card, QStringLiteral("Not now"));
+    }, 5000)) << "the card asks at the next launch; settled: "
+              << Defaults::shared().boolValue(QString::fromLatin1(kPickToFinishDoneKey));
+    if (QDialog *card = sheet(QStringLiteral("PickToFinishCard")))
+        click(card, QStringLiteral("Not now"));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
+}
+
 // After the first build the card asks which song to finish first; the picked song's page shows
 // the finish strip under its heading: its "Help me finish" opens the help panel and its close
 // button puts the strip away.

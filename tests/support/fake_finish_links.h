@@ -56,6 +56,7 @@ struct FakeFinishLinks final : FinishLinks
     bool importUp = false;
     bool memoScreenUp = false;
     bool firstListening = false;
+    bool songsLoading = false;
 
     QList<std::pair<QString, double>> toasts;
     QList<std::pair<QString, QUuid>> actionToasts;
@@ -125,6 +126,7 @@ struct FakeFinishLinks final : FinishLinks
     bool showingImport() const override { return importUp; }
     bool showingBigPlayer() const override { return memoScreenUp; }
     bool firstListen() const override { return firstListening; }
+    bool loadingSongs() const override { return songsLoading; }
     void findDemoTakes(const QUuid &songID) override { demoFinds.append(songID); }
 };
 

@@ -525,7 +525,9 @@ bool FinishModel::pickToFinishDue()
     in.settled = defaults.boolValue(QString::fromLatin1(kPickToFinishDoneKey));
     if (in.owed && !in.settled && !(in.selfCheckBuild && !in.devPickCard)) {
         in.unfinishedSongs = int(unfinishedSongsByCloseness().size());
-        in.blocked = pickToFinishBlocked();
+        // Songs counted before the list is read would give the card up for good on a library
+        // that has songs for it: it waits for the read like anything else that holds it back.
+        in.blocked = pickToFinishBlocked() || m_links.loadingSongs();
     }
     const PickToFinishAnswer answer = pickToFinishAnswer(in);
     if (answer.giveUp)

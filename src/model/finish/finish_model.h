@@ -100,6 +100,8 @@ public:
     virtual bool showingImport() const = 0;
     virtual bool showingBigPlayer() const = 0;
     virtual bool firstListen() const = 0;
+    // The songs list is still being read: how many songs could take the card isn't known yet.
+    virtual bool loadingSongs() const = 0;
     virtual void findDemoTakes(const QUuid &songID) = 0;
 };
 
