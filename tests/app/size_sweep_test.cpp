@@ -54,6 +54,7 @@
 #include "ui/playback/hear_button.h"
 #include "ui/goodbits/describe_chips.h"
 #include "model/playing/playing_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/tour/tour_state.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/settings/settings_pages.h"
@@ -1228,6 +1229,21 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              EXPECT_TRUE(test::eventually([&] {
                  return bar && bar->isVisible() && root()->hearBarShown() && bar->strip()->blocks().size() == 3;
              })) << "the hear bar comes up with the run's three parts";
+             if (!bar || bar->strip()->blocks().empty())
+                 return nullptr;
+             // Held in its first part, the same in every reading: the first block, then pause.
+             QTest::mouseClick(bar->strip()->blocks().front(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return bar->state().isPlaying && bar->readout().current == 0; }));
+             QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !bar->state().isPlaying && bar->readout().current == 0; }))
+                 << "paused in the verse";
+             // It stands for the whole session, made long before: its controls too are at the size now.
+             const double scale = InterfaceScale::shared().value();
+             EXPECT_TRUE(test::eventually([&] {
+                 return bar && bar->playButton()->width() == int(std::lround(44 * scale))
+                        && bar->stopButton()->width() == int(std::lround(30 * scale)) && bar->height() == int(84 * scale);
+             })) << "at " << scale << " the play button is " << (bar ? bar->playButton()->width() : 0) << " wide, Stop "
+                 << (bar ? bar->stopButton()->width() : 0) << ", the bar " << (bar ? bar->height() : 0) << " high";
              return bar;
          },
          [&] {
