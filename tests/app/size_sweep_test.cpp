@@ -47,6 +47,14 @@
 #include "ui/snippets/snippet_card.h"
 #include "ui/timeline/memo_timeline.h"
 #include "ui/tour/tour_overlay.h"
+#include "ui/import/drop_overlay.h"
+#include "ui/import/outside_drop_card.h"
+#include "ui/playback/hear_bar.h"
+#include "ui/playback/part_strip.h"
+#include "ui/playback/hear_button.h"
+#include "ui/goodbits/describe_chips.h"
+#include "model/playing/playing_model.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/tour/tour_state.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/settings/settings_pages.h"
@@ -63,6 +71,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDragEnterEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -180,15 +190,23 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
-            "AutoSortedView", "BarsLayer", "BrandIconView", "CloudMissingView",
-            "DeletedWarningSheet", "DescribeChips", "DropOverlay", "FinishCard",
+            "AutoSortedView", "BarsLayer", "CloudMissingView",
+            "DeletedWarningSheet", "FinishCard",
             "FlowChips", "GoodBitDiamond", "GoodBitMarker",
-            "GoodBitsSection", "HearBar", "HearBarPartStrip", "HeardInMemoSection", "HookChip", "InkField",
+            "GoodBitsSection", "HeardInMemoSection", "HookChip", "InkField",
             "JunkView", "LabelCard", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
-            "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
-            "RingLayer", "RisingNotes", "SoundChip", "SoundsLikeSection",
-            "SparkleMark", "TakeStar", "TourOverlay", "WhyPanel"})
+            "NewMemoPill", "NewSinceRow", "RecentlyDeletedBadge",
+            "RingLayer", "SoundChip", "SoundsLikeSection",
+            "TakeStar", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
+        r.insert(QStringLiteral("PulsingSquares"), firstRun);
+        // Made nowhere in the app: the views that show these marks paint them themselves.
+        r.insert(QStringLiteral("BrandIconView"),
+                 QStringLiteral("made by no view: the menus paint its icons in their rows with its paint()"));
+        r.insert(QStringLiteral("SparkleMark"),
+                 QStringLiteral("made by no view: the help-finish button paints the mark with sparklePath()"));
+        r.insert(QStringLiteral("RisingNotes"),
+                 QStringLiteral("a flourish with no text, up 0.65 s over the row as New song is picked from Move to"));
         for (const char *name : {"DragShelf", "ShelfTile"})
             r.insert(QString::fromLatin1(name), dragging);
         return r;
@@ -533,6 +551,32 @@ protected:
                 return memo.id;
         return {};
     }
+
+    // The card of a song on Songs, the Songs tab opened.
+    SongCard *songCardOnSongs(const QString &name)
+    {
+        byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        SongCard *found = nullptr;
+        EXPECT_TRUE(grid && test::eventually([&] {
+            for (SongCard *card : grid->grid()->cardsInOrder())
+                if (card->isVisible() && app->songs().songName(card->songID()) == name)
+                    found = card;
+            return found != nullptr;
+        })) << name.toStdString() << " has a card on Songs";
+        return found;
+    }
+    // The name of the song a memo was sorted into.
+    QString songOf(const QString &title) const
+    {
+        const QString id = memoTitled(title);
+        for (const Song &song : app->songs().state().songs)
+            if (song.memoIDs.contains(id))
+                return app->songs().songName(song.id);
+        return {};
+    }
+    // A recording dragged in from another app, as the desktop hands it over.
+    QMimeData outsideFiles;
 
     QSet<QString> swept;
 };
@@ -1116,6 +1160,123 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  if (c->isVisible() && (c->text() + c->accessibleName()).contains(QLatin1String("chapters")))
                      QTest::mouseClick(c, Qt::LeftButton);
              EXPECT_TRUE(test::eventually([&] { return !allPage()->findChild<ChapterList *>(); })) << "the chip closes them";
+         }},
+        // Files from outside held over Summer's card on Songs: the card's accent edge and the tag
+        // naming the song by the pointer. The drag holds the pointer and the keys until it is let
+        // go, so Settings can't be opened under it: read opened after each switch.
+        {QStringLiteral("Files held over a song card"),
+         [&]() -> QWidget * {
+             SongCard *card = songCardOnSongs(QStringLiteral("Summer"));
+             if (!card)
+                 return nullptr;
+             outsideFiles.setUrls({QUrl::fromLocalFile(QStringLiteral("/home/someone/idea.wav"))});
+             const QPoint over = card->mapTo(root(), card->cardRect().center().toPoint());
+             QDragEnterEvent enter(over, Qt::CopyAction, &outsideFiles, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(root(), &enter);
+             EXPECT_TRUE(enter.isAccepted()) << "the window takes files from outside";
+             QDragMoveEvent move(over, Qt::CopyAction, &outsideFiles, Qt::LeftButton, Qt::NoModifier);
+             QCoreApplication::sendEvent(root(), &move);
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *overlay = qobject_cast<DropOverlay *>(root()->layer(QStringLiteral("DropOverlay")));
+                 auto *edge = card->findChild<OutsideDropCard *>();
+                 return overlay && overlay->isVisible() && overlay->view().tag == QLatin1String("Add to Summer") && edge
+                        && edge->isVisible();
+             })) << "the tag names Summer and its card is edged";
+             return window();
+         },
+         [&] {
+             QDragLeaveEvent leave;
+             QCoreApplication::sendEvent(root(), &leave);
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *overlay = qobject_cast<DropOverlay *>(root()->layer(QStringLiteral("DropOverlay")));
+                 return overlay && overlay->view().hint == DropOverlayView::Hint::none;
+             })) << "leaving the window clears the drop";
+         },
+         {},
+         false},
+        // The tour over the window: its dimming, the ring around the spot and its card.
+        {QStringLiteral("The tour over the window"),
+         [&]() -> QWidget * {
+             if (!fromAppMenu(QStringLiteral("Take the tour")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *overlay = root()->findChild<TourOverlay *>();
+                 return app->tour().shown() && overlay && overlay->isVisible() && overlay->card()->isVisible();
+             })) << "the tour's layer comes up";
+             return window();
+         },
+         [&] {
+             backToTheWindow();
+             QTest::keyClick(window()->focusWidget() ? window()->focusWidget() : window(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !app->tour().running(); })) << "Escape ends the tour";
+         }},
+        // Night drive heard as one run from its page: the hear bar with a block per part. Its
+        // second take heard in a verse and a chorus gives the run its parts (the first has a riff).
+        {QStringLiteral("Night drive heard as a song"),
+         [&]() -> QWidget * {
+             test::fake(app->listener()).keptChapters().insert(
+                 memoTitled(QStringLiteral("Night drive 2")),
+                 {Chapter{0, QStringLiteral("Verse"), {}}, Chapter{4, QStringLiteral("Chorus"), {}}});
+             if (!openSong(songOf(QStringLiteral("Night drive 2"))))
+                 return nullptr;
+             HearAsSongButton *hear = songPage()->band()->hearButton();
+             EXPECT_TRUE(test::eventually([&] { return hear && hear->isVisible() && hear->isEnabled(); }))
+                 << "the song can be heard";
+             if (!hear)
+                 return nullptr;
+             QTest::mouseClick(hear, Qt::LeftButton);
+             auto *bar = qobject_cast<HearBar *>(root()->layer(QStringLiteral("HearBar")));
+             EXPECT_TRUE(test::eventually([&] {
+                 return bar && bar->isVisible() && root()->hearBarShown() && bar->strip()->blocks().size() == 3;
+             })) << "the hear bar comes up with the run's three parts";
+             if (!bar || bar->strip()->blocks().empty())
+                 return nullptr;
+             // Held in its first part, the same in every reading: the first block, then pause.
+             QTest::mouseClick(bar->strip()->blocks().front(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return bar->state().isPlaying && bar->readout().current == 0; }));
+             QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !bar->state().isPlaying && bar->readout().current == 0; }))
+                 << "paused in the verse";
+             // It stands for the whole session, made long before: its controls too are at the size now.
+             const double scale = InterfaceScale::shared().value();
+             EXPECT_TRUE(test::eventually([&] {
+                 return bar && bar->playButton()->width() == int(std::lround(44 * scale))
+                        && bar->stopButton()->width() == int(std::lround(30 * scale)) && bar->height() == int(84 * scale);
+             })) << "at " << scale << " the play button is " << (bar ? bar->playButton()->width() : 0) << " wide, Stop "
+                 << (bar ? bar->stopButton()->width() : 0) << ", the bar " << (bar ? bar->height() : 0) << " high";
+             return bar;
+         },
+         [&] {
+             auto *bar = qobject_cast<HearBar *>(root()->layer(QStringLiteral("HearBar")));
+             QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !app->playing().isHearing() && !root()->hearBarShown(); }))
+                 << "Stop ends the run";
+             test::fake(app->listener()).keptChapters().remove(memoTitled(QStringLiteral("Night drive 2")));
+             leaveSongPage();
+         }},
+        // A search on All read as a tempo: the chip of its reading under the search box.
+        {QStringLiteral("A search read as a sound"),
+         [&]() -> QWidget * {
+             byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
+             QLineEdit *search = allPage() ? allPage()->searchField() : nullptr;
+             if (!search)
+                 return nullptr;
+             QTest::mouseClick(search, Qt::LeftButton);
+             search->selectAll();
+             QTest::keyClicks(search, QStringLiteral("slow"));
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *chips = allPage()->findChild<DescribeChips *>();
+                 return chips && chips->isVisible() && !chips->readings().isEmpty();
+             })) << "the search is read as a tempo";
+             return window();
+         },
+         [&] {
+             QLineEdit *search = allPage()->searchField();
+             QTest::mouseClick(search, Qt::LeftButton);
+             search->selectAll();
+             QTest::keyClick(search, Qt::Key_Backspace);
+             EXPECT_TRUE(test::eventually([&] { return app->memoListArea().search().isEmpty(); })) << "the search emptied";
+             backToTheWindow();
          }},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.

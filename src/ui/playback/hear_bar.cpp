@@ -35,7 +35,11 @@ public:
         : PlainWholeButton(parent), m_side(side), m_draw(std::move(draw))
     {
         setUpPlainControl(this, {.ringRadius = ringRadius});
-        const int px = int(std::round(side * interfaceScale()));
+        fitToScale();
+    }
+    void fitToScale()
+    {
+        const int px = int(std::round(m_side * interfaceScale()));
         setFixedSize(px, px);
     }
     QString symbol;
@@ -130,7 +134,6 @@ HearBarReadout hearBarReadout(const HearBarState &state)
 HearBar::HearBar(QWidget *parent) : QWidget(parent)
 {
     registerPlaybackSymbols();
-    const double s = interfaceScale();
     auto *round = new HearBarButton(44, 22, paintRoundButton, this);
     m_play = round;
     filmMark(m_play, "hearbar:play");
@@ -165,7 +168,6 @@ HearBar::HearBar(QWidget *parent) : QWidget(parent)
             filmMarkPainted(w, QStringLiteral("hearbar:part"),
                             QRectF(partLine.topLeft(), QSizeF(partMetrics.horizontalAdvance(part), partLine.height())));
     }, this);
-    m_title->setFixedSize(int(220 * s), int(44 * s));
     filmMark(m_title, "hearbar:title");
 
     m_time = new HearBarText([this](QPainter &painter, HearBarText *w) {
@@ -189,15 +191,18 @@ HearBar::HearBar(QWidget *parent) : QWidget(parent)
     m_strip = new HearBarPartStrip(this);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(int(20 * s), 0, int(20 * s), 0);
-    row->setSpacing(int(14 * s));
     for (QWidget *w : {static_cast<QWidget *>(m_play), m_title, static_cast<QWidget *>(m_previous)})
         row->addWidget(w, 0, Qt::AlignVCenter);
     row->addWidget(m_strip, 1, Qt::AlignVCenter);
     for (QWidget *w : {static_cast<QWidget *>(m_next), m_time, static_cast<QWidget *>(m_stop)})
         row->addWidget(w, 0, Qt::AlignVCenter);
-    setFixedHeight(int(84 * s));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fitToScale();
+    // The bar stands for the whole session: it takes each new interface size as it comes.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        fitToScale();
+        refresh();
+    });
 
     connect(m_play, &QAbstractButton::clicked, this, &HearBar::togglePlay);
     connect(m_previous, &QAbstractButton::clicked, this, &HearBar::previousPart);
@@ -228,6 +233,18 @@ void HearBar::readSession()
 }
 
 HearBar::~HearBar() { qApp->removeEventFilter(this); }
+
+void HearBar::fitToScale()
+{
+    const double s = interfaceScale();
+    for (PlainWholeButton *button : {m_play, m_previous, m_next, m_stop})
+        static_cast<HearBarButton *>(button)->fitToScale();
+    m_title->setFixedSize(int(220 * s), int(44 * s));
+    layout()->setContentsMargins(int(20 * s), 0, int(20 * s), 0);
+    static_cast<QHBoxLayout *>(layout())->setSpacing(int(14 * s));
+    m_strip->updateGeometry();
+    setFixedHeight(int(84 * s));
+}
 
 QSize HearBar::sizeHint() const { return QSize(int(900 * interfaceScale()), int(84 * interfaceScale())); }
 

@@ -70,6 +70,8 @@ protected:
 private:
     void refresh();
     void readSession();
+    // The buttons, the title's box, the spacing and the height at the interface size now.
+    void fitToScale();
 
     HearBarState m_state;
     PlainWholeButton *m_play;
