@@ -165,7 +165,12 @@ const QMap<QString, QString> &notSwept()
         const QString notYet = QStringLiteral("not opened by the sweep yet");
         const QString sortedAway = QStringLiteral(
             "comes up only once new memos are put into songs in one batch (an import, or many at once), which this folder never gets");
-        const QString recentlyDeleted = QStringLiteral("needs a memo in Voice Memos' Recently Deleted, which this folder has none of");
+        const QString deletedWarning = QStringLiteral(
+            "needs a memo in Recently Deleted, which this folder has none of: then it comes up by itself after ten minutes "
+            "of use, or as Rescue all copies them to a folder picked in the file chooser");
+        const QString deletedWhileOpen = QStringLiteral(
+            "needs a memo in Recently Deleted: this folder has none, and one deleted in Voice Memos while the app is open "
+            "keeps its card's old look on All (its list is made again only when which memos it lists changes)");
         const QString finishCards = QStringLiteral(
             "Songs' This week and On this day cards: need a memo recorded this week or on this day of an earlier year, and this "
             "folder's are from one day of March 2024");
@@ -207,8 +212,8 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {"DragShelf", "ShelfTile"})
             r.insert(QString::fromLatin1(name), dragging);
         r.insert(QStringLiteral("AutoSortedView"), sortedAway);
-        for (const char *name : {"RecentlyDeletedBadge", "DeletedWarningSheet"})
-            r.insert(QString::fromLatin1(name), recentlyDeleted);
+        r.insert(QStringLiteral("DeletedWarningSheet"), deletedWarning);
+        r.insert(QStringLiteral("RecentlyDeletedBadge"), deletedWhileOpen);
         r.insert(QStringLiteral("FinishCard"), finishCards);
         return r;
     }();
