@@ -8,6 +8,16 @@
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
 #include "songwriters_road.h"
+#include "analysis/listening/heard_word.h"
+#include "model/arrivals/new_memos.h"
+#include "model/import/cloud_service.h"
+#include "ui/goodbits/junk_view.h"
+#include "ui/home/new_since_card.h"
+#include "ui/import/import_places.h"
+#include "ui/newmemos/new_memo_marks.h"
+#include "ui/panels/flow_chips.h"
+#include "ui/panels/heard_in_memo_section.h"
+#include "ui/songs/quiet_tile.h"
 #include "support/drawn_text_sizes.h"
 #include "model/finish/finish_model.h"
 #include "model/navigation/navigation_model.h"
@@ -163,11 +173,22 @@ const QMap<QString, QString> &notSwept()
         const QString arrivals =
             QStringLiteral("comes up only under the stored New Memos preview switch, which no screen offers");
         const QString notYet = QStringLiteral("not opened by the sweep yet");
+        const QString sortedAway = QStringLiteral(
+            "comes up only once new memos are put into songs in one batch (an import, or many at once), which this folder never gets");
+        const QString deletedWarning = QStringLiteral(
+            "needs a memo in Recently Deleted, which this folder has none of: then it comes up by itself after ten minutes "
+            "of use, or as Rescue all copies them to a folder picked in the file chooser");
+        const QString deletedWhileOpen = QStringLiteral(
+            "needs a memo in Recently Deleted: this folder has none, and one deleted in Voice Memos while the app is open "
+            "keeps its card's old look on All (its list is made again only when which memos it lists changes)");
+        const QString finishCards = QStringLiteral(
+            "Songs' This week and On this day cards: need a memo recorded this week or on this day of an earlier year, and this "
+            "folder's are from one day of March 2024");
         const QString dragging =
             QStringLiteral("stands only while a memo is dragged, a drag that runs until its drop: not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
-                 "PlainWholeButton", "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
+                 "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
         for (const char *name : {
                  "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
@@ -180,7 +201,7 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), listening);
         for (const char *name : {
                  "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
-                 "WrappedText"})
+                 "WrappedText", "MiniMemoRow", "NewMemoGlow"})
             r.insert(QString::fromLatin1(name), connections);
         for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel"})
             r.insert(QString::fromLatin1(name), demo);
@@ -190,14 +211,8 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
         for (const char *name : {
-            "AutoSortedView", "BarsLayer", "CloudMissingView",
-            "DeletedWarningSheet", "FinishCard",
-            "FlowChips", "GoodBitDiamond", "GoodBitMarker",
-            "GoodBitsSection", "HeardInMemoSection", "HookChip", "InkField",
-            "JunkView", "LabelCard", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
-            "NewMemoPill", "NewSinceRow", "RecentlyDeletedBadge",
-            "RingLayer", "SoundChip", "SoundsLikeSection",
-            "TakeStar", "WhyPanel"})
+            "BarsLayer", "GoodBitDiamond", "GoodBitMarker", "GoodBitsSection", "InkField", "RingLayer",
+            "SoundsLikeSection", "TakeStar", "WhyPanel"})
             r.insert(QString::fromLatin1(name), notYet);
         r.insert(QStringLiteral("PulsingSquares"), firstRun);
         // Made nowhere in the app: the views that show these marks paint them themselves.
@@ -209,6 +224,10 @@ const QMap<QString, QString> &notSwept()
                  QStringLiteral("a flourish with no text, up 0.65 s over the row as New song is picked from Move to"));
         for (const char *name : {"DragShelf", "ShelfTile"})
             r.insert(QString::fromLatin1(name), dragging);
+        r.insert(QStringLiteral("AutoSortedView"), sortedAway);
+        r.insert(QStringLiteral("DeletedWarningSheet"), deletedWarning);
+        r.insert(QStringLiteral("RecentlyDeletedBadge"), deletedWhileOpen);
+        r.insert(QStringLiteral("FinishCard"), finishCards);
         return r;
     }();
     return reasons;
@@ -551,6 +570,20 @@ protected:
                 return memo.id;
         return {};
     }
+    // Summer's two takes heard singing the same line, as the listener keeps the words it heard.
+    void giveSummerSungLines()
+    {
+        auto &lyrics = test::fake(app->listener()).lyrics();
+        if (lyrics.contains(memoTitled(QStringLiteral("Summer"))))
+            return;
+        lyrics.insert(memoTitled(QStringLiteral("Summer")), {HeardLine::example(QStringLiteral("I keep on holding on to you")),
+                                                             HeardLine::example(QStringLiteral("when the night comes"), 4)});
+        lyrics.insert(memoTitled(QStringLiteral("Summer 2")),
+                      {HeardLine::example(QStringLiteral("holding on to you,")),
+                       HeardLine::example(QStringLiteral("yeah I'm holding on to you tonight"), 4)});
+    }
+    // Night drive marked come in since last time, as the folder's watch marks a memo it takes in.
+    void markNightDriveNew() { app->newMemos().markArrived({memoTitled(QStringLiteral("Night drive"))}, app->clock().now()); }
 
     // The card of a song on Songs, the Songs tab opened.
     SongCard *songCardOnSongs(const QString &name)
@@ -811,6 +844,150 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
          },
          {},
          false},
+        // No Google Drive on this computer: its tile in the import sheet tells how to get the
+        // recordings out of it. The sheet is made anew each time: read opened after.
+        {QStringLiteral("The import sheet, no Google Drive here"),
+         [&]() -> QWidget * {
+             CloudService::placeOverride() = [](const CloudService &) { return CloudService::Place{}; };
+             backToTheWindow();
+             click(root()->topBar(), QStringLiteral("Import"));
+             QDialog *importing = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 importing = sheet(QStringLiteral("ImportSheet"));
+                 return importing && button(importing, QStringLiteral("Google Drive"));
+             })) << "the top bar's Import offers Google Drive";
+             if (!importing)
+                 return nullptr;
+             click(importing, QStringLiteral("Google Drive"));
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *missing = importing->findChild<CloudMissingView *>();
+                 return missing && missing->isVisible();
+             })) << "its tile tells that no Google Drive is here";
+             return importing;
+         },
+         [&] {
+             QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+             importing->activateWindow();
+             QApplication::setActiveWindow(importing);
+             QTest::keyClick(importing->focusWidget() ? importing->focusWidget() : importing, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")) && !app->navigation().sheetAttached(); }));
+             CloudService::placeOverride() = nullptr;
+         },
+         {},
+         false},
+        // Summer's takes sing the same line: its page offers it as the song's hook.
+        {QStringLiteral("Summer's page with its hook"),
+         [&]() -> QWidget * {
+             giveSummerSungLines();
+             if (!openSummer())
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *hook = songPage() ? songPage()->findChild<HookChip *>() : nullptr;
+                 return hook && hook->isVisible();
+             })) << "Summer's page offers its hook";
+             return window();
+         },
+         [&] { leaveSongPage(); }},
+        // A word sung in Summer typed in All's search: the line it is sung in, under its card.
+        {QStringLiteral("A sung line found on All"),
+         [&]() -> QWidget * {
+             giveSummerSungLines();
+             byTab(QStringLiteral("All"), QStringLiteral("AllPage"));
+             QLineEdit *search = allPage() ? allPage()->searchField() : nullptr;
+             if (!search)
+                 return nullptr;
+             QTest::mouseClick(search, Qt::LeftButton);
+             QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(search, QStringLiteral("holding"));
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *hit = allPage() ? allPage()->findChild<LyricHitRow *>() : nullptr;
+                 return hit && hit->isVisible();
+             })) << "the line sung shows under its memo";
+             return window();
+         },
+         [&] {
+             QLineEdit *search = allPage()->searchField();
+             QTest::mouseClick(search, Qt::LeftButton);
+             QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(search, Qt::Key_Backspace);
+             EXPECT_TRUE(test::eventually([&] { return allPage() && allPage()->searchField()->text().isEmpty(); }));
+         }},
+        // Night drive 2 heard as a guitar playing chords: its panel names what it sounds like.
+        {QStringLiteral("A memo's panel with what it sounds like"),
+         [&]() -> QWidget * {
+             test::fake(app->listener()).keptLabels().insert(memoTitled(QStringLiteral("Night drive 2")),
+                                                            {QStringLiteral("Guitar"), QStringLiteral("Chords")});
+             MemoCard *card = cardOnAll(QStringLiteral("Night drive 2"));
+             if (!card)
+                 return nullptr;
+             QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+             InfoButton *info = card->infoButton();
+             EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
+             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *chips = sidePanel() ? sidePanel()->findChild<FlowChips *>() : nullptr;
+                 return chips && chips->isVisible() && sidePanelIn();
+             })) << "the memo's panel names its sound";
+             return sidePanel();
+         },
+         [&] {
+             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<MemoDetail *>(); }));
+         }},
+        // The memos too short to be songs, set aside: Songs' "Probably nothing" tile opens their page.
+        {QStringLiteral("Probably nothing"),
+         [&]() -> QWidget * {
+             byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+             QuietTile *tile = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 for (QuietTile *t : root()->currentPage()->findChildren<QuietTile *>())
+                     if (t->isVisible() && t->accessibleName().startsWith(QStringLiteral("Probably nothing")))
+                         tile = t;
+                 return tile != nullptr;
+             })) << "Songs' Probably nothing tile";
+             if (!tile)
+                 return nullptr;
+             QTest::mouseClick(tile, Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *junk = root()->currentPage() ? root()->currentPage()->findChild<JunkView *>() : nullptr;
+                 return junk && junk->isVisible() && junk->count() > 0 && settled();
+             })) << "its page lists what is set aside";
+             return window();
+         },
+         [&] { leaveSongPage(); }},
+        // Night drive come in since last time: Home lists it new, and its song's card on Songs
+        // carries the dot. Home's card is read alone (what Home offers to pick up follows what
+        // the later steps play) and, Home being made again whole at a new size, opened after.
+        {QStringLiteral("Home, a memo new since last time"),
+         [&]() -> QWidget * {
+             markNightDriveNew();
+             byTab(QStringLiteral("Home"), QStringLiteral("HomeView"));
+             auto *home = qobject_cast<HomeView *>(root()->currentPage());
+             EXPECT_TRUE(test::eventually([&] {
+                 for (NewSinceRow *row : home ? home->newSinceCard()->rows() : QList<NewSinceRow *>())
+                     if (row->isVisible() && row->memo().title == QLatin1String("Night drive") && row->showsNewMark())
+                         return true;
+                 return false;
+             })) << "Home lists Night drive as new";
+             return home ? home->newSinceCard() : nullptr;
+         },
+         // Nothing to put away: the next step leaves Home by its tab.
+         [] {},
+         {},
+         false},
+        {QStringLiteral("Songs, a memo new since last time"),
+         [&]() -> QWidget * {
+             markNightDriveNew();
+             QWidget *shown = byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage"));
+             EXPECT_TRUE(test::eventually([&] {
+                 for (NewDot *dot : root()->currentPage()->findChildren<NewDot *>())
+                     if (dot->isVisible())
+                         return true;
+                 return false;
+             })) << "Night drive's song carries the new dot";
+             return shown;
+         }},
         // A stretch of Summer 2 kept as a snippet on the memo screen (once): Summer's page ends
         // with the shelf of its card.
         {QStringLiteral("A snippet on Summer's page"),
