@@ -44,15 +44,12 @@
 #include "ui/memoscreen/big_player_view.h"
 #include "analysis/listening/good_bit_record.h"
 #include "model/memolist/memo_list_model.h"
-#include "model/relations/relations_model.h"
-#include "model/takes/takes_model.h"
 #include "analysis/listening/heard_word.h"
 #include "ui/connections/sounds_page.h"
 #include "ui/goodbits/describe_chips.h"
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/panels/heard_in_memo_section.h"
-#include "ui/takes/take_star.h"
 #include "ui/timeline/why_panel.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "model/study/study_actions.h"
@@ -169,13 +166,15 @@ const QMap<QString, QString> &notSwept()
             QStringLiteral("stands only while a memo is dragged, a drag that runs until its drop: not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
-                 "PlainWholeButton", "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
+                 "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
         for (const char *name : {
                  "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
                  "LooksEmptySheet", "RecentlyDeletedSheet", "WhatHappenedSheet", "ImportElsewhereLink",
                  "BuildingDemoCard", "DemoCard", "BarsLayer"})
             r.insert(QString::fromLatin1(name), firstRun);
+        r.insert(QStringLiteral("TakeStar"),
+                 QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
         r.insert(QStringLiteral("RingLayer"),
                  QStringLiteral("the building ring's face: shows only in the first run or while a listen runs"));
         for (const char *name : {"ConnectionsIntro"})
@@ -196,10 +195,9 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
             "AutoSortedView", "BrandIconView", "CloudMissingView",
             "DeletedWarningSheet", "DropOverlay", "FinishCard",
-            "FlowChips",
             "HearBar", "HearBarPartStrip", "HookChip",
             "JunkView", "LyricHitRow", "MiniMemoRow", "NewDot", "NewMemoGlow",
-            "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PaintedText", "PulsingSquares", "RecentlyDeletedBadge",
+            "NewMemoPill", "NewSinceRow", "OutsideDropCard", "PulsingSquares", "RecentlyDeletedBadge",
             "RisingNotes",
             "SparkleMark", "TourOverlay"})
             r.insert(QString::fromLatin1(name), notYet);
@@ -764,31 +762,6 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  return bar && bar->isVisible() && shown == 2;
              })) << "the bar shows Summer 2 with its two good bits";
              return bar;
-         }},
-        // "Star" from Summer 2's right-click menu on All: its card wears the star; "Unstar" takes it off.
-        {QStringLiteral("A memo starred"),
-         [&]() -> QWidget * {
-             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
-             if (!card)
-                 return nullptr;
-             if (!app->relations().takesModel().hasBestTakeStar(card->memo().id)) {
-                 QTest::mouseClick(card, Qt::RightButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
-                 if (!fromOpenMenu(QStringLiteral("Star")))
-                     return nullptr;
-             }
-             EXPECT_TRUE(test::eventually([&] {
-                 card = cardOnAll(QStringLiteral("Summer 2"));
-                 auto *star = card ? card->findChild<TakeStar *>() : nullptr;
-                 return star && star->isVisible();
-             })) << "the card wears its star";
-             return window();
-         },
-         [&] {
-             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
-             ASSERT_TRUE(card);
-             QTest::mouseClick(card, Qt::RightButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
-             EXPECT_TRUE(fromOpenMenu(QStringLiteral("Unstar")));
-             EXPECT_TRUE(test::eventually([&] { return !app->relations().takesModel().hasBestTakeStar(card->memo().id); }));
          }},
         // All's search typed as a description: a capsule per reading over the list; Clear empties it.
         {QStringLiteral("A described search on All"),
