@@ -562,8 +562,7 @@ protected:
                                            HeardLine::example(QStringLiteral("we were young"), 5.0)});
         const QStringList sounds{QStringLiteral("Guitar"), QStringLiteral("Vocals"), QStringLiteral("Keys")};
         qsizetype next = 0;
-        for (const Memo &memo : app->songs().allMemos())
-        {
+        for (const Memo &memo : app->songs().allMemos()) {
             listener.keptLabels().insert(memo.id, {sounds[next % sounds.size()], sounds[(next + 1) % sounds.size()]});
             ++next;
         }
