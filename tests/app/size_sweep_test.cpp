@@ -52,6 +52,15 @@
 #include "platform/audio/audio_output.h"
 #include "support/fake_listener.h"
 #include "ui/memoscreen/big_player_view.h"
+#include "analysis/listening/good_bit_record.h"
+#include "model/memolist/memo_list_model.h"
+#include "analysis/listening/heard_word.h"
+#include "ui/connections/sounds_page.h"
+#include "ui/goodbits/describe_chips.h"
+#include "ui/goodbits/good_bits_section.h"
+#include "ui/memo/memo_tabs.h"
+#include "ui/panels/heard_in_memo_section.h"
+#include "ui/timeline/why_panel.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "model/study/study_actions.h"
 #include "ui/snippets/snippet_card.h"
@@ -168,11 +177,8 @@ const QMap<QString, QString> &notSwept()
         const QString tidy =
             QStringLiteral("needs memos under the recorder's own names: the tidy strip, its sheet and cards");
         const QString wrapped = QStringLiteral("the year in review: needs a year's worth of memos");
-        // Views of the main pages a later round of the sweep opens: a state the road does not reach yet (the
-        // hear bar, New Memos, a drop, a memo's study tabs, the memo panel's sections with no data for them).
         const QString arrivals =
             QStringLiteral("comes up only under the stored New Memos preview switch, which no screen offers");
-        const QString notYet = QStringLiteral("not opened by the sweep yet");
         const QString sortedAway = QStringLiteral(
             "comes up only once new memos are put into songs in one batch (an import, or many at once), which this folder never gets");
         const QString deletedWarning = QStringLiteral(
@@ -193,15 +199,19 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
                  "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
                  "LooksEmptySheet", "RecentlyDeletedSheet", "WhatHappenedSheet", "ImportElsewhereLink",
-                 "BuildingDemoCard", "DemoCard"})
+                 "BuildingDemoCard", "DemoCard", "BarsLayer"})
             r.insert(QString::fromLatin1(name), firstRun);
+        r.insert(QStringLiteral("TakeStar"),
+                 QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
+        r.insert(QStringLiteral("RingLayer"),
+                 QStringLiteral("the building ring's face: shows only in the first run or while a listen runs"));
         for (const char *name : {"ConnectionsIntro"})
             r.insert(QString::fromLatin1(name), intro);
         for (const char *name : {"StillBuildingCard", "ListeningState", "ListeningPill", "WaitingLine"})
             r.insert(QString::fromLatin1(name), listening);
         for (const char *name : {
                  "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
-                 "WrappedText", "MiniMemoRow", "NewMemoGlow"})
+                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection"})
             r.insert(QString::fromLatin1(name), connections);
         for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel"})
             r.insert(QString::fromLatin1(name), demo);
@@ -210,10 +220,6 @@ const QMap<QString, QString> &notSwept()
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
-        for (const char *name : {
-            "BarsLayer", "GoodBitDiamond", "GoodBitMarker", "GoodBitsSection", "InkField", "RingLayer",
-            "SoundsLikeSection", "TakeStar", "WhyPanel"})
-            r.insert(QString::fromLatin1(name), notYet);
         r.insert(QStringLiteral("PulsingSquares"), firstRun);
         // Made nowhere in the app: the views that show these marks paint them themselves.
         r.insert(QStringLiteral("BrandIconView"),
@@ -610,6 +616,29 @@ protected:
     }
     // A recording dragged in from another app, as the desktop hands it over.
     QMimeData outsideFiles;
+    // As listening keeps what it found, once: two good bits in Summer 2 and two lines heard
+    // sung in it, and the sounds heard in every memo.
+    void giveWhatListeningFound()
+    {
+        test::FakeListener &listener = test::fake(app->listener());
+        const QString summer2 = memoTitled(QStringLiteral("Summer 2"));
+        if (listener.goodBits().contains(summer2))
+            return;
+        GoodBitWhy loud;
+        loud.energy = 0.95;
+        GoodBitRecord found;
+        found.bits = {GoodBit{1.5, 3.5, 0.9, loud, std::nullopt}, GoodBit{5, 7, 0.7, std::nullopt, std::nullopt}};
+        listener.goodBits().insert(summer2, found);
+        listener.lyrics().insert(summer2, {HeardLine::example(QStringLiteral("hold on to the night"), 1.0),
+                                           HeardLine::example(QStringLiteral("we were young"), 5.0)});
+        const QStringList sounds{QStringLiteral("Guitar"), QStringLiteral("Vocals"), QStringLiteral("Keys")};
+        qsizetype next = 0;
+        for (const Memo &memo : app->songs().allMemos()) {
+            listener.keptLabels().insert(memo.id, {sounds[next % sounds.size()], sounds[(next + 1) % sounds.size()]});
+            ++next;
+        }
+        emit app->changed(); // as the listening tells of what it kept
+    }
 
     QSet<QString> swept;
 };
@@ -728,6 +757,139 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     };
     QList<SweptView> sorted = {
         {QStringLiteral("The memo screen"), [&] { return openMemoScreen(QStringLiteral("Summer 2")); }, [&] { leaveMemoScreen(); }},
+        // What listening found, given once before the first of these opens (the views after
+        // them find it too): Summer 2's good bits and heard lines, and the sounds of every memo.
+        // Summer 2's good bits on its screen, the first diamond's panel open.
+        {QStringLiteral("Good bits on the memo screen, one's why open"),
+         [&]() -> QWidget * {
+             giveWhatListeningFound();
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer 2")));
+             if (!screen)
+                 return nullptr;
+             const auto timeline = [&] { return screen->findChild<MemoTimeline *>(); };
+             EXPECT_TRUE(test::eventually([&] {
+                 return timeline() && timeline()->goodBits().size() == 2 && !timeline()->diamondRect(0).isEmpty();
+             })) << "its diamonds over the waveform";
+             if (timeline() && !timeline()->whyPanel())
+                 QTest::mouseClick(timeline(), Qt::LeftButton, {}, timeline()->diamondRect(0).center().toPoint());
+             EXPECT_TRUE(test::eventually([&] { return timeline() && timeline()->whyPanel() && timeline()->whyPanel()->isVisible(); }))
+                 << "a click on the diamond tells why it is marked";
+             return screen;
+         },
+         [&] {
+             auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+             MemoTimeline *timeline = screen ? screen->findChild<MemoTimeline *>() : nullptr;
+             if (timeline && timeline->whyPanel())
+                 QTest::mouseClick(timeline->whyPanel()->closeButton(), Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !app->study().study().whyOpen(); })) << "its close button";
+             leaveMemoScreen();
+         }},
+        // A snippet of Summer 2 named in the screen's list: kept by Shift+Ctrl+S the first time,
+        // its row double clicked after. The field goes as the keys leave it: read opened after.
+        {QStringLiteral("A snippet named on the memo screen"),
+         [&]() -> QWidget * {
+             giveWhatListeningFound();
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer 2")));
+             if (!screen)
+                 return nullptr;
+             const auto list = [&] { return screen->tabs() ? screen->tabs()->list() : nullptr; };
+             if (app->study().marks().snippetsForMemo(memoTitled(QStringLiteral("Summer 2"))).isEmpty()) {
+                 dragAStretch(screen->findChild<MemoTimeline *>());
+                 QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+             } else {
+                 EXPECT_TRUE(test::eventually([&] { return list() && !list()->rows().isEmpty(); })) << "its snippet listed";
+                 if (list() && !list()->rows().isEmpty())
+                     QTest::mouseDClick(list()->rows().first(), Qt::LeftButton);
+             }
+             EXPECT_TRUE(test::eventually([&] { return list() && list()->field() && list()->field()->isVisible(); }))
+                 << "the snippet's name in a field";
+             return screen;
+         },
+         [&] {
+             if (QWidget *field = QApplication::focusWidget())
+                 QTest::keyClick(field, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "Escape keeps the name";
+             leaveMemoScreen();
+         },
+         {},
+         false},
+        // Summer 2, loaded by its screen, in the playback bar: a diamond per good bit.
+        {QStringLiteral("A memo with good bits playing"),
+         [&]() -> QWidget * {
+             giveWhatListeningFound();
+             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
+             if (!card)
+                 return nullptr;
+             if (app->windows().playingMemoID() != card->memo().id) {
+                 QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+                 QTest::keyClick(allPage()->list(), Qt::Key_Space);
+             }
+             QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
+             EXPECT_TRUE(test::eventually([&] {
+                 int shown = 0;
+                 for (GoodBitMarker *marker : bar ? bar->findChildren<GoodBitMarker *>() : QList<GoodBitMarker *>())
+                     shown += marker->isVisible();
+                 return bar && bar->isVisible() && shown == 2;
+             })) << "the bar shows Summer 2 with its two good bits";
+             return bar;
+         }},
+        // All's search typed as a description: a capsule per reading over the list; Clear empties it.
+        {QStringLiteral("A described search on All"),
+         [&]() -> QWidget * {
+             if (!cardOnAll(QStringLiteral("Summer")))
+                 return nullptr;
+             if (allPage()->searchField()->text().isEmpty()) {
+                 QTest::mouseClick(allPage()->searchField(), Qt::LeftButton);
+                 QTest::keyClicks(allPage()->searchField(), QStringLiteral("slow minor"));
+             }
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *chips = allPage() ? allPage()->findChild<DescribeChips *>() : nullptr;
+                 return chips && chips->isVisible() && chips->readings().size() == 2;
+             })) << "the search read as two things it describes";
+             return window();
+         },
+         [&] {
+             backToTheWindow();
+             click(allPage(), QStringLiteral("Clear"));
+             EXPECT_TRUE(test::eventually([&] { return app->memoListArea().search().isEmpty(); })) << "Clear empties the search";
+         }},
+        // Summer 2's panel from its card on All, with what listening found in it.
+        {QStringLiteral("A memo's panel, what listening found"),
+         [&]() -> QWidget * {
+             giveWhatListeningFound();
+             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
+             if (!card)
+                 return nullptr;
+             if (!root()->findChild<MemoDetail *>()) {
+                 QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+                 InfoButton *info = card->infoButton();
+                 EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
+                 QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+             }
+             EXPECT_TRUE(test::eventually([&] {
+                 auto *panel = root()->findChild<MemoDetail *>();
+                 auto *bits = panel ? panel->findChild<GoodBitsSection *>() : nullptr;
+                 auto *heard = panel ? panel->findChild<HeardInMemoSection *>() : nullptr;
+                 return bits && bits->isVisible() && heard && heard->isVisible() && sidePanelIn();
+             })) << "the panel lists its good bits and the words heard";
+             return sidePanel();
+         },
+         [&] {
+             if (QWidget *side = sidePanel())
+                 click(side, QStringLiteral("Close"));
+             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<MemoDetail *>(); }));
+         }},
+        // Sounds with what listening heard: a card per sound.
+        {QStringLiteral("Sounds, what listening heard"),
+         [&]() -> QWidget * {
+             giveWhatListeningFound();
+             QWidget *shown = byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage"));
+             EXPECT_TRUE(test::eventually([&] {
+                 const QList<LabelCard *> cards = root()->currentPage()->findChildren<LabelCard *>();
+                 return !cards.isEmpty() && cards.first()->isVisible();
+             })) << "a card per sound heard";
+             return shown;
+         }},
         {QStringLiteral("Songs"), [&] { return byTab(QStringLiteral("Songs"), QStringLiteral("SongsPage")); }},
         {QStringLiteral("Summer's page"), openSummer, [&] { leaveSongPage(); }},
         {QStringLiteral("Summer's panel"),

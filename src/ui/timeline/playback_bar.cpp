@@ -298,11 +298,12 @@ void PlaybackBar::follow()
     track.time = player.currentTime();
     m_track->setState(track);
 
-    // One diamond per good bit over the waveform.
+    // One diamond per good bit over the waveform; each is fixed at its size when made, so a
+    // new scale makes them again.
     QString markersKey = memo->id;
     for (const GoodBit &bit : bits)
         markersKey += QStringLiteral("|%1").arg(bit.start);
-    if (markersKey != m_markersFor || track.hideMarkers) {
+    if (markersKey != m_markersFor || track.hideMarkers || rescaled) {
         for (GoodBitMarker *marker : m_markers)
             delete marker;
         m_markers.clear();
