@@ -616,8 +616,8 @@ protected:
     }
     // A recording dragged in from another app, as the desktop hands it over.
     QMimeData outsideFiles;
-    // As listening keeps what it found, once: two good bits in Summer 2 and two lines heard
-    // sung in it, and the sounds heard in every memo.
+    // As listening keeps what it found, once: two good bits in Summer 2, the lines heard sung in
+    // Summer's takes, and the sounds heard in every memo.
     void giveWhatListeningFound()
     {
         test::FakeListener &listener = test::fake(app->listener());
@@ -629,8 +629,7 @@ protected:
         GoodBitRecord found;
         found.bits = {GoodBit{1.5, 3.5, 0.9, loud, std::nullopt}, GoodBit{5, 7, 0.7, std::nullopt, std::nullopt}};
         listener.goodBits().insert(summer2, found);
-        listener.lyrics().insert(summer2, {HeardLine::example(QStringLiteral("hold on to the night"), 1.0),
-                                           HeardLine::example(QStringLiteral("we were young"), 5.0)});
+        giveSummerSungLines();
         const QStringList sounds{QStringLiteral("Guitar"), QStringLiteral("Vocals"), QStringLiteral("Keys")};
         qsizetype next = 0;
         for (const Memo &memo : app->songs().allMemos()) {
