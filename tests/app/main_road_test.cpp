@@ -7500,10 +7500,10 @@ TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
 }
 
 // ---- a memo changed in Voice Memos while its list is shown -------------------------------------
-// With the All page, or the page of the memo's song, up, the memo goes into Voice Memos'
-// Recently Deleted; the user then switches "Include Recently Deleted" on in Settings, which
-// reads the library again. The same memos are listed, but the memo's card now carries the
-// "Recently deleted" badge.
+// With the All page, the page of the memo's song or "Probably nothing" up, the memo goes into
+// Voice Memos' Recently Deleted; the user then switches "Include Recently Deleted" on in
+// Settings, which reads the library again. The same memos are listed, but the memo's card now
+// carries the "Recently deleted" badge.
 
 class MainRoadChangedMemo : public MainRoad
 {
@@ -7559,31 +7559,44 @@ protected:
         window()->activateWindow();
         QApplication::setActiveWindow(window());
     }
-    // The memo titled `title` is on screen in its list (All, or its song's page), then goes
-    // into Recently Deleted and the switch reads the library again: its card shows the badge.
-    void readAgainWithTheListUp(const QString &title, bool onSongPage)
+    enum class Where { all, itsSong, probablyNothing };
+    // The memo titled `title` is on screen in a list (All, its song's page or "Probably
+    // nothing"), then goes into Recently Deleted and the switch reads the library again: its
+    // card shows the badge.
+    void readAgainWithTheListUp(const QString &title, Where where)
     {
         ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
         launch();
         ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
         const QString id = memoTitled(title);
         ASSERT_FALSE(id.isEmpty());
-        if (onSongPage) {
+        if (where != Where::all) {
             QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
             expectInsideOn(QStringLiteral("SongsPage"));
             auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
             ASSERT_TRUE(grid);
             const auto of = app->songs().songByMemo().constFind(id);
-            ASSERT_NE(of, app->songs().songByMemo().cend()) << "the memo is in a song";
-            const QUuid song = of->first;
-            SongCard *card = nullptr;
-            ASSERT_TRUE(test::eventually([&] {
-                for (SongCard *s : grid->grid()->cardsInOrder())
-                    if (s->songID() == song && s->isVisible())
-                        card = s;
-                return card != nullptr;
-            }));
-            QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+            ASSERT_TRUE(where == Where::probablyNothing || of != app->songs().songByMemo().cend()) << "the memo is in a song";
+            const QUuid song = where == Where::probablyNothing ? SongsModel::nothingPageID() : of->first;
+            if (where == Where::probablyNothing) {
+                QuietTile *tile = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    for (QuietTile *t : grid->tiles())
+                        if (t->title() == QStringLiteral("Probably nothing") && t->isVisible())
+                            tile = t;
+                    return tile != nullptr;
+                }));
+                QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+            } else {
+                SongCard *card = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    for (SongCard *s : grid->grid()->cardsInOrder())
+                        if (s->songID() == song && s->isVisible())
+                            card = s;
+                    return card != nullptr;
+                }));
+                QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+            }
             ASSERT_TRUE(test::eventually([&] {
                 auto *page = qobject_cast<SongDetail *>(root()->currentPage());
                 return page && page->isVisible() && page->shownSongID() == song;
@@ -7614,12 +7627,17 @@ protected:
 
 TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithAllUpShowsTheBadgeThere)
 {
-    readAgainWithTheListUp(QStringLiteral("New Recording"), false);
+    readAgainWithTheListUp(QStringLiteral("New Recording"), Where::all);
 }
 
 TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithItsSongsPageUpShowsTheBadgeThere)
 {
-    readAgainWithTheListUp(QStringLiteral("Summer 2"), true);
+    readAgainWithTheListUp(QStringLiteral("Summer 2"), Where::itsSong);
+}
+
+TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithProbablyNothingUpShowsTheBadgeThere)
+{
+    readAgainWithTheListUp(QStringLiteral("New Recording"), Where::probablyNothing);
 }
 
 } // namespace
