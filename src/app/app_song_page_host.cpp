@@ -24,18 +24,16 @@ QWidget *junkPageFor(AppModel &model, MemoListHost &host)
     auto *list = new MemoList(model, host, false, SongsModel::nothingPageID());
     junk->setMemoList(list);
     AppModel *m = &model;
-    auto shown = std::make_shared<QStringList>();
+    auto shown = std::make_shared<QList<Memo>>();
     const auto follow = [m, junk, list, shown] {
         QList<Memo> set;
-        QStringList ids;
         for (const Memo &memo : m->songs().allMemos())
-            if (m->goodBitsModel().junkReasons().contains(memo.id)) {
+            if (m->goodBitsModel().junkReasons().contains(memo.id))
                 set.append(memo);
-                ids.append(memo.id);
-            }
-        if (ids == *shown && !ids.isEmpty())
+        // The same memos with other details (read again from the library) are shown anew too.
+        if (!set.isEmpty() && sameMemoDetails(set, *shown))
             return;
-        *shown = ids;
+        *shown = set;
         junk->setMemos(set);
         MemoListSection section;
         section.id = QStringLiteral("junk");

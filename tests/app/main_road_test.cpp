@@ -97,6 +97,7 @@
 #include "ui/import/drop_zone.h"
 #include "ui/import/import_sheet.h"
 #include "ui/library/recently_deleted_badge.h"
+#include "ui/design/controls/chip.h"
 #include "ui/memo/ink_field.h"
 #include "ui/memo/memo_tabs.h"
 #include "ui/memo/memo_title.h"
@@ -162,6 +163,7 @@
 #include "model/windows/windows_model.h"
 #include "model/parts/parts_model.h"
 
+#include <sqlite3.h>
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -7495,6 +7497,147 @@ TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
             EXPECT_GT(lettered, 20) << "the name reads on the selection " << highlight.name().toStdString();
         }
     }
+}
+
+// ---- a memo changed in Voice Memos while its list is shown -------------------------------------
+// With the All page, the page of the memo's song or "Probably nothing" up, the memo goes into
+// Voice Memos' Recently Deleted; the user then switches "Include Recently Deleted" on in
+// Settings, which reads the library again. The same memos are listed, but the memo's card now
+// carries the "Recently deleted" badge.
+
+class MainRoadChangedMemo : public MainRoad
+{
+protected:
+    // What Voice Memos writes when a recording goes into Recently Deleted.
+    void putInRecentlyDeleted(const QString &memoID)
+    {
+        sqlite3 *db = nullptr;
+        const QByteArray path = QFile::encodeName(memos.folder.filePath(QStringLiteral("CloudRecordings.db")));
+        ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("UPDATE ZCLOUDRECORDING SET ZEVICTIONDATE = %1 WHERE ZUNIQUEID = '%2'")
+                                   .arg(fixtures::coreDataSeconds(QDateTime(QDate(2024, 6, 1), QTime(9, 0), Qt::UTC)), 0, 'f', 0)
+                                   .arg(memoID)
+                                   .toUtf8();
+        char *message = nullptr;
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+        const std::string error = message ? message : "";
+        sqlite3_free(message);
+        const int changed = sqlite3_changes(db);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << error;
+        ASSERT_EQ(changed, 1) << "the memo's row";
+    }
+    QString memoTitled(const QString &title) const
+    {
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == title)
+                return memo.id;
+        return {};
+    }
+    // What the memo's card on `page` shows of Recently Deleted: the badge's chip text, when shown.
+    static QString deletedBadgeOn(QWidget *page, const QString &memoID)
+    {
+        for (MemoCard *card : page->findChildren<MemoCard *>())
+            if (card->isVisible() && card->memo().id == memoID) {
+                auto *badge = card->findChild<RecentlyDeletedBadge *>();
+                return badge && badge->isVisible() ? badge->chip()->text() : QString();
+            }
+        return QStringLiteral("(no card)");
+    }
+    void switchRecentlyDeletedOn()
+    {
+        SettingsWindow *settings = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
+        auto *general = settings->content()->findChild<GeneralSettings *>();
+        ASSERT_TRUE(general && general->includeDeleted());
+        ASSERT_FALSE(general->includeDeleted()->isChecked());
+        QTest::mouseClick(general->includeDeleted(), Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return general->includeDeleted()->isChecked(); }));
+        QApplication::setActiveWindow(settings);
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([&] { return !shownSettingsWindow(); }));
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+    }
+    enum class Where { all, itsSong, probablyNothing };
+    // The memo titled `title` is on screen in a list (All, its song's page or "Probably
+    // nothing"), then goes into Recently Deleted and the switch reads the library again: its
+    // card shows the badge.
+    void readAgainWithTheListUp(const QString &title, Where where)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        const QString id = memoTitled(title);
+        ASSERT_FALSE(id.isEmpty());
+        if (where != Where::all) {
+            QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
+            expectInsideOn(QStringLiteral("SongsPage"));
+            auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+            ASSERT_TRUE(grid);
+            const auto of = app->songs().songByMemo().constFind(id);
+            ASSERT_TRUE(where == Where::probablyNothing || of != app->songs().songByMemo().cend()) << "the memo is in a song";
+            const QUuid song = where == Where::probablyNothing ? SongsModel::nothingPageID() : of->first;
+            if (where == Where::probablyNothing) {
+                QuietTile *tile = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    for (QuietTile *t : grid->tiles())
+                        if (t->title() == QStringLiteral("Probably nothing") && t->isVisible())
+                            tile = t;
+                    return tile != nullptr;
+                }));
+                QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+            } else {
+                SongCard *card = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    for (SongCard *s : grid->grid()->cardsInOrder())
+                        if (s->songID() == song && s->isVisible())
+                            card = s;
+                    return card != nullptr;
+                }));
+                QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+            }
+            ASSERT_TRUE(test::eventually([&] {
+                auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+                return page && page->isVisible() && page->shownSongID() == song;
+            }));
+        } else {
+            AllMemosView *page = nullptr;
+            ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
+        }
+        QWidget *page = root()->currentPage();
+        ASSERT_TRUE(test::eventually([&] { return deletedBadgeOn(page, id).isEmpty(); })) << deletedBadgeOn(page, id).toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(putInRecentlyDeleted(id));
+        ASSERT_NO_FATAL_FAILURE(switchRecentlyDeletedOn());
+        ASSERT_TRUE(test::eventually([&] { return app->songs().memos().value(id).recentlyDeleted; }, 20'000))
+            << "the library read again";
+        ASSERT_EQ(root()->currentPage(), page) << "the same page stands";
+        EXPECT_TRUE(test::eventually([&] { return deletedBadgeOn(page, id) == QStringLiteral("Recently deleted"); }))
+            << "the card shows: \"" << deletedBadgeOn(page, id).toStdString() << "\", its memo in Recently Deleted: "
+            << [&] {
+                   for (MemoCard *card : page->findChildren<MemoCard *>())
+                       if (card->isVisible() && card->memo().id == id)
+                           return card->memo().recentlyDeleted;
+                   return false;
+               }()
+            << ", the badge shows for such memos: " << app->recentlyDeleted().deletedChipShows();
+    }
+};
+
+TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithAllUpShowsTheBadgeThere)
+{
+    readAgainWithTheListUp(QStringLiteral("New Recording"), Where::all);
+}
+
+TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithItsSongsPageUpShowsTheBadgeThere)
+{
+    readAgainWithTheListUp(QStringLiteral("Summer 2"), Where::itsSong);
+}
+
+TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithProbablyNothingUpShowsTheBadgeThere)
+{
+    readAgainWithTheListUp(QStringLiteral("New Recording"), Where::probablyNothing);
 }
 
 } // namespace

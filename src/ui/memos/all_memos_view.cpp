@@ -255,6 +255,12 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
             placeEmptyLine();
     });
     connect(&m_model, &AppModel::changed, this, &AllMemosView::follow);
+    // A library read that changed only the memos' details (one put in Recently Deleted, a new
+    // length) raises no songs revision: what the list reads is worked out again all the same.
+    connect(&m_model.songs(), &SongsModel::memosChanged, this, [this] {
+        m_inputsShown.clear();
+        follow();
+    });
     follow();
 }
 
@@ -459,19 +465,13 @@ void AllMemosView::follow()
 
     const std::optional<GoodBitsModel::StyleResults> style = m_model.goodBitsModel().styleResults();
     const QList<MemoListSection> listed = sectionsFrom(style);
-    QStringList key;
     qsizetype count = 0;
-    for (const MemoListSection &s : listed) {
-        key.append(s.id + s.heading.value_or(QString()) + s.note.value_or(QString()));
-        for (const Memo &memo : s.memos)
-            key.append(memo.id);
+    for (const MemoListSection &s : listed)
         count += s.memos.size();
-    }
-    const QString joined = key.join(u'\n');
-    if (joined != m_listedKey) {
-        m_listedKey = joined;
+    // Handed in again when a listed memo changed, not only the ids: its card must show it as
+    // the library has it now.
+    if (!m_list->shows(listed))
         m_list->setSections(listed);
-    }
     // The heading counts what can be heard; a damaged recording is listed, not counted.
     qsizetype damaged = 0;
     for (const MemoListSection &s : listed)

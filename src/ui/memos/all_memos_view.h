@@ -87,7 +87,6 @@ private:
     bool m_emptyForStyle = false;
     int m_sortShown = -1;
     QString m_chipsShown;
-    QString m_listedKey;
     QString m_inputsShown;
     bool m_following = false;
 };

@@ -52,6 +52,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -314,6 +315,19 @@ MemoListSection MemoListSection::from(const MemoSection &section)
     return out;
 }
 
+bool sameMemoDetails(const Memo &a, const Memo &b)
+{
+    return a.id == b.id && a.url == b.url && a.title == b.title && a.originalTitle == b.originalTitle && a.date == b.date
+           && a.duration == b.duration && a.sourceName == b.sourceName && a.recentlyDeleted == b.recentlyDeleted
+           && a.deletedAt == b.deletedAt;
+}
+
+bool sameMemoDetails(const QList<Memo> &a, const QList<Memo> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const Memo &x, const Memo &y) { return sameMemoDetails(x, y); });
+}
+
 QUuid MemoList::probablyNothingID() { return QUuid(QStringLiteral("00000000-0000-0000-0000-000000000004")); }
 
 MemoList::MemoList(AppModel &model, MemoListHost &host, bool showsSong, std::optional<QUuid> currentSongID,
@@ -410,6 +424,26 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
     }
     refreshHits(true);
     relayout();
+    // A row is known by its memo's id: a card already built for it would keep the copy it was
+    // given, a memo whose details changed (put in Recently Deleted, renamed) showing as it was.
+    pointBuiltCards();
+}
+
+bool MemoList::shows(const QList<MemoListSection> &sections) const
+{
+    return std::equal(sections.cbegin(), sections.cend(), m_sections.cbegin(), m_sections.cend(),
+                      [](const MemoListSection &a, const MemoListSection &b) {
+                          return a.id == b.id && a.title == b.title && a.heading == b.heading && a.note == b.note
+                                 && sameMemoDetails(a.memos, b.memos);
+                      });
+}
+
+void MemoList::pointBuiltCards()
+{
+    for (auto it = m_built.shown().cbegin(); it != m_built.shown().cend(); ++it)
+        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
+            if (const auto row = m_rowIndex.constFind(it.key()); row != m_rowIndex.cend())
+                cardFields(card, m_layout[*row]);
 }
 
 bool MemoList::refreshHits(bool sectionsChanged)
@@ -780,10 +814,7 @@ void MemoList::follow()
     const bool hitsChanged = refreshHits();
     if (titlesChanged || hitsChanged || bottomSpace() != m_laidBottom)
         relayout();
-    for (auto it = m_built.shown().cbegin(); it != m_built.shown().cend(); ++it)
-        if (auto *card = qobject_cast<MemoCard *>(it.value().data()))
-            if (const auto row = m_rowIndex.constFind(it.key()); row != m_rowIndex.cend())
-                cardFields(card, m_layout[*row]);
+    pointBuiltCards();
     for (const QPointer<QWidget> &w : m_built.shown())
         if (auto *chapters = qobject_cast<ChapterList *>(w.data()))
             chapters->update();

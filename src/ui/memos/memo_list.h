@@ -30,6 +30,11 @@ class AppModel;
 class MemoCard;
 struct MemoSection;
 
+// Whether two copies of a memo, or two lists of memos, hold the same fields in the same order:
+// a card built for an older copy must take the new one.
+bool sameMemoDetails(const Memo &a, const Memo &b);
+bool sameMemoDetails(const QList<Memo> &a, const QList<Memo> &b);
+
 // One section of a memo list.
 struct MemoListSection
 {
@@ -65,7 +70,10 @@ public:
              QWidget *parent = nullptr);
     ~MemoList() override;
 
+    // Built cards keep their rows and show the memos as handed in now.
     void setSections(const QList<MemoListSection> &sections);
+    // Whether `sections` are the ones shown, every memo's details alike: nothing to hand in.
+    bool shows(const QList<MemoListSection> &sections) const;
     const QList<MemoListSection> &sections() const { return m_sections; }
     bool showsSong() const { return m_showsSong; }
     const std::optional<QUuid> &currentSongID() const { return m_currentSongID; }
@@ -147,6 +155,8 @@ private:
     QWidget *makeRow(const Row &row);
     MemoCard *makeCard(const Row &row);
     void cardFields(MemoCard *card, const Row &row) const;
+    // Every built card shows its row's memo as the sections hold it now.
+    void pointBuiltCards();
     void setFocused(bool focused);
     void revealIfHere(const std::optional<QString> &memoID);
     // Whether this list's page is the one the model shows, and the list is up.

@@ -281,6 +281,8 @@ void SongDetail::refresh()
         rebuild();
         return;
     }
+    if (!sameMemoDetails(all, m_builtDetails))
+        followMemoDetails(all);
     if (m_band)
         m_band->refresh();
     refreshStrip();
@@ -288,6 +290,32 @@ void SongDetail::refresh()
     EmptyPageLine::attach(this, emptyLine(), songPageScaled(14), BodyWeight::regular, 0.7);
     settleGround();
     update();
+}
+
+QList<MemoListSection> SongDetail::listedFor(const QList<Memo> &memos) const
+{
+    const QList<Memo> maybe = suggested(memos);
+    const QList<Memo> shownMemos = m_onlySuggested && !maybe.isEmpty() ? maybe : memos;
+    QList<MemoListSection> listed;
+    for (const MemoSection &section : sections(shownMemos))
+        listed.append(MemoListSection::from(section));
+    return listed;
+}
+
+void SongDetail::followMemoDetails(const QList<Memo> &memos)
+{
+    m_builtDetails = memos;
+    if (m_summary && m_summaryRow) {
+        auto *line = new SongSummaryLine(m_model, memos, false, m_host.summaryWords());
+        delete m_summaryRow->replaceWidget(m_summary, line);
+        m_summary->deleteLater();
+        m_summary = line;
+    }
+    if (auto *list = qobject_cast<MemoList *>(m_list)) {
+        const QList<MemoListSection> listed = listedFor(memos);
+        if (!list->shows(listed))
+            list->setSections(listed);
+    }
 }
 
 void SongDetail::shownSongChanged()
@@ -343,6 +371,8 @@ void SongDetail::rebuild()
     }
     m_band = nullptr;
     m_info = nullptr;
+    m_summaryRow = nullptr;
+    m_summary = nullptr;
     m_sided.clear();
     m_list = nullptr;
     m_special = nullptr;
@@ -354,6 +384,7 @@ void SongDetail::rebuild()
     const std::optional<QUuid> shown = shownSongID();
     m_builtGone = pinnedSongGone();
     m_builtMemos.clear();
+    m_builtDetails = shown ? m_model.songs().memosOfSong(*shown) : QList<Memo>();
     m_builtSuggested.clear();
     m_builtWaiting.clear();
     m_builtFinished = shown && m_model.finish().isFinished(*shown);
@@ -440,7 +471,9 @@ void SongDetail::rebuild()
         // might belong to a song.
         auto *summary = new QHBoxLayout;
         summary->setSpacing(int(songPageScaled(14)));
-        summary->addWidget(new SongSummaryLine(m_model, memos, false, m_host.summaryWords()));
+        m_summaryRow = summary;
+        m_summary = new SongSummaryLine(m_model, memos, false, m_host.summaryWords());
+        summary->addWidget(m_summary);
         info->addLayout(summary);
         const QList<Memo> maybe = suggested(memos);
         m_builtSuggested = songPageMemoIDs(maybe);
@@ -472,10 +505,7 @@ void SongDetail::rebuild()
         if (!shownMemos.isEmpty()) {
             // The list's own state starts fresh with each page.
             auto *list = new MemoList(m_model, m_host.memoList(), false, *shown);
-            QList<MemoListSection> listed;
-            for (const MemoSection &section : sections(shownMemos))
-                listed.append(MemoListSection::from(section));
-            list->setSections(listed);
+            list->setSections(listedFor(memos));
             m_list = list;
             m_column->addWidget(m_list, 1);
         } else {

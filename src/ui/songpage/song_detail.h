@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -26,6 +27,7 @@ class FinishStrip;
 class HearAsSongButton;
 class HelpFinishButton;
 class HookChip;
+struct MemoListSection;
 class SongHeadingBand;
 
 class SongDetail : public QWidget
@@ -72,6 +74,11 @@ protected:
 private:
     void refresh();
     void rebuild();
+    // The list's sections for the memos the page shows of `memos`.
+    QList<MemoListSection> listedFor(const QList<Memo> &memos) const;
+    // The same memos with other details (read again from the library): the summary and the
+    // list show them as they are now, the list keeping its place and state.
+    void followMemoDetails(const QList<Memo> &memos);
     // The progress line the shown song would show now; empty where none shows.
     QString needsNow() const;
     void shownSongChanged();
@@ -88,6 +95,8 @@ private:
     QVBoxLayout *m_column;
     SongHeadingBand *m_band = nullptr;
     QWidget *m_info = nullptr;
+    QHBoxLayout *m_summaryRow = nullptr;
+    QWidget *m_summary = nullptr;
     QWidget *m_list = nullptr;
     QWidget *m_special = nullptr;
     FinishStrip *m_strip = nullptr;
@@ -98,6 +107,7 @@ private:
     QString m_builtNeeds; // the progress line as built: a part given to a memo changes it
     std::optional<QUuid> m_builtFor;
     QStringList m_builtMemos;
+    QList<Memo> m_builtDetails; // the shown song's memos as the page shows them
     QStringList m_builtSuggested;
     QStringList m_builtWaiting; // the shown Loose ideas memos still waiting to be sorted
     bool m_onlySuggested = false;

@@ -348,6 +348,24 @@ TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
     EXPECT_EQ(shown.cardFor("n1")->songLink()->shownText(), QStringLiteral("Night drive"));
 }
 
+// The same memos handed in again with other details: the cards already built show them as
+// handed, with no other change in the app to wait for.
+TEST_F(MemoLists, CardsShowTheMemosAsHandedInWhenOnlyTheirDetailsChanged)
+{
+    MemoList &shown = showList();
+    QList<Memo> changed = app->songs().allMemos();
+    ASSERT_TRUE(shown.cardFor(changed[1].id));
+    changed[1].recentlyDeleted = true;
+    changed[1].duration = 99.0;
+    ASSERT_FALSE(shown.shows({MemoListSection{QStringLiteral("all"), std::nullopt, changed}}));
+    shown.setSections({MemoListSection{QStringLiteral("all"), std::nullopt, changed}});
+    const MemoCard *card = shown.cardFor(changed[1].id);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->memo().recentlyDeleted);
+    EXPECT_EQ(card->memo().duration, std::optional(99.0));
+    EXPECT_TRUE(shown.shows({MemoListSection{QStringLiteral("all"), std::nullopt, changed}}));
+}
+
 // Pages fade over one another, so a list can stand on screen under the page shown (Home
 // coming in over the All page): only the list of the page shown tells the model its memos.
 TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
