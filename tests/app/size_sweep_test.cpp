@@ -185,8 +185,8 @@ const QMap<QString, QString> &notSwept()
             "needs a memo in Recently Deleted, which this folder has none of: then it comes up by itself after ten minutes "
             "of use, or as Rescue all copies them to a folder picked in the file chooser");
         const QString deletedWhileOpen = QStringLiteral(
-            "needs a memo in Recently Deleted: this folder has none, and one deleted in Voice Memos while the app is open "
-            "keeps its card's old look on All (its list is made again only when which memos it lists changes)");
+            "needs a memo in Recently Deleted, which this folder has none of: the main road reads its badge on All, a song's "
+            "page and Probably nothing");
         const QString finishCards = QStringLiteral(
             "Songs' This week and On this day cards: need a memo recorded this week or on this day of an earlier year, and this "
             "folder's are from one day of March 2024");
