@@ -112,6 +112,19 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
     }
     MainWindow *window() const { return wiring->mainWindow(); }
+    // The user resizes the window once it stands where it opened: while the launch still puts
+    // its frame back (a few times over a second, as the desktop places it), a resize made
+    // earlier would be undone.
+    void resizeWindow(const QSize &size)
+    {
+        ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); })) << "the window's frame settles after launch";
+        window()->resize(size);
+    }
+    void resizeWindow(int width, int height) { resizeWindow(QSize(width, height)); }
+    // The window as it opens on the tests' 2560 by 1600 screen: wide enough at Large too for
+    // every page to keep its wide form, the song's panel at the side, and tall enough for
+    // every page's rows.
+    static constexpr QSize kOpenedSize{2048, 1280};
     RootView *root() const { return window()->rootView(); }
     // The folder the folder panel hands back when the user picks one.
     void willChoose(std::optional<QString> folder)

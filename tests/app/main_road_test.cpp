@@ -2378,7 +2378,7 @@ TEST_F(MainRoad, TheAllTabListsTheMemosTicksTwoRemovesThemAndUndoes)
     const auto leftOf = [&](QWidget *w) { return w->mapTo(page, QPoint(0, 0)).x(); };
     const auto fromHeading = [&](QWidget *w) { return leftOf(w) - leftOf(page->heading()); };
     const int searchWas = fromHeading(page->searchField());
-    window()->resize(3000, 900);
+    resizeWindow(3000, 900);
     ASSERT_TRUE(test::eventually([&] { return window()->width() == 3000; }));
     QWidget *chip = page->chipButtons().first();
     QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
@@ -2418,7 +2418,7 @@ TEST_F(MainRoad, TheAllPagesChipsReadWholeAfterASwitchToLargeAndBack)
     // Narrow enough that the side margins are the least the page keeps, at both sizes; once the
     // window has taken the frame it opens with, or that frame undoes the resize.
     ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
-    window()->resize(1280, 900);
+    resizeWindow(1280, 900);
     ASSERT_TRUE(test::eventually([&] { return window()->width() == 1280 && page->heading()->mapTo(page, QPoint()).x() == 28; }))
         << "the heading at " << page->heading()->mapTo(page, QPoint()).x();
 
@@ -2820,7 +2820,7 @@ TEST_F(MainRoadSongPage, ASongPagesListFadesItsTopIntoTheSongsWashInLightAndDark
     auto *list = qobject_cast<MemoList *>(songPage()->memoList());
     ASSERT_TRUE(list);
     // A shorter window, as a user drags it, so the takes run past it.
-    window()->resize(1280, 560);
+    resizeWindow(1280, 560);
     ASSERT_TRUE(test::eventually([&] { return list->verticalScrollBar()->maximum() > 0; }))
         << "the list runs past the window: " << app->songs().memosOfSong(summer).size() << " memos, "
         << list->viewport()->height() << " high";
@@ -2918,7 +2918,7 @@ TEST_F(MainRoadSongPage, InANarrowWindowTheTitlesClickWaitsOutADoubleClickBefore
     ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     // Once the window has taken the frame it opens with, the user makes it narrow.
     ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
-    window()->resize(window()->minimumWidth(), 720);
+    resizeWindow(window()->minimumWidth(), 720);
     ASSERT_TRUE(test::eventually([&] { return window()->width() == window()->minimumWidth() && app->navigation().narrowWindow(); }))
         << "a window " << window()->width() << " wide";
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
@@ -3000,7 +3000,7 @@ TEST_F(MainRoadSongPage, ATitlesDoubleClickRenamesAndItsPanelEndsSolidUnderTheNe
 {
     QUuid opened;
     ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
-    window()->resize(1280, 800);
+    resizeWindow(1280, 800);
     ASSERT_TRUE(test::eventually([&] { return root()->findChild<SongsScreen *>()->width() == 1280; }));
     ASSERT_FALSE(app->navigation().narrowWindow()) << "1280 wide holds the panel at the side";
     window()->activateWindow();
@@ -3059,7 +3059,7 @@ TEST_F(MainRoadSongPage, LargeFromSettingsLaysOutTheOpenPagesAgainAtOnce)
     // instead: a double click on the title still renames; no sheet comes over the field.
     // Once the window has taken the frame it opens with, or that frame undoes the resize.
     ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); }, 5000));
-    window()->resize(1280, window()->height());
+    resizeWindow(1280, window()->height());
     ASSERT_TRUE(test::eventually([&] { return window()->width() == 1280 && app->navigation().narrowWindow(); }))
         << window()->width();
     window()->activateWindow(); // the offscreen platform gives no activation back when Settings closes
@@ -3176,8 +3176,7 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
         for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
             Defaults::shared().setValue(QString::fromLatin1(key), false);
     };
-    // Wide enough at Large too for the song's panel to stand at the side.
-    window()->resize(1600, 900);
+    resizeWindow(kOpenedSize);
     struct Stop
     {
         QString name;
@@ -3348,7 +3347,7 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
             wiring.reset();
             launch();
             waitForScreen(Screen::songs);
-            window()->resize(1600, 900);
+            resizeWindow(kOpenedSize);
             ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
             ASSERT_TRUE(test::eventually([&] { return button(root()->topBar(), QStringLiteral("Home")); }))
                 << "the tabs are up, on " << screenName().toStdString();
@@ -3999,7 +3998,7 @@ TEST_F(MainRoadSongPage, ThePageOfSetAsideMemosKeepsItsPillInLineWithItsHeadingW
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    window()->resize(1440, 900);
+    resizeWindow(1440, 900);
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
@@ -4020,7 +4019,7 @@ TEST_F(MainRoadSongPage, ThePageOfSetAsideMemosKeepsItsPillInLineWithItsHeadingW
     EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second; }))
         << "pill at " << edges().first << ", heading at " << edges().second;
     for (const int wide : {2000, 2600}) {
-        window()->resize(wide, 900);
+        resizeWindow(wide, 900);
         EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second && edges().first > 40; }))
             << wide << " wide: pill at " << edges().first << ", heading at " << edges().second;
     }
@@ -6747,7 +6746,7 @@ TEST_F(MainRoad, ThePickUpCardShowsWholeInAWideWindow)
     ASSERT_TRUE(home);
     for (const QSize size : {QSize(1600, 1000), QSize(1180, 800), QSize(1600, 1000)}) {
         SCOPED_TRACE(size.width());
-        window()->resize(size);
+        resizeWindow(size);
         ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }));
         QTest::qWait(50);
         PickUpCard *card = home->pickUpCard();
@@ -7001,7 +7000,7 @@ TEST_F(MainRoadSongPage, TheSongSettingsPanelStaysInTheWindowAndRenamesAsManyAsI
     SongSettingsButton *gear = nullptr;
     for (const QSize size : {QSize(1600, 1000), QSize(window()->minimumWidth(), 720)}) {
         SCOPED_TRACE(size.width());
-        window()->resize(size);
+        resizeWindow(size);
         ASSERT_TRUE(test::eventually([&] {
             gear = songPage() ? songPage()->findChild<SongSettingsButton *>() : nullptr;
             return gear && gear->isVisible() && window()->width() == size.width();

@@ -566,7 +566,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
 
     // ---- the first run, as a user takes it -------------------------------------------------
     launch();
-    window()->resize(1280, 900);
+    resizeWindow(1280, 900);
     giveAccess(truth.recordings);
     waitForScreen(Screen::greeting);
     expectLines("greeting", linesOnceShown("greeting", [this] { return root()->currentScreen(); }, rows), rows);
@@ -1139,7 +1139,7 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
         QTest::mouseClick(tile, Qt::LeftButton);
         ASSERT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
         // In a wide window the heading keeps to the rows' column.
-        window()->resize(1600, 1000);
+        resizeWindow(1600, 1000);
         {
             QPointer<JunkView> nothing;
             MemoCard *row = nullptr;

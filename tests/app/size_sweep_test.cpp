@@ -259,6 +259,20 @@ struct SweptView
 class SizeSweep : public SongwritersRoad
 {
 protected:
+    // The songwriters' folder given on a first launch in a window this wide, up to the
+    // greeting. The pages' first-visit intros are read through their own switch elsewhere;
+    // here the pages under them are.
+    void launchAtTheGreeting(const QSize &size)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
+            Defaults::shared().setValue(QString::fromLatin1(key), true);
+        launch();
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(size));
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+    }
+
     // ---- what is read -----------------------------------------------------------------
     // The texts the shown view draws with their sizes, and the names of the views it holds.
     struct Reading
@@ -644,15 +658,7 @@ protected:
 
 TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterIt)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    // The pages' first-visit intros are read through their own switch elsewhere; here the pages
-    // under them are.
-    for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
-        Defaults::shared().setValue(QString::fromLatin1(key), true);
-    launch();
-    window()->resize(1600, 900);
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(launchAtTheGreeting(kOpenedSize));
     click(onScreen<GreetingView>(), QStringLiteral("Not now"));
     waitForScreen(Screen::songs);
 
@@ -673,7 +679,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     // Launched again, the greeting asks once more: sorted into songs this time, every memo
     // split into voice and music.
     ASSERT_NO_FATAL_FAILURE(launchSounding());
-    window()->resize(1600, 900);
+    resizeWindow(kOpenedSize);
     waitForScreen(Screen::greeting);
     ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
@@ -1697,13 +1703,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
 // goes back to.
 TEST_F(SizeSweep, TypingGoesOnThroughASizeTheWindowsWidthBrings)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    for (const char *key : {"connectionsBannerHidden", "soundsIntroSeen", "connectionsNudged"})
-        Defaults::shared().setValue(QString::fromLatin1(key), true);
-    launch();
-    window()->resize(1400, 900);
-    giveAccess(memos.folder.path());
-    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(launchAtTheGreeting(QSize(1400, 900)));
     ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(20'000));
     ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
     ASSERT_EQ(InterfaceScale::currentChoice(), InterfaceScale::Choice::auto_);
@@ -1828,7 +1828,7 @@ TEST_F(SizeSweep, TypingGoesOnThroughASizeTheWindowsWidthBrings)
 
         // Wider or narrower, the other side of 1680: the size settles a moment after.
         const bool wider = InterfaceScale::shared().value() == 1.0;
-        window()->resize(wider ? 2000 : 1400, 900);
+        resizeWindow(wider ? 2000 : 1400, 900);
         ASSERT_TRUE(test::eventually([&] {
             clock.advance(50);
             return InterfaceScale::shared().value() == (wider ? 1.15 : 1.0);
