@@ -110,6 +110,8 @@ protected:
         window()->resize(1280, 800);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
         ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+        // The window where it opened, as the user first sees it to work in.
+        ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); })) << "the window's frame settles after launch";
     }
     MainWindow *window() const { return wiring->mainWindow(); }
     // The user resizes the window once it stands where it opened: while the launch still puts

@@ -939,6 +939,8 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
     expectPage("All", rows);
     auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
     ASSERT_TRUE(all);
+    // Narrower than the side panel needs: each Info panel comes as a sheet over All.
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1000, 800));
     const auto searchFor = [&](const QString &text) {
         QApplication::setActiveWindow(window());
         QTest::mouseClick(all->searchField(), Qt::LeftButton);
