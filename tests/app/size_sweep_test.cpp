@@ -273,6 +273,26 @@ protected:
         waitForScreen(Screen::greeting);
     }
 
+    // A memo's Info button, shown as the pointer comes over its card, clicked.
+    void clickInfoOn(MemoCard *card)
+    {
+        QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
+        InfoButton *info = card->infoButton();
+        EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
+        QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    }
+    // The side panel put away by its Close button, until what it held is gone.
+    void closeSidePanel(const std::function<bool()> &gone)
+    {
+        if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+            click(side, QStringLiteral("Close"));
+        EXPECT_TRUE(test::eventually(gone));
+    }
+    template <class Content> void closeSidePanel()
+    {
+        closeSidePanel([this] { return !root()->findChild<Content *>(); });
+    }
+
     // ---- what is read -----------------------------------------------------------------
     // The texts the shown view draws with their sizes, and the names of the views it holds.
     struct Reading
@@ -710,6 +730,30 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         })) << title.toStdString() << " is listed on All";
         return card;
     };
+    // A memo's panel beside All, from its card's Info button (unless a memo's panel is open),
+    // once it shows what `shows` looks for and has come in whole.
+    const auto panelOnAll = [&](const QString &title, const std::function<bool(MemoDetail *)> &shows, const char *what) -> QWidget * {
+        MemoCard *card = cardOnAll(title);
+        if (!card)
+            return nullptr;
+        if (!root()->findChild<MemoDetail *>())
+            clickInfoOn(card);
+        EXPECT_TRUE(test::eventually([&] {
+            auto *panel = root()->findChild<MemoDetail *>();
+            return panel && shows(panel) && sidePanelIn();
+        })) << what;
+        return sidePanel();
+    };
+    // A memo on All played as the user plays one: its card picked and Space, unless it is the
+    // one loaded already (the memo screen opened before loads its memo).
+    const auto playOnAll = [&](const QString &title) -> MemoCard * {
+        MemoCard *card = cardOnAll(title);
+        if (card && app->windows().playingMemoID() != card->memo().id) {
+            QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+            QTest::keyClick(allPage()->list(), Qt::Key_Space);
+        }
+        return card;
+    };
     // Ctrl-clicks on two memos of All tick them, and again untick them.
     const QStringList ticked = {QStringLiteral("Summer"), QStringLiteral("Verse notes")};
     const auto tickTwo = [&] {
@@ -822,13 +866,8 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         {QStringLiteral("A memo with good bits playing"),
          [&]() -> QWidget * {
              giveWhatListeningFound();
-             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
-             if (!card)
+             if (!playOnAll(QStringLiteral("Summer 2")))
                  return nullptr;
-             if (app->windows().playingMemoID() != card->memo().id) {
-                 QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
-                 QTest::keyClick(allPage()->list(), Qt::Key_Space);
-             }
              QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
              EXPECT_TRUE(test::eventually([&] {
                  int shown = 0;
@@ -862,28 +901,13 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         {QStringLiteral("A memo's panel, what listening found"),
          [&]() -> QWidget * {
              giveWhatListeningFound();
-             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
-             if (!card)
-                 return nullptr;
-             if (!root()->findChild<MemoDetail *>()) {
-                 QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
-                 InfoButton *info = card->infoButton();
-                 EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
-                 QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-             }
-             EXPECT_TRUE(test::eventually([&] {
-                 auto *panel = root()->findChild<MemoDetail *>();
-                 auto *bits = panel ? panel->findChild<GoodBitsSection *>() : nullptr;
-                 auto *heard = panel ? panel->findChild<HeardInMemoSection *>() : nullptr;
-                 return bits && bits->isVisible() && heard && heard->isVisible() && sidePanelIn();
-             })) << "the panel lists its good bits and the words heard";
-             return sidePanel();
+             return panelOnAll(QStringLiteral("Summer 2"), [](MemoDetail *panel) {
+                 auto *bits = panel->findChild<GoodBitsSection *>();
+                 auto *heard = panel->findChild<HeardInMemoSection *>();
+                 return bits && bits->isVisible() && heard && heard->isVisible();
+             }, "the panel lists its good bits and the words heard");
          },
-         [&] {
-             if (QWidget *side = sidePanel())
-                 click(side, QStringLiteral("Close"));
-             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<MemoDetail *>(); }));
-         }},
+         [&] { closeSidePanel<MemoDetail>(); }},
         // Sounds with what listening heard: a card per sound.
         {QStringLiteral("Sounds, what listening heard"),
          [&]() -> QWidget * {
@@ -910,9 +934,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              return window();
          },
          [&] {
-             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
-                 click(side, QStringLiteral("Close"));
-             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<QWidget *>(QStringLiteral("SidePanel")); }));
+             closeSidePanel([&] { return !sidePanel(); });
              leaveSongPage();
          }},
         {QStringLiteral("All"), [&] { return byTab(QStringLiteral("All"), QStringLiteral("AllPage")); }},
@@ -1084,24 +1106,12 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
          [&]() -> QWidget * {
              test::fake(app->listener()).keptLabels().insert(memoTitled(QStringLiteral("Night drive 2")),
                                                             {QStringLiteral("Guitar"), QStringLiteral("Chords")});
-             MemoCard *card = cardOnAll(QStringLiteral("Night drive 2"));
-             if (!card)
-                 return nullptr;
-             QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
-             InfoButton *info = card->infoButton();
-             EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
-             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-             EXPECT_TRUE(test::eventually([&] {
-                 auto *chips = sidePanel() ? sidePanel()->findChild<FlowChips *>() : nullptr;
-                 return chips && chips->isVisible() && sidePanelIn();
-             })) << "the memo's panel names its sound";
-             return sidePanel();
+             return panelOnAll(QStringLiteral("Night drive 2"), [](MemoDetail *panel) {
+                 auto *chips = panel->findChild<FlowChips *>();
+                 return chips && chips->isVisible();
+             }, "the memo's panel names its sound");
          },
-         [&] {
-             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
-                 click(side, QStringLiteral("Close"));
-             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<MemoDetail *>(); }));
-         }},
+         [&] { closeSidePanel<MemoDetail>(); }},
         // The memos too short to be songs, set aside: Songs' "Probably nothing" tile opens their page.
         {QStringLiteral("Probably nothing"),
          [&]() -> QWidget * {
@@ -1198,14 +1208,9 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         // A memo played from All: the playback bar stays along the bottom while it is loaded.
         {QStringLiteral("A memo playing"),
          [&]() -> QWidget * {
-             MemoCard *card = cardOnAll(QStringLiteral("Night drive 2"));
+             MemoCard *card = playOnAll(QStringLiteral("Night drive 2"));
              if (!card)
                  return nullptr;
-             // The memo screen opened before loads its memo: this one is played each time.
-             if (app->windows().playingMemoID() != card->memo().id) {
-                 QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
-                 QTest::keyClick(allPage()->list(), Qt::Key_Space);
-             }
              QWidget *bar = root()->layer(QStringLiteral("PlaybackBar"));
              EXPECT_TRUE(test::eventually([&] {
                  auto *playback = qobject_cast<PlaybackBar *>(bar);
@@ -1217,24 +1222,9 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         // The memo's panel beside All, from the card's info button.
         {QStringLiteral("A memo's panel"),
          [&]() -> QWidget * {
-             MemoCard *card = cardOnAll(QStringLiteral("Summer 2"));
-             if (!card)
-                 return nullptr;
-             QTest::mouseMove(card, QPoint(card->width() / 2, card->height() / 2));
-             InfoButton *info = card->infoButton();
-             EXPECT_TRUE(test::eventually([&] { return info->focusPolicy() == Qt::TabFocus; })) << "hovering shows the info button";
-             QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-             EXPECT_TRUE(test::eventually([&] {
-                 auto *panel = root()->findChild<MemoDetail *>();
-                 return panel && panel->isVisible() && sidePanelIn();
-             })) << "the memo's panel opens";
-             return sidePanel();
+             return panelOnAll(QStringLiteral("Summer 2"), [](MemoDetail *panel) { return panel->isVisible(); }, "the memo's panel opens");
          },
-         [&] {
-             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
-                 click(side, QStringLiteral("Close"));
-             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<MemoDetail *>(); }));
-         }},
+         [&] { closeSidePanel<MemoDetail>(); }},
         // Two memos ticked on All: the selection bar over the bottom.
         {QStringLiteral("Two memos ticked"),
          [&]() -> QWidget * { return tickTwo() ? root()->layer(QStringLiteral("SelectionBar")) : nullptr; },
@@ -1340,9 +1330,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              return sidePanel();
          },
          [&] {
-             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
-                 click(side, QStringLiteral("Close"));
-             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<HelpFinishPanel *>(); }));
+             closeSidePanel<HelpFinishPanel>();
              leaveSongPage();
          }},
         // Check for updates from the app menu, answered by a server with a newer build: the
@@ -1799,9 +1787,7 @@ TEST_F(SizeSweep, TypingGoesOnThroughASizeTheWindowsWidthBrings)
              return kept;
          },
          [&] {
-             if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
-                 click(side, QStringLiteral("Close"));
-             EXPECT_TRUE(test::eventually([&] { return !root()->findChild<SongDetailPanel *>(); }));
+             closeSidePanel<SongDetailPanel>();
              leaveSongPage();
          }},
     };
