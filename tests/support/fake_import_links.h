@@ -4,10 +4,12 @@
 #include "model/app_services.h"
 #include "model/import/import_model.h"
 
+#include <QFuture>
 #include <QList>
 #include <QSet>
 #include <QStringList>
 #include <optional>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
 namespace vellory::test {
@@ -28,6 +30,9 @@ struct FakeImportLinks final : ImportLinks
     bool libraryFolder = true;
     bool songsScreen = true;
     ImportSkips skips;
+    // While this future runs, every refresh the area orders waits for it: a test holds a
+    // drop in its turn.
+    std::optional<QFuture<void>> refreshHeld;
 
     QList<RefreshOrder> refreshes;
     int openedImportedOnly = 0;
@@ -52,6 +57,10 @@ struct FakeImportLinks final : ImportLinks
     QCoro::Task<QStringList> refreshLibrary(bool waitForIdle, bool dropped, bool imported) override
     {
         refreshes.append({waitForIdle, dropped, imported});
+        if (refreshHeld) {
+            const QFuture<void> held = *refreshHeld;
+            co_await held;
+        }
         co_return QStringList{};
     }
     QList<Connection> shownConnections() override { return {}; }

@@ -7,10 +7,12 @@
 #include "model/area_alone_fixture.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
+#include "support/eventually.h"
 #include "support/fake_import_links.h"
 #include "support/memos.h"
 
 #include <QDir>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -195,9 +197,16 @@ TEST_F(ImportAlone, EachDropLooksAtTheScreenWhenItsTurnComes)
         links = {};
         ImportModel &m = make();
         links.songsScreen = c.screenAtFirst;
+        QPromise<void> firstRefresh;
+        firstRefresh.start();
+        links.refreshHeld = firstRefresh.future();
         QCoro::Task<void> first = m.takeDrop({from.filePath(QStringLiteral("riff.wav"))}, std::nullopt);
         QCoro::Task<void> second = m.takeDrop({from.filePath(QStringLiteral("hook.wav"))}, std::nullopt);
+        // Held in its refresh, the first drop is still running when the screen changes; a
+        // quick copy could otherwise end it inside its own call, and the second's turn with it.
+        ASSERT_TRUE(test::eventually([&] { return !links.refreshes.isEmpty(); })) << "the first drop never refreshed";
         links.songsScreen = c.screenBeforeSecondTurn;
+        firstRefresh.finish();
         QCoro::waitFor(std::move(first));
         QCoro::waitFor(std::move(second));
         EXPECT_EQ(links.refreshes, c.refreshes);
