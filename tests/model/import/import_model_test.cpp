@@ -202,8 +202,9 @@ TEST_F(ImportAlone, EachDropLooksAtTheScreenWhenItsTurnComes)
         links.refreshHeld = firstRefresh.future();
         QCoro::Task<void> first = m.takeDrop({from.filePath(QStringLiteral("riff.wav"))}, std::nullopt);
         QCoro::Task<void> second = m.takeDrop({from.filePath(QStringLiteral("hook.wav"))}, std::nullopt);
-        // Held in its refresh, the first drop is still running when the screen changes; a
-        // quick copy could otherwise end it inside its own call, and the second's turn with it.
+        // Held in its refresh, the first drop is still running when the screen changes. A quick
+        // copy could otherwise end it within its own call, and the second would take its turn
+        // at once, before the screen changed.
         ASSERT_TRUE(test::eventually([&] { return !links.refreshes.isEmpty(); })) << "the first drop never refreshed";
         links.songsScreen = c.screenBeforeSecondTurn;
         firstRefresh.finish();
