@@ -18,7 +18,11 @@
 #include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,7 +133,88 @@ int endOf(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The descriptors of process `pid` that a program it starts would keep: those without close-on-exec.
+std::set<int> descriptorsKeptOverExec(pid_t pid)
+{
+    std::set<int> kept;
+    const QString base = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+    for (const QString &entry : QDir(base).entryList(QDir::Files)) {
+        QFile info(base + "/" + entry);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && !(line.mid(6).trimmed().toUInt(nullptr, 8) & O_CLOEXEC))
+                kept.insert(entry.toInt());
+    }
+    return kept;
+}
+
+// The descriptors process `pid` holds, each with the file it is open on.
+std::vector<std::pair<int, struct stat>> descriptorsOf(pid_t pid)
+{
+    std::vector<std::pair<int, struct stat>> held;
+    const QString base = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &entry : QDir(base).entryList(QDir::Files | QDir::System)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(base + "/" + entry).constData(), &st) == 0)
+            held.emplace_back(entry.toInt(), st);
+    }
+    return held;
+}
+
 } // namespace
+
+// A program started while a part is written (the app starts some, to show a folder or write a
+// mail) keeps none of our descriptors: when the writer is killed its part goes at the next sweep
+// although that program still runs.
+TEST_F(HeldParts, AProgramStartedDuringAWriteKeepsNoneOfItsDescriptors)
+{
+    const std::set<int> keptBefore = descriptorsKeptOverExec(::getpid());
+    int said[2];
+    ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(said[0]);
+        static int s_said = said[1];
+        // At its first write the export starts a program, says which, and stalls until killed.
+        WavWriter::partFileCalls().write = [](int, const void *, size_t) -> ssize_t {
+            char program[] = "sleep", seconds[] = "120";
+            char *argv[] = {program, seconds, nullptr};
+            pid_t started = -1;
+            if (::posix_spawnp(&started, "sleep", nullptr, nullptr, argv, environ) != 0)
+                std::_Exit(3);
+            if (::write(s_said, &started, sizeof started) != ssize_t(sizeof started))
+                std::_Exit(4);
+            for (;;)
+                ::pause();
+        };
+        Exporter::run({item("tone.wav", "A")}, songs, false, true);
+        std::_Exit(5);
+    }
+    ::close(said[1]);
+    pid_t program = -1;
+    const ssize_t got = ::read(said[0], &program, sizeof program);
+    ::close(said[0]);
+    ASSERT_EQ(got, ssize_t(sizeof program)) << "the writer started a program mid-write";
+
+    const QStringList parts = namesThere().filter(QRegularExpression("^\\.Vellory-wav-.*\\.part$"));
+    ASSERT_EQ(parts.size(), 1) << namesThere().join(", ").toStdString();
+    struct stat part {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + parts[0]).constData(), &part), 0);
+    for (const auto &[fd, st] : descriptorsOf(program)) {
+        EXPECT_FALSE(st.st_dev == part.st_dev && st.st_ino == part.st_ino) << "the program holds the part as descriptor " << fd;
+        EXPECT_TRUE(keptBefore.count(fd)) << "the program holds descriptor " << fd << ", opened by the export";
+    }
+    EXPECT_EQ(removeStaleParts(folder), 0) << "the part of a write under way stays";
+
+    ASSERT_EQ(::kill(writer, SIGKILL), 0);
+    EXPECT_EQ(endOf(writer), -1);
+    EXPECT_EQ(::kill(program, 0), 0) << "the program still runs";
+    EXPECT_EQ(removeStaleParts(folder), 1) << "the killed writer's part goes at the next sweep";
+    EXPECT_EQ(namesThere(), QStringList());
+    ::kill(program, SIGKILL);
+}
 
 // Two exports of their own, WAV and M4A (made, and copied as they are), write into one song folder
 // while another process sweeps it over and over: every file whole, neither run stopped. A part a
