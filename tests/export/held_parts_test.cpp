@@ -375,21 +375,26 @@ TEST_F(HeldParts, APartGoneFromAFolderStillThereIsTheItemsErrorNeverAFolderGone)
     }
 }
 
-// Two apps exporting the same memos into one folder at once: each memo lands there once, and the
-// run that finds the other's file at its name as its own write ends counts it as already there,
-// never copying the recording as it is beside it nor counting an error.
+// Two apps exporting the same memos into one folder at once: each run places each memo once.
+// The run that finds the other's copy of the memo at its name as its own write ends counts it as
+// already there, never copying the recording as it is beside it nor counting an error; a WAV
+// without details carries its writing time, so the other's file is never its copy and the memo
+// goes to the next free name, as it does after an earlier run.
 TEST_F(HeldParts, TwoRunsOfTheSameMemosIntoOneFolderLeaveEachMemoOnce)
 {
     const struct
     {
         const char *name;
         bool asM4A, details;
-        const char *file, *landed;
+        const char *file;
+        QStringList landed;
     } cases[] = {
-        {"WAV", false, true, "a.m4a", "%1.wav"},
-        {"M4A", true, true, "a.m4a", "%1.m4a"},
-        {"a copy as it is", true, false, "tone.wav", "%1.wav"},
+        {"WAV", false, true, "a.m4a", {"%1.wav"}},
+        {"M4A", true, true, "a.m4a", {"%1.m4a"}},
+        {"a copy as it is", true, false, "tone.wav", {"%1.wav"}},
+        {"WAV without details", false, false, "a.m4a", {"%1.wav", "%1 2.wav"}},
     };
+    static const QRegularExpression totals("^written ([0-9]+) of 12, skipped ([0-9]+), errors 0 \\(\\), copied as is 0, ");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(songs).removeRecursively();
@@ -405,12 +410,14 @@ TEST_F(HeldParts, TwoRunsOfTheSameMemosIntoOneFolderLeaveEachMemoOnce)
         ::close(second.said);
         endOf(first.pid);
         endOf(second.pid);
-        for (const QByteArray &said : {firstSaid, secondSaid})
-            EXPECT_TRUE(said.startsWith("written ") && said.contains(", errors 0 ()") && said.contains("copied as is 0"))
-                << said.toStdString();
+        for (const QByteArray &said : {firstSaid, secondSaid}) {
+            const QRegularExpressionMatch match = totals.match(QString::fromUtf8(said));
+            EXPECT_TRUE(match.hasMatch() && match.captured(1).toInt() + match.captured(2).toInt() == 12) << said.toStdString();
+        }
         QStringList expected;
         for (int i = 1; i <= 12; ++i)
-            expected << QString::fromLatin1(c.landed).arg(QStringLiteral("Idea %1").arg(i));
+            for (const QString &landed : c.landed)
+                expected << landed.arg(QStringLiteral("Idea %1").arg(i));
         expected.sort();
         EXPECT_EQ(namesThere(), expected);
     }
