@@ -8,6 +8,8 @@
 #include "support/printers.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
+#include "support/refused_rename_flag.h"
 
 #include <QDir>
 #include <QFile>
@@ -420,5 +422,53 @@ TEST_F(HeldParts, TwoRunsOfTheSameMemosIntoOneFolderLeaveEachMemoOnce)
                 expected << landed.arg(QStringLiteral("Idea %1").arg(i));
         expected.sort();
         EXPECT_EQ(namesThere(), expected);
+    }
+}
+
+// Another app's file comes to stand at the memo's name while the memo is written (here in the
+// window a disk without the no-replace rename leaves open): however the memo is made, it goes to
+// the next free name, never copied as it is beside the other file nor counted an error.
+TEST_F(HeldParts, ANameTakenWhileTheMemoIsWrittenSendsItToTheNextFreeName)
+{
+    ASSERT_TRUE(fixtures::convertAudio(recordings + "/tone.wav", recordings + "/b.qta"));
+    const struct
+    {
+        const char *name;
+        bool asM4A;
+        const char *file;
+        bool details;
+        const char *extension;
+    } cases[] = {
+        {"WAV", false, "a.m4a", true, "wav"},
+        {"WAV without details", false, "a.m4a", false, "wav"},
+        {"M4A with details", true, "a.m4a", true, "m4a"},
+        {"a conversion to M4A", true, "b.qta", false, "m4a"},
+        {"a copy as it is", true, "tone.wav", false, "wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString theirs = folder + "/X." + c.extension;
+        detail::setFallbackWindowHook([theirs] {
+            if (!QFileInfo::exists(theirs))
+                fixtures::writeTextFile(theirs);
+        });
+        ExportSummary s;
+        {
+            const vellory::testing::RefusedRenameFlag refused;
+            s = Exporter::run({item(c.file, "X", c.details)}, songs, c.asM4A, true);
+        }
+        detail::setFallbackWindowHook({});
+        EXPECT_EQ(s.written, 1);
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(s.errors, 0) << s.firstError.value_or(QString()).toStdString();
+        EXPECT_EQ(s.failedConversions, 0) << "no recording copied as it is";
+        EXPECT_EQ(s.destinationFailure, std::nullopt);
+        EXPECT_EQ(namesThere(), (QStringList{QStringLiteral("X 2.") + c.extension, QStringLiteral("X.") + c.extension}));
+        QFile their(theirs);
+        EXPECT_TRUE(their.open(QIODevice::ReadOnly) && their.readAll().startsWith("These are not")) << "theirs stays";
+        const auto info = audio::probe(folder + "/X 2." + c.extension);
+        EXPECT_TRUE(info && std::abs(info->duration - 1.0) < 0.05) << "ours is whole";
     }
 }
