@@ -367,103 +367,132 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
             return name + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext);
         };
         QString name = item.baseName;
-        for (int k = 2;; ++k) {
-            bool taken = namesGiven.contains(key(item.folderName + QLatin1Char('/') + name));
-            for (const QString &c : candidates) {
-                if (!taken && isTakenByOtherAt(folder.fd, QFile::encodeName(fileIn(name, c)), item))
-                    taken = true;
-            }
-            if (!taken)
-                break;
-            name = item.baseName + QLatin1Char(' ') + QString::number(k);
-        }
-        namesGiven.insert(key(item.folderName + QLatin1Char('/') + name));
-        const QString m4aName = fileIn(name, QStringLiteral("m4a")), ownName = fileIn(name, extension),
-                      wavName = fileIn(name, QStringLiteral("wav"));
-        // Another run (another app's, say) put this memo's own file at the name while ours was
-        // written: it is there already, as it would be had it been there first.
-        auto landedMeanwhile = [&](const QString &target) {
-            return existsAt(folder.fd, target) && !isTakenByOtherAt(folder.fd, QFile::encodeName(target), item);
-        };
-        auto copy = [&](const QString &target, bool failedConversion) {
-            const Status copied = copyNoReplaceInto(item.source, folder, target);
-            if (!copied && !ofTheDestination(copied.failure()) && landedMeanwhile(target)) {
-                ++s.skipped;
-                return;
-            }
-            if (!copied) {
-                itemError(copied.failure());
-                return;
-            }
-            ++s.written;
-            if (failedConversion)
-                ++s.failedConversions;
-        };
-
-        if (asM4A) {
-            if (existsAt(folder.fd, m4aName) || existsAt(folder.fd, ownName)) {
-                ++s.skipped;
-                continue;
-            }
-            if (embed && item.metadata && WavWriter::exportM4AInto(item.source, folder, m4aName, *item.metadata, stop)) {
-                ++s.written;
-                if (extension != QLatin1String("m4a"))
-                    ++s.converted;
-                continue;
-            }
-            if (landedMeanwhile(m4aName)) {
-                ++s.skipped;
-                continue;
-            }
-            if (extension == QLatin1String("qta")) {
-                if (convertToM4AInto(item.source, folder, m4aName, item.date, stop)) {
-                    ++s.written;
-                    ++s.converted;
-                } else if (cancelled()) {
-                    s.cancelled = true;
-                    break;
-                } else if (landedMeanwhile(m4aName)) {
-                    ++s.skipped;
-                } else {
-                    copy(ownName, true);
+        int next = 2;
+        // Moves `name` on past every name given in this run or held by another file, and gives it.
+        auto takeFreeName = [&] {
+            for (;;) {
+                bool taken = namesGiven.contains(key(item.folderName + QLatin1Char('/') + name));
+                for (const QString &c : candidates) {
+                    if (!taken && isTakenByOtherAt(folder.fd, QFile::encodeName(fileIn(name, c)), item))
+                        taken = true;
                 }
-                continue;
+                if (!taken)
+                    break;
+                name = item.baseName + QLatin1Char(' ') + QString::number(next++);
             }
-            copy(ownName, false);
-            continue;
-        }
+            namesGiven.insert(key(item.folderName + QLatin1Char('/') + name));
+        };
+        takeFreeName();
 
-        if (existsAt(folder.fd, wavName)) {
-            ++s.skipped;
-            continue;
+        // How a try at the chosen name ended: the name was taken meanwhile when another file came
+        // to stand at it while ours was written (another app's run, say), and not this memo's copy.
+        enum class Placing { done, nameTaken, cancelled };
+        auto placeItem = [&]() -> Placing {
+            const QString m4aName = fileIn(name, QStringLiteral("m4a")), ownName = fileIn(name, extension),
+                          wavName = fileIn(name, QStringLiteral("wav"));
+            // Another run (another app's, say) put this memo's own file at the name while ours was
+            // written: it is there already, as it would be had it been there first.
+            auto landedMeanwhile = [&](const QString &target) {
+                return existsAt(folder.fd, target) && !isTakenByOtherAt(folder.fd, QFile::encodeName(target), item);
+            };
+            auto copy = [&](const QString &target, bool failedConversion) {
+                const bool wasFree = !existsAt(folder.fd, target);
+                const Status copied = copyNoReplaceInto(item.source, folder, target);
+                if (!copied && !ofTheDestination(copied.failure()) && landedMeanwhile(target)) {
+                    ++s.skipped;
+                    return Placing::done;
+                }
+                if (!copied && wasFree && existsAt(folder.fd, target))
+                    return Placing::nameTaken;
+                if (!copied) {
+                    itemError(copied.failure());
+                    return Placing::done;
+                }
+                ++s.written;
+                if (failedConversion)
+                    ++s.failedConversions;
+                return Placing::done;
+            };
+
+            if (asM4A) {
+                if (existsAt(folder.fd, m4aName) || existsAt(folder.fd, ownName)) {
+                    ++s.skipped;
+                    return Placing::done;
+                }
+                if (embed && item.metadata && WavWriter::exportM4AInto(item.source, folder, m4aName, *item.metadata, stop)) {
+                    ++s.written;
+                    if (extension != QLatin1String("m4a"))
+                        ++s.converted;
+                    return Placing::done;
+                }
+                if (landedMeanwhile(m4aName)) {
+                    ++s.skipped;
+                    return Placing::done;
+                }
+                if (existsAt(folder.fd, m4aName))
+                    return Placing::nameTaken;
+                if (extension == QLatin1String("qta")) {
+                    if (convertToM4AInto(item.source, folder, m4aName, item.date, stop)) {
+                        ++s.written;
+                        ++s.converted;
+                        return Placing::done;
+                    }
+                    if (cancelled())
+                        return Placing::cancelled;
+                    if (landedMeanwhile(m4aName)) {
+                        ++s.skipped;
+                        return Placing::done;
+                    }
+                    if (existsAt(folder.fd, m4aName))
+                        return Placing::nameTaken;
+                    return copy(ownName, true);
+                }
+                return copy(ownName, false);
+            }
+
+            if (existsAt(folder.fd, wavName)) {
+                ++s.skipped;
+                return Placing::done;
+            }
+            const Status rendered =
+                WavWriter::writeInto(item.source, std::nullopt, folder, wavName, item.metadata, std::nullopt, stop);
+            if (rendered) {
+                ++s.written;
+                ++s.converted;
+                return Placing::done;
+            }
+            if (rendered.failure().isCancellation())
+                return Placing::cancelled;
+            appLogger().error("WAV failed: %{public}s", rendered.failure().message);
+            if ((s.destinationFailure = ofTheDestination(rendered.failure())))
+                return Placing::done;
+            if (landedMeanwhile(wavName)) {
+                ++s.skipped;
+                return Placing::done;
+            }
+            if (existsAt(folder.fd, wavName))
+                return Placing::nameTaken;
+            // Its file taken away while it was written: that item's error, no copy as it is.
+            if (rendered.failure().kind == ErrorKind::writeFailed) {
+                itemError(rendered.failure());
+                return Placing::done;
+            }
+            if (existsAt(folder.fd, ownName) && !isTakenByOtherAt(folder.fd, QFile::encodeName(ownName), item)) {
+                ++s.skipped;
+                return Placing::done;
+            }
+            return copy(ownName, true);
+        };
+
+        Placing placed = placeItem();
+        for (; placed == Placing::nameTaken; placed = placeItem()) {
+            name = item.baseName + QLatin1Char(' ') + QString::number(next++);
+            takeFreeName();
         }
-        const Status rendered = WavWriter::writeInto(item.source, std::nullopt, folder, wavName, item.metadata, std::nullopt, stop);
-        if (rendered) {
-            ++s.written;
-            ++s.converted;
-            continue;
-        }
-        if (rendered.failure().isCancellation()) {
+        if (placed == Placing::cancelled) {
             s.cancelled = true;
             break;
         }
-        appLogger().error("WAV failed: %{public}s", rendered.failure().message);
-        if ((s.destinationFailure = ofTheDestination(rendered.failure())))
-            break;
-        if (landedMeanwhile(wavName)) {
-            ++s.skipped;
-            continue;
-        }
-        // Its file taken away while it was written: that item's error, no copy as it is.
-        if (rendered.failure().kind == ErrorKind::writeFailed) {
-            itemError(rendered.failure());
-            continue;
-        }
-        if (existsAt(folder.fd, ownName) && !isTakenByOtherAt(folder.fd, QFile::encodeName(ownName), item)) {
-            ++s.skipped;
-            continue;
-        }
-        copy(ownName, true);
     }
     // The folders this run made and left empty go again, never one that was there before.
     for (const MadeFolder &made : songFoldersMade)

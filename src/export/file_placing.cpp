@@ -157,8 +157,9 @@ Result<HeldPart> HeldPart::makeIn(const OpenFolder &folder, const QString &prefi
         if ((locked || lockless) && ::fstat(fd, &made) == 0
             && ::fstatat(folder.fd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(made, named)) {
             // The lock belongs to the open file, so a second descriptor of it keeps it once the
-            // one written through is closed.
-            const int lock = ::dup(fd);
+            // one written through is closed. Closed on exec, as each of ours is: a program started
+            // meanwhile would otherwise hold the lock, and the part, for as long as it runs.
+            const int lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             if (lock < 0) {
                 const int err = errno;
                 ::unlinkat(folder.fd, name.constData(), 0);

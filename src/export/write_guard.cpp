@@ -76,7 +76,7 @@ bool folderLiesInAny(int dirfd, const QStringList &folders)
     }
     if (read.empty())
         return false;
-    int fd = ::dup(dirfd);
+    int fd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
     // Deeper than any real tree: the walk ends at the root long before.
     for (int depth = 0; fd >= 0 && depth < 4096; ++depth) {
         struct stat here {};

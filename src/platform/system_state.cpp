@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -298,7 +299,7 @@ void LogindSleepHold::begin(const QString &why)
     const QDBusUnixFileDescriptor fd = qvariant_cast<QDBusUnixFileDescriptor>(reply.arguments().constFirst());
     // The reply's descriptor closes with it; the hold keeps a copy of its own.
     if (fd.isValid())
-        m_fd = ::dup(fd.fileDescriptor());
+        m_fd = ::fcntl(fd.fileDescriptor(), F_DUPFD_CLOEXEC, 0);
 }
 
 void LogindSleepHold::end()

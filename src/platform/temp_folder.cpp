@@ -26,7 +26,7 @@ namespace vellory {
 std::optional<std::vector<QByteArray>> namesInFolder(int dirfd)
 {
     // Listed through a copy of the descriptor: closing the listing closes the copy only.
-    const int listfd = ::dup(dirfd);
+    const int listfd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
     DIR *dir = listfd >= 0 ? ::fdopendir(listfd) : nullptr;
     if (!dir) {
         if (listfd >= 0)

@@ -245,12 +245,23 @@ void onFirstSaveTrouble(std::function<void(const SaveTrouble &)> handler)
     teller.told = false;
 }
 
+namespace {
+
+// Renames the item at `location` to `asideName` in its folder, never over anything there: 0, or
+// the errno it failed with.
+int moveAside(const QString &location, const QString &asideName)
+{
+    const QByteArray from = QFile::encodeName(location),
+                     to = QFile::encodeName(QFileInfo(location).dir().filePath(asideName));
+    return renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+}
+
+} // namespace
+
 std::optional<QString> setAsideItem(const QString &location)
 {
-    const QFileInfo info(location);
-    const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
-    const QByteArray from = QFile::encodeName(location), to = QFile::encodeName(info.dir().filePath(asideName));
-    if (renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) != 0)
+    const QString asideName = setAsideName(QFileInfo(location).fileName(), Clock::shared().now());
+    if (moveAside(location, asideName) != 0)
         return std::nullopt;
     return asideName;
 }
@@ -278,12 +289,16 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 
 void setAsideUndecodable(const QString &location, const QString &error)
 {
-    const QFileInfo info(location);
-    const QString asideName = setAsideName(info.fileName(), Clock::shared().now());
-    // Refuses to replace an earlier set-aside file: then the file simply stays in place.
-    QFile::rename(location, info.dir().filePath(asideName));
-    appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", info.fileName(), asideName,
-                      error);
+    const QString fileName = QFileInfo(location).fileName();
+    const QString asideName = setAsideName(fileName, Clock::shared().now());
+    // Refuses to replace an earlier set-aside file, and a folder we can't write refuses it too:
+    // then the file simply stays in place, and the log says so.
+    if (const int failed = moveAside(location, asideName)) {
+        appLogger().error("Could not read %{public}s, and could not set it aside as %{public}s (%{public}s): %{public}s",
+                          fileName, asideName, Failure::fromErrno(failed).message, error);
+        return;
+    }
+    appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, asideName, error);
 }
 
 namespace detail {

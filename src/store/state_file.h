@@ -52,8 +52,8 @@ QString setAsideName(const QString &fileName, const QDateTime &moment);
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 
 // Sets the file at `location` aside (renamed in its folder as setAsideName gives, never
-// over an earlier one) and logs why (`error`). Also for an owner that found its file
-// there but could not use it.
+// over an earlier one) and logs why (`error`); when it can't be renamed, the log says it stays
+// in place and why. Also for an owner that found its file there but could not use it.
 void setAsideUndecodable(const QString &location, const QString &error);
 
 // Moves what stands at `location` (a file, a pipe, a folder whole, a link as a link) aside

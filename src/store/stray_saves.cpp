@@ -37,7 +37,7 @@ struct Entry
 std::vector<Entry> entriesOf(int dirfd)
 {
     std::vector<Entry> entries;
-    const int listfd = ::dup(dirfd);
+    const int listfd = ::fcntl(dirfd, F_DUPFD_CLOEXEC, 0);
     if (listfd < 0)
         return entries;
     DIR *dir = ::fdopendir(listfd);

@@ -8,6 +8,8 @@
 #include "support/printers.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
+#include "platform/no_replace.h"
+#include "support/refused_rename_flag.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,11 @@
 #include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,7 +135,88 @@ int endOf(pid_t pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The descriptors of process `pid` that a program it starts would keep: those without close-on-exec.
+std::set<int> descriptorsKeptOverExec(pid_t pid)
+{
+    std::set<int> kept;
+    const QString base = QStringLiteral("/proc/%1/fdinfo").arg(pid);
+    for (const QString &entry : QDir(base).entryList(QDir::Files)) {
+        QFile info(base + "/" + entry);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("flags:") && !(line.mid(6).trimmed().toUInt(nullptr, 8) & O_CLOEXEC))
+                kept.insert(entry.toInt());
+    }
+    return kept;
+}
+
+// The descriptors process `pid` holds, each with the file it is open on.
+std::vector<std::pair<int, struct stat>> descriptorsOf(pid_t pid)
+{
+    std::vector<std::pair<int, struct stat>> held;
+    const QString base = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &entry : QDir(base).entryList(QDir::Files | QDir::System)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(base + "/" + entry).constData(), &st) == 0)
+            held.emplace_back(entry.toInt(), st);
+    }
+    return held;
+}
+
 } // namespace
+
+// A program started while a part is written (the app starts some, to show a folder or write a
+// mail) keeps none of our descriptors: when the writer is killed its part goes at the next sweep
+// although that program still runs.
+TEST_F(HeldParts, AProgramStartedDuringAWriteKeepsNoneOfItsDescriptors)
+{
+    const std::set<int> keptBefore = descriptorsKeptOverExec(::getpid());
+    int said[2];
+    ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::close(said[0]);
+        static int s_said = said[1];
+        // At its first write the export starts a program, says which, and stalls until killed.
+        WavWriter::partFileCalls().write = [](int, const void *, size_t) -> ssize_t {
+            char program[] = "sleep", seconds[] = "120";
+            char *argv[] = {program, seconds, nullptr};
+            pid_t started = -1;
+            if (::posix_spawnp(&started, "sleep", nullptr, nullptr, argv, environ) != 0)
+                std::_Exit(3);
+            if (::write(s_said, &started, sizeof started) != ssize_t(sizeof started))
+                std::_Exit(4);
+            for (;;)
+                ::pause();
+        };
+        Exporter::run({item("tone.wav", "A")}, songs, false, true);
+        std::_Exit(5);
+    }
+    ::close(said[1]);
+    pid_t program = -1;
+    const ssize_t got = ::read(said[0], &program, sizeof program);
+    ::close(said[0]);
+    ASSERT_EQ(got, ssize_t(sizeof program)) << "the writer started a program mid-write";
+
+    const QStringList parts = namesThere().filter(QRegularExpression("^\\.Vellory-wav-.*\\.part$"));
+    ASSERT_EQ(parts.size(), 1) << namesThere().join(", ").toStdString();
+    struct stat part {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + parts[0]).constData(), &part), 0);
+    for (const auto &[fd, st] : descriptorsOf(program)) {
+        EXPECT_FALSE(st.st_dev == part.st_dev && st.st_ino == part.st_ino) << "the program holds the part as descriptor " << fd;
+        EXPECT_TRUE(keptBefore.count(fd)) << "the program holds descriptor " << fd << ", opened by the export";
+    }
+    EXPECT_EQ(removeStaleParts(folder), 0) << "the part of a write under way stays";
+
+    ASSERT_EQ(::kill(writer, SIGKILL), 0);
+    EXPECT_EQ(endOf(writer), -1);
+    EXPECT_EQ(::kill(program, 0), 0) << "the program still runs";
+    EXPECT_EQ(removeStaleParts(folder), 1) << "the killed writer's part goes at the next sweep";
+    EXPECT_EQ(namesThere(), QStringList());
+    ::kill(program, SIGKILL);
+}
 
 // Two exports of their own, WAV and M4A (made, and copied as they are), write into one song folder
 // while another process sweeps it over and over: every file whole, neither run stopped. A part a
@@ -290,21 +377,26 @@ TEST_F(HeldParts, APartGoneFromAFolderStillThereIsTheItemsErrorNeverAFolderGone)
     }
 }
 
-// Two apps exporting the same memos into one folder at once: each memo lands there once, and the
-// run that finds the other's file at its name as its own write ends counts it as already there,
-// never copying the recording as it is beside it nor counting an error.
+// Two apps exporting the same memos into one folder at once: each run places each memo once.
+// The run that finds the other's copy of the memo at its name as its own write ends counts it as
+// already there, never copying the recording as it is beside it nor counting an error; a WAV
+// without details carries its writing time, so the other's file is never its copy and the memo
+// goes to the next free name, as it does after an earlier run.
 TEST_F(HeldParts, TwoRunsOfTheSameMemosIntoOneFolderLeaveEachMemoOnce)
 {
     const struct
     {
         const char *name;
         bool asM4A, details;
-        const char *file, *landed;
+        const char *file;
+        QStringList landed;
     } cases[] = {
-        {"WAV", false, true, "a.m4a", "%1.wav"},
-        {"M4A", true, true, "a.m4a", "%1.m4a"},
-        {"a copy as it is", true, false, "tone.wav", "%1.wav"},
+        {"WAV", false, true, "a.m4a", {"%1.wav"}},
+        {"M4A", true, true, "a.m4a", {"%1.m4a"}},
+        {"a copy as it is", true, false, "tone.wav", {"%1.wav"}},
+        {"WAV without details", false, false, "a.m4a", {"%1.wav", "%1 2.wav"}},
     };
+    static const QRegularExpression totals("^written ([0-9]+) of 12, skipped ([0-9]+), errors 0 \\(\\), copied as is 0, ");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QDir(songs).removeRecursively();
@@ -320,13 +412,63 @@ TEST_F(HeldParts, TwoRunsOfTheSameMemosIntoOneFolderLeaveEachMemoOnce)
         ::close(second.said);
         endOf(first.pid);
         endOf(second.pid);
-        for (const QByteArray &said : {firstSaid, secondSaid})
-            EXPECT_TRUE(said.startsWith("written ") && said.contains(", errors 0 ()") && said.contains("copied as is 0"))
-                << said.toStdString();
+        for (const QByteArray &said : {firstSaid, secondSaid}) {
+            const QRegularExpressionMatch match = totals.match(QString::fromUtf8(said));
+            EXPECT_TRUE(match.hasMatch() && match.captured(1).toInt() + match.captured(2).toInt() == 12) << said.toStdString();
+        }
         QStringList expected;
         for (int i = 1; i <= 12; ++i)
-            expected << QString::fromLatin1(c.landed).arg(QStringLiteral("Idea %1").arg(i));
+            for (const QString &landed : c.landed)
+                expected << landed.arg(QStringLiteral("Idea %1").arg(i));
         expected.sort();
         EXPECT_EQ(namesThere(), expected);
+    }
+}
+
+// Another app's file comes to stand at the memo's name while the memo is written (here in the
+// window a disk without the no-replace rename leaves open): however the memo is made, it goes to
+// the next free name, never copied as it is beside the other file nor counted an error.
+TEST_F(HeldParts, ANameTakenWhileTheMemoIsWrittenSendsItToTheNextFreeName)
+{
+    ASSERT_TRUE(fixtures::convertAudio(recordings + "/tone.wav", recordings + "/b.qta"));
+    const struct
+    {
+        const char *name;
+        bool asM4A;
+        const char *file;
+        bool details;
+        const char *extension;
+    } cases[] = {
+        {"WAV", false, "a.m4a", true, "wav"},
+        {"WAV without details", false, "a.m4a", false, "wav"},
+        {"M4A with details", true, "a.m4a", true, "m4a"},
+        {"a conversion to M4A", true, "b.qta", false, "m4a"},
+        {"a copy as it is", true, "tone.wav", false, "wav"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(songs).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString theirs = folder + "/X." + c.extension;
+        detail::setFallbackWindowHook([theirs] {
+            if (!QFileInfo::exists(theirs))
+                fixtures::writeTextFile(theirs);
+        });
+        ExportSummary s;
+        {
+            const vellory::testing::RefusedRenameFlag refused;
+            s = Exporter::run({item(c.file, "X", c.details)}, songs, c.asM4A, true);
+        }
+        detail::setFallbackWindowHook({});
+        EXPECT_EQ(s.written, 1);
+        EXPECT_EQ(s.skipped, 0);
+        EXPECT_EQ(s.errors, 0) << s.firstError.value_or(QString()).toStdString();
+        EXPECT_EQ(s.failedConversions, 0) << "no recording copied as it is";
+        EXPECT_EQ(s.destinationFailure, std::nullopt);
+        EXPECT_EQ(namesThere(), (QStringList{QStringLiteral("X 2.") + c.extension, QStringLiteral("X.") + c.extension}));
+        QFile their(theirs);
+        EXPECT_TRUE(their.open(QIODevice::ReadOnly) && their.readAll().startsWith("These are not")) << "theirs stays";
+        const auto info = audio::probe(folder + "/X 2." + c.extension);
+        EXPECT_TRUE(info && std::abs(info->duration - 1.0) < 0.05) << "ours is whole";
     }
 }

@@ -146,8 +146,10 @@ TEST_F(StateFile, ASecondFailureInTheSameSecondLeavesTheFileInPlace)
     EXPECT_EQ(readAll(dataFolder() + "/eval/" + aside), "garbage 1") << "the first set-aside file is kept";
     EXPECT_EQ(readAll(location), "garbage 2") << "the second stays where it was";
     ASSERT_EQ(log.lines().size(), 2);
-    for (const QString &line : log.lines())
-        EXPECT_TRUE(line.startsWith("Could not read scores.json, set aside as " + aside + ": ")) << line.toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith("Could not read scores.json, set aside as " + aside + ": "))
+        << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[1].startsWith("Could not read scores.json, and could not set it aside as " + aside + " (File exists): "))
+        << log.lines()[1].toStdString();
 
     clock.advance(1000);
     EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
@@ -728,6 +730,29 @@ TEST_F(DataFolderTrouble, ALinkedDataFolderIsOursWhereItLeadsButNeverInTheRecord
     QDir(dataFolder()).removeRecursively();
     QDir(disk).removeRecursively();
     QDir(home + "/Moved").removeRecursively();
+}
+
+// An undecodable file in a data folder that can't be written stays where it is, and the log says
+// it could not be set aside, and why.
+TEST_F(DataFolderTrouble, AnUndecodableFileThatCantBeSetAsideIsLoggedAsLeftInPlace)
+{
+    mounted = mountSmallDisk(dataFolder(), "size=64k,mode=0700");
+    if (!mounted && ::geteuid() == 0)
+        GTEST_SKIP() << "no small disk can be mounted here, and the owner may write anywhere";
+    writeAll(stateFileLocation("sort.json"), "{\"songs\": ");
+    if (mounted)
+        ASSERT_EQ(::mount(nullptr, QFile::encodeName(dataFolder()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    else
+        QFile::setPermissions(dataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    EXPECT_FALSE(loadStateFile<EntryMap>("sort.json"));
+    EXPECT_EQ(dataFolderEntries(), QStringList{"sort.json"});
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    const QString why = mounted ? "Read-only file system" : "Permission denied";
+    EXPECT_TRUE(log.lines()[0].startsWith("Could not read sort.json, and could not set it aside as "
+                                          "sort.json.unreadable-2025-03-07T140509Z (" + why + "): "))
+        << log.lines()[0].toStdString();
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told

@@ -122,7 +122,7 @@ int openOwnFolderAt(int dirfd, const QByteArray &name)
 int openFolderBelow(int importedFd, const QStringList &parts, qsizetype &firstMade)
 {
     firstMade = parts.size();
-    int fd = ::dup(importedFd);
+    int fd = ::fcntl(importedFd, F_DUPFD_CLOEXEC, 0);
     for (qsizetype i = 0; i < parts.size() && fd >= 0; ++i) {
         const QByteArray name = QFile::encodeName(parts[i]);
         if (::mkdirat(fd, name.constData(), 0700) == 0 && firstMade == parts.size())
@@ -138,7 +138,7 @@ int openFolderBelow(int importedFd, const QStringList &parts, qsizetype &firstMa
 // without following a link; -1 when one is not a folder of ours.
 int openExistingBelow(int importedFd, const QStringList &parts, qsizetype count)
 {
-    int fd = ::dup(importedFd);
+    int fd = ::fcntl(importedFd, F_DUPFD_CLOEXEC, 0);
     for (qsizetype i = 0; i < count && fd >= 0; ++i) {
         const int below = openOwnFolderAt(fd, QFile::encodeName(parts[i]));
         ::close(fd);
