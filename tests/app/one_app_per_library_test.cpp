@@ -67,6 +67,8 @@ const QString kNotAnswering =
 // before it.
 constexpr int kPatienceMs = 5000;
 constexpr int kAtOnceMs = kPatienceMs - 1000;
+// How early a wait on the steady clock, counted in whole milliseconds, may seem to end.
+constexpr int kClockSlackMs = 50;
 
 // Another local user, for the cases only root can set up.
 constexpr uid_t kOtherUser = 4242;
@@ -223,11 +225,13 @@ struct Home
     {
         auto started = std::make_unique<Start>();
         started->process->setProcessEnvironment(with);
-        if (user != ::geteuid())
-            started->process->setChildProcessModifier([user = user] {
-                if (!becomeUser(user))
-                    ::_exit(127);
-            });
+        // A process group of its own, as a shell's job control gives it: a stopped app in the
+        // suite's group would be hung up by the kernel where that group has no parent in the
+        // session, however the suite was started.
+        started->process->setChildProcessModifier([user = user, self = ::geteuid()] {
+            if (::setpgid(0, 0) != 0 || (user != self && !becomeUser(user)))
+                ::_exit(127);
+        });
         started->process->start(QStringLiteral(VELLORY_EXE), QStringList());
         return started;
     }
@@ -1222,7 +1226,7 @@ TEST(OneAppPerLibrary, AStartWaitsTheWholePatienceForAHolderThatDoesntAnswer)
     waited.start();
     // The app's own patience, as main() makes its claim.
     EXPECT_EQ(LibraryClaim(library).claim(), LibraryClaim::Outcome::notAnswering);
-    EXPECT_GE(waited.elapsed(), kPatienceMs) << "told before its patience was spent";
+    EXPECT_GE(waited.elapsed(), kPatienceMs - kClockSlackMs) << "told before its patience was spent";
 }
 
 // Where root runs the app as another user, whose home this then is: a folder or file that user
@@ -1414,7 +1418,7 @@ TEST(OneAppPerLibrary, AStartNeverRunsBesideAnEarlierVersionOpenOverTheLibrary)
             EXPECT_TRUE(told) << start->said().toStdString();
             if (!told)
                 continue;
-            EXPECT_GE(waited.elapsed(), kPatienceMs) << "told before its patience was spent";
+            EXPECT_GE(waited.elapsed(), kPatienceMs - kClockSlackMs) << "told before its patience was spent";
             EXPECT_EQ(start->process->state(), QProcess::Running) << "its window stays up until the user closes it";
             EXPECT_EQ(home.holder(), 0) << "a start that tells it doesn't run holds no lock";
             start->signal(SIGTERM);
@@ -1424,10 +1428,13 @@ TEST(OneAppPerLibrary, AStartNeverRunsBesideAnEarlierVersionOpenOverTheLibrary)
         }
         EXPECT_EQ(entryAt(earlier), planted) << "the earlier app's lock is left as it was";
         EXPECT_EQ(lockHolder(earlier), ::getpid()) << "and it stays the earlier app's";
-        // Its own lock file, empty, is all the start leaves in the library.
+        // Its own lock file, empty, is all the start leaves in the library (the folder's time
+        // changes with it).
         QMap<QString, QString> after = home.kept();
         after.remove(QStringLiteral("xdg_data_home/Vellory/.library.lock"));
-        EXPECT_EQ(after, before) << "nothing the app keeps changed";
+        for (QMap<QString, QString> *kept : {&before, &after})
+            kept->remove(QStringLiteral("xdg_data_home/Vellory"));
+        EXPECT_EQ(after, before) << "nothing else the app keeps changed";
     }
 }
 
@@ -1445,7 +1452,7 @@ TEST(OneAppPerLibrary, WhileTheAppRunsAnEarlierVersionsOwnWayToTheLibraryFailsAn
     }
     // Told it is held, the earlier version asks by its own name.
     const qsizetype askedBefore = first->said().count(kAskedForward);
-    EXPECT_EQ(answerTo(earlierSocketName(earlier), "show\n"), "shown\n");
+    EXPECT_EQ(answerTo(earlierSocketName(earlier), "show\n").toStdString(), "shown\n");
     EXPECT_TRUE(test::eventually([&] { return first->said().count(kAskedForward) == askedBefore + 1; }, kStartMs))
         << first->said().toStdString();
 
