@@ -206,11 +206,15 @@ LibraryClaim::Outcome LibraryClaim::claim()
     // Made private whatever the mask; a folder that can't be written may still hold the one made
     // before, and a lock is held as well through a descriptor that only reads.
     int fd = ::openat(dirfd, kLockInsideName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    int error = errno;
+    if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM)) {
         fd = ::openat(dirfd, kLockInsideName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Where there is none to open, why it couldn't be made is what's told.
+        if (fd < 0 && errno != ENOENT)
+            error = errno;
+    }
     struct stat at = {};
     if (fd < 0) {
-        const int error = errno;
         if (::fstatat(dirfd, kLockInsideName, &at, AT_SYMLINK_NOFOLLOW) != 0)
             return withoutLock(errnoText(error), dirfd);
         // What can never be this user's lock is told at once, and left as it is.

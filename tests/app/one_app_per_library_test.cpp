@@ -1252,11 +1252,13 @@ TEST(OneAppPerLibrary, ADataFolderThatCantBeWrittenOpensUnlockedOnlyWhenNoFolder
         const auto writableAgain = qScopeGuard([&] { ::chmod(QFile::encodeName(home.dataFolder()).constData(), 0700); });
         const std::unique_ptr<Start> start = home.start();
         if (opens) {
-            ASSERT_TRUE(start->says(QStringLiteral("The library at %1 can't be locked").arg(home.dataFolder())))
+            // Why, as the lock file's making was refused.
+            ASSERT_TRUE(start->says(QStringLiteral("The library at %1 can't be locked (Permission denied)").arg(home.dataFolder())))
                 << start->said().toStdString();
             ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
         } else {
-            EXPECT_TRUE(start->says(QStringLiteral("Vellory can't lock its library at %1: ").arg(home.dataFolder()), kAtOnceMs))
+            EXPECT_TRUE(
+                start->says(QStringLiteral("Vellory can't lock its library at %1: Permission denied.").arg(home.dataFolder()), kAtOnceMs))
                 << start->said().toStdString();
         }
         start->signal(SIGTERM);
