@@ -4,8 +4,11 @@
 // nothing, whatever its runtime and temporary folders; a start over another data folder, or after
 // the first was killed, runs at once. The session's end quits the app as Quit does. What can never
 // be the lock is told at once and left; what an earlier version left beside the data folder goes
-// only when it is the user's lock nobody holds; another user's process at the library's socket is
-// neither answered nor asked. What the app makes of its own is private from its creation.
+// only when it is the user's lock nobody holds; an earlier version's app open over the library is
+// handed over to, and while the app runs an earlier version's start meets it; a lock file taken
+// away under the running app lets no second app run; another user's process at the library's
+// socket is neither answered nor asked. What the app makes of its own is private from its
+// creation.
 #include "app/library_claim.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
