@@ -67,7 +67,11 @@ public:
     static QString socketNameOf(const QString &folder);
 
 private:
+    // What the app at a name said: it brought its window forward, it didn't (or nobody listens
+    // there), or the one listening there is another user's and was not asked.
     enum class Asked { shown, silent, notOurs };
+    // The earlier version's lock: this start holds it, a live process does, what stands there
+    // is no lock of this user's (or it can't be made there), or it changed meanwhile.
     enum class Earlier { ours, held, leftAlone, again };
 
     Asked askToShow(const QString &name, const std::chrono::steady_clock::time_point &deadline);
