@@ -8,11 +8,13 @@
 #include "store/state_file.h"
 #include "store/stray_saves.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QThread>
@@ -127,6 +129,12 @@ QString notAnsweringText()
     return QStringLiteral("Vellory is already open but isn't answering. Close it, or restart your computer, then try again.");
 }
 
+QString earlierNotAnsweringText()
+{
+    return QStringLiteral(
+        "Another Vellory is open over this library and isn't answering: close the Vellory that is open, then start this one again.");
+}
+
 QString unusableLockText(const QString &path, const QString &why)
 {
     return QStringLiteral("Vellory can't use its lock file %1: %2. Remove it and start again.").arg(path, why);
@@ -149,6 +157,10 @@ LibraryClaim::LibraryClaim(const QString &folder, std::chrono::milliseconds pati
     m_folder = data.filePath();
     m_lockPath = QDir(m_folder).filePath(QString::fromLatin1(kLockInsideName));
     m_earlierLockPath = QDir(resolvedLocation(data.path())).filePath(data.fileName() + QStringLiteral(".lock"));
+    // The earlier version's name: the first 16 hex digits of its lock path's SHA-256.
+    m_earlierSocketName = QStringLiteral("/vellory-%1-%2").arg(
+        QString::number(::geteuid()),
+        QString::fromLatin1(QCryptographicHash::hash(m_earlierLockPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
 }
 
 // The server and the lock go with this object (and with the process, however it ends).
@@ -156,6 +168,8 @@ LibraryClaim::~LibraryClaim()
 {
     if (m_lockFd >= 0)
         ::close(m_lockFd);
+    if (m_earlierFd >= 0)
+        ::close(m_earlierFd);
 }
 
 QString LibraryClaim::socketNameOf(const QString &folder)
@@ -192,11 +206,15 @@ LibraryClaim::Outcome LibraryClaim::claim()
     // Made private whatever the mask; a folder that can't be written may still hold the one made
     // before, and a lock is held as well through a descriptor that only reads.
     int fd = ::openat(dirfd, kLockInsideName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    int error = errno;
+    if (fd < 0 && (error == EACCES || error == EROFS || error == EPERM)) {
         fd = ::openat(dirfd, kLockInsideName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Where there is none to open, why it couldn't be made is what's told.
+        if (fd < 0 && errno != ENOENT)
+            error = errno;
+    }
     struct stat at = {};
     if (fd < 0) {
-        const int error = errno;
         if (::fstatat(dirfd, kLockInsideName, &at, AT_SYMLINK_NOFOLLOW) != 0)
             return withoutLock(errnoText(error), dirfd);
         // What can never be this user's lock is told at once, and left as it is.
@@ -220,7 +238,7 @@ LibraryClaim::Outcome LibraryClaim::claim()
         }
         // Held: by a live process, the kernel's word for it. Its app may be starting and not
         // listen yet.
-        if (askToShow(deadline)) {
+        if (askToShow(m_socketName, deadline) == Asked::shown) {
             ::close(fd);
             return Outcome::handedOver;
         }
@@ -234,9 +252,79 @@ LibraryClaim::Outcome LibraryClaim::claim()
     // One made by an earlier version under a wider mask.
     if ((at.st_mode & 077) != 0)
         ::fchmod(fd, at.st_mode & 0600);
-    removeEarlierLock();
-    listen();
+    for (const auto &hold : {&LibraryClaim::holdName, &LibraryClaim::holdEarlierLock}) {
+        if (const std::optional<Outcome> other = (this->*hold)(deadline)) {
+            letGo();
+            return *other;
+        }
+    }
     return Outcome::run;
+}
+
+std::optional<LibraryClaim::Outcome> LibraryClaim::holdName(const Steady::time_point &deadline)
+{
+    // The kernel holds the name for as long as the app listening on it lives: taken while this
+    // start holds the lock, it is the app whose lock file was taken away from under it.
+    for (;;) {
+        bool taken = false;
+        m_server = listenOn(m_socketName, &taken);
+        if (!taken)
+            return std::nullopt;
+        switch (askToShow(m_socketName, deadline)) {
+        case Asked::shown:
+            return Outcome::handedOver;
+        case Asked::notOurs:
+            // Not an app of this user's: nobody can share the library through it.
+            appLogger().error("Could not listen for later starts at %{public}s: another user's program holds the name", m_socketName);
+            return std::nullopt;
+        case Asked::silent:
+            break;
+        }
+        if (msUntil(deadline) == 0)
+            return Outcome::notAnswering;
+        QThread::msleep(std::min(50, msUntil(deadline)));
+    }
+}
+
+std::optional<LibraryClaim::Outcome> LibraryClaim::holdEarlierLock(const Steady::time_point &deadline)
+{
+    for (;;) {
+        switch (takeEarlierLock()) {
+        case Earlier::ours: {
+            bool taken = false;
+            m_earlierServer = listenOn(m_earlierSocketName, &taken);
+            if (taken)
+                appLogger().error("Could not listen for an earlier version's starts at %{public}s: the name is taken", m_earlierSocketName);
+            return std::nullopt;
+        }
+        case Earlier::leftAlone:
+            return std::nullopt;
+        case Earlier::held:
+            // An earlier version's app is open, or starting and not listening yet.
+            if (askToShow(m_earlierSocketName, deadline) == Asked::shown)
+                return Outcome::handedOver;
+            break;
+        case Earlier::again:
+            break;
+        }
+        if (msUntil(deadline) == 0)
+            return Outcome::earlierNotAnswering;
+        QThread::msleep(std::min(50, msUntil(deadline)));
+    }
+}
+
+void LibraryClaim::letGo()
+{
+    delete m_server;
+    m_server = nullptr;
+    delete m_earlierServer;
+    m_earlierServer = nullptr;
+    m_earlierLock.reset();
+    for (int *fd : {&m_lockFd, &m_earlierFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
 
 LibraryClaim::Outcome LibraryClaim::withoutLock(const QString &why, int dirfd)
@@ -251,61 +339,89 @@ LibraryClaim::Outcome LibraryClaim::withoutLock(const QString &why, int dirfd)
     return Outcome::unlockable;
 }
 
-void LibraryClaim::removeEarlierLock()
+LibraryClaim::Earlier LibraryClaim::takeEarlierLock()
 {
-    // Only a plain file of this user's; a link, a folder or anything else there is left alone.
     const QByteArray path = QFile::encodeName(m_earlierLockPath);
     struct stat named;
-    if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
-        return;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat opened;
-    // The version that wrote it held it by the kernel as well: a live one still does.
-    const bool gone = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
-                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && !namesALiveProcess(fd);
-    if (gone && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-        ::unlink(path.constData()) == 0)
-        appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
-    ::close(fd);
+    if (::lstat(path.constData(), &named) == 0) {
+        // Only a plain file of this user's; a link, a folder or anything else there is left alone.
+        if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+            return Earlier::leftAlone;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT ? Earlier::again : Earlier::leftAlone;
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+            ::close(fd);
+            return Earlier::again;
+        }
+        // The version that made it held it by the kernel as well: a live one still does.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error == EWOULDBLOCK ? Earlier::held : error == EINTR ? Earlier::again : Earlier::leftAlone;
+        }
+        // Naming a live process, it is left as it is, held here while the app runs.
+        if (namesALiveProcess(fd)) {
+            m_earlierFd = fd;
+            return Earlier::ours;
+        }
+        if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
+            ::unlink(path.constData()) == 0)
+            appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
+        ::close(fd);
+    } else if (errno != ENOENT) {
+        return Earlier::leftAlone;
+    }
+    // Made as the earlier version made its own, so that version's start meets it.
+    auto lock = std::make_unique<QLockFile>(m_earlierLockPath);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_earlierLock = std::move(lock);
+        return Earlier::ours;
+    }
+    // Made meanwhile by another start; or it can't be made there at all.
+    return lock->error() == QLockFile::LockFailedError ? Earlier::again : Earlier::leftAlone;
 }
 
-bool LibraryClaim::askToShow(const Steady::time_point &deadline)
+LibraryClaim::Asked LibraryClaim::askToShow(const QString &name, const Steady::time_point &deadline)
 {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(m_socketName);
+    socket.connectToServer(name);
     if (!socket.waitForConnected(std::min(1000, msUntil(deadline))))
-        return false;
+        return Asked::silent;
     // Anyone may take a name in that namespace: only our own app is told to show itself.
     if (!peerIsThisUser(socket.socketDescriptor())) {
         appLogger().error("Another user's program listens where this library's Vellory should; it is not asked");
-        return false;
+        return Asked::notOurs;
     }
     socket.write(kAsk);
     if (!socket.waitForBytesWritten(msUntil(deadline)))
-        return false;
+        return Asked::silent;
     QByteArray heard;
     while (heard.size() < kAnswer.size()) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(msUntil(deadline)))
-            return false;
+            return Asked::silent;
         heard += socket.read(kAnswer.size() - heard.size());
     }
-    return heard == kAnswer;
+    return heard == kAnswer ? Asked::shown : Asked::silent;
 }
 
-void LibraryClaim::listen()
+QLocalServer *LibraryClaim::listenOn(const QString &name, bool *taken)
 {
     // A name in the abstract namespace goes with the process that holds it: none is left behind.
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (!m_server->listen(m_socketName)) {
-        appLogger().error("Could not listen for later starts at %{public}s: %{public}s", m_socketName, m_server->errorString());
-        return;
+    auto *server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!server->listen(name)) {
+        *taken = server->serverError() == QAbstractSocket::AddressInUseError;
+        if (!*taken)
+            appLogger().error("Could not listen for later starts at %{public}s: %{public}s", name, server->errorString());
+        delete server;
+        return nullptr;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+    connect(server, &QLocalServer::newConnection, this, [this, server] {
+        while (QLocalSocket *socket = server->nextPendingConnection()) {
             // The namespace is open to every user: another's caller is dropped unheard.
             if (!peerIsThisUser(socket->socketDescriptor())) {
                 socket->abort();
@@ -315,6 +431,7 @@ void LibraryClaim::listen()
             answer(socket);
         }
     });
+    return server;
 }
 
 void LibraryClaim::answer(QLocalSocket *socket)
@@ -381,6 +498,8 @@ std::optional<int> LibraryClaim::startOrHandOver()
         return 0;
     case Outcome::notAnswering:
         return told(notAnsweringText(), QStringLiteral("NotAnsweringWindow"));
+    case Outcome::earlierNotAnswering:
+        return told(earlierNotAnsweringText(), QStringLiteral("NotAnsweringWindow"));
     case Outcome::lockUnusable:
         return told(m_told, QStringLiteral("LockUnusableWindow"));
     case Outcome::unlockable:

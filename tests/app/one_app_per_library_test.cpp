@@ -4,8 +4,11 @@
 // nothing, whatever its runtime and temporary folders; a start over another data folder, or after
 // the first was killed, runs at once. The session's end quits the app as Quit does. What can never
 // be the lock is told at once and left; what an earlier version left beside the data folder goes
-// only when it is the user's lock nobody holds; another user's process at the library's socket is
-// neither answered nor asked. What the app makes of its own is private from its creation.
+// only when it is the user's lock nobody holds; an earlier version's app open over the library is
+// handed over to, and while the app runs an earlier version's start meets it; a lock file taken
+// away under the running app lets no second app run; another user's process at the library's
+// socket is neither answered nor asked. What the app makes of its own is private from its
+// creation.
 #include "app/library_claim.h"
 #include "support/eventually.h"
 #include "support/folder_snapshot.h"
@@ -17,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QCryptographicHash>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
@@ -65,6 +70,8 @@ const QString kNotAnswering =
 // before it.
 constexpr int kPatienceMs = 5000;
 constexpr int kAtOnceMs = kPatienceMs - 1000;
+// How early a wait on the steady clock, counted in whole milliseconds, may seem to end.
+constexpr int kClockSlackMs = 50;
 
 // Another local user, for the cases only root can set up.
 constexpr uid_t kOtherUser = 4242;
@@ -221,11 +228,13 @@ struct Home
     {
         auto started = std::make_unique<Start>();
         started->process->setProcessEnvironment(with);
-        if (user != ::geteuid())
-            started->process->setChildProcessModifier([user = user] {
-                if (!becomeUser(user))
-                    ::_exit(127);
-            });
+        // A process group of its own, as a shell's job control gives it: a stopped app in the
+        // suite's group would be hung up by the kernel where that group has no parent in the
+        // session, however the suite was started.
+        started->process->setChildProcessModifier([user = user, self = ::geteuid()] {
+            if (::setpgid(0, 0) != 0 || (user != self && !becomeUser(user)))
+                ::_exit(127);
+        });
         started->process->start(QStringLiteral(VELLORY_EXE), QStringList());
         return started;
     }
@@ -759,11 +768,6 @@ TEST(OneAppPerLibrary, WhatAnEarlierVersionLeftBesideTheDataFolderGoesOnlyWhenIt
              QFile(at).open(QIODevice::WriteOnly);
              return std::shared_ptr<void>();
          }, true},
-        {"its lock, held by a live process", [](const QString &at, const Home &) {
-             auto held = std::make_shared<QLockFile>(at);
-             EXPECT_TRUE(held->tryLock(0));
-             return std::shared_ptr<void>(held);
-         }, false},
         {"its lock, naming a live process on its first line", [](const QString &at, const Home &) {
              writeLeftLock(at, ::getpid(), QFile::ReadOwner | QFile::WriteOwner);
              return std::shared_ptr<void>();
@@ -1213,6 +1217,254 @@ TEST(OneAppPerLibrary, ALockNobodyHoldsIsTakenAtOnceAndALiveHoldersIsNever)
     ASSERT_GE(held.fd, 0);
     EXPECT_EQ(later(), LibraryClaim::Outcome::notAnswering);
     EXPECT_EQ(lockHolder(lockPath), ::getpid()) << "the live holder keeps its lock";
+}
+
+TEST(OneAppPerLibrary, AStartWaitsTheWholePatienceForAHolderThatDoesntAnswer)
+{
+    QTemporaryDir place;
+    const QString library = madePrivate(place.filePath(QStringLiteral("Vellory")));
+    const HeldLock held(LibraryClaim(library).lockPath());
+    ASSERT_GE(held.fd, 0);
+    QElapsedTimer waited;
+    waited.start();
+    // The app's own patience, as main() makes its claim.
+    EXPECT_EQ(LibraryClaim(library).claim(), LibraryClaim::Outcome::notAnswering);
+    EXPECT_GE(waited.elapsed(), kPatienceMs - kClockSlackMs) << "told before its patience was spent";
+}
+
+// Where root runs the app as another user, whose home this then is: a folder or file that user
+// can't write stays so (root writes everything).
+void runsAsAnotherUserWhenRoot(Home &home)
+{
+    if (::geteuid() != 0)
+        return;
+    giveTo(home.root.path(), kOtherUser);
+    home.user = kOtherUser;
+}
+
+TEST(OneAppPerLibrary, ADataFolderThatCantBeWrittenOpensUnlockedOnlyWhenNoFolderInItCanBe)
+{
+    for (const auto &[writableInside, opens] : {std::pair{false, true}, std::pair{true, false}}) {
+        SCOPED_TRACE(writableInside ? "a folder in it can be written" : "nothing in it can be written");
+        Home home;
+        madePrivate(home.dataFolder());
+        if (writableInside)
+            madePrivate(QDir(home.dataFolder()).filePath(QStringLiteral("Snippets")));
+        runsAsAnotherUserWhenRoot(home);
+        setMode(home.dataFolder(), 0500);
+        const auto writableAgain = qScopeGuard([&] { ::chmod(QFile::encodeName(home.dataFolder()).constData(), 0700); });
+        const std::unique_ptr<Start> start = home.start();
+        if (opens) {
+            // Why, as the lock file's making was refused.
+            ASSERT_TRUE(start->says(QStringLiteral("The library at %1 can't be locked (Permission denied)").arg(home.dataFolder())))
+                << start->said().toStdString();
+            ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
+        } else {
+            EXPECT_TRUE(
+                start->says(QStringLiteral("Vellory can't lock its library at %1: Permission denied.").arg(home.dataFolder()), kAtOnceMs))
+                << start->said().toStdString();
+        }
+        start->signal(SIGTERM);
+        ASSERT_TRUE(start->ended());
+        EXPECT_EQ(start->process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start->process->exitCode() == 0, opens) << start->said().toStdString();
+    }
+}
+
+TEST(OneAppPerLibrary, ALockFileThatCantBeWrittenIsStillTheLibrarysOneLock)
+{
+    Home home;
+    madePrivate(home.dataFolder());
+    const QString lock = home.claim().lockPath();
+    ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+    runsAsAnotherUserWhenRoot(home);
+    setMode(lock, 0400);
+    const std::unique_ptr<Start> first = home.start();
+    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+    ASSERT_NO_FATAL_FAILURE(aSecondStartHandsOverWritingNothing(home, *first, home.env));
+}
+
+// What a sync or restore tool may do to the lock file while the app runs: the file the app
+// locked is no longer the one at the lock's place.
+struct TakenAway
+{
+    const char *what;
+    std::function<void(const QString &lock)> take;
+};
+
+TEST(OneAppPerLibrary, ALockFileTakenAwayUnderTheRunningAppLetsNoSecondAppRun)
+{
+    const TakenAway ways[] = {
+        {"removed", [](const QString &lock) { ASSERT_TRUE(QFile::remove(lock)); }},
+        {"replaced by a new file", [](const QString &lock) {
+             ASSERT_TRUE(QFile::remove(lock));
+             ASSERT_TRUE(QFile(lock).open(QIODevice::WriteOnly));
+         }},
+        {"renamed away", [](const QString &lock) { ASSERT_TRUE(QFile::rename(lock, lock + QStringLiteral(".old"))); }},
+        {"a copy renamed over it", [](const QString &lock) {
+             const QString copy = lock + QStringLiteral(".sync-tmp");
+             ASSERT_TRUE(QFile::copy(lock, copy));
+             ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(lock).constData()), 0);
+         }},
+    };
+    // Beside the data folder an earlier version's lock is held too, unless nothing can be made there.
+    for (const bool besideToo : {true, false}) {
+        for (const TakenAway &way : ways) {
+            SCOPED_TRACE(std::string(way.what) + (besideToo ? "" : ", the data home unwritable"));
+            Home home;
+            madePrivate(home.dataFolder());
+            if (!besideToo && !dataHomeUnwritable(home)) {
+                std::cout << "[ SKIPPED  ] the data home can't be made unwritable here" << std::endl;
+                continue;
+            }
+            const auto writableAgain = qScopeGuard([&] { ::chmod(QFile::encodeName(home.dataHome()).constData(), 0700); });
+            const std::unique_ptr<Start> first = home.start();
+            ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+            const QString lock = home.claim().lockPath();
+            ASSERT_NO_FATAL_FAILURE(way.take(lock));
+            giveTo(home.dataFolder(), home.user);
+            const qsizetype askedBefore = first->said().count(kAskedForward);
+
+            const std::unique_ptr<Start> second = home.start();
+            const bool ended = second->ended();
+            EXPECT_TRUE(ended) << "a second app ran: " << second->said().toStdString();
+            if (!ended)
+                continue;
+            EXPECT_EQ(second->process->exitCode(), 0) << second->said().toStdString();
+            EXPECT_TRUE(second->said().contains(kHandedOver)) << second->said().toStdString();
+            EXPECT_TRUE(test::eventually([&] { return first->said().count(kAskedForward) == askedBefore + 1; }, kStartMs))
+                << "the first app's window was asked forward: " << first->said().toStdString();
+            EXPECT_EQ(first->process->state(), QProcess::Running) << "the first app keeps the library";
+        }
+    }
+}
+
+// ---- An earlier version over the same library ------------------------------------------------
+
+// The name an earlier version listened on, made from the path of its lock beside the data folder.
+QString earlierSocketName(const QString &earlierLock)
+{
+    return QStringLiteral("/vellory-%1-%2")
+        .arg(QString::number(::geteuid()),
+             QString::fromLatin1(QCryptographicHash::hash(earlierLock.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
+}
+
+// An earlier version's claim, as it made it, in this process: its lock beside the data folder
+// held as it held it, and, when it `listens`, its name; it answers a start's ask as that version
+// did when it `answers`, else it never reads (as a stopped app).
+struct EarlierApp
+{
+    QLockFile lock;
+    QLocalServer server;
+    bool locked = false;
+    bool listening = false;
+    int asked = 0;
+
+    EarlierApp(const QString &lockPath, bool listens, bool answers) : lock(lockPath)
+    {
+        lock.setStaleLockTime(0);
+        locked = lock.tryLock(0);
+        if (!listens)
+            return;
+        server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        listening = server.listen(earlierSocketName(lockPath));
+        if (!answers)
+            return;
+        QObject::connect(&server, &QLocalServer::newConnection, &server, [this] {
+            while (QLocalSocket *caller = server.nextPendingConnection()) {
+                QObject::connect(caller, &QLocalSocket::readyRead, caller, [this, caller] {
+                    if (caller->bytesAvailable() < 5 || caller->read(5) != "show\n")
+                        return;
+                    ++asked;
+                    caller->write("shown\n");
+                    caller->disconnectFromServer();
+                });
+            }
+        });
+    }
+};
+
+const QString kEarlierNotAnswering =
+    QStringLiteral("Another Vellory is open over this library and isn't answering: close the Vellory that is open, then start this one again.");
+
+TEST(OneAppPerLibrary, AStartNeverRunsBesideAnEarlierVersionOpenOverTheLibrary)
+{
+    struct Row
+    {
+        const char *what;
+        bool listens;
+        bool answers;
+    };
+    for (const Row &row : {Row{"it answers", true, true}, Row{"it listens but doesn't answer", true, false},
+                           Row{"it doesn't listen", false, false}}) {
+        SCOPED_TRACE(row.what);
+        Home home;
+        madePrivate(home.dataFolder());
+        const QString earlier = home.claim().earlierLockPath();
+        EarlierApp app(earlier, row.listens, row.answers);
+        ASSERT_TRUE(app.locked);
+        ASSERT_EQ(app.listening, row.listens);
+        const QString planted = entryAt(earlier);
+        QMap<QString, QString> before = home.kept();
+
+        QElapsedTimer waited;
+        waited.start();
+        const std::unique_ptr<Start> start = home.start();
+        if (row.answers) {
+            const bool ended = start->ended();
+            EXPECT_TRUE(ended) << "it ran beside the earlier app: " << start->said().toStdString();
+            if (!ended)
+                continue;
+            EXPECT_EQ(start->process->exitCode(), 0) << start->said().toStdString();
+            EXPECT_TRUE(start->said().contains(kHandedOver)) << start->said().toStdString();
+            EXPECT_EQ(app.asked, 1) << "the earlier app was asked forward by its own name";
+        } else {
+            const bool told = start->says(kEarlierNotAnswering, kPatienceMs + kStartMs);
+            EXPECT_TRUE(told) << start->said().toStdString();
+            if (!told)
+                continue;
+            EXPECT_GE(waited.elapsed(), kPatienceMs - kClockSlackMs) << "told before its patience was spent";
+            EXPECT_EQ(start->process->state(), QProcess::Running) << "its window stays up until the user closes it";
+            EXPECT_EQ(home.holder(), 0) << "a start that tells it doesn't run holds no lock";
+            start->signal(SIGTERM);
+            ASSERT_TRUE(start->ended());
+            EXPECT_EQ(start->process->exitStatus(), QProcess::NormalExit);
+            EXPECT_NE(start->process->exitCode(), 0) << "a start that doesn't run ends with a failure";
+        }
+        EXPECT_EQ(entryAt(earlier), planted) << "the earlier app's lock is left as it was";
+        EXPECT_EQ(lockHolder(earlier), ::getpid()) << "and it stays the earlier app's";
+        // Its own lock file, empty, is all the start leaves in the library (the folder's time
+        // changes with it).
+        QMap<QString, QString> after = home.kept();
+        after.remove(QStringLiteral("xdg_data_home/Vellory/.library.lock"));
+        for (QMap<QString, QString> *kept : {&before, &after})
+            kept->remove(QStringLiteral("xdg_data_home/Vellory"));
+        EXPECT_EQ(after, before) << "nothing else the app keeps changed";
+    }
+}
+
+TEST(OneAppPerLibrary, WhileTheAppRunsAnEarlierVersionsOwnWayToTheLibraryFailsAndAsksItForward)
+{
+    Home home;
+    const std::unique_ptr<Start> first = home.start();
+    ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+    const QString earlier = home.claim().earlierLockPath();
+    {
+        QLockFile theirs(earlier);
+        theirs.setStaleLockTime(0);
+        EXPECT_FALSE(theirs.tryLock(0)) << "an earlier version took its lock beside the running app";
+        EXPECT_EQ(theirs.error(), QLockFile::LockFailedError);
+    }
+    // Told it is held, the earlier version asks by its own name.
+    const qsizetype askedBefore = first->said().count(kAskedForward);
+    EXPECT_EQ(answerTo(earlierSocketName(earlier), "show\n").toStdString(), "shown\n");
+    EXPECT_TRUE(test::eventually([&] { return first->said().count(kAskedForward) == askedBefore + 1; }, kStartMs))
+        << first->said().toStdString();
+
+    first->signal(SIGTERM);
+    ASSERT_TRUE(first->ended());
+    EXPECT_EQ(first->process->exitCode(), 0) << first->said().toStdString();
+    EXPECT_EQ(entryAt(earlier), QStringLiteral("nothing")) << "the lock beside the data folder goes with the app";
 }
 
 } // namespace
