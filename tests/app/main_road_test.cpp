@@ -5732,6 +5732,137 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     EXPECT_EQ(shelf->cards().first()->accessibleName().left(8), QStringLiteral("Snippet "));
 }
 
+// ---- typing as the window hands the keys over -----------------------------------------------------
+// A user's keys reach the window, which gives them to whatever has the focus; a user's clicks land
+// on the window at a point. Every field is started as a user starts it and typed into that way.
+
+class MainRoadTyping : public MainRoadMemoScreen
+{
+protected:
+    static QWindow *handleOf(QWidget *w) { return w->window()->windowHandle(); }
+    // Keys to the window in front (the main window, or the one over it).
+    static QWindow *keysWindow()
+    {
+        QWidget *active = QApplication::activeWindow();
+        return active ? active->windowHandle() : QGuiApplication::focusWindow();
+    }
+    static void keyInWindow(Qt::Key key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(keysWindow(), key, mods);
+        QCoreApplication::processEvents();
+    }
+    static void typeInWindow(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(keysWindow(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    static void clickInWindow(QWidget *w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(handleOf(w), button, {}, w->mapTo(w->window(), at));
+        QCoreApplication::processEvents();
+    }
+    static void doubleClickInWindow(QWidget *w, QPoint at)
+    {
+        QTest::mouseDClick(handleOf(w), Qt::LeftButton, {}, w->mapTo(w->window(), at));
+        QCoreApplication::processEvents();
+    }
+    // The row titled `title` of the menu that has just opened, clicked.
+    static void pickInMenu(const QString &title)
+    {
+        BrandMenuController *menu = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (menu = BrandMenuController::current()) != nullptr; }, 2000)) << "a menu opens";
+        const std::optional<int> row = menu->indexOfTitle(title, false);
+        ASSERT_TRUE(row) << "the menu has \"" << title.toStdString() << '"';
+        const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+        ASSERT_TRUE(frame);
+        QWidget *panel = menu->rootPanel();
+        clickInWindow(panel, panel->mapFromGlobal(frame->center().toPoint()));
+        ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000)) << "the menu closes";
+    }
+    // The text of the field that has the keys, and what of it is picked out.
+    static QString typedHere()
+    {
+        QWidget *keys = QApplication::focusWidget();
+        if (auto *line = qobject_cast<QLineEdit *>(keys))
+            return line->text();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(keys))
+            return plain->toPlainText();
+        return QStringLiteral("(the keys are with %1)").arg(keys ? QString::fromLatin1(keys->metaObject()->className()) : QStringLiteral("nothing"));
+    }
+    static QString pickedOutHere()
+    {
+        QWidget *keys = QApplication::focusWidget();
+        if (auto *line = qobject_cast<QLineEdit *>(keys))
+            return line->selectedText();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(keys))
+            return plain->textCursor().selectedText();
+        return QString();
+    }
+};
+
+// A snippet in the memo screen's Snippets tab, renamed from its menu and by a double click: the
+// field has the keys with the name picked out, what the user types replaces it, Return keeps
+// the new name and Escape the old one.
+TEST_F(MainRoadTyping, ASnippetOnTheMemoScreenTakesTheKeysFromItsMenuAndADoubleClick)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.2, 0.5));
+    ASSERT_TRUE(test::eventually([&] { return app->study().study().renamingSnippet().has_value(); }));
+    const QUuid id = *app->study().study().renamingSnippet();
+    const QString made = app->study().marks().snippet(id)->name;
+    // The name it was made with, kept.
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); }));
+    const QString rowMark = QStringLiteral("snippet:row:") + id.toString(QUuid::WithoutBraces).toUpper();
+
+    const struct
+    {
+        const char *how;
+        bool fromMenu;
+        Qt::Key end;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"its menu's Rename, then Return", true, Qt::Key_Return, QStringLiteral("Hook"), QStringLiteral("Hook")},
+        {"its menu's Rename, then Escape", true, Qt::Key_Escape, QStringLiteral("Gone"), QStringLiteral("Hook")},
+        {"a double click, then Return", false, Qt::Key_Return, QStringLiteral("Bridge"), QStringLiteral("Bridge")},
+        {"a double click, then Escape", false, Qt::Key_Escape, QStringLiteral("Gone"), QStringLiteral("Bridge")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString before = app->study().marks().snippet(id)->name;
+        QWidget *row = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, rowMark)) != nullptr; })) << "the snippet's row is listed";
+        // Apart from the last step, so two never count as one double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint at(row->width() / 2, row->height() / 2);
+        if (c.fromMenu) {
+            clickInWindow(row, at, Qt::RightButton);
+            ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+        } else {
+            doubleClickInWindow(row, at);
+        }
+        QWidget *field = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            field = marked(screen, QStringLiteral("snippet:field"));
+            return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
+        })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
+            << (field ? field->height() : -1) << " high";
+        EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
+            << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+        typeInWindow(c.typed);
+        EXPECT_EQ(typedHere().toStdString(), c.typed.toStdString()) << "the typing replaces the name";
+        keyInWindow(c.end);
+        EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "the rename ends";
+        EXPECT_EQ(app->study().marks().snippet(id)->name.toStdString(), c.kept.toStdString());
+    }
+    EXPECT_NE(made, QStringLiteral("Bridge"));
+}
+
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
 // button that finds the best takes, and nothing under them; no count, no tip, no empty area
 // waiting for cards.
@@ -7409,10 +7540,13 @@ TEST_F(MainRoadSongPage, TheSongsPageSaysNoSongsYetOnlyWhileItHasNone)
 
 // Rename on a song's page selects its whole title: on every song colour, in light and dark,
 // the selection stands out from the band the title is written on, and the name reads on it.
+// The same once the window's width has brought a new size while the name stands selected: the
+// field made again at that size is drawn in the colours the first one had.
 TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
 {
     QUuid opened;
     ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    ASSERT_EQ(InterfaceScale::currentChoice(), InterfaceScale::Choice::auto_);
     // The colour most pixels of `image` have, of those `among` keeps.
     const auto mostCommon = [](const QImage &image, const std::function<bool(int, int)> &among) {
         QHash<QRgb, int> counts;
@@ -7429,71 +7563,94 @@ TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
             }
         return std::pair(QColor::fromRgb(best), std::max(0, most));
     };
-    for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(theme));
-        for (const SongColour colour : allSongColours()) {
-            SCOPED_TRACE((theme + QLatin1Char(' ') + storedText(colour)).toStdString());
-            // The colour picked in the song's settings, by its swatch.
-            window()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-            SongSettingsButton *gear = nullptr;
-            ASSERT_TRUE(test::eventually([&] {
-                gear = songPage() ? songPage()->findChild<SongSettingsButton *>() : nullptr;
-                return gear && gear->isVisible();
-            }));
-            QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
-            ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
-            SongColourSwatch *swatch = gear->panel()->colourPicker()->swatches().value(allSongColours().indexOf(colour));
-            ASSERT_TRUE(swatch);
-            if (!swatch->picked())
-                QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
-            ASSERT_TRUE(test::eventually([&] { return app->songsPage().songColour(opened) == colour; }));
-            for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
-                QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
-                QTest::keyClick(keys->focusWidget() ? keys->focusWidget() : keys, Qt::Key_Escape);
-                QCoreApplication::processEvents();
-            }
-            ASSERT_TRUE(test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }));
+    for (const bool throughASize : {false, true}) {
+        for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+            ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(theme));
+            for (const SongColour colour : allSongColours()) {
+                SCOPED_TRACE((theme + QLatin1Char(' ') + storedText(colour) + (throughASize ? QStringLiteral(", through a new size") : QString())).toStdString());
+                // The colour picked in the song's settings, by its swatch.
+                window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+                SongSettingsButton *gear = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    // The band's own: one made again goes a moment after the new one stands.
+                    gear = songPage() && songPage()->band() ? songPage()->band()->findChild<SongSettingsButton *>() : nullptr;
+                    return gear && gear->isVisible();
+                }));
+                QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+                ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+                SongColourSwatch *swatch = gear->panel()->colourPicker()->swatches().value(allSongColours().indexOf(colour));
+                ASSERT_TRUE(swatch);
+                if (!swatch->picked())
+                    QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
+                ASSERT_TRUE(test::eventually([&] { return app->songsPage().songColour(opened) == colour; }));
+                for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
+                    QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
+                    QTest::keyClick(keys->focusWidget() ? keys->focusWidget() : keys, Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_TRUE(test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }));
 
-            // Rename by a double click on the title: the whole name comes selected.
-            SongHeadingBand *band = songPage()->band();
-            QLabel *title = band->nameLabel();
-            QLineEdit *field = band->nameField();
-            const QString name = app->songs().songName(opened);
-            // The offscreen platform gives no activation back when the panel closes.
-            window()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-            QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
-            ASSERT_TRUE(test::eventually([&] {
-                return field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
-            })) << "the name field opens with the whole name selected: \"" << field->selectedText().toStdString()
-                << "\" of \"" << name.toStdString() << "\"";
-            const QRect at = field->geometry();
-            const QImage selected = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
-            QTest::keyClick(field, Qt::Key_End);
-            ASSERT_TRUE(test::eventually([&] { return !field->hasSelectedText(); }));
-            const QImage plain = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
-            QTest::keyClick(field, Qt::Key_Escape);
-            ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
-            ASSERT_EQ(app->songs().songName(opened), name);
+                // Rename by a double click on the title: the whole name comes selected.
+                SongHeadingBand *band = songPage()->band();
+                QLabel *title = band->nameLabel();
+                QLineEdit *field = band->nameField();
+                const QString name = app->songs().songName(opened);
+                // The offscreen platform gives no activation back when the panel closes.
+                window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+                QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+                ASSERT_TRUE(test::eventually([&] {
+                    return field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
+                })) << "the name field opens with the whole name selected: \"" << field->selectedText().toStdString()
+                    << "\" of \"" << name.toStdString() << "\"";
+                if (throughASize) {
+                    const QPalette first = field->palette();
+                    // Wider or narrower, the other side of 1680: the page is made again at the size.
+                    const bool wider = InterfaceScale::shared().value() == 1.0;
+                    resizeWindow(wider ? 2000 : 1280, 800);
+                    ASSERT_TRUE(test::eventually([&] {
+                        clock.advance(50);
+                        return InterfaceScale::shared().value() == (wider ? 1.15 : 1.0);
+                    })) << "the size on Auto at the new width";
+                    ASSERT_TRUE(test::eventually([&] {
+                        band = songPage() ? songPage()->band() : nullptr;
+                        field = band ? band->nameField() : nullptr;
+                        return field && field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
+                    })) << "the field made again has the keys with the name selected";
+                    title = band->nameLabel();
+                    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+                        EXPECT_EQ(field->palette().color(role).name(QColor::HexArgb).toStdString(),
+                                  first.color(role).name(QColor::HexArgb).toStdString())
+                            << "the field made again is drawn as the first was, colour role " << int(role);
+                }
+                const QRect at = field->geometry();
+                const QImage selected = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+                QTest::keyClick(field, Qt::Key_End);
+                ASSERT_TRUE(test::eventually([&] { return !field->hasSelectedText(); }));
+                const QImage plain = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+                QTest::keyClick(field, Qt::Key_Escape);
+                ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
+                ASSERT_EQ(app->songs().songName(opened), name);
 
-            ASSERT_EQ(selected.size(), plain.size());
-            const auto changed = [&](int x, int y) { return selected.pixel(x, y) != plain.pixel(x, y); };
-            const QColor ground = mostCommon(plain, [](int, int) { return true; }).first;
-            const auto [highlight, highlighted] = mostCommon(selected, changed);
-            if (highlighted < 50) {
-                ADD_FAILURE() << "the selected name looks as the unselected one does on the band's "
-                              << ground.name().toStdString();
-                continue;
+                ASSERT_EQ(selected.size(), plain.size());
+                const auto changed = [&](int x, int y) { return selected.pixel(x, y) != plain.pixel(x, y); };
+                const QColor ground = mostCommon(plain, [](int, int) { return true; }).first;
+                const auto [highlight, highlighted] = mostCommon(selected, changed);
+                if (highlighted < 50) {
+                    ADD_FAILURE() << "the selected name looks as the unselected one does on the band's "
+                                  << ground.name().toStdString();
+                    continue;
+                }
+                EXPECT_GE(contrastRatio(highlight, ground), 3.0)
+                    << "selection " << highlight.name().toStdString() << " on the band's "
+                    << ground.name().toStdString();
+                // The selected name's letters, against the selection behind them.
+                const int lettered = mostCommon(selected, [&](int x, int y) {
+                    return changed(x, y) && contrastRatio(selected.pixelColor(x, y), highlight) >= 3.0;
+                }).second;
+                EXPECT_GT(lettered, 20) << "the name reads on the selection " << highlight.name().toStdString();
             }
-            EXPECT_GE(contrastRatio(highlight, ground), 3.0)
-                << "selection " << highlight.name().toStdString() << " on the band's "
-                << ground.name().toStdString();
-            // The selected name's letters, against the selection behind them.
-            const int lettered = mostCommon(selected, [&](int x, int y) {
-                return changed(x, y) && contrastRatio(selected.pixelColor(x, y), highlight) >= 3.0;
-            }).second;
-            EXPECT_GT(lettered, 20) << "the name reads on the selection " << highlight.name().toStdString();
         }
     }
 }
