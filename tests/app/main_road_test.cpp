@@ -5757,13 +5757,30 @@ protected:
             QTest::keyClick(keysWindow(), c.toLatin1());
         QCoreApplication::processEvents();
     }
+    // Once the window shows `w` at that point (a page coming in is drawn over by its stack
+    // until it stands).
+    static void waitUnderPointer(QWidget *w, QPoint at)
+    {
+        // What went since the last step is gone, as the app's own loop has it between a user's steps.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A part that lets the pointer through (a card's text) is the card's to take.
+        QWidget *takes = w;
+        while (takes->testAttribute(Qt::WA_TransparentForMouseEvents) && takes->parentWidget())
+            takes = takes->parentWidget();
+        EXPECT_TRUE(test::eventually([&] {
+            QWidget *under = w->window()->childAt(w->mapTo(w->window(), at));
+            return takes == w->window() || under == takes || takes->isAncestorOf(under);
+        })) << "the window shows " << takes->metaObject()->className() << " under the pointer";
+    }
     static void clickInWindow(QWidget *w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
+        waitUnderPointer(w, at);
         QTest::mouseClick(handleOf(w), button, {}, w->mapTo(w->window(), at));
         QCoreApplication::processEvents();
     }
     static void doubleClickInWindow(QWidget *w, QPoint at)
     {
+        waitUnderPointer(w, at);
         QTest::mouseDClick(handleOf(w), Qt::LeftButton, {}, w->mapTo(w->window(), at));
         QCoreApplication::processEvents();
     }
@@ -5861,6 +5878,237 @@ TEST_F(MainRoadTyping, ASnippetOnTheMemoScreenTakesTheKeysFromItsMenuAndADoubleC
         EXPECT_EQ(app->study().marks().snippet(id)->name.toStdString(), c.kept.toStdString());
     }
     EXPECT_NE(made, QStringLiteral("Bridge"));
+}
+
+// Every rename and typed field of the main window, started as a user starts it (a menu's row,
+// a double click, a click into it), typed into through the window: the keys arrive, a rename
+// opens with the name picked out so the typing replaces it, Return (or the field's own keeping
+// as it is typed) keeps the text, and Escape goes back to what was there.
+TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QUuid summer;
+    Memo take;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 2")) {
+            take = memo;
+            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+        }
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    // A snippet of the take on Summer's shelf, named as it was made.
+    const std::optional<QUuid> snippet = app->study().makeSnippet(take, 1.0, 3.0, std::nullopt);
+    ASSERT_TRUE(snippet);
+    app->study().study().setRenamingSnippet(std::nullopt);
+
+    const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
+    // The page come in and the one it replaced gone.
+    const auto settled = [&] {
+        auto *stack = root()->findChild<PageStack *>();
+        ASSERT_TRUE(test::eventually([&] { return stack && stack->layers().size() == 1 && stack->topPage() == root()->currentPage(); }))
+            << "the page stands alone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto onSongs = [&] {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        ASSERT_NO_FATAL_FAILURE(settled());
+    };
+    const auto summersCard = [&]() -> SongCard * {
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        SongCard *found = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (SongCard *card : grid ? grid->grid()->cardsInOrder() : QList<SongCard *>())
+                if (card->songID() == summer && card->isVisible())
+                    found = card;
+            return found != nullptr;
+        })) << "Summer's card on the Songs page";
+        return found;
+    };
+    const auto openSummer = [&] {
+        onSongs();
+        SongCard *card = summersCard();
+        ASSERT_TRUE(card);
+        clickInWindow(card, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return songPage() && songPage()->isVisible() && songPage()->shownSongID() == summer; }));
+        ASSERT_NO_FATAL_FAILURE(settled());
+    };
+    const auto summersShelfCard = [&]() -> SnippetCard * {
+        SnippetCard *found = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            SnippetShelf *shelf = songPage() ? songPage()->findChild<SnippetShelf *>() : nullptr;
+            found = shelf && shelf->isVisible() && !shelf->cards().isEmpty() ? shelf->cards().first() : nullptr;
+            return found && found->isVisible();
+        })) << "the snippet on Summer's shelf";
+        return found;
+    };
+    const auto onAll = [&]() -> MemoCard * {
+        keyInWindow(Qt::Key_5, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("AllPage"));
+        settled();
+        auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return all && (card = all->list()->cardFor(take.id)) && card->isVisible(); }))
+            << "the take's row on the All page";
+        return card;
+    };
+    const auto songPanel = [&]() -> SongDetailPanel * {
+        auto *info = songPage() ? songPage()->band()->findChild<SongInfoButton *>() : nullptr;
+        EXPECT_TRUE(info && info->isVisible());
+        if (!info)
+            return nullptr;
+        SongDetailPanel *panel = root()->findChild<SongDetailPanel *>();
+        if (!panel || !panel->isVisible())
+            clickInWindow(info, info->rect().center());
+        EXPECT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }))
+            << "the song's panel opens";
+        return panel;
+    };
+    const auto memoName = [&] { return app->songs().names().value(take.id, take.title); };
+    const auto snippetName = [&] { return app->study().marks().snippet(*snippet)->name; };
+
+    enum class Keeps { onReturn, asTyped };
+    struct Field
+    {
+        const char *where;
+        // Opens its view and starts the typing as a user does.
+        std::function<void()> start;
+        // What the app keeps of it.
+        std::function<QString()> kept;
+        bool rename;
+        Keeps keeps;
+    };
+    const QList<Field> fields = {
+        {"a song from its card's menu on the Songs page",
+         [&] {
+             onSongs();
+             SongCard *card = summersCard();
+             ASSERT_TRUE(card);
+             clickInWindow(card, card->cardRect().center().toPoint(), Qt::RightButton);
+             ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+         },
+         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn},
+        {"a song by a double click on its page's title",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             // With the song's panel at the side, as the title's first click opens it.
+             ASSERT_TRUE(songPanel());
+             QLabel *title = songPage()->band()->nameLabel();
+             doubleClickInWindow(title, title->rect().center());
+         },
+         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn},
+        {"a song's name in its settings",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             auto *gear = songPage()->band()->findChild<SongSettingsButton *>();
+             ASSERT_TRUE(gear && gear->isVisible());
+             clickInWindow(gear, gear->rect().center());
+             ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+             SongNameField *name = gear->panel()->nameField();
+             clickInWindow(name, name->rect().center());
+         },
+         [&] { return app->songs().songName(summer); }, false, Keeps::onReturn},
+        {"a memo from its menu on the All page",
+         [&] {
+             MemoCard *card = onAll();
+             ASSERT_TRUE(card);
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+         },
+         memoName, true, Keeps::onReturn},
+        {"a memo by a double click on its name",
+         [&] {
+             MemoCard *card = onAll();
+             ASSERT_TRUE(card);
+             CardText *title = nullptr;
+             for (CardText *text : card->findChildren<CardText *>())
+                 if (text->isVisible() && text->text() == card->shownTitle())
+                     title = text;
+             ASSERT_TRUE(title);
+             doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
+         },
+         memoName, true, Keeps::onReturn},
+        {"a snippet by a double click on its card on the song's shelf",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SnippetCard *card = summersShelfCard();
+             ASSERT_TRUE(card);
+             doubleClickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2));
+         },
+         snippetName, true, Keeps::onReturn},
+        {"a snippet from its card's menu on the song's shelf",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SnippetCard *card = summersShelfCard();
+             ASSERT_TRUE(card);
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+         },
+         snippetName, true, Keeps::onReturn},
+        {"a song's lyrics in its panel",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SongDetailPanel *panel = songPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->lyricsEditor()->viewport(), QPoint(10, 10));
+         },
+         [&] { return app->notes().songNotes(summer).lyrics; }, false, Keeps::asTyped},
+        {"a song's notes in its panel",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SongDetailPanel *panel = songPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->notesEditor()->viewport(), QPoint(10, 10));
+         },
+         [&] { return app->notes().songNotes(summer).notes; }, false, Keeps::asTyped},
+    };
+
+    for (const Field &field : fields)
+        for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(field.where) + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
+            // Apart from the last step, so two never count as one double click.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QString before = field.kept();
+            ASSERT_NO_FATAL_FAILURE(field.start());
+            ASSERT_TRUE(test::eventually([&] {
+                QWidget *keys = QApplication::focusWidget();
+                return keys && keys->isVisible() && (qobject_cast<QLineEdit *>(keys) || qobject_cast<QPlainTextEdit *>(keys));
+            })) << "a field has the keys: they are with " << typedHere().toStdString();
+            // A word of its own for each end, so what is kept tells which one acted.
+            const QString word = end == Qt::Key_Return ? QStringLiteral("Zed") : QStringLiteral("Gone");
+            QString expected;
+            if (field.rename) {
+                EXPECT_TRUE(test::eventually([&] { return !before.isEmpty() && pickedOutHere() == before; }))
+                    << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+                expected = word;
+            } else {
+                keyInWindow(Qt::Key_End, field.keeps == Keeps::asTyped ? Qt::ControlModifier : Qt::NoModifier);
+                expected = typedHere() + word;
+            }
+            typeInWindow(word);
+            EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
+            if (field.keeps == Keeps::asTyped) {
+                EXPECT_TRUE(test::eventually([&] { return field.kept() == expected; })) << "kept as it is typed: \"" << field.kept().toStdString() << '"';
+                // Escape goes back to what was there before the click; a Return is a new line.
+                keyInWindow(Qt::Key_Escape);
+                EXPECT_TRUE(test::eventually([&] { return field.kept() == before; }))
+                    << "Escape puts back what was there: \"" << field.kept().toStdString() << '"';
+                continue;
+            }
+            keyInWindow(end);
+            const QString now = end == Qt::Key_Return ? expected : before;
+            EXPECT_TRUE(test::eventually([&] { return field.kept() == now; }))
+                << "kept \"" << field.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
+            // A panel the field was in is put away as the user does, by Escape.
+            for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+                QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+            ASSERT_TRUE(test::eventually([&] { return !BrandMenuController::current() && !QApplication::activePopupWidget(); }));
+        }
 }
 
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
