@@ -5972,6 +5972,23 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
     const auto memoName = [&] { return app->songs().names().value(take.id, take.title); };
     const auto snippetName = [&] { return app->study().marks().snippet(*snippet)->name; };
 
+    const auto memoPanel = [&]() -> MemoDetail * {
+        MemoCard *card = onAll();
+        EXPECT_TRUE(card);
+        if (!card)
+            return nullptr;
+        // The info button shows as the pointer comes over the row.
+        QTest::mouseMove(handleOf(card), card->mapTo(window(), QPoint(card->width() / 2, card->height() / 2)));
+        InfoButton *info = card->infoButton();
+        EXPECT_TRUE(test::eventually([&] { return info->isVisible() && info->focusPolicy() == Qt::TabFocus; }))
+            << "hovering shows the info button";
+        clickInWindow(info, info->rect().center());
+        MemoDetail *panel = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return (panel = root()->findChild<MemoDetail *>()) && panel->isVisible(); }))
+            << "the memo's panel opens";
+        return panel;
+    };
+
     enum class Keeps { onReturn, asTyped };
     struct Field
     {
@@ -5982,6 +5999,9 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
         std::function<QString()> kept;
         bool rename;
         Keeps keeps;
+        // How the user ends it: Return keeps the text, Escape goes back; none for a search,
+        // which is emptied again.
+        QList<Qt::Key> ends = {Qt::Key_Return, Qt::Key_Escape};
     };
     const QList<Field> fields = {
         {"a song from its card's menu on the Songs page",
@@ -6057,7 +6077,33 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              ASSERT_TRUE(panel);
              clickInWindow(panel->lyricsEditor()->viewport(), QPoint(10, 10));
          },
-         [&] { return app->notes().songNotes(summer).lyrics; }, false, Keeps::asTyped},
+         [&] { return app->notes().songNotes(summer).lyrics; }, false, Keeps::asTyped, {Qt::Key_Escape}},
+        {"a song's vibe in its panel",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SongDetailPanel *panel = songPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->vibeField(), panel->vibeField()->rect().center());
+         },
+         [&] { return app->notes().songNotes(summer).vibe; }, false, Keeps::asTyped},
+        {"a memo's notes in its panel",
+         [&] {
+             MemoDetail *panel = memoPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->notesEditor()->viewport(), QPoint(10, 10));
+         },
+         [&] { return app->notes().memoNotes(take.id); }, false, Keeps::asTyped, {Qt::Key_Escape}},
+        {"the All page's search",
+         [&] {
+             auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+             if (!all) {
+                 ASSERT_TRUE(onAll());
+                 all = qobject_cast<AllMemosView *>(root()->currentPage());
+             }
+             ASSERT_TRUE(all);
+             clickInWindow(all->searchField(), all->searchField()->rect().center());
+         },
+         [&] { return app->memoListArea().search(); }, false, Keeps::asTyped, {}},
         {"a song's notes in its panel",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6065,12 +6111,13 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              ASSERT_TRUE(panel);
              clickInWindow(panel->notesEditor()->viewport(), QPoint(10, 10));
          },
-         [&] { return app->notes().songNotes(summer).notes; }, false, Keeps::asTyped},
+         [&] { return app->notes().songNotes(summer).notes; }, false, Keeps::asTyped, {Qt::Key_Escape}},
     };
 
     for (const Field &field : fields)
-        for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
-            SCOPED_TRACE(std::string(field.where) + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
+        for (const Qt::Key end : field.ends.isEmpty() ? QList<Qt::Key>{Qt::Key_unknown} : field.ends) {
+            SCOPED_TRACE(std::string(field.where)
+                         + (end == Qt::Key_Return ? ", then Return" : end == Qt::Key_Escape ? ", then Escape" : ""));
             // Apart from the last step, so two never count as one double click.
             QTest::qWait(QApplication::doubleClickInterval() + 50);
             const QString before = field.kept();
@@ -6094,10 +6141,21 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
             EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
             if (field.keeps == Keeps::asTyped) {
                 EXPECT_TRUE(test::eventually([&] { return field.kept() == expected; })) << "kept as it is typed: \"" << field.kept().toStdString() << '"';
-                // Escape goes back to what was there before the click; a Return is a new line.
-                keyInWindow(Qt::Key_Escape);
-                EXPECT_TRUE(test::eventually([&] { return field.kept() == before; }))
-                    << "Escape puts back what was there: \"" << field.kept().toStdString() << '"';
+                if (end == Qt::Key_Return) {
+                    keyInWindow(Qt::Key_Return);
+                    EXPECT_TRUE(test::eventually([&] { return field.kept() == expected && !qobject_cast<QLineEdit *>(QApplication::focusWidget()); }))
+                        << "Return keeps it and leaves the field: \"" << field.kept().toStdString() << '"';
+                } else if (end == Qt::Key_Escape) {
+                    // Escape goes back to what was there before the click.
+                    keyInWindow(Qt::Key_Escape);
+                    EXPECT_TRUE(test::eventually([&] { return field.kept() == before; }))
+                        << "Escape puts back what was there: \"" << field.kept().toStdString() << '"';
+                } else {
+                    // A search is emptied as it was typed.
+                    keyInWindow(Qt::Key_A, Qt::ControlModifier);
+                    keyInWindow(Qt::Key_Backspace);
+                    EXPECT_TRUE(test::eventually([&] { return field.kept() == before; })) << "the search emptied";
+                }
                 continue;
             }
             keyInWindow(end);
