@@ -5818,66 +5818,99 @@ protected:
     }
 };
 
-// A snippet in the memo screen's Snippets tab, renamed from its menu and by a double click: the
-// field has the keys with the name picked out, what the user types replaces it, Return keeps
-// the new name and Escape the old one.
-TEST_F(MainRoadTyping, ASnippetOnTheMemoScreenTakesTheKeysFromItsMenuAndADoubleClick)
+// The memo screen's marks, each started from its row's menu and by a double click on the row:
+// a snippet's and a chapter's name open picked out, so typing replaces them, a note opens with
+// the caret at its end; the typing arrives, Return keeps it and Escape keeps what was there.
+TEST_F(MainRoadTyping, TheMemoScreensSnippetsChaptersAndNotesTakeTheKeys)
 {
-    BigPlayerView *screen = openMemoScreenAsUser();
+    playABestTakeAsUser();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const Memo memo = *app->playing().playingMemo();
+    // Heard in two parts.
+    test::fake(app->listener()).keptChapters().insert(
+        memo.id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+    BigPlayerView *screen = openPlayingMemoAsUser();
     ASSERT_TRUE(screen);
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.2, 0.5));
     ASSERT_TRUE(test::eventually([&] { return app->study().study().renamingSnippet().has_value(); }));
-    const QUuid id = *app->study().study().renamingSnippet();
-    const QString made = app->study().marks().snippet(id)->name;
+    const QUuid snippet = *app->study().study().renamingSnippet();
     // The name it was made with, kept.
     keyInWindow(Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); }));
-    const QString rowMark = QStringLiteral("snippet:row:") + id.toString(QUuid::WithoutBraces).toUpper();
+    const std::optional<QUuid> note = app->study().addTimeNote(memo, 2.0, std::nullopt, QStringLiteral("Hum it"), std::nullopt);
+    ASSERT_TRUE(note);
+    app->study().study().setEditingNote(std::nullopt);
 
+    const auto rowNamed = [](const QString &kind, const QUuid &id) {
+        return kind + QStringLiteral(":row:") + id.toString(QUuid::WithoutBraces).toUpper();
+    };
     const struct
     {
-        const char *how;
-        bool fromMenu;
-        Qt::Key end;
-        QString typed;
-        QString kept;
-    } cases[] = {
-        {"its menu's Rename, then Return", true, Qt::Key_Return, QStringLiteral("Hook"), QStringLiteral("Hook")},
-        {"its menu's Rename, then Escape", true, Qt::Key_Escape, QStringLiteral("Gone"), QStringLiteral("Hook")},
-        {"a double click, then Return", false, Qt::Key_Return, QStringLiteral("Bridge"), QStringLiteral("Bridge")},
-        {"a double click, then Escape", false, Qt::Key_Escape, QStringLiteral("Gone"), QStringLiteral("Bridge")},
+        const char *what;
+        QString tab;
+        QString row;
+        QString field;
+        QString menuRow;
+        bool rename;
+        std::function<QString()> kept;
+    } marks[] = {
+        {"a snippet", QStringLiteral("Snippets"), rowNamed(QStringLiteral("snippet"), snippet), QStringLiteral("snippet:field"),
+         QStringLiteral("Rename"), true, [&] { return app->study().marks().snippet(snippet)->name; }},
+        {"a chapter", QStringLiteral("Chapters"), QStringLiteral("chapter:row:1"), QStringLiteral("chapter:field"),
+         QStringLiteral("Rename"), true,
+         [&] {
+             // As a screen reader reads its row: "Play from 0:04, Riff".
+             QWidget *row = marked(screen, QStringLiteral("chapter:row:1"));
+             return row ? row->accessibleName().section(QStringLiteral(", "), 1) : QStringLiteral("(no row)");
+         }},
+        {"a time note", QStringLiteral("Notes"), rowNamed(QStringLiteral("note"), *note), QStringLiteral("note:field"),
+         QStringLiteral("Edit"), false,
+         [&] {
+             const QList<TimeNote> notes = app->study().marks().notes(memo.id);
+             return notes.isEmpty() ? QStringLiteral("(no note)") : notes.first().text;
+         }},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.how);
-        const QString before = app->study().marks().snippet(id)->name;
-        QWidget *row = nullptr;
-        ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, rowMark)) != nullptr; })) << "the snippet's row is listed";
-        // Apart from the last step, so two never count as one double click.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const QPoint at(row->width() / 2, row->height() / 2);
-        if (c.fromMenu) {
-            clickInWindow(row, at, Qt::RightButton);
-            ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
-        } else {
-            doubleClickInWindow(row, at);
-        }
-        QWidget *field = nullptr;
-        ASSERT_TRUE(test::eventually([&] {
-            field = marked(screen, QStringLiteral("snippet:field"));
-            return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
-        })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
-            << (field ? field->height() : -1) << " high";
-        EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
-            << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
-        typeInWindow(c.typed);
-        EXPECT_EQ(typedHere().toStdString(), c.typed.toStdString()) << "the typing replaces the name";
-        keyInWindow(c.end);
-        EXPECT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); })) << "the rename ends";
-        EXPECT_EQ(app->study().marks().snippet(id)->name.toStdString(), c.kept.toStdString());
-    }
-    EXPECT_NE(made, QStringLiteral("Bridge"));
+    for (const auto &mark : marks)
+        for (const bool fromMenu : {true, false})
+            for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+                SCOPED_TRACE(std::string(mark.what) + (fromMenu ? ", from its menu" : ", by a double click")
+                             + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
+                QWidget *tab = marked(screen, QStringLiteral("memotab:") + mark.tab);
+                ASSERT_TRUE(tab) << "the memo screen offers its tab";
+                clickInWindow(tab, tab->rect().center());
+                const QString before = mark.kept();
+                QWidget *row = nullptr;
+                ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, mark.row)) != nullptr; })) << "its row is listed";
+                // Apart from the last step, so two never count as one double click.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                const QPoint at(row->width() / 2, row->height() / 2);
+                if (fromMenu) {
+                    clickInWindow(row, at, Qt::RightButton);
+                    ASSERT_NO_FATAL_FAILURE(pickInMenu(mark.menuRow));
+                } else {
+                    doubleClickInWindow(row, at);
+                }
+                QWidget *field = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    field = marked(screen, mark.field);
+                    return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
+                })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
+                    << (field ? field->height() : -1) << " high";
+                const QString word = end == Qt::Key_Return ? QStringLiteral("Hook") : QStringLiteral("Gone");
+                if (mark.rename)
+                    EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
+                        << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+                const QString expected = mark.rename ? word : before + word;
+                typeInWindow(word);
+                EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
+                keyInWindow(end);
+                EXPECT_TRUE(test::eventually([&] { return !marked(screen, mark.field); })) << "the field goes";
+                const QString now = end == Qt::Key_Return ? expected : before;
+                EXPECT_TRUE(test::eventually([&] { return mark.kept() == now; }))
+                    << "kept \"" << mark.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
+            }
 }
 
 // Every rename and typed field of the main window, started as a user starts it (a menu's row,
