@@ -6137,6 +6137,16 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              clickInWindow(all->searchField(), all->searchField()->rect().center());
          },
          [&] { return app->memoListArea().search(); }, false, Keeps::asTyped, {}},
+        {"the guide's search",
+         [&] {
+             window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+             keyInWindow(Qt::Key_F1);
+             ASSERT_TRUE(test::eventually([&] { return shownGuide() && QApplication::activeWindow() == shownGuide()->window(); }))
+                 << "F1 brings the guide in front";
+             clickInWindow(shownGuide()->searchField(), shownGuide()->searchField()->rect().center());
+         },
+         [&] { return GuideState::shared().typed(); }, false, Keeps::asTyped, {}},
         {"a song's notes in its panel",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6188,6 +6198,13 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
                     keyInWindow(Qt::Key_A, Qt::ControlModifier);
                     keyInWindow(Qt::Key_Backspace);
                     EXPECT_TRUE(test::eventually([&] { return field.kept() == before; })) << "the search emptied";
+                }
+                // The guide put away by its key, the main window in front again.
+                if (shownGuide()) {
+                    keyInWindow(Qt::Key_W, Qt::ControlModifier);
+                    EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+                    window()->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
                 }
                 continue;
             }
