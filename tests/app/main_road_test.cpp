@@ -5732,6 +5732,493 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
     EXPECT_EQ(shelf->cards().first()->accessibleName().left(8), QStringLiteral("Snippet "));
 }
 
+// ---- typing as the window hands the keys over -----------------------------------------------------
+// A user's keys reach the window, which gives them to whatever has the focus; a user's clicks land
+// on the window at a point. Every field is started as a user starts it and typed into that way.
+
+class MainRoadTyping : public MainRoadMemoScreen
+{
+protected:
+    static QWindow *handleOf(QWidget *w) { return w->window()->windowHandle(); }
+    // Keys to the window in front (the main window, or the one over it).
+    static QWindow *keysWindow()
+    {
+        QWidget *active = QApplication::activeWindow();
+        return active ? active->windowHandle() : QGuiApplication::focusWindow();
+    }
+    static void keyInWindow(Qt::Key key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(keysWindow(), key, mods);
+        QCoreApplication::processEvents();
+    }
+    static void typeInWindow(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(keysWindow(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    // Once the window shows `w` at that point (a page coming in is drawn over by its stack
+    // until it stands).
+    static void waitUnderPointer(QWidget *w, QPoint at)
+    {
+        // What went since the last step is gone, as the app's own loop has it between a user's steps.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A part that lets the pointer through (a card's text) is the card's to take.
+        QWidget *takes = w;
+        while (takes->testAttribute(Qt::WA_TransparentForMouseEvents) && takes->parentWidget())
+            takes = takes->parentWidget();
+        EXPECT_TRUE(test::eventually([&] {
+            QWidget *under = w->window()->childAt(w->mapTo(w->window(), at));
+            return takes == w->window() || under == takes || takes->isAncestorOf(under);
+        })) << "the window shows " << takes->metaObject()->className() << " under the pointer";
+    }
+    static void clickInWindow(QWidget *w, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        waitUnderPointer(w, at);
+        QTest::mouseClick(handleOf(w), button, {}, w->mapTo(w->window(), at));
+        QCoreApplication::processEvents();
+    }
+    static void doubleClickInWindow(QWidget *w, QPoint at)
+    {
+        waitUnderPointer(w, at);
+        QTest::mouseDClick(handleOf(w), Qt::LeftButton, {}, w->mapTo(w->window(), at));
+        QCoreApplication::processEvents();
+    }
+    // The row titled `title` of the menu that has just opened, clicked.
+    static void pickInMenu(const QString &title)
+    {
+        BrandMenuController *menu = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (menu = BrandMenuController::current()) != nullptr; }, 2000)) << "a menu opens";
+        const std::optional<int> row = menu->indexOfTitle(title, false);
+        ASSERT_TRUE(row) << "the menu has \"" << title.toStdString() << '"';
+        const std::optional<QRectF> frame = menu->rowFrame(*row, false);
+        ASSERT_TRUE(frame);
+        QWidget *panel = menu->rootPanel();
+        clickInWindow(panel, panel->mapFromGlobal(frame->center().toPoint()));
+        ASSERT_TRUE(test::eventually([] { return !BrandMenuController::current(); }, 2000)) << "the menu closes";
+    }
+    // The text of the field that has the keys, and what of it is picked out.
+    static QString typedHere()
+    {
+        QWidget *keys = QApplication::focusWidget();
+        if (auto *line = qobject_cast<QLineEdit *>(keys))
+            return line->text();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(keys))
+            return plain->toPlainText();
+        return QStringLiteral("(the keys are with %1)").arg(keys ? QString::fromLatin1(keys->metaObject()->className()) : QStringLiteral("nothing"));
+    }
+    static QString pickedOutHere()
+    {
+        QWidget *keys = QApplication::focusWidget();
+        if (auto *line = qobject_cast<QLineEdit *>(keys))
+            return line->selectedText();
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(keys))
+            return plain->textCursor().selectedText();
+        return QString();
+    }
+};
+
+// The memo screen's marks, each started from its row's menu and by a double click on the row:
+// a snippet's and a chapter's name open picked out, so typing replaces them, a note opens with
+// the caret at its end; the typing arrives, Return keeps it and Escape keeps what was there.
+TEST_F(MainRoadTyping, TheMemoScreensSnippetsChaptersAndNotesTakeTheKeys)
+{
+    playABestTakeAsUser();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const Memo memo = *app->playing().playingMemo();
+    // Heard in two parts.
+    test::fake(app->listener()).keptChapters().insert(
+        memo.id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+    BigPlayerView *screen = openPlayingMemoAsUser();
+    ASSERT_TRUE(screen);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.2, 0.5));
+    ASSERT_TRUE(test::eventually([&] { return app->study().study().renamingSnippet().has_value(); }));
+    const QUuid snippet = *app->study().study().renamingSnippet();
+    // The name it was made with, kept.
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); }));
+    const std::optional<QUuid> note = app->study().addTimeNote(memo, 2.0, std::nullopt, QStringLiteral("Hum it"), std::nullopt);
+    ASSERT_TRUE(note);
+    app->study().study().setEditingNote(std::nullopt);
+
+    const auto rowNamed = [](const QString &kind, const QUuid &id) {
+        return kind + QStringLiteral(":row:") + id.toString(QUuid::WithoutBraces).toUpper();
+    };
+    const struct
+    {
+        const char *what;
+        QString tab;
+        QString row;
+        QString field;
+        QString menuRow;
+        bool rename;
+        std::function<QString()> kept;
+    } marks[] = {
+        {"a snippet", QStringLiteral("Snippets"), rowNamed(QStringLiteral("snippet"), snippet), QStringLiteral("snippet:field"),
+         QStringLiteral("Rename"), true, [&] { return app->study().marks().snippet(snippet)->name; }},
+        {"a chapter", QStringLiteral("Chapters"), QStringLiteral("chapter:row:1"), QStringLiteral("chapter:field"),
+         QStringLiteral("Rename"), true,
+         [&] {
+             // As a screen reader reads its row: "Play from 0:04, Riff".
+             QWidget *row = marked(screen, QStringLiteral("chapter:row:1"));
+             return row ? row->accessibleName().section(QStringLiteral(", "), 1) : QStringLiteral("(no row)");
+         }},
+        {"a time note", QStringLiteral("Notes"), rowNamed(QStringLiteral("note"), *note), QStringLiteral("note:field"),
+         QStringLiteral("Edit"), false,
+         [&] {
+             const QList<TimeNote> notes = app->study().marks().notes(memo.id);
+             return notes.isEmpty() ? QStringLiteral("(no note)") : notes.first().text;
+         }},
+    };
+    for (const auto &mark : marks)
+        for (const bool fromMenu : {true, false})
+            for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+                SCOPED_TRACE(std::string(mark.what) + (fromMenu ? ", from its menu" : ", by a double click")
+                             + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
+                QWidget *tab = marked(screen, QStringLiteral("memotab:") + mark.tab);
+                ASSERT_TRUE(tab) << "the memo screen offers its tab";
+                clickInWindow(tab, tab->rect().center());
+                const QString before = mark.kept();
+                QWidget *row = nullptr;
+                ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, mark.row)) != nullptr; })) << "its row is listed";
+                // Apart from the last step, so two never count as one double click.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                const QPoint at(row->width() / 2, row->height() / 2);
+                if (fromMenu) {
+                    clickInWindow(row, at, Qt::RightButton);
+                    ASSERT_NO_FATAL_FAILURE(pickInMenu(mark.menuRow));
+                } else {
+                    doubleClickInWindow(row, at);
+                }
+                QWidget *field = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    field = marked(screen, mark.field);
+                    return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
+                })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
+                    << (field ? field->height() : -1) << " high";
+                const QString word = end == Qt::Key_Return ? QStringLiteral("Hook") : QStringLiteral("Gone");
+                if (mark.rename)
+                    EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
+                        << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+                const QString expected = mark.rename ? word : before + word;
+                typeInWindow(word);
+                EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
+                keyInWindow(end);
+                EXPECT_TRUE(test::eventually([&] { return !marked(screen, mark.field); })) << "the field goes";
+                const QString now = end == Qt::Key_Return ? expected : before;
+                EXPECT_TRUE(test::eventually([&] { return mark.kept() == now; }))
+                    << "kept \"" << mark.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
+            }
+}
+
+// Every rename and typed field of the main window, started as a user starts it (a menu's row,
+// a double click, a click into it), typed into through the window: the keys arrive, a rename
+// opens with the name picked out so the typing replaces it, Return (or the field's own keeping
+// as it is typed) keeps the text, and Escape goes back to what was there.
+TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QUuid summer;
+    Memo take;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 2")) {
+            take = memo;
+            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+        }
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    // A snippet of the take on Summer's shelf, named as it was made.
+    const std::optional<QUuid> snippet = app->study().makeSnippet(take, 1.0, 3.0, std::nullopt);
+    ASSERT_TRUE(snippet);
+    app->study().study().setRenamingSnippet(std::nullopt);
+
+    const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
+    // The page come in and the one it replaced gone.
+    const auto settled = [&] {
+        auto *stack = root()->findChild<PageStack *>();
+        ASSERT_TRUE(test::eventually([&] { return stack && stack->layers().size() == 1 && stack->topPage() == root()->currentPage(); }))
+            << "the page stands alone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto onSongs = [&] {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        ASSERT_NO_FATAL_FAILURE(settled());
+    };
+    const auto summersCard = [&]() -> SongCard * {
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        SongCard *found = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (SongCard *card : grid ? grid->grid()->cardsInOrder() : QList<SongCard *>())
+                if (card->songID() == summer && card->isVisible())
+                    found = card;
+            return found != nullptr;
+        })) << "Summer's card on the Songs page";
+        return found;
+    };
+    const auto openSummer = [&] {
+        onSongs();
+        SongCard *card = summersCard();
+        ASSERT_TRUE(card);
+        clickInWindow(card, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return songPage() && songPage()->isVisible() && songPage()->shownSongID() == summer; }));
+        ASSERT_NO_FATAL_FAILURE(settled());
+    };
+    const auto summersShelfCard = [&]() -> SnippetCard * {
+        SnippetCard *found = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            SnippetShelf *shelf = songPage() ? songPage()->findChild<SnippetShelf *>() : nullptr;
+            found = shelf && shelf->isVisible() && !shelf->cards().isEmpty() ? shelf->cards().first() : nullptr;
+            return found && found->isVisible();
+        })) << "the snippet on Summer's shelf";
+        return found;
+    };
+    const auto onAll = [&]() -> MemoCard * {
+        keyInWindow(Qt::Key_5, Qt::ControlModifier);
+        expectInsideOn(QStringLiteral("AllPage"));
+        settled();
+        auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return all && (card = all->list()->cardFor(take.id)) && card->isVisible(); }))
+            << "the take's row on the All page";
+        return card;
+    };
+    const auto songPanel = [&]() -> SongDetailPanel * {
+        auto *info = songPage() ? songPage()->band()->findChild<SongInfoButton *>() : nullptr;
+        EXPECT_TRUE(info && info->isVisible());
+        if (!info)
+            return nullptr;
+        SongDetailPanel *panel = root()->findChild<SongDetailPanel *>();
+        if (!panel || !panel->isVisible())
+            clickInWindow(info, info->rect().center());
+        EXPECT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }))
+            << "the song's panel opens";
+        return panel;
+    };
+    const auto memoName = [&] { return app->songs().names().value(take.id, take.title); };
+    const auto snippetName = [&] { return app->study().marks().snippet(*snippet)->name; };
+
+    const auto memoPanel = [&]() -> MemoDetail * {
+        MemoCard *card = onAll();
+        EXPECT_TRUE(card);
+        if (!card)
+            return nullptr;
+        // The info button shows as the pointer comes over the row.
+        QTest::mouseMove(handleOf(card), card->mapTo(window(), QPoint(card->width() / 2, card->height() / 2)));
+        InfoButton *info = card->infoButton();
+        EXPECT_TRUE(test::eventually([&] { return info->isVisible() && info->focusPolicy() == Qt::TabFocus; }))
+            << "hovering shows the info button";
+        clickInWindow(info, info->rect().center());
+        MemoDetail *panel = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return (panel = root()->findChild<MemoDetail *>()) && panel->isVisible(); }))
+            << "the memo's panel opens";
+        return panel;
+    };
+
+    enum class Keeps { onReturn, asTyped };
+    struct Field
+    {
+        const char *where;
+        // Opens its view and starts the typing as a user does.
+        std::function<void()> start;
+        // What the app keeps of it.
+        std::function<QString()> kept;
+        bool rename;
+        Keeps keeps;
+        // How the user ends it: Return keeps the text, Escape goes back; none for a search,
+        // which is emptied again.
+        QList<Qt::Key> ends = {Qt::Key_Return, Qt::Key_Escape};
+    };
+    const QList<Field> fields = {
+        {"a song from its card's menu on the Songs page",
+         [&] {
+             onSongs();
+             SongCard *card = summersCard();
+             ASSERT_TRUE(card);
+             clickInWindow(card, card->cardRect().center().toPoint(), Qt::RightButton);
+             ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+         },
+         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn},
+        {"a song by a double click on its page's title",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             // With the song's panel at the side, as the title's first click opens it.
+             ASSERT_TRUE(songPanel());
+             QLabel *title = songPage()->band()->nameLabel();
+             doubleClickInWindow(title, title->rect().center());
+         },
+         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn},
+        {"a song's name in its settings",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             auto *gear = songPage()->band()->findChild<SongSettingsButton *>();
+             ASSERT_TRUE(gear && gear->isVisible());
+             clickInWindow(gear, gear->rect().center());
+             ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+             SongNameField *name = gear->panel()->nameField();
+             clickInWindow(name, name->rect().center());
+         },
+         [&] { return app->songs().songName(summer); }, false, Keeps::onReturn},
+        {"a memo from its menu on the All page",
+         [&] {
+             MemoCard *card = onAll();
+             ASSERT_TRUE(card);
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+         },
+         memoName, true, Keeps::onReturn},
+        {"a memo by a double click on its name",
+         [&] {
+             MemoCard *card = onAll();
+             ASSERT_TRUE(card);
+             CardText *title = nullptr;
+             for (CardText *text : card->findChildren<CardText *>())
+                 if (text->isVisible() && text->text() == card->shownTitle())
+                     title = text;
+             ASSERT_TRUE(title);
+             doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
+         },
+         memoName, true, Keeps::onReturn},
+        {"a snippet by a double click on its card on the song's shelf",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SnippetCard *card = summersShelfCard();
+             ASSERT_TRUE(card);
+             doubleClickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2));
+         },
+         snippetName, true, Keeps::onReturn},
+        {"a snippet from its card's menu on the song's shelf",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SnippetCard *card = summersShelfCard();
+             ASSERT_TRUE(card);
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+         },
+         snippetName, true, Keeps::onReturn},
+        {"a song's lyrics in its panel",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SongDetailPanel *panel = songPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->lyricsEditor()->viewport(), QPoint(10, 10));
+         },
+         [&] { return app->notes().songNotes(summer).lyrics; }, false, Keeps::asTyped, {Qt::Key_Escape}},
+        {"a song's vibe in its panel",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SongDetailPanel *panel = songPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->vibeField(), panel->vibeField()->rect().center());
+         },
+         [&] { return app->notes().songNotes(summer).vibe; }, false, Keeps::asTyped},
+        {"a memo's notes in its panel",
+         [&] {
+             MemoDetail *panel = memoPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->notesEditor()->viewport(), QPoint(10, 10));
+         },
+         [&] { return app->notes().memoNotes(take.id); }, false, Keeps::asTyped, {Qt::Key_Escape}},
+        {"the All page's search",
+         [&] {
+             auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+             if (!all) {
+                 ASSERT_TRUE(onAll());
+                 all = qobject_cast<AllMemosView *>(root()->currentPage());
+             }
+             ASSERT_TRUE(all);
+             clickInWindow(all->searchField(), all->searchField()->rect().center());
+         },
+         [&] { return app->memoListArea().search(); }, false, Keeps::asTyped, {}},
+        {"the guide's search",
+         [&] {
+             window()->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+             keyInWindow(Qt::Key_F1);
+             ASSERT_TRUE(test::eventually([&] { return shownGuide() && QApplication::activeWindow() == shownGuide()->window(); }))
+                 << "F1 brings the guide in front";
+             clickInWindow(shownGuide()->searchField(), shownGuide()->searchField()->rect().center());
+         },
+         [&] { return GuideState::shared().typed(); }, false, Keeps::asTyped, {}},
+        {"a song's notes in its panel",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(openSummer());
+             SongDetailPanel *panel = songPanel();
+             ASSERT_TRUE(panel);
+             clickInWindow(panel->notesEditor()->viewport(), QPoint(10, 10));
+         },
+         [&] { return app->notes().songNotes(summer).notes; }, false, Keeps::asTyped, {Qt::Key_Escape}},
+    };
+
+    for (const Field &field : fields)
+        for (const Qt::Key end : field.ends.isEmpty() ? QList<Qt::Key>{Qt::Key_unknown} : field.ends) {
+            SCOPED_TRACE(std::string(field.where)
+                         + (end == Qt::Key_Return ? ", then Return" : end == Qt::Key_Escape ? ", then Escape" : ""));
+            // Apart from the last step, so two never count as one double click.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QString before = field.kept();
+            ASSERT_NO_FATAL_FAILURE(field.start());
+            ASSERT_TRUE(test::eventually([&] {
+                QWidget *keys = QApplication::focusWidget();
+                return keys && keys->isVisible() && (qobject_cast<QLineEdit *>(keys) || qobject_cast<QPlainTextEdit *>(keys));
+            })) << "a field has the keys: they are with " << typedHere().toStdString();
+            // A word of its own for each end, so what is kept tells which one acted.
+            const QString word = end == Qt::Key_Return ? QStringLiteral("Zed") : QStringLiteral("Gone");
+            QString expected;
+            if (field.rename) {
+                EXPECT_TRUE(test::eventually([&] { return !before.isEmpty() && pickedOutHere() == before; }))
+                    << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+                expected = word;
+            } else {
+                keyInWindow(Qt::Key_End, field.keeps == Keeps::asTyped ? Qt::ControlModifier : Qt::NoModifier);
+                expected = typedHere() + word;
+            }
+            typeInWindow(word);
+            EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
+            if (field.keeps == Keeps::asTyped) {
+                EXPECT_TRUE(test::eventually([&] { return field.kept() == expected; })) << "kept as it is typed: \"" << field.kept().toStdString() << '"';
+                if (end == Qt::Key_Return) {
+                    keyInWindow(Qt::Key_Return);
+                    EXPECT_TRUE(test::eventually([&] { return field.kept() == expected && !qobject_cast<QLineEdit *>(QApplication::focusWidget()); }))
+                        << "Return keeps it and leaves the field: \"" << field.kept().toStdString() << '"';
+                } else if (end == Qt::Key_Escape) {
+                    // Escape goes back to what was there before the click.
+                    keyInWindow(Qt::Key_Escape);
+                    EXPECT_TRUE(test::eventually([&] { return field.kept() == before; }))
+                        << "Escape puts back what was there: \"" << field.kept().toStdString() << '"';
+                } else {
+                    // A search is emptied as it was typed.
+                    keyInWindow(Qt::Key_A, Qt::ControlModifier);
+                    keyInWindow(Qt::Key_Backspace);
+                    EXPECT_TRUE(test::eventually([&] { return field.kept() == before; })) << "the search emptied";
+                }
+                // The guide put away by its key, the main window in front again.
+                if (shownGuide()) {
+                    keyInWindow(Qt::Key_W, Qt::ControlModifier);
+                    EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+                    window()->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+                }
+                continue;
+            }
+            keyInWindow(end);
+            const QString now = end == Qt::Key_Return ? expected : before;
+            EXPECT_TRUE(test::eventually([&] { return field.kept() == now; }))
+                << "kept \"" << field.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
+            // A panel the field was in is put away as the user does, by Escape.
+            for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+                QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+            ASSERT_TRUE(test::eventually([&] { return !BrandMenuController::current() && !QApplication::activePopupWidget(); }));
+        }
+}
+
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
 // button that finds the best takes, and nothing under them; no count, no tip, no empty area
 // waiting for cards.
@@ -7409,10 +7896,13 @@ TEST_F(MainRoadSongPage, TheSongsPageSaysNoSongsYetOnlyWhileItHasNone)
 
 // Rename on a song's page selects its whole title: on every song colour, in light and dark,
 // the selection stands out from the band the title is written on, and the name reads on it.
+// The same once the window's width has brought a new size while the name stands selected: the
+// field made again at that size is drawn in the colours the first one had.
 TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
 {
     QUuid opened;
     ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    ASSERT_EQ(InterfaceScale::currentChoice(), InterfaceScale::Choice::auto_);
     // The colour most pixels of `image` have, of those `among` keeps.
     const auto mostCommon = [](const QImage &image, const std::function<bool(int, int)> &among) {
         QHash<QRgb, int> counts;
@@ -7429,71 +7919,94 @@ TEST_F(MainRoadSongPage, ARenamedTitlesSelectionStandsOutOnEverySongColour)
             }
         return std::pair(QColor::fromRgb(best), std::max(0, most));
     };
-    for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
-        ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(theme));
-        for (const SongColour colour : allSongColours()) {
-            SCOPED_TRACE((theme + QLatin1Char(' ') + storedText(colour)).toStdString());
-            // The colour picked in the song's settings, by its swatch.
-            window()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-            SongSettingsButton *gear = nullptr;
-            ASSERT_TRUE(test::eventually([&] {
-                gear = songPage() ? songPage()->findChild<SongSettingsButton *>() : nullptr;
-                return gear && gear->isVisible();
-            }));
-            QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
-            ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
-            SongColourSwatch *swatch = gear->panel()->colourPicker()->swatches().value(allSongColours().indexOf(colour));
-            ASSERT_TRUE(swatch);
-            if (!swatch->picked())
-                QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
-            ASSERT_TRUE(test::eventually([&] { return app->songsPage().songColour(opened) == colour; }));
-            for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
-                QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
-                QTest::keyClick(keys->focusWidget() ? keys->focusWidget() : keys, Qt::Key_Escape);
-                QCoreApplication::processEvents();
-            }
-            ASSERT_TRUE(test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }));
+    for (const bool throughASize : {false, true}) {
+        for (const QString theme : {QStringLiteral("Light"), QStringLiteral("Dark")}) {
+            ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(theme));
+            for (const SongColour colour : allSongColours()) {
+                SCOPED_TRACE((theme + QLatin1Char(' ') + storedText(colour) + (throughASize ? QStringLiteral(", through a new size") : QString())).toStdString());
+                // The colour picked in the song's settings, by its swatch.
+                window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+                SongSettingsButton *gear = nullptr;
+                ASSERT_TRUE(test::eventually([&] {
+                    // The band's own: one made again goes a moment after the new one stands.
+                    gear = songPage() && songPage()->band() ? songPage()->band()->findChild<SongSettingsButton *>() : nullptr;
+                    return gear && gear->isVisible();
+                }));
+                QTest::mouseClick(gear, Qt::LeftButton, {}, gear->rect().center());
+                ASSERT_TRUE(test::eventually([&] { return gear->panel() && gear->panel()->isVisible(); }));
+                SongColourSwatch *swatch = gear->panel()->colourPicker()->swatches().value(allSongColours().indexOf(colour));
+                ASSERT_TRUE(swatch);
+                if (!swatch->picked())
+                    QTest::mouseClick(swatch, Qt::LeftButton, {}, swatch->rect().center());
+                ASSERT_TRUE(test::eventually([&] { return app->songsPage().songColour(opened) == colour; }));
+                for (int i = 0; i < 3 && gear->panel() && gear->panel()->isVisible(); ++i) {
+                    QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : gear->panel();
+                    QTest::keyClick(keys->focusWidget() ? keys->focusWidget() : keys, Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_TRUE(test::eventually([&] { return !gear->panel() || !gear->panel()->isVisible(); }));
 
-            // Rename by a double click on the title: the whole name comes selected.
-            SongHeadingBand *band = songPage()->band();
-            QLabel *title = band->nameLabel();
-            QLineEdit *field = band->nameField();
-            const QString name = app->songs().songName(opened);
-            // The offscreen platform gives no activation back when the panel closes.
-            window()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-            QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
-            ASSERT_TRUE(test::eventually([&] {
-                return field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
-            })) << "the name field opens with the whole name selected: \"" << field->selectedText().toStdString()
-                << "\" of \"" << name.toStdString() << "\"";
-            const QRect at = field->geometry();
-            const QImage selected = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
-            QTest::keyClick(field, Qt::Key_End);
-            ASSERT_TRUE(test::eventually([&] { return !field->hasSelectedText(); }));
-            const QImage plain = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
-            QTest::keyClick(field, Qt::Key_Escape);
-            ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
-            ASSERT_EQ(app->songs().songName(opened), name);
+                // Rename by a double click on the title: the whole name comes selected.
+                SongHeadingBand *band = songPage()->band();
+                QLabel *title = band->nameLabel();
+                QLineEdit *field = band->nameField();
+                const QString name = app->songs().songName(opened);
+                // The offscreen platform gives no activation back when the panel closes.
+                window()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+                QTest::mouseDClick(title, Qt::LeftButton, {}, title->rect().center());
+                ASSERT_TRUE(test::eventually([&] {
+                    return field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
+                })) << "the name field opens with the whole name selected: \"" << field->selectedText().toStdString()
+                    << "\" of \"" << name.toStdString() << "\"";
+                if (throughASize) {
+                    const QPalette first = field->palette();
+                    // Wider or narrower, the other side of 1680: the page is made again at the size.
+                    const bool wider = InterfaceScale::shared().value() == 1.0;
+                    resizeWindow(wider ? 2000 : 1280, 800);
+                    ASSERT_TRUE(test::eventually([&] {
+                        clock.advance(50);
+                        return InterfaceScale::shared().value() == (wider ? 1.15 : 1.0);
+                    })) << "the size on Auto at the new width";
+                    ASSERT_TRUE(test::eventually([&] {
+                        band = songPage() ? songPage()->band() : nullptr;
+                        field = band ? band->nameField() : nullptr;
+                        return field && field->isVisible() && QApplication::focusWidget() == field && field->selectedText() == name;
+                    })) << "the field made again has the keys with the name selected";
+                    title = band->nameLabel();
+                    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+                        EXPECT_EQ(field->palette().color(role).name(QColor::HexArgb).toStdString(),
+                                  first.color(role).name(QColor::HexArgb).toStdString())
+                            << "the field made again is drawn as the first was, colour role " << int(role);
+                }
+                const QRect at = field->geometry();
+                const QImage selected = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+                QTest::keyClick(field, Qt::Key_End);
+                ASSERT_TRUE(test::eventually([&] { return !field->hasSelectedText(); }));
+                const QImage plain = band->grab(at).toImage().convertToFormat(QImage::Format_RGB32);
+                QTest::keyClick(field, Qt::Key_Escape);
+                ASSERT_TRUE(test::eventually([&] { return title->isVisible(); }));
+                ASSERT_EQ(app->songs().songName(opened), name);
 
-            ASSERT_EQ(selected.size(), plain.size());
-            const auto changed = [&](int x, int y) { return selected.pixel(x, y) != plain.pixel(x, y); };
-            const QColor ground = mostCommon(plain, [](int, int) { return true; }).first;
-            const auto [highlight, highlighted] = mostCommon(selected, changed);
-            if (highlighted < 50) {
-                ADD_FAILURE() << "the selected name looks as the unselected one does on the band's "
-                              << ground.name().toStdString();
-                continue;
+                ASSERT_EQ(selected.size(), plain.size());
+                const auto changed = [&](int x, int y) { return selected.pixel(x, y) != plain.pixel(x, y); };
+                const QColor ground = mostCommon(plain, [](int, int) { return true; }).first;
+                const auto [highlight, highlighted] = mostCommon(selected, changed);
+                if (highlighted < 50) {
+                    ADD_FAILURE() << "the selected name looks as the unselected one does on the band's "
+                                  << ground.name().toStdString();
+                    continue;
+                }
+                EXPECT_GE(contrastRatio(highlight, ground), 3.0)
+                    << "selection " << highlight.name().toStdString() << " on the band's "
+                    << ground.name().toStdString();
+                // The selected name's letters, against the selection behind them.
+                const int lettered = mostCommon(selected, [&](int x, int y) {
+                    return changed(x, y) && contrastRatio(selected.pixelColor(x, y), highlight) >= 3.0;
+                }).second;
+                EXPECT_GT(lettered, 20) << "the name reads on the selection " << highlight.name().toStdString();
             }
-            EXPECT_GE(contrastRatio(highlight, ground), 3.0)
-                << "selection " << highlight.name().toStdString() << " on the band's "
-                << ground.name().toStdString();
-            // The selected name's letters, against the selection behind them.
-            const int lettered = mostCommon(selected, [&](int x, int y) {
-                return changed(x, y) && contrastRatio(selected.pixelColor(x, y), highlight) >= 3.0;
-            }).second;
-            EXPECT_GT(lettered, 20) << "the name reads on the selection " << highlight.name().toStdString();
         }
     }
 }

@@ -186,7 +186,9 @@ void InkField::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_done)
         editor()->setFocus(Qt::OtherFocusReason);
-    if (m_line)
+    if (m_line && m_pickedOut)
+        m_line->selectAll();
+    else if (m_line)
         m_line->end(false);
     // The wrapped line count is known only once the editor has its width.
     QTimer::singleShot(0, this, [this] { fitHeight(); });

@@ -29,6 +29,9 @@ public:
     QString text() const;
     // Ends the edit with neither callback: the owner is going away.
     void abandon() { m_done = true; }
+    // A rename: the field opens with its whole text picked out, so typing replaces it (a note
+    // opens with the caret at its end, to go on writing).
+    void opensPickedOut() { m_pickedOut = true; }
     bool isDone() const { return m_done; }
     bool isTall() const { return m_tall; }
     // Whether the user has changed the text since it opened.
@@ -64,6 +67,7 @@ private:
     bool m_done = false;
     bool m_edited = false;
     bool m_filling = false;
+    bool m_pickedOut = false;
 };
 
 // The typed text held to the field's rules: control characters dropped (a tall field keeps

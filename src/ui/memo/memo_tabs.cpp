@@ -538,6 +538,7 @@ MemoTabRow *MemoTabList::chapterRow(int index, const Chapter &chapter)
                     model->study().renameChapter(typed, start, memo);
             },
             [model] { model->study().study().setRenamingChapter(std::nullopt); }, row);
+        field->opensPickedOut();
         filmMark(field, "chapter:field");
         m_field = field;
         line->addWidget(field, 1);
@@ -697,6 +698,7 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
                     model->study().renameSnippet(id, typed);
             },
             [model] { model->study().study().setRenamingSnippet(std::nullopt); }, row);
+        field->opensPickedOut();
         filmMark(field, "snippet:field");
         m_field = field;
         line->addWidget(field, 1);

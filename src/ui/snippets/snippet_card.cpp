@@ -283,6 +283,8 @@ void SnippetCard::refresh()
         placeField();
         m_field->show();
         m_field->setFocus(Qt::OtherFocusReason);
+        // The whole name picked out, as every rename opens: typing replaces it.
+        m_field->selectAll();
     } else if (!renaming() && m_field) {
         m_field->hide();
         m_field->deleteLater();

@@ -580,7 +580,6 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, QWidget *
     m_field->setFrame(false);
     m_field->setFont(m_name->font());
     m_field->setAttribute(Qt::WA_TranslucentBackground);
-    m_field->setStyleSheet(QStringLiteral("background: transparent;"));
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::returnPressed, this, &SongHeadingBand::submitName);
     nameRow->addWidget(m_field, 1);
@@ -680,6 +679,10 @@ void SongHeadingBand::refresh()
     }
 
     songPageInk(m_field, inkOf);
+    // The field lies on the band with no ground of its own. Its colours are all the palette's:
+    // a style sheet would put back the palette of its first polish each time the field is
+    // polished again, as it is in a page made again at a new size.
+    keepColour(m_field, QPalette::Base, [](const QWidget *) { return QColor(Qt::transparent); });
     // A rename comes with the whole name selected: the selection is the title's ink with the
     // band's colour on it, so it stands out on every song colour as well as the title itself.
     keepColour(m_field, QPalette::Highlight, inkOf);
