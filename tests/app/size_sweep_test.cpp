@@ -89,6 +89,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QDragEnterEvent>
@@ -96,6 +97,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <cmath>
 #include <cxxabi.h>
 #include <functional>
 #include <memory>
@@ -166,7 +168,9 @@ const QMap<QString, QString> &notSwept()
     static const QMap<QString, QString> reasons = [] {
         // Why each is left out, by what it needs.
         const QString base = QStringLiteral("a base of other views: only its subclasses stand on screen");
-        const QString firstRun = QStringLiteral("the first run, before the main pages, where Settings can't be opened");
+        const QString firstRun = QStringLiteral(
+            "the first run, before the main pages, where Settings can't be opened: read at Default and in an app started "
+            "at Large by the first run's own reading");
         const QString intro =
             QStringLiteral("a first-visit intro: read open through a switch by the main road's intro test");
         const QString listening =
@@ -284,13 +288,13 @@ protected:
     // The side panel put away by its Close button, until what it held is gone.
     void closeSidePanel(const std::function<bool()> &gone)
     {
-        if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+        if (QWidget *side = panelShown())
             click(side, QStringLiteral("Close"));
         EXPECT_TRUE(test::eventually(gone));
     }
     template <class Content> void closeSidePanel()
     {
-        closeSidePanel([this] { return !root()->findChild<Content *>(); });
+        closeSidePanel([this] { return !inPanel<Content>(); });
     }
 
     // ---- what is read -----------------------------------------------------------------
@@ -299,6 +303,7 @@ protected:
     {
         test::DrawnTextSizes texts;
         QStringList cut;
+        QStringList textsCut;
         QSet<QString> classes;
     };
     Reading read(QWidget *shown)
@@ -306,6 +311,7 @@ protected:
         Reading reading;
         reading.texts = test::drawnTextSizes(shown);
         reading.cut = cutControls(shown);
+        reading.textsCut = textsOutsideTheirBox(shown);
         QList<QWidget *> all = shown->findChildren<QWidget *>();
         all.prepend(shown);
         for (QWidget *w : all)
@@ -346,6 +352,52 @@ protected:
                            .arg(holder->width())
                            .arg(holder->height());
         }
+        return cut;
+    }
+    // The texts in `shown` that need more room than the box of the view drawing them: a
+    // label's contents, a painted view's own rect. Each view is painted alone, so a text is
+    // measured against the view that drew it, wrapped lines and all, as it lands unclipped. A
+    // text shortened on purpose ends in an ellipsis; a field's text scrolls inside it.
+    static QStringList textsOutsideTheirBox(QWidget *shown)
+    {
+        QStringList cut;
+        QList<QWidget *> all = shown->findChildren<QWidget *>();
+        all.prepend(shown);
+        for (QWidget *w : all) {
+            if (!w->isVisible() || w->size().isEmpty() || qobject_cast<QLineEdit *>(w)
+                || qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QAbstractScrollArea *>(w->parentWidget()))
+                continue;
+            const QRectF box = qobject_cast<QFrame *>(w) ? QRectF(w->contentsRect()) : QRectF(w->rect());
+            test::TextRunDevice device(w->size());
+            w->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            const QList<test::TextRun> runs = device.runs();
+            // A pixel heading thickens its text with copies a hair off every side, which leave
+            // its size alone: the text drawn over them last is the one measured.
+            const auto thickening = [&](qsizetype i) {
+                for (qsizetype later = i + 1; later < runs.size(); ++later)
+                    if (runs[later].text == runs[i].text && runs[later].pixels == runs[i].pixels
+                        && std::abs(runs[later].rect.x() - runs[i].rect.x()) <= 0.03 * runs[i].pixels
+                        && std::abs(runs[later].rect.y() - runs[i].rect.y()) <= 0.03 * runs[i].pixels)
+                        return true;
+                return false;
+            };
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                const test::TextRun &run = runs[i];
+                if (run.covered || run.text.endsWith(QChar(0x2026)) || box.adjusted(-1, -1, 1, 1).contains(run.rect)
+                    || thickening(i))
+                    continue;
+                const QRectF needed = box.united(run.rect);
+                cut << QStringLiteral("\"%1\" %2 %3x%4 in %5x%6")
+                           .arg(run.text.simplified(),
+                                viewClassOf(w).isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : viewClassOf(w))
+                           .arg(std::ceil(needed.width()))
+                           .arg(std::ceil(needed.height()))
+                           .arg(box.width())
+                           .arg(box.height());
+            }
+        }
+        cut.removeDuplicates();
+        cut.sort();
         return cut;
     }
     // The texts drawn in both readings whose size in the second is not `scale` times that in
@@ -456,19 +508,23 @@ protected:
             const bool held = test::eventually([&] {
                 now = read(shown);
                 off = textsNotAtScale(atDefault.value(view.name), now.texts, scale);
-                return off.isEmpty() && now.cut.isEmpty();
+                return off.isEmpty() && now.cut.isEmpty() && now.textsCut.isEmpty();
             }, 3000);
             EXPECT_TRUE(held) << view.name.toStdString() << " " << when << ": texts not at " << scale
                               << " times their Default size: " << off.join(QStringLiteral(", ")).toStdString()
-                              << "; cut off: " << now.cut.join(QStringLiteral(", ")).toStdString();
+                              << "; cut off: " << now.cut.join(QStringLiteral(", ")).toStdString()
+                              << "; texts cut in their box: " << now.textsCut.join(QStringLiteral(", ")).toStdString();
         };
         for (const SweptView &view : views) {
             SCOPED_TRACE(view.name.toStdString() + " open through the switches");
             QWidget *shown = view.open();
             ASSERT_TRUE(shown) << view.name.toStdString();
             Reading first;
-            EXPECT_TRUE(test::eventually([&] { return (first = read(shown)).cut.isEmpty() && !first.texts.isEmpty(); }, 3000))
-                << view.name.toStdString() << " at Default, cut off: " << first.cut.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(test::eventually([&] {
+                first = read(shown);
+                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
+            }, 3000)) << view.name.toStdString() << " at Default, cut off: " << first.cut.join(QStringLiteral(", ")).toStdString()
+                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
             atDefault.insert(view.name, first.texts);
             if (!view.throughSwitch) {
                 view.close();
@@ -502,6 +558,49 @@ protected:
                     view.close();
             }
         }
+        // In the window as it opens on a smaller screen: each view read there at Default, then
+        // opened after the switch to Large and read against it. Where the pages and a panel
+        // have no room side by side at Large, the panel comes in a sheet.
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedOnASmallerScreen));
+        ASSERT_TRUE(test::eventually([&] { return window()->size() == kOpenedOnASmallerScreen; }));
+        for (const SweptView &view : views) {
+            SCOPED_TRACE(view.name.toStdString() + " in the smaller window");
+            QWidget *shown = view.open();
+            ASSERT_TRUE(shown) << view.name.toStdString();
+            Reading first;
+            EXPECT_TRUE(test::eventually([&] {
+                first = read(shown);
+                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
+            }, 3000)) << view.name.toStdString() << " at Default in the smaller window, cut off: "
+                      << first.cut.join(QStringLiteral(", ")).toStdString()
+                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
+            atDefault.insert(view.name, first.texts);
+            if (view.close)
+                view.close();
+        }
+        ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Large"), 1.2));
+        for (const SweptView &view : views) {
+            expectAt(view, view.open(), 1.2, "in the smaller window, opened after the switch to Large");
+            if (view.close)
+                view.close();
+        }
+        ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Default"), 1.0));
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    }
+    // The window as main() opens it on a 1600 by 1000 screen.
+    static constexpr QSize kOpenedOnASmallerScreen{1280, 820};
+    // The panel at the side of the pages, or the sheet it comes in where they have no room for
+    // it side by side.
+    QWidget *panelShown() const
+    {
+        if (QDialog *inSheet = sheet(QStringLiteral("PanelSheet")))
+            return inSheet;
+        return root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+    }
+    template <class Content> Content *inPanel() const
+    {
+        QWidget *panel = panelShown();
+        return panel ? panel->findChild<Content *>() : nullptr;
     }
 
     // The app as main() builds it with the real memo player, sounding into an output no device
@@ -711,7 +810,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
 
     const auto openSummer = [&] { return openSong(QStringLiteral("Summer")); };
     // The panel at the side of the pages, once it has come in whole.
-    const auto sidePanel = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
+    const auto sidePanel = [&] { return panelShown(); };
     const auto sidePanelIn = [&] { return sidePanel() && sidePanel()->isVisible() && wholeFade(sidePanel()) == 1.0; };
     const auto allPage = [&] { return qobject_cast<AllMemosView *>(root()->currentPage()); };
     // The card of a memo on All, the All tab opened when it is not.
@@ -736,10 +835,10 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         MemoCard *card = cardOnAll(title);
         if (!card)
             return nullptr;
-        if (!root()->findChild<MemoDetail *>())
+        if (!inPanel<MemoDetail>())
             clickInfoOn(card);
         EXPECT_TRUE(test::eventually([&] {
-            auto *panel = root()->findChild<MemoDetail *>();
+            auto *panel = inPanel<MemoDetail>();
             return panel && shows(panel) && sidePanelIn();
         })) << what;
         return sidePanel();
@@ -927,10 +1026,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  return nullptr;
              auto *info = songPage()->findChild<SongInfoButton *>();
              QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-             EXPECT_TRUE(test::eventually([&] {
-                 QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
-                 return side && side->isVisible();
-             })) << "the song's panel";
+             EXPECT_TRUE(test::eventually([&] { return sidePanel() && sidePanel()->isVisible(); })) << "the song's panel";
              return window();
          },
          [&] {
@@ -1324,7 +1420,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  return nullptr;
              click(songPage()->band(), QStringLiteral("Help me finish"));
              EXPECT_TRUE(test::eventually([&] {
-                 auto *help = root()->findChild<HelpFinishPanel *>();
+                 auto *help = inPanel<HelpFinishPanel>();
                  return help && help->isVisible() && sidePanelIn();
              })) << "the help panel opens";
              return sidePanel();
@@ -1683,6 +1779,140 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         if (!views.contains(it.key()) || swept.contains(it.key()))
             stale << it.key();
     EXPECT_TRUE(stale.isEmpty()) << "named as not swept, but swept or gone: " << stale.join(QStringLiteral(", ")).toStdString();
+}
+
+// A listener that hears nothing until the test lets it finish: the building screen stands
+// while it holds, as it does over a real library.
+class HeldListener : public test::FakeListener
+{
+public:
+    QPointer<AppModel> host;
+    bool started = false;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        test::FakeListener::start(memos, folder, newCount);
+        started = true;
+        // Hearing the first memo, which can be skipped.
+        if (!memos.isEmpty()) {
+            skippable = std::pair{memos.first().id, memos.first().title};
+            setActivity(ListenerActivity::listening(memos.first().title));
+        }
+    }
+    void finish()
+    {
+        if (!host)
+            return;
+        skippable.reset();
+        setActivity(ListenerActivity{});
+        host->listening().listenerQuickFinished();
+        host->listening().listenerFinished();
+    }
+};
+
+class FirstRunSizes : public SizeSweep
+{
+protected:
+    // The app as main() builds it on a computer it has never run on, the interface size the
+    // user chose earlier already stored.
+    void launchFresh(const QString &size)
+    {
+        wiring.reset();
+        app.reset();
+        QDir(dataFolder()).removeRecursively();
+        Defaults::shared().resetForTests();
+        Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
+        Defaults::shared().setValue(QStringLiteral("interfaceSize"), size);
+        auto listener = std::make_unique<HeldListener>();
+        held = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        held->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    }
+    // The first run walked by clicks, each screen handed to `readOn` once it stands whole:
+    // the welcome, the greeting, the Recently Deleted question, the building and its end.
+    void walkTheFirstRun(const std::function<void(const char *, QWidget *, const std::function<bool(const Reading &)> &)> &readOn)
+    {
+        const auto showing = [](const char *text) {
+            return [text](const Reading &reading) { return reading.texts.contains(QString::fromUtf8(text)); };
+        };
+        waitForScreen(Screen::welcome);
+        readOn("the welcome", window(), showing("Give access to Voice Memos"));
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        readOn("the greeting", window(), showing("Sort them into songs"));
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); })) << "the question";
+        readOn("the Recently Deleted question", sheet(QStringLiteral("RecentlyDeletedSheet")), showing("Dig through them"));
+        click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return held->started; })) << "the memos are being heard";
+        readOn("the building", window(), [](const Reading &reading) {
+            return reading.texts.contains(QStringLiteral("Building your library.")) && reading.texts.contains(QStringLiteral("Skip this memo"));
+        });
+        held->finish();
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+        readOn("the building's end", window(), [](const Reading &reading) {
+            for (auto it = reading.texts.cbegin(); it != reading.texts.cend(); ++it)
+                if (it.key().startsWith(QLatin1String("All ")) && it.key().endsWith(QLatin1String(" memos are in.")))
+                    return reading.texts.contains(QStringLiteral("100%"));
+            return false;
+        });
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
+
+    HeldListener *held = nullptr;
+};
+
+// Large chosen before the first build: every screen of the first run comes at it from the
+// start, each text at its Default size times the scale and whole in its box.
+TEST_F(FirstRunSizes, TheFirstRunIsDrawnAtTheSizeTheAppStartsAt)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    QHash<QString, test::DrawnTextSizes> atDefault;
+    // A screen read once it shows what it is for, whole; at Large each text against its
+    // Default reading.
+    const auto readWhole = [&](const char *screen, QWidget *shown, const std::function<bool(const Reading &)> &ready,
+                               double scale) {
+        ASSERT_TRUE(shown) << screen;
+        Reading reading;
+        QStringList off;
+        const bool whole = test::eventually([&] {
+            // A counter's bump and the size's settle run on the app's clock.
+            clock.advance(50);
+            reading = read(shown);
+            off = scale == 1.0 ? QStringList() : textsNotAtScale(atDefault.value(QString::fromLatin1(screen)), reading.texts, scale);
+            return ready(reading) && reading.cut.isEmpty() && reading.textsCut.isEmpty() && off.isEmpty();
+        }, 5000);
+        EXPECT_TRUE(whole) << screen << " at " << scale << ": texts not at " << scale
+                           << " times their Default size: " << off.join(QStringLiteral(", ")).toStdString()
+                           << "; cut off: " << reading.cut.join(QStringLiteral(", ")).toStdString()
+                           << "; texts cut in their box: " << reading.textsCut.join(QStringLiteral(", ")).toStdString();
+        if (scale == 1.0)
+            atDefault.insert(QString::fromLatin1(screen), reading.texts);
+    };
+    // Auto on this big screen: the size is known only once the window stands, after the
+    // screens were made.
+    for (const char *size : {"default", "auto", "large"}) {
+        SCOPED_TRACE(size);
+        ASSERT_NO_FATAL_FAILURE(launchFresh(QString::fromLatin1(size)));
+        const double scale = QLatin1String(size) == QLatin1String("default") ? 1.0
+                             : QLatin1String(size) == QLatin1String("large")
+                                 ? 1.2
+                                 : InterfaceScale::autoScale(kOpenedSize.width());
+        ASSERT_GT(InterfaceScale::autoScale(kOpenedSize.width()), 1.0) << "a big screen";
+        ASSERT_TRUE(test::eventually([&] {
+            clock.advance(50);
+            return window()->frameGeometry().width() == kOpenedSize.width() && InterfaceScale::shared().value() == scale;
+        })) << "at " << InterfaceScale::shared().value() << ", " << scale << " wanted";
+        ASSERT_NO_FATAL_FAILURE(walkTheFirstRun([&](const char *screen, QWidget *shown, const auto &ready) {
+            readWhole(screen, shown, ready, scale);
+        }));
+    }
 }
 
 // On Auto the size follows the window's width: a wider or narrower window makes a view again
