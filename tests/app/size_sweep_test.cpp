@@ -119,6 +119,16 @@ QString viewClassOf(const QWidget *widget)
     return full.section(QLatin1String("::"), -1);
 }
 
+// The name of the class that draws a text, a view kept inside a source file too.
+QString drawnBy(const QWidget *widget)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status),
+                                                 std::free);
+    return status == 0 ? QString::fromLatin1(name.get()).section(QLatin1String("::"), -1)
+                       : QString::fromLatin1(widget->metaObject()->className());
+}
+
 // Every class a header under src/ui declares that is a widget: it derives from one of Qt's
 // widgets or from another such class.
 QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
@@ -306,9 +316,16 @@ protected:
         QStringList textsCut;
         QSet<QString> classes;
     };
-    Reading read(QWidget *shown)
+    Reading read(const QPointer<QWidget> &shown)
     {
+        // A part a view took away goes on the event loop's next turn, before the user sees a
+        // frame; the test's waits never give that turn, so it goes here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Reading reading;
+        if (!shown) {
+            reading.cut << QStringLiteral("(the view read is gone, made again)");
+            return reading;
+        }
         reading.texts = test::drawnTextSizes(shown);
         reading.cut = cutControls(shown);
         reading.textsCut = textsOutsideTheirBox(shown);
@@ -388,8 +405,7 @@ protected:
                     continue;
                 const QRectF needed = box.united(run.rect);
                 cut << QStringLiteral("\"%1\" %2 %3x%4 in %5x%6")
-                           .arg(run.text.simplified(),
-                                viewClassOf(w).isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : viewClassOf(w))
+                           .arg(run.text.simplified(), drawnBy(w))
                            .arg(std::ceil(needed.width()))
                            .arg(std::ceil(needed.height()))
                            .arg(box.width())
@@ -499,7 +515,8 @@ protected:
     void sweep(const QList<SweptView> &views)
     {
         QHash<QString, test::DrawnTextSizes> atDefault;
-        const auto expectAt = [&](const SweptView &view, QWidget *shown, double scale, const char *when) {
+        const auto expectAt = [&](const SweptView &view, QWidget *opened, double scale, const char *when) {
+            const QPointer<QWidget> shown(opened);
             SCOPED_TRACE(view.name.toStdString() + ", " + when);
             ASSERT_TRUE(shown);
             Reading now;
@@ -517,7 +534,7 @@ protected:
         };
         for (const SweptView &view : views) {
             SCOPED_TRACE(view.name.toStdString() + " open through the switches");
-            QWidget *shown = view.open();
+            const QPointer<QWidget> shown = view.open();
             ASSERT_TRUE(shown) << view.name.toStdString();
             Reading first;
             EXPECT_TRUE(test::eventually([&] {
@@ -565,7 +582,7 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return window()->size() == kOpenedOnASmallerScreen; }));
         for (const SweptView &view : views) {
             SCOPED_TRACE(view.name.toStdString() + " in the smaller window");
-            QWidget *shown = view.open();
+            const QPointer<QWidget> shown = view.open();
             ASSERT_TRUE(shown) << view.name.toStdString();
             Reading first;
             EXPECT_TRUE(test::eventually([&] {
@@ -1876,8 +1893,9 @@ TEST_F(FirstRunSizes, TheFirstRunIsDrawnAtTheSizeTheAppStartsAt)
     QHash<QString, test::DrawnTextSizes> atDefault;
     // A screen read once it shows what it is for, whole; at Large each text against its
     // Default reading.
-    const auto readWhole = [&](const char *screen, QWidget *shown, const std::function<bool(const Reading &)> &ready,
+    const auto readWhole = [&](const char *screen, QWidget *opened, const std::function<bool(const Reading &)> &ready,
                                double scale) {
+        const QPointer<QWidget> shown(opened);
         ASSERT_TRUE(shown) << screen;
         Reading reading;
         QStringList off;
