@@ -96,6 +96,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTest>
 #include <cmath>
 #include <cxxabi.h>
@@ -1838,13 +1839,20 @@ protected:
         QDir(dataFolder()).removeRecursively();
         Defaults::shared().resetForTests();
         Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
-        Defaults::shared().setValue(QStringLiteral("interfaceSize"), size);
+        {
+            // Stored before the app starts: a fresh process has its scale at 1 while the screens
+            // are made, and hears the stored size only as the launch starts the scale.
+            const QSignalBlocker before(&Defaults::shared());
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), size);
+        }
         auto listener = std::make_unique<HeldListener>();
         held = listener.get();
         app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
                                          std::make_unique<test::FakePlayer>(), AppStores::process());
         held->host = app.get();
         wiring = std::make_unique<AppWiring>(*app);
+        // The launch's start of the scale, which this process made once already.
+        InterfaceScale::shared().settle();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
         ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
         ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
@@ -1915,7 +1923,7 @@ TEST_F(FirstRunSizes, TheFirstRunIsDrawnAtTheSizeTheAppStartsAt)
     };
     // Auto on this big screen: the size is known only once the window stands, after the
     // screens were made.
-    for (const char *size : {"default", "auto", "large"}) {
+    for (const char *size : {"default", "large", "auto"}) {
         SCOPED_TRACE(size);
         ASSERT_NO_FATAL_FAILURE(launchFresh(QString::fromLatin1(size)));
         const double scale = QLatin1String(size) == QLatin1String("default") ? 1.0
