@@ -1,9 +1,11 @@
 // One sweep over every view the app shows, at Default and at Large: the app built through the
 // same wiring as main(), driven by clicks and keys, each view read once open through a switch of
-// interface size in Settings and once opened after it. Every text a view draws is drawn at its
-// Default size times the scale, and no control stands cut off by the one holding it. The views
-// under src/ui are found from their headers: one the sweep never shows fails the check unless it
-// is named below with the reason.
+// interface size in Settings and once opened after it, in the window as it opens on this big
+// screen and as it opens on a 1600 by 1000 one. Every text a view draws is drawn at its Default
+// size times the scale and whole inside its own box, and no control stands cut off by the one
+// holding it. The first run, where Settings can't be opened, is read in an app started at each
+// size. The views under src/ui are found from their headers: one the sweep never shows fails the
+// check unless it is named below with the reason.
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
@@ -179,9 +181,10 @@ const QMap<QString, QString> &notSwept()
     static const QMap<QString, QString> reasons = [] {
         // Why each is left out, by what it needs.
         const QString base = QStringLiteral("a base of other views: only its subclasses stand on screen");
-        const QString firstRun = QStringLiteral(
-            "the first run, before the main pages, where Settings can't be opened: read at Default and in an app started "
-            "at Large by the first run's own reading");
+        const QString firstRun = QStringLiteral("the first run, before the main pages, where Settings can't be opened");
+        const QString firstRunRead = QStringLiteral(
+            "the first run, before the main pages, where Settings can't be opened: read by FirstRunSizes in an app started "
+            "at each size");
         const QString intro =
             QStringLiteral("a first-visit intro: read open through a switch by the main road's intro test");
         const QString listening =
@@ -211,15 +214,13 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
                  "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
-        for (const char *name : {
-                 "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
-                 "LooksEmptySheet", "RecentlyDeletedSheet", "WhatHappenedSheet", "ImportElsewhereLink",
-                 "BuildingDemoCard", "DemoCard", "BarsLayer"})
+        for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard"})
             r.insert(QString::fromLatin1(name), firstRun);
+        for (const char *name : {"BuildingView", "BuildRing", "BumpCounter", "MemoWall", "StepRow", "RecentlyDeletedSheet",
+                                 "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares"})
+            r.insert(QString::fromLatin1(name), firstRunRead);
         r.insert(QStringLiteral("TakeStar"),
                  QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
-        r.insert(QStringLiteral("RingLayer"),
-                 QStringLiteral("the building ring's face: shows only in the first run or while a listen runs"));
         for (const char *name : {"ConnectionsIntro"})
             r.insert(QString::fromLatin1(name), intro);
         for (const char *name : {"StillBuildingCard", "ListeningState", "ListeningPill", "WaitingLine"})
@@ -235,7 +236,6 @@ const QMap<QString, QString> &notSwept()
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
-        r.insert(QStringLiteral("PulsingSquares"), firstRun);
         // Made nowhere in the app: the views that show these marks paint them themselves.
         r.insert(QStringLiteral("BrandIconView"),
                  QStringLiteral("made by no view: the menus paint its icons in their rows with its paint()"));
