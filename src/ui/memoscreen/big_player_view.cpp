@@ -259,10 +259,13 @@ protected:
     }
 
 private:
+    // The box of the three texts as paintEvent sets them side by side, 4 × s apart.
     void fit()
     {
         const QFontMetrics metrics(readoutFont());
-        setFixedSize(metrics.horizontalAdvance(m_now + QStringLiteral(" / ") + m_whole) + bigPx(8) + 2, metrics.height());
+        const int texts = metrics.horizontalAdvance(m_now) + metrics.horizontalAdvance(QStringLiteral("/"))
+                          + metrics.horizontalAdvance(m_whole);
+        setFixedSize(texts + int(std::ceil(8 * interfaceScale())) + 1, metrics.height());
         update();
     }
     QFont readoutFont() const
