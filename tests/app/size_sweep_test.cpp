@@ -109,28 +109,27 @@
 namespace vellory::testing {
 namespace {
 
-// The name of a view's class as the code spells it, without its namespace; none for a class
-// of Qt's own or one kept inside a source file.
-QString viewClassOf(const QWidget *widget)
+// The full name of a widget's class, namespaces and all.
+QString classNameOf(const QWidget *widget)
 {
     int status = 0;
     std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status),
                                                  std::free);
-    const QString full = status == 0 ? QString::fromLatin1(name.get()) : QString();
+    return status == 0 ? QString::fromLatin1(name.get()) : QString::fromLatin1(widget->metaObject()->className());
+}
+
+// The name of a view's class as the code spells it, without its namespace; none for a class
+// of Qt's own or one kept inside a source file.
+QString viewClassOf(const QWidget *widget)
+{
+    const QString full = classNameOf(widget);
     if (!full.startsWith(QLatin1String("vellory::")) || full.contains(QLatin1String("(anonymous namespace)")))
         return {};
     return full.section(QLatin1String("::"), -1);
 }
 
 // The name of the class that draws a text, a view kept inside a source file too.
-QString drawnBy(const QWidget *widget)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 ? QString::fromLatin1(name.get()).section(QLatin1String("::"), -1)
-                       : QString::fromLatin1(widget->metaObject()->className());
-}
+QString drawnBy(const QWidget *widget) { return classNameOf(widget).section(QLatin1String("::"), -1); }
 
 // Every class a header under src/ui declares that is a widget: it derives from one of Qt's
 // widgets or from another such class.
@@ -274,6 +273,12 @@ struct SweptView
 class SizeSweep : public SongwritersRoad
 {
 protected:
+    void SetUp() override
+    {
+        SongwritersRoad::SetUp();
+        // Auto follows the window's own width here, whatever width an earlier test stood in.
+        InterfaceScale::shared().setWidthForTest(std::nullopt);
+    }
     // The songwriters' folder given on a first launch in a window this wide, up to the
     // greeting. The pages' first-visit intros are read through their own switch elsewhere;
     // here the pages under them are.
