@@ -324,8 +324,8 @@ protected:
     };
     Reading read(const QPointer<QWidget> &shown)
     {
-        // A part a view took away goes on the event loop's next turn, before the user sees a
-        // frame; the test's waits never give that turn, so it goes here.
+        // A part a view took away is deleted on the event loop's next turn, as the app's loop
+        // gives it at once; the test's waits never give that turn, so it is given here.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Reading reading;
         if (!shown) {
