@@ -1,9 +1,11 @@
 // One sweep over every view the app shows, at Default and at Large: the app built through the
 // same wiring as main(), driven by clicks and keys, each view read once open through a switch of
-// interface size in Settings and once opened after it. Every text a view draws is drawn at its
-// Default size times the scale, and no control stands cut off by the one holding it. The views
-// under src/ui are found from their headers: one the sweep never shows fails the check unless it
-// is named below with the reason.
+// interface size in Settings and once opened after it, in the window as it opens on this big
+// screen and as it opens on a 1600 by 1000 one. Every text a view draws is drawn at its Default
+// size times the scale and whole inside its own box, and no control stands cut off by the one
+// holding it. The first run, where Settings can't be opened, is read in an app started at each
+// size. The views under src/ui are found from their headers: one the sweep never shows fails the
+// check unless it is named below with the reason.
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
@@ -89,13 +91,16 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QFile>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QDragEnterEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTest>
+#include <cmath>
 #include <cxxabi.h>
 #include <functional>
 #include <memory>
@@ -104,18 +109,27 @@
 namespace vellory::testing {
 namespace {
 
-// The name of a view's class as the code spells it, without its namespace; none for a class
-// of Qt's own or one kept inside a source file.
-QString viewClassOf(const QWidget *widget)
+// The full name of a widget's class, namespaces and all.
+QString classNameOf(const QWidget *widget)
 {
     int status = 0;
     std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(typeid(*widget).name(), nullptr, nullptr, &status),
                                                  std::free);
-    const QString full = status == 0 ? QString::fromLatin1(name.get()) : QString();
+    return status == 0 ? QString::fromLatin1(name.get()) : QString::fromLatin1(widget->metaObject()->className());
+}
+
+// The name of a view's class as the code spells it, without its namespace; none for a class
+// of Qt's own or one kept inside a source file.
+QString viewClassOf(const QWidget *widget)
+{
+    const QString full = classNameOf(widget);
     if (!full.startsWith(QLatin1String("vellory::")) || full.contains(QLatin1String("(anonymous namespace)")))
         return {};
     return full.section(QLatin1String("::"), -1);
 }
+
+// The name of the class that draws a text, a view kept inside a source file too.
+QString drawnBy(const QWidget *widget) { return classNameOf(widget).section(QLatin1String("::"), -1); }
 
 // Every class a header under src/ui declares that is a widget: it derives from one of Qt's
 // widgets or from another such class.
@@ -167,6 +181,9 @@ const QMap<QString, QString> &notSwept()
         // Why each is left out, by what it needs.
         const QString base = QStringLiteral("a base of other views: only its subclasses stand on screen");
         const QString firstRun = QStringLiteral("the first run, before the main pages, where Settings can't be opened");
+        const QString firstRunRead = QStringLiteral(
+            "the first run, before the main pages, where Settings can't be opened: read by FirstRunSizes in an app started "
+            "at each size");
         const QString intro =
             QStringLiteral("a first-visit intro: read open through a switch by the main road's intro test");
         const QString listening =
@@ -196,15 +213,13 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
                  "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
-        for (const char *name : {
-                 "BuildingView", "BuildRing", "BumpCounter", "FadingGhost", "MemoWall", "StepRow", "StopBuildSheet",
-                 "LooksEmptySheet", "RecentlyDeletedSheet", "WhatHappenedSheet", "ImportElsewhereLink",
-                 "BuildingDemoCard", "DemoCard", "BarsLayer"})
+        for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard"})
             r.insert(QString::fromLatin1(name), firstRun);
+        for (const char *name : {"BuildingView", "BuildRing", "BumpCounter", "MemoWall", "StepRow", "RecentlyDeletedSheet",
+                                 "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares"})
+            r.insert(QString::fromLatin1(name), firstRunRead);
         r.insert(QStringLiteral("TakeStar"),
                  QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
-        r.insert(QStringLiteral("RingLayer"),
-                 QStringLiteral("the building ring's face: shows only in the first run or while a listen runs"));
         for (const char *name : {"ConnectionsIntro"})
             r.insert(QString::fromLatin1(name), intro);
         for (const char *name : {"StillBuildingCard", "ListeningState", "ListeningPill", "WaitingLine"})
@@ -220,7 +235,6 @@ const QMap<QString, QString> &notSwept()
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
         for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
             r.insert(QString::fromLatin1(name), wrapped);
-        r.insert(QStringLiteral("PulsingSquares"), firstRun);
         // Made nowhere in the app: the views that show these marks paint them themselves.
         r.insert(QStringLiteral("BrandIconView"),
                  QStringLiteral("made by no view: the menus paint its icons in their rows with its paint()"));
@@ -259,6 +273,12 @@ struct SweptView
 class SizeSweep : public SongwritersRoad
 {
 protected:
+    void SetUp() override
+    {
+        SongwritersRoad::SetUp();
+        // Auto follows the window's own width here, whatever width an earlier test stood in.
+        InterfaceScale::shared().setWidthForTest(std::nullopt);
+    }
     // The songwriters' folder given on a first launch in a window this wide, up to the
     // greeting. The pages' first-visit intros are read through their own switch elsewhere;
     // here the pages under them are.
@@ -284,13 +304,13 @@ protected:
     // The side panel put away by its Close button, until what it held is gone.
     void closeSidePanel(const std::function<bool()> &gone)
     {
-        if (QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel")))
+        if (QWidget *side = panelShown())
             click(side, QStringLiteral("Close"));
         EXPECT_TRUE(test::eventually(gone));
     }
     template <class Content> void closeSidePanel()
     {
-        closeSidePanel([this] { return !root()->findChild<Content *>(); });
+        closeSidePanel([this] { return !inPanel<Content>(); });
     }
 
     // ---- what is read -----------------------------------------------------------------
@@ -299,13 +319,22 @@ protected:
     {
         test::DrawnTextSizes texts;
         QStringList cut;
+        QStringList textsCut;
         QSet<QString> classes;
     };
-    Reading read(QWidget *shown)
+    Reading read(const QPointer<QWidget> &shown)
     {
+        // A part a view took away is deleted on the event loop's next turn, as the app's loop
+        // gives it at once; the test's waits never give that turn, so it is given here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Reading reading;
+        if (!shown) {
+            reading.cut << QStringLiteral("(the view read is gone, made again)");
+            return reading;
+        }
         reading.texts = test::drawnTextSizes(shown);
         reading.cut = cutControls(shown);
+        reading.textsCut = textsOutsideTheirBox(shown);
         QList<QWidget *> all = shown->findChildren<QWidget *>();
         all.prepend(shown);
         for (QWidget *w : all)
@@ -346,6 +375,51 @@ protected:
                            .arg(holder->width())
                            .arg(holder->height());
         }
+        return cut;
+    }
+    // The texts in `shown` that need more room than the box of the view drawing them: a
+    // label's contents, a painted view's own rect. Each view is painted alone, so a text is
+    // measured against the view that drew it, wrapped lines and all, as it lands unclipped. A
+    // text shortened on purpose ends in an ellipsis; a field's text scrolls inside it.
+    static QStringList textsOutsideTheirBox(QWidget *shown)
+    {
+        QStringList cut;
+        QList<QWidget *> all = shown->findChildren<QWidget *>();
+        all.prepend(shown);
+        for (QWidget *w : all) {
+            if (!w->isVisible() || w->size().isEmpty() || qobject_cast<QLineEdit *>(w)
+                || qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QAbstractScrollArea *>(w->parentWidget()))
+                continue;
+            const QRectF box = qobject_cast<QFrame *>(w) ? QRectF(w->contentsRect()) : QRectF(w->rect());
+            test::TextRunDevice device(w->size());
+            w->render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            const QList<test::TextRun> runs = device.runs();
+            // A pixel heading thickens its text with copies a hair off every side, which leave
+            // its size alone: the text drawn over them last is the one measured.
+            const auto thickening = [&](qsizetype i) {
+                for (qsizetype later = i + 1; later < runs.size(); ++later)
+                    if (runs[later].text == runs[i].text && runs[later].pixels == runs[i].pixels
+                        && std::abs(runs[later].rect.x() - runs[i].rect.x()) <= 0.03 * runs[i].pixels
+                        && std::abs(runs[later].rect.y() - runs[i].rect.y()) <= 0.03 * runs[i].pixels)
+                        return true;
+                return false;
+            };
+            for (qsizetype i = 0; i < runs.size(); ++i) {
+                const test::TextRun &run = runs[i];
+                if (run.covered || run.text.endsWith(QChar(0x2026)) || box.adjusted(-1, -1, 1, 1).contains(run.rect)
+                    || thickening(i))
+                    continue;
+                const QRectF needed = box.united(run.rect);
+                cut << QStringLiteral("\"%1\" %2 %3x%4 in %5x%6")
+                           .arg(run.text.simplified(), drawnBy(w))
+                           .arg(std::ceil(needed.width()))
+                           .arg(std::ceil(needed.height()))
+                           .arg(box.width())
+                           .arg(box.height());
+            }
+        }
+        cut.removeDuplicates();
+        cut.sort();
         return cut;
     }
     // The texts drawn in both readings whose size in the second is not `scale` times that in
@@ -447,7 +521,8 @@ protected:
     void sweep(const QList<SweptView> &views)
     {
         QHash<QString, test::DrawnTextSizes> atDefault;
-        const auto expectAt = [&](const SweptView &view, QWidget *shown, double scale, const char *when) {
+        const auto expectAt = [&](const SweptView &view, QWidget *opened, double scale, const char *when) {
+            const QPointer<QWidget> shown(opened);
             SCOPED_TRACE(view.name.toStdString() + ", " + when);
             ASSERT_TRUE(shown);
             Reading now;
@@ -456,19 +531,23 @@ protected:
             const bool held = test::eventually([&] {
                 now = read(shown);
                 off = textsNotAtScale(atDefault.value(view.name), now.texts, scale);
-                return off.isEmpty() && now.cut.isEmpty();
+                return off.isEmpty() && now.cut.isEmpty() && now.textsCut.isEmpty();
             }, 3000);
             EXPECT_TRUE(held) << view.name.toStdString() << " " << when << ": texts not at " << scale
                               << " times their Default size: " << off.join(QStringLiteral(", ")).toStdString()
-                              << "; cut off: " << now.cut.join(QStringLiteral(", ")).toStdString();
+                              << "; cut off: " << now.cut.join(QStringLiteral(", ")).toStdString()
+                              << "; texts cut in their box: " << now.textsCut.join(QStringLiteral(", ")).toStdString();
         };
         for (const SweptView &view : views) {
             SCOPED_TRACE(view.name.toStdString() + " open through the switches");
-            QWidget *shown = view.open();
+            const QPointer<QWidget> shown = view.open();
             ASSERT_TRUE(shown) << view.name.toStdString();
             Reading first;
-            EXPECT_TRUE(test::eventually([&] { return (first = read(shown)).cut.isEmpty() && !first.texts.isEmpty(); }, 3000))
-                << view.name.toStdString() << " at Default, cut off: " << first.cut.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(test::eventually([&] {
+                first = read(shown);
+                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
+            }, 3000)) << view.name.toStdString() << " at Default, cut off: " << first.cut.join(QStringLiteral(", ")).toStdString()
+                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
             atDefault.insert(view.name, first.texts);
             if (!view.throughSwitch) {
                 view.close();
@@ -502,6 +581,49 @@ protected:
                     view.close();
             }
         }
+        // In the window as it opens on a smaller screen: each view read there at Default, then
+        // opened after the switch to Large and read against it. Where the pages and a panel
+        // have no room side by side at Large, the panel comes in a sheet.
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedOnASmallerScreen));
+        ASSERT_TRUE(test::eventually([&] { return window()->size() == kOpenedOnASmallerScreen; }));
+        for (const SweptView &view : views) {
+            SCOPED_TRACE(view.name.toStdString() + " in the smaller window");
+            const QPointer<QWidget> shown = view.open();
+            ASSERT_TRUE(shown) << view.name.toStdString();
+            Reading first;
+            EXPECT_TRUE(test::eventually([&] {
+                first = read(shown);
+                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
+            }, 3000)) << view.name.toStdString() << " at Default in the smaller window, cut off: "
+                      << first.cut.join(QStringLiteral(", ")).toStdString()
+                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
+            atDefault.insert(view.name, first.texts);
+            if (view.close)
+                view.close();
+        }
+        ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Large"), 1.2));
+        for (const SweptView &view : views) {
+            expectAt(view, view.open(), 1.2, "in the smaller window, opened after the switch to Large");
+            if (view.close)
+                view.close();
+        }
+        ASSERT_NO_FATAL_FAILURE(pickSize(QStringLiteral("Default"), 1.0));
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    }
+    // The window as main() opens it on a 1600 by 1000 screen.
+    static constexpr QSize kOpenedOnASmallerScreen{1280, 820};
+    // The panel at the side of the pages, or the sheet it comes in where they have no room for
+    // it side by side.
+    QWidget *panelShown() const
+    {
+        if (QDialog *inSheet = sheet(QStringLiteral("PanelSheet")))
+            return inSheet;
+        return root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+    }
+    template <class Content> Content *inPanel() const
+    {
+        QWidget *panel = panelShown();
+        return panel ? panel->findChild<Content *>() : nullptr;
     }
 
     // The app as main() builds it with the real memo player, sounding into an output no device
@@ -711,7 +833,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
 
     const auto openSummer = [&] { return openSong(QStringLiteral("Summer")); };
     // The panel at the side of the pages, once it has come in whole.
-    const auto sidePanel = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
+    const auto sidePanel = [&] { return panelShown(); };
     const auto sidePanelIn = [&] { return sidePanel() && sidePanel()->isVisible() && wholeFade(sidePanel()) == 1.0; };
     const auto allPage = [&] { return qobject_cast<AllMemosView *>(root()->currentPage()); };
     // The card of a memo on All, the All tab opened when it is not.
@@ -736,10 +858,10 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         MemoCard *card = cardOnAll(title);
         if (!card)
             return nullptr;
-        if (!root()->findChild<MemoDetail *>())
+        if (!inPanel<MemoDetail>())
             clickInfoOn(card);
         EXPECT_TRUE(test::eventually([&] {
-            auto *panel = root()->findChild<MemoDetail *>();
+            auto *panel = inPanel<MemoDetail>();
             return panel && shows(panel) && sidePanelIn();
         })) << what;
         return sidePanel();
@@ -927,10 +1049,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  return nullptr;
              auto *info = songPage()->findChild<SongInfoButton *>();
              QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-             EXPECT_TRUE(test::eventually([&] {
-                 QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
-                 return side && side->isVisible();
-             })) << "the song's panel";
+             EXPECT_TRUE(test::eventually([&] { return sidePanel() && sidePanel()->isVisible(); })) << "the song's panel";
              return window();
          },
          [&] {
@@ -1324,7 +1443,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  return nullptr;
              click(songPage()->band(), QStringLiteral("Help me finish"));
              EXPECT_TRUE(test::eventually([&] {
-                 auto *help = root()->findChild<HelpFinishPanel *>();
+                 auto *help = inPanel<HelpFinishPanel>();
                  return help && help->isVisible() && sidePanelIn();
              })) << "the help panel opens";
              return sidePanel();
@@ -1683,6 +1802,148 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         if (!views.contains(it.key()) || swept.contains(it.key()))
             stale << it.key();
     EXPECT_TRUE(stale.isEmpty()) << "named as not swept, but swept or gone: " << stale.join(QStringLiteral(", ")).toStdString();
+}
+
+// A listener that hears nothing until the test lets it finish: the building screen stands
+// while it holds, as it does over a real library.
+class HeldListener : public test::FakeListener
+{
+public:
+    QPointer<AppModel> host;
+    bool started = false;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        test::FakeListener::start(memos, folder, newCount);
+        started = true;
+        // Hearing the first memo, which can be skipped.
+        if (!memos.isEmpty()) {
+            skippable = std::pair{memos.first().id, memos.first().title};
+            setActivity(ListenerActivity::listening(memos.first().title));
+        }
+    }
+    void finish()
+    {
+        if (!host)
+            return;
+        skippable.reset();
+        setActivity(ListenerActivity{});
+        host->listening().listenerQuickFinished();
+        host->listening().listenerFinished();
+    }
+};
+
+class FirstRunSizes : public SizeSweep
+{
+protected:
+    // The app as main() builds it on a computer it has never run on, the interface size the
+    // user chose earlier already stored.
+    void launchFresh(const QString &size)
+    {
+        wiring.reset();
+        app.reset();
+        QDir(dataFolder()).removeRecursively();
+        Defaults::shared().resetForTests();
+        Defaults::shared().setValue(QString::fromLatin1(kPickToFinishDoneKey), true);
+        {
+            // Stored before the app starts: a fresh process has its scale at 1 while the screens
+            // are made, and hears the stored size only as the launch starts the scale.
+            const QSignalBlocker before(&Defaults::shared());
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), size);
+        }
+        auto listener = std::make_unique<HeldListener>();
+        held = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        held->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        // The launch's start of the scale, which this process made once already.
+        InterfaceScale::shared().settle();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    }
+    // The first run walked by clicks, each screen handed to `readOn` once it stands whole:
+    // the welcome, the greeting, the Recently Deleted question, the building and its end.
+    void walkTheFirstRun(const std::function<void(const char *, QWidget *, const std::function<bool(const Reading &)> &)> &readOn)
+    {
+        const auto showing = [](const char *text) {
+            return [text](const Reading &reading) { return reading.texts.contains(QString::fromUtf8(text)); };
+        };
+        waitForScreen(Screen::welcome);
+        readOn("the welcome", window(), showing("Give access to Voice Memos"));
+        giveAccess(memos.folder.path());
+        waitForScreen(Screen::greeting);
+        readOn("the greeting", window(), showing("Sort them into songs"));
+        click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+        ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("RecentlyDeletedSheet")); })) << "the question";
+        readOn("the Recently Deleted question", sheet(QStringLiteral("RecentlyDeletedSheet")), showing("Dig through them"));
+        click(sheet(QStringLiteral("RecentlyDeletedSheet")), QStringLiteral("Dig through them"));
+        waitForScreen(Screen::sorting);
+        ASSERT_TRUE(test::eventually([&] { return held->started; })) << "the memos are being heard";
+        readOn("the building", window(), [](const Reading &reading) {
+            return reading.texts.contains(QStringLiteral("Building your library.")) && reading.texts.contains(QStringLiteral("Skip this memo"));
+        });
+        held->finish();
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 20'000));
+        readOn("the building's end", window(), [](const Reading &reading) {
+            for (auto it = reading.texts.cbegin(); it != reading.texts.cend(); ++it)
+                if (it.key().startsWith(QLatin1String("All ")) && it.key().endsWith(QLatin1String(" memos are in.")))
+                    return reading.texts.contains(QStringLiteral("100%"));
+            return false;
+        });
+        click(root()->currentScreen(), QStringLiteral("Show me"));
+        waitForScreen(Screen::songs);
+    }
+
+    HeldListener *held = nullptr;
+};
+
+// Large chosen before the first build: every screen of the first run comes at it from the
+// start, each text at its Default size times the scale and whole in its box.
+TEST_F(FirstRunSizes, TheFirstRunIsDrawnAtTheSizeTheAppStartsAt)
+{
+    ASSERT_TRUE(memos.buildSongwriters(true)) << memos.folder.error().toStdString();
+    QHash<QString, test::DrawnTextSizes> atDefault;
+    // A screen read once it shows what it is for, whole; at Large each text against its
+    // Default reading.
+    const auto readWhole = [&](const char *screen, QWidget *opened, const std::function<bool(const Reading &)> &ready,
+                               double scale) {
+        const QPointer<QWidget> shown(opened);
+        ASSERT_TRUE(shown) << screen;
+        Reading reading;
+        QStringList off;
+        const bool whole = test::eventually([&] {
+            // A counter's bump and the size's settle run on the app's clock.
+            clock.advance(50);
+            reading = read(shown);
+            off = scale == 1.0 ? QStringList() : textsNotAtScale(atDefault.value(QString::fromLatin1(screen)), reading.texts, scale);
+            return ready(reading) && reading.cut.isEmpty() && reading.textsCut.isEmpty() && off.isEmpty();
+        }, 5000);
+        EXPECT_TRUE(whole) << screen << " at " << scale << ": texts not at " << scale
+                           << " times their Default size: " << off.join(QStringLiteral(", ")).toStdString()
+                           << "; cut off: " << reading.cut.join(QStringLiteral(", ")).toStdString()
+                           << "; texts cut in their box: " << reading.textsCut.join(QStringLiteral(", ")).toStdString();
+        if (scale == 1.0)
+            atDefault.insert(QString::fromLatin1(screen), reading.texts);
+    };
+    // Auto on this big screen: the size is known only once the window stands, after the
+    // screens were made.
+    for (const char *size : {"default", "large", "auto"}) {
+        SCOPED_TRACE(size);
+        ASSERT_NO_FATAL_FAILURE(launchFresh(QString::fromLatin1(size)));
+        const double scale = QLatin1String(size) == QLatin1String("default") ? 1.0
+                             : QLatin1String(size) == QLatin1String("large")
+                                 ? 1.2
+                                 : InterfaceScale::autoScale(kOpenedSize.width());
+        ASSERT_GT(InterfaceScale::autoScale(kOpenedSize.width()), 1.0) << "a big screen";
+        ASSERT_TRUE(test::eventually([&] {
+            clock.advance(50);
+            return window()->frameGeometry().width() == kOpenedSize.width() && InterfaceScale::shared().value() == scale;
+        })) << "at " << InterfaceScale::shared().value() << ", " << scale << " wanted";
+        ASSERT_NO_FATAL_FAILURE(walkTheFirstRun([&](const char *screen, QWidget *shown, const auto &ready) {
+            readWhole(screen, shown, ready, scale);
+        }));
+    }
 }
 
 // On Auto the size follows the window's width: a wider or narrower window makes a view again

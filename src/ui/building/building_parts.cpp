@@ -48,6 +48,12 @@ BuildRing::BuildRing(QWidget *parent)
     setAccessibleName(QStringLiteral("Progress"));
     setFixedSize(sizeHint());
     setAccessibleDescription(QStringLiteral("0 percent"));
+    // Made with the screens at the app's start, before the size it starts at is known.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        m_percent->setSize(40 * s());
+        setFixedSize(sizeHint());
+        resizeEvent(nullptr);
+    });
 }
 
 void BuildRing::set(double fraction, bool done)

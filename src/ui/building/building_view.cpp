@@ -136,6 +136,13 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     m_time->setWraps(true, Qt::AlignHCenter);
     ringLayout->addWidget(m_time, 0, Qt::AlignHCenter);
     topRow->addWidget(ringColumn, 0, Qt::AlignVCenter);
+    // Made with the other screens as the app starts, before the size it starts at is known
+    // (on Auto, before the window has its width).
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this, ringColumn] {
+        m_heading->setSize(34 * s());
+        m_skip->setSize(14 * s());
+        ringColumn->setFixedWidth(px(200));
+    });
     auto *nowColumn = new QWidget;
     auto *nowLayout = column(nowColumn, px(14));
     m_welcome->setColour([](const QWidget *w) { return Tint::shared().accentColour().in(w); });

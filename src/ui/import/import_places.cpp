@@ -436,6 +436,8 @@ ImportElsewhereLink::ImportElsewhereLink(AppModel *model, QWidget *parent)
 {
     setObjectName(QStringLiteral("ImportElsewhereLink"));
     setAccessibleName(QStringLiteral("Use a different folder"));
+    // The welcome holds it from the app's start, before the size it starts at is known.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] { setSize(14 * interfaceScale()); });
 }
 
 } // namespace vellory

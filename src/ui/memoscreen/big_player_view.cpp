@@ -222,7 +222,12 @@ private:
 class MemoScreenReadout : public QWidget
 {
 public:
-    explicit MemoScreenReadout(QWidget *parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    explicit MemoScreenReadout(QWidget *parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // The times at rest stay the same through a change of size: the box follows the font.
+        connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &MemoScreenReadout::fit);
+    }
     void setTimes(double current, std::optional<double> duration)
     {
         const QString now = markClockText(current);
@@ -232,9 +237,7 @@ public:
         m_now = now;
         m_whole = whole;
         setAccessibleName(m_now + QStringLiteral(" of ") + m_whole);
-        const QFontMetrics metrics(readoutFont());
-        setFixedSize(metrics.horizontalAdvance(m_now + QStringLiteral(" / ") + m_whole) + bigPx(8) + 2, metrics.height());
-        update();
+        fit();
     }
 
 protected:
@@ -256,6 +259,15 @@ protected:
     }
 
 private:
+    // The box of the three texts as paintEvent sets them side by side, 4 × s apart.
+    void fit()
+    {
+        const QFontMetrics metrics(readoutFont());
+        const int texts = metrics.horizontalAdvance(m_now) + metrics.horizontalAdvance(QStringLiteral("/"))
+                          + metrics.horizontalAdvance(m_whole);
+        setFixedSize(texts + int(std::ceil(8 * interfaceScale())) + 1, metrics.height());
+        update();
+    }
     QFont readoutFont() const
     {
         QFont font = appFont(Face::instrumentSansSemiBold, 16 * interfaceScale());

@@ -72,6 +72,15 @@ void PixelHeading::paint(QPainter &painter, const QPointF &origin, const QString
     painter.restore();
 }
 
+void PixelHeading::setSize(double size)
+{
+    if (size == m_size)
+        return;
+    m_size = size;
+    updateGeometry();
+    update();
+}
+
 QSize PixelHeading::sizeHint() const
 {
     const QFontMetricsF metrics(appFont(Face::dotoExtraBold, m_size));

@@ -26,6 +26,8 @@ public:
     void setColour(std::function<QColor(const QWidget *)> colour);
     QString text() const { return m_text; }
     double size() const { return m_size; }
+    // A new size, already scaled as the one given at the start.
+    void setSize(double size);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
