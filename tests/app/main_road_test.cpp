@@ -7794,7 +7794,8 @@ protected:
         for (MemoCard *card : page->findChildren<MemoCard *>()) {
             if (!card->isVisible() || card->memo().id != memoID)
                 continue;
-            CardTexts texts{card->shownTitle(), {}, {}};
+            // The title as a screen reader reads it: drawn, a long one is cut at the tail.
+            CardTexts texts{card->accessibleName(), {}, {}};
             for (CardText *text : card->findChildren<CardText *>())
                 if (text->isVisible() && text->toolTip() == QStringLiteral("Key and tempo I heard"))
                     texts.heard = text->shownText();
@@ -7809,12 +7810,13 @@ protected:
     {
         return t ? ("\"" + t->title + "\", \"" + t->heard + "\", \"" + t->labels + "\"").toStdString() : "no card";
     }
+    // Long enough that a card at this window's width cuts it at the tail.
+    static inline const QString kNewTitle = QStringLiteral("Bridge idea for the second verse, slower, after the long drive home");
     void retitleWithTheListUp(const QString &title, Where where)
     {
         ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
         launch();
         ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-        resizeWindow(kOpenedSize);
         const QString id = memoTitled(title);
         ASSERT_FALSE(id.isEmpty());
         // What listening heard of the memo.
@@ -7832,11 +7834,13 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return cardOn(page, id) == before; })) << told(cardOn(page, id));
 
         const int reads = app->libraryReads();
-        ASSERT_NO_FATAL_FAILURE(retitleInDatabase(id, QStringLiteral("Bridge idea")));
+        ASSERT_NO_FATAL_FAILURE(retitleInDatabase(id, kNewTitle));
+        // The library's next read: the switch in Settings reads it at once, where the app's own
+        // check of the folder would come within the minute.
         ASSERT_NO_FATAL_FAILURE(switchRecentlyDeletedOn());
         ASSERT_TRUE(test::eventually([&] { return app->libraryReads() > reads; }, 20'000)) << "the library is read again";
         ASSERT_EQ(root()->currentPage(), page) << "the same page stands";
-        const CardTexts after{QStringLiteral("Bridge idea"), before.heard, before.labels};
+        const CardTexts after{kNewTitle, before.heard, before.labels};
         EXPECT_TRUE(test::eventually([&] { return cardOn(page, id) == after; })) << told(cardOn(page, id));
     }
 };
