@@ -7810,7 +7810,7 @@ protected:
     {
         return t ? ("\"" + t->title + "\", \"" + t->heard + "\", \"" + t->labels + "\"").toStdString() : "no card";
     }
-    // Long enough that a card at this window's width cuts it at the tail.
+    // A long title, as Voice Memos takes one.
     static inline const QString kNewTitle = QStringLiteral("Bridge idea for the second verse, slower, after the long drive home");
     void retitleWithTheListUp(const QString &title, Where where)
     {
