@@ -303,9 +303,12 @@ bool RootView::playbackBarShown() const
 
 int RootView::toastBottomSpace() const
 {
+    // The toast stands above the bar at the window's foot: the playback bar of a loaded memo,
+    // or the hear bar while a song is heard as one run with nothing loaded.
     const bool loaded = m_model && m_model->windows().playingMemoID();
+    const bool bar = loaded || hearBarShown();
     const bool selection = m_model && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty();
-    return scaled((loaded ? 84 : 24) + (selection ? 56 : 0));
+    return scaled((bar ? 84 : 24) + (selection ? 56 : 0));
 }
 
 RootView::Seen RootView::look() const

@@ -59,7 +59,7 @@ public:
     bool memoScreenUp() const;
     bool hearBarShown() const;
     bool playbackBarShown() const;
-    // The toast's distance from the window's bottom edge.
+    // The toast's distance from the window's bottom edge: above the bar shown at its foot.
     int toastBottomSpace() const;
 
     static QString sheetName(AppSheet which);

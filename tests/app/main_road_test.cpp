@@ -1885,6 +1885,117 @@ TEST_F(MainRoadPlaying, HearingASongWhoseTakesAreAllDamagedSaysSo)
     EXPECT_FALSE(hear->hearing());
 }
 
+// A click on `w` at `at`, and a key, as the window system hands them to the window they fall in.
+void clickThroughWindow(QWidget *w, QPoint at)
+{
+    QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), at));
+    QCoreApplication::processEvents();
+}
+void pressOnWindow(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+// While a song is heard as one run, the toast of a memo removed on All stands above the hear
+// bar, its part label in sight; it comes down to the window's foot when the bar goes, and
+// rises again when the bar comes back, all while it shows.
+TEST_F(MainRoadPlaying, TheToastStandsAboveTheHearBarAndFollowsItsComingAndGoing)
+{
+    std::optional<Song> song;
+    ASSERT_NO_FATAL_FAILURE(openASongOfTwoTakes(song));
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && qobject_cast<SongDetail *>(root()->currentPage()); }));
+    app->songParts().setPart(QStringLiteral("Chorus"), {song->memoIDs.at(1)});
+    HearAsSongButton *hear = nullptr;
+    const auto hearTheSong = [&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        ASSERT_TRUE(page);
+        hear = page->band()->hearButton();
+        ASSERT_TRUE(hear);
+        ASSERT_TRUE(test::eventually([&] { return hear->isVisible() && hear->isEnabled(); })) << "the song can be heard";
+        clickThroughWindow(hear, hear->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return root()->hearBarShown() && root()->layer(QStringLiteral("HearBar"))->isVisible(); }))
+            << "the hear bar comes up";
+    };
+    ASSERT_NO_FATAL_FAILURE(hearTheSong());
+    auto *bar = qobject_cast<HearBar *>(root()->layer(QStringLiteral("HearBar")));
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(test::eventually([&] { return bar->readout().part == QStringLiteral("Verse"); })) << "the bar names the verse";
+
+    // On All, a memo of no song heard is picked and removed: Delete, then Return to the question.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    pressOnWindow(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    MemoCard *picked = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *card : all->list()->builtCards())
+            if (card->isVisible() && card->memo().title == QStringLiteral("Verse notes"))
+                picked = card;
+        return picked != nullptr;
+    }));
+    clickThroughWindow(picked, QPoint(picked->width() / 2, picked->height() / 2 - 2));
+    ASSERT_EQ(app->songs().selectedMemoIDs(), QSet<QString>{picked->memo().id});
+    pressOnWindow(window(), Qt::Key_Delete);
+    QDialog *ask = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ask));
+    pressOnWindow(ask, Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")); }));
+    QWidget *toast = root()->layer(QStringLiteral("ToastView"));
+    ASSERT_TRUE(test::eventually([&] {
+        return toast->isVisible() && root()->toastView()->text() == QStringLiteral("Removed 1 memo.") && button(toast, QStringLiteral("Undo"));
+    })) << root()->toastView()->text().toStdString();
+
+    // Where the toast and the bars stand in the window.
+    const auto inWindow = [&](QWidget *w) { return QRect(w->mapTo(window(), QPoint(0, 0)), w->size()); };
+    const int foot = int(std::lround(24 * interfaceScale()));
+    const auto toastAboveTheHearBar = [&] {
+        return toast->isVisible() && bar->isVisible() && inWindow(toast).bottom() < inWindow(bar).top()
+               && !inWindow(toast).intersects(inWindow(bar->titleBlock()));
+    };
+    const auto told = [&] {
+        return "toast " + std::to_string(inWindow(toast).top()) + ".." + std::to_string(inWindow(toast).bottom()) + ", hear bar "
+               + (bar->isVisible() ? std::to_string(inWindow(bar).top()) + ".." + std::to_string(inWindow(bar).bottom()) : "gone")
+               + ", window " + std::to_string(window()->height());
+    };
+    EXPECT_TRUE(test::eventually(toastAboveTheHearBar)) << "over the hear bar: " << told();
+
+    // Stop: the bar goes, and the toast comes down to the window's foot.
+    clickThroughWindow(bar->stopButton(), bar->stopButton()->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return !bar->isVisible(); })) << "Stop ends the run";
+    EXPECT_TRUE(test::eventually([&] {
+        return toast->isVisible() && window()->height() - 1 - inWindow(toast).bottom() == foot;
+    })) << "the toast at the foot: " << told();
+
+    // Heard again from its page while the toast still shows: the toast rises above the bar.
+    // The offscreen platform gives no window back its activation when a sheet closes.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    pressOnWindow(window(), Qt::Key_2, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->songID() == song->id && c->isVisible())
+                card = c;
+        return card != nullptr;
+    }));
+    clickThroughWindow(card, card->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        return page && page->isVisible() && page->shownSongID() == song->id;
+    })) << "the song's page";
+    ASSERT_NO_FATAL_FAILURE(hearTheSong());
+    ASSERT_TRUE(toast->isVisible()) << "the toast still shows";
+    EXPECT_TRUE(test::eventually(toastAboveTheHearBar)) << "over the hear bar: " << told();
+    app->playing().stopHearing();
+}
+
 TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -8072,16 +8183,10 @@ protected:
         QApplication::setActiveWindow(window());
     }
     enum class Where { all, itsSong, probablyNothing };
-    // The memo titled `title` is on screen in a list (All, its song's page or "Probably
-    // nothing"), then goes into Recently Deleted and the switch reads the library again: its
-    // card shows the badge.
-    void readAgainWithTheListUp(const QString &title, Where where)
+    // The list the memo `id` is in, opened as the user opens it: All by its key, or the Songs
+    // page by its key and then the memo's song card or the "Probably nothing" tile.
+    void openTheListOf(const QString &id, Where where)
     {
-        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-        launch();
-        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-        const QString id = memoTitled(title);
-        ASSERT_FALSE(id.isEmpty());
         if (where != Where::all) {
             QTest::keyClick(window(), Qt::Key_2, Qt::ControlModifier);
             expectInsideOn(QStringLiteral("SongsPage"));
@@ -8117,6 +8222,18 @@ protected:
             AllMemosView *page = nullptr;
             ASSERT_NO_FATAL_FAILURE(openAllByKey(&page));
         }
+    }
+    // The memo titled `title` is on screen in a list (All, its song's page or "Probably
+    // nothing"), then goes into Recently Deleted and the switch reads the library again: its
+    // card shows the badge.
+    void readAgainWithTheListUp(const QString &title, Where where)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        const QString id = memoTitled(title);
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(openTheListOf(id, where));
         QWidget *page = root()->currentPage();
         ASSERT_TRUE(test::eventually([&] { return deletedBadgeOn(page, id).isEmpty(); })) << deletedBadgeOn(page, id).toStdString();
 
@@ -8150,6 +8267,214 @@ TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithItsSongsPageUpShowsTheB
 TEST_F(MainRoadChangedMemo, AMemoPutInRecentlyDeletedWithProbablyNothingUpShowsTheBadgeThere)
 {
     readAgainWithTheListUp(QStringLiteral("New Recording"), Where::probablyNothing);
+}
+
+// ---- a memo renamed in Voice Memos while its list is shown ---------------------------------------
+// With All, the page of the memo's song or "Probably nothing" up, the memo's title changes in the
+// library's database; at the library's next read its card takes the new title and keeps what
+// listening heard of it: its key, its tempo and its labels.
+
+class MainRoadRetitledMemo : public MainRoadChangedMemo
+{
+protected:
+    // What Voice Memos writes when the user renames a recording.
+    void retitleInDatabase(const QString &memoID, const QString &title)
+    {
+        sqlite3 *db = nullptr;
+        const QByteArray path = QFile::encodeName(memos.folder.filePath(QStringLiteral("CloudRecordings.db")));
+        ASSERT_EQ(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("UPDATE ZCLOUDRECORDING SET ZENCRYPTEDTITLE = '%1', ZCUSTOMLABEL = '%1', "
+                                              "ZCUSTOMLABELFORSORTING = '%1' WHERE ZUNIQUEID = '%2'")
+                                   .arg(title, memoID)
+                                   .toUtf8();
+        char *message = nullptr;
+        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+        const std::string error = message ? message : "";
+        sqlite3_free(message);
+        const int changed = sqlite3_changes(db);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << error;
+        ASSERT_EQ(changed, 1) << "the memo's row";
+    }
+    // What the memo's card on `page` reads: its title, its key and tempo, its labels.
+    struct CardTexts
+    {
+        QString title, heard, labels;
+        bool operator==(const CardTexts &) const = default;
+    };
+    static std::optional<CardTexts> cardOn(QWidget *page, const QString &memoID)
+    {
+        for (MemoCard *card : page->findChildren<MemoCard *>()) {
+            if (!card->isVisible() || card->memo().id != memoID)
+                continue;
+            // The title as a screen reader reads it: drawn, a long one is cut at the tail.
+            CardTexts texts{card->accessibleName(), {}, {}};
+            for (CardText *text : card->findChildren<CardText *>())
+                if (text->isVisible() && text->toolTip() == QStringLiteral("Key and tempo I heard"))
+                    texts.heard = text->shownText();
+            for (QWidget *w : card->findChildren<QWidget *>())
+                if (w->isVisible() && w->accessibleName().startsWith(QStringLiteral("Labels: ")))
+                    texts.labels = w->accessibleName();
+            return texts;
+        }
+        return std::nullopt;
+    }
+    static std::string told(const std::optional<CardTexts> &t)
+    {
+        return t ? ("\"" + t->title + "\", \"" + t->heard + "\", \"" + t->labels + "\"").toStdString() : "no card";
+    }
+    // A long title, as Voice Memos takes one.
+    static inline const QString kNewTitle = QStringLiteral("Bridge idea for the second verse, slower, after the long drive home");
+    void retitleWithTheListUp(const QString &title, Where where)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        const QString id = memoTitled(title);
+        ASSERT_FALSE(id.isEmpty());
+        // What listening heard of the memo.
+        test::FakeListener &listener = test::fake(app->listener());
+        AnalysisResult heard;
+        heard.key = QStringLiteral("D minor");
+        heard.bpm = 118;
+        listener.keptAnalysis().insert(id, heard);
+        listener.keptLabels().insert(id, {QStringLiteral("Guitar"), QStringLiteral("Vocals")});
+        ++listener.analysisRevision();
+        emit app->changed(); // as the listening tells of what it kept
+        ASSERT_NO_FATAL_FAILURE(openTheListOf(id, where));
+        QWidget *page = root()->currentPage();
+        const CardTexts before{title, QStringLiteral("D minor, 118 bpm"), QStringLiteral("Labels: Guitar, Vocals")};
+        ASSERT_TRUE(test::eventually([&] { return cardOn(page, id) == before; })) << told(cardOn(page, id));
+
+        const int reads = app->libraryReads();
+        ASSERT_NO_FATAL_FAILURE(retitleInDatabase(id, kNewTitle));
+        // The library's next read: the switch in Settings reads it at once, where the app's own
+        // check of the folder would come within the minute.
+        ASSERT_NO_FATAL_FAILURE(switchRecentlyDeletedOn());
+        ASSERT_TRUE(test::eventually([&] { return app->libraryReads() > reads; }, 20'000)) << "the library is read again";
+        ASSERT_EQ(root()->currentPage(), page) << "the same page stands";
+        const CardTexts after{kNewTitle, before.heard, before.labels};
+        EXPECT_TRUE(test::eventually([&] { return cardOn(page, id) == after; })) << told(cardOn(page, id));
+    }
+};
+
+TEST_F(MainRoadRetitledMemo, RenamedWithAllUpItsCardKeepsItsKeyTempoAndLabels)
+{
+    retitleWithTheListUp(QStringLiteral("Summer 2"), Where::all);
+}
+
+TEST_F(MainRoadRetitledMemo, RenamedWithItsSongsPageUpItsCardKeepsItsKeyTempoAndLabels)
+{
+    retitleWithTheListUp(QStringLiteral("Summer 2"), Where::itsSong);
+}
+
+TEST_F(MainRoadRetitledMemo, RenamedWithProbablyNothingUpItsCardKeepsItsKeyTempoAndLabels)
+{
+    retitleWithTheListUp(QStringLiteral("New Recording"), Where::probablyNothing);
+}
+
+
+// ---- the guide through a switch of the interface size -----------------------------------------
+// The guide's article scrolled part way by keys, then Large picked in Settings and Default again:
+// the line at the top of the article before each switch is at its top after it.
+
+// The line at the top of the guide's article: the text of the label the top falls in, and which
+// of its lines (none when the top falls in the gap above it).
+struct GuideTopLine
+{
+    QString label;
+    std::optional<int> line;
+    bool operator==(const GuideTopLine &) const = default;
+};
+
+GuideTopLine guideTopLine(GuideWindow *guide)
+{
+    QWidget *page = guide->pageArea()->widget();
+    const int top = guide->pageArea()->verticalScrollBar()->value();
+    std::optional<std::pair<QRect, QLabel *>> at, below;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        const QRect r(label->mapTo(page, QPoint(0, 0)), label->size());
+        if (r.top() <= top && top <= r.bottom() && (!at || r.height() < at->first.height()))
+            at = std::pair(r, label);
+        if (r.top() > top && (!below || r.top() < below->first.top()))
+            below = std::pair(r, label);
+    }
+    if (at)
+        return {at->second->text(), (top - at->first.top()) / QFontMetrics(at->second->font()).lineSpacing()};
+    if (below)
+        return {below->second->text(), std::nullopt};
+    return {};
+}
+
+std::string toldLine(const GuideTopLine &l)
+{
+    return "\"" + l.label.left(60).toStdString() + "\" line " + (l.line ? std::to_string(*l.line) : "(gap above)");
+}
+
+TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    pressOnWindow(window(), Qt::Key_F1);
+    GuideWindow *guide = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
+    QWidget *host = guide->window();
+    // Wide enough that the article's column is as wide as it gets at both sizes: its lines wrap
+    // alike before and after.
+    host->resize(1500, 900);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
+    // The list shows every section; the longest article, the keys, is opened from it.
+    clickThroughWindow(guide->searchField(), guide->searchField()->rect().center());
+    pressOnWindow(host, Qt::Key_A, Qt::ControlModifier);
+    pressOnWindow(host, Qt::Key_Backspace);
+    GuideSectionRow *keys = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (GuideSectionRow *row : guide->rows())
+            if (row->isVisible() && row->sectionID() == QLatin1String("keyboard-shortcuts"))
+                keys = row;
+        return keys != nullptr;
+    }));
+    clickThroughWindow(keys, keys->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return guide->page()->findChild<QWidget *>(QStringLiteral("guide:title")); }));
+    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+    ASSERT_TRUE(test::eventually([&] { return scroll->maximum() > 150; })) << "the article scrolls: " << scroll->maximum();
+
+    // Part way down by keys, the article clicked first to take them.
+    QWidget *title = guide->page()->findChild<QWidget *>(QStringLiteral("guide:title"));
+    clickThroughWindow(title, title->rect().center());
+    for (int i = 0; i < 5; ++i)
+        pressOnWindow(host, Qt::Key_Down);
+    ASSERT_TRUE(test::eventually([&] { return scroll->value() > 50 && scroll->value() < scroll->maximum(); }))
+        << "scrolled to " << scroll->value() << " of " << scroll->maximum();
+    const GuideTopLine before = guideTopLine(guide);
+    ASSERT_FALSE(before.label.isEmpty());
+
+    for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+        SCOPED_TRACE(size);
+        // Ctrl+, on the main window, Theme, the size, and Ctrl+W.
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        pressOnWindow(window(), Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return shownSettingsWindow() != nullptr; }, 5000));
+        QWidget *settings = shownSettingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+        QWidget *theme = button(settings, QStringLiteral("Theme"));
+        ASSERT_TRUE(theme);
+        clickThroughWindow(theme, theme->rect().center());
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(test::eventually([&] { return appearance && appearance->isVisible(); }));
+        QWidget *choice = button(appearance, QString::fromLatin1(size));
+        ASSERT_TRUE(choice);
+        clickThroughWindow(choice, choice->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return std::abs(interfaceScale() - scale) < 1e-9; })) << "now " << interfaceScale();
+        pressOnWindow(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+        EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == before; }))
+            << "at the top: " << toldLine(guideTopLine(guide)) << ", before the switches: " << toldLine(before) << " (at "
+            << scroll->value() << " of " << scroll->maximum() << ")";
+    }
+    host->close();
 }
 
 } // namespace

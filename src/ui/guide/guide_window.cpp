@@ -220,6 +220,16 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     m_pageArea->setWidgetResizable(true);
     m_pageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     row->addWidget(m_pageArea, 1);
+    // A page laid out anew (the window given another size by the new interface size) stays at
+    // its anchor until the user scrolls it elsewhere.
+    connect(m_pageArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (m_anchor && m_pageArea->verticalScrollBar()->value() == m_anchoredAt)
+            scrollToAnchor();
+    });
+    connect(m_pageArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_anchoring && value != m_anchoredAt)
+            m_anchor.reset();
+    });
 
     m_chooser = [](QWidget *parent) -> std::optional<QString> {
         const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save the guide"),
@@ -257,11 +267,82 @@ void GuideWindow::place()
 
 void GuideWindow::remakePage()
 {
-    // At the place it was read to.
-    const int at = m_pageArea->verticalScrollBar()->value();
+    QScrollBar *bar = m_pageArea->verticalScrollBar();
+    if (!m_anchor || bar->value() != m_anchoredAt)
+        m_anchor = m_page ? anchorAt(bar->value()) : TopAnchor{};
+    const TopAnchor kept = *m_anchor;
     m_pageMade = false;
     follow();
-    m_pageArea->verticalScrollBar()->setValue(at);
+    m_anchor = kept;
+    scrollToAnchor();
+}
+
+GuideWindow::TopAnchor GuideWindow::anchorAt(int top) const
+{
+    TopAnchor anchor;
+    const QWidget *in = m_page;
+    const auto topOf = [this](const QWidget *w) { return w->mapTo(m_page, QPoint(0, 0)).y(); };
+    for (;;) {
+        const QList<QWidget *> kids = in->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        // The tallest block the top falls in (a paragraph rather than its bullet), else the
+        // first one below it.
+        int inside = -1, below = -1;
+        for (int i = 0; i < kids.size(); ++i) {
+            const QWidget *kid = kids[i];
+            if (kid->isHidden() || kid->height() <= 0)
+                continue;
+            const int y = topOf(kid);
+            if (y <= top && top < y + kid->height()) {
+                if (inside < 0 || kid->height() > kids[inside]->height())
+                    inside = i;
+            } else if (y > top && (below < 0 || y < topOf(kids[below]))) {
+                below = i;
+            }
+        }
+        if (inside >= 0) {
+            anchor.path.append(inside);
+            in = kids[inside];
+            continue;
+        }
+        if (below >= 0 && in != m_page) {
+            anchor.path.append(below);
+            anchor.inGap = true;
+            anchor.into = (top - topOf(kids[below])) / m_pageScale;
+            return anchor;
+        }
+        break;
+    }
+    if (in == m_page || in->height() <= 0) {
+        anchor.path.clear();
+        anchor.inGap = true;
+        anchor.into = top / m_pageScale;
+        return anchor;
+    }
+    anchor.into = double(top - topOf(in)) / in->height();
+    return anchor;
+}
+
+void GuideWindow::scrollToAnchor()
+{
+    if (!m_anchor || !m_page)
+        return;
+    // Laid out now, at the width it stands at, before anything is read of it.
+    if (m_page->layout())
+        m_page->layout()->activate();
+    const QWidget *in = m_page;
+    for (const int i : m_anchor->path) {
+        const QList<QWidget *> kids = in->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        if (i >= kids.size())
+            break;
+        in = kids[i];
+    }
+    const int top = in == m_page ? 0 : in->mapTo(m_page, QPoint(0, 0)).y();
+    const double into = m_anchor->inGap ? m_anchor->into * m_pageScale : m_anchor->into * in->height();
+    QScrollBar *bar = m_pageArea->verticalScrollBar();
+    m_anchoring = true;
+    bar->setValue(top + int(std::lround(into)));
+    m_anchoring = false;
+    m_anchoredAt = bar->value();
 }
 
 void GuideWindow::recolour()
@@ -331,10 +412,13 @@ void GuideWindow::follow()
     const bool first = !m_pageMade;
     m_pageMade = true;
     m_shownID = id;
+    m_pageScale = interfaceScale();
     m_page = makePage(shown);
     m_pageArea->setWidget(m_page);
-    if (!first)
+    if (!first) {
+        m_anchor.reset();
         m_pageArea->verticalScrollBar()->setValue(0);
+    }
 }
 
 QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)

@@ -68,7 +68,21 @@ private:
     void follow();
     // Every size the window reads from the interface scale, set again at a new one.
     void place();
+    // The page made again (at a new size or in new colours) with the line that was at the top
+    // of the article still at its top.
     void remakePage();
+    // Where the top of the article falls: a block of the page (found by its place among its
+    // parent's children, level by level) and how far into it. Inside a block the offset is a
+    // share of its height, so a paragraph's line stays the line; above a block, in the gap,
+    // it is in points, as the gaps are.
+    struct TopAnchor
+    {
+        QList<int> path;
+        double into = 0;
+        bool inGap = false;
+    };
+    TopAnchor anchorAt(int top) const;
+    void scrollToAnchor();
     void recolour();
     void recolourBars();
     QWidget *makePage(const std::optional<GuideSection> &section);
@@ -87,6 +101,13 @@ private:
     QWidget *m_page = nullptr;
     std::optional<QString> m_shownID;
     bool m_pageMade = false;
+    double m_pageScale = 1; // the interface scale the page was made at
+    // The anchor the page was last put at, held until the user scrolls: a later layout of the
+    // page (the window taking a new size) puts it there again, and a second remake starts
+    // from it rather than from a place rounded at the other size.
+    std::optional<TopAnchor> m_anchor;
+    int m_anchoredAt = -1;
+    bool m_anchoring = false;
 };
 
 } // namespace vellory
