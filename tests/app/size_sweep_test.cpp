@@ -1806,7 +1806,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
 
 // A listener that hears nothing until the test lets it finish: the building screen stands
 // while it holds, as it does over a real library.
-class HeldListener : public test::FakeListener
+class FirstRunHeldListener : public test::FakeListener
 {
 public:
     QPointer<AppModel> host;
@@ -1850,7 +1850,7 @@ protected:
             const QSignalBlocker before(&Defaults::shared());
             Defaults::shared().setValue(QStringLiteral("interfaceSize"), size);
         }
-        auto listener = std::make_unique<HeldListener>();
+        auto listener = std::make_unique<FirstRunHeldListener>();
         held = listener.get();
         app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
                                          std::make_unique<test::FakePlayer>(), AppStores::process());
@@ -1895,7 +1895,7 @@ protected:
         waitForScreen(Screen::songs);
     }
 
-    HeldListener *held = nullptr;
+    FirstRunHeldListener *held = nullptr;
 };
 
 // Large chosen before the first build: every screen of the first run comes at it from the
