@@ -521,6 +521,17 @@ protected:
     void sweep(const QList<SweptView> &views)
     {
         QHash<QString, test::DrawnTextSizes> atDefault;
+        // The view's first reading, at Default: nothing cut, its texts kept to compare with.
+        const auto readAtDefault = [&](const SweptView &view, QWidget *shown, const char *where) {
+            Reading first;
+            EXPECT_TRUE(test::eventually([&] {
+                first = read(shown);
+                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
+            }, 3000)) << view.name.toStdString() << " at Default" << where << ", cut off: "
+                      << first.cut.join(QStringLiteral(", ")).toStdString()
+                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
+            atDefault.insert(view.name, first.texts);
+        };
         const auto expectAt = [&](const SweptView &view, QWidget *opened, double scale, const char *when) {
             const QPointer<QWidget> shown(opened);
             SCOPED_TRACE(view.name.toStdString() + ", " + when);
@@ -542,13 +553,7 @@ protected:
             SCOPED_TRACE(view.name.toStdString() + " open through the switches");
             const QPointer<QWidget> shown = view.open();
             ASSERT_TRUE(shown) << view.name.toStdString();
-            Reading first;
-            EXPECT_TRUE(test::eventually([&] {
-                first = read(shown);
-                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
-            }, 3000)) << view.name.toStdString() << " at Default, cut off: " << first.cut.join(QStringLiteral(", ")).toStdString()
-                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
-            atDefault.insert(view.name, first.texts);
+            readAtDefault(view, shown, "");
             if (!view.throughSwitch) {
                 view.close();
                 continue;
@@ -590,14 +595,7 @@ protected:
             SCOPED_TRACE(view.name.toStdString() + " in the smaller window");
             const QPointer<QWidget> shown = view.open();
             ASSERT_TRUE(shown) << view.name.toStdString();
-            Reading first;
-            EXPECT_TRUE(test::eventually([&] {
-                first = read(shown);
-                return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
-            }, 3000)) << view.name.toStdString() << " at Default in the smaller window, cut off: "
-                      << first.cut.join(QStringLiteral(", ")).toStdString()
-                      << "; texts cut in their box: " << first.textsCut.join(QStringLiteral(", ")).toStdString();
-            atDefault.insert(view.name, first.texts);
+            readAtDefault(view, shown, " in the smaller window");
             if (view.close)
                 view.close();
         }
