@@ -395,6 +395,16 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
             auto landedMeanwhile = [&](const QString &target) {
                 return existsAt(folder.fd, target) && !isTakenByOtherAt(folder.fd, QFile::encodeName(target), item);
             };
+            // After a failed write at `target`: this memo's own file there now, another's, or none.
+            auto standingAt = [&](const QString &target) -> std::optional<Placing> {
+                if (landedMeanwhile(target)) {
+                    ++s.skipped;
+                    return Placing::done;
+                }
+                if (existsAt(folder.fd, target))
+                    return Placing::nameTaken;
+                return std::nullopt;
+            };
             auto copy = [&](const QString &target, bool failedConversion) {
                 const bool wasFree = !existsAt(folder.fd, target);
                 const Status copied = copyNoReplaceInto(item.source, folder, target);
@@ -425,12 +435,8 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
                         ++s.converted;
                     return Placing::done;
                 }
-                if (landedMeanwhile(m4aName)) {
-                    ++s.skipped;
-                    return Placing::done;
-                }
-                if (existsAt(folder.fd, m4aName))
-                    return Placing::nameTaken;
+                if (const std::optional<Placing> standing = standingAt(m4aName))
+                    return *standing;
                 if (extension == QLatin1String("qta")) {
                     if (convertToM4AInto(item.source, folder, m4aName, item.date, stop)) {
                         ++s.written;
@@ -439,12 +445,8 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
                     }
                     if (cancelled())
                         return Placing::cancelled;
-                    if (landedMeanwhile(m4aName)) {
-                        ++s.skipped;
-                        return Placing::done;
-                    }
-                    if (existsAt(folder.fd, m4aName))
-                        return Placing::nameTaken;
+                    if (const std::optional<Placing> standing = standingAt(m4aName))
+                        return *standing;
                     return copy(ownName, true);
                 }
                 return copy(ownName, false);
@@ -466,12 +468,8 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
             appLogger().error("WAV failed: %{public}s", rendered.failure().message);
             if ((s.destinationFailure = ofTheDestination(rendered.failure())))
                 return Placing::done;
-            if (landedMeanwhile(wavName)) {
-                ++s.skipped;
-                return Placing::done;
-            }
-            if (existsAt(folder.fd, wavName))
-                return Placing::nameTaken;
+            if (const std::optional<Placing> standing = standingAt(wavName))
+                return *standing;
             // Its file taken away while it was written: that item's error, no copy as it is.
             if (rendered.failure().kind == ErrorKind::writeFailed) {
                 itemError(rendered.failure());
