@@ -360,6 +360,19 @@ QEvent::Type PageStack::drawAheadEvent()
     return type;
 }
 
+void PageStack::drawAhead(QWidget *page)
+{
+    // Drawn while hidden, the page is laid out and painted as it will first show, with no show
+    // of its own: what it does on being shown waits for its visit. The first drawing lays it
+    // out, the second paints what its new sizes built.
+    const double ratio = page->devicePixelRatioF();
+    drawOffScreen(page, ratio);
+    tellWaitingSizes(page);
+    QEvent ahead(drawAheadEvent());
+    QCoreApplication::sendEvent(page, &ahead);
+    drawOffScreen(page, ratio);
+}
+
 void PageStack::warmSoon(qint64 delayMs)
 {
     m_warm = m_model.clock().schedule(delayMs, [this] {
@@ -385,14 +398,7 @@ void PageStack::warmNextPage()
         if (page->parentWidget() != this)
             page->setParent(this);
         page->setGeometry(rect());
-        // Drawn while hidden, the page is laid out and painted as it will first show, with no
-        // show of its own: what it does on being shown waits for its visit. The first drawing
-        // lays it out, the second paints what its new sizes built.
-        drawOffScreen(page, devicePixelRatioF());
-        tellWaitingSizes(page);
-        QEvent ahead(drawAheadEvent());
-        QCoreApplication::sendEvent(page, &ahead);
-        drawOffScreen(page, devicePixelRatioF());
+        drawAhead(page);
         warmSoon(warmGapMs);
         return;
     }

@@ -83,6 +83,9 @@ public:
     // Sent to a tab page as it is drawn ahead: a page that builds its content only while shown
     // builds it now, as its first show would, without doing what being shown does.
     static QEvent::Type drawAheadEvent();
+    // Lays the hidden `page` out at its size and draws it once off screen, never showing it:
+    // its widgets polished, the rows its size holds built, its pictures and glyphs cached.
+    static void drawAhead(QWidget *page);
 
 signals:
     void topChanged();
