@@ -7,9 +7,11 @@
 # tenth of them or more: the first frame of the page coming, not a control of the page left
 # redrawn as it goes. Then the app is ended and launched again over the same library, several
 # times: after each launch has settled, the first click on Songs and on All (each launch takes
-# them in another order) is that page's first visit. Last, the app is launched again after the
-# listening results have been thrown away, so the launch hears every memo again, and the pages
-# are clicked while it does, their first visits and the changes after them. Prints, for each
+# them in another order) is that page's first visit. Last, as many times, the app is launched
+# again after the listening results have been thrown away, so the launch hears every memo
+# again, and the pages are clicked while it does: their first visits, then changes round Home,
+# Songs and All until the heavy listen is over (a click counts only when it was still on
+# after it). Prints, for each
 # part and page, the median, least and most of those times in milliseconds, and each click's.
 # Goal: 50 ms or less for every click.
 # Usage: bench/page_change_bench.sh [build folder] [rounds, 8 or more] [relaunches, 3 or more]
@@ -119,7 +121,7 @@ done
 
 # While the launch hears the library again: its listening results gone, the sort kept.
 data="$XDG_DATA_HOME/Vellory-selftest"
-for n in 1 2; do
+for n in $(seq "$relaunches"); do
     quit
     rm -rf "$data/stems"
     for kept in labels analysis stems lyrics melody chords besttakes features junk styles; do
