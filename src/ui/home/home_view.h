@@ -87,6 +87,7 @@ private:
     void fadeClosestCard(QWidget *card, bool in);
     void publishListOnScreen();
     void catchUpSoon();
+    bool standsAsThePageShown() const;
 
     AppModel &m_model;
     HomeHost &m_host;
