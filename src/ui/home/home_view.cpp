@@ -336,17 +336,11 @@ QString HomeView::statusLine() const { return m_status ? m_status->text() : QStr
 
 QList<QuietTile *> HomeView::tiles() const { return {m_looseTile, m_nothingTile, m_wrappedTile}; }
 
-bool HomeView::standsAsThePageShown() const
-{
-    return isVisible() && m_model.currentPage() == PageKey::home();
-}
-
 void HomeView::refreshSoon()
 {
-    // A page out of sight notes that it is out of date, and catches up a little later; so does
-    // a page on its way out, still standing under the page coming in while that one is drawn.
+    // A page out of sight notes that it is out of date, and catches up a little later.
     m_stale = true;
-    if (!standsAsThePageShown()) {
+    if (!isVisible()) {
         catchUpSoon();
         return;
     }
@@ -355,10 +349,6 @@ void HomeView::refreshSoon()
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_refreshQueued = false;
-        if (!standsAsThePageShown()) {
-            catchUpSoon();
-            return;
-        }
         refresh();
     });
 }
@@ -366,9 +356,8 @@ void HomeView::refreshSoon()
 void HomeView::catchUpSoon()
 {
     // Under the page shown, a while after it went out of date (changes meanwhile wait for the
-    // same catch-up): the visit then finds the page as it is and draws it at once, instead of
-    // building it again in the frame it shows in. A page never placed in the page area waits
-    // for its show.
+    // same catch-up): the visit then finds the page as it is and draws it at once, instead of building it
+    // again in the frame it shows in. A page never placed in the page area waits for its show.
     if (m_catchUp || !testAttribute(Qt::WA_Resized) || !parentWidget() || !parentWidget()->isVisible())
         return;
     m_catchUp = m_model.clock().schedule(catchUpAfterMs, [this] {

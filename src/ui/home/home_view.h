@@ -87,7 +87,6 @@ private:
     void fadeClosestCard(QWidget *card, bool in);
     void publishListOnScreen();
     void catchUpSoon();
-    bool standsAsThePageShown() const;
 
     AppModel &m_model;
     HomeHost &m_host;

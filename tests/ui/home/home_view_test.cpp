@@ -203,21 +203,6 @@ TEST_F(HomeViews, OutOfSightUnderThePageShownThePageCatchesUpBeforeItsNextVisit)
     EXPECT_EQ(page->latestRows().first()->memo().id, "n3");
 }
 
-// A change that comes with the move away from Home waits for the catch-up out of sight: the
-// page going is not built again in the turn where the page coming has its first frame.
-TEST_F(HomeViews, ThePageLeftDoesNotBuildItselfAgainOnItsWayOut)
-{
-    library();
-    HomeView &page = home();
-    app->setTab(AppTab::home);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(page.statusLine(), "7 memos \u00B7 4 songs");
-    app->songs().takeInLibrary(app->songs().allMemos() + QList<Memo>{memo("n3", "Late idea", 520)});
-    app->setTab(AppTab::songs);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page.statusLine(), "7 memos \u00B7 4 songs") << "still standing under the page coming in";
-}
-
 TEST_F(HomeViews, TheYearTileComesAliveAtTwentyMemosWithASong)
 {
     library(13);
