@@ -356,8 +356,9 @@ void HomeView::refreshSoon()
 void HomeView::catchUpSoon()
 {
     // Under the page shown, a while after it went out of date (changes meanwhile wait for the
-    // same catch-up): the visit then finds the page as it is and draws it at once, instead of building it
-    // again in the frame it shows in. A page never placed in the page area waits for its show.
+    // same catch-up): the visit then finds the page as it is and draws it at once, instead of
+    // building it again in the frame it shows in. A page never placed in the page area waits
+    // for its show.
     if (m_catchUp || !testAttribute(Qt::WA_Resized) || !parentWidget() || !parentWidget()->isVisible())
         return;
     m_catchUp = m_model.clock().schedule(catchUpAfterMs, [this] {

@@ -31,10 +31,10 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/tour/tour_spots.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QLineEdit>
-#include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpacerItem>

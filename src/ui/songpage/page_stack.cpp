@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
-#include <QResizeEvent>
 #include <QLayout>
 #include <QMetaObject>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -375,10 +375,7 @@ void PageStack::drawAhead(QWidget *page)
 
 void PageStack::warmSoon(qint64 delayMs)
 {
-    m_warm = m_model.clock().schedule(delayMs, [this] {
-        m_warm.reset();
-        warmNextPage();
-    }, this);
+    m_model.clock().schedule(delayMs, [this] { warmNextPage(); }, this);
 }
 
 void PageStack::warmNextPage()

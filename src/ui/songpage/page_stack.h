@@ -74,8 +74,6 @@ public:
     static qint64 hardStopMs(double duration, double lag);
     // How far a page of `key` stands raised now, in pixels.
     int lift(const PageKey &key) const;
-    // The tab pages drawn ahead of their first visit so far.
-    const QSet<AppTab> &warmed() const { return m_warmed; }
     // After the stack stands, the first tab page is drawn ahead this long after it; each next
     // one after the gap, so a click meanwhile waits for one page at most.
     static constexpr qint64 warmAfterMs = 300;
@@ -121,8 +119,7 @@ private:
     int m_settled = 0;
     std::optional<Clock::TimerId> m_hardStop;
     std::optional<Clock::TimerId> m_frame;
-    std::optional<Clock::TimerId> m_warm;
-    QSet<AppTab> m_warmed;
+    QSet<AppTab> m_warmed; // tab pages shown or drawn ahead: none is drawn ahead again
     int m_nextID = 1;
 };
 
