@@ -1,6 +1,7 @@
 #include "ui/memos/all_memos_view.h"
 #include "model/listening/listening_model.h"
 #include "ui/design/controls/wrapped_text.h"
+#include "ui/songpage/page_stack.h"
 
 #include "analysis/goodbits/describe_query.h"
 #include "analysis/listening/listener_activity.h"
@@ -30,6 +31,7 @@
 #include "ui/songs/sound_chip.h"
 #include "ui/tour/tour_spots.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QLineEdit>
@@ -264,6 +266,19 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
     follow();
 }
 
+bool AllMemosView::event(QEvent *event)
+{
+    // Drawn ahead of the first visit, the list is built as that visit will find it.
+    if (event->type() == PageStack::drawAheadEvent()) {
+        m_drawingAhead = true;
+        followSides();
+        follow();
+        m_drawingAhead = false;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void AllMemosView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -421,7 +436,7 @@ void AllMemosView::rebuildChips()
 
 void AllMemosView::follow()
 {
-    if (m_following || !isVisible())
+    if (m_following || (!isVisible() && !m_drawingAhead))
         return;
     m_following = true;
     if (m_search->text() != m_model.memoListArea().search())

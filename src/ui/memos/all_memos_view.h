@@ -50,6 +50,7 @@ public:
     static std::optional<QString> styleEmptyText(const GoodBitsModel::StyleResults &style);
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -89,6 +90,7 @@ private:
     QString m_chipsShown;
     QString m_inputsShown;
     bool m_following = false;
+    bool m_drawingAhead = false; // the list is built while hidden, for the first visit
 };
 
 } // namespace vellory

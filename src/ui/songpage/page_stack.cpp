@@ -10,8 +10,11 @@
 #include "ui/design/tokens/theme.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
 #include <QLayout>
 #include <QMetaObject>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +27,30 @@ bool leavesAQuickPage(const PageKey &key)
 {
     using K = PageKey::Kind;
     return key.kind == K::home || key.kind == K::connections || key.kind == K::heard || key.kind == K::all;
+}
+
+// What a hidden page's widgets would hear as it first shows, where a size set while hidden
+// waits: the sizes its layouts gave them, parents before children, so a list builds the rows
+// its real height holds.
+void tellWaitingSizes(QWidget *page)
+{
+    QList<QWidget *> widgets{page};
+    widgets += page->findChildren<QWidget *>();
+    for (QWidget *widget : std::as_const(widgets)) {
+        if (widget->isWindow() || !widget->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+    }
+}
+
+void drawOffScreen(QWidget *page, double ratio)
+{
+    QImage picture(page->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    page->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 } // namespace
@@ -39,6 +66,8 @@ PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget
 {
     setObjectName(QStringLiteral("PageStack"));
     m_layers.append(Layer{0, first, 0});
+    if (isKept(first))
+        m_warmed.insert(first.tab());
     QWidget *page = widgetFor(first);
     m_widgets.insert(0, page);
     if (page) {
@@ -50,6 +79,7 @@ PageStack::PageStack(AppModel &model, const PageKey &first, Pages pages, QWidget
     syncInput();
     connect(&model, &AppModel::changed, this, &PageStack::follow);
     connect(&model.windows().outsideDrop(), &OutsideDrop::effectChanged, this, &PageStack::placePages);
+    warmSoon(warmAfterMs);
 }
 
 // Pending frames and settles are bound to the stack and go with it.
@@ -149,6 +179,9 @@ void PageStack::push(const PageKey &key, double asked)
     const int id = m_nextID++;
     m_layers.append(Layer{id, key, asked});
     pageTimings().layerCount = int(m_layers.size());
+    // A page shown has had its first visit: nothing to draw ahead for it.
+    if (isKept(key))
+        m_warmed.insert(key.tab());
     QWidget *page = widgetFor(key);
     m_widgets.insert(id, page);
     if (page) {
@@ -319,6 +352,53 @@ void PageStack::placePages()
     for (const Layer &layer : std::as_const(m_layers))
         if (QWidget *page = m_widgets.value(layer.id))
             page->setGeometry(rect().translated(0, -lift(layer.key)));
+}
+
+QEvent::Type PageStack::drawAheadEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void PageStack::drawAhead(QWidget *page)
+{
+    // Drawn while hidden, the page is laid out and painted as it will first show, with no show
+    // of its own: what it does on being shown waits for its visit. The first drawing lays it
+    // out, the second paints what its new sizes built.
+    const double ratio = page->devicePixelRatioF();
+    drawOffScreen(page, ratio);
+    tellWaitingSizes(page);
+    QEvent ahead(drawAheadEvent());
+    QCoreApplication::sendEvent(page, &ahead);
+    drawOffScreen(page, ratio);
+}
+
+void PageStack::warmSoon(qint64 delayMs)
+{
+    m_model.clock().schedule(delayMs, [this] { warmNextPage(); }, this);
+}
+
+void PageStack::warmNextPage()
+{
+    // Only at the stack's real size, and never under a change on its way.
+    if (!isVisible() || m_layers.size() != 1 || m_settled != m_layers.back().id) {
+        warmSoon(warmAfterMs);
+        return;
+    }
+    for (AppTab tab : allAppTabs()) {
+        if (m_warmed.contains(tab))
+            continue;
+        m_warmed.insert(tab);
+        QWidget *page = m_pages.kept ? m_pages.kept(tab) : nullptr;
+        if (!page || page->isVisible())
+            continue;
+        if (page->parentWidget() != this)
+            page->setParent(this);
+        page->setGeometry(rect());
+        drawAhead(page);
+        warmSoon(warmGapMs);
+        return;
+    }
 }
 
 void PageStack::resizeEvent(QResizeEvent *event)

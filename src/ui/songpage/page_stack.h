@@ -3,11 +3,14 @@
 // in place: the new page is built as a new layer above the old one, transparent, and fades in
 // over it; only then are the old layers removed. The fade is timed from the moment the change
 // was asked, so a page slow to build fades for less, and one slower than the fade shows at once.
-// Reduce Motion and a memo-screen cut show the new page at once.
+// Reduce Motion and a memo-screen cut show the new page at once. While the app is idle after
+// the stack first stands, every tab page not yet shown is laid out and drawn once off screen,
+// so its first visit finds its widgets polished, its rows built and its pictures cached.
 #include "model/page_key.h"
 #include "platform/clock.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -71,6 +74,16 @@ public:
     static qint64 hardStopMs(double duration, double lag);
     // How far a page of `key` stands raised now, in pixels.
     int lift(const PageKey &key) const;
+    // After the stack stands, the first tab page is drawn ahead this long after it; each next
+    // one after the gap, so a click meanwhile waits for one page at most.
+    static constexpr qint64 warmAfterMs = 300;
+    static constexpr qint64 warmGapMs = 40;
+    // Sent to a tab page as it is drawn ahead: a page that builds its content only while shown
+    // builds it now, as its first show would, without doing what being shown does.
+    static QEvent::Type drawAheadEvent();
+    // Lays the hidden `page` out at its size and draws it once off screen, never showing it:
+    // its widgets polished, the rows its size holds built, its pictures and glyphs cached.
+    static void drawAhead(QWidget *page);
 
 signals:
     void topChanged();
@@ -94,6 +107,8 @@ private:
     void placePages();
     bool isKept(const PageKey &key) const;
     QWidget *widgetFor(const PageKey &key);
+    void warmSoon(qint64 delayMs);
+    void warmNextPage();
 
     AppModel &m_model;
     Pages m_pages;
@@ -104,6 +119,7 @@ private:
     int m_settled = 0;
     std::optional<Clock::TimerId> m_hardStop;
     std::optional<Clock::TimerId> m_frame;
+    QSet<AppTab> m_warmed; // tab pages shown or drawn ahead: none is drawn ahead again
     int m_nextID = 1;
 };
 

@@ -32,6 +32,7 @@
 #include "ui/memos/tick_box.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/panels/heard_in_memo_section.h"
+#include "ui/songpage/page_stack.h"
 #include "model/study/study_actions.h"
 #include "model/parts/parts_model.h"
 #include "support/eventually.h"
@@ -46,6 +47,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <map>
 #include <QTest>
 
 namespace vellory::testing {
@@ -740,6 +742,46 @@ TEST_F(MemoLists, TheAllPageSearchesClearsFlipsAndOrders)
     EXPECT_TRUE(page.searchField()->text().isEmpty());
     EXPECT_FALSE(page.clearButton()->isVisible());
     EXPECT_EQ(page.list()->builtCards().size(), 5);
+}
+
+// Drawn ahead of its first visit while the app is idle, the All page builds its cards at the
+// size it will show at, and says nothing of being on screen until it is.
+TEST_F(MemoLists, TheAllPageBuildsItsCardsAheadOfItsFirstVisit)
+{
+    std::map<AppTab, QWidget *> pages;
+    for (AppTab tab : allAppTabs())
+        pages[tab] = tab == AppTab::all ? new AllMemosView(*app, host) : new QWidget;
+    auto *all = static_cast<AllMemosView *>(pages[AppTab::all]);
+    app->setTab(AppTab::songs);
+    PageStack::Pages source;
+    source.kept = [&](AppTab tab) { return pages[tab]; };
+    source.make = [](const PageKey &) -> QWidget * { return nullptr; };
+    auto stack = std::make_unique<PageStack>(*app, app->currentPage(), source);
+    // As the songs screen keeps them: hidden until the stack shows them.
+    for (auto &[tab, page] : pages)
+        if (!page->parent()) {
+            page->setParent(stack.get());
+            page->hide();
+        }
+    stack->resize(1100, 640);
+    stack->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(stack.get()));
+    for (int t = 0; t < 100; ++t) {
+        clock.advance(10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(all->isVisible());
+    EXPECT_EQ(all->list()->builtCards().size(), 5) << "every row its height holds is built";
+    EXPECT_TRUE(MemoTicks::of(*app).listOnScreen().isEmpty()) << "no list is on screen yet";
+
+    // The visit shows those cards, and only now is the list on screen.
+    const QList<MemoCard *> built = all->list()->builtCards();
+    app->setTab(AppTab::all);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(all->isVisible());
+    EXPECT_EQ(all->list()->builtCards(), built) << "the cards built ahead are the ones shown";
+    EXPECT_EQ(MemoTicks::of(*app).listOnScreen().size(), 5);
 }
 
 // Rows of the database without an audio file are no memos, and the All page says so: their

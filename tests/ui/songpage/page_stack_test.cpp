@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QResizeEvent>
 #include <map>
 
 namespace vellory::testing {
@@ -53,7 +54,7 @@ public:
         stack.reset();
         dropKept();
         for (AppTab t : allAppTabs()) {
-            kept[t] = new QWidget;
+            kept[t] = makeKept ? makeKept() : new QWidget;
             kept[t]->setObjectName(storedText(t));
         }
         app->storeTab(tab);
@@ -91,6 +92,24 @@ public:
     std::map<AppTab, QPointer<QWidget>> kept;
     std::unique_ptr<PageStack> stack;
     std::function<void()> onMake;
+    std::function<QWidget *()> makeKept;
+};
+
+// A tab page that notes how it was drawn, sized and shown.
+class NotingPage : public QWidget
+{
+public:
+    int paints = 0, shows = 0;
+    QSize paintedAt, toldSize;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        paintedAt = size();
+    }
+    void resizeEvent(QResizeEvent *event) override { toldSize = event->size(); }
+    void showEvent(QShowEvent *) override { ++shows; }
 };
 
 TEST_F(PageStackTest, TheFirstPageShowsAtOnceAndSettled)
@@ -237,6 +256,43 @@ TEST_F(PageStackTest, AMemoScreenCutShowsThePageAtOnceAndClosesTheMemoScreen)
     // The model's own wait for the cut runs out, as it would in the app, before the model goes.
     clock.advance(NavigationModel::memoScreenCutAfterMs + 1000);
     turn();
+}
+
+// While the app is idle after the stack stands, the tab pages not yet shown are laid out at the
+// stack's size and drawn once off screen, never shown: their first visit finds them ready.
+TEST_F(PageStackTest, TabPagesNotYetShownAreDrawnAheadWhileIdleAndNeverShown)
+{
+    makeKept = [] { return new NotingPage; };
+    PageStack &s = make(AppTab::songs);
+    const auto page = [&](AppTab tab) { return static_cast<NotingPage *>(kept[tab].data()); };
+    const auto idle = [&](qint64 ms) {
+        for (qint64 t = 0; t < ms; t += 10) {
+            clock.advance(10);
+            QCoreApplication::processEvents();
+        }
+    };
+    // Hidden (the first run in front), the stack draws nothing ahead: it has no real size yet.
+    s.hide();
+    idle(1000);
+    for (AppTab tab : allAppTabs())
+        EXPECT_EQ(page(tab)->paints, 0) << storedText(tab).toStdString();
+    s.show();
+    idle(1000);
+    for (AppTab tab : allAppTabs()) {
+        SCOPED_TRACE(storedText(tab).toStdString());
+        if (tab == AppTab::songs)
+            continue;
+        EXPECT_GT(page(tab)->paints, 0) << "drawn ahead of its first visit";
+        EXPECT_EQ(page(tab)->paintedAt, s.size());
+        EXPECT_EQ(page(tab)->toldSize, s.size()) << "its widgets hear the size they will show at";
+        EXPECT_EQ(page(tab)->shows, 0) << "what a page does on being shown waits for its visit";
+        EXPECT_FALSE(page(tab)->isVisible());
+    }
+    // Its visit then shows it as ever.
+    app->setTab(AppTab::all);
+    turn();
+    EXPECT_EQ(s.topPage(), kept[AppTab::all].data());
+    EXPECT_EQ(page(AppTab::all)->shows, 1);
 }
 
 TEST_F(PageStackTest, FadeRules)
