@@ -43,7 +43,6 @@
 #include "ui/memos/memo_card.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
-#include "ui/songpage/page_stack.h"
 
 #include <QGridLayout>
 #include <QPainter>
@@ -338,36 +337,15 @@ QList<QuietTile *> HomeView::tiles() const { return {m_looseTile, m_nothingTile,
 
 void HomeView::refreshSoon()
 {
-    // A page out of sight notes that it is out of date, and catches up a little later.
+    // A page out of sight only notes that it is out of date; it looks again when shown.
     m_stale = true;
-    if (!isVisible()) {
-        catchUpSoon();
-        return;
-    }
-    if (m_refreshQueued)
+    if (m_refreshQueued || !isVisible())
         return;
     m_refreshQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_refreshQueued = false;
         refresh();
     });
-}
-
-void HomeView::catchUpSoon()
-{
-    // Under the page shown, a while after it went out of date (changes meanwhile wait for the
-    // same catch-up): the visit then finds the page as it is and draws it at once, instead of
-    // building it again in the frame it shows in. A page never placed in the page area waits
-    // for its show.
-    if (m_catchUp || !testAttribute(Qt::WA_Resized) || !parentWidget() || !parentWidget()->isVisible())
-        return;
-    m_catchUp = m_model.clock().schedule(catchUpAfterMs, [this] {
-        m_catchUp.reset();
-        if (isVisible() || !m_stale || !parentWidget() || !parentWidget()->isVisible())
-            return;
-        refresh();
-        PageStack::drawAhead(this);
-    }, this);
 }
 
 void HomeView::refresh()

@@ -7,7 +7,6 @@
 #include "ui/home/home_host.h"
 #include "ui/songs/song_view_host.h"
 
-#include <optional>
 #include <QScrollArea>
 #include <QUuid>
 #include <QWidget>
@@ -44,8 +43,6 @@ public:
     Form form() const { return m_form; }
     void refresh();
     void refreshSoon();
-    // Out of date while hidden under the page shown, the page catches up this long after.
-    static constexpr qint64 catchUpAfterMs = 500;
 
     // What shows now (tests read them).
     QString greeting() const;
@@ -86,7 +83,6 @@ private:
     void fitGreeting();
     void fadeClosestCard(QWidget *card, bool in);
     void publishListOnScreen();
-    void catchUpSoon();
 
     AppModel &m_model;
     HomeHost &m_host;
@@ -94,7 +90,6 @@ private:
     Form m_form = Form::full;
     bool m_refreshQueued = false;
     bool m_stale = true;
-    std::optional<quint64> m_catchUp; // the clock's timer of the catch-up out of sight
 
     QScrollArea *m_scroll;
     QWidget *m_content;

@@ -1,7 +1,6 @@
 #include "ui/memos/all_memos_view.h"
 #include "model/listening/listening_model.h"
 #include "ui/design/controls/wrapped_text.h"
-#include "ui/songpage/page_stack.h"
 
 #include "analysis/goodbits/describe_query.h"
 #include "analysis/listening/listener_activity.h"
@@ -17,6 +16,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/user_focus.h"
 #include "ui/design/motion/brand_icon.h"
+#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -269,7 +269,7 @@ AllMemosView::AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent)
 bool AllMemosView::event(QEvent *event)
 {
     // Drawn ahead of the first visit, the list is built as that visit will find it.
-    if (event->type() == PageStack::drawAheadEvent()) {
+    if (event->type() == drawAheadEvent()) {
         m_drawingAhead = true;
         followSides();
         follow();

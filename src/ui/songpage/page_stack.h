@@ -10,7 +10,6 @@
 #include "platform/clock.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -78,12 +77,6 @@ public:
     // one after the gap, so a click meanwhile waits for one page at most.
     static constexpr qint64 warmAfterMs = 300;
     static constexpr qint64 warmGapMs = 40;
-    // Sent to a tab page as it is drawn ahead: a page that builds its content only while shown
-    // builds it now, as its first show would, without doing what being shown does.
-    static QEvent::Type drawAheadEvent();
-    // Lays the hidden `page` out at its size and draws it once off screen, never showing it:
-    // its widgets polished, the rows its size holds built, its pictures and glyphs cached.
-    static void drawAhead(QWidget *page);
 
 signals:
     void topChanged();

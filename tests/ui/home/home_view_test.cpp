@@ -178,31 +178,6 @@ TEST_F(HomeViews, TheFullPageShowsItsSectionsAndCounts)
     EXPECT_TRUE(page.stillBuildingCard()->isHidden()) << "no listening runs";
 }
 
-// Hidden under the page shown, the page catches up with a change a little later, so its next
-// visit finds it as it is instead of building it again in the frame it shows in.
-TEST_F(HomeViews, OutOfSightUnderThePageShownThePageCatchesUpBeforeItsNextVisit)
-{
-    library();
-    QWidget area; // the page area, standing while another page is shown in it
-    auto *page = new HomeView(*app, homeHost, songHost, &area);
-    area.resize(1400, 1400);
-    page->setGeometry(0, 0, 1400, 1400);
-    area.show();
-    QCoreApplication::processEvents();
-    page->refresh();
-    ASSERT_EQ(page->statusLine(), "7 memos \u00B7 4 songs");
-    page->hide();
-
-    app->songs().takeInLibrary(app->songs().allMemos() + QList<Memo>{memo("n3", "Late idea", 520)});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page->statusLine(), "7 memos \u00B7 4 songs") << "not at once: changes come in runs";
-    clock.advance(HomeView::catchUpAfterMs);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(page->statusLine(), "8 memos \u00B7 4 songs") << "caught up before the visit";
-    EXPECT_FALSE(page->isVisible());
-    EXPECT_EQ(page->latestRows().first()->memo().id, "n3");
-}
-
 TEST_F(HomeViews, TheYearTileComesAliveAtTwentyMemosWithASong)
 {
     library(13);
