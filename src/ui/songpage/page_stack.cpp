@@ -4,10 +4,10 @@
 #include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/songpage/page_fade.h"
-#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QApplication>
