@@ -1,9 +1,12 @@
 #include "selfcheck/session27/build_drivers.h"
 
+#include "app/main_window.h"
+#include "app/window_registry.h"
 #include "model/app_model.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/session27/build_flow_probes.h"
 #include "songs/songs_model.h"
+#include "ui/design/tokens/interface_scale.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +35,15 @@ void startRealLoad(AppModel &app) { loadLibraryTask(app); }
 QCoro::Task<bool> bringToFirstBuild(AppModel &app, std::function<void(AppModel &)> startLoad)
 {
     const QPointer<AppModel> alive(&app);
-    co_await waitUntil(kGreetingWaitSeconds, [&] { return alive && app.screen() == Screen::greeting; });
-    if (!alive || app.screen() != Screen::greeting)
+    // The launch's window takes its size a little after the greeting shows; on Auto that lays
+    // the screens out again, and a click aimed before it lands where a control stood.
+    const auto atRest = [&] {
+        const auto *window = qobject_cast<const MainWindow *>(mainWindowForTests());
+        return alive && app.screen() == Screen::greeting && window && window->frameSettled() &&
+               InterfaceScale::shared().settled();
+    };
+    co_await waitUntil(kGreetingWaitSeconds, atRest);
+    if (!atRest())
         co_return false;
     if (startLoad)
         startLoad(app);

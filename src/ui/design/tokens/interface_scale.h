@@ -42,6 +42,8 @@ public:
     // One settle 0.15 s from now, replacing any pending one.
     void settleSoon();
     double targetScale() const;
+    // Whether the value is what the window and the setting ask for now, with no settle on its way.
+    bool settled() const { return m_soon == 0 && targetScale() == m_value; }
 
     static Choice currentChoice();
     // The developer override (devInterfaceScale in a self-check build), if any.
