@@ -240,7 +240,10 @@ void PageStack::fadeFrame(int id, qint64 startMs, double length)
 {
     m_frame.reset();
     QWidget *page = m_widgets.value(id);
-    const double t = std::clamp((m_model.clock().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
+    // Each step draws the fade as it will stand when its frame reaches the screen, a frame on:
+    // the first step already shows the page coming, where a step at the start drew nothing.
+    const double t =
+        std::clamp((m_model.clock().elapsedMs() - startMs + kPageFadeFrameMs) / (length * 1000.0), 0.0, 1.0);
     if (page)
         setWholeFade(page, t >= 1 ? 1.0 : easeOut().valueForProgress(t));
     if (t >= 1) {

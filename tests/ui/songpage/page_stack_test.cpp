@@ -153,6 +153,9 @@ TEST_F(PageStackTest, FadeLengthsAndSettlesByTheTable)
         EXPECT_NEAR(pageTimings().lastRevealLength, c.length, 1e-9);
         if (c.length > 0) {
             QWidget *coming = s.topPage();
+            // Its first frame is drawn as the reveal begins: a frame of the fade, not one of
+            // nothing that leaves the page out of sight until the next.
+            EXPECT_GT(wholeFade(coming), 0.0) << "the first frame of the fade shows the page coming";
             clock.advance(qint64(c.length * 500));
             EXPECT_GT(wholeFade(coming), 0.0);
             EXPECT_LT(wholeFade(coming), 1.0);
