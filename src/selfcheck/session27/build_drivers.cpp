@@ -39,7 +39,7 @@ QCoro::Task<bool> bringToFirstBuild(AppModel &app, std::function<void(AppModel &
     // the screens out again, and a click aimed before it lands where a control stood.
     const auto atRest = [&] {
         const auto *window = qobject_cast<const MainWindow *>(mainWindowForTests());
-        return alive && app.screen() == Screen::greeting && window && window->frameSettled() &&
+        return alive && app.screen() == Screen::greeting && (!window || window->frameSettled()) &&
                InterfaceScale::shared().settled();
     };
     co_await waitUntil(kGreetingWaitSeconds, atRest);

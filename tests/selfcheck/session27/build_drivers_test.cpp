@@ -6,6 +6,7 @@
 #include "selfcheck/session27/cancel_check.h"
 #include "selfcheck/session27/cancel_relaunch_check.h"
 #include "selfcheck/session27/skip_check.h"
+#include "ui/design/tokens/interface_scale.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,25 @@ TEST_F(BringToFirstBuild, AGreetingAlreadyUpStartsTheLoadAtOnce)
     EXPECT_EQ(loads, QList<qint64>({start}));
     EXPECT_EQ(answer, std::optional<bool>(true));
     EXPECT_LE(took, 400);
+}
+
+// The launch's size still settling: the load waits for it, so nothing is clicked where a
+// control stood at the size before.
+TEST_F(BringToFirstBuild, AGreetingUpWhileTheSizeSettlesStartsTheLoadOnceItHas)
+{
+    app->setScreen(Screen::greeting);
+    InterfaceScale::shared().settleSoon();
+    ASSERT_FALSE(InterfaceScale::shared().settled());
+    const qint64 start = clock.elapsedMs();
+    const auto [answer, took] = run(30, [this](qint64) {
+        if (!loads.isEmpty() && clock.elapsedMs() >= loads.front() + 300)
+            app->setScreen(Screen::sorting);
+    });
+    ASSERT_EQ(loads.size(), 1);
+    EXPECT_GE(loads.front() - start, 150) << "the load waited for the settle";
+    EXPECT_TRUE(InterfaceScale::shared().settled());
+    EXPECT_EQ(answer, std::optional<bool>(true));
+    EXPECT_LE(took, 700);
 }
 
 TEST_F(BringToFirstBuild, NoGreetingGivesFalseAfterFortySecondsAndStartsNothing)
