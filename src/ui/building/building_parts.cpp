@@ -52,7 +52,7 @@ BuildRing::BuildRing(QWidget *parent)
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         m_percent->setSize(40 * s());
         setFixedSize(sizeHint());
-        resizeEvent(nullptr);
+        placeParts();
     });
 }
 
@@ -74,7 +74,9 @@ QString BuildRing::percentText() const { return QString::number(int(std::floor(m
 
 QSize BuildRing::sizeHint() const { return QSize(px(180), px(180)); }
 
-void BuildRing::resizeEvent(QResizeEvent *)
+void BuildRing::resizeEvent(QResizeEvent *) { placeParts(); }
+
+void BuildRing::placeParts()
 {
     m_ring->setGeometry(rect());
     const QSize text = m_percent->sizeHint();

@@ -43,6 +43,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The ring fills the square; the percentage stands in its middle.
+    void placeParts();
+
     RingLayer *m_ring;
     PixelHeading *m_percent;
     double m_shown = 0;
