@@ -1,5 +1,5 @@
 // The All page over 5,000 memos in 400 songs: the first paint after the page is made and
-// shown (as the tab switch does), frames of scrolling through every card, and a search
+// shown (as the tab switch does), its drawing ahead of the first visit while hidden, frames of scrolling through every card, and a search
 // keystroke over memos with heard words, with the lines that match shown under their cards.
 #include "bench_home.h"
 #include "model/listening/listening_model.h"
@@ -14,6 +14,7 @@
 #include "store/state_file.h"
 #include "support/bench_library.h"
 #include "support/fake_listener.h"
+#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_list.h"
@@ -68,6 +69,25 @@ void BM_AllPageFirstPaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AllPageFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The page drawn ahead of its first visit while the app is idle: one block of the main thread,
+// which a click that comes meanwhile waits behind.
+void BM_AllPageDrawnAhead(benchmark::State &state)
+{
+    AllPageLibrary &l = allPageLibrary();
+    bench::BenchMemoListHost host;
+    for (auto _ : state) {
+        QWidget stack;
+        stack.resize(1280, 760);
+        stack.show();
+        auto *page = new AllMemosView(*l.model, host, &stack);
+        page->hide();
+        page->setGeometry(stack.rect());
+        drawAhead(page);
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_AllPageDrawnAhead)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // What the page asks of the model at a tab switch, one at a time.
 void BM_AllPageModelReads(benchmark::State &state)
