@@ -40,7 +40,7 @@
 #include "songs/songs_model.h"
 #include "study/pick_to_finish.h"
 #include <qcoro/qcorotask.h>
-#include "ui/design/interaction/accessibility.h"
+#include "ui/design/interaction/stood_over.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -418,12 +418,10 @@ void RootView::syncLayers()
         return;
     const bool songs = m_model->screen() == Screen::songs;
     const bool memoScreen = memoScreenUp();
-    // The songs pages take no pointer while the memo screen stands over them.
-    if (m_pages) {
-        m_pages->setAttribute(Qt::WA_TransparentForMouseEvents, memoScreen);
-        // Nor are they read out from under it.
-        setHiddenFromAccessibility(m_pages, memoScreen);
-    }
+    // The songs pages take no pointer, are not read out and open no field while the memo
+    // screen stands over them.
+    if (m_pages)
+        setStoodOver(m_pages, memoScreen);
     layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
     // The selection bar steps aside while the drag shelf shows.
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()

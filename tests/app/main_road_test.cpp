@@ -5850,6 +5850,8 @@ TEST_F(MainRoadMemoScreen, ASnippetMadeOnTheMemoScreenShowsOnItsSongsShelf)
 class MainRoadTyping : public MainRoadMemoScreen
 {
 protected:
+    // Wider than any rename's field, and cut by none of their limits to a name that fits.
+    static inline const QString kWideName = QStringLiteral("WINTER ROAD VERSE WHERE THE MELODY CLIMBS UP HIGH AT LAST");
     static QWindow *handleOf(QWidget *w) { return w->window()->windowHandle(); }
     // Keys to the window in front (the main window, or the one over it).
     static QWindow *keysWindow()
@@ -5927,11 +5929,128 @@ protected:
             return plain->textCursor().selectedText();
         return QString();
     }
+    // A name picked out as its field opens reads from its first letter, and stands whole where it
+    // fits: what the field with the keys shows of its text, as it is drawn. Empty when it does.
+    static QString shownFromItsStart()
+    {
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!line)
+            return QStringLiteral("no one-line field has the keys");
+        // Drawn now, so it stands scrolled as the screen shows it.
+        (void)line->grab();
+        const QFontMetricsF metrics(line->font());
+        const QString text = line->text();
+        // Where its first letter is drawn: the caret's place less the text before the caret.
+        const QRect caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const double start = caret.center().x() - metrics.horizontalAdvance(text.left(line->cursorPosition()));
+        const double end = start + metrics.horizontalAdvance(text);
+        const QRect area = line->contentsRect();
+        if (start < area.left() - 1)
+            return QStringLiteral("its first letter is out of sight, %1 px left of the field").arg(area.left() - start);
+        if (end - start <= area.width() - 4 && end > area.right() + 1)
+            return QStringLiteral("it fits, but its end is out of sight");
+        return QString();
+    }
+    static bool widerThanItsField()
+    {
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return line && QFontMetricsF(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
+    }
+    // The memo screen's marks of `memo`, each started from its row's menu and by a double click
+    // on the row, then ended by Return and by Escape: the snippet `snippet`, the chapter at 0:04
+    // of the two it is heard in, and the time note `note`. A snippet's and a chapter's name open
+    // picked out, so typing replaces them, a note opens with the caret at its end; the field
+    // stands on the memo screen with the keys, the typing arrives, Return keeps it and Escape
+    // keeps what was there.
+    void renameEachMarkAsUser(BigPlayerView *screen, const Memo &memo, const QUuid &snippet, const QUuid &note)
+    {
+        const auto rowNamed = [](const QString &kind, const QUuid &id) {
+            return kind + QStringLiteral(":row:") + id.toString(QUuid::WithoutBraces).toUpper();
+        };
+        const struct
+        {
+            const char *what;
+            QString tab;
+            QString row;
+            QString field;
+            QString menuRow;
+            bool rename;
+            std::function<QString()> kept;
+            // Names it as an earlier session did (a rename only).
+            std::function<void(const QString &)> name;
+        } marks[] = {
+            {"a snippet", QStringLiteral("Snippets"), rowNamed(QStringLiteral("snippet"), snippet), QStringLiteral("snippet:field"),
+             QStringLiteral("Rename"), true, [&] { return app->study().marks().snippet(snippet)->name; },
+             [&](const QString &name) { app->study().renameSnippet(snippet, name); }},
+            {"a chapter", QStringLiteral("Chapters"), QStringLiteral("chapter:row:1"), QStringLiteral("chapter:field"),
+             QStringLiteral("Rename"), true,
+             [&] {
+                 // As a screen reader reads its row: "Play from 0:04, Riff".
+                 QWidget *row = marked(screen, QStringLiteral("chapter:row:1"));
+                 return row ? row->accessibleName().section(QStringLiteral(", "), 1) : QStringLiteral("(no row)");
+             },
+             [&](const QString &name) { app->study().renameChapter(name, 4, memo); }},
+            {"a time note", QStringLiteral("Notes"), rowNamed(QStringLiteral("note"), note), QStringLiteral("note:field"),
+             QStringLiteral("Edit"), false,
+             [&] {
+                 const QList<TimeNote> notes = app->study().marks().notes(memo.id);
+                 return notes.isEmpty() ? QStringLiteral("(no note)") : notes.first().text;
+             },
+             nullptr},
+        };
+        for (const auto &mark : marks)
+            for (const bool fromMenu : {true, false})
+                for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+                    SCOPED_TRACE(std::string(mark.what) + (fromMenu ? ", from its menu" : ", by a double click")
+                                 + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
+                    // Its first rename starts from a name wider than its field; the next from the short
+                    // one typed.
+                    const bool wide = mark.rename && fromMenu && end == Qt::Key_Return;
+                    if (wide)
+                        mark.name(kWideName);
+                    QWidget *tab = marked(screen, QStringLiteral("memotab:") + mark.tab);
+                    ASSERT_TRUE(tab) << "the memo screen offers its tab";
+                    clickInWindow(tab, tab->rect().center());
+                    const QString before = mark.kept();
+                    QWidget *row = nullptr;
+                    ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, mark.row)) != nullptr; })) << "its row is listed";
+                    // Apart from the last step, so two never count as one double click.
+                    QTest::qWait(QApplication::doubleClickInterval() + 50);
+                    const QPoint at(row->width() / 2, row->height() / 2);
+                    if (fromMenu) {
+                        clickInWindow(row, at, Qt::RightButton);
+                        ASSERT_NO_FATAL_FAILURE(pickInMenu(mark.menuRow));
+                    } else {
+                        doubleClickInWindow(row, at);
+                    }
+                    QWidget *field = nullptr;
+                    ASSERT_TRUE(test::eventually([&] {
+                        field = marked(screen, mark.field);
+                        return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
+                    })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
+                        << (field ? field->height() : -1) << " high";
+                    const QString word = end == Qt::Key_Return ? QStringLiteral("Hook") : QStringLiteral("Gone");
+                    if (mark.rename) {
+                        EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
+                            << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+                        EXPECT_EQ(shownFromItsStart().toStdString(), "") << "showing \"" << typedHere().toStdString() << '"';
+                        if (wide)
+                            EXPECT_TRUE(widerThanItsField()) << "\"" << typedHere().toStdString() << "\" is wider than its field";
+                    }
+                    const QString expected = mark.rename ? word : before + word;
+                    typeInWindow(word);
+                    EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
+                    keyInWindow(end);
+                    EXPECT_TRUE(test::eventually([&] { return !marked(screen, mark.field); })) << "the field goes";
+                    const QString now = end == Qt::Key_Return ? expected : before;
+                    EXPECT_TRUE(test::eventually([&] { return mark.kept() == now; }))
+                        << "kept \"" << mark.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
+                }
+    }
 };
 
-// The memo screen's marks, each started from its row's menu and by a double click on the row:
-// a snippet's and a chapter's name open picked out, so typing replaces them, a note opens with
-// the caret at its end; the typing arrives, Return keeps it and Escape keeps what was there.
+// The memo screen's marks, each started from its row's menu and by a double click on the row,
+// on the memo screen opened from the All page.
 TEST_F(MainRoadTyping, TheMemoScreensSnippetsChaptersAndNotesTakeTheKeys)
 {
     playABestTakeAsUser();
@@ -5954,74 +6073,105 @@ TEST_F(MainRoadTyping, TheMemoScreensSnippetsChaptersAndNotesTakeTheKeys)
     ASSERT_TRUE(note);
     app->study().study().setEditingNote(std::nullopt);
 
-    const auto rowNamed = [](const QString &kind, const QUuid &id) {
-        return kind + QStringLiteral(":row:") + id.toString(QUuid::WithoutBraces).toUpper();
-    };
-    const struct
-    {
-        const char *what;
-        QString tab;
-        QString row;
-        QString field;
-        QString menuRow;
-        bool rename;
-        std::function<QString()> kept;
-    } marks[] = {
-        {"a snippet", QStringLiteral("Snippets"), rowNamed(QStringLiteral("snippet"), snippet), QStringLiteral("snippet:field"),
-         QStringLiteral("Rename"), true, [&] { return app->study().marks().snippet(snippet)->name; }},
-        {"a chapter", QStringLiteral("Chapters"), QStringLiteral("chapter:row:1"), QStringLiteral("chapter:field"),
-         QStringLiteral("Rename"), true,
-         [&] {
-             // As a screen reader reads its row: "Play from 0:04, Riff".
-             QWidget *row = marked(screen, QStringLiteral("chapter:row:1"));
-             return row ? row->accessibleName().section(QStringLiteral(", "), 1) : QStringLiteral("(no row)");
-         }},
-        {"a time note", QStringLiteral("Notes"), rowNamed(QStringLiteral("note"), *note), QStringLiteral("note:field"),
-         QStringLiteral("Edit"), false,
-         [&] {
-             const QList<TimeNote> notes = app->study().marks().notes(memo.id);
-             return notes.isEmpty() ? QStringLiteral("(no note)") : notes.first().text;
-         }},
-    };
-    for (const auto &mark : marks)
-        for (const bool fromMenu : {true, false})
-            for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
-                SCOPED_TRACE(std::string(mark.what) + (fromMenu ? ", from its menu" : ", by a double click")
-                             + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
-                QWidget *tab = marked(screen, QStringLiteral("memotab:") + mark.tab);
-                ASSERT_TRUE(tab) << "the memo screen offers its tab";
-                clickInWindow(tab, tab->rect().center());
-                const QString before = mark.kept();
-                QWidget *row = nullptr;
-                ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, mark.row)) != nullptr; })) << "its row is listed";
-                // Apart from the last step, so two never count as one double click.
-                QTest::qWait(QApplication::doubleClickInterval() + 50);
-                const QPoint at(row->width() / 2, row->height() / 2);
-                if (fromMenu) {
-                    clickInWindow(row, at, Qt::RightButton);
-                    ASSERT_NO_FATAL_FAILURE(pickInMenu(mark.menuRow));
-                } else {
-                    doubleClickInWindow(row, at);
-                }
-                QWidget *field = nullptr;
-                ASSERT_TRUE(test::eventually([&] {
-                    field = marked(screen, mark.field);
-                    return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
-                })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
-                    << (field ? field->height() : -1) << " high";
-                const QString word = end == Qt::Key_Return ? QStringLiteral("Hook") : QStringLiteral("Gone");
-                if (mark.rename)
-                    EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
-                        << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
-                const QString expected = mark.rename ? word : before + word;
-                typeInWindow(word);
-                EXPECT_EQ(typedHere().toStdString(), expected.toStdString()) << "the typing arrives";
-                keyInWindow(end);
-                EXPECT_TRUE(test::eventually([&] { return !marked(screen, mark.field); })) << "the field goes";
-                const QString now = end == Qt::Key_Return ? expected : before;
-                EXPECT_TRUE(test::eventually([&] { return mark.kept() == now; }))
-                    << "kept \"" << mark.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
-            }
+    // In the narrowest window: the fields at their narrowest, the names wider than them.
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    ASSERT_NO_FATAL_FAILURE(renameEachMarkAsUser(screen, memo, snippet, *note));
+}
+
+// The same over a song's page: the library sorted into songs, a memo opened from its song's page
+// by a double click on its row, the song's shelf beneath the memo screen holding the memo's
+// snippets (one kept from before and one made there). Each rename opens on the memo screen and in
+// nothing beneath it, and back on the song's page the shelf shows the name kept.
+TEST_F(MainRoadTyping, OverASongsPageTheMemoScreensMarksTakeTheKeysAndItsShelfShowsTheName)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    click(root()->topBar(), QStringLiteral("Songs"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(test::eventually([&] { return !grid->grid()->cardsInOrder().isEmpty(); }));
+    SongCard *songCard = grid->grid()->cardsInOrder().first();
+    const QUuid song = songCard->songID();
+    clickInWindow(songCard, songCard->cardRect().center().toPoint());
+    ASSERT_TRUE(test::eventually([&] { return app->showingSongPage() && app->songs().selectedSongID() == song; }));
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        list = root()->currentPage() ? root()->currentPage()->findChild<MemoList *>() : nullptr;
+        return list && list->isVisible() && !list->builtCards().isEmpty() && list->builtCards().first()->isVisible();
+    })) << "the song's page lists its memos";
+    const Memo memo = list->builtCards().first()->memo();
+    ASSERT_TRUE(app->songsPage().songAndPosition(memo.id).second == song) << "the memo is the song's";
+    // Kept from an earlier session: a snippet of its opening, its two parts, a time note.
+    const std::optional<QUuid> old = app->study().makeSnippet(memo, 0.5, 2.5, std::nullopt);
+    ASSERT_TRUE(old);
+    app->study().study().setRenamingSnippet(std::nullopt);
+    test::fake(app->listener()).keptChapters().insert(
+        memo.id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+    const std::optional<QUuid> note = app->study().addTimeNote(memo, 2.0, std::nullopt, QStringLiteral("Hum it"), std::nullopt);
+    ASSERT_TRUE(note);
+    app->study().study().setEditingNote(std::nullopt);
+    SnippetShelf *shelf = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        shelf = root()->currentPage()->findChild<SnippetShelf *>();
+        return shelf && shelf->cards().size() == 1;
+    })) << "the song's shelf holds the kept snippet";
+
+    // A double click on the memo's row, away from its name, opens it full-window over the page.
+    MemoCard *card = list->cardFor(memo.id);
+    ASSERT_TRUE(card);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    doubleClickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "the double click opens the memo";
+    auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(app->playing().playingMemo()->id, memo.id);
+    ASSERT_TRUE(root()->currentPage()->isAncestorOf(shelf)) << "the song's page stands beneath";
+
+    // A snippet made there opens its name on the memo screen, with the keys.
+    ASSERT_TRUE(test::eventually([&] { return screen->findChild<MemoTimeline *>() && screen->findChild<MemoTimeline *>()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.5, 0.8));
+    ASSERT_TRUE(test::eventually([&] { return app->study().study().renamingSnippet().has_value(); }));
+    const QUuid made = *app->study().study().renamingSnippet();
+    QWidget *field = nullptr;
+    // Once the shelf beneath holds it too.
+    EXPECT_TRUE(test::eventually([&] {
+        field = marked(screen, QStringLiteral("snippet:field"));
+        return shelf->cards().size() == 2 && field && field->isAncestorOf(QApplication::focusWidget());
+    })) << "the new snippet's name has the keys: they are in \"" << typedHere().toStdString() << '"';
+    EXPECT_FALSE(shelf->findChild<SnippetNameField *>()) << "no field opens on the shelf beneath";
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); }));
+    ASSERT_TRUE(root()->memoScreenUp()) << "Escape ended the name, not the memo screen";
+
+    // In the narrowest window, as the memo screen opened from All is tried.
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    for (const QUuid &snippet : {*old, made}) {
+        SCOPED_TRACE(snippet == made ? "the snippet made just then" : "the snippet kept from before");
+        ASSERT_NO_FATAL_FAILURE(renameEachMarkAsUser(screen, memo, snippet, *note));
+        EXPECT_FALSE(shelf->findChild<SnippetNameField *>()) << "no field was left on the shelf beneath";
+    }
+    const QString kept = app->study().marks().snippet(*old)->name;
+
+    // Back on the song's page, its shelf shows the name kept.
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    ASSERT_TRUE(app->showingSongPage() && app->songs().selectedSongID() == song) << "back on the song's page";
+    SnippetCard *oldCard = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        shelf = root()->currentPage()->findChild<SnippetShelf *>();
+        oldCard = nullptr;
+        if (shelf)
+            for (SnippetCard *c : shelf->cards())
+                if (c->snippet().id == *old)
+                    oldCard = c;
+        return oldCard && shelf->cards().size() == 2;
+    })) << "the shelf holds both snippets";
+    EXPECT_TRUE(test::eventually([&] { return oldCard->accessibleName().startsWith(QStringLiteral("Snippet ") + kept + u','); }))
+        << "the shelf reads \"" << oldCard->accessibleName().toStdString() << "\", not the name \"" << kept.toStdString() << '"';
+    EXPECT_EQ(kept, QStringLiteral("Hook")) << "the last Return kept its typing";
 }
 
 // Every rename and typed field of the main window, started as a user starts it (a menu's row,
@@ -6146,7 +6296,14 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
         // How the user ends it: Return keeps the text, Escape goes back; none for a search,
         // which is emptied again.
         QList<Qt::Key> ends = {Qt::Key_Return, Qt::Key_Escape};
+        // Names it as an earlier session did (a rename only).
+        std::function<void(const QString &)> name = {};
     };
+    const QList<Qt::Key> bothEnds = {Qt::Key_Return, Qt::Key_Escape};
+    const auto nameSong = [&](const QString &name) { app->songs().renameSong(summer, name); };
+    // A memo's row is wide: twice over.
+    const auto nameMemo = [&](const QString &name) { app->songs().renameMemo(take.id, name + QStringLiteral(", TAKE TWO: ") + name); };
+    const auto nameSnippet = [&](const QString &name) { app->study().renameSnippet(*snippet, name); };
     const QList<Field> fields = {
         {"a song from its card's menu on the Songs page",
          [&] {
@@ -6156,7 +6313,7 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              clickInWindow(card, card->cardRect().center().toPoint(), Qt::RightButton);
              ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
          },
-         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn},
+         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn, bothEnds, nameSong},
         {"a song by a double click on its page's title",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6165,7 +6322,7 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              QLabel *title = songPage()->band()->nameLabel();
              doubleClickInWindow(title, title->rect().center());
          },
-         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn},
+         [&] { return app->songs().songName(summer); }, true, Keeps::onReturn, bothEnds, nameSong},
         {"a song's name in its settings",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6184,19 +6341,19 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
              ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
          },
-         memoName, true, Keeps::onReturn},
+         memoName, true, Keeps::onReturn, bothEnds, nameMemo},
         {"a memo by a double click on its name",
          [&] {
              MemoCard *card = onAll();
              ASSERT_TRUE(card);
              CardText *title = nullptr;
              for (CardText *text : card->findChildren<CardText *>())
-                 if (text->isVisible() && text->text() == card->shownTitle())
+                 if (text->isVisible() && text->shownText() == card->shownTitle())
                      title = text;
              ASSERT_TRUE(title);
              doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
          },
-         memoName, true, Keeps::onReturn},
+         memoName, true, Keeps::onReturn, bothEnds, nameMemo},
         {"a snippet by a double click on its card on the song's shelf",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6204,7 +6361,7 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              ASSERT_TRUE(card);
              doubleClickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2));
          },
-         snippetName, true, Keeps::onReturn},
+         snippetName, true, Keeps::onReturn, bothEnds, nameSnippet},
         {"a snippet from its card's menu on the song's shelf",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6213,7 +6370,7 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
              clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
              ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
          },
-         snippetName, true, Keeps::onReturn},
+         snippetName, true, Keeps::onReturn, bothEnds, nameSnippet},
         {"a song's lyrics in its panel",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openSummer());
@@ -6274,6 +6431,11 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
                          + (end == Qt::Key_Return ? ", then Return" : end == Qt::Key_Escape ? ", then Escape" : ""));
             // Apart from the last step, so two never count as one double click.
             QTest::qWait(QApplication::doubleClickInterval() + 50);
+            // A rename's first run starts from a name wider than its field, its second from the
+            // short one typed.
+            const bool wide = field.rename && end == Qt::Key_Return;
+            if (wide)
+                field.name(kWideName);
             const QString before = field.kept();
             ASSERT_NO_FATAL_FAILURE(field.start());
             ASSERT_TRUE(test::eventually([&] {
@@ -6286,6 +6448,9 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
             if (field.rename) {
                 EXPECT_TRUE(test::eventually([&] { return !before.isEmpty() && pickedOutHere() == before; }))
                     << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+                EXPECT_EQ(shownFromItsStart().toStdString(), "") << "showing \"" << typedHere().toStdString() << '"';
+                if (wide)
+                    EXPECT_TRUE(widerThanItsField()) << "\"" << typedHere().toStdString() << "\" is wider than its field";
                 expected = word;
             } else {
                 keyInWindow(Qt::Key_End, field.keeps == Keeps::asTyped ? Qt::ControlModifier : Qt::NoModifier);

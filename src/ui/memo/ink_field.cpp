@@ -1,6 +1,7 @@
 #include "ui/memo/ink_field.h"
 
 #include "study/marks_rules.h"
+#include "ui/design/interaction/picked_out.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -187,7 +188,7 @@ void InkField::showEvent(QShowEvent *event)
     if (!m_done)
         editor()->setFocus(Qt::OtherFocusReason);
     if (m_line && m_pickedOut)
-        m_line->selectAll();
+        pickOutWholeText(m_line);
     else if (m_line)
         m_line->end(false);
     // The wrapped line count is known only once the editor has its width.

@@ -5,6 +5,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/picked_out.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -276,7 +277,7 @@ MemoRenameField::MemoRenameField(AppModel &model, const Memo &memo, QWidget *par
     setFont(appFont(Face::instrumentSansSemiBold, 15 * cardPartsScale()));
     setMaxLength(kMemoNameLimit);
     setText(memo.title);
-    selectAll();
+    pickOutWholeText(this);
     QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
 }
 

@@ -11,7 +11,9 @@
 #include "study/memo_study.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/picked_out.h"
 #include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/stood_over.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
@@ -277,14 +279,15 @@ void SnippetCard::updateTexts()
 
 void SnippetCard::refresh()
 {
-    // The name field lives exactly as long as the snippet is being renamed.
-    if (renaming() && !m_field) {
+    // The name field lives exactly as long as the snippet is being renamed here: under the memo
+    // screen the rename is that screen's, and a field opened beneath would take its keys.
+    if (renaming() && !m_field && !isStoodOver(this)) {
         m_field = new SnippetNameField(m_model, m_snippet, this);
         placeField();
         m_field->show();
         m_field->setFocus(Qt::OtherFocusReason);
         // The whole name picked out, as every rename opens: typing replaces it.
-        m_field->selectAll();
+        pickOutWholeText(m_field);
     } else if (!renaming() && m_field) {
         m_field->hide();
         m_field->deleteLater();

@@ -16,6 +16,7 @@
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/picked_out.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/dynamic_colour.h"
 #include "ui/design/tokens/fonts.h"
@@ -698,7 +699,7 @@ void SongHeadingBand::refresh()
         m_field->setText(newSong ? QString() : m_model.songs().songName(m_songID));
         QTimer::singleShot(0, m_field, [field = m_field] {
             field->setFocus(Qt::OtherFocusReason);
-            field->selectAll();
+            pickOutWholeText(field);
         });
     }
     m_wasRenaming = renaming;
