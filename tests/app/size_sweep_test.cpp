@@ -22,6 +22,8 @@
 #include "ui/songs/quiet_tile.h"
 #include "support/drawn_text_sizes.h"
 #include "model/finish/finish_model.h"
+#include "model/import/import_model.h"
+#include "model/parts/parts_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/notes/notes_model.h"
 #include "study/pick_to_finish.h"
@@ -689,7 +691,7 @@ protected:
         MemoCard *card = nullptr;
         EXPECT_TRUE(test::eventually([&] {
             for (MemoCard *c : all->findChildren<MemoCard *>())
-                if (c->isVisible() && c->accessibleName().startsWith(title))
+                if (c->isVisible() && c->memo().title == title)
                     card = c;
             return card != nullptr;
         })) << title.toStdString() << " is listed";
@@ -723,6 +725,21 @@ protected:
         QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
     }
 
+    Memo memoNamed(const QString &title) const
+    {
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == title)
+                return memo;
+        return {};
+    }
+    // The memo screen's pill of the loop, while one is set.
+    static QWidget *loopPill(QWidget *screen)
+    {
+        for (QWidget *w : screen->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().startsWith(QLatin1String("Looping ")))
+                return w;
+        return nullptr;
+    }
     QString memoTitled(const QString &title) const
     {
         for (const Memo &memo : app->songs().allMemos())
@@ -954,7 +971,9 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              leaveMemoScreen();
          }},
         // A snippet of Summer 2 named in the screen's list: kept by Shift+Ctrl+S the first time,
-        // its row double clicked after. The field goes as the keys leave it: read opened after.
+        // its row double clicked after, with the stretch picked out again as the first time (a
+        // memo opened in between leaves nothing picked out). The field goes as the keys leave
+        // it: read opened after.
         {QStringLiteral("A snippet named on the memo screen"),
          [&]() -> QWidget * {
              giveWhatListeningFound();
@@ -966,6 +985,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  dragAStretch(screen->findChild<MemoTimeline *>());
                  QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
              } else {
+                 dragAStretch(screen->findChild<MemoTimeline *>());
                  EXPECT_TRUE(test::eventually([&] { return list() && !list()->rows().isEmpty(); })) << "its snippet listed";
                  if (list() && !list()->rows().isEmpty())
                      QTest::mouseDClick(list()->rows().first(), Qt::LeftButton);
@@ -1727,6 +1747,133 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              EXPECT_TRUE(test::eventually([&] { return app->memoListArea().search().isEmpty(); })) << "the search emptied";
              backToTheWindow();
          }},
+        // Summer heard in two parts, on its screen: the chapters' blocks over the timeline, and a
+        // stretch looped by L, the loop's pill with its clear button in the study controls. (Not
+        // Night drive: once opened it is no longer new.)
+        {QStringLiteral("A memo's screen with its chapters and a loop"),
+         [&]() -> QWidget * {
+             test::fake(app->listener()).keptChapters().insert(
+                 memoTitled(QStringLiteral("Summer")), {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+             emit app->changed(); // as the listening tells of what it kept
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer")));
+             if (!screen)
+                 return nullptr;
+             auto *timeline = screen->findChild<MemoTimeline *>();
+             EXPECT_TRUE(test::eventually([&] {
+                 for (QWidget *zone : timeline->findChildren<QWidget *>(QStringLiteral("chapterblock")))
+                     if (zone->isVisible())
+                         return true;
+                 return false;
+             })) << "the chapters' blocks over the timeline";
+             if (!app->player().loop()) {
+                 dragAStretch(timeline);
+                 QTest::keyClick(window(), Qt::Key_L);
+             }
+             EXPECT_TRUE(test::eventually([&] { return loopPill(screen) != nullptr; })) << "L loops the stretch";
+             return screen;
+         },
+         [&] {
+             auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+             if (QWidget *pill = screen ? loopPill(screen) : nullptr)
+                 if (auto *clear = pill->findChild<QAbstractButton *>())
+                     QTest::mouseClick(clear, Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !app->player().loop(); })) << "the pill's clear button ends the loop";
+             leaveMemoScreen();
+             test::fake(app->listener()).keptChapters().remove(memoTitled(QStringLiteral("Summer")));
+         }},
+        // A note of Summer, kept as the notes tab keeps one, edited in the field at its flag by a
+        // double click. The field goes as the keys leave it: read opened after. (Not Summer 2:
+        // its screen would open on the notes tab after.)
+        {QStringLiteral("A note edited at its flag"),
+         [&]() -> QWidget * {
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer")));
+             if (!screen)
+                 return nullptr;
+             const std::optional<QUuid> note = app->study().addTimeNote(memoNamed(QStringLiteral("Summer")), 2.0, std::nullopt,
+                                                                         QStringLiteral("Hum it"), std::nullopt);
+             app->study().study().setEditingNote(std::nullopt);
+             auto *timeline = screen->findChild<MemoTimeline *>();
+             EXPECT_TRUE(note && test::eventually([&] { return !timeline->noteFlagRect(*note).isEmpty(); })) << "the note's flag";
+             if (!note)
+                 return nullptr;
+             QTest::mouseDClick(timeline, Qt::LeftButton, {}, timeline->noteFlagRect(*note).center().toPoint());
+             EXPECT_TRUE(test::eventually([&] { return timeline->noteFieldNow() && timeline->noteFieldNow()->isVisible(); }))
+                 << "a double click on the flag edits the note there";
+             return screen;
+         },
+         [&] {
+             auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+             MemoTimeline *timeline = screen ? screen->findChild<MemoTimeline *>() : nullptr;
+             if (timeline && timeline->noteFieldNow())
+                 QTest::keyClick(timeline->noteFieldNow()->editor(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return timeline && !timeline->noteFieldNow(); })) << "Escape leaves the note";
+             const QString summer = memoTitled(QStringLiteral("Summer"));
+             for (const TimeNote &note : app->study().marks().notes(summer))
+                 app->study().deleteTimeNote(note.id, summer);
+             leaveMemoScreen();
+         },
+         {},
+         false},
+        // Summer 2 named the chorus (the step a drop on a part's title takes): Summer's page lists
+        // its takes under their parts' titles.
+        {QStringLiteral("Summer's page, a take named for its part"),
+         [&]() -> QWidget * {
+             app->songParts().setPart(QStringLiteral("Chorus"), {memoTitled(QStringLiteral("Summer 2"))});
+             if (!openSong(QStringLiteral("Summer")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 return songPage() && test::drawnTextSizes(songPage()).contains(QStringLiteral("Chorus"));
+             })) << "the takes under their parts";
+             return window();
+         },
+         [&] {
+             leaveSongPage();
+             PartOverrides parts = app->songParts().partOverrides();
+             parts.remove(memoTitled(QStringLiteral("Summer 2")));
+             app->songParts().setPartOverrides(parts);
+         }},
+        // Add a folder on Settings' Import page: the import sheet over Settings, with its way back.
+        {QStringLiteral("The import sheet from Settings"),
+         [&]() -> QWidget * {
+             openSettings();
+             QWidget *settings = shownSettingsWindow();
+             if (!settings)
+                 return nullptr;
+             click(settings, QStringLiteral("Import"));
+             click(settings, QStringLiteral("Add a folder"));
+             EXPECT_TRUE(test::eventually([&] {
+                 QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+                 return importing && button(importing, QStringLiteral("A folder"));
+             })) << "Add a folder asks where from";
+             return sheet(QStringLiteral("ImportSheet"));
+         },
+         [&] {
+             QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+             importing->activateWindow();
+             QApplication::setActiveWindow(importing);
+             QTest::keyClick(importing->focusWidget() ? importing->focusWidget() : importing, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")) && !app->importModel().importInSettings(); }));
+             closeSettings();
+         },
+         {},
+         false},
+        // Auto on the Theme page: the line under the choices says what Auto does. Picking Light
+        // and Dark takes it away: read opened after.
+        {QStringLiteral("Settings: Theme on Auto"),
+         [&]() -> QWidget * {
+             pickInSettings(QStringLiteral("Auto"), true);
+             QWidget *settings = shownSettingsWindow();
+             EXPECT_TRUE(settings && test::eventually([&] {
+                 return test::drawnTextSizes(settings).contains(QStringLiteral("Light by day, dark at night."));
+             })) << "the line under Auto";
+             return settings;
+         },
+         [&] {
+             pickInSettings(QStringLiteral("Light"), true);
+             closeSettings();
+         },
+         {},
+         false},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
@@ -1783,6 +1930,8 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     });
     const MakerAddresses saved = MakerAddresses::shared();
     MakerAddresses::shared().webHost = server.authority();
+    // A build that names where feedback goes: the feedback sheet offers its ways.
+    MakerAddresses::shared().feedbackAddress = QStringLiteral("feedback@vellory.invalid");
     ASSERT_NO_FATAL_FAILURE(sweep(sorted));
     MakerAddresses::shared() = saved;
 
