@@ -4,8 +4,8 @@
 // screen and as it opens on a 1600 by 1000 one. Every text a view draws is drawn at its Default
 // size times the scale and whole inside its own box, and no control stands cut off by the one
 // holding it. The first run, where Settings can't be opened, is read in an app started at each
-// size. The views under src/ui are found from their headers: one the sweep never shows fails the
-// check unless it is named below with the reason.
+// size. The views under src/ui are found from their headers and source files: one the sweep never
+// shows fails the check unless it is named below with the reason.
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
@@ -120,22 +120,24 @@ QString classNameOf(const QWidget *widget)
     return status == 0 ? QString::fromLatin1(name.get()) : QString::fromLatin1(widget->metaObject()->className());
 }
 
-// The name of a view's class as the code spells it, without its namespace; none for a class
-// of Qt's own or one kept inside a source file.
+// The name of a view's class as the code spells it, without its namespace (a view kept inside a
+// source file too); none for a class of Qt's own.
 QString viewClassOf(const QWidget *widget)
 {
     const QString full = classNameOf(widget);
-    if (!full.startsWith(QLatin1String("vellory::")) || full.contains(QLatin1String("(anonymous namespace)")))
+    if (!full.startsWith(QLatin1String("vellory::")))
         return {};
     return full.section(QLatin1String("::"), -1);
 }
 
-// The name of the class that draws a text, a view kept inside a source file too.
+// The name of the class that draws a text, Qt's own too.
 QString drawnBy(const QWidget *widget) { return classNameOf(widget).section(QLatin1String("::"), -1); }
 
-// Every class a header under src/ui declares that is a widget: it derives from one of Qt's
-// widgets or from another such class.
-QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
+// Every class a header or source file under src/ui declares that is a widget: it derives from
+// one of Qt's widgets or from another such class. Each with the files declaring it: a view kept
+// inside a source file is known at run time by its name alone, so two of one name can't be told
+// apart.
+QMap<QString, QStringList> viewClassesInSources(const QString &sourceRoot)
 {
     static const QSet<QString> qtWidgets = {
         QStringLiteral("QWidget"),        QStringLiteral("QAbstractButton"), QStringLiteral("QLineEdit"),
@@ -149,8 +151,9 @@ QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
     };
     static const QRegularExpression declared(QStringLiteral(R"(^class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(?:\w+::)*(\w+))"),
                                              QRegularExpression::MultilineOption);
-    QMap<QString, QString> baseOf, fileOf;
-    QDirIterator files(sourceRoot + QStringLiteral("/src/ui"), {QStringLiteral("*.h")}, QDir::Files,
+    QMap<QString, QString> baseOf;
+    QMap<QString, QStringList> filesOf;
+    QDirIterator files(sourceRoot + QStringLiteral("/src/ui"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -161,16 +164,16 @@ QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
         for (auto m = declared.globalMatch(text); m.hasNext();) {
             const auto found = m.next();
             baseOf.insert(found.captured(1), found.captured(2));
-            fileOf.insert(found.captured(1), path.mid(sourceRoot.size() + 1));
+            filesOf[found.captured(1)].append(path.mid(sourceRoot.size() + 1));
         }
     }
-    QMap<QString, QString> views;
+    QMap<QString, QStringList> views;
     for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it) {
         QString base = it.value();
         for (int depth = 0; depth < 10 && !qtWidgets.contains(base) && baseOf.contains(base); ++depth)
             base = baseOf.value(base);
         if (qtWidgets.contains(base))
-            views.insert(it.key(), fileOf.value(it.key()));
+            views.insert(it.key(), filesOf.value(it.key()));
     }
     return views;
 }
@@ -215,27 +218,30 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
                  "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
-        for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard"})
+        for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard",
+                                 "LeaveCard", "FieldBox", "PageDots", "SkipButton", "InkLine"})
             r.insert(QString::fromLatin1(name), firstRun);
         for (const char *name : {"BuildingView", "BuildRing", "BumpCounter", "MemoWall", "StepRow", "RecentlyDeletedSheet",
                                  "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares"})
             r.insert(QString::fromLatin1(name), firstRunRead);
         r.insert(QStringLiteral("TakeStar"),
                  QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
-        for (const char *name : {"ConnectionsIntro"})
+        for (const char *name : {"ConnectionsIntro", "IntroCard", "IntroPicture"})
             r.insert(QString::fromLatin1(name), intro);
         for (const char *name : {"StillBuildingCard", "ListeningState", "ListeningPill", "WaitingLine"})
             r.insert(QString::fromLatin1(name), listening);
         for (const char *name : {
                  "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
-                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection"})
+                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection", "ConnectionsTopFade"})
             r.insert(QString::fromLatin1(name), connections);
-        for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel"})
+        for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel", "DemoAddTile", "DemoPlayheadLine",
+                                 "BuildProgressBar"})
             r.insert(QString::fromLatin1(name), demo);
-        for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView"})
+        for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView", "PreviewBox"})
             r.insert(QString::fromLatin1(name), tidy);
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
-        for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
+        for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch",
+                                 "WrappedArrowButton", "WrappedChipTrack", "WrappedPageDots", "WrappedYearChip"})
             r.insert(QString::fromLatin1(name), wrapped);
         // Made nowhere in the app: the views that show these marks paint them themselves.
         r.insert(QStringLiteral("BrandIconView"),
@@ -246,8 +252,19 @@ const QMap<QString, QString> &notSwept()
                  QStringLiteral("a flourish with no text, up 0.65 s over the row as New song is picked from Move to"));
         for (const char *name : {"DragShelf", "ShelfTile"})
             r.insert(QString::fromLatin1(name), dragging);
-        r.insert(QStringLiteral("AutoSortedView"), sortedAway);
-        r.insert(QStringLiteral("DeletedWarningSheet"), deletedWarning);
+        for (const char *name : {"AutoSortedView", "RowCard", "OneLine"})
+            r.insert(QString::fromLatin1(name), sortedAway);
+        for (const char *name : {"DeletedWarningSheet", "WarningSign", "WarningText"})
+            r.insert(QString::fromLatin1(name), deletedWarning);
+        r.insert(QStringLiteral("DupesToggle"),
+                 QStringLiteral("needs recordings an import skipped as already in the library, and the sweep imports nothing"));
+        for (const char *name : {"ExportProgressBar", "ExportTapes"})
+            r.insert(QString::fromLatin1(name),
+                     QStringLiteral("stands only while an export copies or once it has finished: the sweep reads the export sheet "
+                                    "as it asks where to, and exports nothing"));
+        r.insert(QStringLiteral("HelpFinishRowCard"),
+                 QStringLiteral("an idea of Help me finish needs a loose memo guessed for a part the song lacks or a memo that "
+                                "sounds like it, and the sweep's listener keeps no such guess or likeness"));
         r.insert(QStringLiteral("RecentlyDeletedBadge"), deletedWhileOpen);
         r.insert(QStringLiteral("FinishCard"), finishCards);
         return r;
@@ -1936,14 +1953,20 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     MakerAddresses::shared() = saved;
 
     // Every view under src/ui is shown by the sweep, or named with why it is not.
-    const QMap<QString, QString> views = viewClassesInHeaders(QStringLiteral(VELLORY_SOURCE_DIR));
+    const QMap<QString, QStringList> views = viewClassesInSources(QStringLiteral(VELLORY_SOURCE_DIR));
     for (const char *known : {"HomeView", "GuideWindow", "PickToFinishCard", "BrandButton"})
         ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the headers are read: " << known;
-    QStringList missed;
-    for (auto it = views.cbegin(); it != views.cend(); ++it)
+    for (const char *known : {"HomePaper", "LeaveCard"})
+        ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the source files are read: " << known;
+    QStringList missed, twice;
+    for (auto it = views.cbegin(); it != views.cend(); ++it) {
         if (!swept.contains(it.key()) && !notSwept().contains(it.key()))
-            missed << it.key() + QStringLiteral(" (") + it.value() + QStringLiteral(")");
+            missed << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QStringLiteral(")");
+        if (it.value().size() > 1)
+            twice << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QStringLiteral(")");
+    }
     EXPECT_TRUE(missed.isEmpty()) << "views on no list: " << missed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(twice.isEmpty()) << "views of one name the sweep can't tell apart: " << twice.join(QStringLiteral("; ")).toStdString();
     QStringList stale;
     for (auto it = notSwept().cbegin(); it != notSwept().cend(); ++it)
         if (!views.contains(it.key()) || swept.contains(it.key()))
