@@ -8541,7 +8541,9 @@ TEST_F(MainRoadRetitledMemo, RenamedWithProbablyNothingUpItsCardKeepsItsKeyTempo
 
 // ---- the guide through a switch of the interface size -----------------------------------------
 // The guide's article scrolled part way by keys, then Large picked in Settings and Default again:
-// the line at the top of the article before each switch is at its top after it.
+// the line at the top of the article before each switch is at its top after it. Once the user
+// scrolls by the wheel, the line kept is let go: the window made shorter and the next switch keep
+// the line the wheel brought up.
 
 // The line at the top of the guide's article: the text of the label the top falls in, and which
 // of its lines (none when the top falls in the gap above it).
@@ -8578,7 +8580,7 @@ std::string toldLine(const GuideTopLine &l)
     return "\"" + l.label.left(60).toStdString() + "\" line " + (l.line ? std::to_string(*l.line) : "(gap above)");
 }
 
-TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitch)
+TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrolls)
 {
     ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
     pressOnWindow(window(), Qt::Key_F1);
@@ -8615,9 +8617,8 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitch)
     const GuideTopLine before = guideTopLine(guide);
     ASSERT_FALSE(before.label.isEmpty());
 
-    for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
-        SCOPED_TRACE(size);
-        // Ctrl+, on the main window, Theme, the size, and Ctrl+W.
+    // Ctrl+, on the main window, Theme, the size, and Ctrl+W.
+    const auto switchTo = [&](const char *size, double scale) {
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         pressOnWindow(window(), Qt::Key_Comma, Qt::ControlModifier);
@@ -8635,10 +8636,40 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitch)
         ASSERT_TRUE(test::eventually([&] { return std::abs(interfaceScale() - scale) < 1e-9; })) << "now " << interfaceScale();
         pressOnWindow(settings, Qt::Key_W, Qt::ControlModifier);
         ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+    };
+    for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+        SCOPED_TRACE(size);
+        ASSERT_NO_FATAL_FAILURE(switchTo(size, scale));
         EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == before; }))
             << "at the top: " << toldLine(guideTopLine(guide)) << ", before the switches: " << toldLine(before) << " (at "
             << scroll->value() << " of " << scroll->maximum() << ")";
     }
+
+    // Down by a notch of the wheel over the article.
+    QWidget *article = guide->pageArea()->viewport();
+    const int kept = scroll->value();
+    QWheelEvent turn(QPointF(40, 40), article->mapToGlobal(QPointF(40, 40)), {}, QPoint(0, -120), Qt::NoButton, {},
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(article, &turn);
+    ASSERT_TRUE(test::eventually([&] { return scroll->value() > kept && scroll->value() < scroll->maximum(); }))
+        << "the wheel scrolls the article: at " << scroll->value() << " of " << scroll->maximum() << ", from " << kept;
+    const GuideTopLine wheeled = guideTopLine(guide);
+    ASSERT_FALSE(wheeled == before) << "the wheel brings another line up: " << toldLine(wheeled);
+
+    // The window made shorter: the article is laid out again and stays where the wheel left it.
+    const int shown = article->height();
+    const int range = scroll->maximum();
+    host->resize(1500, 800);
+    ASSERT_TRUE(test::eventually([&] { return article->height() < shown && scroll->maximum() > range; }))
+        << "the article shows less: " << article->height() << " high, its range " << scroll->maximum();
+    EXPECT_TRUE(guideTopLine(guide) == wheeled) << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left "
+                                                << toldLine(wheeled) << ", kept before it " << toldLine(before);
+
+    // And the next switch keeps that line.
+    ASSERT_NO_FATAL_FAILURE(switchTo("Large", 1.2));
+    EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == wheeled; }))
+        << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left " << toldLine(wheeled) << ", kept before it "
+        << toldLine(before);
     host->close();
 }
 

@@ -4,8 +4,8 @@
 // screen and as it opens on a 1600 by 1000 one. Every text a view draws is drawn at its Default
 // size times the scale and whole inside its own box, and no control stands cut off by the one
 // holding it. The first run, where Settings can't be opened, is read in an app started at each
-// size. The views under src/ui are found from their headers: one the sweep never shows fails the
-// check unless it is named below with the reason.
+// size. The views under src/ui are found from their headers and source files: one the sweep never
+// shows fails the check unless it is named below with the reason.
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
@@ -22,6 +22,8 @@
 #include "ui/songs/quiet_tile.h"
 #include "support/drawn_text_sizes.h"
 #include "model/finish/finish_model.h"
+#include "model/import/import_model.h"
+#include "model/parts/parts_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/notes/notes_model.h"
 #include "study/pick_to_finish.h"
@@ -118,22 +120,24 @@ QString classNameOf(const QWidget *widget)
     return status == 0 ? QString::fromLatin1(name.get()) : QString::fromLatin1(widget->metaObject()->className());
 }
 
-// The name of a view's class as the code spells it, without its namespace; none for a class
-// of Qt's own or one kept inside a source file.
+// The name of a view's class as the code spells it, without its namespace (a view kept inside a
+// source file too); none for a class of Qt's own.
 QString viewClassOf(const QWidget *widget)
 {
     const QString full = classNameOf(widget);
-    if (!full.startsWith(QLatin1String("vellory::")) || full.contains(QLatin1String("(anonymous namespace)")))
+    if (!full.startsWith(QLatin1String("vellory::")))
         return {};
     return full.section(QLatin1String("::"), -1);
 }
 
-// The name of the class that draws a text, a view kept inside a source file too.
+// The name of the class that draws a text, Qt's own too.
 QString drawnBy(const QWidget *widget) { return classNameOf(widget).section(QLatin1String("::"), -1); }
 
-// Every class a header under src/ui declares that is a widget: it derives from one of Qt's
-// widgets or from another such class.
-QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
+// Every class a header or source file under src/ui declares that is a widget: it derives from
+// one of Qt's widgets or from another such class. Each with the files declaring it: a view kept
+// inside a source file is known at run time by its name alone, so two of one name can't be told
+// apart.
+QMap<QString, QStringList> viewClassesInSources(const QString &sourceRoot)
 {
     static const QSet<QString> qtWidgets = {
         QStringLiteral("QWidget"),        QStringLiteral("QAbstractButton"), QStringLiteral("QLineEdit"),
@@ -147,8 +151,9 @@ QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
     };
     static const QRegularExpression declared(QStringLiteral(R"(^class\s+(\w+)\s*(?:final\s*)?:\s*public\s+(?:\w+::)*(\w+))"),
                                              QRegularExpression::MultilineOption);
-    QMap<QString, QString> baseOf, fileOf;
-    QDirIterator files(sourceRoot + QStringLiteral("/src/ui"), {QStringLiteral("*.h")}, QDir::Files,
+    QMap<QString, QString> baseOf;
+    QMap<QString, QStringList> filesOf;
+    QDirIterator files(sourceRoot + QStringLiteral("/src/ui"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
@@ -159,16 +164,16 @@ QMap<QString, QString> viewClassesInHeaders(const QString &sourceRoot)
         for (auto m = declared.globalMatch(text); m.hasNext();) {
             const auto found = m.next();
             baseOf.insert(found.captured(1), found.captured(2));
-            fileOf.insert(found.captured(1), path.mid(sourceRoot.size() + 1));
+            filesOf[found.captured(1)].append(path.mid(sourceRoot.size() + 1));
         }
     }
-    QMap<QString, QString> views;
+    QMap<QString, QStringList> views;
     for (auto it = baseOf.cbegin(); it != baseOf.cend(); ++it) {
         QString base = it.value();
         for (int depth = 0; depth < 10 && !qtWidgets.contains(base) && baseOf.contains(base); ++depth)
             base = baseOf.value(base);
         if (qtWidgets.contains(base))
-            views.insert(it.key(), fileOf.value(it.key()));
+            views.insert(it.key(), filesOf.value(it.key()));
     }
     return views;
 }
@@ -213,27 +218,30 @@ const QMap<QString, QString> &notSwept()
         for (const char *name : {
                  "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
             r.insert(QString::fromLatin1(name), base);
-        for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard"})
+        for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard",
+                                 "LeaveCard", "FieldBox", "PageDots", "SkipButton", "InkLine"})
             r.insert(QString::fromLatin1(name), firstRun);
         for (const char *name : {"BuildingView", "BuildRing", "BumpCounter", "MemoWall", "StepRow", "RecentlyDeletedSheet",
                                  "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares"})
             r.insert(QString::fromLatin1(name), firstRunRead);
         r.insert(QStringLiteral("TakeStar"),
                  QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
-        for (const char *name : {"ConnectionsIntro"})
+        for (const char *name : {"ConnectionsIntro", "IntroCard", "IntroPicture"})
             r.insert(QString::fromLatin1(name), intro);
         for (const char *name : {"StillBuildingCard", "ListeningState", "ListeningPill", "WaitingLine"})
             r.insert(QString::fromLatin1(name), listening);
         for (const char *name : {
                  "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
-                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection"})
+                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection", "ConnectionsTopFade"})
             r.insert(QString::fromLatin1(name), connections);
-        for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel"})
+        for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel", "DemoAddTile", "DemoPlayheadLine",
+                                 "BuildProgressBar"})
             r.insert(QString::fromLatin1(name), demo);
-        for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView"})
+        for (const char *name : {"MessyNamesBanner", "TidySheet", "SongRenameCard", "BigChangeCardView", "PreviewBox"})
             r.insert(QString::fromLatin1(name), tidy);
         r.insert(QStringLiteral("NewMemosSheet"), arrivals);
-        for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch"})
+        for (const char *name : {"WrappedCardView", "WrappedCards", "WrappedPage", "WrappedSheet", "WrappedYearSwitch",
+                                 "WrappedArrowButton", "WrappedChipTrack", "WrappedPageDots", "WrappedYearChip"})
             r.insert(QString::fromLatin1(name), wrapped);
         // Made nowhere in the app: the views that show these marks paint them themselves.
         r.insert(QStringLiteral("BrandIconView"),
@@ -244,8 +252,19 @@ const QMap<QString, QString> &notSwept()
                  QStringLiteral("a flourish with no text, up 0.65 s over the row as New song is picked from Move to"));
         for (const char *name : {"DragShelf", "ShelfTile"})
             r.insert(QString::fromLatin1(name), dragging);
-        r.insert(QStringLiteral("AutoSortedView"), sortedAway);
-        r.insert(QStringLiteral("DeletedWarningSheet"), deletedWarning);
+        for (const char *name : {"AutoSortedView", "RowCard", "OneLine"})
+            r.insert(QString::fromLatin1(name), sortedAway);
+        for (const char *name : {"DeletedWarningSheet", "WarningSign", "WarningText"})
+            r.insert(QString::fromLatin1(name), deletedWarning);
+        r.insert(QStringLiteral("DupesToggle"),
+                 QStringLiteral("needs recordings an import skipped as already in the library, and the sweep imports nothing"));
+        for (const char *name : {"ExportProgressBar", "ExportTapes"})
+            r.insert(QString::fromLatin1(name),
+                     QStringLiteral("stands only while an export copies or once it has finished: the sweep reads the export sheet "
+                                    "as it asks where to, and exports nothing"));
+        r.insert(QStringLiteral("HelpFinishRowCard"),
+                 QStringLiteral("an idea of Help me finish needs a loose memo guessed for a part the song lacks or a memo that "
+                                "sounds like it, and the sweep's listener keeps no such guess or likeness"));
         r.insert(QStringLiteral("RecentlyDeletedBadge"), deletedWhileOpen);
         r.insert(QStringLiteral("FinishCard"), finishCards);
         return r;
@@ -689,7 +708,7 @@ protected:
         MemoCard *card = nullptr;
         EXPECT_TRUE(test::eventually([&] {
             for (MemoCard *c : all->findChildren<MemoCard *>())
-                if (c->isVisible() && c->accessibleName().startsWith(title))
+                if (c->isVisible() && c->memo().title == title)
                     card = c;
             return card != nullptr;
         })) << title.toStdString() << " is listed";
@@ -723,6 +742,21 @@ protected:
         QTest::mouseRelease(timeline, Qt::LeftButton, {}, QPoint(x1, y));
     }
 
+    Memo memoNamed(const QString &title) const
+    {
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == title)
+                return memo;
+        return {};
+    }
+    // The memo screen's pill of the loop, while one is set.
+    static QWidget *loopPill(QWidget *screen)
+    {
+        for (QWidget *w : screen->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().startsWith(QLatin1String("Looping ")))
+                return w;
+        return nullptr;
+    }
     QString memoTitled(const QString &title) const
     {
         for (const Memo &memo : app->songs().allMemos())
@@ -954,7 +988,9 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              leaveMemoScreen();
          }},
         // A snippet of Summer 2 named in the screen's list: kept by Shift+Ctrl+S the first time,
-        // its row double clicked after. The field goes as the keys leave it: read opened after.
+        // its row double clicked after, with the stretch picked out again as the first time (a
+        // memo opened in between leaves nothing picked out). The field goes as the keys leave
+        // it: read opened after.
         {QStringLiteral("A snippet named on the memo screen"),
          [&]() -> QWidget * {
              giveWhatListeningFound();
@@ -966,6 +1002,7 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                  dragAStretch(screen->findChild<MemoTimeline *>());
                  QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
              } else {
+                 dragAStretch(screen->findChild<MemoTimeline *>());
                  EXPECT_TRUE(test::eventually([&] { return list() && !list()->rows().isEmpty(); })) << "its snippet listed";
                  if (list() && !list()->rows().isEmpty())
                      QTest::mouseDClick(list()->rows().first(), Qt::LeftButton);
@@ -1727,6 +1764,133 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
              EXPECT_TRUE(test::eventually([&] { return app->memoListArea().search().isEmpty(); })) << "the search emptied";
              backToTheWindow();
          }},
+        // Summer heard in two parts, on its screen: the chapters' blocks over the timeline, and a
+        // stretch looped by L, the loop's pill with its clear button in the study controls. (Not
+        // Night drive: once opened it is no longer new.)
+        {QStringLiteral("A memo's screen with its chapters and a loop"),
+         [&]() -> QWidget * {
+             test::fake(app->listener()).keptChapters().insert(
+                 memoTitled(QStringLiteral("Summer")), {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+             emit app->changed(); // as the listening tells of what it kept
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer")));
+             if (!screen)
+                 return nullptr;
+             auto *timeline = screen->findChild<MemoTimeline *>();
+             EXPECT_TRUE(test::eventually([&] {
+                 for (QWidget *zone : timeline->findChildren<QWidget *>(QStringLiteral("chapterblock")))
+                     if (zone->isVisible())
+                         return true;
+                 return false;
+             })) << "the chapters' blocks over the timeline";
+             if (!app->player().loop()) {
+                 dragAStretch(timeline);
+                 QTest::keyClick(window(), Qt::Key_L);
+             }
+             EXPECT_TRUE(test::eventually([&] { return loopPill(screen) != nullptr; })) << "L loops the stretch";
+             return screen;
+         },
+         [&] {
+             auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+             if (QWidget *pill = screen ? loopPill(screen) : nullptr)
+                 if (auto *clear = pill->findChild<QAbstractButton *>())
+                     QTest::mouseClick(clear, Qt::LeftButton);
+             EXPECT_TRUE(test::eventually([&] { return !app->player().loop(); })) << "the pill's clear button ends the loop";
+             leaveMemoScreen();
+             test::fake(app->listener()).keptChapters().remove(memoTitled(QStringLiteral("Summer")));
+         }},
+        // A note of Summer, kept as the notes tab keeps one, edited in the field at its flag by a
+        // double click. The field goes as the keys leave it: read opened after. (Not Summer 2:
+        // its screen would open on the notes tab after.)
+        {QStringLiteral("A note edited at its flag"),
+         [&]() -> QWidget * {
+             auto *screen = qobject_cast<BigPlayerView *>(openMemoScreen(QStringLiteral("Summer")));
+             if (!screen)
+                 return nullptr;
+             const std::optional<QUuid> note = app->study().addTimeNote(memoNamed(QStringLiteral("Summer")), 2.0, std::nullopt,
+                                                                         QStringLiteral("Hum it"), std::nullopt);
+             app->study().study().setEditingNote(std::nullopt);
+             auto *timeline = screen->findChild<MemoTimeline *>();
+             EXPECT_TRUE(note && test::eventually([&] { return !timeline->noteFlagRect(*note).isEmpty(); })) << "the note's flag";
+             if (!note)
+                 return nullptr;
+             QTest::mouseDClick(timeline, Qt::LeftButton, {}, timeline->noteFlagRect(*note).center().toPoint());
+             EXPECT_TRUE(test::eventually([&] { return timeline->noteFieldNow() && timeline->noteFieldNow()->isVisible(); }))
+                 << "a double click on the flag edits the note there";
+             return screen;
+         },
+         [&] {
+             auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+             MemoTimeline *timeline = screen ? screen->findChild<MemoTimeline *>() : nullptr;
+             if (timeline && timeline->noteFieldNow())
+                 QTest::keyClick(timeline->noteFieldNow()->editor(), Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return timeline && !timeline->noteFieldNow(); })) << "Escape leaves the note";
+             const QString summer = memoTitled(QStringLiteral("Summer"));
+             for (const TimeNote &note : app->study().marks().notes(summer))
+                 app->study().deleteTimeNote(note.id, summer);
+             leaveMemoScreen();
+         },
+         {},
+         false},
+        // Summer 2 named the chorus (the step a drop on a part's title takes): Summer's page lists
+        // its takes under their parts' titles.
+        {QStringLiteral("Summer's page, a take named for its part"),
+         [&]() -> QWidget * {
+             app->songParts().setPart(QStringLiteral("Chorus"), {memoTitled(QStringLiteral("Summer 2"))});
+             if (!openSong(QStringLiteral("Summer")))
+                 return nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 return songPage() && test::drawnTextSizes(songPage()).contains(QStringLiteral("Chorus"));
+             })) << "the takes under their parts";
+             return window();
+         },
+         [&] {
+             leaveSongPage();
+             PartOverrides parts = app->songParts().partOverrides();
+             parts.remove(memoTitled(QStringLiteral("Summer 2")));
+             app->songParts().setPartOverrides(parts);
+         }},
+        // Add a folder on Settings' Import page: the import sheet over Settings, with its way back.
+        {QStringLiteral("The import sheet from Settings"),
+         [&]() -> QWidget * {
+             openSettings();
+             QWidget *settings = shownSettingsWindow();
+             if (!settings)
+                 return nullptr;
+             click(settings, QStringLiteral("Import"));
+             click(settings, QStringLiteral("Add a folder"));
+             EXPECT_TRUE(test::eventually([&] {
+                 QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+                 return importing && button(importing, QStringLiteral("A folder"));
+             })) << "Add a folder asks where from";
+             return sheet(QStringLiteral("ImportSheet"));
+         },
+         [&] {
+             QDialog *importing = sheet(QStringLiteral("ImportSheet"));
+             importing->activateWindow();
+             QApplication::setActiveWindow(importing);
+             QTest::keyClick(importing->focusWidget() ? importing->focusWidget() : importing, Qt::Key_Escape);
+             EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")) && !app->importModel().importInSettings(); }));
+             closeSettings();
+         },
+         {},
+         false},
+        // Auto on the Theme page: the line under the choices says what Auto does. Picking Light
+        // and Dark takes it away: read opened after.
+        {QStringLiteral("Settings: Theme on Auto"),
+         [&]() -> QWidget * {
+             pickInSettings(QStringLiteral("Auto"), true);
+             QWidget *settings = shownSettingsWindow();
+             EXPECT_TRUE(settings && test::eventually([&] {
+                 return test::drawnTextSizes(settings).contains(QStringLiteral("Light by day, dark at night."));
+             })) << "the line under Auto";
+             return settings;
+         },
+         [&] {
+             pickInSettings(QStringLiteral("Light"), true);
+             closeSettings();
+         },
+         {},
+         false},
         // Last of the pages: what the others opened is what it offers to pick up, the same in
         // every reading.
         {QStringLiteral("Home"), [&] { return byTab(QStringLiteral("Home"), QStringLiteral("HomeView")); }},
@@ -1783,18 +1947,26 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     });
     const MakerAddresses saved = MakerAddresses::shared();
     MakerAddresses::shared().webHost = server.authority();
+    // A build that names where feedback goes: the feedback sheet offers its ways.
+    MakerAddresses::shared().feedbackAddress = QStringLiteral("feedback@vellory.invalid");
     ASSERT_NO_FATAL_FAILURE(sweep(sorted));
     MakerAddresses::shared() = saved;
 
     // Every view under src/ui is shown by the sweep, or named with why it is not.
-    const QMap<QString, QString> views = viewClassesInHeaders(QStringLiteral(VELLORY_SOURCE_DIR));
+    const QMap<QString, QStringList> views = viewClassesInSources(QStringLiteral(VELLORY_SOURCE_DIR));
     for (const char *known : {"HomeView", "GuideWindow", "PickToFinishCard", "BrandButton"})
         ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the headers are read: " << known;
-    QStringList missed;
-    for (auto it = views.cbegin(); it != views.cend(); ++it)
+    for (const char *known : {"HomePaper", "LeaveCard"})
+        ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the source files are read: " << known;
+    QStringList missed, twice;
+    for (auto it = views.cbegin(); it != views.cend(); ++it) {
         if (!swept.contains(it.key()) && !notSwept().contains(it.key()))
-            missed << it.key() + QStringLiteral(" (") + it.value() + QStringLiteral(")");
+            missed << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QStringLiteral(")");
+        if (it.value().size() > 1)
+            twice << it.key() + QStringLiteral(" (") + it.value().join(QStringLiteral(", ")) + QStringLiteral(")");
+    }
     EXPECT_TRUE(missed.isEmpty()) << "views on no list: " << missed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(twice.isEmpty()) << "views of one name the sweep can't tell apart: " << twice.join(QStringLiteral("; ")).toStdString();
     QStringList stale;
     for (auto it = notSwept().cbegin(); it != notSwept().cend(); ++it)
         if (!views.contains(it.key()) || swept.contains(it.key()))

@@ -223,6 +223,45 @@ TEST_F(BuildingViews, RingSaysTheRoundedPercentAndShowsTheFlooredOne)
     EXPECT_EQ(ring.accessibleName(), QStringLiteral("Progress"));
 }
 
+// The screen is made before the size the app starts at is known. Each later switch of the
+// interface size gives the ring its square at that size, with the circle drawn out to the square's
+// edge and the percentage in its middle.
+TEST_F(BuildingViews, TheRingTakesEachInterfaceSizeItIsSwitchedTo)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    BuildRing *ring = screen.ring();
+    auto *percent = ring->findChild<PixelHeading *>();
+    ASSERT_TRUE(percent);
+    // Small, Large, an Auto step, and back to Default.
+    for (const double scale : {0.9, 1.2, 1.15, 1.0}) {
+        SCOPED_TRACE(scale);
+        useScale(scale);
+        const int side = int(std::lround(180 * scale));
+        // Laid out whole in its column, not cut off at its foot.
+        EXPECT_TRUE(test::eventually([&] { return ring->size() == QSize(side, side) && ring->visibleRegion() == QRegion(ring->rect()); }))
+            << "the ring is " << ring->width() << "x" << ring->height() << ", " << ring->visibleRegion().boundingRect().height()
+            << " of it in sight; " << side << " square wanted";
+        // The accent arc, past half way round from the top, reaches from the circle's top to its foot.
+        const QImage picture = render(&screen);
+        const QColor accent = Tint::shared().accentColour().in(&screen);
+        const QPoint at = ring->mapTo(&screen, QPoint(0, 0));
+        const QRect square = QRect(at, ring->size()).intersected(picture.rect());
+        int top = picture.height(), foot = -1;
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                if (near(picture.pixelColor(x, y), accent, 12)) {
+                    top = std::min(top, y);
+                    foot = std::max(foot, y);
+                }
+        EXPECT_NEAR(foot - top + 1, side, 3) << "the drawn circle from " << top << " to " << foot;
+        EXPECT_NEAR(top, at.y(), 2) << "the circle's top at the square's";
+        EXPECT_EQ(percent->geometry().size(), percent->sizeHint());
+        const QPoint off = percent->geometry().center() - ring->rect().center();
+        EXPECT_LE(off.manhattanLength(), 2) << "the percentage " << off.x() << "," << off.y() << " off the middle";
+    }
+}
+
 TEST_F(BuildingViews, CountersBumpOnlyWhenTheyRise)
 {
     BumpCounter counter(QStringLiteral("Keys"));

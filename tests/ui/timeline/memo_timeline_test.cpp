@@ -684,7 +684,8 @@ TEST_F(MemoTimelineView, AFlagJumpsToItsNoteAndDragsItAlongTheMemo)
     EXPECT_NEAR(notes.first().start, 90, 0.05);
 }
 
-// A double click on a flag opens the small field right there; what each end of it does.
+// A double click on a flag opens the small field right there, with the caret after the note's
+// text; what each end of it does.
 TEST_F(MemoTimelineView, TheFieldAtAFlagEditsTheNoteWhereItStands)
 {
     struct Case
@@ -702,6 +703,12 @@ TEST_F(MemoTimelineView, TheFieldAtAFlagEditsTheNoteWhereItStands)
              QTest::keyClick(e, Qt::Key_Return);
          },
          QStringLiteral("chorus lift")},
+        {"typing goes on after the text", QStringLiteral("bridge"),
+         [](QLineEdit *e) {
+             QTest::keyClicks(e, QStringLiteral(" lift"));
+             QTest::keyClick(e, Qt::Key_Return);
+         },
+         QStringLiteral("bridge lift")},
         {"Esc leaves the text", QStringLiteral("bridge"),
          [](QLineEdit *e) {
              QTest::keyClicks(e, QStringLiteral("xyz"));
@@ -725,9 +732,14 @@ TEST_F(MemoTimelineView, TheFieldAtAFlagEditsTheNoteWhereItStands)
         ASSERT_TRUE(field);
         EXPECT_TRUE(field->isVisible());
         EXPECT_EQ(field->text(), c.stored);
+        // A note opens to be written on: the caret after its text, nothing of it picked out.
+        auto *line = qobject_cast<QLineEdit *>(field->editor());
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->selectedText().toStdString(), "") << "picked out as the field opens";
+        EXPECT_EQ(line->cursorPosition(), c.stored.size()) << "the caret as the field opens";
         // The field stands at the flag, beside the bare flag.
         EXPECT_NEAR(timeline->noteFieldRect().left(), flag.left(), 1);
-        c.end(qobject_cast<QLineEdit *>(field->editor()));
+        c.end(line);
         EXPECT_FALSE(study().editingNote());
         EXPECT_TRUE(test::eventually([&] { return !timeline->noteFieldNow(); }));
         std::optional<QString> after;
