@@ -487,6 +487,22 @@ protected:
         SettingsWindow *settings = nullptr;
         ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
     }
+    // The sheet `name` that `press` on Settings' page `page` brings up over Settings, once it
+    // offers `offers`.
+    QDialog *sheetOverSettings(const QString &page, const QString &press, const QString &name, const QString &offers)
+    {
+        openSettings();
+        QWidget *settings = shownSettingsWindow();
+        if (!settings)
+            return nullptr;
+        click(settings, page);
+        click(settings, press);
+        EXPECT_TRUE(test::eventually([&] {
+            QDialog *up = sheet(name);
+            return up && button(up, offers);
+        })) << press.toStdString() << " brings up its sheet";
+        return sheet(name);
+    }
     void closeSettings()
     {
         QWidget *settings = shownSettingsWindow();
@@ -1511,17 +1527,8 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         // Settings; Cancel keeps the songs. The sheet holds Settings' keys: read opened after.
         {QStringLiteral("The sort-again sheet"),
          [&]() -> QWidget * {
-             openSettings();
-             QWidget *settings = shownSettingsWindow();
-             if (!settings)
-                 return nullptr;
-             click(settings, QStringLiteral("General"));
-             click(settings, QStringLiteral("Start the sort over"));
-             EXPECT_TRUE(test::eventually([&] {
-                 QDialog *ask = sheet(QStringLiteral("ResortSheet"));
-                 return ask && button(ask, QStringLiteral("Cancel"));
-             })) << "the sort-again question";
-             return sheet(QStringLiteral("ResortSheet"));
+             return sheetOverSettings(QStringLiteral("General"), QStringLiteral("Start the sort over"),
+                                      QStringLiteral("ResortSheet"), QStringLiteral("Cancel"));
          },
          [&] {
              click(sheet(QStringLiteral("ResortSheet")), QStringLiteral("Cancel"));
@@ -1852,17 +1859,8 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         // Add a folder on Settings' Import page: the import sheet over Settings, with its way back.
         {QStringLiteral("The import sheet from Settings"),
          [&]() -> QWidget * {
-             openSettings();
-             QWidget *settings = shownSettingsWindow();
-             if (!settings)
-                 return nullptr;
-             click(settings, QStringLiteral("Import"));
-             click(settings, QStringLiteral("Add a folder"));
-             EXPECT_TRUE(test::eventually([&] {
-                 QDialog *importing = sheet(QStringLiteral("ImportSheet"));
-                 return importing && button(importing, QStringLiteral("A folder"));
-             })) << "Add a folder asks where from";
-             return sheet(QStringLiteral("ImportSheet"));
+             return sheetOverSettings(QStringLiteral("Import"), QStringLiteral("Add a folder"), QStringLiteral("ImportSheet"),
+                                      QStringLiteral("A folder"));
          },
          [&] {
              QDialog *importing = sheet(QStringLiteral("ImportSheet"));
