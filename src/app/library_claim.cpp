@@ -366,9 +366,18 @@ LibraryClaim::Earlier LibraryClaim::takeEarlierLock()
             m_earlierFd = fd;
             return Earlier::ours;
         }
-        if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-            ::unlink(path.constData()) == 0)
-            appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
+        if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            if (::unlink(path.constData()) == 0) {
+                appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
+            } else if (const int error = errno; error != ENOENT) {
+                // No live process holds it, so it is no open app, even where it can't go (a data
+                // home made read-only): held as it is while this app runs.
+                appLogger().error("Could not remove the lock an earlier Vellory left at %{public}s (%{public}s); it is held as it is",
+                                  m_earlierLockPath, errnoText(error));
+                m_earlierFd = fd;
+                return Earlier::ours;
+            }
+        }
         ::close(fd);
     } else if (errno != ENOENT) {
         return Earlier::leftAlone;
