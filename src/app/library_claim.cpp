@@ -402,7 +402,10 @@ LibraryClaim::Asked LibraryClaim::askToShow(const QString &name, const Steady::t
         return Asked::silent;
     // Anyone may take a name in that namespace: only our own app is told to show itself.
     if (!peerIsThisUser(socket.socketDescriptor())) {
-        appLogger().error("Another user's program listens where this library's Vellory should; it is not asked");
+        // Met again at every try while the start waits: said once.
+        if (!m_toldNotOurs)
+            appLogger().error("Another user's program listens where this library's Vellory should; it is not asked");
+        m_toldNotOurs = true;
         return Asked::notOurs;
     }
     socket.write(kAsk);
