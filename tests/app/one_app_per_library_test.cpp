@@ -1185,7 +1185,7 @@ TEST(OneAppPerLibrary, AStartNeverRunsBesideASilentAppOnTheLibrarysName)
     ASSERT_TRUE(silent.listen(LibraryClaim::socketNameOf(library))) << silent.errorString().toStdString();
     QFuture<LibraryClaim::Outcome> start = QtConcurrent::run([&] { return LibraryClaim(library, std::chrono::milliseconds(300)).claim(); });
     ASSERT_TRUE(test::eventually([&] { return start.isFinished(); }, 20'000));
-    EXPECT_EQ(start.result(), LibraryClaim::Outcome::notAnswering);
+    EXPECT_EQ(start.result(), LibraryClaim::Outcome::notAnswering) << "told the app isn't answering, not run beside it";
     EXPECT_EQ(lockHolder(LibraryClaim(library).lockPath()), 0) << "a start that doesn't run holds no lock";
 }
 
@@ -1590,9 +1590,11 @@ TEST(OneAppPerLibrary, AStartNeverAsksAnotherUsersProgramListeningOnALibrarysNam
             ASSERT_TRUE(start->says(*c.told, kPatienceMs + kStartMs)) << start->said().toStdString();
             EXPECT_EQ(start->said().count(notOurs), 1) << "said once: " << start->said().toStdString();
         } else {
-            ASSERT_TRUE(start->says(QStringLiteral("Could not listen for later starts at %1: another user's program holds the name")
-                                        .arg(LibraryClaim::socketNameOf(home.dataFolder()))))
-                << start->said().toStdString();
+            const QString cantListen = QStringLiteral("Could not listen for later starts at %1: another user's program holds the name")
+                                           .arg(LibraryClaim::socketNameOf(home.dataFolder()));
+            ASSERT_TRUE(test::eventually([&] { return start->said().contains(cantListen) || start->process->state() == QProcess::NotRunning; },
+                                         kStartMs));
+            ASSERT_TRUE(start->said().contains(cantListen)) << "it runs: " << start->said().toStdString();
             EXPECT_TRUE(test::eventually([&] { return home.holder() == start->process->processId(); }, kStartMs)) << "it runs";
             ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
         }

@@ -152,10 +152,10 @@ TEST(DropFilesTest, ImportedCopiesAreTheUsersAlone)
     }
 }
 
-// A program started while a drop is copied in (the app starts some, to show a folder or write a
-// mail) keeps none of the copy's descriptors: it would hold the Imported folder open for as long
-// as it runs.
-TEST(DropFilesTest, AProgramStartedDuringACopyKeepsNoneOfItsDescriptors)
+// A program started while a drop is copied in or a copy taken back out (the app starts some, to
+// show a folder or write a mail) keeps none of their descriptors: it would hold the Imported
+// folder open for as long as it runs.
+TEST(DropFilesTest, AProgramStartedDuringACopyOrItsTakingOutKeepsNoneOfItsDescriptors)
 {
     const QString from = fixtures::freshFolder();
     const QString imported = fixtures::freshFolder() + "/Imported";
@@ -163,9 +163,10 @@ TEST(DropFilesTest, AProgramStartedDuringACopyKeepsNoneOfItsDescriptors)
     QDir().mkpath(from + "/Session/Old");
     ASSERT_TRUE(fixtures::writeTone(from + "/Session/Old/a.wav", 330, 0.2));
     const ExecKeptDescriptors watch;
-    // A file at the top and one in folders of its own, each copied from the Imported folder down.
+    // A file at the top and one in folders of its own, each reached from the Imported folder down.
     const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/song.wav", from + "/Session"}, imported);
     EXPECT_EQ(r.added, (QStringList{"/song.wav", "/Session/Old/a.wav"}));
+    EXPECT_TRUE(DropFiles::removeCopy(imported, "/Session/Old/a.wav"));
     EXPECT_GT(watch.looks(), 0) << "the copy was looked at";
     EXPECT_EQ(watch.kept(), std::set<int>()) << "a program started then would keep these descriptors";
 }
