@@ -366,9 +366,18 @@ LibraryClaim::Earlier LibraryClaim::takeEarlierLock()
             m_earlierFd = fd;
             return Earlier::ours;
         }
-        if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino &&
-            ::unlink(path.constData()) == 0)
-            appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
+        if (::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            if (::unlink(path.constData()) == 0) {
+                appLogger().log("Removed the lock an earlier Vellory left at %{public}s", m_earlierLockPath);
+            } else if (const int error = errno; error != ENOENT) {
+                // No live process holds it, so it is no open app, even where it can't go (a data
+                // home made read-only): held as it is while this app runs.
+                appLogger().error("Could not remove the lock an earlier Vellory left at %{public}s (%{public}s); it is held as it is",
+                                  m_earlierLockPath, errnoText(error));
+                m_earlierFd = fd;
+                return Earlier::ours;
+            }
+        }
         ::close(fd);
     } else if (errno != ENOENT) {
         return Earlier::leftAlone;
@@ -393,7 +402,10 @@ LibraryClaim::Asked LibraryClaim::askToShow(const QString &name, const Steady::t
         return Asked::silent;
     // Anyone may take a name in that namespace: only our own app is told to show itself.
     if (!peerIsThisUser(socket.socketDescriptor())) {
-        appLogger().error("Another user's program listens where this library's Vellory should; it is not asked");
+        // Met again at every try while the start waits: said once.
+        if (!m_toldNotOurs)
+            appLogger().error("Another user's program listens where this library's Vellory should; it is not asked");
+        m_toldNotOurs = true;
         return Asked::notOurs;
     }
     socket.write(kAsk);

@@ -103,6 +103,7 @@ private:
     int m_earlierFd = -1; // a lock left beside the folder that names a live process, held as it is
     std::function<void()> m_show;
     bool m_showWaiting = false;
+    bool m_toldNotOurs = false; // another user's program met at a name: said once a claim
 };
 
 // What a start says when the app holding its library does not answer.

@@ -24,6 +24,7 @@ enum class ErrorKind {
     readOnly,     // a read-only file system
     writeFailed,  // a write failed for another reason
     cancelled,    // the caller stopped the work
+    heldBack,     // a save not made so as not to write over what could not be read: said once where it was held
 };
 
 // A failure as a value: its kind, a short readable message ("no audio", "read failed", …)

@@ -72,7 +72,7 @@ void SongsModel::setMemoTitle(const QString &memoID, const QString &title)
 void SongsModel::saveSort(const SortState &state)
 {
     const Status saved = writeStateBytes(QFileInfo(sortFileURL()).fileName(), encodeSortFile(state));
-    if (!saved)
+    if (!saved && saved.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save the sort: %{public}s", saved.error());
 }
 

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -256,14 +258,144 @@ int moveAside(const QString &location, const QString &asideName)
     return renameNoReplaceAt(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
 }
 
+// Names tried past the dated one: far more than fail in one second, and an end where something
+// answers "taken" to every name.
+constexpr int kAsideNames = 1000;
+
+struct Aside
+{
+    QString name; // the name it went under, or the last one tried
+    int error;    // 0, or why it stays (EEXIST: every name tried was taken)
+};
+
+// Puts the item at `location` aside in its folder by `put` (0 or an errno; EEXIST for a name
+// taken) under the first free name of setAsideName's name for `moment`, then that name with "-2",
+// "-3"…
+Aside atFreeName(const QString &location, const QDateTime &moment, const std::function<int(const QString &name)> &put)
+{
+    const QString dated = setAsideName(QFileInfo(location).fileName(), moment);
+    Aside aside{dated, EEXIST};
+    for (int n = 1; n <= kAsideNames && aside.error == EEXIST; ++n) {
+        aside.name = n == 1 ? dated : dated + QLatin1Char('-') + QString::number(n);
+        aside.error = put(aside.name);
+    }
+    return aside;
+}
+
+// Renames the item at `location` aside at the first free name, never over anything there.
+Aside moveAsideAtFreeName(const QString &location)
+{
+    return atFreeName(location, Clock::shared().now(), [&](const QString &name) { return moveAside(location, name); });
+}
+
+// A file that could not be read nor set aside, as it stood then: no save is written over it
+// while it stands there. Said once.
+struct Unread
+{
+    dev_t device;
+    ino_t inode;
+    QString why; // why it could not be read
+    bool told = false;
+};
+
+struct UnreadFiles
+{
+    std::mutex mutex;
+    QHash<QString, Unread> at; // by location
+};
+
+UnreadFiles &unreadFiles()
+{
+    static UnreadFiles *files = new UnreadFiles;
+    return *files;
+}
+
+std::optional<std::pair<dev_t, ino_t>> identityAt(const QString &location)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(location).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
+}
+
+// The file held at `location` when it is still the one that could not be read.
+std::optional<Unread> unreadAt(const QString &location)
+{
+    UnreadFiles &files = unreadFiles();
+    std::lock_guard lock(files.mutex);
+    const auto held = files.at.constFind(location);
+    if (held == files.at.cend())
+        return std::nullopt;
+    if (identityAt(location) != std::pair(held->device, held->inode)) {
+        files.at.erase(held);
+        return std::nullopt;
+    }
+    return *held;
+}
+
+// Holds the file at `location`; false when it was held already.
+bool holdUnread(const QString &location, const QString &why)
+{
+    const std::optional<std::pair<dev_t, ino_t>> identity = identityAt(location);
+    if (!identity)
+        return true;
+    UnreadFiles &files = unreadFiles();
+    std::lock_guard lock(files.mutex);
+    const auto held = files.at.constFind(location);
+    if (held != files.at.cend() && std::pair(held->device, held->inode) == *identity)
+        return false;
+    files.at.insert(location, Unread{identity->first, identity->second, why});
+    return true;
+}
+
+void forgetUnread(const QString &location)
+{
+    UnreadFiles &files = unreadFiles();
+    std::lock_guard lock(files.mutex);
+    files.at.remove(location);
+}
+
+// The first time a save is held back from the file at `location`: the one time it is said.
+bool firstHeldBack(const QString &location)
+{
+    UnreadFiles &files = unreadFiles();
+    std::lock_guard lock(files.mutex);
+    const auto held = files.at.find(location);
+    if (held == files.at.end() || held->told)
+        return false;
+    held->told = true;
+    return true;
+}
+
+// A save over a file that could not be read sets it aside first, as its load could not; where
+// it still can't be, the save is held back and the file stays as it is.
+Status setAsideBeforeSaving(const QString &name, const QString &location)
+{
+    const std::optional<Unread> unread = unreadAt(location);
+    if (!unread)
+        return std::monostate{};
+    const QString fileName = QFileInfo(location).fileName();
+    const Aside aside = moveAsideAtFreeName(location);
+    if (aside.error == 0) {
+        forgetUnread(location);
+        appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, aside.name, unread->why);
+        return std::monostate{};
+    }
+    const QString why = QStringLiteral("%1 could not be read and can't be set aside (%2), so nothing is saved over it")
+                            .arg(fileName, Failure::fromErrno(aside.error).message);
+    if (firstHeldBack(location))
+        appLogger().error("Could not save %{public}s: %{public}s", name, why);
+    return noteTrouble(name, Failure::of(ErrorKind::heldBack, why));
+}
+
 } // namespace
 
 std::optional<QString> setAsideItem(const QString &location)
 {
-    const QString asideName = setAsideName(QFileInfo(location).fileName(), Clock::shared().now());
-    if (moveAside(location, asideName) != 0)
+    const Aside aside = moveAsideAtFreeName(location);
+    if (aside.error != 0)
         return std::nullopt;
-    return asideName;
+    return aside.name;
 }
 
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
@@ -276,6 +408,8 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
         return noteTrouble(name, made);
     if (!encoded)
         return encoded.failure();
+    if (Status aside = setAsideBeforeSaving(name, location); !aside)
+        return aside;
     // A folder at the file's place (made by hand, say) would fail every save for good: it is
     // set aside as an unreadable file is, whole, and the save goes on.
     struct stat st;
@@ -290,15 +424,41 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 void setAsideUndecodable(const QString &location, const QString &error)
 {
     const QString fileName = QFileInfo(location).fileName();
-    const QString asideName = setAsideName(fileName, Clock::shared().now());
-    // Refuses to replace an earlier set-aside file, and a folder we can't write refuses it too:
-    // then the file simply stays in place, and the log says so.
-    if (const int failed = moveAside(location, asideName)) {
-        appLogger().error("Could not read %{public}s, and could not set it aside as %{public}s (%{public}s): %{public}s",
-                          fileName, asideName, Failure::fromErrno(failed).message, error);
+    const Aside aside = moveAsideAtFreeName(location);
+    if (aside.error == 0) {
+        forgetUnread(location);
+        appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, aside.name, error);
         return;
     }
-    appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, asideName, error);
+    // A folder we can't write refuses it, or every name was taken: the file stays in place, no
+    // save is written over it, and the log says so once.
+    if (holdUnread(location, error))
+        appLogger().error("Could not read %{public}s, and could not set it aside as %{public}s (%{public}s): %{public}s",
+                          fileName, aside.name, Failure::fromErrno(aside.error).message, error);
+}
+
+bool copyAsideUndecodable(const QString &location, const QString &error, const QDateTime &moment)
+{
+    const QString fileName = QFileInfo(location).fileName();
+    const int in = ::open(QFile::encodeName(location).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int folder = ::open(QFile::encodeName(QFileInfo(location).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const Aside aside = in < 0 || folder < 0 ? Aside{setAsideName(fileName, moment), errno}
+                                             : atFreeName(location, moment, [&](const QString &name) {
+                                                   if (::lseek(in, 0, SEEK_SET) != 0)
+                                                       return errno;
+                                                   return copyToNewFileAt(in, folder, QFile::encodeName(name).constData(), 0600, true);
+                                               });
+    for (const int fd : {in, folder})
+        if (fd >= 0)
+            ::close(fd);
+    if (aside.error == 0) {
+        appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, aside.name, error);
+        return true;
+    }
+    if (holdUnread(location, error))
+        appLogger().error("Could not read %{public}s, and could not set it aside as %{public}s (%{public}s): %{public}s",
+                          fileName, aside.name, Failure::fromErrno(aside.error).message, error);
+    return false;
 }
 
 namespace detail {
@@ -306,7 +466,7 @@ namespace detail {
 Status writeStateFile(const Result<QByteArray> &encoded, const QString &name)
 {
     Status written = writeStateBytes(name, encoded);
-    if (!written)
+    if (!written && written.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save %{public}s: %{public}s", name, written.error());
     return written;
 }

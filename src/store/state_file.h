@@ -45,20 +45,31 @@ QString setAsideName(const QString &fileName, const QDateTime &moment);
 
 // Writes the `encoded` bytes as the state file `name` (as for stateFileLocation): first the
 // folder made as needed, then the encoding's failure if it has one, else the file replaced
-// atomically, so the previous one stays on any failure. A full disk or a refused folder
+// atomically, so the previous one stays on any failure; never over a file that could not be
+// read (see setAsideUndecodable). A full disk or a refused folder
 // fails with its kind (noSpace, noPermission, readOnly), any other write with writeFailed; a
 // place that leads into a folder the app reads is refused (noPermission) before anything is made.
-// Logs nothing: the owners that write their own files log their own failure lines.
+// Logs nothing but a save held back (heldBack), once: the owners that write their own files log
+// their own failure lines, and none for a save held back.
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 
-// Sets the file at `location` aside (renamed in its folder as setAsideName gives, never
-// over an earlier one) and logs why (`error`); when it can't be renamed, the log says it stays
-// in place and why. Also for an owner that found its file there but could not use it.
+// Sets the file at `location` aside (renamed in its folder as setAsideName gives, or, where an
+// earlier one took that name, under the next free one: "<name>-2", "-3"…; never over anything)
+// and logs why (`error`). Where it can't be renamed it stays in place, the log says so and why,
+// once, and no save writes over it while it stands there: the save that meets it sets it aside
+// first, or is held back (failing with heldBack, said once). Also for an owner that found its
+// file there but could not use it.
 void setAsideUndecodable(const QString &location, const QString &error);
 
+// For an owner that read part of its file and writes the rest back: a copy of the file at
+// `location` is kept beside it under setAsideName's name for `moment` or the next free one, the
+// file itself left in place, and why (`error`) is logged. False when no copy could be made: then
+// it is held as setAsideUndecodable holds a file it can't rename.
+bool copyAsideUndecodable(const QString &location, const QString &error, const QDateTime &moment);
+
 // Moves what stands at `location` (a file, a pipe, a folder whole, a link as a link) aside
-// in its folder under setAsideName, never over anything there. The name it went under, or
-// nothing when it stays.
+// in its folder under setAsideName or the next free name, never over anything there. The name
+// it went under, or nothing when it stays.
 std::optional<QString> setAsideItem(const QString &location);
 
 // A save of a state file that failed for the disk's sake (the folder could not be made or the

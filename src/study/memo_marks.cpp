@@ -38,16 +38,6 @@ std::optional<QByteArray> readBytes(const QString &location)
     return std::move(bytes).value();
 }
 
-// A copy of the file beside it, the file itself left in place, so a failed rewrite never
-// leaves the marks without their file.
-void copyAside(const QString &location, const QString &why, const Clock &clock)
-{
-    const QFileInfo info(location);
-    const QString asideName = setAsideName(info.fileName(), clock.now());
-    QFile::copy(location, info.dir().filePath(asideName));
-    appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", info.fileName(), asideName, why);
-}
-
 // Puts back, on `current`, the records whose value differs between `before` and `after`,
 // as `before` held them; records the edit did not touch keep their current value.
 template <class T>
@@ -142,9 +132,11 @@ MemoMarks::MemoMarks(Clock &clock, QString fileName, QObject *parent) : QObject(
     m_file = std::move(decoded->file);
     if (!decoded->dropped.isEmpty()) {
         // The original stays beside it once; the cleaned file takes its place so the next
-        // launch reads the kept marks without setting anything aside again.
-        copyAside(location, droppedText(decoded->dropped), clock);
-        write();
+        // launch reads the kept marks without setting anything aside again. A copy, so a failed
+        // rewrite never leaves the marks without their file; without one, nothing is written
+        // over the original.
+        if (copyAsideUndecodable(location, droppedText(decoded->dropped), clock.now()))
+            write();
     }
 }
 
@@ -163,7 +155,7 @@ void MemoMarks::save(const MarksFile &file)
 void MemoMarks::write() const
 {
     const Status written = writeStateBytes(m_fileName, encodeMarksFile(m_file));
-    if (!written)
+    if (!written && written.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save %{public}s: %{public}s", m_fileName, written.error());
 }
 

@@ -912,51 +912,6 @@ TEST(OneAppPerLibrary, AnotherUsersCallerIsDroppedUnheard)
     EXPECT_EQ(first->said().count(kAskedForward), askedBefore) << first->said().toStdString();
 }
 
-TEST(OneAppPerLibrary, AStartNeverAsksAnotherUsersProgramListeningOnTheLibrarysName)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can start a process as another user";
-    Home home;
-    // The library is held by a live process that never listens (this one), and another user's
-    // program took the name its app would listen on, answering as the app would.
-    madePrivate(home.dataFolder());
-    const HeldLock held(home.claim().lockPath());
-    ASSERT_GE(held.fd, 0);
-    const auto addresses = abstractAddresses(LibraryClaim::socketNameOf(home.dataFolder()));
-    OtherUsersProcess squatter([&](OtherUsersProcess::Findings &findings) {
-        std::vector<pollfd> listening;
-        for (const auto &[address, size] : addresses) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0 && ::listen(fd, 16) == 0)
-                listening.push_back({fd, POLLIN, 0});
-        }
-        findings.ready = listening.size() == addresses.size() ? 1 : -1;
-        while (::poll(listening.data(), nfds_t(listening.size()), -1) > 0) {
-            for (pollfd &one : listening) {
-                if (!(one.revents & POLLIN))
-                    continue;
-                const int caller = ::accept4(one.fd, nullptr, nullptr, SOCK_CLOEXEC);
-                char asked[5];
-                pollfd wait = {caller, POLLIN, 0};
-                if (::poll(&wait, 1, 1000) > 0) {
-                    const ssize_t got = ::read(caller, asked, sizeof(asked));
-                    findings.heard += int(std::max<ssize_t>(got, 0));
-                    if (got == 5 && std::memcmp(asked, "show\n", 5) == 0)
-                        [[maybe_unused]] const ssize_t sent = ::send(caller, "shown\n", 6, MSG_NOSIGNAL);
-                }
-                ::close(caller);
-            }
-        }
-    });
-    ASSERT_TRUE(test::eventually([&] { return squatter.findings->ready.load() != 0; }));
-    ASSERT_EQ(squatter.findings->ready.load(), 1) << "it listens on the name";
-
-    const std::unique_ptr<Start> start = home.start();
-    ASSERT_TRUE(start->says(kNotAnswering)) << start->said().toStdString();
-    EXPECT_FALSE(start->said().contains(kHandedOver)) << start->said().toStdString();
-    EXPECT_EQ(squatter.findings->heard.load(), 0) << "it was never asked";
-}
-
 // A virtual X screen of the test's own, for the windows a start shows on a desktop.
 struct XScreen
 {
@@ -1219,6 +1174,21 @@ TEST(OneAppPerLibrary, ALockNobodyHoldsIsTakenAtOnceAndALiveHoldersIsNever)
     EXPECT_EQ(lockHolder(lockPath), ::getpid()) << "the live holder keeps its lock";
 }
 
+// The library's name held by an app of this user's that doesn't answer (stopped, its lock file
+// taken away from under it, so the lock is free): a start never runs beside it.
+TEST(OneAppPerLibrary, AStartNeverRunsBesideASilentAppOnTheLibrarysName)
+{
+    QTemporaryDir place;
+    const QString library = madePrivate(place.filePath(QStringLiteral("Vellory")));
+    QLocalServer silent;
+    silent.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    ASSERT_TRUE(silent.listen(LibraryClaim::socketNameOf(library))) << silent.errorString().toStdString();
+    QFuture<LibraryClaim::Outcome> start = QtConcurrent::run([&] { return LibraryClaim(library, std::chrono::milliseconds(300)).claim(); });
+    ASSERT_TRUE(test::eventually([&] { return start.isFinished(); }, 20'000));
+    EXPECT_EQ(start.result(), LibraryClaim::Outcome::notAnswering) << "told the app isn't answering, not run beside it";
+    EXPECT_EQ(lockHolder(LibraryClaim(library).lockPath()), 0) << "a start that doesn't run holds no lock";
+}
+
 TEST(OneAppPerLibrary, AStartWaitsTheWholePatienceForAHolderThatDoesntAnswer)
 {
     QTemporaryDir place;
@@ -1394,22 +1364,30 @@ TEST(OneAppPerLibrary, AStartNeverRunsBesideAnEarlierVersionOpenOverTheLibrary)
         const char *what;
         bool listens;
         bool answers;
+        bool throughALink = false; // the start reaches the data home through a link
     };
     for (const Row &row : {Row{"it answers", true, true}, Row{"it listens but doesn't answer", true, false},
-                           Row{"it doesn't listen", false, false}}) {
+                           Row{"it doesn't listen", false, false}, Row{"it answers, the data home reached through a link", true, true, true}}) {
         SCOPED_TRACE(row.what);
         Home home;
         madePrivate(home.dataFolder());
-        const QString earlier = home.claim().earlierLockPath();
+        // The earlier version named its lock, and its name, from where the data home really is.
+        const QString earlier = QDir(QFileInfo(home.dataHome()).canonicalFilePath()).filePath(QStringLiteral("Vellory.lock"));
         EarlierApp app(earlier, row.listens, row.answers);
         ASSERT_TRUE(app.locked);
         ASSERT_EQ(app.listening, row.listens);
         const QString planted = entryAt(earlier);
         QMap<QString, QString> before = home.kept();
+        QProcessEnvironment env = home.env;
+        if (row.throughALink) {
+            const QString link = home.root.filePath(QStringLiteral("data home link"));
+            ASSERT_TRUE(QFile::link(home.dataHome(), link));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), link);
+        }
 
         QElapsedTimer waited;
         waited.start();
-        const std::unique_ptr<Start> start = home.start();
+        const std::unique_ptr<Start> start = home.start(env);
         if (row.answers) {
             const bool ended = start->ended();
             EXPECT_TRUE(ended) << "it ran beside the earlier app: " << start->said().toStdString();
@@ -1465,6 +1443,167 @@ TEST(OneAppPerLibrary, WhileTheAppRunsAnEarlierVersionsOwnWayToTheLibraryFailsAn
     ASSERT_TRUE(first->ended());
     EXPECT_EQ(first->process->exitCode(), 0) << first->said().toStdString();
     EXPECT_EQ(entryAt(earlier), QStringLiteral("nothing")) << "the lock beside the data folder goes with the app";
+}
+
+
+// Whether the app of `user` listening on `name` (as this process would name it for itself) brings
+// its window forward when a start of that user's asks, as a start asks: in a process of that
+// user's, with system calls only.
+bool shownWhenAsked(uid_t user, const QString &name)
+{
+    const QString mine = QStringLiteral("/vellory-%1-").arg(::geteuid());
+    const QString theirs = name.startsWith(mine) ? QStringLiteral("/vellory-%1-").arg(user) + name.mid(mine.size()) : name;
+    const auto addresses = abstractAddresses(theirs);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (user != ::geteuid() && !becomeUser(user))
+            ::_exit(2);
+        for (const auto &[address, size] : addresses) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), size) != 0) {
+                ::close(fd);
+                continue;
+            }
+            if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5)
+                ::_exit(1);
+            char heard[6];
+            size_t got = 0;
+            for (pollfd wait = {fd, POLLIN, 0}; got < sizeof(heard) && ::poll(&wait, 1, kStartMs) > 0; wait.revents = 0) {
+                const ssize_t more = ::read(fd, heard + got, sizeof(heard) - got);
+                if (more <= 0)
+                    break;
+                got += size_t(more);
+            }
+            ::_exit(got == sizeof(heard) && std::memcmp(heard, "shown\n", sizeof(heard)) == 0 ? 0 : 1);
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A quit under a data home made read-only while the app ran (a restore, a permission fix) can't
+// take away the lock beside the data folder. It names a process that is gone and no live process
+// holds it: no open app. The next start runs at once over the library, holding what it can and
+// answering by both names, and says once what it could not remove.
+TEST(OneAppPerLibrary, ALockBesideTheDataFolderThatCantBeRemovedKeepsNoLaterStartOut)
+{
+    Home home;
+    madePrivate(home.dataFolder());
+    if (!dataHomeUnwritable(home))
+        GTEST_SKIP() << "can't make the data home unwritable to the app's user";
+    const auto writableAgain = qScopeGuard([&] { ::chmod(QFile::encodeName(home.dataHome()).constData(), 0700); });
+    setMode(home.dataHome(), 0700);
+    const QString earlier = home.claim().earlierLockPath();
+    {
+        const std::unique_ptr<Start> first = home.start();
+        ASSERT_NO_FATAL_FAILURE(openAndAnswering(home, *first));
+        ASSERT_EQ(lockHolder(earlier), first->process->processId()) << "the first app holds the lock beside the data folder";
+        setMode(home.dataHome(), 0500);
+        first->signal(SIGTERM);
+        ASSERT_TRUE(first->ended());
+        EXPECT_EQ(first->process->exitCode(), 0) << first->said().toStdString();
+    }
+    ASSERT_TRUE(QFileInfo::exists(earlier)) << "its quit could not take the lock away";
+
+    const std::unique_ptr<Start> next = home.start();
+    ASSERT_TRUE(test::eventually([&] { return home.holder() == next->process->processId() && home.listening(); }, kStartMs))
+        << next->said().toStdString();
+    // Open, not waiting out its patience for an app that isn't there: it answers by both names.
+    EXPECT_TRUE(shownWhenAsked(home.user, LibraryClaim::socketNameOf(home.dataFolder()))) << next->said().toStdString();
+    EXPECT_TRUE(shownWhenAsked(home.user, earlierSocketName(earlier))) << "an earlier version's start is answered";
+    EXPECT_EQ(lockHolder(earlier), next->process->processId()) << "it holds the lock it could not remove";
+    ASSERT_TRUE(next->hearsTheSessionsEnd()) << next->said().toStdString();
+    next->signal(SIGTERM);
+    ASSERT_TRUE(next->ended());
+    EXPECT_EQ(next->process->exitCode(), 0) << next->said().toStdString();
+    EXPECT_FALSE(next->said().contains(kEarlierNotAnswering)) << next->said().toStdString();
+    EXPECT_EQ(next->said().count(QStringLiteral("Could not remove the lock an earlier Vellory left at %1").arg(earlier)), 1)
+        << "said once: " << next->said().toStdString();
+}
+
+// Another user's program listening on a name the app of this library would listen on, answering
+// as the app would: it is never asked, and said once however long the start waits. With the
+// library held by an app of this user's, the start is told that app isn't answering; with the
+// library free, the start runs.
+struct Squatted
+{
+    const char *what;
+    bool earliersName; // the earlier version's name, else the library's
+    bool held;         // the library held (by a live process of this user's that never listens)
+    const QString *told; // what the start is told, or null when it runs
+};
+
+TEST(OneAppPerLibrary, AStartNeverAsksAnotherUsersProgramListeningOnALibrarysName)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process as another user";
+    const QString notOurs = QStringLiteral("Another user's program listens where this library's Vellory should; it is not asked");
+    const Squatted cases[] = {
+        {"the library's name, the library held", false, true, &kNotAnswering},
+        {"the earlier version's name, its lock held", true, true, &kEarlierNotAnswering},
+        {"the library's name, the library free", false, false, nullptr},
+    };
+    for (const Squatted &c : cases) {
+        SCOPED_TRACE(c.what);
+        Home home;
+        madePrivate(home.dataFolder());
+        const QString earlier = home.claim().earlierLockPath();
+        std::unique_ptr<HeldLock> held;
+        std::unique_ptr<EarlierApp> earlierApp;
+        if (c.held && c.earliersName)
+            earlierApp = std::make_unique<EarlierApp>(earlier, false, false);
+        else if (c.held)
+            held = std::make_unique<HeldLock>(home.claim().lockPath());
+        ASSERT_TRUE(!c.held || (held ? held->fd >= 0 : earlierApp->locked));
+        const auto addresses = abstractAddresses(c.earliersName ? earlierSocketName(earlier) : LibraryClaim::socketNameOf(home.dataFolder()));
+        OtherUsersProcess squatter([&](OtherUsersProcess::Findings &findings) {
+            std::vector<pollfd> listening;
+            for (const auto &[address, size] : addresses) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), size) == 0 && ::listen(fd, 16) == 0)
+                    listening.push_back({fd, POLLIN, 0});
+            }
+            findings.ready = listening.size() == addresses.size() ? 1 : -1;
+            while (::poll(listening.data(), nfds_t(listening.size()), -1) > 0) {
+                for (pollfd &one : listening) {
+                    if (!(one.revents & POLLIN))
+                        continue;
+                    const int caller = ::accept4(one.fd, nullptr, nullptr, SOCK_CLOEXEC);
+                    char asked[5];
+                    pollfd wait = {caller, POLLIN, 0};
+                    if (::poll(&wait, 1, 1000) > 0) {
+                        const ssize_t got = ::read(caller, asked, sizeof(asked));
+                        findings.heard += int(std::max<ssize_t>(got, 0));
+                        if (got == 5 && std::memcmp(asked, "show\n", 5) == 0)
+                            [[maybe_unused]] const ssize_t sent = ::send(caller, "shown\n", 6, MSG_NOSIGNAL);
+                    }
+                    ::close(caller);
+                }
+            }
+        });
+        ASSERT_TRUE(test::eventually([&] { return squatter.findings->ready.load() != 0; }));
+        ASSERT_EQ(squatter.findings->ready.load(), 1) << "it listens on the name";
+
+        const std::unique_ptr<Start> start = home.start();
+        if (c.told) {
+            ASSERT_TRUE(start->says(*c.told, kPatienceMs + kStartMs)) << start->said().toStdString();
+            EXPECT_EQ(start->said().count(notOurs), 1) << "said once: " << start->said().toStdString();
+        } else {
+            const QString cantListen = QStringLiteral("Could not listen for later starts at %1: another user's program holds the name")
+                                           .arg(LibraryClaim::socketNameOf(home.dataFolder()));
+            ASSERT_TRUE(test::eventually([&] { return start->said().contains(cantListen) || start->process->state() == QProcess::NotRunning; },
+                                         kStartMs));
+            ASSERT_TRUE(start->said().contains(cantListen)) << "it runs: " << start->said().toStdString();
+            EXPECT_TRUE(test::eventually([&] { return home.holder() == start->process->processId(); }, kStartMs)) << "it runs";
+            ASSERT_TRUE(start->hearsTheSessionsEnd()) << start->said().toStdString();
+        }
+        start->signal(SIGTERM);
+        ASSERT_TRUE(start->ended());
+        EXPECT_FALSE(start->said().contains(kHandedOver)) << start->said().toStdString();
+        EXPECT_EQ(start->process->exitCode() == 0, !c.told) << "a start that doesn't run ends with a failure";
+        EXPECT_EQ(squatter.findings->heard.load(), 0) << "it was never asked";
+    }
 }
 
 } // namespace

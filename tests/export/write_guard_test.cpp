@@ -3,6 +3,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/tool_runner.h"
 #include "store/state_file.h"
+#include "support/exec_kept_descriptors.h"
 #include "support/printers.h"
 
 #include <QDir>
@@ -51,6 +52,24 @@ TEST(WriteGuard, RealFoldersLinksAndSiblingsAreJudgedByWhereTheyLead)
         EXPECT_EQ(overlapsAny(c.location, read), c.overlaps) << c.location.toStdString();
     }
     EXPECT_FALSE(isInsideAny(rec, {}));
+}
+
+// A program started while the guard walks up from a folder it would write into (the app starts
+// some, to show a folder or write a mail) keeps none of the walk's descriptors.
+TEST(WriteGuard, AProgramStartedDuringTheWalkUpKeepsNoneOfItsDescriptors)
+{
+    const QString home = fixtures::freshFolder();
+    QDir().mkpath(home + "/Recordings");
+    QDir().mkpath(home + "/Music/Vellory Songs/Velvet Sky");
+    const int dirfd = ::open(QFile::encodeName(home + "/Music/Vellory Songs/Velvet Sky").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirfd, 0);
+    {
+        const vellory::testing::ExecKeptDescriptors watch;
+        EXPECT_FALSE(folderLiesInAny(dirfd, {home + "/Recordings"}));
+        EXPECT_GT(watch.looks(), 0) << "the walk was looked at";
+        EXPECT_EQ(watch.kept(), std::set<int>()) << "a program started then would keep these descriptors";
+    }
+    ::close(dirfd);
 }
 
 TEST(WriteGuard, LeftoversOlderThanADayGoWithoutFollowingLinks)

@@ -12,6 +12,7 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "songs/import_id.h"
+#include "support/exec_kept_descriptors.h"
 #include "support/one_pool_thread.h"
 
 #include <QDataStream>
@@ -149,6 +150,25 @@ TEST(DropFilesTest, ImportedCopiesAreTheUsersAlone)
         ASSERT_EQ(::stat(QFile::encodeName(imported + c.added).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
     }
+}
+
+// A program started while a drop is copied in or a copy taken back out (the app starts some, to
+// show a folder or write a mail) keeps none of their descriptors: it would hold the Imported
+// folder open for as long as it runs.
+TEST(DropFilesTest, AProgramStartedDuringACopyOrItsTakingOutKeepsNoneOfItsDescriptors)
+{
+    const QString from = fixtures::freshFolder();
+    const QString imported = fixtures::freshFolder() + "/Imported";
+    ASSERT_TRUE(fixtures::writeTone(from + "/song.wav", 440, 0.2));
+    QDir().mkpath(from + "/Session/Old");
+    ASSERT_TRUE(fixtures::writeTone(from + "/Session/Old/a.wav", 330, 0.2));
+    const ExecKeptDescriptors watch;
+    // A file at the top and one in folders of its own, each reached from the Imported folder down.
+    const DropFiles::CopyResult r = DropFiles::copyIntoImported({from + "/song.wav", from + "/Session"}, imported);
+    EXPECT_EQ(r.added, (QStringList{"/song.wav", "/Session/Old/a.wav"}));
+    EXPECT_TRUE(DropFiles::removeCopy(imported, "/Session/Old/a.wav"));
+    EXPECT_GT(watch.looks(), 0) << "the copy was looked at";
+    EXPECT_EQ(watch.kept(), std::set<int>()) << "a program started then would keep these descriptors";
 }
 
 // The folders a drop makes in the Imported folder (the folder itself, an archive's folders, a

@@ -306,9 +306,13 @@ TEST_F(LinksTest, LinksFileAtStart)
 
 TEST_F(LinksTest, AFailedSaveIsLoggedAndTheLinkStands)
 {
-    // A folder where the file should go, which cannot be set aside: its set-aside name is taken.
+    // A folder where the file should go, which cannot be set aside: every set-aside name is taken
+    // (the dated one, then "-2" to "-1000").
     QDir().mkpath(stateFileLocation("links.json"));
-    QDir().mkpath(stateFileLocation(setAsideName("links.json", Clock::shared().now())));
+    const QString dated = setAsideName("links.json", Clock::shared().now());
+    QDir().mkpath(stateFileLocation(dated));
+    for (int n = 2; n <= 1000; ++n)
+        QDir().mkpath(stateFileLocation(dated + "-" + QString::number(n)));
     AppModel &m = library();
     m.relations().linkMemos({"l1", "l2"});
     EXPECT_EQ(m.relations().links().groups.size(), 1);

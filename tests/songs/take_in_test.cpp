@@ -167,6 +167,23 @@ TEST_F(TakeIn, ASortFileThatCannotBeReadIsSetAsideNotWrittenOver)
     EXPECT_EQ(savedSort(), songs.state()) << "the new sort is saved beside the one set aside";
 }
 
+// An undecodable sort.json whose set-aside name an earlier one took goes aside under the next
+// free name: the sort saved at once and the new song's save after it write a new file, and the
+// user's bytes stay whole.
+TEST_F(TakeIn, AnUndecodableSortWhoseSetAsideNameIsTakenIsKeptWholeThroughTheNextSaves)
+{
+    const QString dated = setAsideName("sort.json", clock.now());
+    writeData(dated, "set aside before");
+    const QByteArray usersBytes = R"({"songs": [{"name": "Harbour", "memoIDs": ["a")";
+    writeData("sort.json", usersBytes);
+
+    SongsModel &songs = takeIn({memo("a", "Harbour", 1), memo("b", "Rain", 2)});
+    ASSERT_TRUE(songs.makeSong({"b"}));
+    EXPECT_EQ(readData(dated), "set aside before");
+    EXPECT_EQ(readData(dated + "-2"), usersBytes) << "the user's bytes, whole, under the next free name";
+    EXPECT_EQ(savedSort(), songs.state()) << "the new song saved beside them";
+}
+
 TEST_F(TakeIn, AReadySortIsTakenAsItIs)
 {
     SongsModel songs(clock, &SongNaming::shared, &SongRenames::shared);

@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "support/refused_rename_flag.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,26 +135,32 @@ TEST_F(StateFile, AFileWithAnExtraMemberLoads)
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
-TEST_F(StateFile, ASecondFailureInTheSameSecondLeavesTheFileInPlace)
+// A file that fails while an earlier one of the same second holds its set-aside name goes aside
+// under the next free name, and the save after it writes a new file: every undecodable file is
+// kept whole, none written over.
+TEST_F(StateFile, AFileWhoseSetAsideNameIsTakenGoesToTheNextFreeNameBeforeTheNextSave)
 {
     const QString location = stateFileLocation("eval/scores.json");
-    writeAll(location, "garbage 1");
-    EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
-    writeAll(location, "garbage 2");
-    EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
-
     const QString aside = "scores.json.unreadable-2025-03-07T140509Z";
-    EXPECT_EQ(readAll(dataFolder() + "/eval/" + aside), "garbage 1") << "the first set-aside file is kept";
-    EXPECT_EQ(readAll(location), "garbage 2") << "the second stays where it was";
-    ASSERT_EQ(log.lines().size(), 2);
-    EXPECT_TRUE(log.lines()[0].startsWith("Could not read scores.json, set aside as " + aside + ": "))
-        << log.lines()[0].toStdString();
-    EXPECT_TRUE(log.lines()[1].startsWith("Could not read scores.json, and could not set it aside as " + aside + " (File exists): "))
-        << log.lines()[1].toStdString();
+    const QStringList names{aside, aside + "-2", aside + "-3"};
+    for (int i = 0; i < names.size(); ++i) {
+        writeAll(location, "garbage " + QByteArray::number(i + 1));
+        EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
+    }
+    const EntryMap saved{{"a", Entry{"Saved", 1}}};
+    ASSERT_TRUE(saveStateFile(saved, "eval/scores.json").ok());
+
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(readAll(dataFolder() + "/eval/" + names[i]), "garbage " + QByteArray::number(i + 1)) << names[i].toStdString();
+    EXPECT_EQ(loadStateFile<EntryMap>("eval/scores.json"), saved);
+    ASSERT_EQ(log.lines().size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(log.lines()[i].startsWith("Could not read scores.json, set aside as " + names[i] + ": ")) << log.lines()[i].toStdString();
 
     clock.advance(1000);
+    writeAll(location, "garbage 4");
     EXPECT_FALSE(loadStateFile<EntryMap>("eval/scores.json"));
-    EXPECT_EQ(readAll(dataFolder() + "/eval/scores.json.unreadable-2025-03-07T140510Z"), "garbage 2");
+    EXPECT_EQ(readAll(dataFolder() + "/eval/scores.json.unreadable-2025-03-07T140510Z"), "garbage 4") << "a new second, its own name";
 }
 
 TEST_F(StateFile, SetAsideStampsAreUtcWithoutSeparatorsInTheTime)
@@ -191,7 +198,7 @@ TEST_F(StateFile, AFolderInPlaceOfTheFileIsAFailedReadNotASetAside)
 
 // A save finds a folder at its file's place (chords.json made by hand, say): the folder is set
 // aside whole under a dated name, as an unreadable file is, and the save is done; a second
-// folder in the same second stays, and that save fails as before.
+// folder in the same second goes aside under the next free name, never over the first.
 TEST_F(StateFile, AFolderInPlaceOfTheFileIsSetAsideWhenTheFileIsSaved)
 {
     const QString location = stateFileLocation("chords.json");
@@ -207,10 +214,11 @@ TEST_F(StateFile, AFolderInPlaceOfTheFileIsSetAsideWhenTheFileIsSaved)
         << log.lines()[0].toStdString();
 
     QFile::remove(location);
-    QDir().mkpath(location);
-    EXPECT_FALSE(saveStateFile(QStringList{"C"}, "chords.json").ok());
-    EXPECT_TRUE(QFileInfo(location).isDir()) << "never over the earlier one";
-    EXPECT_EQ(readAll(dataFolder() + "/" + aside + "/inside.txt"), "kept");
+    writeAll(location + "/inside.txt", "kept too");
+    EXPECT_TRUE(saveStateFile(QStringList{"C"}, "chords.json").ok());
+    EXPECT_EQ(loadStateFile<QStringList>("chords.json"), QStringList{"C"});
+    EXPECT_EQ(readAll(dataFolder() + "/" + aside + "/inside.txt"), "kept") << "never over the earlier one";
+    EXPECT_EQ(readAll(dataFolder() + "/" + aside + "-2/inside.txt"), "kept too");
 }
 
 mode_t modeOf(const QString &path)
@@ -753,6 +761,43 @@ TEST_F(DataFolderTrouble, AnUndecodableFileThatCantBeSetAsideIsLoggedAsLeftInPla
     EXPECT_TRUE(log.lines()[0].startsWith("Could not read sort.json, and could not set it aside as "
                                           "sort.json.unreadable-2025-03-07T140509Z (" + why + "): "))
         << log.lines()[0].toStdString();
+}
+
+// Where an undecodable file can't be set aside (the folder refuses to rename it and keep what is
+// there), no save writes over it: each is held back, said once in the log and told once; once it
+// can be set aside, the next save sets it aside first and saves.
+TEST_F(DataFolderTrouble, NoSaveWritesOverAFileThatCouldNotBeReadNorSetAside)
+{
+    const QByteArray usersBytes = "{\"connections\": [the user's";
+    writeAll(stateFileLocation("connections.json"), usersBytes);
+    listen();
+    {
+        const testing::RefusedRenameFlag refused(EPERM);
+        EXPECT_FALSE(loadStateFile<EntryMap>("connections.json"));
+        for (int save = 0; save < 3; ++save) {
+            const Status saved = saveStateFile(kLater, "connections.json");
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(saved.kind(), ErrorKind::heldBack);
+        }
+        EXPECT_EQ(readAll(stateFileLocation("connections.json")), usersBytes) << "never written over";
+        EXPECT_EQ(dataFolderEntries(), QStringList{"connections.json"});
+        const QString aside = "connections.json.unreadable-2025-03-07T140509Z";
+        ASSERT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
+        EXPECT_TRUE(log.lines()[0].startsWith("Could not read connections.json, and could not set it aside as " + aside +
+                                              " (Operation not permitted): "))
+            << log.lines()[0].toStdString();
+        EXPECT_EQ(log.lines()[1], "Could not save connections.json: connections.json could not be read and can't be set aside "
+                                  "(Operation not permitted), so nothing is saved over it");
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_EQ(told[0].failure.kind, ErrorKind::heldBack);
+    }
+    log.clear();
+    ASSERT_TRUE(saveStateFile(kLater, "connections.json").ok());
+    const QString aside = "connections.json.unreadable-2025-03-07T140509Z";
+    EXPECT_EQ(readAll(dataFolder() + "/" + aside), usersBytes) << "set aside whole before the save";
+    EXPECT_EQ(loadStateFile<EntryMap>("connections.json"), kLater);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].startsWith("Could not read connections.json, set aside as " + aside + ": ")) << log.lines()[0].toStdString();
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told

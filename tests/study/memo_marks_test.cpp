@@ -331,6 +331,37 @@ TEST_F(MemoMarksTest, BadRecordsAreLeftOutAndTheRestKept)
     }
 }
 
+// A file read in part is kept whole beside its cleaned copy: under the next free name where an
+// earlier one took the dated name; where no name is free, it is never written over, by the
+// cleaning nor by a later change.
+TEST_F(MemoMarksTest, AFileReadInPartIsKeptWholeUnderTheNextFreeNameOrNotWrittenOverAtAll)
+{
+    const QByteArray partly = R"({"notes":{"m1":[{"id":"00000000-0000-4000-8000-000000000002","start":1,"text":7}]}})";
+    const QString dated = setAsideName(kFile, clock.now());
+    writeData(dated, "set aside before");
+    writeData(kFile, partly);
+    MarksFile cleaned;
+    {
+        MemoMarks marks(clock);
+        cleaned = marks.file();
+    }
+    EXPECT_EQ(readData(dated), "set aside before");
+    EXPECT_EQ(readData(dated + "-2"), partly) << "the original, whole, under the next free name";
+    EXPECT_EQ(MemoMarks::readFile(kFile), cleaned) << "the cleaned file in its place";
+
+    for (int n = 2; n <= 1000; ++n)
+        writeData(dated + "-" + QString::number(n), "set aside before");
+    writeData(kFile, partly);
+    log.clear();
+    {
+        MemoMarks marks(clock);
+        marks.save(fullFile());
+    }
+    EXPECT_EQ(readData(kFile), partly) << "no name free: written over neither by the cleaning nor by a change";
+    EXPECT_EQ(log.lines().filter("memomarks.json").size(), 2) << "said once as it was read, once as it was kept: "
+                                                                 << log.lines().join("\n").toStdString();
+}
+
 TEST_F(MemoMarksTest, ACopySetAsideIsNamedByTheStoresOwnClock)
 {
     // Not the fixture's process clock: the one the store was handed.

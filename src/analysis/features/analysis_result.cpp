@@ -114,7 +114,7 @@ std::optional<KeptMap> decodeKept(const QByteArray &bytes)
 void save(const KeptMap &results)
 {
     const Status saved = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));
-    if (!saved)
+    if (!saved && saved.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save analysis: %{public}s", saved.error());
 }
 

@@ -11,7 +11,7 @@ namespace vellory::LabelStore {
 void save(const Labels &labels)
 {
     const Status saved = writeStateBytes(QLatin1String(kFileName), encodeStateJson(File{2, labels}));
-    if (!saved)
+    if (!saved && saved.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save labels: %{public}s", saved.error());
 }
 

@@ -232,7 +232,7 @@ double musicStart(const ChapterScores::Memo &scores, double length, bool lengthF
 void save(const QMap<QString, QList<Chapter>> &chapters)
 {
     const Status saved = writeStateBytes(QLatin1String(kChaptersFileName), encodeStateJson(chapters));
-    if (!saved)
+    if (!saved && saved.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save chapters: %{public}s", saved.error());
 }
 
