@@ -100,7 +100,7 @@ private:
     QLocalServer *m_server = nullptr;
     QLocalServer *m_earlierServer = nullptr;
     std::unique_ptr<QLockFile> m_earlierLock;
-    int m_earlierFd = -1; // a lock left beside the folder that names a live process, held as it is
+    int m_earlierFd = -1; // a lock left beside the folder that names a live process or can't go, held as it is
     std::function<void()> m_show;
     bool m_showWaiting = false;
     bool m_toldNotOurs = false; // another user's program met at a name: said once a claim

@@ -301,7 +301,7 @@ struct Unread
 struct UnreadFiles
 {
     std::mutex mutex;
-    QHash<QString, Unread> at; // by location
+    QHash<QString, Unread> at; // by location, cleaned: every owner's name for it meets one entry
 };
 
 UnreadFiles &unreadFiles()
@@ -323,7 +323,7 @@ std::optional<Unread> unreadAt(const QString &location)
 {
     UnreadFiles &files = unreadFiles();
     std::lock_guard lock(files.mutex);
-    const auto held = files.at.constFind(location);
+    const auto held = files.at.constFind(QDir::cleanPath(location));
     if (held == files.at.cend())
         return std::nullopt;
     if (identityAt(location) != std::pair(held->device, held->inode)) {
@@ -341,10 +341,10 @@ bool holdUnread(const QString &location, const QString &why)
         return true;
     UnreadFiles &files = unreadFiles();
     std::lock_guard lock(files.mutex);
-    const auto held = files.at.constFind(location);
+    const auto held = files.at.constFind(QDir::cleanPath(location));
     if (held != files.at.cend() && std::pair(held->device, held->inode) == *identity)
         return false;
-    files.at.insert(location, Unread{identity->first, identity->second, why});
+    files.at.insert(QDir::cleanPath(location), Unread{identity->first, identity->second, why});
     return true;
 }
 
@@ -352,7 +352,7 @@ void forgetUnread(const QString &location)
 {
     UnreadFiles &files = unreadFiles();
     std::lock_guard lock(files.mutex);
-    files.at.remove(location);
+    files.at.remove(QDir::cleanPath(location));
 }
 
 // The first time a save is held back from the file at `location`: the one time it is said.
@@ -360,7 +360,7 @@ bool firstHeldBack(const QString &location)
 {
     UnreadFiles &files = unreadFiles();
     std::lock_guard lock(files.mutex);
-    const auto held = files.at.find(location);
+    const auto held = files.at.find(QDir::cleanPath(location));
     if (held == files.at.end() || held->told)
         return false;
     held->told = true;
