@@ -25,13 +25,15 @@ void installDevTools()
     DevShots::addShots(DevShots::laterShots);
     attachLaunchRun(QStringLiteral("film"), startFilmRun);
     setLaunchExamples([](AppModel &model) {
-        // The model's own lines first, then the developer tools' two lists.
+        // The model's own lines first, then the developer tools' two lists, then the checks
+        // of the other sides in the background.
         runExportSelfChecks(model, sortExamplesHold());
         straySelfChecks();
         appLogger().log("Self test. recently deleted warning examples hold: %{bool,public}d", deletedWarningExamplesHold());
         appLogger().log("Self test. rescue text examples hold: %{bool,public}d", rescueTextExamplesHold());
         runLinkAndWrappedExamples(model);
         runLaunchExamples(model);
+        runExampleChecks();
     });
 }
 

@@ -1,14 +1,28 @@
 #include "devtools/launch_examples.h"
 
+#include "analysis/connections/connection_engine.h"
 #include "analysis/connections/link_rules.h"
+#include "analysis/connections/lyric_match.h"
 #include "analysis/connections/stray_features.h"
 #include "analysis/connections/strays.h"
+#include "analysis/features/audio_analysis_examples.h"
+#include "analysis/features/chords.h"
 #include "analysis/features/judged_analysis.h"
+#include "analysis/features/melody_match.h"
+#include "analysis/goodbits/describe_query.h"
+#include "analysis/goodbits/good_bit_rules.h"
+#include "analysis/goodbits/suggestions.h"
+#include "analysis/listening/junk_profile.h"
+#include "analysis/listening/song_hooks.h"
+#include "analysis/stems/chapters.h"
 #include "analysis/takes/section_match.h"
+#include "analysis/takes/take_pick.h"
 #include "devtools/flows/flow_self_tests.h"
 #include "devtools/flows/link_flow.h"
 #include "model/import/cloud_service.h"
 #include "model/import/drop_files.h"
+#include "model/import/import_duplicates.h"
+#include "model/pool_job.h"
 #include "platform/app_identity.h"
 #include "model/app_model.h"
 #include "model/app_model_wrapped.h"
@@ -25,6 +39,44 @@ namespace vellory {
 namespace {
 
 void logExamples(const char *format, bool holds) { appLogger().log(format, holds); }
+
+// One example check and the format of its line; a check without a format writes its own lines.
+struct ExampleCheck
+{
+    const char *line;
+    bool (*holds)();
+};
+
+bool connectionExamplesHold()
+{
+    QString line;
+    const bool holds = ConnectionEngine::examplesHold(&line);
+    appLogger().log("%{public}s", line);
+    return holds;
+}
+
+// The order the checks run in; the chapter rules are the load's own, first.
+const QList<ExampleCheck> &exampleChecks()
+{
+    static const QList<ExampleCheck> checks{
+        {"Self test. chapter examples hold: %{bool,public}d", Chapters::chapterExamplesSelfCheck},
+        {"Self test. connection examples hold: %{bool,public}d", connectionExamplesHold},
+        {"Self test. melody matching examples hold: %{bool,public}d", melodySelfCheck},
+        {"Self test. chord detection examples hold: %{bool,public}d", chordSelfCheck},
+        {"Self test. hook line examples hold: %{bool,public}d", HookFinder::selfCheck},
+        {"Self test. best take examples hold: %{bool,public}d", bestTakeSelfCheck},
+        {"Self test. describe search examples hold: %{bool,public}d", DescribeQuery::examplesHold},
+        {"Self test. lyric match examples hold: %{bool,public}d", lyricMatchSelfCheck},
+        {"Self test. duplicate examples hold: %{bool,public}d", duplicateExamplesHold},
+        {"Self test. good bit examples hold: %{bool,public}d", GoodBitRules::soundExamplesHold},
+        {"Self test. analysis examples hold: %{bool,public}d", audioAnalysisSelfCheck},
+        {"Self test. junk examples hold: %{bool,public}d", JunkProfile::examplesHold},
+        {"Self test. suggestion examples hold: %{bool,public}d", Suggestions::examplesHold},
+        // The rename and naming lines.
+        {nullptr, reportNamingExamples},
+    };
+    return checks;
+}
 
 SessionExamples &sessionExamples()
 {
@@ -77,6 +129,24 @@ void logDropAnywhereExamples()
         appLogger().log("Self test. drop anywhere examples hold: %{bool,public}d", DropFiles::examplesHold());
         QThread::currentThread()->setPriority(kept);
     });
+}
+
+QCoro::Task<> runExampleChecks()
+{
+    for (const ExampleCheck &check : exampleChecks()) {
+        const auto holds = check.holds;
+        auto job = poolJob([holds] {
+            QThread *thread = QThread::currentThread();
+            const QThread::Priority kept = thread->priority();
+            thread->setPriority(QThread::LowPriority);
+            const bool held = holds();
+            thread->setPriority(kept);
+            return held;
+        });
+        const bool held = co_await job;
+        if (check.line)
+            appLogger().log(check.line, held);
+    }
 }
 
 QString launchExampleLine(const QString &name, bool holds)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <qcoro/qcorotask.h>
 
 namespace vellory {
 
@@ -16,6 +17,12 @@ void runLinkAndWrappedExamples(AppModel &app);
 // parts not whole memos; starts the drop-anywhere examples and, in a self-check build, the
 // flow self-tests.
 void runLaunchExamples(AppModel &app);
+
+// The example checks of the listening, takes, connections, good-bit, naming and import sides,
+// one after the other: each on a pool thread at low priority, so a click never waits on it,
+// its line written once its answer is back on the main thread. They change nothing. Started
+// by the launch examples after their other lists.
+QCoro::Task<> runExampleChecks();
 
 // The suggestion bars examples over a song's strays and a memo's nearest memos: they hold
 // when a stray is found and an entry passes the cut-off exactly when the cut-off is 0.5 or

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed example sets the naming rules check themselves on at launch when the examples
 // switch is on; each returns whether every example held and logs what failed. They keep
-// no state but their failure lists and change no stored setting. Main thread.
+// no state but their failure lists and change no stored setting. Those with a failure list
+// run on the main thread; the others, and the launch report below, on any thread.
 #include <QString>
 #include <QStringList>
 

@@ -16,7 +16,8 @@
 
 namespace vellory::testing {
 
-// A home of its own for one run of the self-check executable.
+// A home of its own for one run of the self-check executable (or of the app itself, with its
+// executable and folder name set).
 struct SelftestHome
 {
     QTemporaryDir home;
@@ -25,6 +26,8 @@ struct SelftestHome
 #else
     QString exe;
 #endif
+    // The executable's own name for its settings and data folders.
+    QString folderName = QStringLiteral("Vellory-selftest");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
     SelftestHome()
@@ -40,7 +43,7 @@ struct SelftestHome
     // The Recordings folder the app reopens at launch, as if chosen before.
     void keepFolder(const QString &folder)
     {
-        Defaults settings(home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+        Defaults settings(settingsFile());
         settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder)->data());
     }
     // The folder as an import source the user added (named as the folder, not watched), and
@@ -62,7 +65,7 @@ struct SelftestHome
         QSaveFile file(dataFile(QStringLiteral("sources.json")));
         if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
             return false;
-        Defaults settings(home.filePath("xdg_config_home/Vellory-selftest/Vellory-selftest.ini"));
+        Defaults settings(settingsFile());
         settings.setValue(QStringLiteral("keepNewMemosTidy"), true);
         return true;
     }
@@ -92,10 +95,11 @@ struct SelftestHome
         }
         return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
     }
-    QString dataFile(const QString &name) const { return home.filePath("xdg_data_home/Vellory-selftest/") + name; }
+    QString settingsFile() const { return home.filePath("xdg_config_home/" + folderName + "/" + folderName + ".ini"); }
+    QString dataFile(const QString &name) const { return home.filePath("xdg_data_home/" + folderName + "/") + name; }
     QString notes() const
     {
-        QFile file(home.filePath("xdg_data_home/Vellory-selftest/eval/test-notes.txt"));
+        QFile file(dataFile(QStringLiteral("eval/test-notes.txt")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 };
