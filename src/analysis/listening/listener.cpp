@@ -1,4 +1,5 @@
 #include "analysis/listening/listener.h"
+#include "analysis/listening/styles.h"
 
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/heard_file_check.h"
@@ -1324,7 +1325,12 @@ void Listener::saveAllNow()
             write();
     // Window scores kept in the last moments before quitting are written too.
     chapterScores().save();
+    // Profiles the style pass heard since its last save are not heard again next launch.
+    if (m_styles)
+        m_styles->saveNow();
 }
+
+void Listener::saveStylesWith(Styles &styles) { m_styles = &styles; }
 
 void Listener::forgetAll()
 {
