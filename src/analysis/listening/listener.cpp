@@ -1,5 +1,4 @@
 #include "analysis/listening/listener.h"
-#include "analysis/listening/styles.h"
 
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/heard_file_check.h"
@@ -10,6 +9,7 @@
 #include "analysis/listening/listening_job_loop.h"
 #include "analysis/listening/locked_ids.h"
 #include "analysis/listening/speech_transcription.h"
+#include "analysis/listening/styles.h"
 #include "analysis/parallel_width.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
