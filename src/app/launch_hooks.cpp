@@ -145,10 +145,7 @@ void installAppHooks(AppModel *model)
         return false;
     });
     hub.install(QStringLiteral("keyboardMode"), [](QObject *, QEvent *event) {
-        if (event->type() == QEvent::KeyPress)
-            InputMode::shared().notePress(true);
-        else if (event->type() == QEvent::MouseButtonPress)
-            InputMode::shared().notePress(false);
+        InputMode::shared().noteEvent(event);
         return false;
     });
     // After the keyboard mode (which notes every press) and before the memo lists' own keys.

@@ -49,7 +49,6 @@
 #include "model/tidy/tidy_model.h"
 #include "songs/safe_file_name.h"
 #include "songs/songs_model.h"
-#include "study/marks_file.h"
 #include "study/memo_marks.h"
 #include "study/pick_to_finish.h"
 
@@ -357,31 +356,6 @@ private:
     AppModel &m_app;
 };
 
-namespace {
-
-// The removed memos' blocks leave every demo, demos left empty go; gives the undo that
-// saves the former marks back, or nothing when no demo used them.
-std::function<void()> dropRemovedMemosFromDemos(AppModel &model, const QSet<QString> &memoIDs)
-{
-    MemoMarks &marks = model.study().marks();
-    const MarksFile before = marks.file();
-    MarksFile after = before;
-    bool used = false;
-    for (Demo &demo : after.demos)
-        used |= demo.blocks.removeIf([&](const DemoBlock &block) { return memoIDs.contains(block.memoID); }) > 0;
-    if (!used)
-        return {};
-    after.demos.removeIf([](const Demo &demo) { return demo.blocks.isEmpty(); });
-    marks.save(after);
-    QPointer<AppModel> weak(&model);
-    return [weak, before] {
-        if (weak)
-            weak->study().marks().save(before);
-    };
-}
-
-} // namespace
-
 class AppSongsPageLinks final : public SongsPageLinks
 {
 public:
@@ -438,7 +412,7 @@ public:
     void dropFromGoodBits(const QStringList &memoIDs) override { m_app.goodBitsModel().removeMemos(memoIDs); }
     std::function<void()> dropFromDemos(const QSet<QString> &memoIDs) override
     {
-        return dropRemovedMemosFromDemos(m_app, memoIDs);
+        return m_app.demoActions().dropDemoBlocks(memoIDs).value_or(std::function<void()>());
     }
     void refreshJunkReasons() override { m_app.listening().refreshJunkReasons(); }
     void refreshMap() override { m_app.mapState().refresh(m_app); }

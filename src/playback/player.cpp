@@ -1,6 +1,7 @@
 #include "playback/player.h"
 
 #include "analysis/stems/stem_places.h"
+#include "playback/fade_gate.h"
 #include "platform/assert_main_thread.h"
 #include "platform/bookmark.h"
 #include "platform/clock.h"
@@ -908,6 +909,14 @@ QString Player::latencyReport() const
         .arg(qRound64(g))
         .arg(vsOff ? QStringLiteral(" (out of the way)") : QString())
         .arg(qRound64(m_engine->output().outputLatency() * 1000));
+}
+
+QString Player::gateReport() const
+{
+    if (!m_source || !m_source->gate)
+        return QStringLiteral("no gate");
+    const FadeGateUnit *unit = m_source->gate->unit();
+    return unit ? unit->passesText() : QStringLiteral("no unit");
 }
 
 void Player::processAudioEvents()

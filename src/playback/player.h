@@ -99,6 +99,9 @@ public:
     bool soundSavePending() const { return m_soundSave != 0; }
 
     QString latencyReport() const;
+    // The loaded source's fade gate: its own passes text, "no unit" when the gate holds none,
+    // "no gate" with no source or no gate.
+    QString gateReport() const;
     std::optional<qint64> lastStartMs() const { return m_lastStartMs; }
 
     // The output's frames reached the main thread: runs due completions and frees what the

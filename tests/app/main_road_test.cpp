@@ -19,7 +19,9 @@
 #include "app/first_run/ink_text.h"
 #include "app/first_run/welcome_view.h"
 #include "app/library_claim.h"
+#include "analysis/listening/styles.h"
 #include "app/main_commands.h"
+#include "ui/design/interaction/input_mode.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
 #include "app/settings_window.h"
@@ -4740,6 +4742,51 @@ TEST_F(MainRoadHeard, ATakeDamagedAfterTheFirstBuildShowsDamagedInItsSongUntilIt
     EXPECT_EQ(app->songsPage().songColour(song), colour) << "and its colour";
 }
 
+// ---- the quit's save of everything ends with the style profiles ------------------------------
+// Heard for real. Once the first build is heard through, a memo's style profile changes in the
+// one style store as the listening keeps one, its delayed save still waiting; Ctrl+Q quits in
+// the app's own event loop, and styles.json holds the new profile: the next launch does not
+// hear it again.
+TEST_F(MainRoadHeard, QuittingWritesTheStyleProfilesNotSavedYet)
+{
+    ProgressionSpec lantern;
+    lantern.repeats = 1;
+    ASSERT_TRUE(writeProgression(memos.source("lantern.wav"), lantern));
+    memos.add(QStringLiteral("Lantern Light"), QStringLiteral("lantern.wav"));
+    ASSERT_TRUE(memos.folder.build()) << memos.folder.error().toStdString();
+    launch();
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    ASSERT_NO_FATAL_FAILURE(sortThroughToSongs(60'000));
+    ASSERT_TRUE(test::eventually([&] { return app->listener().quickFinished() && app->listener().isIdle(); }, 120'000));
+    Styles *styles = app->listening().styles();
+    ASSERT_TRUE(styles);
+    ASSERT_EQ(app->songs().allMemos().size(), 1);
+    const QString memoID = app->songs().allMemos().first().id;
+    const auto saved = [] { return loadStateFile<StyleFile>(QLatin1String(kStylesFileName)).value_or(StyleFile{}).memos; };
+    // The style pass after the listen has heard it and saved as it ended.
+    ASSERT_TRUE(test::eventually([&] { return !styles->filling() && saved().contains(memoID); }, 60'000));
+
+    StyleSound heard;
+    heard.mean = {{QStringLiteral("guitar"), 0.5}, {QStringLiteral("singing"), 0.25}};
+    heard.share = {{QStringLiteral("guitar"), 0.4}};
+    ASSERT_NE(saved().value(memoID), heard);
+    styles->kept.insert(memoID, heard);
+    styles->scheduleSave();
+
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QObject watch;
+    bool ended = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &watch, [&] { ended = true; });
+    QTimer::singleShot(0, window(), [this] { QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier); });
+    // A quit that never comes ends the loop here, and the test fails below.
+    QTimer::singleShot(60'000, &watch, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QApplication::exec(), 0) << "Ctrl+Q ends the app's event loop";
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(saved().value(memoID), heard) << "the quit wrote the profile its delayed save had not";
+}
+
 // ---- what was heard stays heard across relaunches --------------------------------------------
 // Heard for real. A song of three takes, one of them a link to a recording on another drive.
 // Written again with their own bytes and new dates (a folder copied without its dates), the
@@ -7378,6 +7425,35 @@ TEST_F(MainRoad, ALongModelsFolderPathIsShortenedAndChooseStaysInTheWindow)
 }
 
 // ---- this desktop's keys: closing, quitting, removing, playing after a slider ---------------
+
+// Keyboard mode, which shows the focus rings: a key turns it on, a left or right click turns it
+// off, a middle click leaves it as it was.
+TEST_F(MainRoad, KeysTurnKeyboardModeOnAndOnlyLeftOrRightClicksTurnItOff)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideUnsorted());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // The top bar between the logo and the tabs: where the window is dragged, nothing to press.
+    QWidget *bar = root()->topBar();
+    const QPoint open(bar->width() / 4, bar->height() / 2);
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        bool keyboard;
+    } steps[] = {
+        {"Tab", [&] { QTest::keyClick(window(), Qt::Key_Tab); }, true},
+        {"a middle click", [&] { QTest::mouseClick(bar, Qt::MiddleButton, {}, open); }, true},
+        {"a left click", [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, open); }, false},
+        {"Tab again", [&] { QTest::keyClick(window(), Qt::Key_Tab); }, true},
+        {"a right click", [&] { QTest::mouseClick(bar, Qt::RightButton, {}, open); }, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(InputMode::shared().keyboard(), step.keyboard);
+    }
+}
 
 // The app menu lists Quit with its key; Ctrl+W closes the main window as its close dot does, and
 // after a relaunch Ctrl+Q closes every window the app has up (Settings too) and ends it.

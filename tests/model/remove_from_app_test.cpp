@@ -2,7 +2,10 @@
 #include "model/tidy/tidy_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/study/study_actions.h"
 #include "model_fixture.h"
+#include "study/marks_file.h"
+#include "study/memo_marks.h"
 
 namespace vellory::testing {
 namespace {
@@ -98,6 +101,41 @@ TEST_F(RemoveFromAppTest, UndoPutsTheMemosAndTheTicksBack)
     EXPECT_TRUE(savedRemoved().isEmpty());
     EXPECT_EQ(m.songs().selectedMemoIDs(), (QSet<QString>{"l1", "l3"}));
     EXPECT_TRUE(m.memoListArea().ticking());
+}
+
+// The removed memo's blocks leave the demos, a demo left with none goes; a mark changed on
+// another memo meanwhile without a step of its own (the empty note the user left, taken away)
+// stays as it is through the removal's Undo, which brings the demo blocks back.
+TEST_F(RemoveFromAppTest, UndoPutsBackTheDemoBlocksAndKeepsWhatChangedSince)
+{
+    AppModel &m = library();
+    const QString sky = songID(QStringLiteral("Velvet Sky")).toString(QUuid::WithoutBraces).toUpper();
+    const DemoBlock verse{QUuid::createUuid(), QStringLiteral("v1"), 0, 2, QStringLiteral("Verse"), {}};
+    const DemoBlock chorus{QUuid::createUuid(), QStringLiteral("l1"), 0, 3, QStringLiteral("Chorus"), {}};
+    MarksFile file;
+    file.demos = {Demo{QUuid::createUuid(), sky, QStringLiteral("Demo 1"), {verse, chorus}, minute(1)},
+                  Demo{QUuid::createUuid(), sky, QStringLiteral("Demo 2"), {chorus}, minute(2)}};
+    m.study().marks().save(file);
+    const QList<Demo> demos = file.demos;
+    const std::optional<QUuid> note = m.study().addTimeNote(m.songs().memos().value(QStringLiteral("v2")), 1, std::nullopt,
+                                                            QString(), std::nullopt);
+    ASSERT_TRUE(note);
+
+    m.songsPage().removeFromApp({QStringLiteral("l1")});
+    ASSERT_EQ(m.study().marks().file().demos.size(), 1) << "the demo of the removed memo alone goes";
+    EXPECT_EQ(m.study().marks().file().demos.first().blocks, QList<DemoBlock>{verse});
+    ASSERT_TRUE(m.connectionsUI().toastAction());
+    const QUuid removal = *m.connectionsUI().toastAction()->token;
+    m.study().finishEditingNote(*note, QStringLiteral("v2"));
+    ASSERT_TRUE(m.study().marks().notes(QStringLiteral("v2")).isEmpty()) << "the note left empty goes";
+
+    m.cornerCards().undoFromToast(removal);
+    EXPECT_TRUE(m.songs().removedIDs().isEmpty());
+    EXPECT_EQ(m.study().marks().file().demos, demos) << "the blocks and the demo come back";
+    EXPECT_TRUE(m.study().marks().notes(QStringLiteral("v2")).isEmpty()) << "the note taken away since stays away";
+    const Result<MarksDecoding> saved = decodeMarksFile(readData(QString::fromLatin1(MemoMarks::kFileName)));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->file, m.study().marks().file()) << "as its file holds it";
 }
 
 } // namespace

@@ -257,6 +257,17 @@ TEST_F(PlayerTest, LoadingKeepsOrResetsModeLoopAndSoundByMemo)
     EXPECT_FALSE(player->resetSound());
 }
 
+// The gate report reads the loaded source's own gate: none before anything is loaded, its
+// passes and last input error once a memo plays through it.
+TEST_F(PlayerTest, TheGateReportReadsTheLoadedSourcesGate)
+{
+    EXPECT_EQ(player->gateReport(), QStringLiteral("no gate"));
+    ASSERT_TRUE(load(toneMemo("gate", 440, 1.0)));
+    ASSERT_NO_FATAL_FAILURE(startPlaying());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ passes, last input error -?\\d+$")).match(player->gateReport()).hasMatch())
+        << player->gateReport().toStdString();
+}
+
 TEST_F(PlayerTest, SoundSavesOnceAfterChangesSettleAndAtQuitWhenPending)
 {
     const Memo a = toneMemo("save", 440, 1.0);

@@ -10,11 +10,28 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QWidget>
 #include <cmath>
 
 namespace vellory::test {
+
+namespace {
+
+// The app hands every event to the keyboard mode through its one event hub; these tests,
+// without the app, watch the same way.
+class KeyboardModeWatch : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        InputMode::shared().noteEvent(event);
+        return false;
+    }
+};
+
+} // namespace
 
 void DesignTest::SetUp()
 {
@@ -28,7 +45,12 @@ void DesignTest::SetUp()
     InterfaceScale::shared().setDraggingForTest(std::nullopt);
     useScale(1.0);
     AppAppearance::shared().apply(false);
-    InputMode::shared().installMonitor();
+    static KeyboardModeWatch *watch = [] {
+        auto *made = new KeyboardModeWatch;
+        qApp->installEventFilter(made);
+        return made;
+    }();
+    Q_UNUSED(watch);
     InputMode::shared().notePress(false);
     static const bool fonts = [] {
         registerFonts();

@@ -32,12 +32,6 @@ using test::render;
 class InputTest : public DesignTest
 {
 protected:
-    void SetUp() override
-    {
-        DesignTest::SetUp();
-        InputMode::shared().installMonitor();
-    }
-
     void showActive(QWidget *window)
     {
         window->show();
@@ -69,6 +63,7 @@ TEST_F(InputTest, KeysTurnKeyboardModeOnAndClicksTurnItOff)
         {"a mouse move", [&] { QTest::mouseMove(&window, QPoint(50, 50)); }, true},
         {"a left click", [&] { QTest::mouseClick(&window, Qt::LeftButton); }, false},
         {"Tab", [&] { QTest::keyClick(&window, Qt::Key_Tab); }, true},
+        {"a middle click", [&] { QTest::mouseClick(&window, Qt::MiddleButton); }, true},
         {"a right click", [&] { QTest::mouseClick(&window, Qt::RightButton); }, false},
         {"a key release alone", [&] { QTest::keyRelease(&window, Qt::Key_B); }, false},
     };

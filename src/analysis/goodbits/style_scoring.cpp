@@ -51,10 +51,10 @@ QHash<MemoStyle, double> styleMatches(const StyleFacts &f)
     auto share = [&](const char *x) { return sh.value(QString::fromLatin1(x), 0.0); };
     auto mean = [&](const char *x) { return mn.value(QString::fromLatin1(x), 0.0); };
     auto strongest = [&](std::initializer_list<const char *> xs) {
-        double best = 0;
+        QStringList ids;
         for (const char *x : xs)
-            best = std::max(best, share(x));
-        return best;
+            ids << QString::fromLatin1(x);
+        return strongestValue(ids, sh);
     };
     auto tempo = [&](int lo, int hi, double fallback) {
         return f.bpm ? ((*f.bpm >= lo && *f.bpm <= hi) ? 1.0 : 0.0) : fallback;

@@ -9,6 +9,7 @@
 #include "analysis/listening/listening_job_loop.h"
 #include "analysis/listening/locked_ids.h"
 #include "analysis/listening/speech_transcription.h"
+#include "analysis/listening/styles.h"
 #include "analysis/parallel_width.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
@@ -1324,7 +1325,12 @@ void Listener::saveAllNow()
             write();
     // Window scores kept in the last moments before quitting are written too.
     chapterScores().save();
+    // Profiles the style pass heard since its last save are not heard again next launch.
+    if (m_styles)
+        m_styles->saveNow();
 }
+
+void Listener::saveStylesWith(Styles &styles) { m_styles = &styles; }
 
 void Listener::forgetAll()
 {

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,7 @@ class ListenerHost;
 class ListeningJobLoop;
 class SerialQueue;
 class SleepHold;
+class Styles;
 struct ListenerJob;
 struct SinceHeard;
 struct LaunchCheck;
@@ -103,8 +105,10 @@ public:
     void stopRun();
     // Forgets every kept result (the user stopped the first build); nothing is written.
     void forgetAll();
-    // Writes every unsaved kind now and waits for the writes (quit).
+    // Writes every kind now and waits for the writes (quit), the style profiles last.
     void saveAllNow();
+    // The style store whose file the save of everything writes after the kept results.
+    void saveStylesWith(Styles &styles);
     // The app is quitting: saves as saveAllNow, then ends the run and waits for the work in
     // hand to stop, so no worker still runs while the process's statics are torn down.
     void endForQuit();
@@ -368,6 +372,7 @@ private:
     bool m_gathering = false;                     // changes gathered into one publish
     QSet<Kind> m_unsaved;
     quint64 m_saveTimer = 0;
+    QPointer<Styles> m_styles; // its owner may go first
 
     bool m_loaded = false;
     bool m_quitHooked = false;

@@ -38,12 +38,6 @@ struct Styles::Pass
     Clock::TimerId waiting = 0;
 };
 
-Styles &Styles::shared()
-{
-    static Styles *styles = new Styles(Clock::shared());
-    return *styles;
-}
-
 Styles::Styles(Clock &clock, Classifier classifier, QObject *parent)
     : QObject(parent), m_clock(clock), m_classifier(classifier ? std::move(classifier) : Classifier(classifyStyle))
 {

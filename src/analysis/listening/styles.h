@@ -27,7 +27,7 @@ struct StyleFile
 inline constexpr char kStylesFileName[] = "styles.json";
 
 // The style profiles of all memos, kept in styles.json, and the style pass that hears
-// the memos that have none. Lives on the main thread.
+// the memos that have none. The app has one, the listening area's. Lives on the main thread.
 class Styles : public QObject
 {
     Q_OBJECT
@@ -37,9 +37,6 @@ class Styles : public QObject
 public:
     // Hears one memo's file off the main thread; none when it cannot be classified.
     using Classifier = std::function<std::optional<StyleSound>(const QString &path)>;
-
-    // The store of the process, loaded on first use.
-    static Styles &shared();
 
     // Reads styles.json: a missing file or another version leaves the store empty (the
     // next save overwrites it); an undecodable one is set aside.

@@ -15,6 +15,8 @@ void ListeningModel::useRealListener(Listener &real)
     m_chapterKeeper = std::make_unique<ListenerChapterKeeper>(real);
     // Style profiles live in the one store; the lookups read them through the seam.
     m_styles = std::make_unique<Styles>(m_clock);
+    // The Listener's save of everything (quit, "Close for now") ends with this store's file.
+    real.saveStylesWith(*m_styles);
     m_links.listener().setStyles(m_styles->kept);
     connect(m_styles.get(), &Styles::revisionChanged, this, [this] { m_links.listener().setStyles(m_styles->kept); });
 }

@@ -96,7 +96,8 @@ public:
     std::optional<Demo> upToDate(const Demo &demo) const;
     QString nextDemoName(const QUuid &songID) const;
     QString demoFileName(const QUuid &demoID, const QUuid &songID) const;
-    // Takes the memos out of every saved demo and saves; the action puts the file back.
+    // Memos leaving the app: takes them out of every saved demo (a demo left empty goes) and
+    // saves; the action puts back only what that changed. None when no demo used them.
     std::optional<std::function<void()>> dropDemoBlocks(const QSet<QString> &memoIDs);
 
     // ---- sound -------------------------------------------------------------------------------

@@ -25,8 +25,7 @@ FilingTakes::Parsed TakesStore::parseTake(const QString &name) const
 
 qint64 TakesStore::highestTakeNumber(const QStringList &part, const QUuid &song) const
 {
-    load();
-    return m_file.highest.value(songKey(song)).value(part.join(QLatin1Char(' ')), 0);
+    return recorded(part.join(QLatin1Char(' ')), song);
 }
 
 void TakesStore::recordTakeNumber(qint64 number, const QStringList &part, const QUuid &song)
@@ -56,6 +55,11 @@ void TakesStore::load() const
 qint64 TakesStore::highestTake(const QString &part, const QUuid &song)
 {
     assertMainThread();
+    return recorded(part, song);
+}
+
+qint64 TakesStore::recorded(const QString &part, const QUuid &song) const
+{
     load();
     return m_file.highest.value(songKey(song)).value(part, 0);
 }

@@ -41,6 +41,7 @@ public:
 
 private:
     void load() const;
+    qint64 recorded(const QString &part, const QUuid &song) const;
 
     mutable bool m_loaded = false;
     mutable TakesFile m_file;

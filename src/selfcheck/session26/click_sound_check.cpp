@@ -63,7 +63,7 @@ QCoro::Task<ClickRun> runClickScript(AppModel &app, Player &player, SoundTap &ta
             run.gatedAtSeeks = player.source() && player.source()->gate.has_value();
         }
         if (step.action == ClickStep::Action::stop)
-            run.gateReport = clickGateReport(player);
+            run.gateReport = player.gateReport();
         if (step.action == ClickStep::Action::setLoop)
             player.staysLoaded = true;
         if (!step.label.isEmpty())
@@ -171,19 +171,6 @@ QList<ClickStep> clickEventScript(SeededGenerator &generator, double latest)
     script.append({QStringLiteral("loop cleared"), Action::clearLoop, 0, 150});
     script.append({QStringLiteral("stop"), Action::stop, 0, 200});
     return script;
-}
-
-QString clickGateReport(const Player &player)
-{
-    const std::shared_ptr<PlayerSource> &source = player.source();
-    if (!source || !source->gate)
-        return QStringLiteral("no gate");
-    const FadeGateUnit *unit = source->gate->unit();
-    if (!unit)
-        return QStringLiteral("no unit");
-    const FadeGateState &state = unit->state();
-    return QString::number(state.passes.load(std::memory_order_acquire)) + QStringLiteral(" passes, last input error ") +
-           QString::number(state.lastError.load(std::memory_order_acquire));
 }
 
 QString shortestFloatText(float value)

@@ -39,10 +39,6 @@ struct ClickStep
 // from `generator` in that order: 64 events.
 QList<ClickStep> clickEventScript(SeededGenerator &generator, double latest);
 
-// The gate of the loaded source: "<passes> passes, last input error <error>", "no unit", or
-// "no gate" with no source or no gate.
-QString clickGateReport(const Player &player);
-
 // The shortest text that reads back as the same float; "0.0" for 0.
 QString shortestFloatText(float value);
 

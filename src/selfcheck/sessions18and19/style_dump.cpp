@@ -74,8 +74,10 @@ QJsonObject styleDumpEntry(AppModel &app, const Memo &memo)
     if (!lines.isEmpty() && !lines.first().words.isEmpty() && !lines.last().words.isEmpty() &&
         lines.last().words.last().start > lines.first().words.first().start)
         o.insert(QStringLiteral("wordSeconds"), lines.last().words.last().start - lines.first().words.first().start);
-    const auto sound = Styles::shared().kept.constFind(memo.id);
-    if (sound != Styles::shared().kept.cend()) {
+    // The app's one style store: what its style pass heard.
+    const Styles *kept = app.listening().styles();
+    const auto sound = kept ? kept->kept.constFind(memo.id) : QMap<QString, StyleSound>::const_iterator();
+    if (kept && sound != kept->kept.cend()) {
         o.insert(QStringLiteral("mean"), numbersObject(sound->mean));
         o.insert(QStringLiteral("share"), numbersObject(sound->share));
     }
@@ -91,7 +93,7 @@ QCoro::Task<bool> styleDump(AppModel &model)
 {
     QPointer<AppModel> app = &model;
     for (int look = 0; look < 1200; ++look) {
-        if (!Styles::shared().filling())
+        if (!app || !app->listening().styles() || !app->listening().styles()->filling())
             continue;
         co_await pause(500);
     }
@@ -108,7 +110,7 @@ QCoro::Task<bool> styleDump(AppModel &model)
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QJsonDocument(entries).toJson(QJsonDocument::Indented));
     }
-    harnessNote(QStringLiteral("Style dump: %1 memos, %2 with sounds kept").arg(entries.size()).arg(Styles::shared().kept.size()));
+    harnessNote(QStringLiteral("Style dump: %1 memos, %2 with sounds kept").arg(entries.size()).arg(app->listening().styles() ? app->listening().styles()->kept.size() : 0));
     co_return true; // unread: the dump has no verdict
 }
 

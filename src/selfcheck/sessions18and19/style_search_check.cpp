@@ -3,6 +3,7 @@
 #include "analysis/goodbits/style_scoring.h"
 #include "analysis/listening/styles.h"
 #include "model/app_model.h"
+#include "model/listening/listening_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/harness_note.h"
@@ -69,7 +70,7 @@ QCoro::Task<bool> styleSearchTest(AppModel &model)
 {
     QPointer<AppModel> app = &model;
     for (int look = 0; look < 240; ++look) {
-        if (!Styles::shared().filling())
+        if (!app || !app->listening().styles() || !app->listening().styles()->filling())
             continue;
         co_await pause(500);
     }

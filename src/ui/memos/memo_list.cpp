@@ -1,6 +1,7 @@
 #include "ui/memos/memo_list.h"
 
 #include "model/listening/listening_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model/windows/windows_model.h"
 #include "analysis/listening/lyric_search.h"
 #include "export/drag_mime.h"
@@ -8,7 +9,6 @@
 #include "model/navigation/navigation_model.h"
 #include "model/parts/parts_model.h"
 #include "model/memolist/memo_list_model.h"
-#include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
@@ -415,7 +415,7 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
     m_songsRevision = m_model.songs().revision();
     if (m_showsSong) {
         m_songNames = m_model.songs().songNameByMemo();
-        m_songColours = m_model.firstRun().wallSongColours();
+        m_songColours = m_model.songsPage().pickedColoursByMemo();
     }
     const QStringList ids = idsInOrder();
     if (ids != m_listedIDs) {
@@ -808,7 +808,7 @@ void MemoList::follow()
                 }
         if (m_showsSong) {
             m_songNames = m_model.songs().songNameByMemo();
-            m_songColours = m_model.firstRun().wallSongColours();
+            m_songColours = m_model.songsPage().pickedColoursByMemo();
         }
     }
     const bool hitsChanged = refreshHits();

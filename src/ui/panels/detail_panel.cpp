@@ -3,6 +3,7 @@
 #include "model/notes/notes_model.h"
 #include "model/songspage/songs_page_model.h"
 
+#include "analysis/stems/chapters.h"
 #include "model/app_model.h"
 #include "model/parts/parts_model.h"
 #include "model/finish/finish_model.h"
@@ -377,7 +378,7 @@ void MemoDetail::refresh()
                 auto *row = new PlainWholeButton;
                 row->setCursor(Qt::PointingHandCursor);
                 const QString at = m_texts.clock ? m_texts.clock(chapter.start) : QString();
-                row->setAccessibleName(chapter.label + QStringLiteral(", at ") + at);
+                row->setAccessibleName(chapterAccessibilityLabel(chapter.label, chapter.start));
                 auto *line = new QHBoxLayout(row);
                 line->setContentsMargins(0, int(detailScaled(4)), 0, int(detailScaled(4)));
                 line->setSpacing(int(std::lround(detailScaled(12))));

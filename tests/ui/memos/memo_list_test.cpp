@@ -259,6 +259,7 @@ TEST_F(MemoLists, TheCardLetsTheDateSummaryAndLabelsInOnlyWhenTheyFit)
 
 TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
 {
+    app->songsPage().setPickedColour(SongColour::teal, songID(QStringLiteral("Night drive")));
     MemoList &shown = showList();
     QStringList ids;
     for (const Memo &m : app->songs().allMemos())
@@ -277,6 +278,10 @@ TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
     // The song link on the All page: a loose memo reads "Loose".
     EXPECT_EQ(shown.cardFor("a")->fields().songName, QStringLiteral("Loose"));
     EXPECT_EQ(shown.cardFor("n1")->fields().songName, QStringLiteral("Night drive"));
+    // A row takes its song's colour only when the user picked one.
+    EXPECT_EQ(shown.cardFor("n1")->fields().songColour, SongColour::teal);
+    EXPECT_EQ(shown.cardFor("s1")->fields().songColour, std::nullopt) << "Summer has only an automatic colour";
+    EXPECT_EQ(shown.cardFor("a")->fields().songColour, std::nullopt);
 }
 
 // A list scrolled down fades its top 22 points into the paper; at the top nothing fades. A

@@ -516,12 +516,13 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
 {
     test::fake(app->listener()).keptChapters().insert(QStringLiteral("a1"), {Chapter{0, QStringLiteral("Verse")},
-                                                               Chapter{12, QStringLiteral("Chorus")}});
+                                                               Chapter{65.4, QStringLiteral("Chorus")}});
     ++test::fake(app->listener()).analysisRevision();
     ChapterSetting &setting = app->study().chapterSetting();
     setting.setOn(true);
     MemoDetail on(*app, QStringLiteral("a1"), texts());
     ASSERT_EQ(on.chapterRows().size(), 2);
+    EXPECT_EQ(on.chapterRows()[1]->accessibleName(), QStringLiteral("Chapter at 1 minutes 5, Chorus")) << "as a screen reader says it";
     EXPECT_EQ(on.waveform()->state().chapters.size(), 2u);
     setting.setOn(false);
     EXPECT_TRUE(on.chapterRows().isEmpty()) << "the open panel follows the switch";

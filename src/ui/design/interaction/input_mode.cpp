@@ -2,7 +2,6 @@
 
 #include "platform/observable.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 namespace vellory {
@@ -13,17 +12,9 @@ InputMode &InputMode::shared()
     return *instance;
 }
 
-void InputMode::installMonitor()
-{
-    if (m_monitor || !qApp)
-        return;
-    m_monitor = this;
-    qApp->installEventFilter(this);
-}
-
 void InputMode::notePress(bool key) { setIfChanged(this, m_keyboard, key, &InputMode::keyboardChanged); }
 
-bool InputMode::eventFilter(QObject *watched, QEvent *event)
+void InputMode::noteEvent(const QEvent *event)
 {
     // A press may be seen several times on its way (window, widget, parents); each
     // sighting sets the same mode.
@@ -32,7 +23,7 @@ bool InputMode::eventFilter(QObject *watched, QEvent *event)
         notePress(true);
         break;
     case QEvent::MouseButtonPress: {
-        const auto button = static_cast<QMouseEvent *>(event)->button();
+        const auto button = static_cast<const QMouseEvent *>(event)->button();
         if (button == Qt::LeftButton || button == Qt::RightButton)
             notePress(false);
         break;
@@ -40,7 +31,6 @@ bool InputMode::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return false; // never consumes
 }
 
 bool keyboardNavigationOn() { return true; }

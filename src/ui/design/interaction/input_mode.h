@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+class QEvent;
+
 namespace vellory {
 
 // The app-wide keyboard mode: on when the user presses a key, off when they click.
@@ -14,23 +16,18 @@ public:
 
     bool keyboard() const { return m_keyboard; }
 
-    // Installs the application-wide watch of key and mouse-button presses, once.
-    void installMonitor();
-    bool monitorInstalled() const { return m_monitor != nullptr; }
-
-    // What the watch does with one press: true for a key, false for a click.
+    // What the app-wide watch does with each event it sees: a key press turns the mode on,
+    // a left or right click turns it off; anything else leaves it as it is.
+    void noteEvent(const QEvent *event);
+    // One press: true for a key, false for a click.
     void notePress(bool key);
 
 signals:
     void keyboardChanged(bool keyboard);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     InputMode() = default;
     bool m_keyboard = false;
-    QObject *m_monitor = nullptr;
 };
 
 // Whether the desktop lets the keyboard move between all controls. Linux desktops
