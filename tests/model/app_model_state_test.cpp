@@ -127,7 +127,7 @@ TEST_F(StateTest, StateFilesThatAreThereButCantBeReadAreSetAsideWholeNotWrittenO
                   1)
             << log.lines().join("\n").toStdString();
     }
-    const std::optional<NotesFile> written = decodeStateJson<NotesFile>(readData(QStringLiteral("notes.json")));
+    const Result<NotesFile> written = decodeStateJson<NotesFile>(readData(QStringLiteral("notes.json")));
     ASSERT_TRUE(written);
     EXPECT_EQ(written->memos.keys(), QStringList{"b"}) << "the new note in a new file";
 }

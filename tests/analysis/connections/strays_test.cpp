@@ -368,6 +368,10 @@ TEST(StrayFile, LoadAndSave)
     EXPECT_EQ(fromPipe, StrayFile{}) << "a pipe reads as no file";
     EXPECT_TRUE(log.lines().isEmpty());
 
+    // A file where its folder should be: nothing can be written there.
+    QFile block(dir.filePath("other.json"));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
     EXPECT_FALSE(saveStrayFile(file, dir.filePath("other.json/inside.json")));
     EXPECT_EQ(log.entries().size(), 1);
     EXPECT_TRUE(log.lines().value(0).startsWith("Could not save strays.json: "));
