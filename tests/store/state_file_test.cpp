@@ -907,7 +907,8 @@ TEST_F(DataFolderTrouble, AFileHeldUnderAnySpellingOfItsPlaceHoldsTheSaveOfItsNa
             const testing::RefusedRenameFlag refused(EPERM);
             EXPECT_FALSE(decodeStateFile<EntryMap>(usersBytes, spelling));
             const Status saved = saveStateFile(kLater, "links.json");
-            EXPECT_EQ(saved.kind(), ErrorKind::heldBack) << "saved over it: " << saved.ok();
+            EXPECT_TRUE(!saved.ok() && saved.kind() == ErrorKind::heldBack)
+                << (saved.ok() ? "saved over it" : saved.error().toStdString());
             EXPECT_EQ(readAll(stateFileLocation("links.json")), usersBytes);
         }
         // Free again: the save sets it aside first, and the next row starts from nothing held.
