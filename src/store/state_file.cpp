@@ -444,8 +444,11 @@ std::optional<QByteArray> readStateBytes(const QString &location)
     // the user's bytes: it is kept as an undecodable one is, never taken for a missing one.
     // Nothing there, or a pipe or a folder there, is only a failed read.
     struct stat st;
-    if (::stat(QFile::encodeName(location).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        setAsideUndecodable(location, bytes.error());
+    if (::stat(QFile::encodeName(location).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // Said by the file's name, as every line of the load is.
+        QString why = bytes.error();
+        setAsideUndecodable(location, why.replace(location, QFileInfo(location).fileName()));
+    }
     return std::nullopt;
 }
 

@@ -122,8 +122,7 @@ TEST_F(StateTest, StateFilesThatAreThereButCantBeReadAreSetAsideWholeNotWrittenO
         SCOPED_TRACE(name.toStdString());
         const QString aside = setAsideName(name, loaded);
         EXPECT_EQ(readData(aside), bytes) << "set aside whole";
-        EXPECT_EQ(log.lines().count(QStringLiteral("Could not read %1, set aside as %2: cannot open %3: Permission denied")
-                                        .arg(name, aside, stateFileLocation(name))),
+        EXPECT_EQ(log.lines().count(QStringLiteral("Could not read %1, set aside as %2: cannot open %1: Permission denied").arg(name, aside)),
                   1)
             << log.lines().join("\n").toStdString();
     }

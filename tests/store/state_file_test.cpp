@@ -842,8 +842,7 @@ TEST_F(DataFolderTrouble, AFileThatIsThereButCantBeReadIsNeverWrittenOver)
             EXPECT_EQ(readAll(dataFolder() + "/" + aside), usersBytes) << "set aside whole";
             EXPECT_EQ(loadStateFile<EntryMap>("notes.json"), kLater) << "the save wrote a new file";
             ASSERT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
-            EXPECT_EQ(log.lines()[0], "Could not read notes.json, set aside as " + aside + ": cannot open " + location +
-                                          ": Permission denied");
+            EXPECT_EQ(log.lines()[0], "Could not read notes.json, set aside as " + aside + ": cannot open notes.json: Permission denied");
             EXPECT_TRUE(told.empty());
             continue;
         }
@@ -851,7 +850,7 @@ TEST_F(DataFolderTrouble, AFileThatIsThereButCantBeReadIsNeverWrittenOver)
         EXPECT_EQ(readAll(location), usersBytes) << "never written over";
         ASSERT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
         EXPECT_EQ(log.lines()[0], "Could not read notes.json, and could not set it aside as " + aside +
-                                      " (Operation not permitted): cannot open " + location + ": Permission denied");
+                                      " (Operation not permitted): cannot open notes.json: Permission denied");
         EXPECT_EQ(log.lines()[1], "Could not save notes.json: notes.json could not be read and can't be set aside "
                                   "(Operation not permitted), so nothing is saved over it");
         ASSERT_EQ(told.size(), 1u) << "told once";
