@@ -3,7 +3,6 @@
 #include "platform/logger.h"
 #include "store/state_file.h"
 
-
 namespace vellory::LabelStore {
 
 void save(const Labels &labels)
