@@ -122,10 +122,6 @@ QStringList SongsModel::takeInLibrary(const QList<Memo> &memos, const std::optio
     const bool trusted = readSaysWhatIsGone(read, memos);
     m_heldMemosAreWhole = trusted;
     const std::optional<SortState> saved = loadStateFile<SortState>(QFileInfo(sortFileURL()).fileName());
-    // A sort.json that is there but could not be read (an undecodable one is already set
-    // aside) holds the user's whole sort: set it aside too rather than write over it.
-    if (!saved && QFileInfo::exists(sortFileURL()))
-        setAsideUndecodable(sortFileURL(), QStringLiteral("the file could not be read"));
     QStringList result;
     SortState next;
     if (saved && !trusted) {

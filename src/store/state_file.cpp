@@ -398,9 +398,11 @@ std::optional<QString> setAsideItem(const QString &location)
     return aside.name;
 }
 
-Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
+namespace {
+
+// The save of writeStateBytes at `location`; `name` is how its failures are told.
+Status writeStateBytesNamed(const QString &name, const QString &location, const Result<QByteArray> &encoded)
 {
-    const QString location = stateFileLocation(name);
     // A data folder (or a folder of ours) that is a link into the recordings is never written through.
     if (leadsIntoFolderRead(QFileInfo(location).path()))
         return noteTrouble(name, Failure::of(ErrorKind::noPermission, QStringLiteral("it leads into a folder the app reads")));
@@ -419,6 +421,35 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
                               QFileInfo(location).fileName(), *aside, QStringLiteral("a folder stands in its place"));
     }
     return noteTrouble(name, writeAtomically(location, *encoded));
+}
+
+} // namespace
+
+Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
+{
+    return writeStateBytesNamed(name, stateFileLocation(name), encoded);
+}
+
+Status writeStateBytesAt(const QString &location, const Result<QByteArray> &encoded)
+{
+    return writeStateBytesNamed(QFileInfo(location).fileName(), location, encoded);
+}
+
+std::optional<QByteArray> readStateBytes(const QString &location)
+{
+    Result<QByteArray> bytes = readRegularFile(location);
+    if (bytes)
+        return std::move(bytes).value();
+    // A file that is there but refused (its rights, another user's file, a failing disk) holds
+    // the user's bytes: it is kept as an undecodable one is, never taken for a missing one.
+    // Nothing there, or a pipe or a folder there, is only a failed read.
+    struct stat st;
+    if (::stat(QFile::encodeName(location).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // Said by the file's name, as every line of the load is.
+        QString why = bytes.error();
+        setAsideUndecodable(location, why.replace(location, QFileInfo(location).fileName()));
+    }
+    return std::nullopt;
 }
 
 void setAsideUndecodable(const QString &location, const QString &error)
@@ -469,15 +500,6 @@ Status writeStateFile(const Result<QByteArray> &encoded, const QString &name)
     if (!written && written.kind() != ErrorKind::heldBack)
         appLogger().error("Could not save %{public}s: %{public}s", name, written.error());
     return written;
-}
-
-// Regular files only: a pipe or device under a state file's name is never waited on.
-std::optional<QByteArray> readWholeFile(const QString &location)
-{
-    Result<QByteArray> bytes = readRegularFile(location);
-    if (!bytes)
-        return std::nullopt;
-    return std::move(bytes).value();
 }
 
 } // namespace detail

@@ -52,6 +52,15 @@ QString setAsideName(const QString &fileName, const QDateTime &moment);
 // Logs nothing but a save held back (heldBack), once: the owners that write their own files log
 // their own failure lines, and none for a save held back.
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
+// The same save of a state file the owner names by its full location (its failures named by
+// the file's name).
+Status writeStateBytesAt(const QString &location, const Result<QByteArray> &encoded);
+
+// The owner's side of a read: the whole file at `location` (regular files only: a pipe there
+// is never waited on). Nothing, silently, when nothing is there, or something other than a
+// file. A file that is there but can't be opened or read is never taken for a missing one: it
+// is set aside, or held, as setAsideUndecodable does, and gives nothing.
+std::optional<QByteArray> readStateBytes(const QString &location);
 
 // Sets the file at `location` aside (renamed in its folder as setAsideName gives, or, where an
 // earlier one took that name, under the next free one: "<name>-2", "-3"…; never over anything)
@@ -88,7 +97,6 @@ void tellSaveTrouble(const SaveTrouble &trouble);
 
 namespace detail {
 Status writeStateFile(const Result<QByteArray> &encoded, const QString &name);
-std::optional<QByteArray> readWholeFile(const QString &location);
 } // namespace detail
 
 // Writes `value` as the state file `name`: the folder made as needed, pretty-printed JSON
@@ -113,13 +121,14 @@ std::optional<T> decodeStateFile(const QByteArray &bytes, const QString &locatio
     return std::nullopt;
 }
 
-// The owner's side of a load: nothing, silently, when the file cannot be read (above all
-// when it does not exist); otherwise decodeStateFile. Callers take their default on nothing.
+// The owner's side of a load: nothing, silently, when the file does not exist; a file there
+// that can't be read or decoded is set aside (readStateBytes, decodeStateFile) and gives
+// nothing. Callers take their default on nothing.
 template <class T>
 std::optional<T> loadStateFile(const QString &name)
 {
     const QString location = stateFileLocation(name);
-    const std::optional<QByteArray> bytes = detail::readWholeFile(location);
+    const std::optional<QByteArray> bytes = readStateBytes(location);
     if (!bytes)
         return std::nullopt;
     return decodeStateFile<T>(*bytes, location);

@@ -3,7 +3,6 @@
 #include "platform/assert_main_thread.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
-#include "platform/regular_file.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "study/marks_rules.h"
@@ -27,15 +26,6 @@ QString droppedText(const QStringList &dropped)
     if (dropped.size() > kShown)
         text += QStringLiteral("; and %1 more").arg(dropped.size() - kShown);
     return QStringLiteral("left out ") + text;
-}
-
-// Regular files only: a pipe under the file's name is never waited on.
-std::optional<QByteArray> readBytes(const QString &location)
-{
-    Result<QByteArray> bytes = readRegularFile(location);
-    if (!bytes)
-        return std::nullopt;
-    return std::move(bytes).value();
 }
 
 // Puts back, on `current`, the records whose value differs between `before` and `after`,
@@ -121,7 +111,7 @@ void restoreEntries(QMap<QString, V> &current, const QMap<QString, V> &before, c
 MemoMarks::MemoMarks(Clock &clock, QString fileName, QObject *parent) : QObject(parent), m_fileName(std::move(fileName))
 {
     const QString location = stateFileLocation(m_fileName);
-    const std::optional<QByteArray> bytes = readBytes(location);
+    const std::optional<QByteArray> bytes = readStateBytes(location);
     if (!bytes)
         return;
     Result<MarksDecoding> decoded = decodeMarksFile(*bytes);
@@ -260,7 +250,7 @@ QList<Snippet> MemoMarks::snippetsForSong(const QUuid &songID, const QSet<QStrin
 std::optional<MarksFile> MemoMarks::readFile(const QString &name)
 {
     const QString location = stateFileLocation(name);
-    const std::optional<QByteArray> bytes = readBytes(location);
+    const std::optional<QByteArray> bytes = readStateBytes(location);
     if (!bytes)
         return std::nullopt;
     Result<MarksDecoding> decoded = decodeMarksFile(*bytes);

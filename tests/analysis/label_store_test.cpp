@@ -1,7 +1,9 @@
 #include "analysis/listening/label_store.h"
+#include "platform/clock.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
 #include "support/pipe_in_place.h"
+#include "support/reads_as_owner.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +17,16 @@ namespace {
 class LabelStoreTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { QDir(QFileInfo(path()).absolutePath()).removeRecursively(); }
-    void TearDown() override { QDir(QFileInfo(path()).absolutePath()).removeRecursively(); }
+    void SetUp() override
+    {
+        QDir(QFileInfo(path()).absolutePath()).removeRecursively();
+        Clock::setShared(&clock);
+    }
+    void TearDown() override
+    {
+        Clock::setShared(nullptr);
+        QDir(QFileInfo(path()).absolutePath()).removeRecursively();
+    }
 
     static QString path() { return stateFileLocation(QStringLiteral("labels.json")); }
 
@@ -27,6 +37,8 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+
+    ManualClock clock; // 2025-03-07 14:05:09 UTC
 };
 
 TEST_F(LabelStoreTest, SavesVersionTwoAndReadsItBack)
@@ -53,27 +65,54 @@ TEST_F(LabelStoreTest, AnEmptyMapIsWrittenAsAnEmptyObject)
     EXPECT_TRUE(top.value("labels").toObject().isEmpty());
 }
 
-TEST_F(LabelStoreTest, LoadingTidiesOldLabelsAndRefusesOtherFiles)
+// A file that can't give labels (undecodable, another version, refused by its rights) is
+// set aside whole, said in one line, so the next save (the quit's) writes beside it.
+TEST_F(LabelStoreTest, LoadingTidiesOldLabelsAndSetsOtherFilesAside)
 {
     struct Case
     {
         const char *name;
         QByteArray bytes;
         LabelStore::Labels expected;
+        const char *why = nullptr; // the set-aside line's reason; none where the file reads
+        bool refusedByItsRights = false;
     };
+    const QString aside = "labels.json.unreadable-2025-03-07T140509Z";
     const Case cases[] = {
         {"claps become perc, repeats drop",
          R"({"version": 2, "labels": {"a": ["Claps", "Perc", "Vocals", "Perc"], "b": []}})",
          {{"a", {"Perc", "Vocals"}}, {"b", {}}}},
         {"extra keys are ignored", R"({"version": 2, "labels": {"a": ["Keys"]}, "note": 1})", {{"a", {"Keys"}}}},
-        {"version 1 counts as unlabelled", R"({"version": 1, "labels": {"a": ["Keys"]}})", {}},
-        {"a missing key", R"({"labels": {"a": ["Keys"]}})", {}},
-        {"not JSON", "labels?", {}},
+        {"version 1", R"({"version": 1, "labels": {"a": ["Keys"]}})", {}, "version 1 is not 2"},
+        {"a newer version", R"({"version": 3, "labels": {"a": ["Keys"]}})", {}, "version 3 is not 2"},
+        {"a missing key", R"({"labels": {"a": ["Keys"]}})", {}, ""},
+        {"not JSON", "labels?", {}, ""},
+        {"refused by its rights", R"({"version": 2, "labels": {"a": ["Keys"]}})", {}, "cannot open", true},
     };
+    const QString folder = QFileInfo(path()).absolutePath();
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder).removeRecursively();
         write(c.bytes);
-        EXPECT_EQ(LabelStore::load(), c.expected) << c.name;
-        EXPECT_TRUE(QFile::exists(path())) << c.name << ": the file stays in place";
+        if (c.refusedByItsRights) {
+            ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::Permissions()));
+        }
+        LogCapture log;
+        {
+            const testing::ReadsAsOwner asOwner;
+            EXPECT_EQ(LabelStore::load(), c.expected);
+        }
+        LabelStore::save(c.expected); // as the quit does
+        QFile kept(c.why ? folder + "/" + aside : path());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.why ? c.bytes : *encodeStateJson(LabelStore::File{2, c.expected}));
+        if (!c.why) {
+            EXPECT_TRUE(log.lines().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines()[0].startsWith("Could not read labels.json, set aside as " + aside + ": " + c.why))
+            << log.lines()[0].toStdString();
     }
 }
 

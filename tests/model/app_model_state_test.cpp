@@ -7,6 +7,9 @@
 #include "model/parts/parts_model.h"
 #include "model_fixture.h"
 #include "model/relations/relations_model.h"
+#include "support/reads_as_owner.h"
+
+#include <sys/stat.h>
 
 namespace vellory::testing {
 namespace {
@@ -82,6 +85,50 @@ TEST_F(StateTest, AnUndecodableStateFileIsSetAsideAndReadAsEmpty)
     EXPECT_FALSE(dataExists(QStringLiteral("parts.json")));
     const QStringList aside = QDir(dataFolder()).entryList({QStringLiteral("parts.json.unreadable-*")});
     EXPECT_EQ(aside.size(), 1);
+}
+
+// State files the user can't open (mode 000, or root's own after a copy made as root) are
+// there all the same: each goes aside whole, one line each, and the saves that follow (a
+// note) write new files beside them, never over them.
+TEST_F(StateTest, StateFilesThatAreThereButCantBeReadAreSetAsideWholeNotWrittenOver)
+{
+    ConnectionsFile connections;
+    connections.notTheSame = {QStringLiteral("x|a|b")};
+    NotesFile notes;
+    notes.memos.insert(QStringLiteral("a"), MemoNotes{QStringLiteral("Lyrics the user wrote")});
+    ProgressFile progress;
+    progress.finished = {FinishedSong{QStringLiteral("A"), QStringLiteral("Song"), minute(0)}};
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("connections.json"), *encodeStateJson(connections)},
+        {QStringLiteral("notes.json"), *encodeStateJson(notes)},
+        {QStringLiteral("progress.json"), *encodeStateJson(progress)},
+        {QStringLiteral("parts.json"), *encodeStateJson(QMap<QString, QString>{{QStringLiteral("a"), QStringLiteral("Verse")}})},
+    };
+    for (const auto &[name, bytes] : files) {
+        writeData(name, bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(stateFileLocation(name)).constData(), 0), 0);
+    }
+    const QDateTime loaded = clock.now();
+    {
+        const ReadsAsOwner asOwner;
+        AppModel &m = make();
+        EXPECT_TRUE(m.relations().connectionsFile().notTheSame.isEmpty());
+        EXPECT_TRUE(m.notes().notes().memos.isEmpty());
+        m.notes().setMemoNotes(QStringLiteral("new words"), QStringLiteral("b"));
+        clock.advance(200);
+        m.notes().flushNotes(true, {});
+    }
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString aside = setAsideName(name, loaded);
+        EXPECT_EQ(readData(aside), bytes) << "set aside whole";
+        EXPECT_EQ(log.lines().count(QStringLiteral("Could not read %1, set aside as %2: cannot open %1: Permission denied").arg(name, aside)),
+                  1)
+            << log.lines().join("\n").toStdString();
+    }
+    const Result<NotesFile> written = decodeStateJson<NotesFile>(readData(QStringLiteral("notes.json")));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->memos.keys(), QStringList{"b"}) << "the new note in a new file";
 }
 
 TEST_F(StateTest, SortOrdersComeFromTheirStoredTexts)

@@ -5,6 +5,10 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/memo_library.h"
+#include "support/reads_as_owner.h"
+#include "support/refused_rename_flag.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +186,49 @@ TEST_F(TakeIn, AnUndecodableSortWhoseSetAsideNameIsTakenIsKeptWholeThroughTheNex
     EXPECT_EQ(readData(dated), "set aside before");
     EXPECT_EQ(readData(dated + "-2"), usersBytes) << "the user's bytes, whole, under the next free name";
     EXPECT_EQ(savedSort(), songs.state()) << "the new song saved beside them";
+}
+
+// A sort.json that can't be used (undecodable, or refused by its rights) and can't be set
+// aside either: every save of the sort is held back and the user's bytes stay whole; the store
+// says so once, and the sort's own failure line is never written for it. Once the folder lets
+// it go, the next save sets it aside first.
+TEST_F(TakeIn, ASortThatCanNeitherBeUsedNorSetAsideHoldsItsSavesBackSaidOnce)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        bool refusedByItsRights;
+    };
+    const Row rows[] = {
+        {"undecodable", R"({"songs": [{"name": "Harbour", "memoIDs": ["a")", false},
+        {"refused by its rights", *encodeStateJson(sort({song("Harbour", {"a"})})), true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(dataFolder()).removeRecursively();
+        log.clear();
+        writeData("sort.json", row.bytes);
+        if (row.refusedByItsRights) {
+            ASSERT_EQ(::chmod(QFile::encodeName(SongsModel::sortFileURL()).constData(), 0), 0);
+        }
+        {
+            const testing::ReadsAsOwner asOwner;
+            const testing::RefusedRenameFlag refused(EPERM);
+            SongsModel &songs = takeIn({memo("a", "Harbour", 1), memo("b", "Rain", 2)});
+            ASSERT_TRUE(songs.makeSong({"b"}));
+        }
+        EXPECT_EQ(readData("sort.json"), row.bytes) << "never written over";
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"sort.json"});
+        ASSERT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
+        EXPECT_TRUE(log.lines()[0].startsWith("Could not read sort.json, and could not set it aside as ")) << log.lines()[0].toStdString();
+        EXPECT_EQ(log.lines()[1], "Could not save sort.json: sort.json could not be read and can't be set aside "
+                                  "(Operation not permitted), so nothing is saved over it");
+
+        ASSERT_TRUE(model->makeSong({"a"}));
+        EXPECT_EQ(readData(setAsideName("sort.json", clock.now())), row.bytes) << "set aside whole before the save";
+        EXPECT_EQ(savedSort(), model->state());
+    }
 }
 
 TEST_F(TakeIn, AReadySortIsTakenAsItIs)

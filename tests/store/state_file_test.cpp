@@ -5,6 +5,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "support/reads_as_owner.h"
 #include "support/refused_rename_flag.h"
 
 #include <QDir>
@@ -798,6 +799,121 @@ TEST_F(DataFolderTrouble, NoSaveWritesOverAFileThatCouldNotBeReadNorSetAside)
     EXPECT_EQ(loadStateFile<EntryMap>("connections.json"), kLater);
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines()[0].startsWith("Could not read connections.json, set aside as " + aside + ": ")) << log.lines()[0].toStdString();
+}
+
+// A file that is there but can't be opened (its rights refuse it: mode 000, or root's own
+// file after a restore made as root) is never taken for a missing one: it goes aside whole as
+// an undecodable file does, said in one line, and the next save writes a new file; where it
+// can't go aside, every save over it is held back, said once and told once. A missing file
+// is the default without a word.
+TEST_F(DataFolderTrouble, AFileThatIsThereButCantBeReadIsNeverWrittenOver)
+{
+    const QByteArray usersBytes = R"({"a": {"title": "Lyrics the user wrote"}})";
+    const QString aside = "notes.json.unreadable-2025-03-07T140509Z";
+    const QString location = stateFileLocation("notes.json");
+    struct Row
+    {
+        const char *what;
+        bool renamesRefused;
+    };
+    for (const Row &row : {Row{"the folder lets it go aside", false}, Row{"nor can it be set aside", true}}) {
+        SCOPED_TRACE(row.what);
+        QDir(dataFolder()).removeRecursively();
+        log.clear();
+        told.clear();
+        listen();
+        writeAll(location, usersBytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(location).constData(), 0), 0);
+        {
+            const testing::ReadsAsOwner asOwner;
+            std::optional<testing::RefusedRenameFlag> refused;
+            if (row.renamesRefused)
+                refused.emplace(EPERM);
+            EXPECT_FALSE(loadStateFile<EntryMap>("notes.json"));
+            EXPECT_GE(asOwner.refused(), 1) << "the file was refused as its owner would be";
+            for (int save = 0; save < 3; ++save) {
+                const Status saved = saveStateFile(kLater, "notes.json");
+                EXPECT_EQ(saved.ok(), !row.renamesRefused);
+                EXPECT_TRUE(saved.ok() || saved.kind() == ErrorKind::heldBack) << saved.error().toStdString();
+            }
+        }
+        if (!row.renamesRefused) {
+            EXPECT_EQ(dataFolderEntries(), (QStringList{"notes.json", aside}));
+            EXPECT_EQ(readAll(dataFolder() + "/" + aside), usersBytes) << "set aside whole";
+            EXPECT_EQ(loadStateFile<EntryMap>("notes.json"), kLater) << "the save wrote a new file";
+            ASSERT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
+            EXPECT_EQ(log.lines()[0], "Could not read notes.json, set aside as " + aside + ": cannot open notes.json: Permission denied");
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        EXPECT_EQ(dataFolderEntries(), QStringList{"notes.json"});
+        EXPECT_EQ(readAll(location), usersBytes) << "never written over";
+        ASSERT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
+        EXPECT_EQ(log.lines()[0], "Could not read notes.json, and could not set it aside as " + aside +
+                                      " (Operation not permitted): cannot open notes.json: Permission denied");
+        EXPECT_EQ(log.lines()[1], "Could not save notes.json: notes.json could not be read and can't be set aside "
+                                  "(Operation not permitted), so nothing is saved over it");
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_EQ(told[0].failure.kind, ErrorKind::heldBack);
+        // Once it can go aside, the next save puts it there first.
+        ASSERT_TRUE(saveStateFile(kLater, "notes.json").ok());
+        EXPECT_EQ(readAll(dataFolder() + "/" + aside), usersBytes);
+    }
+
+    QDir(dataFolder()).removeRecursively();
+    log.clear();
+    const testing::ReadsAsOwner asOwner;
+    EXPECT_FALSE(loadStateFile<EntryMap>("notes.json"));
+    EXPECT_TRUE(log.lines().isEmpty()) << "a missing file is said nowhere";
+    EXPECT_FALSE(QFileInfo::exists(dataFolder())) << "nor is anything made for it";
+}
+
+// A file held because it could be neither read nor set aside is held as the file it was: a
+// good file the user puts back at its place (another file there) is read, and saved over as
+// any file is, never set aside nor held.
+TEST_F(DataFolderTrouble, AGoodFilePutBackWhereAHeldOneStoodIsSavedOverAsAnyFile)
+{
+    writeAll(stateFileLocation("names.json"), "{\"a\": ");
+    listen();
+    {
+        const testing::RefusedRenameFlag refused(EPERM);
+        EXPECT_FALSE(loadStateFile<EntryMap>("names.json"));
+        // Made beside it, then put in its place: another file where the held one stood.
+        writeAll(stateFileLocation("names.json.new"), *encodeStateJson(kSaved));
+        ASSERT_EQ(::rename(QFile::encodeName(stateFileLocation("names.json.new")).constData(),
+                           QFile::encodeName(stateFileLocation("names.json")).constData()),
+                  0);
+        EXPECT_EQ(loadStateFile<EntryMap>("names.json"), kSaved);
+        const Status saved = saveStateFile(kLater, "names.json");
+        EXPECT_TRUE(saved.ok()) << saved.error().toStdString();
+    }
+    EXPECT_TRUE(saveStateFile(kLater, "names.json").ok());
+    EXPECT_EQ(loadStateFile<EntryMap>("names.json"), kLater);
+    EXPECT_EQ(dataFolderEntries(), QStringList{"names.json"}) << "the good file was never set aside";
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
+}
+
+// An owner may name its file's place in another spelling ("./" or "//" in it): the file held
+// under one is the file the save of its name meets.
+TEST_F(DataFolderTrouble, AFileHeldUnderAnySpellingOfItsPlaceHoldsTheSaveOfItsName)
+{
+    const QByteArray usersBytes = "{\"a\": [the user's";
+    for (const QString &spelling : {dataFolder() + "/./links.json", dataFolder() + "//links.json"}) {
+        SCOPED_TRACE(spelling.toStdString());
+        writeAll(stateFileLocation("links.json"), usersBytes);
+        {
+            const testing::RefusedRenameFlag refused(EPERM);
+            EXPECT_FALSE(decodeStateFile<EntryMap>(usersBytes, spelling));
+            const Status saved = saveStateFile(kLater, "links.json");
+            EXPECT_TRUE(!saved.ok() && saved.kind() == ErrorKind::heldBack)
+                << (saved.ok() ? "saved over it" : saved.error().toStdString());
+            EXPECT_EQ(readAll(stateFileLocation("links.json")), usersBytes);
+        }
+        // Free again: the save sets it aside first, and the next row starts from nothing held.
+        ASSERT_TRUE(saveStateFile(kLater, "links.json").ok());
+        QDir(dataFolder()).removeRecursively();
+    }
 }
 
 // Saves into a folder that can't be written, or onto a full disk, fail: the user is told

@@ -3,6 +3,7 @@
 #include "study/memo_marks.h"
 
 #include "songs/songs_fixture.h"
+#include "support/reads_as_owner.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -371,16 +372,35 @@ TEST_F(MemoMarksTest, ACopySetAsideIsNamedByTheStoresOwnClock)
     EXPECT_EQ(setAside(), QStringList{"memomarks.json.unreadable-2026-01-02T030405Z"});
 }
 
-TEST_F(MemoMarksTest, AFileThatIsNotJsonIsSetAsideAndTheNextSaveStartsAfresh)
+// Not JSON, or refused by its rights (mode 000): either way the file is there, and goes aside
+// whole rather than be taken for a missing one and written over.
+TEST_F(MemoMarksTest, AFileThatIsNotJsonOrCantBeOpenedIsSetAsideAndTheNextSaveStartsAfresh)
 {
-    writeData(kFile, "{\"notes\": [oops");
-    MemoMarks marks(clock);
-    EXPECT_EQ(marks.file(), MarksFile{});
-    EXPECT_FALSE(dataExists(kFile));
-    ASSERT_EQ(setAside().size(), 1);
-    marks.save(fullFile());
-    EXPECT_EQ(MemoMarks::readFile(kFile), fullFile());
-    EXPECT_EQ(setAside().size(), 1);
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        bool refusedByItsRights;
+    };
+    for (const Row &row : {Row{"not JSON", "{\"notes\": [oops", false}, Row{"refused by its rights", *encodeMarksFile(fullFile()), true}}) {
+        SCOPED_TRACE(row.what);
+        QDir(QFileInfo(stateFileLocation(kFile)).path()).removeRecursively();
+        writeData(kFile, row.bytes);
+        if (row.refusedByItsRights) {
+            ASSERT_TRUE(QFile::setPermissions(stateFileLocation(kFile), QFileDevice::Permissions()));
+        }
+        {
+            const ReadsAsOwner asOwner;
+            MemoMarks marks(clock);
+            EXPECT_EQ(marks.file(), MarksFile{});
+            EXPECT_FALSE(dataExists(kFile));
+            ASSERT_EQ(setAside().size(), 1);
+            marks.save(fullFile());
+        }
+        EXPECT_EQ(MemoMarks::readFile(kFile), fullFile());
+        ASSERT_EQ(setAside().size(), 1);
+        EXPECT_EQ(readData(setAside()[0]), row.bytes) << "whole";
+    }
 }
 
 TEST_F(MemoMarksTest, VersionAndUnknownKeysAreWrittenBackAsTheyCame)

@@ -1,14 +1,9 @@
 #include "analysis/connections/strays.h"
 
 #include "platform/logger.h"
-#include "platform/regular_file.h"
 #include "songs/text_order.h"
-#include "store/json_codec.h"
+#include "store/state_file.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -60,10 +55,10 @@ void StrayFile::dismiss(const QString &memoID, const QUuid &songID)
 
 StrayFile loadStrayFile(const QString &location)
 {
-    const Result<QByteArray> bytes = readRegularFile(location);
+    const std::optional<QByteArray> bytes = readStateBytes(location);
     if (!bytes)
         return {};
-    const Result<StrayFileJson> decoded = decodeStateJson<StrayFileJson>(*bytes);
+    const std::optional<StrayFileJson> decoded = decodeStateFile<StrayFileJson>(*bytes, location);
     if (!decoded)
         return {};
     return StrayFile{decoded->version, decoded->dismissed};
@@ -71,19 +66,10 @@ StrayFile loadStrayFile(const QString &location)
 
 bool saveStrayFile(const StrayFile &file, const QString &location)
 {
-    auto fail = [](const QString &why) {
-        appLogger().error("Could not save strays.json: %{public}s", why);
-        return false;
-    };
-    if (!QDir().mkpath(QFileInfo(location).absolutePath()))
-        return fail(QStringLiteral("could not make the folder %1").arg(QFileInfo(location).absolutePath()));
-    const Result<QByteArray> bytes = encodeStateJson(StrayFileJson{file.version, file.dismissed});
-    if (!bytes)
-        return fail(bytes.failure().text());
-    QSaveFile out(location);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit())
-        return fail(out.errorString());
-    return true;
+    const Status saved = writeStateBytesAt(location, encodeStateJson(StrayFileJson{file.version, file.dismissed}));
+    if (!saved && saved.kind() != ErrorKind::heldBack)
+        appLogger().error("Could not save strays.json: %{public}s", saved.error());
+    return saved.ok();
 }
 
 qsizetype strayCutOffIndex(qsizetype distances, double fraction)

@@ -2,7 +2,8 @@
 // Strays: memos in "Loose ideas" that seem to belong to a song, because two of their three
 // nearest memos by sound belong to it and they lie closer to it than nearly all memos lie to
 // their neighbours. strays.json keeps the songs the user said a memo does not belong to; it
-// has its own load and save, outside the shared state files. Pure apart from the file.
+// has its own load and save, at any location, over the shared state files' read and write.
+// Pure apart from the file.
 #include "analysis/connections/stray_features.h"
 
 #include <QHash>
@@ -35,11 +36,13 @@ struct StrayFile
     bool operator==(const StrayFile &) const = default;
 };
 
-// Never fails: a missing, unreadable or undecodable file gives version 1 and no dismissals,
-// silently, and the file stays where it is.
+// Never fails: a missing, unreadable or undecodable file gives version 1 and no dismissals;
+// one that is there but can't be read or decoded is set aside as every state file is. Any
+// version read is taken.
 StrayFile loadStrayFile(const QString &location);
-// Pretty-printed, sorted keys, written atomically (folders made as needed). A failure is
-// logged "Could not save strays.json: …" and gives false.
+// Pretty-printed, sorted keys, written atomically (folders made as needed), never over a file
+// that could not be read. A failure is logged "Could not save strays.json: …" (a save held
+// back only where it was held) and gives false.
 bool saveStrayFile(const StrayFile &file, const QString &location);
 
 // The neighbour table the stray finder works from: every usable memo's three nearest and the

@@ -1,10 +1,7 @@
 #include "analysis/listening/label_store.h"
 
 #include "platform/logger.h"
-#include "platform/regular_file.h"
 #include "store/state_file.h"
-
-#include <QFile>
 
 namespace vellory::LabelStore {
 
@@ -17,12 +14,18 @@ void save(const Labels &labels)
 
 Labels load()
 {
-    const Result<QByteArray> bytes = readRegularFile(stateFileLocation(QLatin1String(kFileName)));
+    const QString location = stateFileLocation(QLatin1String(kFileName));
+    const std::optional<QByteArray> bytes = readStateBytes(location);
     if (!bytes)
         return {};
-    const Result<File> file = decodeStateJson<File>(*bytes);
-    if (!file || file->version != 2)
+    const std::optional<File> file = decodeStateFile<File>(*bytes, location);
+    if (!file)
         return {};
+    // The save writes version 2 only: a file of another version is kept beside it.
+    if (file->version != 2) {
+        setAsideUndecodable(location, QStringLiteral("version %1 is not 2").arg(file->version));
+        return {};
+    }
     Labels labels;
     for (auto it = file->labels.cbegin(); it != file->labels.cend(); ++it) {
         QStringList list;

@@ -32,8 +32,8 @@ inline constexpr char kFileName[] = "labels.json";
 void save(const Labels &labels);
 
 // The labels read from labels.json: empty for a missing, unreadable or undecodable file
-// or another version (the file is left where it is). "Claps" reads as "Perc" and a
-// label already in a memo's list is dropped.
+// or another version (one that is there is set aside as every state file is). "Claps" reads
+// as "Perc" and a label already in a memo's list is dropped.
 Labels load();
 
 } // namespace LabelStore

@@ -15,7 +15,7 @@ RelationsModel::RelationsModel(SongsModel &songs, RelationsLinks &links, QObject
 {
     // connections.json: whole at version 5; of another version only the user's answers stay.
     const QString location = stateFileLocation(QStringLiteral("connections.json"));
-    if (const std::optional<QByteArray> bytes = detail::readWholeFile(location))
+    if (const std::optional<QByteArray> bytes = readStateBytes(location))
         m_connectionsFile = readConnectionsFile(*bytes, location);
 }
 

@@ -3,7 +3,9 @@
 #include "songs/text_order.h"
 #include "support/pipe_in_place.h"
 #include "support/printers.h"
+#include "support/reads_as_owner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -314,27 +316,62 @@ TEST(StrayFile, LoadAndSave)
     const QByteArray bytes = f.readAll();
     EXPECT_LT(bytes.indexOf("\"dismissed\""), bytes.indexOf("\"version\""));
 
-    auto loadBytes = [&](const QByteArray &content) {
-        const QString path = dir.filePath("other.json");
-        QFile out(path);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        out.write(content);
-        out.close();
-        const StrayFile loaded = loadStrayFile(path);
-        EXPECT_TRUE(QFile::exists(path)) << "never set aside";
-        return loaded;
+    // Any version is taken; a file that is there but can't be read or decoded goes aside whole,
+    // one line, as every state file does. Nothing there, or a pipe, reads as no file silently.
+    struct Load
+    {
+        const char *what;
+        QByteArray bytes;
+        StrayFile expected;
+        bool setAside;
+        bool refusedByItsRights = false;
     };
+    const Load loads[] = {
+        {"another version", R"({"version": 7, "dismissed": {}})", StrayFile{7, {}}, false},
+        {"a key missing", R"({"version": 7})", {}, true},
+        {"not JSON", "not json", {}, true},
+        {"a value of the wrong kind", R"({"version": 1, "dismissed": {"m": "no list"}})", {}, true},
+        {"refused by its rights", bytes, {}, true, true},
+    };
+    for (const Load &load : loads) {
+        SCOPED_TRACE(load.what);
+        const QString folder = dir.filePath(QString::fromUtf8(load.what));
+        QDir().mkpath(folder);
+        const QString path = folder + "/strays.json";
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(load.bytes);
+        out.close();
+        if (load.refusedByItsRights) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+        }
+        LogCapture log;
+        {
+            const testing::ReadsAsOwner asOwner;
+            EXPECT_EQ(loadStrayFile(path), load.expected);
+        }
+        const QStringList aside = QDir(folder).entryList({"strays.json.unreadable-*"}, QDir::Files);
+        EXPECT_EQ(QFile::exists(path), !load.setAside);
+        EXPECT_EQ(log.lines().size(), load.setAside ? 1 : 0) << log.lines().join("\n").toStdString();
+        if (!load.setAside)
+            continue;
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_TRUE(log.lines().value(0).startsWith("Could not read strays.json, set aside as " + aside[0] + ": "));
+        QFile kept(folder + "/" + aside[0]);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), load.bytes) << "whole";
+    }
     LogCapture log;
-    EXPECT_EQ(loadBytes(R"({"version": 7, "dismissed": {}})").version, 7);
-    EXPECT_EQ(loadBytes(R"({"version": 7})"), StrayFile{});
-    EXPECT_EQ(loadBytes("not json"), StrayFile{});
-    EXPECT_EQ(loadBytes(R"({"version": 1, "dismissed": {"m": "no list"}})"), StrayFile{});
     EXPECT_EQ(loadStrayFile(dir.filePath("missing.json")), StrayFile{});
     StrayFile fromPipe = file;
     EXPECT_TRUE(test::readEndsWithPipeAt(dir.filePath("pipe.json"), [&] { fromPipe = loadStrayFile(dir.filePath("pipe.json")); }));
     EXPECT_EQ(fromPipe, StrayFile{}) << "a pipe reads as no file";
     EXPECT_TRUE(log.lines().isEmpty());
 
+    // A file where its folder should be: nothing can be written there.
+    QFile block(dir.filePath("other.json"));
+    ASSERT_TRUE(block.open(QIODevice::WriteOnly));
+    block.close();
     EXPECT_FALSE(saveStrayFile(file, dir.filePath("other.json/inside.json")));
     EXPECT_EQ(log.entries().size(), 1);
     EXPECT_TRUE(log.lines().value(0).startsWith("Could not save strays.json: "));
