@@ -183,6 +183,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QFileDialog>
@@ -202,6 +203,7 @@
 #include <QElapsedTimer>
 #include <QStyleHints>
 #include <csignal>
+#include <tuple>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8538,6 +8540,153 @@ TEST_F(MainRoadRetitledMemo, RenamedWithProbablyNothingUpItsCardKeepsItsKeyTempo
     retitleWithTheListUp(QStringLiteral("New Recording"), Where::probablyNothing);
 }
 
+
+// ---- the memo screen's lists in the narrowest window at Large ---------------------------------
+// Large picked in Settings and the window made as small as it goes: the Snippets tab's rows stand
+// whole in the box, a name too long for its row cut with an ellipsis before the row's times; a
+// row's field, opened from its menu or by a double click, stands inside its row and moves the list
+// no way sideways, and after Escape the rows stand as before. The second chapter's field opens in
+// sight, below the tab names.
+TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsStandInTheBox)
+{
+    playABestTakeAsUser();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const Memo memo = *app->playing().playingMemo();
+    test::fake(app->listener()).keptChapters().insert(
+        memo.id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+    // Kept from an earlier session: a snippet named longer than its row has room for, and a short one.
+    QList<std::pair<QUuid, QString>> kept;
+    for (const auto &[from, to, name] : {std::tuple{0.5, 2.5, kWideName}, std::tuple{3.0, 4.0, QStringLiteral("Some two")}}) {
+        const std::optional<QUuid> id = app->study().makeSnippet(memo, from, to, std::nullopt);
+        ASSERT_TRUE(id);
+        app->study().study().setRenamingSnippet(std::nullopt);
+        app->study().renameSnippet(*id, name);
+        kept.append({*id, name});
+    }
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(interfaceScale(), 1.2);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    ASSERT_TRUE(test::eventually([&] { return window()->size() == QSize(1176, 730); })) << "the window is "
+        << window()->width() << " by " << window()->height();
+    BigPlayerView *screen = openPlayingMemoAsUser();
+    ASSERT_TRUE(screen);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    const auto viewport = [&]() -> QWidget * {
+        auto *tabs = screen->findChild<MemoTabs *>();
+        auto *area = tabs && tabs->list() ? tabs->list()->findChild<QScrollArea *>() : nullptr;
+        return area ? area->viewport() : nullptr;
+    };
+    const auto rowOf = [&](const QUuid &id) {
+        return marked(screen, QStringLiteral("snippet:row:") + id.toString(QUuid::WithoutBraces).toUpper());
+    };
+    const auto told = [](const QRect &r) { return QStringLiteral("%1..%2").arg(r.left()).arg(r.right()); };
+    // What of the snippet rows stands out of place: a row not at the box's left or past its right,
+    // a part of a row outside it, its times not whole or a name that runs into them, a name too
+    // long for its room not cut with an ellipsis. Empty when all stand.
+    const auto snippetRowsOutOfPlace = [&]() -> std::string {
+        QWidget *box = viewport();
+        if (!box)
+            return "no list in the box";
+        QStringList wrong;
+        for (const auto &[id, name] : kept) {
+            QWidget *row = rowOf(id);
+            if (!row) {
+                wrong << QStringLiteral("no row for ") + name;
+                continue;
+            }
+            const QRect inBox(row->mapTo(box, QPoint(0, 0)), row->size());
+            if (inBox.left() != 0 || inBox.right() >= box->width())
+                wrong << QStringLiteral("%1's row at %2 of a box %3 wide").arg(name, told(inBox)).arg(box->width());
+            for (QWidget *part : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (part->isVisible() && !row->rect().contains(part->geometry()))
+                    wrong << QStringLiteral("%1 at %2 out of %3's row (%4)")
+                                 .arg(QString::fromLatin1(part->metaObject()->className()), told(part->geometry()), name,
+                                      told(row->rect()));
+            const std::optional<Snippet> snippet = app->study().marks().snippet(id);
+            const QString stretch = snippet ? stretchLengthText(snippet->start, snippet->end) : QString();
+            QLabel *times = nullptr, *shown = nullptr;
+            for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (label->isVisible())
+                    (label->text() == stretch ? times : shown) = label;
+            if (!times) {
+                wrong << QStringLiteral("%1's times not shown").arg(name);
+                continue;
+            }
+            if (times->width() < times->sizeHint().width())
+                wrong << QStringLiteral("%1's times %2 wide of %3").arg(name).arg(times->width()).arg(times->sizeHint().width());
+            if (!shown)
+                continue; // its field stands there
+            if (shown->geometry().right() >= times->geometry().left())
+                wrong << QStringLiteral("%1's name at %2 runs into its times at %3").arg(name, told(shown->geometry()), told(times->geometry()));
+            const bool fits = QFontMetricsF(shown->font()).horizontalAdvance(name) <= shown->width();
+            if (fits ? shown->text() != name : !shown->text().endsWith(QChar(0x2026)))
+                wrong << QStringLiteral("%1 shown as \"%2\" in %3 px").arg(name, shown->text()).arg(shown->width());
+        }
+        return wrong.join(QStringLiteral("; ")).toStdString();
+    };
+    std::string why;
+    EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "at rest: " << why;
+
+    // The long name's field, from the row's menu and by a double click, ended by Escape.
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "the snippet's field from its menu" : "the snippet's field by a double click");
+        QWidget *row = rowOf(kept.first().first);
+        ASSERT_TRUE(row);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint at(std::min(row->width() / 2, viewport()->width() / 2), row->height() / 2);
+        if (fromMenu) {
+            clickInWindow(row, at, Qt::RightButton);
+            ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+        } else {
+            doubleClickInWindow(row, at);
+        }
+        QWidget *field = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            field = marked(screen, QStringLiteral("snippet:field"));
+            return field && field->isAncestorOf(QApplication::focusWidget());
+        })) << "the field has the keys: they are in \"" << typedHere().toStdString() << '"';
+        EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "with the field open: " << why;
+        EXPECT_EQ(shownFromItsStart().toStdString(), "") << "showing \"" << typedHere().toStdString() << '"';
+        keyInWindow(Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("snippet:field")); })) << "Escape ends it";
+        EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "after Escape: " << why;
+    }
+
+    // The second chapter's field, from its menu and by a double click: whole in the box's list.
+    QWidget *tab = marked(screen, QStringLiteral("memotab:Chapters"));
+    ASSERT_TRUE(tab) << "the memo screen offers its chapters";
+    clickInWindow(tab, tab->rect().center());
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "the chapter's field from its menu" : "the chapter's field by a double click");
+        QWidget *row = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, QStringLiteral("chapter:row:1"))) != nullptr; }));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        if (fromMenu) {
+            clickInWindow(row, row->rect().center(), Qt::RightButton);
+            ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+        } else {
+            doubleClickInWindow(row, row->rect().center());
+        }
+        QWidget *field = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            field = marked(screen, QStringLiteral("chapter:field"));
+            return field && field->isAncestorOf(QApplication::focusWidget());
+        })) << "the field has the keys: they are in \"" << typedHere().toStdString() << '"';
+        QRect inBox;
+        EXPECT_TRUE(test::eventually([&] {
+            QWidget *box = viewport();
+            inBox = box ? QRect(field->mapTo(box, QPoint(0, 0)), field->size()) : QRect();
+            return box && box->rect().contains(inBox);
+        })) << "the field stands at " << inBox.top() << ".." << inBox.bottom() << " of a list showing 0.."
+            << (viewport() ? viewport()->height() - 1 : -1);
+        keyInWindow(Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("chapter:field")); })) << "Escape ends it";
+    }
+}
 
 // ---- the guide through a switch of the interface size -----------------------------------------
 // The guide's article scrolled part way by keys, then Large picked in Settings and Default again:

@@ -4,6 +4,7 @@
 #include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "study/marks_rules.h"
+#include "ui/design/controls/elided_label.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
@@ -43,9 +44,9 @@ QColor memoTabCream(double opacity)
     return c;
 }
 
-QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
+template <class Label = QLabel>
+Label *memoTabLabel(Label *label, Face face, double size, double opacity, bool digits = false)
 {
-    auto *label = new QLabel(text, parent);
     QFont font = appFont(face, size * interfaceScale());
     if (digits)
         font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
@@ -56,6 +57,18 @@ QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
+{
+    return memoTabLabel(new QLabel(text, parent), face, size, opacity, digits);
+}
+
+// A row's name on one line: cut with an ellipsis where the row has too little room, so the row
+// stays as wide as the box and what follows the name stays in sight.
+ElidedLabel *memoTabRowName(const QString &text, double size, double opacity, QWidget *parent)
+{
+    return memoTabLabel(new ElidedLabel(text, Qt::ElideRight, parent), Face::instrumentSansSemiBold, size, opacity);
 }
 
 void memoTabSetOpacity(QLabel *label, double opacity)
@@ -543,8 +556,7 @@ MemoTabRow *MemoTabList::chapterRow(int index, const Chapter &chapter)
         m_field = field;
         line->addWidget(field, 1);
     } else {
-        QLabel *label = memoTabLabel(chapter.label, Face::instrumentSansSemiBold, 16, 0.55, row);
-        line->addWidget(label, 1);
+        line->addWidget(memoTabRowName(chapter.label, 16, 0.55, row), 1);
     }
     const Chapter copy = chapter;
     row->blocked = [this, start] { return m_model.study().study().renamingChapter() == start; };
@@ -703,7 +715,7 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
         m_field = field;
         line->addWidget(field, 1);
     } else {
-        line->addWidget(memoTabLabel(snippet.name, Face::instrumentSansSemiBold, 15, 1, row));
+        line->addWidget(memoTabRowName(snippet.name, 15, 1, row));
     }
     if (snippet.part && !snippet.part->isEmpty()) {
         QLabel *chip = memoTabLabel(*snippet.part, Face::instrumentSansSemiBold, 11, 1, row);
