@@ -8552,8 +8552,11 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
     playABestTakeAsUser();
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const Memo memo = *app->playing().playingMemo();
-    test::fake(app->listener()).keptChapters().insert(
-        memo.id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+    // Heard in more parts than the box shows at once.
+    QList<Chapter> parts;
+    for (int i = 0; i < 12; ++i)
+        parts.append(Chapter{0.5 * i, QStringLiteral("Part %1").arg(i + 1), {}});
+    test::fake(app->listener()).keptChapters().insert(memo.id, parts);
     // Kept from an earlier session: a snippet named longer than its row has room for, and a short one.
     QList<std::pair<QUuid, QString>> kept;
     for (const auto &[from, to, name] : {std::tuple{0.5, 2.5, kWideName}, std::tuple{3.0, 4.0, QStringLiteral("Some two")}}) {
@@ -8656,14 +8659,24 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
         EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "after Escape: " << why;
     }
 
-    // The second chapter's field, from its menu and by a double click: whole in the box's list.
+    // The second chapter's field, from its menu and by a double click: whole in the box's list,
+    // which scrolls; after Escape the rows stand where they stood.
     QWidget *tab = marked(screen, QStringLiteral("memotab:Chapters"));
     ASSERT_TRUE(tab) << "the memo screen offers its chapters";
     clickInWindow(tab, tab->rect().center());
+    const auto firstRowAt = [&] {
+        QWidget *first = marked(screen, QStringLiteral("chapter:row:0"));
+        return first && viewport() ? first->mapTo(viewport(), QPoint(0, 0)) : QPoint(-1000, -1000);
+    };
+    ASSERT_TRUE(test::eventually([&] {
+        QWidget *last = marked(screen, QStringLiteral("chapter:row:11"));
+        return last && viewport() && last->mapTo(viewport(), QPoint(0, last->height())).y() > viewport()->height();
+    })) << "the list of chapters runs on past the box";
     for (const bool fromMenu : {true, false}) {
         SCOPED_TRACE(fromMenu ? "the chapter's field from its menu" : "the chapter's field by a double click");
         QWidget *row = nullptr;
         ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, QStringLiteral("chapter:row:1"))) != nullptr; }));
+        const QPoint stood = firstRowAt();
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         if (fromMenu) {
             clickInWindow(row, row->rect().center(), Qt::RightButton);
@@ -8685,6 +8698,8 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
             << (viewport() ? viewport()->height() - 1 : -1);
         keyInWindow(Qt::Key_Escape);
         ASSERT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("chapter:field")); })) << "Escape ends it";
+        EXPECT_TRUE(test::eventually([&] { return firstRowAt() == stood; }))
+            << "the first row stands at " << firstRowAt().y() << ", not " << stood.y() << " as before";
     }
 }
 
@@ -8729,45 +8744,44 @@ std::string toldLine(const GuideTopLine &l)
     return "\"" + l.label.left(60).toStdString() + "\" line " + (l.line ? std::to_string(*l.line) : "(gap above)");
 }
 
-TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrolls)
+class MainRoadGuide : public MainRoad
 {
-    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
-    pressOnWindow(window(), Qt::Key_F1);
-    GuideWindow *guide = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
-    QWidget *host = guide->window();
-    // Wide enough that the article's column is as wide as it gets at both sizes: its lines wrap
-    // alike before and after.
-    host->resize(1500, 900);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
-    // The list shows every section; the longest article, the keys, is opened from it.
-    clickThroughWindow(guide->searchField(), guide->searchField()->rect().center());
-    pressOnWindow(host, Qt::Key_A, Qt::ControlModifier);
-    pressOnWindow(host, Qt::Key_Backspace);
-    GuideSectionRow *keys = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (GuideSectionRow *row : guide->rows())
-            if (row->isVisible() && row->sectionID() == QLatin1String("keyboard-shortcuts"))
-                keys = row;
-        return keys != nullptr;
-    }));
-    clickThroughWindow(keys, keys->rect().center());
-    ASSERT_TRUE(test::eventually([&] { return guide->page()->findChild<QWidget *>(QStringLiteral("guide:title")); }));
-    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
-    ASSERT_TRUE(test::eventually([&] { return scroll->maximum() > 150; })) << "the article scrolls: " << scroll->maximum();
-
-    // Part way down by keys, the article clicked first to take them.
-    QWidget *title = guide->page()->findChild<QWidget *>(QStringLiteral("guide:title"));
-    clickThroughWindow(title, title->rect().center());
-    for (int i = 0; i < 5; ++i)
-        pressOnWindow(host, Qt::Key_Down);
-    ASSERT_TRUE(test::eventually([&] { return scroll->value() > 50 && scroll->value() < scroll->maximum(); }))
-        << "scrolled to " << scroll->value() << " of " << scroll->maximum();
-    const GuideTopLine before = guideTopLine(guide);
-    ASSERT_FALSE(before.label.isEmpty());
-
+protected:
+    // F1, the list cleared of any search, and the keys' article (the longest) clicked in it: the
+    // guide, once the article scrolls. `size`: the guide's window made that size first.
+    GuideWindow *openTheKeysArticle(std::optional<QSize> size)
+    {
+        pressOnWindow(window(), Qt::Key_F1);
+        GuideWindow *guide = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
+        if (!guide)
+            return nullptr;
+        QWidget *host = guide->window();
+        if (size)
+            host->resize(*size);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host));
+        clickThroughWindow(guide->searchField(), guide->searchField()->rect().center());
+        pressOnWindow(host, Qt::Key_A, Qt::ControlModifier);
+        pressOnWindow(host, Qt::Key_Backspace);
+        GuideSectionRow *keys = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (GuideSectionRow *row : guide->rows())
+                if (row->isVisible() && row->sectionID() == QLatin1String("keyboard-shortcuts"))
+                    keys = row;
+            return keys != nullptr;
+        }));
+        if (!keys)
+            return nullptr;
+        clickThroughWindow(keys, keys->rect().center());
+        QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+        EXPECT_TRUE(test::eventually([&] {
+            return guide->page()->findChild<QWidget *>(QStringLiteral("guide:title")) && scroll->maximum() > 150;
+        })) << "the article scrolls: " << scroll->maximum();
+        return guide;
+    }
     // Ctrl+, on the main window, Theme, the size, and Ctrl+W.
-    const auto switchTo = [&](const char *size, double scale) {
+    void switchTo(const char *size, double scale)
+    {
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         pressOnWindow(window(), Qt::Key_Comma, Qt::ControlModifier);
@@ -8785,7 +8799,37 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrol
         ASSERT_TRUE(test::eventually([&] { return std::abs(interfaceScale() - scale) < 1e-9; })) << "now " << interfaceScale();
         pressOnWindow(settings, Qt::Key_W, Qt::ControlModifier);
         ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
-    };
+    }
+    // A notch of the wheel, or `delta` of one, down over the article.
+    static void wheelDown(GuideWindow *guide, int delta = 120)
+    {
+        QWidget *article = guide->pageArea()->viewport();
+        QWheelEvent turn(QPointF(40, 40), article->mapToGlobal(QPointF(40, 40)), {}, QPoint(0, -delta), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(article, &turn);
+    }
+};
+
+TEST_F(MainRoadGuide, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    // Wide enough that the article's column is as wide as it gets at both sizes: its lines wrap
+    // alike before and after.
+    GuideWindow *guide = openTheKeysArticle(QSize(1500, 900));
+    ASSERT_TRUE(guide);
+    QWidget *host = guide->window();
+    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+
+    // Part way down by keys, the article clicked first to take them.
+    QWidget *title = guide->page()->findChild<QWidget *>(QStringLiteral("guide:title"));
+    clickThroughWindow(title, title->rect().center());
+    for (int i = 0; i < 5; ++i)
+        pressOnWindow(host, Qt::Key_Down);
+    ASSERT_TRUE(test::eventually([&] { return scroll->value() > 50 && scroll->value() < scroll->maximum(); }))
+        << "scrolled to " << scroll->value() << " of " << scroll->maximum();
+    const GuideTopLine before = guideTopLine(guide);
+    ASSERT_FALSE(before.label.isEmpty());
+
     for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
         SCOPED_TRACE(size);
         ASSERT_NO_FATAL_FAILURE(switchTo(size, scale));
@@ -8797,9 +8841,7 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrol
     // Down by a notch of the wheel over the article.
     QWidget *article = guide->pageArea()->viewport();
     const int kept = scroll->value();
-    QWheelEvent turn(QPointF(40, 40), article->mapToGlobal(QPointF(40, 40)), {}, QPoint(0, -120), Qt::NoButton, {},
-                     Qt::NoScrollPhase, false);
-    QApplication::sendEvent(article, &turn);
+    wheelDown(guide);
     ASSERT_TRUE(test::eventually([&] { return scroll->value() > kept && scroll->value() < scroll->maximum(); }))
         << "the wheel scrolls the article: at " << scroll->value() << " of " << scroll->maximum() << ", from " << kept;
     const GuideTopLine wheeled = guideTopLine(guide);
@@ -8819,6 +8861,49 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrol
     EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == wheeled; }))
         << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left " << toldLine(wheeled) << ", kept before it "
         << toldLine(before);
+    host->close();
+}
+
+// The same road at the guide's own size, as a user takes it: the keys' article turned by the
+// wheel until "Ctrl+? This guide" stands at its top, the window made shorter, then Large picked,
+// which makes the window wider as it grows to its least size there, and Default again: that line
+// stays at the top through each.
+TEST_F(MainRoadGuide, AtItsOwnSizeTheWheelsLineStaysAtTheTopThroughAShorterWindowAndASizeSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    GuideWindow *guide = openTheKeysArticle(std::nullopt);
+    ASSERT_TRUE(guide);
+    QWidget *host = guide->window();
+    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+    const auto atTop = [&] {
+        const GuideTopLine line = guideTopLine(guide);
+        return line.label == QLatin1String("Ctrl+?") || line.label == QLatin1String("This guide");
+    };
+    // A third of a notch at a time, less than a row of the table.
+    for (int turns = 0; turns < 200 && !atTop() && scroll->value() < scroll->maximum(); ++turns) {
+        const int was = scroll->value();
+        wheelDown(guide, 40);
+        ASSERT_TRUE(test::eventually([&] { return scroll->value() > was; })) << "the wheel turns the article";
+    }
+    ASSERT_TRUE(atTop()) << "at the top: " << toldLine(guideTopLine(guide));
+    const GuideTopLine wheeled = guideTopLine(guide);
+
+    QWidget *article = guide->pageArea()->viewport();
+    const int shown = article->height();
+    host->resize(host->width(), host->height() - 100);
+    ASSERT_TRUE(test::eventually([&] { return article->height() < shown; })) << "the article shows less";
+    EXPECT_TRUE(guideTopLine(guide) == wheeled) << "in the shorter window: " << toldLine(guideTopLine(guide)) << ", not "
+                                                << toldLine(wheeled);
+    const int narrow = host->width();
+    for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+        SCOPED_TRACE(size);
+        ASSERT_NO_FATAL_FAILURE(switchTo(size, scale));
+        if (scale > 1)
+            ASSERT_TRUE(test::eventually([&] { return host->width() > narrow; })) << "the window grows to its least size";
+        EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == wheeled; }))
+            << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left " << toldLine(wheeled) << " (at "
+            << scroll->value() << " of " << scroll->maximum() << ")";
+    }
     host->close();
 }
 

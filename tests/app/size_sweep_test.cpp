@@ -1908,8 +1908,9 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                            },
                            {},
                            false});
-    // The guide on each of its articles, picked from its list: the first and the keys read
-    // through the switches too, every one opened at each size.
+    // The guide on each of its articles, picked from its list. The first is read with the list
+    // beside it; the others are read on their article alone, the list turned by then to the row
+    // picked.
     const auto closeGuide = [&] {
         QWidget *guide = shownGuide()->window();
         guide->activateWindow();
@@ -1949,11 +1950,10 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
                            EXPECT_TRUE(test::eventually([&] { return row->selected() && guide->page()->isVisible(); }))
                                << id.toStdString() << " is shown";
-                           return guide->window();
+                           return id == GuideDoc::loaded().sections.first().id ? guide->window()
+                                                                               : static_cast<QWidget *>(guide->pageArea());
                        },
-                       closeGuide,
-                       {},
-                       section.id == GuideDoc::loaded().sections.first().id || section.id == QLatin1String("keyboard-shortcuts")});
+                       closeGuide});
     // Each page of Settings, the window the switches are made in.
     for (const SettingsPage page : allSettingsPages())
         sorted.append({QStringLiteral("Settings: ") + settingsPageTitle(page),

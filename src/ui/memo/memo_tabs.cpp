@@ -22,12 +22,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -389,6 +391,8 @@ MemoTabList::MemoTabList(AppModel &model, const Memo &memo, MemoStudy::Tab tab, 
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setAlignment(Qt::AlignTop);
     m_column->setSpacing(memoTabPx(m_tab == MemoStudy::Tab::chapters ? 5 : 7));
+    // A field opens in sight: once its row has its place, and again as the list's length changes.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { revealField(); });
     // The list's rows read the scale as they are made (it is part of what the list was built
     // for): a new interface size makes them again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
@@ -453,6 +457,10 @@ QLabel *MemoTabList::emptyLine(const QString &text)
 
 void MemoTabList::rebuild()
 {
+    // The keys leave the rows before they go: a row hidden with the keys hands them on to the
+    // next, and the list scrolls to each row they pass, sideways too.
+    if (QWidget *keys = QApplication::focusWidget(); keys && m_inner->isAncestorOf(keys))
+        setFocus(Qt::OtherFocusReason);
     // Old rows go later: a field's own key or focus event may be what rebuilt the list.
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -493,6 +501,22 @@ void MemoTabList::rebuild()
             w->show();
     m_current.reset();
     m_hovered.reset();
+    if (m_field)
+        m_field->parentWidget()->installEventFilter(this);
+}
+
+bool MemoTabList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_field && watched == m_field->parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        revealField();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MemoTabList::revealField()
+{
+    if (!m_field || m_field->isDone() || !m_field->isVisible())
+        return;
+    m_scroll->ensureWidgetVisible(m_field->parentWidget(), 0, 0);
 }
 
 void MemoTabList::restyle()
