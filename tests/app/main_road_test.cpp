@@ -8566,6 +8566,13 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
         app->study().renameSnippet(*id, name);
         kept.append({*id, name});
     }
+    // And more than the box shows at once.
+    for (int i = 0; i < 9; ++i) {
+        const std::optional<QUuid> id = app->study().makeSnippet(memo, 0.1 * i, 0.1 * i + 0.3, std::nullopt);
+        ASSERT_TRUE(id);
+        app->study().study().setRenamingSnippet(std::nullopt);
+        kept.append({*id, app->study().marks().snippet(*id)->name});
+    }
     ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
     ASSERT_EQ(interfaceScale(), 1.2);
     window()->activateWindow();
@@ -8701,6 +8708,28 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
         EXPECT_TRUE(test::eventually([&] { return firstRowAt() == stood; }))
             << "the first row stands at " << firstRowAt().y() << ", not " << stood.y() << " as before";
     }
+
+    // A snippet made near the memo's end, its row last in a list shown from its top: its name's
+    // field opens in sight, the list scrolled to it.
+    tab = marked(screen, QStringLiteral("memotab:Snippets"));
+    ASSERT_TRUE(tab);
+    clickInWindow(tab, tab->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return rowOf(kept.first().first) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.85, 0.95));
+    QWidget *field = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        field = marked(screen, QStringLiteral("snippet:field"));
+        return field && field->isAncestorOf(QApplication::focusWidget());
+    })) << "the new snippet's name has the keys: they are in \"" << typedHere().toStdString() << '"';
+    QRect inBox;
+    EXPECT_TRUE(test::eventually([&] {
+        QWidget *box = viewport();
+        inBox = box ? QRect(field->mapTo(box, QPoint(0, 0)), field->size()) : QRect();
+        return box && box->rect().contains(inBox);
+    })) << "the field stands at " << inBox.top() << ".." << inBox.bottom() << " of a list showing 0.."
+        << (viewport() ? viewport()->height() - 1 : -1);
+    keyInWindow(Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("snippet:field")); })) << "Escape ends it";
 }
 
 // ---- the guide through a switch of the interface size -----------------------------------------

@@ -251,9 +251,6 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     // The sidebar is sized anew and the page made again at a new interface size, as at a new
     // appearance: every size of the page is read as it is made.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
-        // The line at the top is taken before anything moves: the window growing to its new
-        // least size lays the old page out again at another width first.
-        holdTopLine();
         place();
         remakePage();
     });
@@ -274,18 +271,11 @@ void GuideWindow::place()
     m_saved->setFont(appFont(Face::instrumentSansRegular, 12 * s));
 }
 
-void GuideWindow::holdTopLine()
-{
-    QScrollBar *bar = m_pageArea->verticalScrollBar();
-    if (m_anchor && bar->value() == m_anchoredAt)
-        return;
-    m_anchor = m_page ? anchorAt(bar->value()) : TopAnchor{};
-    m_anchoredAt = bar->value();
-}
-
 void GuideWindow::remakePage()
 {
-    holdTopLine();
+    QScrollBar *bar = m_pageArea->verticalScrollBar();
+    if (!m_anchor || bar->value() != m_anchoredAt)
+        m_anchor = m_page ? anchorAt(bar->value()) : TopAnchor{};
     const TopAnchor kept = *m_anchor;
     m_pageMade = false;
     follow();

@@ -71,9 +71,6 @@ private:
     // The page made again (at a new size or in new colours) with the line that was at the top
     // of the article still at its top.
     void remakePage();
-    // The line at the top of the article held as the anchor, unless one is held already and
-    // the article has not been scrolled from it.
-    void holdTopLine();
     // Where the top of the article falls: a block of the page (found by its place among its
     // parent's children, level by level) and how far into it. Inside a block the offset is a
     // share of its height, so a paragraph's line stays the line; above a block, in the gap,
