@@ -185,6 +185,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QFileDialog>
@@ -204,6 +205,7 @@
 #include <QElapsedTimer>
 #include <QStyleHints>
 #include <csignal>
+#include <tuple>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8615,6 +8617,197 @@ TEST_F(MainRoadRetitledMemo, RenamedWithProbablyNothingUpItsCardKeepsItsKeyTempo
 }
 
 
+// ---- the memo screen's lists in the narrowest window at Large ---------------------------------
+// Large picked in Settings and the window made as small as it goes: the Snippets tab's rows stand
+// whole in the box, a name too long for its row cut with an ellipsis before the row's times; a
+// row's field, opened from its menu or by a double click, stands inside its row and moves the list
+// no way sideways, and after Escape the rows stand as before. The second chapter's field opens in
+// sight, below the tab names.
+TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsStandInTheBox)
+{
+    playABestTakeAsUser();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const Memo memo = *app->playing().playingMemo();
+    // Heard in more parts than the box shows at once.
+    QList<Chapter> parts;
+    for (int i = 0; i < 12; ++i)
+        parts.append(Chapter{0.5 * i, QStringLiteral("Part %1").arg(i + 1), {}});
+    test::fake(app->listener()).keptChapters().insert(memo.id, parts);
+    // Kept from an earlier session: a snippet named longer than its row has room for, and a short one.
+    QList<std::pair<QUuid, QString>> kept;
+    for (const auto &[from, to, name] : {std::tuple{0.5, 2.5, kWideName}, std::tuple{3.0, 4.0, QStringLiteral("Some two")}}) {
+        const std::optional<QUuid> id = app->study().makeSnippet(memo, from, to, std::nullopt);
+        ASSERT_TRUE(id);
+        app->study().study().setRenamingSnippet(std::nullopt);
+        app->study().renameSnippet(*id, name);
+        kept.append({*id, name});
+    }
+    // And more than the box shows at once.
+    for (int i = 0; i < 9; ++i) {
+        const std::optional<QUuid> id = app->study().makeSnippet(memo, 0.1 * i, 0.1 * i + 0.3, std::nullopt);
+        ASSERT_TRUE(id);
+        app->study().study().setRenamingSnippet(std::nullopt);
+        kept.append({*id, app->study().marks().snippet(*id)->name});
+    }
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_EQ(interfaceScale(), 1.2);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    ASSERT_TRUE(test::eventually([&] { return window()->size() == QSize(1176, 730); })) << "the window is "
+        << window()->width() << " by " << window()->height();
+    BigPlayerView *screen = openPlayingMemoAsUser();
+    ASSERT_TRUE(screen);
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+
+    const auto viewport = [&]() -> QWidget * {
+        auto *tabs = screen->findChild<MemoTabs *>();
+        auto *area = tabs && tabs->list() ? tabs->list()->findChild<QScrollArea *>() : nullptr;
+        return area ? area->viewport() : nullptr;
+    };
+    const auto rowOf = [&](const QUuid &id) {
+        return marked(screen, QStringLiteral("snippet:row:") + id.toString(QUuid::WithoutBraces).toUpper());
+    };
+    const auto told = [](const QRect &r) { return QStringLiteral("%1..%2").arg(r.left()).arg(r.right()); };
+    // What of the snippet rows stands out of place: a row not at the box's left or past its right,
+    // a part of a row outside it, its times not whole or a name that runs into them, a name too
+    // long for its room not cut with an ellipsis. Empty when all stand.
+    const auto snippetRowsOutOfPlace = [&]() -> std::string {
+        QWidget *box = viewport();
+        if (!box)
+            return "no list in the box";
+        QStringList wrong;
+        for (const auto &[id, name] : kept) {
+            QWidget *row = rowOf(id);
+            if (!row) {
+                wrong << QStringLiteral("no row for ") + name;
+                continue;
+            }
+            const QRect inBox(row->mapTo(box, QPoint(0, 0)), row->size());
+            if (inBox.left() != 0 || inBox.right() >= box->width())
+                wrong << QStringLiteral("%1's row at %2 of a box %3 wide").arg(name, told(inBox)).arg(box->width());
+            for (QWidget *part : row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (part->isVisible() && !row->rect().contains(part->geometry()))
+                    wrong << QStringLiteral("%1 at %2 out of %3's row (%4)")
+                                 .arg(QString::fromLatin1(part->metaObject()->className()), told(part->geometry()), name,
+                                      told(row->rect()));
+            const std::optional<Snippet> snippet = app->study().marks().snippet(id);
+            const QString stretch = snippet ? stretchLengthText(snippet->start, snippet->end) : QString();
+            QLabel *times = nullptr, *shown = nullptr;
+            for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                if (label->isVisible())
+                    (label->text() == stretch ? times : shown) = label;
+            if (!times) {
+                wrong << QStringLiteral("%1's times not shown").arg(name);
+                continue;
+            }
+            if (times->width() < times->sizeHint().width())
+                wrong << QStringLiteral("%1's times %2 wide of %3").arg(name).arg(times->width()).arg(times->sizeHint().width());
+            if (!shown)
+                continue; // its field stands there
+            if (shown->geometry().right() >= times->geometry().left())
+                wrong << QStringLiteral("%1's name at %2 runs into its times at %3").arg(name, told(shown->geometry()), told(times->geometry()));
+            const bool fits = QFontMetricsF(shown->font()).horizontalAdvance(name) <= shown->width();
+            if (fits ? shown->text() != name : !shown->text().endsWith(QChar(0x2026)))
+                wrong << QStringLiteral("%1 shown as \"%2\" in %3 px").arg(name, shown->text()).arg(shown->width());
+        }
+        return wrong.join(QStringLiteral("; ")).toStdString();
+    };
+    std::string why;
+    EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "at rest: " << why;
+
+    // The long name's field, from the row's menu and by a double click, ended by Escape.
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "the snippet's field from its menu" : "the snippet's field by a double click");
+        QWidget *row = rowOf(kept.first().first);
+        ASSERT_TRUE(row);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint at(std::min(row->width() / 2, viewport()->width() / 2), row->height() / 2);
+        if (fromMenu) {
+            clickInWindow(row, at, Qt::RightButton);
+            ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+        } else {
+            doubleClickInWindow(row, at);
+        }
+        QWidget *field = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            field = marked(screen, QStringLiteral("snippet:field"));
+            return field && field->isAncestorOf(QApplication::focusWidget());
+        })) << "the field has the keys: they are in \"" << typedHere().toStdString() << '"';
+        EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "with the field open: " << why;
+        EXPECT_EQ(shownFromItsStart().toStdString(), "") << "showing \"" << typedHere().toStdString() << '"';
+        keyInWindow(Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("snippet:field")); })) << "Escape ends it";
+        EXPECT_TRUE(test::eventually([&] { return (why = snippetRowsOutOfPlace()).empty(); })) << "after Escape: " << why;
+    }
+
+    // The second chapter's field, from its menu and by a double click: whole in the box's list,
+    // which scrolls; after Escape the rows stand where they stood.
+    QWidget *tab = marked(screen, QStringLiteral("memotab:Chapters"));
+    ASSERT_TRUE(tab) << "the memo screen offers its chapters";
+    clickInWindow(tab, tab->rect().center());
+    const auto firstRowAt = [&] {
+        QWidget *first = marked(screen, QStringLiteral("chapter:row:0"));
+        return first && viewport() ? first->mapTo(viewport(), QPoint(0, 0)) : QPoint(-1000, -1000);
+    };
+    ASSERT_TRUE(test::eventually([&] {
+        QWidget *last = marked(screen, QStringLiteral("chapter:row:11"));
+        return last && viewport() && last->mapTo(viewport(), QPoint(0, last->height())).y() > viewport()->height();
+    })) << "the list of chapters runs on past the box";
+    for (const bool fromMenu : {true, false}) {
+        SCOPED_TRACE(fromMenu ? "the chapter's field from its menu" : "the chapter's field by a double click");
+        QWidget *row = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (row = marked(screen, QStringLiteral("chapter:row:1"))) != nullptr; }));
+        const QPoint stood = firstRowAt();
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        if (fromMenu) {
+            clickInWindow(row, row->rect().center(), Qt::RightButton);
+            ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+        } else {
+            doubleClickInWindow(row, row->rect().center());
+        }
+        QWidget *field = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            field = marked(screen, QStringLiteral("chapter:field"));
+            return field && field->isAncestorOf(QApplication::focusWidget());
+        })) << "the field has the keys: they are in \"" << typedHere().toStdString() << '"';
+        QRect inBox;
+        EXPECT_TRUE(test::eventually([&] {
+            QWidget *box = viewport();
+            inBox = box ? QRect(field->mapTo(box, QPoint(0, 0)), field->size()) : QRect();
+            return box && box->rect().contains(inBox);
+        })) << "the field stands at " << inBox.top() << ".." << inBox.bottom() << " of a list showing 0.."
+            << (viewport() ? viewport()->height() - 1 : -1);
+        keyInWindow(Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("chapter:field")); })) << "Escape ends it";
+        EXPECT_TRUE(test::eventually([&] { return firstRowAt() == stood; }))
+            << "the first row stands at " << firstRowAt().y() << ", not " << stood.y() << " as before";
+    }
+
+    // A snippet made near the memo's end, its row last in a list shown from its top: its name's
+    // field opens in sight, the list scrolled to it.
+    tab = marked(screen, QStringLiteral("memotab:Snippets"));
+    ASSERT_TRUE(tab);
+    clickInWindow(tab, tab->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return rowOf(kept.first().first) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(keepStretchAsSnippetAsUser(screen, 0.85, 0.95));
+    QWidget *field = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        field = marked(screen, QStringLiteral("snippet:field"));
+        return field && field->isAncestorOf(QApplication::focusWidget());
+    })) << "the new snippet's name has the keys: they are in \"" << typedHere().toStdString() << '"';
+    QRect inBox;
+    EXPECT_TRUE(test::eventually([&] {
+        QWidget *box = viewport();
+        inBox = box ? QRect(field->mapTo(box, QPoint(0, 0)), field->size()) : QRect();
+        return box && box->rect().contains(inBox);
+    })) << "the field stands at " << inBox.top() << ".." << inBox.bottom() << " of a list showing 0.."
+        << (viewport() ? viewport()->height() - 1 : -1);
+    keyInWindow(Qt::Key_Escape);
+    EXPECT_TRUE(test::eventually([&] { return !marked(screen, QStringLiteral("snippet:field")); })) << "Escape ends it";
+}
+
 // ---- the guide through a switch of the interface size -----------------------------------------
 // The guide's article scrolled part way by keys, then Large picked in Settings and Default again:
 // the line at the top of the article before each switch is at its top after it. Once the user
@@ -8656,45 +8849,44 @@ std::string toldLine(const GuideTopLine &l)
     return "\"" + l.label.left(60).toStdString() + "\" line " + (l.line ? std::to_string(*l.line) : "(gap above)");
 }
 
-TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrolls)
+class MainRoadGuide : public MainRoad
 {
-    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
-    pressOnWindow(window(), Qt::Key_F1);
-    GuideWindow *guide = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
-    QWidget *host = guide->window();
-    // Wide enough that the article's column is as wide as it gets at both sizes: its lines wrap
-    // alike before and after.
-    host->resize(1500, 900);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
-    // The list shows every section; the longest article, the keys, is opened from it.
-    clickThroughWindow(guide->searchField(), guide->searchField()->rect().center());
-    pressOnWindow(host, Qt::Key_A, Qt::ControlModifier);
-    pressOnWindow(host, Qt::Key_Backspace);
-    GuideSectionRow *keys = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (GuideSectionRow *row : guide->rows())
-            if (row->isVisible() && row->sectionID() == QLatin1String("keyboard-shortcuts"))
-                keys = row;
-        return keys != nullptr;
-    }));
-    clickThroughWindow(keys, keys->rect().center());
-    ASSERT_TRUE(test::eventually([&] { return guide->page()->findChild<QWidget *>(QStringLiteral("guide:title")); }));
-    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
-    ASSERT_TRUE(test::eventually([&] { return scroll->maximum() > 150; })) << "the article scrolls: " << scroll->maximum();
-
-    // Part way down by keys, the article clicked first to take them.
-    QWidget *title = guide->page()->findChild<QWidget *>(QStringLiteral("guide:title"));
-    clickThroughWindow(title, title->rect().center());
-    for (int i = 0; i < 5; ++i)
-        pressOnWindow(host, Qt::Key_Down);
-    ASSERT_TRUE(test::eventually([&] { return scroll->value() > 50 && scroll->value() < scroll->maximum(); }))
-        << "scrolled to " << scroll->value() << " of " << scroll->maximum();
-    const GuideTopLine before = guideTopLine(guide);
-    ASSERT_FALSE(before.label.isEmpty());
-
+protected:
+    // F1, the list cleared of any search, and the keys' article (the longest) clicked in it: the
+    // guide, once the article scrolls. `size`: the guide's window made that size first.
+    GuideWindow *openTheKeysArticle(std::optional<QSize> size)
+    {
+        pressOnWindow(window(), Qt::Key_F1);
+        GuideWindow *guide = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return (guide = shownGuide()) != nullptr; })) << "F1 opens the guide";
+        if (!guide)
+            return nullptr;
+        QWidget *host = guide->window();
+        if (size)
+            host->resize(*size);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host));
+        clickThroughWindow(guide->searchField(), guide->searchField()->rect().center());
+        pressOnWindow(host, Qt::Key_A, Qt::ControlModifier);
+        pressOnWindow(host, Qt::Key_Backspace);
+        GuideSectionRow *keys = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (GuideSectionRow *row : guide->rows())
+                if (row->isVisible() && row->sectionID() == QLatin1String("keyboard-shortcuts"))
+                    keys = row;
+            return keys != nullptr;
+        }));
+        if (!keys)
+            return nullptr;
+        clickThroughWindow(keys, keys->rect().center());
+        QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+        EXPECT_TRUE(test::eventually([&] {
+            return guide->page()->findChild<QWidget *>(QStringLiteral("guide:title")) && scroll->maximum() > 150;
+        })) << "the article scrolls: " << scroll->maximum();
+        return guide;
+    }
     // Ctrl+, on the main window, Theme, the size, and Ctrl+W.
-    const auto switchTo = [&](const char *size, double scale) {
+    void switchTo(const char *size, double scale)
+    {
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         pressOnWindow(window(), Qt::Key_Comma, Qt::ControlModifier);
@@ -8712,7 +8904,37 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrol
         ASSERT_TRUE(test::eventually([&] { return std::abs(interfaceScale() - scale) < 1e-9; })) << "now " << interfaceScale();
         pressOnWindow(settings, Qt::Key_W, Qt::ControlModifier);
         ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
-    };
+    }
+    // A notch of the wheel, or `delta` of one, down over the article.
+    static void wheelDown(GuideWindow *guide, int delta = 120)
+    {
+        QWidget *article = guide->pageArea()->viewport();
+        QWheelEvent turn(QPointF(40, 40), article->mapToGlobal(QPointF(40, 40)), {}, QPoint(0, -delta), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(article, &turn);
+    }
+};
+
+TEST_F(MainRoadGuide, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    // Wide enough that the article's column is as wide as it gets at both sizes: its lines wrap
+    // alike before and after.
+    GuideWindow *guide = openTheKeysArticle(QSize(1500, 900));
+    ASSERT_TRUE(guide);
+    QWidget *host = guide->window();
+    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+
+    // Part way down by keys, the article clicked first to take them.
+    QWidget *title = guide->page()->findChild<QWidget *>(QStringLiteral("guide:title"));
+    clickThroughWindow(title, title->rect().center());
+    for (int i = 0; i < 5; ++i)
+        pressOnWindow(host, Qt::Key_Down);
+    ASSERT_TRUE(test::eventually([&] { return scroll->value() > 50 && scroll->value() < scroll->maximum(); }))
+        << "scrolled to " << scroll->value() << " of " << scroll->maximum();
+    const GuideTopLine before = guideTopLine(guide);
+    ASSERT_FALSE(before.label.isEmpty());
+
     for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
         SCOPED_TRACE(size);
         ASSERT_NO_FATAL_FAILURE(switchTo(size, scale));
@@ -8724,9 +8946,7 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrol
     // Down by a notch of the wheel over the article.
     QWidget *article = guide->pageArea()->viewport();
     const int kept = scroll->value();
-    QWheelEvent turn(QPointF(40, 40), article->mapToGlobal(QPointF(40, 40)), {}, QPoint(0, -120), Qt::NoButton, {},
-                     Qt::NoScrollPhase, false);
-    QApplication::sendEvent(article, &turn);
+    wheelDown(guide);
     ASSERT_TRUE(test::eventually([&] { return scroll->value() > kept && scroll->value() < scroll->maximum(); }))
         << "the wheel scrolls the article: at " << scroll->value() << " of " << scroll->maximum() << ", from " << kept;
     const GuideTopLine wheeled = guideTopLine(guide);
@@ -8746,6 +8966,49 @@ TEST_F(MainRoad, TheGuideKeepsTheLineAtItsTopThroughASizeSwitchUntilTheUserScrol
     EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == wheeled; }))
         << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left " << toldLine(wheeled) << ", kept before it "
         << toldLine(before);
+    host->close();
+}
+
+// The same road at the guide's own size, as a user takes it: the keys' article turned by the
+// wheel until "Ctrl+? This guide" stands at its top, the window made shorter, then Large picked,
+// which makes the window wider as it grows to its least size there, and Default again: that line
+// stays at the top through each.
+TEST_F(MainRoadGuide, AtItsOwnSizeTheWheelsLineStaysAtTheTopThroughAShorterWindowAndASizeSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    GuideWindow *guide = openTheKeysArticle(std::nullopt);
+    ASSERT_TRUE(guide);
+    QWidget *host = guide->window();
+    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+    const auto atTop = [&] {
+        const GuideTopLine line = guideTopLine(guide);
+        return line.label == QLatin1String("Ctrl+?") || line.label == QLatin1String("This guide");
+    };
+    // A third of a notch at a time, less than a row of the table.
+    for (int turns = 0; turns < 200 && !atTop() && scroll->value() < scroll->maximum(); ++turns) {
+        const int was = scroll->value();
+        wheelDown(guide, 40);
+        ASSERT_TRUE(test::eventually([&] { return scroll->value() > was; })) << "the wheel turns the article";
+    }
+    ASSERT_TRUE(atTop()) << "at the top: " << toldLine(guideTopLine(guide));
+    const GuideTopLine wheeled = guideTopLine(guide);
+
+    QWidget *article = guide->pageArea()->viewport();
+    const int shown = article->height();
+    host->resize(host->width(), host->height() - 100);
+    ASSERT_TRUE(test::eventually([&] { return article->height() < shown; })) << "the article shows less";
+    EXPECT_TRUE(guideTopLine(guide) == wheeled) << "in the shorter window: " << toldLine(guideTopLine(guide)) << ", not "
+                                                << toldLine(wheeled);
+    const int narrow = host->width();
+    for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+        SCOPED_TRACE(size);
+        ASSERT_NO_FATAL_FAILURE(switchTo(size, scale));
+        if (scale > 1)
+            ASSERT_TRUE(test::eventually([&] { return host->width() > narrow; })) << "the window grows to its least size";
+        EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == wheeled; }))
+            << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left " << toldLine(wheeled) << " (at "
+            << scroll->value() << " of " << scroll->maximum() << ")";
+    }
     host->close();
 }
 

@@ -1110,20 +1110,6 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
         {QStringLiteral("All"), [&] { return byTab(QStringLiteral("All"), QStringLiteral("AllPage")); }},
         {QStringLiteral("Connections"), [&] { return byTab(QStringLiteral("Connections"), QStringLiteral("ConnectionsPage")); }},
         {QStringLiteral("Sounds"), [&] { return byTab(QStringLiteral("Sounds"), QStringLiteral("SoundsPage")); }},
-        {QStringLiteral("The guide"),
-         [&]() -> QWidget * {
-             backToTheWindow();
-             QTest::keyClick(window(), Qt::Key_F1);
-             EXPECT_TRUE(test::eventually([&] { return shownGuide() != nullptr; })) << "F1 opens the guide";
-             return shownGuide() ? shownGuide()->window() : nullptr;
-         },
-         [&] {
-             QWidget *guide = shownGuide()->window();
-             guide->activateWindow();
-             QApplication::setActiveWindow(guide);
-             QTest::keyClick(guide, Qt::Key_Escape);
-             EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
-         }},
         // The card comes up over Home while Settings is open (a sheet over the window holds
         // Ctrl+, once it is up), and stays up through the switches made there.
         {QStringLiteral("The pick-to-finish card"),
@@ -1922,6 +1908,52 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
                            },
                            {},
                            false});
+    // The guide on each of its articles, picked from its list. The first is read with the list
+    // beside it; the others are read on their article alone, the list turned by then to the row
+    // picked.
+    const auto closeGuide = [&] {
+        QWidget *guide = shownGuide()->window();
+        guide->activateWindow();
+        QApplication::setActiveWindow(guide);
+        QTest::keyClick(guide, Qt::Key_Escape);
+        EXPECT_TRUE(test::eventually([&] { return !shownGuide(); }));
+    };
+    for (const GuideSection &section : GuideDoc::loaded().sections)
+        sorted.insert(sorted.size() - 1,
+                      {QStringLiteral("The guide on ") + section.title,
+                       [&, id = section.id]() -> QWidget * {
+                           backToTheWindow();
+                           QTest::keyClick(window(), Qt::Key_F1);
+                           EXPECT_TRUE(test::eventually([&] { return shownGuide() != nullptr; })) << "F1 opens the guide";
+                           GuideWindow *guide = shownGuide();
+                           if (!guide)
+                               return nullptr;
+                           EXPECT_TRUE(QTest::qWaitForWindowExposed(guide->window()));
+                           GuideSectionRow *row = nullptr;
+                           for (GuideSectionRow *r : guide->rows())
+                               if (r->sectionID() == id)
+                                   row = r;
+                           EXPECT_TRUE(row && row->isVisible()) << "the list offers " << id.toStdString();
+                           if (!row)
+                               return nullptr;
+                           // The list turned by the wheel until the row stands whole in it.
+                           QWidget *list = row->parentWidget()->parentWidget();
+                           for (int turns = 0; turns < 40; ++turns) {
+                               const QRect at(row->mapTo(list, QPoint(0, 0)), row->size());
+                               if (list->rect().contains(at))
+                                   break;
+                               const int notch = at.top() < 0 ? 120 : -120;
+                               QWheelEvent turn(QPointF(10, 10), list->mapToGlobal(QPointF(10, 10)), {}, QPoint(0, notch),
+                                                Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                               QApplication::sendEvent(list, &turn);
+                           }
+                           QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+                           EXPECT_TRUE(test::eventually([&] { return row->selected() && guide->page()->isVisible(); }))
+                               << id.toStdString() << " is shown";
+                           return id == GuideDoc::loaded().sections.first().id ? guide->window()
+                                                                               : static_cast<QWidget *>(guide->pageArea());
+                       },
+                       closeGuide});
     // Each page of Settings, the window the switches are made in.
     for (const SettingsPage page : allSettingsPages())
         sorted.append({QStringLiteral("Settings: ") + settingsPageTitle(page),

@@ -31,23 +31,29 @@ namespace vellory {
 namespace {
 
 // A shortcut's keys. The app's face has no arrows: they come from a face that has them, drawn
-// large enough to read beside the letters.
+// large enough to read beside the letters. Two keys that don't fit the column side by side go
+// one under the other, each whole.
 void guideKeysText(QLabel *label, const QString &keys, double pixels)
 {
     static const QRegularExpression arrows(QStringLiteral("[\u2190-\u2193]"));
+    label->setWordWrap(true);
     if (!keys.contains(arrows)) {
         label->setTextFormat(Qt::PlainText);
         label->setText(keys);
         return;
     }
     QString rich;
-    for (const QChar c : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar c = keys[i];
         if (QString(c).contains(arrows))
             rich += QStringLiteral("<span style=\"font-family:'DejaVu Sans'; font-size:%1px; font-weight:600\">%2</span>")
                         .arg(int(std::lround(pixels * 1.45)))
                         .arg(c);
+        else if (c == QLatin1Char(' '))
+            // A run of spaces keeps its width; the line may break only at its last.
+            rich += i + 1 < keys.size() && keys[i + 1] == QLatin1Char(' ') ? QStringLiteral("&nbsp;") : QStringLiteral(" ");
         else
-            rich += QString(c).toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+            rich += QString(c).toHtmlEscaped();
     }
     label->setTextFormat(Qt::RichText);
     label->setText(rich);

@@ -4,6 +4,7 @@
 #include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "study/marks_rules.h"
+#include "ui/design/controls/elided_label.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
@@ -21,12 +22,14 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -43,9 +46,9 @@ QColor memoTabCream(double opacity)
     return c;
 }
 
-QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
+template <class Label = QLabel>
+Label *memoTabLabel(Label *label, Face face, double size, double opacity, bool digits = false)
 {
-    auto *label = new QLabel(text, parent);
     QFont font = appFont(face, size * interfaceScale());
     if (digits)
         font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
@@ -56,6 +59,18 @@ QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
+{
+    return memoTabLabel(new QLabel(text, parent), face, size, opacity, digits);
+}
+
+// A row's name on one line: cut with an ellipsis where the row has too little room, so the row
+// stays as wide as the box and what follows the name stays in sight.
+ElidedLabel *memoTabRowName(const QString &text, double size, double opacity, QWidget *parent)
+{
+    return memoTabLabel(new ElidedLabel(text, Qt::ElideRight, parent), Face::instrumentSansSemiBold, size, opacity);
 }
 
 void memoTabSetOpacity(QLabel *label, double opacity)
@@ -376,6 +391,8 @@ MemoTabList::MemoTabList(AppModel &model, const Memo &memo, MemoStudy::Tab tab, 
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setAlignment(Qt::AlignTop);
     m_column->setSpacing(memoTabPx(m_tab == MemoStudy::Tab::chapters ? 5 : 7));
+    // A field opens in sight: once its row has its place, and again as the list's length changes.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { revealField(); });
     // The list's rows read the scale as they are made (it is part of what the list was built
     // for): a new interface size makes them again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
@@ -440,6 +457,10 @@ QLabel *MemoTabList::emptyLine(const QString &text)
 
 void MemoTabList::rebuild()
 {
+    // The keys leave the rows before they go: a row hidden with the keys hands them on to the
+    // next, and the list scrolls to each row they pass, sideways too.
+    if (QWidget *keys = QApplication::focusWidget(); keys && m_inner->isAncestorOf(keys))
+        setFocus(Qt::OtherFocusReason);
     // Old rows go later: a field's own key or focus event may be what rebuilt the list.
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *w = item->widget()) {
@@ -480,6 +501,22 @@ void MemoTabList::rebuild()
             w->show();
     m_current.reset();
     m_hovered.reset();
+    if (m_field)
+        m_field->parentWidget()->installEventFilter(this);
+}
+
+bool MemoTabList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_field && watched == m_field->parentWidget() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        revealField();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MemoTabList::revealField()
+{
+    if (!m_field || m_field->isDone() || !m_field->isVisible())
+        return;
+    m_scroll->ensureWidgetVisible(m_field->parentWidget(), 0, 0);
 }
 
 void MemoTabList::restyle()
@@ -543,8 +580,7 @@ MemoTabRow *MemoTabList::chapterRow(int index, const Chapter &chapter)
         m_field = field;
         line->addWidget(field, 1);
     } else {
-        QLabel *label = memoTabLabel(chapter.label, Face::instrumentSansSemiBold, 16, 0.55, row);
-        line->addWidget(label, 1);
+        line->addWidget(memoTabRowName(chapter.label, 16, 0.55, row), 1);
     }
     const Chapter copy = chapter;
     row->blocked = [this, start] { return m_model.study().study().renamingChapter() == start; };
@@ -703,7 +739,7 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
         m_field = field;
         line->addWidget(field, 1);
     } else {
-        line->addWidget(memoTabLabel(snippet.name, Face::instrumentSansSemiBold, 15, 1, row));
+        line->addWidget(memoTabRowName(snippet.name, 15, 1, row));
     }
     if (snippet.part && !snippet.part->isEmpty()) {
         QLabel *chip = memoTabLabel(*snippet.part, Face::instrumentSansSemiBold, 11, 1, row);

@@ -86,8 +86,13 @@ public:
     InkField *field() const { return m_field; }
     int naturalHeight() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QString signature() const;
+    // The open field's row scrolled into the list's view, where it is not wholly in it.
+    void revealField();
     void rebuild();
     MemoTabRow *chapterRow(int index, const Chapter &chapter);
     MemoTabRow *noteRow(const TimeNote &note);
