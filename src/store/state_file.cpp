@@ -445,8 +445,13 @@ std::optional<QByteArray> readStateBytes(const QString &location)
     // Nothing there, or a pipe or a folder there, is only a failed read.
     struct stat st;
     if (::stat(QFile::encodeName(location).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        // A save of ours may have put the file in place between the open and the look: read it
+        // once more before taking it for a refused one, or a good file would go aside.
+        Result<QByteArray> again = readRegularFile(location);
+        if (again)
+            return std::move(again).value();
         // Said by the file's name, as every line of the load is.
-        QString why = bytes.error();
+        QString why = again.error();
         setAsideUndecodable(location, why.replace(location, QFileInfo(location).fileName()));
     }
     return std::nullopt;
