@@ -6816,6 +6816,89 @@ TEST_F(MainRoadTyping, EachRenameOpensInTheViewItWasAskedInWithEveryPageBuilt)
     EXPECT_EQ(renameFieldsOutside(screen).toStdString(), "") << "no field was left beneath the memo screen";
 }
 
+// A song's page scrolled down keeps its place behind the memo screen: at Large in the narrowest
+// window, over a song of many takes, a take's row double clicked opens the memo screen, and
+// Escape brings the page back with the row where it stood, whether the page stood scrolled a
+// notch down or to its end.
+TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
+{
+    for (int take = 3; take <= 9; ++take)
+        memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    QUuid summer;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 2"))
+            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    ASSERT_GE(app->songs().memosOfSong(summer).size(), 8) << "Summer's takes are many";
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->songID() == summer && c->isVisible())
+                card = c;
+        return card != nullptr;
+    }));
+    clickInWindow(card, card->cardRect().center().toPoint());
+    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        page = qobject_cast<SongDetail *>(root()->currentPage());
+        list = page && page->shownSongID() == summer ? page->findChild<MemoList *>() : nullptr;
+        return list && list->isVisible() && !list->builtCards().isEmpty();
+    })) << "Summer's page lists its takes";
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "Summer's page is longer than the window";
+
+    for (const bool toEnd : {false, true}) {
+        SCOPED_TRACE(toEnd ? "scrolled to its end" : "scrolled a notch down");
+        ASSERT_TRUE(test::eventually([&] {
+            if (bar->value() == 0 || (toEnd && bar->value() < bar->maximum()))
+                turnTheWheel(list, -120);
+            return bar->value() > 0 && (!toEnd || bar->value() == bar->maximum());
+        })) << "the wheel scrolls the page";
+        // A take's row wholly in sight, away from the page's top.
+        MemoCard *row = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            row = nullptr;
+            for (MemoCard *c : list->builtCards()) {
+                const QRect in = QRect(c->mapTo(list->viewport(), QPoint()), c->size());
+                if (!row && c->isVisible() && in.top() > list->viewport()->height() / 3 && list->viewport()->rect().contains(in))
+                    row = c;
+            }
+            return row != nullptr;
+        })) << "a take's row stands in the page's lower part";
+        const QString id = row->memo().id;
+        const int rowY = row->mapTo(window(), QPoint()).y();
+        const int value = bar->value();
+        fprintf(stderr, "PLACE before value %d of %d, row y %d window %dx%d viewport %d\n", value, bar->maximum(), rowY, window()->width(), window()->height(), list->viewport()->height());
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        doubleClickInWindow(row, QPoint(row->width() * 3 / 4, row->height() / 2));
+        ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "the double click opens the memo";
+        QTest::qWait(500);
+        fprintf(stderr, "PLACE during value %d of %d, window %dx%d viewport %d\n", bar->value(), bar->maximum(), window()->width(), window()->height(), list->viewport()->height());
+        keyInWindow(Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+        QTest::qWait(500);
+        MemoCard *back = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return (back = list->cardFor(id)) && back->isVisible(); }));
+        fprintf(stderr, "PLACE after value %d of %d, row y %d\n", bar->value(), bar->maximum(), back ? back->mapTo(window(), QPoint()).y() : -1);
+        EXPECT_TRUE(test::eventually([&] { return bar->value() == value && back && back->mapTo(window(), QPoint()).y() == rowY; }))
+            << "the row stands at y " << (back ? back->mapTo(window(), QPoint()).y() : -1) << ", not " << rowY << "; the page scrolled "
+            << bar->value() << " of " << bar->maximum() << ", not " << value;
+    }
+}
+
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
 // button that finds the best takes, and nothing under them; no count, no tip, no empty area
 // waiting for cards.

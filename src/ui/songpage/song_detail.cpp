@@ -17,7 +17,6 @@
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/picked_out.h"
-#include "ui/design/interaction/stood_over.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/dynamic_colour.h"
 #include "ui/design/tokens/fonts.h"
@@ -640,9 +639,7 @@ QColor SongHeadingBand::textColour() const
 
 void SongHeadingBand::refresh()
 {
-    // Only a band in sight opens its field, as every rename does; one on a page still coming in
-    // opens it as it shows.
-    const bool renaming = m_model.songs().renamingSongID() == m_songID && inSightForTyping(this);
+    const bool renaming = m_model.songs().renamingSongID() == m_songID;
     const QString name = isLoose() ? SongsModel::looseIdeasName() : m_model.songs().songName(m_songID);
     m_name->setFullText(name);
     m_name->setAccessibleName(name);
@@ -816,12 +813,6 @@ bool SongHeadingBand::eventFilter(QObject *watched, QEvent *event)
             submitName();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void SongHeadingBand::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    refresh();
 }
 
 void SongHeadingBand::paintEvent(QPaintEvent *)
