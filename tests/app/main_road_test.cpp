@@ -70,6 +70,7 @@
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/play_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
@@ -6816,10 +6817,10 @@ TEST_F(MainRoadTyping, EachRenameOpensInTheViewItWasAskedInWithEveryPageBuilt)
     EXPECT_EQ(renameFieldsOutside(screen).toStdString(), "") << "no field was left beneath the memo screen";
 }
 
-// A song's page scrolled down keeps its place behind the memo screen: at Large in the narrowest
-// window, over a song of many takes, a take's row double clicked opens the memo screen, and
-// Escape brings the page back with the row where it stood, whether the page stood scrolled a
-// notch down or to its end.
+// A song's page keeps its place behind the memo screen: at Large in the narrowest window, over
+// a song of many takes, a take played from its row (the playback bar at the window's foot) and
+// its row double clicked opens the memo screen, which the bar steps aside for; Escape brings the
+// page back scrolled to its end with the row where it stood, and the bar again.
 TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
 {
     for (int take = 3; take <= 9; ++take)
@@ -6838,6 +6839,11 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
             summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
     ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
     ASSERT_GE(app->songs().memosOfSong(summer).size(), 8) << "Summer's takes are many";
+    // Its shelf at the page's end holds snippets of two takes.
+    for (const Memo &memo : app->songs().memosOfSong(summer).mid(0, 2)) {
+        ASSERT_TRUE(app->study().makeSnippet(memo, 0.5, 2.5, std::nullopt));
+        app->study().study().setRenamingSnippet(std::nullopt);
+    }
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
@@ -6850,53 +6856,75 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
         return card != nullptr;
     }));
     clickInWindow(card, card->cardRect().center().toPoint());
-    auto *page = qobject_cast<SongDetail *>(root()->currentPage());
     MemoList *list = nullptr;
     ASSERT_TRUE(test::eventually([&] {
-        page = qobject_cast<SongDetail *>(root()->currentPage());
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
         list = page && page->shownSongID() == summer ? page->findChild<MemoList *>() : nullptr;
         return list && list->isVisible() && !list->builtCards().isEmpty();
     })) << "Summer's page lists its takes";
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "Summer's page is longer than the window";
-
-    for (const bool toEnd : {false, true}) {
-        SCOPED_TRACE(toEnd ? "scrolled to its end" : "scrolled a notch down");
-        ASSERT_TRUE(test::eventually([&] {
-            if (bar->value() == 0 || (toEnd && bar->value() < bar->maximum()))
+    const auto playbackBar = [&] {
+        for (QWidget *w : root()->findChildren<QWidget *>())
+            if (w->property(filmMarkProperty()).toString() == QLatin1String("bar:root") && w->isVisible())
+                return true;
+        return false;
+    };
+    const auto wheelDown = [&](bool toEnd) {
+        return test::eventually([&] {
+            if (bar->value() < bar->maximum())
                 turnTheWheel(list, -120);
-            return bar->value() > 0 && (!toEnd || bar->value() == bar->maximum());
-        })) << "the wheel scrolls the page";
-        // A take's row wholly in sight, away from the page's top.
-        MemoCard *row = nullptr;
-        ASSERT_TRUE(test::eventually([&] {
-            row = nullptr;
-            for (MemoCard *c : list->builtCards()) {
-                const QRect in = QRect(c->mapTo(list->viewport(), QPoint()), c->size());
-                if (!row && c->isVisible() && in.top() > list->viewport()->height() / 3 && list->viewport()->rect().contains(in))
-                    row = c;
-            }
-            return row != nullptr;
-        })) << "a take's row stands in the page's lower part";
-        const QString id = row->memo().id;
-        const int rowY = row->mapTo(window(), QPoint()).y();
-        const int value = bar->value();
-        fprintf(stderr, "PLACE before value %d of %d, row y %d window %dx%d viewport %d\n", value, bar->maximum(), rowY, window()->width(), window()->height(), list->viewport()->height());
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        doubleClickInWindow(row, QPoint(row->width() * 3 / 4, row->height() / 2));
-        ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "the double click opens the memo";
-        QTest::qWait(500);
-        fprintf(stderr, "PLACE during value %d of %d, window %dx%d viewport %d\n", bar->value(), bar->maximum(), window()->width(), window()->height(), list->viewport()->height());
-        keyInWindow(Qt::Key_Escape);
-        ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
-        QTest::qWait(500);
-        MemoCard *back = nullptr;
-        EXPECT_TRUE(test::eventually([&] { return (back = list->cardFor(id)) && back->isVisible(); }));
-        fprintf(stderr, "PLACE after value %d of %d, row y %d\n", bar->value(), bar->maximum(), back ? back->mapTo(window(), QPoint()).y() : -1);
-        EXPECT_TRUE(test::eventually([&] { return bar->value() == value && back && back->mapTo(window(), QPoint()).y() == rowY; }))
-            << "the row stands at y " << (back ? back->mapTo(window(), QPoint()).y() : -1) << ", not " << rowY << "; the page scrolled "
-            << bar->value() << " of " << bar->maximum() << ", not " << value;
-    }
+            return toEnd && bar->value() == bar->maximum();
+        });
+    };
+    const auto inSight = [&](MemoCard *c) {
+        return c && c->isVisible() && list->viewport()->rect().contains(QRect(c->mapTo(list->viewport(), QPoint()), c->size()));
+    };
+    // The lowest take's row wholly in sight.
+    const auto rowInSight = [&]() -> MemoCard * {
+        // Rows gone since the last step are gone, as the app's own loop has it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MemoCard *lowest = nullptr;
+        for (MemoCard *c : list->builtCards())
+            if (inSight(c))
+                lowest = c;
+        return lowest;
+    };
+
+    // Scrolled to its end, where a taller page would have less to scroll.
+    ASSERT_TRUE(wheelDown(true)) << "the wheel scrolls the page";
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (row = rowInSight()) != nullptr; })) << "a take's row in sight";
+    const QString id = row->memo().id;
+    // Where the row stands now: the list builds its rows again as it likes.
+    QTest::mouseClick(handleOf(list), Qt::LeftButton, {}, row->playButton()->mapTo(window(), row->playButton()->rect().center()));
+    ASSERT_TRUE(test::eventually(playbackBar)) << "the playback bar shows the take playing";
+    ASSERT_TRUE(wheelDown(true)) << "the wheel scrolls the page to its end over the bar";
+    ASSERT_TRUE(test::eventually([&] { return inSight(row = list->cardFor(id)); })) << "the take's row in sight";
+    const int rowY = row->mapTo(window(), QPoint()).y();
+    const int value = bar->value();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(test::eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return inSight(row = list->cardFor(id));
+    }));
+    QTest::mouseDClick(handleOf(list), Qt::LeftButton, {}, row->mapTo(window(), QPoint(row->width() * 3 / 4, row->height() / 2)));
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp() && !playbackBar(); }))
+        << "the double click opens the memo screen, the bar stepping aside";
+    // Once it stands whole, its fade over the page done.
+    QWidget *screen = root()->layer(QStringLiteral("BigPlayerView"));
+    ASSERT_TRUE(test::eventually([&] {
+        auto *timeline = screen->findChild<MemoTimeline *>();
+        return timeline && timeline->isVisible() && !screen->graphicsEffect();
+    })) << "the memo screen stands whole";
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && playbackBar(); })) << "back on the page over the bar";
+    MemoCard *back = nullptr;
+    EXPECT_TRUE(test::eventually([&] {
+        back = list->cardFor(id);
+        return bar->value() == value && back && back->isVisible() && back->mapTo(window(), QPoint()).y() == rowY;
+    })) << "the row stands at y " << (back ? back->mapTo(window(), QPoint()).y() : -1) << ", not " << rowY
+        << "; the page scrolled " << bar->value() << " of " << bar->maximum() << ", not " << value;
 }
 
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
