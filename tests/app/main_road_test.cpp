@@ -6927,6 +6927,66 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
         << "; the page scrolled " << bar->value() << " of " << bar->maximum() << ", not " << value;
 }
 
+// A memo renamed from its row among Home's latest opens in its row on its song's page, the row
+// brought into view where the page is longer than the window: at Large in the narrowest window,
+// the newest of many takes, listed last on its song's page.
+TEST_F(MainRoadTyping, ARenameFromHomesLatestOpensInItsRowBroughtIntoView)
+{
+    // Recorded the days before the library's other memos, the last of them just after those.
+    const QDateTime last(QDate(2024, 3, 1), QTime(21, 30), Qt::UTC);
+    for (int take = 3; take <= 9; ++take)
+        memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"), std::nullopt,
+                  take == 9 ? last : last.addDays(take - 10));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    keyInWindow(Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    CompactMemoRow *newest = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (CompactMemoRow *row : home->latestRows())
+            if (row->memo().title == QLatin1String("Summer 9") && row->isVisible())
+                newest = row;
+        return newest != nullptr;
+    })) << "the newest take among Home's latest";
+    const QString id = newest->memo().id;
+    // Home wheeled down until the row stands in the window.
+    QAbstractScrollArea *homeScroll = nullptr;
+    for (QWidget *w = newest->parentWidget(); w && !homeScroll; w = w->parentWidget())
+        homeScroll = qobject_cast<QAbstractScrollArea *>(w);
+    ASSERT_TRUE(homeScroll);
+    ASSERT_TRUE(test::eventually([&] {
+        const QRect at(newest->mapTo(window(), QPoint()), newest->size());
+        if (window()->rect().contains(at))
+            return true;
+        QWheelEvent turn(QPointF(20, 20), homeScroll->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton,
+                         {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(homeScroll->viewport(), &turn);
+        return false;
+    })) << "the row comes into the window";
+    clickInWindow(newest, QPoint(newest->width() * 3 / 4, newest->height() / 2), Qt::RightButton);
+    ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+    MemoRenameField *field = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        MemoList *list = page ? page->findChild<MemoList *>() : nullptr;
+        field = qobject_cast<MemoRenameField *>(QApplication::focusWidget());
+        return list && field && field->isVisible() && list->isAncestorOf(field)
+               && list->viewport()->rect().contains(QRect(field->mapTo(list->viewport(), QPoint()), field->size()));
+    })) << "the field on the take's row, in view, has the keys: they are in \"" << typedHere().toStdString() << '"';
+    typeInWindow(QStringLiteral("Zed"));
+    keyInWindow(Qt::Key_Return);
+    EXPECT_TRUE(test::eventually([&] { return app->songs().names().value(id) == QLatin1String("Zed"); }))
+        << "kept \"" << app->songs().names().value(id).toStdString() << '"';
+}
+
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the
 // button that finds the best takes, and nothing under them; no count, no tip, no empty area
 // waiting for cards.
