@@ -433,6 +433,15 @@ void RootView::syncLayers()
         hearBar->setProperty("following", true);
         hearBar->setFixedHeight(hearBar->sizeHint().height());
     }
+    // The bar steps aside for the memo screen; the pages beneath keep the room it took, so they
+    // come back as they were left: grown into it and shrunk again, a page at the end of its list
+    // would come back scrolled up by the bar's height.
+    if (!memoScreen)
+        m_barRoomBeneath.reset();
+    else if (!m_barRoomBeneath)
+        m_barRoomBeneath = m_playbackBar && m_playbackBar->isVisible() ? m_playbackBar->height() : 0;
+    if (QLayout *pages = m_songsScreen->layout())
+        pages->setContentsMargins(0, 0, 0, m_barRoomBeneath.value_or(0));
     m_hearBar->setVisible(hearBarShown());
     if (m_playbackBar)
         m_playbackBar->setVisible(!hearBarShown() && playbackBarShown());

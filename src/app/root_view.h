@@ -2,6 +2,7 @@
 #include "model/app_model.h"
 
 #include <memory>
+#include <optional>
 
 #include <QMap>
 #include <QPointer>
@@ -106,6 +107,8 @@ private:
     QMap<QString, QWidget *> m_layers;
     QWidget *m_hearBar = nullptr;
     QWidget *m_playbackBar = nullptr;
+    // While the memo screen stands over the pages: the room the playback bar took as it came up.
+    std::optional<int> m_barRoomBeneath;
     CornerStack *m_corner;
     BigPlayerView *m_memoScreen = nullptr; // the memo screen over the songs pages
     ToastView *m_toast;

@@ -72,6 +72,7 @@
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/play_button.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
@@ -6005,6 +6006,23 @@ protected:
         auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         return line && QFontMetricsF(line->font()).horizontalAdvance(line->text()) > line->contentsRect().width();
     }
+    // The rename fields standing anywhere in the app outside `view`: a field made for a rename,
+    // or a song's name field shown on its band. Empty when there are none.
+    static QString renameFieldsOutside(QWidget *view)
+    {
+        // A field gone since the last step is gone, as the app's own loop has it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList found;
+        for (QWidget *w : QApplication::allWidgets()) {
+            const bool made = qobject_cast<MemoRenameField *>(w) || qobject_cast<SnippetNameField *>(w) || qobject_cast<InkField *>(w);
+            auto *band = qobject_cast<SongHeadingBand *>(w->parentWidget());
+            const bool bandField = band && w == band->nameField() && !w->isHidden();
+            if ((made || bandField) && !view->isAncestorOf(w))
+                found << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" under ")
+                             + QString::fromLatin1(w->parentWidget() ? w->parentWidget()->metaObject()->className() : "nothing");
+        }
+        return found.join(QStringLiteral(", "));
+    }
     // The memo screen's marks of `memo`, each started from its row's menu and by a double click
     // on the row, then ended by Return and by Escape: the snippet `snippet`, the chapter at 0:04
     // of the two it is heard in, and the time note `note`. A snippet's and a chapter's name open
@@ -6078,6 +6096,7 @@ protected:
                         return field && field->isVisible() && field->height() > 10 && field->isAncestorOf(QApplication::focusWidget());
                     })) << "the field has the keys: they are in \"" << typedHere().toStdString() << "\", the field "
                         << (field ? field->height() : -1) << " high";
+                    EXPECT_EQ(renameFieldsOutside(screen).toStdString(), "") << "no field opens beneath the memo screen";
                     const QString word = end == Qt::Key_Return ? QStringLiteral("Hook") : QStringLiteral("Gone");
                     if (mark.rename) {
                         EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
@@ -6542,6 +6561,479 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
                 QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
             ASSERT_TRUE(test::eventually([&] { return !BrandMenuController::current() && !QApplication::activePopupWidget(); }));
         }
+}
+
+// Every rename of the app asked where a user asks it, with every page of the app built first:
+// each tab visited, the memo screen opened over a song's page and closed, the All page scrolled
+// to its end and back. Each opens its field in the view it was asked in and in no other (a page
+// built ahead and out of sight, or stood over, holds the same memo, song or snippet); the field
+// has the keys typed to the window, Return keeps the name and Escape gives the old one back.
+TEST_F(MainRoadTyping, EachRenameOpensInTheViewItWasAskedInWithEveryPageBuilt)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    QUuid summer;
+    Memo take;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 2")) {
+            take = memo;
+            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+        }
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    // Kept from an earlier session: a snippet of the take on Summer's shelf, its two parts, a note.
+    const std::optional<QUuid> snippet = app->study().makeSnippet(take, 1.0, 3.0, std::nullopt);
+    ASSERT_TRUE(snippet);
+    app->study().study().setRenamingSnippet(std::nullopt);
+    test::fake(app->listener()).keptChapters().insert(
+        take.id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
+    const std::optional<QUuid> note = app->study().addTimeNote(take, 2.0, std::nullopt, QStringLiteral("Hum it"), std::nullopt);
+    ASSERT_TRUE(note);
+    app->study().study().setEditingNote(std::nullopt);
+
+    const auto songPage = [&] { return qobject_cast<SongDetail *>(root()->currentPage()); };
+    const auto settled = [&] {
+        auto *stack = root()->findChild<PageStack *>();
+        ASSERT_TRUE(test::eventually([&] { return stack && stack->layers().size() == 1 && stack->topPage() == root()->currentPage(); }))
+            << "the page stands alone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto onTab = [&](Qt::Key key, const QString &page) {
+        keyInWindow(key, Qt::ControlModifier);
+        expectInsideOn(page);
+        ASSERT_NO_FATAL_FAILURE(settled());
+    };
+    const auto summersCard = [&]() -> SongCard * {
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        SongCard *found = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            for (SongCard *card : grid ? grid->grid()->cardsInOrder() : QList<SongCard *>())
+                if (card->songID() == summer && card->isVisible())
+                    found = card;
+            return found != nullptr;
+        })) << "Summer's card on the Songs page";
+        return found;
+    };
+    const auto openSummer = [&] {
+        ASSERT_NO_FATAL_FAILURE(onTab(Qt::Key_2, QStringLiteral("SongsPage")));
+        SongCard *card = summersCard();
+        ASSERT_TRUE(card);
+        clickInWindow(card, card->cardRect().center().toPoint());
+        ASSERT_TRUE(test::eventually([&] { return songPage() && songPage()->isVisible() && songPage()->shownSongID() == summer; }));
+        ASSERT_NO_FATAL_FAILURE(settled());
+    };
+    // The take's row on the page shown, and its title's text.
+    const auto takesRow = [&]() -> MemoCard * {
+        MemoList *list = root()->currentPage()->findChild<MemoList *>();
+        MemoCard *card = nullptr;
+        EXPECT_TRUE(test::eventually([&] { return list && (card = list->cardFor(take.id)) && card->isVisible(); }))
+            << "the take's row on " << root()->currentPage()->objectName().toStdString();
+        return card;
+    };
+    const auto titleOf = [](MemoCard *card) -> CardText * {
+        for (CardText *text : card->findChildren<CardText *>())
+            if (text->isVisible() && text->shownText() == card->shownTitle())
+                return text;
+        return nullptr;
+    };
+    const auto onAll = [&] { ASSERT_NO_FATAL_FAILURE(onTab(Qt::Key_5, QStringLiteral("AllPage"))); };
+    const auto shelfCard = [&]() -> SnippetCard * {
+        SnippetCard *found = nullptr;
+        EXPECT_TRUE(test::eventually([&] {
+            SnippetShelf *shelf = songPage() ? songPage()->findChild<SnippetShelf *>() : nullptr;
+            found = shelf && shelf->isVisible() && !shelf->cards().isEmpty() ? shelf->cards().first() : nullptr;
+            return found && found->isVisible();
+        })) << "the snippet on Summer's shelf";
+        return found;
+    };
+    const auto openTheMemoScreen = [&]() -> BigPlayerView * {
+        MemoCard *card = takesRow();
+        EXPECT_TRUE(card);
+        if (!card)
+            return nullptr;
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        doubleClickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2));
+        EXPECT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "the double click opens the memo";
+        auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+        EXPECT_TRUE(screen && test::eventually([&] { return screen->findChild<MemoTimeline *>() && screen->findChild<MemoTimeline *>()->isVisible(); }));
+        return screen;
+    };
+
+    // Every page built: each tab visited, All scrolled to its end and back, the memo screen
+    // opened over Summer's page and closed.
+    ASSERT_NO_FATAL_FAILURE(onTab(Qt::Key_1, QStringLiteral("HomeView")));
+    ASSERT_NO_FATAL_FAILURE(onTab(Qt::Key_2, QStringLiteral("SongsPage")));
+    for (const auto &[key, page] : {std::pair{Qt::Key_3, "ConnectionsPage"}, std::pair{Qt::Key_4, "SoundsPage"}}) {
+        ASSERT_NO_FATAL_FAILURE(onTab(key, QString::fromLatin1(page)));
+        // Its first visit's intro, answered.
+        ASSERT_TRUE(test::eventually([&] { return button(root()->currentPage(), QStringLiteral("Got it")); })) << page;
+        keyInWindow(Qt::Key_Return);
+        ASSERT_TRUE(test::eventually([&] { return !app->navigation().introUp(); })) << page;
+    }
+    ASSERT_NO_FATAL_FAILURE(onAll());
+    {
+        MemoList *list = qobject_cast<AllMemosView *>(root()->currentPage())->list();
+        QScrollBar *bar = list->verticalScrollBar();
+        ASSERT_TRUE(test::eventually([&] {
+            turnTheWheel(list, -240);
+            return bar->value() == bar->maximum();
+        })) << "All scrolled to its end";
+        ASSERT_TRUE(test::eventually([&] {
+            turnTheWheel(list, 240);
+            return bar->value() == 0;
+        })) << "and back";
+    }
+    ASSERT_NO_FATAL_FAILURE(openSummer());
+    BigPlayerView *screen = openTheMemoScreen();
+    ASSERT_TRUE(screen);
+    // Left on its snippets, which the shelf beneath lists too.
+    QWidget *snippetsTab = marked(screen, QStringLiteral("memotab:Snippets"));
+    ASSERT_TRUE(snippetsTab);
+    clickInWindow(snippetsTab, snippetsTab->rect().center());
+    ASSERT_TRUE(test::eventually([&] {
+        return marked(screen, QStringLiteral("snippet:row:") + snippet->toString(QUuid::WithoutBraces).toUpper());
+    })) << "the memo screen lists the snippet";
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    ASSERT_NO_FATAL_FAILURE(settled());
+
+    const auto memoName = [&] { return app->songs().names().value(take.id, take.title); };
+    const auto songName = [&] { return app->songs().songName(summer); };
+    const auto snippetName = [&] { return app->study().marks().snippet(*snippet)->name; };
+    struct Place
+    {
+        const char *where;
+        // Asks the rename as a user does and gives the view its field must open in.
+        std::function<QWidget *()> ask;
+        std::function<QString()> kept;
+    };
+    const QList<Place> places = {
+        {"a song from its card's menu on the Songs page",
+         [&]() -> QWidget * {
+             onTab(Qt::Key_2, QStringLiteral("SongsPage"));
+             SongCard *card = summersCard();
+             if (!card)
+                 return nullptr;
+             clickInWindow(card, card->cardRect().center().toPoint(), Qt::RightButton);
+             pickInMenu(QStringLiteral("Rename"));
+             // Its page opens with the name ready.
+             EXPECT_TRUE(test::eventually([&] { return songPage() && songPage()->shownSongID() == summer; }));
+             return songPage() ? songPage()->band() : nullptr;
+         },
+         songName},
+        {"a song by a double click on its page's title",
+         [&]() -> QWidget * {
+             openSummer();
+             // With the song's panel at the side, as the title's first click opens it.
+             QLabel *title = songPage()->band()->nameLabel();
+             if (!root()->findChild<SongDetailPanel *>() || !root()->findChild<SongDetailPanel *>()->isVisible()) {
+                 clickInWindow(title, title->rect().center());
+                 EXPECT_TRUE(test::eventually([&] {
+                     auto *panel = root()->findChild<SongDetailPanel *>();
+                     return panel && panel->isVisible();
+                 })) << "the song's panel opens";
+                 QTest::qWait(QApplication::doubleClickInterval() + 50);
+             }
+             doubleClickInWindow(title, title->rect().center());
+             return songPage()->band();
+         },
+         songName},
+        {"a memo from its row's menu on its song's page",
+         [&]() -> QWidget * {
+             openSummer();
+             MemoCard *card = takesRow();
+             if (!card)
+                 return nullptr;
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             pickInMenu(QStringLiteral("Rename"));
+             return card;
+         },
+         memoName},
+        {"a memo by a double click on its name on its song's page",
+         [&]() -> QWidget * {
+             openSummer();
+             MemoCard *card = takesRow();
+             CardText *title = card ? titleOf(card) : nullptr;
+             if (!title)
+                 return nullptr;
+             doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
+             return card;
+         },
+         memoName},
+        {"a memo from its row's menu on the All page",
+         [&]() -> QWidget * {
+             onAll();
+             MemoCard *card = takesRow();
+             if (!card)
+                 return nullptr;
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             pickInMenu(QStringLiteral("Rename"));
+             return card;
+         },
+         memoName},
+        {"a memo by a double click on its name on the All page",
+         [&]() -> QWidget * {
+             onAll();
+             MemoCard *card = takesRow();
+             CardText *title = card ? titleOf(card) : nullptr;
+             if (!title)
+                 return nullptr;
+             doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
+             return card;
+         },
+         memoName},
+        {"a memo from its row's menu among Home's latest",
+         [&]() -> QWidget * {
+             onTab(Qt::Key_1, QStringLiteral("HomeView"));
+             auto *home = qobject_cast<HomeView *>(root()->currentPage());
+             CompactMemoRow *row = nullptr;
+             EXPECT_TRUE(test::eventually([&] {
+                 for (CompactMemoRow *r : home ? home->latestRows() : QList<CompactMemoRow *>())
+                     if (r->memo().id == take.id && r->isVisible())
+                         row = r;
+                 return row != nullptr;
+             })) << "the take among Home's latest";
+             if (!row)
+                 return nullptr;
+             clickInWindow(row, QPoint(row->width() * 3 / 4, row->height() / 2), Qt::RightButton);
+             pickInMenu(QStringLiteral("Rename"));
+             // Its song's page opens, its row in rename there.
+             EXPECT_TRUE(test::eventually([&] { return songPage() && songPage()->shownSongID() == summer; }));
+             return songPage();
+         },
+         memoName},
+        {"a snippet from its card's menu on the song's shelf",
+         [&]() -> QWidget * {
+             openSummer();
+             SnippetCard *card = shelfCard();
+             if (!card)
+                 return nullptr;
+             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+             pickInMenu(QStringLiteral("Rename"));
+             return card;
+         },
+         snippetName},
+        {"a snippet by a double click on its card on the song's shelf",
+         [&]() -> QWidget * {
+             openSummer();
+             SnippetCard *card = shelfCard();
+             if (!card)
+                 return nullptr;
+             doubleClickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2));
+             return card;
+         },
+         snippetName},
+    };
+    for (const Place &place : places)
+        for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(place.where) + (end == Qt::Key_Return ? ", then Return" : ", then Escape"));
+            // Apart from the last step, so two never count as one double click.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QString before = place.kept();
+            QPointer<QWidget> view = place.ask();
+            ASSERT_FALSE(::testing::Test::HasFatalFailure());
+            ASSERT_TRUE(view) << "the place is on screen";
+            ASSERT_TRUE(test::eventually([&] {
+                QWidget *keys = QApplication::focusWidget();
+                return view && keys && keys->isVisible() && qobject_cast<QLineEdit *>(keys) && view->isAncestorOf(keys);
+            })) << "the field asked for has the keys: they are in \"" << typedHere().toStdString() << "\"; fields elsewhere: "
+                << renameFieldsOutside(view).toStdString();
+            EXPECT_EQ(renameFieldsOutside(view).toStdString(), "") << "no field opens in another view";
+            EXPECT_TRUE(test::eventually([&] { return pickedOutHere() == before; }))
+                << "the name is picked out: \"" << pickedOutHere().toStdString() << "\" of \"" << typedHere().toStdString() << '"';
+            const QString word = end == Qt::Key_Return ? QStringLiteral("Zed") : QStringLiteral("Gone");
+            typeInWindow(word);
+            EXPECT_EQ(typedHere().toStdString(), word.toStdString()) << "the typing arrives";
+            keyInWindow(end);
+            const QString now = end == Qt::Key_Return ? word : before;
+            EXPECT_TRUE(test::eventually([&] { return place.kept() == now; }))
+                << "kept \"" << place.kept().toStdString() << "\", not \"" << now.toStdString() << '"';
+            EXPECT_TRUE(test::eventually([&] { return !qobject_cast<QLineEdit *>(QApplication::focusWidget()); }))
+                << "the field goes: the keys are in \"" << typedHere().toStdString() << '"';
+        }
+
+    // The memo screen's marks, over Summer's page: each opens there and in nothing beneath.
+    ASSERT_NO_FATAL_FAILURE(openSummer());
+    screen = openTheMemoScreen();
+    ASSERT_TRUE(screen);
+    // In the narrowest window, as the memo screen's marks are tried elsewhere.
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    ASSERT_NO_FATAL_FAILURE(renameEachMarkAsUser(screen, take, *snippet, *note));
+    EXPECT_EQ(renameFieldsOutside(screen).toStdString(), "") << "no field was left beneath the memo screen";
+}
+
+// A song's page keeps its place behind the memo screen: at Large in the narrowest window, over
+// a song of many takes, a take played from its row (the playback bar at the window's foot) and
+// its row double clicked opens the memo screen, which the bar steps aside for; Escape brings the
+// page back scrolled to its end with the row where it stood, and the bar again.
+TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
+{
+    for (int take = 3; take <= 9; ++take)
+        memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    QUuid summer;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 2"))
+            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    ASSERT_GE(app->songs().memosOfSong(summer).size(), 8) << "Summer's takes are many";
+    // Its shelf at the page's end holds snippets of two takes.
+    for (const Memo &memo : app->songs().memosOfSong(summer).mid(0, 2)) {
+        ASSERT_TRUE(app->study().makeSnippet(memo, 0.5, 2.5, std::nullopt));
+        app->study().study().setRenamingSnippet(std::nullopt);
+    }
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->songID() == summer && c->isVisible())
+                card = c;
+        return card != nullptr;
+    }));
+    clickInWindow(card, card->cardRect().center().toPoint());
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        list = page && page->shownSongID() == summer ? page->findChild<MemoList *>() : nullptr;
+        return list && list->isVisible() && !list->builtCards().isEmpty();
+    })) << "Summer's page lists its takes";
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "Summer's page is longer than the window";
+    const auto playbackBar = [&] {
+        for (QWidget *w : root()->findChildren<QWidget *>())
+            if (w->property(filmMarkProperty()).toString() == QLatin1String("bar:root") && w->isVisible())
+                return true;
+        return false;
+    };
+    const auto wheelDown = [&](bool toEnd) {
+        return test::eventually([&] {
+            if (bar->value() < bar->maximum())
+                turnTheWheel(list, -120);
+            return toEnd && bar->value() == bar->maximum();
+        });
+    };
+    const auto inSight = [&](MemoCard *c) {
+        return c && c->isVisible() && list->viewport()->rect().contains(QRect(c->mapTo(list->viewport(), QPoint()), c->size()));
+    };
+    // The lowest take's row wholly in sight.
+    const auto rowInSight = [&]() -> MemoCard * {
+        // Rows gone since the last step are gone, as the app's own loop has it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MemoCard *lowest = nullptr;
+        for (MemoCard *c : list->builtCards())
+            if (inSight(c))
+                lowest = c;
+        return lowest;
+    };
+
+    // Scrolled to its end, where a taller page would have less to scroll.
+    ASSERT_TRUE(wheelDown(true)) << "the wheel scrolls the page";
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (row = rowInSight()) != nullptr; })) << "a take's row in sight";
+    const QString id = row->memo().id;
+    // Where the row stands now: the list builds its rows again as it likes.
+    QTest::mouseClick(handleOf(list), Qt::LeftButton, {}, row->playButton()->mapTo(window(), row->playButton()->rect().center()));
+    ASSERT_TRUE(test::eventually(playbackBar)) << "the playback bar shows the take playing";
+    ASSERT_TRUE(wheelDown(true)) << "the wheel scrolls the page to its end over the bar";
+    ASSERT_TRUE(test::eventually([&] { return inSight(row = list->cardFor(id)); })) << "the take's row in sight";
+    const int rowY = row->mapTo(window(), QPoint()).y();
+    const int value = bar->value();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(test::eventually([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return inSight(row = list->cardFor(id));
+    }));
+    QTest::mouseDClick(handleOf(list), Qt::LeftButton, {}, row->mapTo(window(), QPoint(row->width() * 3 / 4, row->height() / 2)));
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp() && !playbackBar(); }))
+        << "the double click opens the memo screen, the bar stepping aside";
+    // Once it stands whole, its fade over the page done.
+    QWidget *screen = root()->layer(QStringLiteral("BigPlayerView"));
+    ASSERT_TRUE(test::eventually([&] {
+        auto *timeline = screen->findChild<MemoTimeline *>();
+        return timeline && timeline->isVisible() && !screen->graphicsEffect();
+    })) << "the memo screen stands whole";
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && playbackBar(); })) << "back on the page over the bar";
+    MemoCard *back = nullptr;
+    EXPECT_TRUE(test::eventually([&] {
+        back = list->cardFor(id);
+        return bar->value() == value && back && back->isVisible() && back->mapTo(window(), QPoint()).y() == rowY;
+    })) << "the row stands at y " << (back ? back->mapTo(window(), QPoint()).y() : -1) << ", not " << rowY
+        << "; the page scrolled " << bar->value() << " of " << bar->maximum() << ", not " << value;
+}
+
+// A memo renamed from its row among Home's latest opens in its row on its song's page, the row
+// brought into view where the page is longer than the window: at Large in the narrowest window,
+// the newest of many takes, listed last on its song's page.
+TEST_F(MainRoadTyping, ARenameFromHomesLatestOpensInItsRowBroughtIntoView)
+{
+    // Recorded the days before the library's other memos, the last of them just after those.
+    const QDateTime last(QDate(2024, 3, 1), QTime(21, 30), Qt::UTC);
+    for (int take = 3; take <= 9; ++take)
+        memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"), std::nullopt,
+                  take == 9 ? last : last.addDays(take - 10));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    keyInWindow(Qt::Key_1, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    CompactMemoRow *newest = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (CompactMemoRow *row : home->latestRows())
+            if (row->memo().title == QLatin1String("Summer 9") && row->isVisible())
+                newest = row;
+        return newest != nullptr;
+    })) << "the newest take among Home's latest";
+    const QString id = newest->memo().id;
+    // Home wheeled down until the row stands in the window.
+    QAbstractScrollArea *homeScroll = nullptr;
+    for (QWidget *w = newest->parentWidget(); w && !homeScroll; w = w->parentWidget())
+        homeScroll = qobject_cast<QAbstractScrollArea *>(w);
+    ASSERT_TRUE(homeScroll);
+    ASSERT_TRUE(test::eventually([&] {
+        const QRect at(newest->mapTo(window(), QPoint()), newest->size());
+        if (window()->rect().contains(at))
+            return true;
+        QWheelEvent turn(QPointF(20, 20), homeScroll->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton,
+                         {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(homeScroll->viewport(), &turn);
+        return false;
+    })) << "the row comes into the window";
+    clickInWindow(newest, QPoint(newest->width() * 3 / 4, newest->height() / 2), Qt::RightButton);
+    ASSERT_NO_FATAL_FAILURE(pickInMenu(QStringLiteral("Rename")));
+    MemoRenameField *field = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        MemoList *list = page ? page->findChild<MemoList *>() : nullptr;
+        field = qobject_cast<MemoRenameField *>(QApplication::focusWidget());
+        return list && field && field->isVisible() && list->isAncestorOf(field)
+               && list->viewport()->rect().contains(QRect(field->mapTo(list->viewport(), QPoint()), field->size()));
+    })) << "the field on the take's row, in view, has the keys: they are in \"" << typedHere().toStdString() << '"';
+    typeInWindow(QStringLiteral("Zed"));
+    keyInWindow(Qt::Key_Return);
+    EXPECT_TRUE(test::eventually([&] { return app->songs().names().value(id) == QLatin1String("Zed"); }))
+        << "kept \"" << app->songs().names().value(id).toStdString() << '"';
 }
 
 // A song whose memos have no snippet yet: its page ends with the "Snippets" heading and the

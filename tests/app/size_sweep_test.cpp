@@ -2163,6 +2163,7 @@ TEST_F(SizeSweep, TypingGoesOnThroughASizeTheWindowsWidthBrings)
             summer = song.id;
     ASSERT_FALSE(summer.isNull());
     std::optional<QUuid> snippet;
+    QString renamed;
 
     struct Field
     {
@@ -2204,6 +2205,30 @@ TEST_F(SizeSweep, TypingGoesOnThroughASizeTheWindowsWidthBrings)
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
              EXPECT_TRUE(test::eventually([&] { return !app->songs().renamingSongID(); })) << "Return renames it";
              return app->songs().songName(summer);
+         },
+         [&] { leaveSongPage(); }},
+        {"a memo's name on its row",
+         [&] {
+             ASSERT_TRUE(openSong(app->songs().songName(summer)));
+             MemoList *list = songPage()->findChild<MemoList *>();
+             MemoCard *card = nullptr;
+             ASSERT_TRUE(test::eventually([&] { return list && !list->builtCards().isEmpty() && (card = list->builtCards().first())->isVisible(); }));
+             CardText *title = nullptr;
+             for (CardText *text : card->findChildren<CardText *>())
+                 if (text->isVisible() && text->shownText() == card->shownTitle())
+                     title = text;
+             ASSERT_TRUE(title);
+             // Through the window, as the row and its title share the clicks.
+             const QPoint at = title->mapTo(window(), QPoint(int(title->textRect().center().x()), title->height() / 2));
+             QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, at);
+             ASSERT_TRUE(test::eventually([&] { return qobject_cast<MemoRenameField *>(QApplication::focusWidget()); }))
+                 << "a double click on the memo's name renames it";
+             renamed = card->memo().id;
+         },
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             EXPECT_TRUE(test::eventually([&] { return !app->songs().renamingMemoID(); })) << "Return renames it";
+             return app->songs().names().value(renamed);
          },
          [&] { leaveSongPage(); }},
         {"a snippet's name on its card",

@@ -16,6 +16,7 @@
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
+#include "ui/design/interaction/stood_over.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
@@ -605,7 +606,9 @@ void MemoCard::restateRoom()
 void MemoCard::restateRename()
 {
     const bool renaming = m_model.songs().renamingMemoID() == m_fields.memo.id;
-    if (renaming && !m_rename) {
+    // Only a card in sight opens the field: the same memo's card on a page out of sight would
+    // take the keys from it.
+    if (renaming && !m_rename && inSightForTyping(this)) {
         m_rename = new MemoRenameField(m_model, m_fields.memo, m_titleLine->parentWidget());
         m_nameStack->insertWidget(1, m_rename);
         m_titleLine->hide();
@@ -616,6 +619,13 @@ void MemoCard::restateRename()
         m_rename = nullptr;
         m_titleLine->show();
     }
+}
+
+void MemoCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A rename asked as its page came in (from a row shown elsewhere) opens once it is in sight.
+    restateRename();
 }
 
 void MemoCard::setHovering(bool hovering)

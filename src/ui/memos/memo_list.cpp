@@ -1173,6 +1173,10 @@ void MemoList::showEvent(QShowEvent *event)
     revealIfHere(m_revealAsked);
     takeFocusIfAsked();
     relayout();
+    // A rename asked as the page came in (from a row shown elsewhere) brings its row into view.
+    m_renameAsked = m_model.songs().renamingMemoID();
+    if (m_renameAsked && m_positions.contains(*m_renameAsked))
+        scrollToMemo(*m_renameAsked, false);
 }
 
 void MemoList::hideEvent(QHideEvent *event)

@@ -279,9 +279,10 @@ void SnippetCard::updateTexts()
 
 void SnippetCard::refresh()
 {
-    // The name field lives exactly as long as the snippet is being renamed here: under the memo
-    // screen the rename is that screen's, and a field opened beneath would take its keys.
-    if (renaming() && !m_field && !isStoodOver(this)) {
+    // The name field lives exactly as long as the snippet is being renamed here: on a shelf out
+    // of sight or under the memo screen the rename is another view's, and a field opened there
+    // would take its keys.
+    if (renaming() && !m_field && inSightForTyping(this)) {
         m_field = new SnippetNameField(m_model, m_snippet, this);
         placeField();
         m_field->show();

@@ -26,4 +26,6 @@ bool isStoodOver(const QWidget *widget)
     return false;
 }
 
+bool inSightForTyping(const QWidget *view) { return view->isVisible() && !isStoodOver(view); }
+
 } // namespace vellory
