@@ -2263,6 +2263,10 @@ TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
             return false;
         }
     } resizes;
+    // Apart from the clicks that came in, so the two are one double click of their own.
+    clock.advance(1000);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(card->isVisible());
     all->installEventFilter(&resizes);
     const int height = all->height();
     QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {},
