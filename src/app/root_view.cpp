@@ -4,6 +4,7 @@
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/study/study_actions.h"
 #include "ui/menus/toast_view.h"
 #include "model/playing/playing_model.h"
 
@@ -298,7 +299,7 @@ bool RootView::hearBarShown() const
 bool RootView::playbackBarShown() const
 {
     return m_model && m_model->screen() == Screen::songs && m_model->windows().playingMemoID()
-           && !m_model->showingBigPlayer();
+           && !m_model->showingBigPlayer() && !m_model->study().openingMemoScreen();
 }
 
 int RootView::toastBottomSpace() const

@@ -2238,6 +2238,52 @@ TEST_F(MainRoadMemoScreen, ItsTabsAndSliderTitlesReadWholeAtDefaultAndLarge)
     expectWhole(screen);
 }
 
+// A memo opened by a double click on its row with nothing loaded: the memo screen comes over
+// the page as it stood. The playback bar never stands up for the memo beneath the screen, and
+// the page never shrinks to make room for it (and grows back), which would cost the screen's
+// first frame.
+TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    ASSERT_FALSE(app->playing().playingMemo());
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *built : all->list()->builtCards())
+            if (built->isVisible() && built->memo().duration.value_or(0) > 1)
+                card = built;
+        return card != nullptr;
+    }));
+    struct Resizes : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Resize;
+            return false;
+        }
+    } resizes;
+    // Apart from the clicks that came in, so the two are one double click of their own.
+    clock.advance(1000);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(card->isVisible());
+    all->installEventFilter(&resizes);
+    const int height = all->height();
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {},
+                       card->mapTo(window(), QPoint(card->width() * 3 / 4, card->height() / 2)));
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "the double click opens the memo";
+    EXPECT_EQ(app->playing().playingMemo()->id, card->memo().id);
+    EXPECT_EQ(resizes.count, 0) << "the page kept its height: no playback bar stood up beneath the screen";
+    EXPECT_EQ(all->height(), height);
+    EXPECT_FALSE(root()->layer(QStringLiteral("PlaybackBar"))->isVisible());
+    all->removeEventFilter(&resizes);
+}
+
 TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
 {
     BigPlayerView *screen = openMemoScreenAsUser();

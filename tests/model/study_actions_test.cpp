@@ -61,6 +61,7 @@ TEST_F(StudyTest, OpeningLoadsColdAndClosingUnloadsOnlyWhatWasNotPlaying)
     EXPECT_FALSE(m.detail());
     EXPECT_EQ(s.study().memoID(), "a");
     EXPECT_EQ(s.hints().current(), MemoHints::Kind::zoom);
+    EXPECT_FALSE(s.openingMemoScreen()) << "the open over, the window's bars follow the state again";
     m.navigation().closeMemoScreen();
     EXPECT_FALSE(m.player().currentID()) << "a memo opened only to look at goes again";
     EXPECT_FALSE(s.hints().current());
@@ -71,6 +72,14 @@ TEST_F(StudyTest, OpeningLoadsColdAndClosingUnloadsOnlyWhatWasNotPlaying)
     m.navigation().closeMemoScreen();
     EXPECT_EQ(m.player().currentID(), "b");
     EXPECT_TRUE(m.player().playing());
+
+    m.navigation().closeMemoScreen();
+    Memo gone = memoOf("a");
+    gone.id = QStringLiteral("gone");
+    gone.url = recordings.filePath(QStringLiteral("gone.m4a"));
+    s.openMemoStudy(gone);
+    EXPECT_FALSE(m.showingBigPlayer()) << "a memo that can't be loaded isn't opened";
+    EXPECT_FALSE(s.openingMemoScreen()) << "nor is the window left holding its bars down";
 
     m.setScreen(Screen::sorting);
     s.openMemoStudy(memoOf("a"));

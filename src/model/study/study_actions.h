@@ -61,6 +61,9 @@ public:
 
     // ---- the screen and time notes -------------------------------------------------------
     void openMemoStudy(const Memo &memo);
+    // While openMemoStudy loads a memo to raise the screen over it: the window leaves the
+    // playback bar down for it meanwhile.
+    bool openingMemoScreen() const { return m_openingScreen; }
     void closeMemoStudy();
     bool showMemoDetails();
     std::optional<QUuid> addTimeNote(const Memo &memo, double start, std::optional<double> end, const QString &text,
@@ -130,6 +133,7 @@ private:
     MemoStudy m_study;
     ChapterSetting m_chapterSetting;
     std::optional<qint64> m_lastSpaceMs;
+    bool m_openingScreen = false;
     // The copied snippet and the pasteboard's change count right after it was written.
     std::shared_ptr<Snippet> m_copied;
     qint64 m_copiedChange = -1;

@@ -26,8 +26,13 @@ void StudyActions::openMemoStudy(const Memo &memo)
         return;
     PlayerSeam &player = m_app.player();
     const bool wasLoaded = player.currentID() == memo.id;
-    if (!(wasLoaded && player.loaded()) && !player.load(memo, *m_app.folder()))
+    // Stood up for the memo as it loads, the playback bar would shrink the pages beneath to
+    // make room, only to go again, and the pages grow back, as the screen comes.
+    m_openingScreen = !m_app.showingBigPlayer();
+    if (!(wasLoaded && player.loaded()) && !player.load(memo, *m_app.folder())) {
+        m_openingScreen = false;
         return;
+    }
     m_app.newMemos().markSeen({memo.id});
     if (logSongPlay)
         logSongPlay(memo);
@@ -39,6 +44,7 @@ void StudyActions::openMemoStudy(const Memo &memo)
     else if (!m_app.showingBigPlayer())
         m_study.loadedCold = false;
     m_app.setDetail(std::nullopt);
+    m_openingScreen = false;
     if (!m_app.showingBigPlayer()) {
         m_app.setShowingBigPlayer(true);
         m_hints.offerZoom();

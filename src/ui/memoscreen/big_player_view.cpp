@@ -823,6 +823,9 @@ void BigPlayerView::fadeIn()
     connect(fade, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) { effect->setOpacity(v.toDouble()); });
     connect(fade, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
+    // Wholly clear, the screen would show nothing until the animation's first tick, up to a
+    // frame later: the first frame drawn is the fade's second (a frame at 60 a second), at once.
+    fade->setCurrentTime(16);
 }
 
 void BigPlayerView::hideEvent(QHideEvent *event)

@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -627,14 +628,39 @@ void MemoTimeline::paintWave(QPainter &painter, const TimelineLanes &l, double t
     const QColor rest = timelineWithAlpha(line, 0.35);
     const QColor restEnd = timelineWithAlpha(line, 0.35 * 0.6);
     const QColor accentEnd = timelineWithAlpha(accent, 0.6);
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const double bh = std::max(2 * s, double(columns[i]) * h);
-        const double x = double(i) * 3 * s;
-        const bool lit = here && x < playX;
-        const double top = (h - bh) / 2;
-        painter.fillRect(QRectF(x, top + s, 2 * s, bh - 2 * s), lit ? accent : rest);
-        painter.fillRect(QRectF(x, top, 2 * s, s), lit ? accentEnd : restEnd);
-        painter.fillRect(QRectF(x, top + bh - s, 2 * s, s), lit ? accentEnd : restEnd);
+    const auto paintBars = [&](QPainter &target) {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double bh = std::max(2 * s, double(columns[i]) * h);
+            const double x = double(i) * 3 * s;
+            const bool lit = here && x < playX;
+            const double top = (h - bh) / 2;
+            target.fillRect(QRectF(x, top + s, 2 * s, bh - 2 * s), lit ? accent : rest);
+            target.fillRect(QRectF(x, top, 2 * s, s), lit ? accentEnd : restEnd);
+            target.fillRect(QRectF(x, top + bh - s, 2 * s, s), lit ? accentEnd : restEnd);
+        }
+    };
+    // Blended straight onto the page, each pixel row of each see-through bar is a blend of its
+    // own: some 20 ms a frame across a full window, the memo screen's first frame waiting on
+    // it. Written into a clear layer as they stand and the layer laid down in one pass, the
+    // same bars take well under a millisecond. The layer sits on whole device pixels, the
+    // bars inside it shifted by what is left, so they land where they did.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (painter.worldTransform().type() <= QTransform::TxTranslate && !columns.empty()) {
+        const QPointF at = painter.deviceTransform().map(QPointF(0, 0));
+        const QPointF shift((at.x() - std::floor(at.x())) / ratio, (at.y() - std::floor(at.y())) / ratio);
+        QImage layer(int(std::ceil(width * ratio)) + 1, int(std::ceil(h * ratio)) + 1, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter bars(&layer);
+            bars.setRenderHint(QPainter::Antialiasing);
+            bars.setCompositionMode(QPainter::CompositionMode_Source);
+            bars.translate(shift);
+            paintBars(bars);
+        }
+        painter.drawImage(-shift, layer);
+    } else {
+        paintBars(painter);
     }
     // c) chapter ticks (none at 0)
     for (const Chapter &chapter : m_chapters) {

@@ -25,11 +25,13 @@
 #include "ui/memo/study_slider.h"
 #include "ui/timeline/memo_timeline.h"
 #include "model/takes/takes_moments.h"
+#include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -626,6 +628,27 @@ TEST_F(MemoScreen, TheBackPillAndEscLeave)
         }
         EXPECT_FALSE(app->showingBigPlayer());
     }
+}
+
+// Over the page it stands on, the screen fades in with its first frame already showing it:
+// begun wholly clear, it would show nothing until the fade's first tick, a frame later.
+TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
+{
+    study().openMemoStudy(long_);
+    ASSERT_TRUE(app->showingBigPlayer());
+    QWidget page;
+    page.resize(1100, 760);
+    auto *view = new BigPlayerView(*app, &page);
+    view->setGeometry(page.rect());
+    view->hide();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    view->show();
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    ASSERT_TRUE(fade) << "it fades in over the page";
+    EXPECT_GT(fade->opacity(), 0.0) << "its first frame shows it";
+    EXPECT_LT(fade->opacity(), 0.5) << "and the fade goes on from there";
+    EXPECT_TRUE(test::eventually([&] { return !view->graphicsEffect(); })) << "whole, it draws as itself";
 }
 
 // The markers of what listening found come onto the open screen as they are found: the heavy
