@@ -6687,6 +6687,21 @@ TEST_F(MainRoadTyping, EachRenameOpensInTheViewItWasAskedInWithEveryPageBuilt)
         return nullptr;
     };
     const auto onAll = [&] { ASSERT_NO_FATAL_FAILURE(onTab(Qt::Key_5, QStringLiteral("AllPage"))); };
+    // A memo's row renamed from its menu, or by a double click on its name.
+    const auto renameByMenu = [&](MemoCard *card) -> QWidget * {
+        if (!card)
+            return nullptr;
+        clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
+        pickInMenu(QStringLiteral("Rename"));
+        return card;
+    };
+    const auto renameByDoubleClick = [&](MemoCard *card) -> QWidget * {
+        CardText *title = card ? titleOf(card) : nullptr;
+        if (!title)
+            return nullptr;
+        doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
+        return card;
+    };
     const auto shelfCard = [&]() -> SnippetCard * {
         SnippetCard *found = nullptr;
         EXPECT_TRUE(test::eventually([&] {
@@ -6791,45 +6806,25 @@ TEST_F(MainRoadTyping, EachRenameOpensInTheViewItWasAskedInWithEveryPageBuilt)
         {"a memo from its row's menu on its song's page",
          [&]() -> QWidget * {
              openSummer();
-             MemoCard *card = takesRow();
-             if (!card)
-                 return nullptr;
-             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
-             pickInMenu(QStringLiteral("Rename"));
-             return card;
+             return renameByMenu(takesRow());
          },
          memoName},
         {"a memo by a double click on its name on its song's page",
          [&]() -> QWidget * {
              openSummer();
-             MemoCard *card = takesRow();
-             CardText *title = card ? titleOf(card) : nullptr;
-             if (!title)
-                 return nullptr;
-             doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
-             return card;
+             return renameByDoubleClick(takesRow());
          },
          memoName},
         {"a memo from its row's menu on the All page",
          [&]() -> QWidget * {
              onAll();
-             MemoCard *card = takesRow();
-             if (!card)
-                 return nullptr;
-             clickInWindow(card, QPoint(card->width() * 3 / 4, card->height() / 2), Qt::RightButton);
-             pickInMenu(QStringLiteral("Rename"));
-             return card;
+             return renameByMenu(takesRow());
          },
          memoName},
         {"a memo by a double click on its name on the All page",
          [&]() -> QWidget * {
              onAll();
-             MemoCard *card = takesRow();
-             CardText *title = card ? titleOf(card) : nullptr;
-             if (!title)
-                 return nullptr;
-             doubleClickInWindow(title, QPoint(int(title->textRect().center().x()), title->height() / 2));
-             return card;
+             return renameByDoubleClick(takesRow());
          },
          memoName},
         {"a memo from its row's menu among Home's latest",
