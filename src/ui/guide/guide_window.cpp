@@ -250,9 +250,9 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     connect(&GuideState::shared(), &GuideState::chosenChanged, this, &GuideWindow::follow);
     connect(&AppAppearance::shared(), &AppAppearance::changed, this, &GuideWindow::recolour);
     // The sidebar is sized anew and the page made again at a new interface size, as at a new
-    // appearance: every size of the page is read as it is made.
-    // The line at the top is read before the window takes its new least size: a taller window
-    // pulls a page near its end up, and the line there would be lost before the page is remade.
+    // appearance: every size of the page is read as it is made. The line at the top is read
+    // first: the window's new least size may make it taller, which pulls a page near its end
+    // up before it is made again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         const TopAnchor kept = keptAnchor();
         place();
