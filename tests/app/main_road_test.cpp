@@ -9545,5 +9545,48 @@ TEST_F(MainRoadGuide, AtItsOwnSizeTheWheelsLineStaysAtTheTopThroughAShorterWindo
     host->close();
 }
 
+// Near the article's end in the guide's shortest window: Large makes the window taller as it
+// grows to its least size there, which at the old size leaves less to scroll, and Default again
+// leaves the page less to scroll than the line needs. The wheel's line stays at the top through
+// each, one notch back from the end and at the end itself.
+TEST_F(MainRoadGuide, NearTheArticlesEndTheWheelsLineStaysAtTheTopWhenASizeSwitchGrowsTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    GuideWindow *guide = openTheKeysArticle(std::nullopt);
+    ASSERT_TRUE(guide);
+    QWidget *host = guide->window();
+    QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
+    QWidget *article = guide->pageArea()->viewport();
+    for (const int back : {1, 0}) {
+        SCOPED_TRACE(std::to_string(back) + " notches back from the end");
+        const int shown = article->height();
+        host->resize(host->width(), host->minimumHeight());
+        ASSERT_TRUE(test::eventually([&] { return article->height() < shown; })) << "the article shows less";
+        for (int turns = 0; turns < 100 && scroll->value() < scroll->maximum(); ++turns) {
+            const int was = scroll->value();
+            wheelDown(guide);
+            ASSERT_TRUE(test::eventually([&] { return scroll->value() > was; })) << "the wheel turns the article";
+        }
+        for (int i = 0; i < back; ++i) {
+            const int was = scroll->value();
+            wheelDown(guide, -120);
+            ASSERT_TRUE(test::eventually([&] { return scroll->value() < was; })) << "the wheel turns the article back";
+        }
+        const GuideTopLine wheeled = guideTopLine(guide);
+        ASSERT_FALSE(wheeled.label.isEmpty());
+        const int height = host->height();
+        for (const auto &[size, scale] : {std::pair{"Large", 1.2}, std::pair{"Default", 1.0}}) {
+            SCOPED_TRACE(size);
+            ASSERT_NO_FATAL_FAILURE(switchTo(size, scale));
+            if (scale > 1)
+                ASSERT_TRUE(test::eventually([&] { return host->height() > height; })) << "the window grows to its least size";
+            EXPECT_TRUE(test::eventually([&] { return guideTopLine(guide) == wheeled; }))
+                << "at the top: " << toldLine(guideTopLine(guide)) << ", the wheel left " << toldLine(wheeled) << " (at "
+                << scroll->value() << " of " << scroll->maximum() << ")";
+        }
+    }
+    host->close();
+}
+
 } // namespace
 } // namespace vellory::testing

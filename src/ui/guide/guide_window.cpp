@@ -14,6 +14,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/guide/guide_pdf.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -229,7 +230,7 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     // A page laid out anew (the window given another size by the new interface size) stays at
     // its anchor until the user scrolls it elsewhere.
     connect(m_pageArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-        if (m_anchor && m_pageArea->verticalScrollBar()->value() == m_anchoredAt)
+        if (m_anchor && !m_anchoring && m_pageArea->verticalScrollBar()->value() == m_anchoredAt)
             scrollToAnchor();
     });
     connect(m_pageArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -249,10 +250,13 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     connect(&GuideState::shared(), &GuideState::chosenChanged, this, &GuideWindow::follow);
     connect(&AppAppearance::shared(), &AppAppearance::changed, this, &GuideWindow::recolour);
     // The sidebar is sized anew and the page made again at a new interface size, as at a new
-    // appearance: every size of the page is read as it is made.
+    // appearance: every size of the page is read as it is made. The line at the top is read
+    // first: the window's new least size may make it taller, which pulls a page near its end
+    // up before it is made again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        const TopAnchor kept = keptAnchor();
         place();
-        remakePage();
+        remakePage(kept);
     });
     place();
     recolour();
@@ -271,12 +275,16 @@ void GuideWindow::place()
     m_saved->setFont(appFont(Face::instrumentSansRegular, 12 * s));
 }
 
-void GuideWindow::remakePage()
+GuideWindow::TopAnchor GuideWindow::keptAnchor() const
 {
-    QScrollBar *bar = m_pageArea->verticalScrollBar();
-    if (!m_anchor || bar->value() != m_anchoredAt)
-        m_anchor = m_page ? anchorAt(bar->value()) : TopAnchor{};
-    const TopAnchor kept = *m_anchor;
+    const int top = m_pageArea->verticalScrollBar()->value();
+    if (m_anchor && top == m_anchoredAt)
+        return *m_anchor;
+    return m_page ? anchorAt(top) : TopAnchor{};
+}
+
+void GuideWindow::remakePage(const TopAnchor &kept)
+{
     m_pageMade = false;
     follow();
     m_anchor = kept;
@@ -344,9 +352,20 @@ void GuideWindow::scrollToAnchor()
     }
     const int top = in == m_page ? 0 : in->mapTo(m_page, QPoint(0, 0)).y();
     const double into = m_anchor->inGap ? m_anchor->into * m_pageScale : m_anchor->into * in->height();
+    const int wanted = top + int(std::lround(into));
     QScrollBar *bar = m_pageArea->verticalScrollBar();
     m_anchoring = true;
-    bar->setValue(top + int(std::lround(into)));
+    if (wanted > bar->maximum() && m_page->layout()) {
+        // Near the article's end, in a taller window or at another size, the page could not
+        // scroll that far: it is given room below its end so the line still reaches the top.
+        QMargins margins = m_page->layout()->contentsMargins();
+        margins.setBottom(margins.bottom() + wanted - bar->maximum());
+        m_page->layout()->setContentsMargins(margins);
+        m_page->layout()->activate();
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_pageArea, &request);
+    }
+    bar->setValue(wanted);
     m_anchoring = false;
     m_anchoredAt = bar->value();
 }
@@ -367,7 +386,7 @@ void GuideWindow::recolour()
     m_search->setPalette(field);
     keepColour(m_saved, QPalette::WindowText, Theme::ink, 0.75);
     // The page is made again in the new colours.
-    remakePage();
+    remakePage(keptAnchor());
     recolourBars();
 }
 

@@ -68,9 +68,6 @@ private:
     void follow();
     // Every size the window reads from the interface scale, set again at a new one.
     void place();
-    // The page made again (at a new size or in new colours) with the line that was at the top
-    // of the article still at its top.
-    void remakePage();
     // Where the top of the article falls: a block of the page (found by its place among its
     // parent's children, level by level) and how far into it. Inside a block the offset is a
     // share of its height, so a paragraph's line stays the line; above a block, in the gap,
@@ -82,6 +79,11 @@ private:
         bool inGap = false;
     };
     TopAnchor anchorAt(int top) const;
+    // The anchor the page was last put at while the user has not scrolled since, else the one
+    // at the top now.
+    TopAnchor keptAnchor() const;
+    // The page made again (at a new size or in new colours) with `kept` at the top of the article.
+    void remakePage(const TopAnchor &kept);
     void scrollToAnchor();
     void recolour();
     void recolourBars();
