@@ -9410,6 +9410,26 @@ protected:
         }));
         if (!keys)
             return nullptr;
+        // The list turned by the wheel until the row stands whole in it: at the guide's own
+        // size it starts below the list's foot.
+        QAbstractScrollArea *list = nullptr;
+        for (QWidget *up = keys->parentWidget(); up && !list; up = up->parentWidget())
+            list = qobject_cast<QAbstractScrollArea *>(up);
+        EXPECT_TRUE(list);
+        if (!list)
+            return nullptr;
+        const auto whole = [&] {
+            const QRect row(keys->mapTo(list->viewport(), QPoint(0, 0)), keys->size());
+            return list->viewport()->rect().contains(row);
+        };
+        EXPECT_TRUE(test::eventually([&] {
+            if (whole())
+                return true;
+            QWheelEvent turn(QPointF(20, 20), list->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton,
+                             {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &turn);
+            return whole();
+        })) << "the keys' row in sight in the list";
         clickThroughWindow(keys, keys->rect().center());
         QScrollBar *scroll = guide->pageArea()->verticalScrollBar();
         EXPECT_TRUE(test::eventually([&] {
