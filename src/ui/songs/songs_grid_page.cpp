@@ -53,6 +53,12 @@ SongCardGrid::SongCardGrid(AppModel &model, SongViewHost &host, QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The rows' height and the cards' frames follow the scale: the grid asks its new height
+    // and lays its cards out again at once, hidden or not and whether or not its size then changes.
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        updateGeometry();
+        place();
+    });
 }
 
 double SongCardGrid::sideMargin() const { return pageSideMargin(width(), interfaceScale()); }
@@ -96,6 +102,14 @@ void SongCardGrid::setVisibleArea(const QRect &area)
 }
 
 void SongCardGrid::resizeEvent(QResizeEvent *) { place(); }
+
+bool SongCardGrid::event(QEvent *event)
+{
+    // A card's hints changed (its size, its texts): the cards are laid out again.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
 
 void SongCardGrid::paintEvent(QPaintEvent *)
 {

@@ -33,6 +33,7 @@
 #include <QAccessible>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 namespace vellory::testing {
 namespace {
@@ -470,6 +471,56 @@ TEST_F(SongViews, TheGridMakesCardsOnlyNearTheScreen)
     const QImage green = test::render(first);
     const QPoint cover(int(first->coverRect().center().x()), int(first->coverRect().top() + 6));
     EXPECT_TRUE(test::near(green.pixelColor(cover), songColour(SongColour::green), 4)) << "the new colour shows";
+}
+
+// Through size switches, each way, the grid takes the height its rows ask for at the new size
+// and lays every card out again at it, also where the grid's width stays the same.
+TEST_F(SongViews, TheGridLaysItsCardsOutAgainAtEveryNewSize)
+{
+    SongsGridPage page(*app, host);
+    page.resize(1176, 730);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    SongCardGrid *grid = page.grid();
+    QStringList wrong;
+    const auto laidOut = [&] {
+        wrong.clear();
+        const int asks = grid->heightForWidth(grid->width());
+        if (std::abs(grid->height() - asks) > 1)
+            wrong << QStringLiteral("grid %1 tall, asks %2").arg(grid->height()).arg(asks);
+        const QList<SongCard *> cards = grid->cardsInOrder();
+        if (cards.size() != grid->songs().size())
+            wrong << QStringLiteral("%1 of %2 cards").arg(cards.size()).arg(grid->songs().size());
+        for (SongCard *card : cards) {
+            if (std::abs(card->height() - card->sizeHint().height()) > 1 || !grid->rect().contains(card->geometry()))
+                wrong << QStringLiteral("\"%1\" %2x%3 at %4,%5 (asks %6)")
+                             .arg(card->shownName())
+                             .arg(card->width())
+                             .arg(card->height())
+                             .arg(card->x())
+                             .arg(card->y())
+                             .arg(card->sizeHint().height());
+        }
+        return wrong.isEmpty();
+    };
+    ASSERT_TRUE(test::eventually(laidOut, 2000)) << wrong.join(QStringLiteral(", ")).toStdString();
+    for (const double scale : {1.2, 1.0, 1.2, 0.9, 1.0}) {
+        useScale(scale);
+        EXPECT_TRUE(test::eventually(laidOut, 2000))
+            << "at scale " << scale << ": " << wrong.join(QStringLiteral(", ")).toStdString();
+    }
+    // Switched to and fro while another page is in front, and in dark between.
+    for (const double scale : {1.2, 0.9}) {
+        page.hide();
+        useScale(scale);
+        AppAppearance::shared().apply(true);
+        QCoreApplication::processEvents();
+        useScale(1.0);
+        AppAppearance::shared().apply(false);
+        page.show();
+        EXPECT_TRUE(test::eventually(laidOut, 2000))
+            << "shown again after a switch to " << scale << " while hidden: " << wrong.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 // ---- the song menu ---------------------------------------------------------------------
