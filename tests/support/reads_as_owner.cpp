@@ -11,7 +11,7 @@
 namespace {
 
 std::atomic<bool> g_asOwner{false};
-std::atomic<int> g_refused{0};
+std::atomic<int> g_readsRefused{0};
 
 bool refusedAsOwner(int dirfd, const char *path, int flags)
 {
@@ -22,11 +22,11 @@ bool refusedAsOwner(int dirfd, const char *path, int flags)
         return false;
     if (!S_ISREG(st.st_mode) || (st.st_mode & S_IRUSR) != 0)
         return false;
-    ++g_refused;
+    ++g_readsRefused;
     return true;
 }
 
-int openAt(int dirfd, const char *path, int flags, va_list rest)
+int openUnlessRefused(int dirfd, const char *path, int flags, va_list rest)
 {
     // The mode is there only when the call makes a file.
     const mode_t mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(rest, unsigned)) : 0;
@@ -44,7 +44,7 @@ extern "C" int open(const char *path, int flags, ...)
 {
     va_list rest;
     va_start(rest, flags);
-    const int fd = openAt(AT_FDCWD, path, flags, rest);
+    const int fd = openUnlessRefused(AT_FDCWD, path, flags, rest);
     va_end(rest);
     return fd;
 }
@@ -53,7 +53,7 @@ extern "C" int open64(const char *path, int flags, ...)
 {
     va_list rest;
     va_start(rest, flags);
-    const int fd = openAt(AT_FDCWD, path, flags, rest);
+    const int fd = openUnlessRefused(AT_FDCWD, path, flags, rest);
     va_end(rest);
     return fd;
 }
@@ -62,12 +62,12 @@ namespace vellory::testing {
 
 ReadsAsOwner::ReadsAsOwner()
 {
-    g_refused = 0;
+    g_readsRefused = 0;
     g_asOwner = true;
 }
 
 ReadsAsOwner::~ReadsAsOwner() { g_asOwner = false; }
 
-int ReadsAsOwner::refused() const { return g_refused.load(); }
+int ReadsAsOwner::refused() const { return g_readsRefused.load(); }
 
 } // namespace vellory::testing
