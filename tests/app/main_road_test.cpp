@@ -5948,6 +5948,24 @@ class MainRoadTyping : public MainRoadMemoScreen
 protected:
     // Wider than any rename's field, and cut by none of their limits to a name that fits.
     static inline const QString kWideName = QStringLiteral("WINTER ROAD VERSE WHERE THE MELODY CLIMBS UP HIGH AT LAST");
+    // The songwriters' library gone into as a user does, the window at its opening size and in
+    // front; the take "Summer 2" and its song.
+    void insideWithSummersTake(QUuid &summer, Memo &take)
+    {
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+        ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+        ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == QLatin1String("Summer 2")) {
+                take = memo;
+                summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+            }
+        ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    }
     static QWindow *handleOf(QWidget *w) { return w->window()->windowHandle(); }
     // Keys to the window in front (the main window, or the one over it).
     static QWindow *keysWindow()
@@ -6294,21 +6312,9 @@ TEST_F(MainRoadTyping, OverASongsPageTheMemoScreensMarksTakeTheKeysAndItsShelfSh
 // as it is typed) keeps the text, and Escape goes back to what was there.
 TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
-    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
-    window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QUuid summer;
     Memo take;
-    for (const Memo &memo : app->songs().allMemos())
-        if (memo.title == QLatin1String("Summer 2")) {
-            take = memo;
-            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
-        }
-    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    ASSERT_NO_FATAL_FAILURE(insideWithSummersTake(summer, take));
     // A snippet of the take on Summer's shelf, named as it was made.
     const std::optional<QUuid> snippet = app->study().makeSnippet(take, 1.0, 3.0, std::nullopt);
     ASSERT_TRUE(snippet);
@@ -6616,21 +6622,9 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
 // has the keys typed to the window, Return keeps the name and Escape gives the old one back.
 TEST_F(MainRoadTyping, EachRenameOpensInTheViewItWasAskedInWithEveryPageBuilt)
 {
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
-    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
-    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
-    window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     QUuid summer;
     Memo take;
-    for (const Memo &memo : app->songs().allMemos())
-        if (memo.title == QLatin1String("Summer 2")) {
-            take = memo;
-            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
-        }
-    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    ASSERT_NO_FATAL_FAILURE(insideWithSummersTake(summer, take));
     // Kept from an earlier session: a snippet of the take on Summer's shelf, its two parts, a note.
     const std::optional<QUuid> snippet = app->study().makeSnippet(take, 1.0, 3.0, std::nullopt);
     ASSERT_TRUE(snippet);
