@@ -2,7 +2,9 @@
 
 #include "platform/app_identity.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace vellory {
 
@@ -34,8 +36,15 @@ bool DragMimeData::hasFormat(const QString &mimeType) const { return formats().c
 QList<QUrl> DragMimeData::files() const
 {
     QStringList paths;
+    // Memos of a song handed over without their copy.
+    int missing = 0;
     if (m_ready) {
         paths = *m_ready;
+        for (qsizetype i = 0; i < m_kinds.size() && i < paths.size(); ++i) {
+            if (!m_kinds[i].isMemo() && QFileInfo(paths[i]).isDir())
+                missing += int(std::max<qsizetype>(0, std::get<QStringList>(m_kinds[i].what).size()
+                                                          - QDir(paths[i]).entryList(QDir::Files).size()));
+        }
     } else if (m_render) {
         m_render->start();
         if (!m_render->finished()) {
@@ -49,8 +58,13 @@ QList<QUrl> DragMimeData::files() const
             if (k.isMemo()) {
                 if (auto copy = m_render->file(k.memoID()))
                     paths << *copy;
-            } else {
-                paths << m_render->folder();
+                continue;
+            }
+            paths << m_render->folder();
+            // A folder that was never made hands nothing over, so there is nothing to count.
+            if (QFileInfo(m_render->folder()).isDir()) {
+                for (const QString &id : std::get<QStringList>(k.what))
+                    missing += m_render->file(id) ? 0 : 1;
             }
         }
         dragFolderRead(m_render->baseFolder());
@@ -59,6 +73,12 @@ QList<QUrl> DragMimeData::files() const
     for (const QString &p : std::as_const(paths)) {
         if (QFileInfo::exists(p))
             urls << QUrl::fromLocalFile(p);
+    }
+    // A song's folder goes with the copies there are; the user hears how many memos it lacks,
+    // once per drag however often the receiver asks.
+    if (missing > 0 && !m_toldMissing) {
+        m_toldMissing = true;
+        postDragMessage(QString::number(missing) + QStringLiteral(" couldn't be copied."));
     }
     return urls;
 }

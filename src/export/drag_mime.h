@@ -28,7 +28,8 @@ public:
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
 
-    // The files a receiver gets now: waits for the render up to waitLimitMs.
+    // The files a receiver gets now: waits for the render up to waitLimitMs. When memos of a
+    // song have no copy, "N couldn't be copied." goes to the drag's message hook, once.
     QList<QUrl> files() const;
 
     int waitLimitMs = 600000;
@@ -45,6 +46,7 @@ private:
     std::shared_ptr<DragRender> m_render;
     QList<DragKind> m_kinds;
     std::optional<QStringList> m_ready;
+    mutable bool m_toldMissing = false;
 };
 
 // Memo ids dropped inside the app: the app's own memo-ref type; with none, the refs of the

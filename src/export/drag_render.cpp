@@ -6,6 +6,7 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -167,6 +168,27 @@ void setLastMemoDrag(const std::optional<LastMemoDrag> &drag) { g_lastMemoDrag =
 
 QStringList currentDragRefs() { return g_dragOutActive ? g_currentRefs : QStringList(); }
 void setCurrentDragRefs(const QStringList &refs) { g_currentRefs = refs; }
+
+namespace {
+std::function<void(const QString &)> &dragMessageHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+} // namespace
+
+void setDragMessageHook(std::function<void(const QString &)> hook) { dragMessageHook() = std::move(hook); }
+
+void postDragMessage(const QString &text)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [text] {
+            if (dragMessageHook())
+                dragMessageHook()(text);
+        },
+        Qt::QueuedConnection);
+}
 
 QMap<QString, QString> &readyDrags()
 {

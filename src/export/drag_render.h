@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -101,6 +102,12 @@ struct LastMemoDrag
 };
 const std::optional<LastMemoDrag> &lastMemoDrag();
 void setLastMemoDrag(const std::optional<LastMemoDrag> &drag);
+
+// What a drag tells the user in passing (shown as the app's toast for 3 seconds): installed
+// by the app model at launch. Without it nothing is shown.
+void setDragMessageHook(std::function<void(const QString &)> hook);
+// Posts `text` to the main thread for the hook; any thread.
+void postDragMessage(const QString &text);
 
 // Finished copies of earlier drags: key to file (memo) or folder (song).
 QMap<QString, QString> &readyDrags();

@@ -2,6 +2,7 @@
 // the folder scan and the road for imported recordings only.
 #include "library/dev_library.h"
 #include "library/folder_scan.h"
+#include "export/drag_render.h"
 #include "export/file_placing.h"
 #include "library/recordings_folder.h"
 #include "model/app_model.h"
@@ -44,6 +45,11 @@ QCoro::Task<> AppModel::launch()
     d->m_player->setCouldNotStartHook([model = QPointer<AppModel>(this)] {
         if (model)
             model->cornerCards().showToast(QStringLiteral("I couldn't open the sound output, so nothing is playing."));
+    });
+    // What a drag out tells the user once it has handed its files over.
+    setDragMessageHook([model = QPointer<AppModel>(this)](const QString &text) {
+        if (model)
+            model->cornerCards().showToast(text, 3);
     });
     LaunchSweep::clearTemporaryLeftovers(d->m_clock, d->m_defaults.settingsPath());
     // Folder walks, some perhaps on slow drives: off the main thread.

@@ -28,7 +28,9 @@
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/top_bar.h"
 #include "app/top_bar/tab_picker.h"
+#include "export/drag_mime.h"
 #include "export/exporter.h"
+#include "model/study/export_actions.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
@@ -197,6 +199,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 #include <QPainter>
@@ -3653,6 +3656,121 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
 }
 
+// The export's folder panel as the user meets it: from the song's panel, Export, then in the
+// folder panel a folder's path typed into its field and one click on "Save here", through the
+// panel's window as the pointer clicks, with whatever the field has opened over the panel still
+// up. The panel goes at that click and the copies land in the typed folder.
+TEST_F(MainRoadSongPage, OneClickOnSaveHereTakesTheFolderTypedInTheExportsPanel)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    const qsizetype takes = app->songs().memosOfSong(opened).size();
+    QTemporaryDir saved(QDir::homePath() + QStringLiteral("/saved-XXXXXX"));
+    ASSERT_TRUE(saved.isValid());
+    const QString typed = QDir::cleanPath(saved.path());
+
+    // The panel is modal: it is driven from a timer once it is up.
+    QString panelTrouble = QStringLiteral("the folder panel never came up");
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QFileDialog *panel = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                panel = d;
+        if (!panel || !panel->windowHandle() || !panel->windowHandle()->isExposed())
+            return;
+        driver.stop();
+        QWindow *window = panel->windowHandle();
+        // The keys go where the panel put them, its field.
+        for (const QChar c : typed)
+            QTest::keyClick(window, c.toLatin1());
+        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!test::eventually([&] { return field && field->text() == typed; })) {
+            panelTrouble = QStringLiteral("the keys did not reach the panel's field");
+            panel->reject();
+            return;
+        }
+        // What the field offers for the path typed, once the panel has read the folder.
+        test::eventually([&] { return field->completer() && field->completer()->popup()->isVisible(); }, 2000);
+        QWidget *save = button(panel, QStringLiteral("Save here"));
+        if (!save || !save->isEnabled()) {
+            panelTrouble = QStringLiteral("no \"Save here\" to click");
+            panel->reject();
+            return;
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, save->mapTo(panel, save->rect().center()));
+        if (!test::eventually([&] { return !panel->isVisible(); }, 3000)) {
+            panelTrouble = QStringLiteral("one click on \"Save here\" left the panel up, showing ") + panel->directory().path();
+            panel->reject();
+            return;
+        }
+        panelTrouble.clear();
+    });
+
+    auto *info = songPage()->findChild<SongInfoButton *>();
+    ASSERT_TRUE(info && info->isVisible());
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    SongDetailPanel *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
+    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+    QDialog *exporting = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+    driver.start();
+    click(exporting, QStringLiteral("Export"));
+    ASSERT_EQ(panelTrouble.toStdString(), "");
+
+    // The song's folder in the typed one, a copy of each take in it.
+    const auto copiesIn = [](const QString &folder) {
+        QStringList found;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(folder).relativeFilePath(it.next());
+        return found;
+    };
+    EXPECT_TRUE(test::eventually([&] { return copiesIn(typed).size() == takes; }, 20'000))
+        << "in " << typed.toStdString() << ": " << copiesIn(typed).join(", ").toStdString();
+    EXPECT_TRUE(copiesIn(typed).value(0).startsWith(QStringLiteral("Vellory Songs/"))) << copiesIn(typed).join(", ").toStdString();
+    QWidget *close = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        QDialog *done = sheet(QStringLiteral("ExportSheet"));
+        return done && (close = button(done, QStringLiteral("Close")));
+    })) << "the sheet tells the export done";
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+}
+
+// A song dragged out whose copies can't all be made, the disk under them refusing the second:
+// the receiving app that asks for the song gets its folder with the copies there are, and the
+// window tells how many memos it lacks, once however often the app asks, for 3 seconds.
+TEST_F(MainRoadSongPage, ASongDraggedOutWithoutSomeCopiesSaysHowManyCouldntBeCopied)
+{
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
+    const qsizetype takes = app->songs().memosOfSong(opened).size();
+    ASSERT_GE(takes, 2);
+    const QString said = QStringLiteral("1 couldn't be copied.");
+    {
+        testing::FailingDisk disk(ENOSPC, testing::FailingDisk::At::open, 2, 2);
+        // What the song page's drag offers, asked for as a receiving app asks, twice.
+        const std::optional<DragPlan> plan = songDragPlan(*app, opened);
+        ASSERT_TRUE(plan);
+        DragMimeData offered(plan->render, plan->kinds);
+        const QList<QUrl> handed = offered.urls();
+        ASSERT_EQ(handed.size(), 1);
+        EXPECT_EQ(QDir(handed.first().toLocalFile()).entryList(QDir::Files).size(), takes - 1);
+        offered.urls();
+    }
+    QWidget *toast = root()->layer(QStringLiteral("ToastView"));
+    ASSERT_TRUE(test::eventually([&] { return toast->isVisible() && root()->toastView()->text() == said; }))
+        << "the toast says \"" << root()->toastView()->text().toStdString() << '"';
+    EXPECT_EQ(app->cornerCards().toastHistory().count(said), 1);
+    clock.advance(2900);
+    EXPECT_TRUE(toast->isVisible() && root()->toastView()->text() == said) << "still up before 3 seconds";
+    clock.advance(200);
+    EXPECT_TRUE(test::eventually([&] { return !app->cornerCards().toast(); })) << "gone after 3 seconds";
+}
+
 // Two songs named as the user names them, each title on one line: the chooser's text stands as
 // far under "Export Harbour Lights" as under "Export Winter Road". Exported onto a place whose
 // song folder is a link, the sheet tells it by the song's name in a sentence; the path is the log's.
@@ -6304,6 +6422,104 @@ TEST_F(MainRoadTyping, OverASongsPageTheMemoScreensMarksTakeTheKeysAndItsShelfSh
     EXPECT_TRUE(test::eventually([&] { return oldCard->accessibleName().startsWith(QStringLiteral("Snippet ") + kept + u','); }))
         << "the shelf reads \"" << oldCard->accessibleName().toStdString() << "\", not the name \"" << kept.toStdString() << '"';
     EXPECT_EQ(kept, QStringLiteral("Hook")) << "the last Return kept its typing";
+}
+
+// A song's page of many takes in the narrowest window, its shelf at the page's end built ahead of
+// the scroll and out of sight below the rows shown, holding a snippet of a take. The memo screen
+// opened from the take's row renames that snippet from its Snippets tab: the field opens there,
+// with the keys, and the shelf's card out of sight opens none, neither while the memo screen is
+// up nor once the page is back; the shelf then reads the name kept.
+TEST_F(MainRoadTyping, ASnippetRenamedOnTheMemoScreenOpensNoFieldOnItsShelfOutOfSight)
+{
+    for (int take = 3; take <= 6; ++take)
+        memos.add(QStringLiteral("Summer %1").arg(take), QStringLiteral("summer.wav"));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
+    QUuid summer;
+    for (const Memo &memo : app->songs().allMemos())
+        if (memo.title == QLatin1String("Summer 2"))
+            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+    ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
+    const QList<Memo> takes = app->songs().memosOfSong(summer);
+    ASSERT_GE(takes.size(), 5);
+    const std::optional<QUuid> snippet = app->study().makeSnippet(takes.first(), 0.5, 2.5, std::nullopt);
+    ASSERT_TRUE(snippet);
+    app->study().study().setRenamingSnippet(std::nullopt);
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *songCard = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *c : grid->grid()->cardsInOrder())
+            if (c->songID() == summer && c->isVisible())
+                songCard = c;
+        return songCard != nullptr;
+    }));
+    clickInWindow(songCard, songCard->cardRect().center().toPoint());
+    MemoList *list = nullptr;
+    SnippetShelf *shelf = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        list = page && page->shownSongID() == summer ? page->findChild<MemoList *>() : nullptr;
+        shelf = list ? list->findChild<SnippetShelf *>() : nullptr;
+        return list && list->isVisible() && shelf && shelf->cards().size() == 1;
+    })) << "Summer's page lists its takes and has built its shelf";
+    SnippetCard *shelfCard = shelf->cards().first();
+    const QRect inList(shelfCard->mapTo(list->viewport(), QPoint()), shelfCard->size());
+    ASSERT_FALSE(list->viewport()->rect().intersects(inList)) << "the shelf's card is out of sight, at " << inList.y()
+                                                              << " below a view " << list->viewport()->height() << " high";
+
+    // The take's row double clicked: the memo screen, on its snippets.
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (row = list->cardFor(takes.first().id)) && row->isVisible(); }));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    doubleClickInWindow(row, QPoint(row->width() * 3 / 4, row->height() / 2));
+    ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); })) << "the double click opens the memo";
+    auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(test::eventually([&] { return marked(screen, QStringLiteral("memotab:Snippets")); }));
+    QWidget *tab = marked(screen, QStringLiteral("memotab:Snippets"));
+    clickInWindow(tab, tab->rect().center());
+    QWidget *snippetRow = nullptr;
+    const QString rowMark = QStringLiteral("snippet:row:") + snippet->toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(test::eventually([&] { return (snippetRow = marked(screen, rowMark)) != nullptr; })) << "the memo screen lists the snippet";
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    doubleClickInWindow(snippetRow, QPoint(snippetRow->width() / 2, snippetRow->height() / 2));
+    QWidget *field = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        field = marked(screen, QStringLiteral("snippet:field"));
+        return field && field->isAncestorOf(QApplication::focusWidget());
+    })) << "the name opens on the memo screen with the keys: they are in \"" << typedHere().toStdString() << '"';
+    EXPECT_FALSE(shelfCard->findChild<SnippetNameField *>()) << "the shelf's card out of sight opens no field";
+    typeInWindow(QStringLiteral("Bridge"));
+    EXPECT_FALSE(shelfCard->findChild<SnippetNameField *>()) << "nor as the name is typed";
+    keyInWindow(Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return !app->study().study().renamingSnippet(); }));
+    EXPECT_EQ(app->study().marks().snippet(*snippet)->name, QStringLiteral("Bridge"));
+
+    // Back on the song's page, scrolled down to its shelf: the name kept, and no field.
+    keyInWindow(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp(); }));
+    QScrollBar *bar = list->verticalScrollBar();
+    ASSERT_TRUE(test::eventually([&] {
+        if (bar->value() < bar->maximum())
+            turnTheWheel(list, -120);
+        return bar->value() == bar->maximum();
+    })) << "the wheel scrolls the page to its shelf";
+    SnippetCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        shelf = list->findChild<SnippetShelf *>();
+        card = shelf && !shelf->cards().isEmpty() ? shelf->cards().first() : nullptr;
+        return card && card->isVisible() && card->accessibleName().startsWith(QStringLiteral("Snippet Bridge,"));
+    })) << "the shelf reads \"" << (card ? card->accessibleName().toStdString() : std::string("no card")) << '"';
+    EXPECT_EQ(renameFieldsOutside(screen).toStdString(), "") << "no field was left on the page";
 }
 
 // Every rename and typed field of the main window, started as a user starts it (a menu's row,

@@ -6,6 +6,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "support/eventually.h"
 #include "support/printers.h"
 #include "support/started_under_mask.h"
 
@@ -92,6 +93,73 @@ TEST_F(DragTest, AReceiverGetsOnlyFinishedFilesAndAppRefsInTheAppsOwnType)
     EXPECT_EQ(song.formats(), QStringList{"text/uri-list"});
     ASSERT_EQ(song.urls().size(), 1);
     EXPECT_EQ(QDir(song.urls().first().toLocalFile()).entryList(QDir::Files), (QStringList{"One.wav", "Two.wav"}));
+}
+
+// A song's folder goes with the copies that could be made; the user is told how many memos it
+// lacks, once however often the receiver asks. A memo that can't be copied is simply not
+// listed (the receiver is told by its absence), and a whole song says nothing.
+TEST_F(DragTest, ASongHandedWithoutSomeCopiesSaysHowManyOnce)
+{
+    QStringList told;
+    setDragMessageHook([&told](const QString &text) { told << text; });
+    const auto song = [this](const QStringList &files) {
+        QList<DragRender::Entry> entries;
+        QStringList ids;
+        for (const QString &file : files) {
+            ids << file;
+            entries << entry(file, file, file.section('.', 0, 0));
+        }
+        return std::pair{DragRender::make(entries, QStringLiteral("Velvet Sky")), DragKind{ids, "Velvet Sky"}};
+    };
+    const struct
+    {
+        const char *name;
+        QStringList files;
+        bool asSong;
+        QStringList said;
+    } cases[] = {
+        {"a song of one good and two broken", {"one.wav", "broken.m4a", "broken2.m4a"}, true, {"2 couldn't be copied."}},
+        {"a whole song", {"one.wav", "two.wav"}, true, {}},
+        {"memos with a broken one", {"one.wav", "broken.m4a"}, false, {}},
+    };
+    ASSERT_TRUE(fixtures::writeTextFile(folder + "/broken2.m4a"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        std::shared_ptr<DragRender> job;
+        QList<DragKind> kinds;
+        if (c.asSong) {
+            auto [made, kind] = song(c.files);
+            job = made;
+            kinds = {kind};
+        } else {
+            QList<DragRender::Entry> entries;
+            for (const QString &file : c.files) {
+                entries << entry(file, file, file.section('.', 0, 0));
+                kinds << DragKind{file, file.section('.', 0, 0)};
+            }
+            job = DragRender::make(entries);
+        }
+        DragMimeData data(job, kinds);
+        EXPECT_FALSE(data.urls().isEmpty()) << "what could be copied is handed";
+        data.urls(); // the receiver asks again
+        postDragMessage("asked");
+        ASSERT_TRUE(test::eventually([&] { return told.contains("asked"); }));
+        told.removeAll("asked");
+        EXPECT_EQ(told, c.said);
+    }
+
+    // The same song dragged again takes the copies readied before, and says the same.
+    auto [first, kind] = song({"one.wav", "broken.m4a"});
+    first->start();
+    ASSERT_TRUE(first->wait(60000));
+    recordReadyDrags({kind}, *first);
+    told.clear();
+    auto [again, sameKind] = song({"one.wav", "broken.m4a"});
+    DragMimeData ready(again, {sameKind}, readyCopies({sameKind}));
+    ASSERT_EQ(ready.urls(), QList<QUrl>{QUrl::fromLocalFile(first->folder())});
+    EXPECT_TRUE(test::eventually([&] { return told == QStringList{"1 couldn't be copied."}; })) << told.join(" | ").toStdString();
+    setDragMessageHook(nullptr);
 }
 
 // The copies a drag hands over are the user's: under the mask the user started the app with

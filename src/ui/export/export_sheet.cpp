@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -395,6 +396,11 @@ std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startI
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save here"));
+    // The field's completion list is a popup: a click anywhere outside it only closes it, so the
+    // first click on "Save here" after typing a path would be lost. The panel's own list still
+    // picks out the folder typed.
+    for (QLineEdit *field : dialog.findChildren<QLineEdit *>())
+        field->setCompleter(nullptr);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
