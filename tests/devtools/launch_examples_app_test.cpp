@@ -29,7 +29,9 @@ constexpr int kLinesMs = 300'000;
 // "Self test. <name> examples hold: " as the log writes it.
 QString lineOf(const QString &name) { return QStringLiteral("Self test. ") + name + QStringLiteral(" examples hold: "); }
 
-// Every file and folder under `root` by its path there, a file with its content.
+// Every file and folder under `root` by its path there, a file with its content; but the fair
+// test's reports, which the connections check of every launch writes, with or without the
+// examples.
 QMap<QString, QByteArray> treeOf(const QString &root)
 {
     QMap<QString, QByteArray> tree;
@@ -37,6 +39,8 @@ QMap<QString, QByteArray> treeOf(const QString &root)
     while (it.hasNext()) {
         const QFileInfo entry(it.next());
         const QString name = QDir(root).relativeFilePath(entry.filePath());
+        if (name.startsWith(QLatin1String("eval/fairtest")))
+            continue;
         if (entry.isDir() && !entry.isSymLink()) {
             tree.insert(name + QLatin1Char('/'), {});
             continue;
@@ -67,6 +71,71 @@ std::string changesBetween(const QMap<QString, QByteArray> &before, const QMap<Q
 template<class Done, class AtEnd>
 QString launch(const SelftestHome &home, const QStringList &arguments, const Done &done, const AtEnd &atEnd)
 {
+    QProcess app;
+    app.setProcessEnvironment(home.env);
+    app.start(home.exe, arguments);
+    if (!app.waitForStarted(10000))
+        return {};
+    QString said;
+    const QDeadlineTimer bound(kLinesMs);
+    while (!done(said) && app.state() == QProcess::Running && !bound.hasExpired()) {
+        app.waitForReadyRead(1000);
+        said += QString::fromUtf8(app.readAllStandardError());
+    }
+    atEnd(app.state() == QProcess::Running, said);
+    app.terminate(); // the session's end: the app quits as Quit does
+    if (!app.waitForFinished(30000)) {
+        app.kill();
+        app.waitForFinished();
+    }
+    return said + QString::fromUtf8(app.readAllStandardError());
+}
+
+TEST(LaunchExamplesApp, ALaterLaunchWritesEveryExampleLineHolding)
+{
+    // "Porch Light" with two takes, one loose memo.
+    fixtures::VoiceMemosFolder folder;
+    const QStringList titles = {"Porch Light 1", "Porch Light 2", "car park melody"};
+    for (int i = 0; i < titles.size(); ++i) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = titles[i] + QStringLiteral(".m4a");
+        take.title = titles[i];
+        take.uniqueId = QStringLiteral("LAUNCH-MEMO-%1").arg(i + 1);
+        take.seconds = 2 + i;
+        take.toneHz = 330 + 40 * i;
+        folder.add(take);
+    }
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    SelftestHome home;
+    home.exe = QStringLiteral(VELLORY_EXE);
+    home.folderName = QStringLiteral("Vellory");
+    home.keepFolder(folder.path());
+    SortState sort;
+    sort.rulesVersion = kCurrentRulesVersion;
+    Song song;
+    song.id = QUuid::createUuid();
+    song.name = QStringLiteral("Porch Light");
+    song.keys = {QStringLiteral("porch light")};
+    song.memoIDs = {QStringLiteral("LAUNCH-MEMO-1"), QStringLiteral("LAUNCH-MEMO-2")};
+    sort.songs = {song};
+    sort.looseIDs = {QStringLiteral("LAUNCH-MEMO-3")};
+    QDir().mkpath(QFileInfo(home.dataFile("sort.json")).path());
+    QFile sortFile(home.dataFile("sort.json"));
+    ASSERT_TRUE(sortFile.open(QIODevice::WriteOnly));
+    sortFile.write(encodeSortFile(sort));
+    sortFile.close();
+
+    // The lines the launch wrote before the checks below joined them.
+    const QStringList standing = {"wav metadata", "write guard", "temp leftover", "drag out", "sort", "stray rule",
+                                  "what fits ranking", "stray dismissal saving", "recently deleted warning", "rescue text",
+                                  "link outcome", "name style", "stem choice reset", "wrapped four cards",
+                                  "connection glyph and join words", "sure key and tempo", "suggestion bars",
+                                  "instant first load", "parts not whole memos", "drop anywhere"};
+    // The checks of the other sides, in the order they run.
+    const QStringList checks = {"chapter",         "connection", "melody matching", "chord detection", "hook line",
+                                "best take",       "describe search", "lyric match", "duplicate",   "good bit",
+                                "analysis",        "junk",       "suggestion",      "rename",          "naming"};
+
     // The app's private temporary folder in the home, so what stays in it is seen.
     const QString runtime = home.home.filePath(QStringLiteral("runtime"));
     const QString tempRoot = runtime + QStringLiteral("/vellory-") + QString::number(::geteuid());
