@@ -11,7 +11,6 @@
 #include "model/recentlydeleted/deleted_warning.h"
 #include "model/launch_examples_hook.h"
 #include "model/study/export_actions.h"
-#include "platform/logger.h"
 #include "songs/sort_examples.h"
 
 namespace vellory {
@@ -29,8 +28,8 @@ void installDevTools()
         // of the other sides in the background.
         runExportSelfChecks(model, sortExamplesHold());
         straySelfChecks();
-        appLogger().log("Self test. recently deleted warning examples hold: %{bool,public}d", deletedWarningExamplesHold());
-        appLogger().log("Self test. rescue text examples hold: %{bool,public}d", rescueTextExamplesHold());
+        writeExampleLines({{"Self test. recently deleted warning examples hold: %{bool,public}d", deletedWarningExamplesHold},
+                           {"Self test. rescue text examples hold: %{bool,public}d", rescueTextExamplesHold}});
         runLinkAndWrappedExamples(model);
         runLaunchExamples(model);
         runExampleChecks();

@@ -38,15 +38,6 @@
 namespace vellory {
 namespace {
 
-void logExamples(const char *format, bool holds) { appLogger().log(format, holds); }
-
-// One example check and the format of its line; a check without a format writes its own lines.
-struct ExampleCheck
-{
-    const char *line;
-    bool (*holds)();
-};
-
 bool connectionExamplesHold()
 {
     QString line;
@@ -54,6 +45,14 @@ bool connectionExamplesHold()
     appLogger().log("%{public}s", line);
     return holds;
 }
+
+SessionExamples &sessionExamples()
+{
+    static SessionExamples lists;
+    return lists;
+}
+
+} // namespace
 
 // The order the checks run in; the chapter rules are the load's own, first.
 const QList<ExampleCheck> &exampleChecks()
@@ -78,13 +77,14 @@ const QList<ExampleCheck> &exampleChecks()
     return checks;
 }
 
-SessionExamples &sessionExamples()
+void writeExampleLines(const QList<ExampleCheck> &checks)
 {
-    static SessionExamples lists;
-    return lists;
+    for (const ExampleCheck &check : checks) {
+        const bool held = check.holds();
+        if (check.line)
+            appLogger().log(check.line, held);
+    }
 }
-
-} // namespace
 
 void setSessionExamples(SessionExamples lists) { sessionExamples() = std::move(lists); }
 
@@ -131,10 +131,10 @@ void logDropAnywhereExamples()
     });
 }
 
-QCoro::Task<> runExampleChecks()
+QCoro::Task<> runExampleChecks(QList<ExampleCheck> checks)
 {
-    for (const ExampleCheck &check : exampleChecks()) {
-        const auto holds = check.holds;
+    for (const ExampleCheck &check : checks) {
+        const std::function<bool()> holds = check.holds;
         auto job = poolJob([holds] {
             QThread *thread = QThread::currentThread();
             const QThread::Priority kept = thread->priority();
@@ -169,33 +169,51 @@ bool suggestionBarsExamplesHold(double cutoff)
     return passed == (cutoff >= 0.5);
 }
 
+QList<ExampleCheck> linkAndWrappedExamples(AppModel &app)
+{
+    return {
+        {"Self test. link outcome examples hold: %{bool,public}d", linkRulesSelfCheck},
+        {"Self test. name style examples hold: %{bool,public}d", nameStyleExamplesHold},
+        // Moving from memo "a" to memo "b" starts "b" on its whole recording; loading "b" again keeps the choice.
+        {"Self test. stem choice reset examples hold: %{bool,public}d",
+         [] {
+             return Player::resetsStemChoice(QStringLiteral("a"), QStringLiteral("b"))
+                 && !Player::resetsStemChoice(QStringLiteral("b"), QStringLiteral("b"))
+                 && Player::resetsStemChoice(std::nullopt, QStringLiteral("b"));
+         }},
+        {"Self test. wrapped four cards examples hold: %{bool,public}d",
+         [&app] {
+             const QList<WrappedStats::Card> cards = wrappedStats(app, std::nullopt).cards();
+             QStringList texts;
+             for (const WrappedStats::Card &card : cards)
+                 texts << card.joinedText();
+             return wrappedExamples() && cards.size() == 4 && !texts.join(QStringLiteral(" | ")).contains(QStringLiteral("0 finished"));
+         }},
+    };
+}
+
 void runLinkAndWrappedExamples(AppModel &app)
 {
-    logExamples("Self test. link outcome examples hold: %{bool,public}d", linkRulesSelfCheck());
-    logExamples("Self test. name style examples hold: %{bool,public}d", nameStyleExamplesHold());
-    // Moving from memo "a" to memo "b" starts "b" on its whole recording; loading "b" again keeps the choice.
-    const bool stemChoiceResets = Player::resetsStemChoice(QStringLiteral("a"), QStringLiteral("b"))
-        && !Player::resetsStemChoice(QStringLiteral("b"), QStringLiteral("b"))
-        && Player::resetsStemChoice(std::nullopt, QStringLiteral("b"));
-    logExamples("Self test. stem choice reset examples hold: %{bool,public}d", stemChoiceResets);
-    const QList<WrappedStats::Card> cards = wrappedStats(app, std::nullopt).cards();
-    QStringList texts;
-    for (const WrappedStats::Card &card : cards)
-        texts << card.joinedText();
-    const bool wrappedHold = wrappedExamples() && cards.size() == 4 && !texts.join(QStringLiteral(" | ")).contains(QStringLiteral("0 finished"));
-    logExamples("Self test. wrapped four cards examples hold: %{bool,public}d", wrappedHold);
+    writeExampleLines(linkAndWrappedExamples(app));
     for (CloudService::Kind kind : {CloudService::googleDrive, CloudService::dropbox, CloudService::iCloud, CloudService::oneDrive})
         CloudService{kind}.findPlace(); // logs its own "Cloud check" line
     linkFlowSelfTest(app);
 }
 
+QList<ExampleCheck> ownLaunchExamples()
+{
+    return {
+        {"Self test. connection glyph and join words examples hold: %{bool,public}d", linkRulesSelfCheck},
+        {"Self test. sure key and tempo examples hold: %{bool,public}d", judgedAnalysisSelfCheck},
+        {"Self test. suggestion bars examples hold: %{bool,public}d", [] { return suggestionBarsExamplesHold(); }},
+        {"Self test. instant first load examples hold: %{bool,public}d", [] { return instantFirstLoadExamplesHold(); }},
+        {"Self test. parts not whole memos examples hold: %{bool,public}d", sectionMatchSelfCheck},
+    };
+}
+
 void runLaunchExamples(AppModel &app)
 {
-    logExamples("Self test. connection glyph and join words examples hold: %{bool,public}d", linkRulesSelfCheck());
-    logExamples("Self test. sure key and tempo examples hold: %{bool,public}d", judgedAnalysisSelfCheck());
-    logExamples("Self test. suggestion bars examples hold: %{bool,public}d", suggestionBarsExamplesHold());
-    logExamples("Self test. instant first load examples hold: %{bool,public}d", instantFirstLoadExamplesHold());
-    logExamples("Self test. parts not whole memos examples hold: %{bool,public}d", sectionMatchSelfCheck());
+    writeExampleLines(ownLaunchExamples());
     logDropAnywhereExamples();
     if (const SessionExamples &lists = sessionExamples())
         lists(app);

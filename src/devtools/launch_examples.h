@@ -18,11 +18,29 @@ void runLinkAndWrappedExamples(AppModel &app);
 // flow self-tests.
 void runLaunchExamples(AppModel &app);
 
+// One launch example: the format of its line ("Self test. … examples hold: %{bool,public}d")
+// and its check. A check without a format writes its own lines.
+struct ExampleCheck
+{
+    const char *line = nullptr;
+    std::function<bool()> holds;
+};
+
+// Runs each check in order on the calling thread and writes its line with the check's answer,
+// at the default level.
+void writeExampleLines(const QList<ExampleCheck> &checks);
+
+// The lines the launch examples write at once, the link and wrapped ones first; over `app`.
+QList<ExampleCheck> linkAndWrappedExamples(AppModel &app);
+QList<ExampleCheck> ownLaunchExamples();
+
 // The example checks of the listening, takes, connections, good-bit, naming and import sides,
-// one after the other: each on a pool thread at low priority, so a click never waits on it,
-// its line written once its answer is back on the main thread. They change nothing. Started
-// by the launch examples after their other lists.
-QCoro::Task<> runExampleChecks();
+// in the order they run.
+const QList<ExampleCheck> &exampleChecks();
+// The checks one after the other: each on a pool thread at low priority, so a click never
+// waits on it, its line written, at the default level, once its answer is back on the main
+// thread. They change nothing. Started by the launch examples after their other lists.
+QCoro::Task<> runExampleChecks(QList<ExampleCheck> checks = exampleChecks());
 
 // The suggestion bars examples over a song's strays and a memo's nearest memos: they hold
 // when a stray is found and an entry passes the cut-off exactly when the cut-off is 0.5 or

@@ -4,7 +4,7 @@
 #include "export/wav_format.h"
 #include "platform/audio/audio_file.h"
 #include "platform/logger.h"
-#include "platform/temp_folder.h"
+#include "export/write_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,40 +44,49 @@ bool dragExamplesHold(const QList<DragRender::Entry> &entries, const QList<doubl
 {
     if (entries.size() < 2 || lengths.size() < entries.size())
         return false;
-    const Result<QString> scratch = makeTempFolder(QStringLiteral("VelloryDragTest-"));
-    if (!scratch)
+    // The renders and the receiver's copies all lie in the check's scratch, which goes whole.
+    const ScratchFolder scratch(QStringLiteral("VelloryDragTest-"));
+    if (scratch.path().isEmpty())
+        return false;
+    const QString received = scratch.path() + QStringLiteral("/received");
+    if (!QDir().mkpath(received))
         return false;
     bool holds = true;
 
     // Memo stage: one file per memo.
-    auto render = DragRender::make(entries);
+    auto render = DragRender::makeIn(scratch.path() + QStringLiteral("/memo drag"), entries);
     QList<DragKind> kinds;
     for (const DragRender::Entry &e : render->entries())
         kinds << DragKind{e.memoID, e.fileName};
     DragMimeData memoDrag(render, kinds);
     const QList<QUrl> memoFiles = memoDrag.files();
-    holds = receive(memoFiles, *scratch) && memoFiles.size() == entries.size();
+    holds = receive(memoFiles, received) && memoFiles.size() == entries.size();
     for (int i = 0; i < render->entries().size() && holds; ++i) {
         const DragRender::Entry &e = render->entries()[i];
-        const QString copy = *scratch + QLatin1Char('/') + e.fileName + QStringLiteral(".wav");
+        const QString copy = received + QLatin1Char('/') + e.fileName + QStringLiteral(".wav");
         const auto seen = WavWriter::inspect(copy);
         const double length = lengthOf(copy);
         holds = seen && seen->bits == 24 && seen->info.value(QStringLiteral("ISFT")) == QLatin1String("Vellory")
             && seen->info.value(QStringLiteral("IPRD")) == e.metadata.song.value_or(QString())
             && seen->chunks.contains(QStringLiteral("id3 ")) && length >= 0 && std::abs(length - lengths[i]) < 0.25;
     }
-    // Kept as a drag nobody took would keep them, before the next drag's folder is
-    // registered, so the memo copies are still there for the plain-file stage.
+    // Kept as a drag nobody took would keep them, so the memo copies are there for the
+    // plain-file stage; the app's own ready drags of the same memos are given back at the end.
+    QMap<QString, std::optional<QString>> readyBefore;
+    for (const DragKind &k : kinds) {
+        const QString key = readyDragKey(k);
+        readyBefore.insert(key, readyDrags().contains(key) ? std::optional(readyDrags().value(key)) : std::nullopt);
+    }
     recordReadyDrags(kinds, *render);
 
     // Song stage: one folder holding a file per memo.
-    auto songRender = DragRender::make(entries, songFolderName);
+    auto songRender = DragRender::makeIn(scratch.path() + QStringLiteral("/song drag"), entries, songFolderName);
     QStringList ids;
     for (const DragRender::Entry &e : entries)
         ids << e.memoID;
     DragMimeData songDrag(songRender, {DragKind{ids, songFolderName}});
-    const bool songWritten = receive(songDrag.files(), *scratch);
-    const int songFiles = int(QDir(*scratch + QLatin1Char('/') + songFolderName).entryList(QDir::Files).size());
+    const bool songWritten = receive(songDrag.files(), received);
+    const int songFiles = int(QDir(received + QLatin1Char('/') + songFolderName).entryList(QDir::Files).size());
     holds = holds && songWritten && songFiles == entries.size();
 
     // A second drag of the same memos hands over the finished copies and the memo refs.
@@ -101,7 +110,12 @@ bool dragExamplesHold(const QList<DragRender::Entry> &entries, const QList<doubl
 
     appLogger().log("Drag example: promised %{public}ld files, song folder files %{public}ld, file urls %{public}ld: %{public}s",
                     int(memoFiles.size()), songFiles, int(urls.size()), names.join(QStringLiteral(" | ")));
-    removeTreeNoFollow(*scratch);
+    for (auto it = readyBefore.cbegin(); it != readyBefore.cend(); ++it) {
+        if (*it)
+            readyDrags().insert(it.key(), **it);
+        else
+            readyDrags().remove(it.key());
+    }
     return holds;
 }
 

@@ -20,9 +20,15 @@ namespace vellory {
 
 std::shared_ptr<DragRender> DragRender::make(QList<Entry> entries, const std::optional<QString> &subfolder)
 {
+    const QString base = tempItemPath(QStringLiteral("Vellory-drag-"));
+    keepTempFolder(base, QStringLiteral("drag"));
+    return makeIn(base, std::move(entries), subfolder);
+}
+
+std::shared_ptr<DragRender> DragRender::makeIn(const QString &base, QList<Entry> entries, const std::optional<QString> &subfolder)
+{
     std::shared_ptr<DragRender> job(new DragRender());
-    job->m_base = tempItemPath(QStringLiteral("Vellory-drag-"));
-    keepTempFolder(job->m_base, QStringLiteral("drag"));
+    job->m_base = base;
     job->m_folder = subfolder ? job->m_base + QLatin1Char('/') + *subfolder : job->m_base;
     QSet<QString> taken;
     for (Entry &e : entries) {

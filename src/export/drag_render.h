@@ -30,6 +30,10 @@ public:
 
     // Registers the new folder under "drag" (see keepTempFolder).
     static std::shared_ptr<DragRender> make(QList<Entry> entries, const std::optional<QString> &subfolder = std::nullopt);
+    // Renders into `base` (made by the render) instead, kept by whoever gave it: a check's own
+    // scratch, never registered as the app's drag folder.
+    static std::shared_ptr<DragRender> makeIn(const QString &base, QList<Entry> entries,
+                                              const std::optional<QString> &subfolder = std::nullopt);
 
     const QString &folder() const { return m_folder; }
     const QString &baseFolder() const { return m_base; }

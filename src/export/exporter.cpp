@@ -504,8 +504,8 @@ ExportSummary Exporter::run(const QList<ExportItem> &items, const QString &desti
 
 void Exporter::selfTest(const QList<ExportItem> &items, bool sortExamplesHold)
 {
-    const Result<QString> made = makeTempFolder(QStringLiteral("VellorySelfTest-"));
-    const QString test = made ? *made : QString();
+    const ScratchFolder scratch(QStringLiteral("VellorySelfTest-"));
+    const QString &test = scratch.path();
     const QString songs = test + QStringLiteral("/Vellory Songs");
     // Without a private temporary folder nothing is exported.
     const ExportSummary summary = test.isEmpty() ? ExportSummary{int(items.size())} : run(items, songs, true, false);
@@ -528,8 +528,6 @@ void Exporter::selfTest(const QList<ExportItem> &items, bool sortExamplesHold)
                     "folders: %{public}ld with duration above 0: %{public}ld",
                     sortExamplesHold, summary.total, int(files.size()), m4a, summary.converted, summary.failedConversions,
                     summary.errors, summary.folders, playable);
-    if (!test.isEmpty())
-        removeTreeNoFollow(test);
 }
 
 } // namespace vellory

@@ -108,12 +108,37 @@ namespace {
 // Read from the file each time: another run of the app may have added to it.
 const QString kPartFoldersFile = QStringLiteral("exportfolders.json");
 std::mutex g_partFolders;
+// The scratch folders of the checks running now.
+QStringList g_scratchFolders;
 } // namespace
+
+ScratchFolder::ScratchFolder(const QString &prefix)
+{
+    const Result<QString> made = makeTempFolder(prefix);
+    if (!made)
+        return;
+    m_path = QDir::cleanPath(*made);
+    std::lock_guard lock(g_partFolders);
+    g_scratchFolders.append(m_path);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    if (m_path.isEmpty())
+        return;
+    {
+        std::lock_guard lock(g_partFolders);
+        g_scratchFolders.removeOne(m_path);
+    }
+    removeTreeNoFollow(m_path);
+}
 
 void rememberPartFolder(const QString &folder)
 {
     const QString cleaned = QDir::cleanPath(folder);
     std::lock_guard lock(g_partFolders);
+    if (isInsideAny(cleaned, g_scratchFolders))
+        return;
     QStringList folders = loadStateFile<QStringList>(kPartFoldersFile).value_or(QStringList());
     if (!folders.isEmpty() && folders.first() == cleaned)
         return;
@@ -163,20 +188,18 @@ bool writeGuardExamplesHold()
 
 bool tempLeftoverExamplesHold()
 {
-    const Result<QString> scratch = makeTempFolder(QStringLiteral("VelloryLeftoverTest-"));
-    if (!scratch)
+    const ScratchFolder scratch(QStringLiteral("VelloryLeftoverTest-"));
+    if (scratch.path().isEmpty())
         return false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QDir dir(*scratch);
+    QDir dir(scratch.path());
     for (const char *name : {"Vellory-drag-OLD", "Vellory-drag-NEW", "Vellory-share-OLD", "Something else"})
         dir.mkdir(QString::fromLatin1(name));
     for (const char *name : {"Vellory-drag-OLD", "Vellory-share-OLD", "Something else"})
         setFileDate(dir.filePath(QString::fromLatin1(name)), now.addSecs(-172800));
-    const int removed = clearTempLeftovers(*scratch, now);
-    const bool holds = removed == 2 && !dir.exists(QStringLiteral("Vellory-drag-OLD")) && !dir.exists(QStringLiteral("Vellory-share-OLD"))
+    const int removed = clearTempLeftovers(scratch.path(), now);
+    return removed == 2 && !dir.exists(QStringLiteral("Vellory-drag-OLD")) && !dir.exists(QStringLiteral("Vellory-share-OLD"))
         && dir.exists(QStringLiteral("Vellory-drag-NEW")) && dir.exists(QStringLiteral("Something else"));
-    removeTreeNoFollow(*scratch);
-    return holds;
 }
 
 } // namespace vellory

@@ -34,6 +34,24 @@ QStringList rememberedPartFolders();
 // files went.
 int removeLeftoverParts();
 
+// A check's own scratch folder in the private temporary folder, made when it is and removed whole
+// when it goes. What the check writes under it is never remembered above (the folder goes
+// anyway), so a check leaves the remembered folders as they were. Move-less; any thread.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const QString &prefix);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+
+    // Empty when no private temporary folder could be made.
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
 bool writeGuardExamplesHold();
 bool tempLeftoverExamplesHold();
 

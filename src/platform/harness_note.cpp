@@ -27,4 +27,12 @@ void harnessNote(const QString &text)
     file.write(line.toUtf8());
 }
 
+void exampleNote(const QString &text)
+{
+    if (isSelfCheckBuild())
+        harnessNote(text);
+    else
+        appLogger().log("%{public}s", text);
+}
+
 } // namespace vellory

@@ -10,6 +10,11 @@ namespace vellory {
 // serialised. Failures are silent.
 void harnessNote(const QString &text);
 
+// A launch example's note: logged in every build, appended to the notes file only in a
+// self-check build, whose harness reads it back; the app's own examples leave its data folder
+// as it was.
+void exampleNote(const QString &text);
+
 // Where the notes go: "eval/test-notes.txt" in the data folder.
 QString harnessNotesPath();
 

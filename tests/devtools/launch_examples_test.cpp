@@ -2,7 +2,10 @@
 #include "devtools/launch_examples.h"
 #include "model/model_fixture.h"
 
+#include "platform/logger.h"
+
 #include <QThreadPool>
+#include <qcoro/qcorotask.h>
 
 namespace vellory::testing {
 namespace {
@@ -52,6 +55,60 @@ TEST_F(ModelTest, TheSessionExamplesRunAfterTheLaunchExamples)
     });
     ASSERT_NE(ownLast, lines.cend());
     EXPECT_GT(linesBefore, ownLast - lines.cbegin());
+}
+
+// Each line tells its own check's answer, false as well as true, at the default level, in the
+// lists' order: the lines written at once and the checks that run one after the other.
+TEST(LaunchExamples, EachLineSaysItsChecksAnswerAtTheDefaultLevel)
+{
+    const QList<ExampleCheck> checks = {
+        {"Self test. first examples hold: %{bool,public}d", [] { return false; }},
+        {"Self test. second examples hold: %{bool,public}d", [] { return true; }},
+        {nullptr, [] {
+             appLogger().log("Its own line");
+             return false;
+         }},
+        {"Self test. third examples hold: %{bool,public}d", [] { return false; }},
+    };
+    const QList<LogCapture::Entry> wanted = {
+        {LogLevel::Default, "Self test. first examples hold: false"},
+        {LogLevel::Default, "Self test. second examples hold: true"},
+        {LogLevel::Default, "Its own line"},
+        {LogLevel::Default, "Self test. third examples hold: false"},
+    };
+    const auto written = [](const LogCapture &log) {
+        QStringList out;
+        for (const LogCapture::Entry &e : log.entries())
+            out << QString::number(int(e.level)) + QLatin1Char(' ') + e.text;
+        return out;
+    };
+    QStringList expected;
+    for (const LogCapture::Entry &e : wanted)
+        expected << QString::number(int(e.level)) + QLatin1Char(' ') + e.text;
+    {
+        LogCapture log;
+        writeExampleLines(checks);
+        EXPECT_EQ(written(log), expected) << "written at once";
+    }
+    {
+        LogCapture log;
+        QCoro::waitFor(runExampleChecks(checks));
+        EXPECT_EQ(written(log), expected) << "one after the other";
+    }
+}
+
+// Every line of the app's own lists tells false when its check answers false.
+TEST_F(ModelTest, EveryOwnLaunchLineCanSayFalse)
+{
+    AppModel &m = make({memo("a", "Porch Light")});
+    for (const QList<ExampleCheck> &list : {linkAndWrappedExamples(m), ownLaunchExamples(), exampleChecks()})
+        for (const ExampleCheck &check : list) {
+            if (!check.line)
+                continue;
+            const QString line = QString::fromLatin1(check.line);
+            EXPECT_EQ(renderLogFormat(check.line, {false}), line.section(" hold: ", 0, 0) + " hold: false") << check.line;
+            EXPECT_EQ(renderLogFormat(check.line, {true}), line.section(" hold: ", 0, 0) + " hold: true") << check.line;
+        }
 }
 
 TEST(LaunchExamples, TheInstantFirstLoadBands)

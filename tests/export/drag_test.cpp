@@ -3,6 +3,7 @@
 #include "export/drag_render.h"
 #include "export/stretch_render.h"
 #include "export/wav_format.h"
+#include "export/write_guard.h"
 #include "fixtures/audio_fixtures.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
@@ -245,13 +246,26 @@ TEST_F(DragTest, AnEarlierDragFolderStaysWhileItsReceiverMayStillCopy)
     EXPECT_FALSE(readyCopies({DragKind{QString("d"), "d"}})) << "a copy deleted since is not offered";
 }
 
+// The check leaves the private temporary folder, the remembered export folders and the app's
+// drag folder and ready drags as they were.
 TEST_F(DragTest, SelfCheckHoldsAndLeavesNoCopiesOfPrivateRecordings)
 {
+    // The app's own drag of "One" is ready; "Two" has none.
+    auto own = DragRender::make({entry("a", "one.wav", "One")});
+    own->start();
+    ASSERT_TRUE(own->wait(20000));
+    recordReadyDrags({DragKind{QString("a"), "One"}}, *own);
+    const QMap<QString, QString> readyBefore = readyDrags();
+    const QStringList tempBefore = QDir(privateTempRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList rememberedBefore = rememberedPartFolders();
     LogCapture log;
     EXPECT_TRUE(dragExamplesHold({entry("a", "one.wav", "One"), entry("b", "two.wav", "Two")}, {0.5, 0.8}, "Velvet Sky"));
     EXPECT_TRUE(log.contains("Drag example: promised 2 files, song folder files 2, file urls 2: One.wav | Two.wav"))
         << log.lines().join("\n").toStdString();
-    EXPECT_TRUE(QDir(privateTempRoot()).entryList({"VelloryDragTest-*"}, QDir::AllEntries).isEmpty());
+    EXPECT_EQ(QDir(privateTempRoot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), tempBefore);
+    EXPECT_EQ(rememberedPartFolders(), rememberedBefore);
+    EXPECT_EQ(readyDrags(), readyBefore);
+    removeTreeNoFollow(own->baseFolder());
     // A copy 0.3 s off its memo's length fails.
     EXPECT_FALSE(dragExamplesHold({entry("a", "one.wav", "One"), entry("b", "two.wav", "Two")}, {0.5, 1.1}, "Velvet Sky"));
 }

@@ -1,4 +1,5 @@
 #include "export/exporter.h"
+#include "export/write_guard.h"
 #include "export/file_placing.h"
 #include "export/wav_format.h"
 #include "export/wav_writer_internal.h"
@@ -610,6 +611,7 @@ TEST_F(ExportRunTest, TheLogLineOfARunTheDestinationStoppedCountsTheStop)
 
 TEST_F(ExportRunTest, SelfTestExportsAsM4ACountsWhatLandedAndRemovesItsFolder)
 {
+    const QStringList rememberedBefore = rememberedPartFolders();
     LogCapture log;
     Exporter::selfTest({item("a.m4a", "Song", "A", false), item("b.qta", "Song", "B", false),
                         item("broken.m4a", "Other", "Broken", false)},
@@ -618,4 +620,5 @@ TEST_F(ExportRunTest, SelfTestExportsAsM4ACountsWhatLandedAndRemovesItsFolder)
                              "converted: 1 qta failed: 0 errors: 0 folders: 2 with duration above 0: 2"))
         << log.lines().join("\n").toStdString();
     EXPECT_TRUE(QDir(privateTempRoot()).entryList({"VellorySelfTest-*"}, QDir::AllEntries).isEmpty());
+    EXPECT_EQ(rememberedPartFolders(), rememberedBefore) << "its folders are no export's to sweep";
 }

@@ -2,6 +2,7 @@
 #include "export/write_guard.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/tool_runner.h"
+#include "platform/temp_folder.h"
 #include "store/state_file.h"
 #include "support/exec_kept_descriptors.h"
 #include "support/printers.h"
@@ -170,5 +171,40 @@ TEST(WriteGuard, PartsNoWriteHoldsGoAtLaunchAndAtTheNextWriteWithoutFollowingLin
     EXPECT_TRUE(next->name().startsWith(".Vellory-wav-"));
     EXPECT_EQ(rememberedPartFolders().first(), songs);
     ::close(songsFd);
+    QFile::remove(stateFileLocation("exportfolders.json"));
+}
+
+// A check's scratch folder: the part files written under it are never remembered, while a
+// folder beside it whose name only begins the same is; the scratch goes whole with its holder,
+// and a folder of that name is remembered again once it is no check's.
+TEST(WriteGuard, AChecksScratchIsNeverRememberedAndGoesWhole)
+{
+    QFile::remove(stateFileLocation("exportfolders.json"));
+    const auto writePartIn = [](const QString &folder) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool made = bool(HeldPart::makeIn(OpenFolder{fd, folder}, QStringLiteral("wav-")));
+        ::close(fd);
+        return made;
+    };
+    QString scratchPath, beside;
+    {
+        const ScratchFolder scratch(QStringLiteral("VelloryScratchTest-"));
+        ASSERT_FALSE(scratch.path().isEmpty());
+        scratchPath = scratch.path();
+        beside = scratchPath + "-beside";
+        for (const QString &folder : {scratchPath, scratchPath + "/Vellory Songs/Porch Light", beside}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            EXPECT_TRUE(writePartIn(folder)) << folder.toStdString();
+        }
+        EXPECT_EQ(rememberedPartFolders(), QStringList{beside});
+    }
+    EXPECT_FALSE(QFileInfo::exists(scratchPath)) << "the scratch goes whole";
+    ASSERT_TRUE(QDir().mkpath(scratchPath));
+    EXPECT_TRUE(writePartIn(scratchPath));
+    EXPECT_EQ(rememberedPartFolders(), (QStringList{scratchPath, beside}));
+    removeTreeNoFollow(scratchPath);
+    removeTreeNoFollow(beside);
     QFile::remove(stateFileLocation("exportfolders.json"));
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace vellory {
 namespace {
@@ -88,6 +89,23 @@ TEST_F(EvalClockTest, HarnessNotesAreLoggedAndAppendedWithTheTime)
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
               "2025-03-07T14:05:09Z First note\n2025-03-07T14:05:10Z Second note\n");
     EXPECT_TRUE(harnessNotesPath().startsWith(dataFolder()));
+}
+
+// A launch example's note reaches the log in every build and the notes file only in a
+// self-check build: the app's own examples leave its data folder as it was.
+TEST_F(EvalClockTest, ExampleNotesReachTheNotesFileOnlyInASelfCheckBuild)
+{
+    for (const bool selfCheck : {false, true}) {
+        QFile::remove(harnessNotesPath());
+        std::optional<ActAsSelfCheckBuild> acting;
+        if (selfCheck)
+            acting.emplace();
+        log.clear();
+        exampleNote(QStringLiteral("Self test. porch light examples hold: true"));
+        EXPECT_EQ(log.lines(), QStringList{"Self test. porch light examples hold: true"}) << selfCheck;
+        EXPECT_EQ(QFileInfo::exists(harnessNotesPath()), selfCheck) << selfCheck;
+    }
+    QFile::remove(harnessNotesPath());
 }
 
 } // namespace

@@ -67,7 +67,7 @@ bool runLinkFlow(AppModel &app)
     const std::optional<Song> fSong = allThere ? linkFlowSongOf(app, found[5]->id) : std::nullopt;
     if (!allThere || !dSong || !eSong || eSong->id != dSong->id || !fSong || fSong->id == dSong->id) {
         appLogger().error("Link flow: test memos missing");
-        harnessNote(QStringLiteral("Link flow: test memos missing"));
+        exampleNote(QStringLiteral("Link flow: test memos missing"));
         return false;
     }
     const QString a = found[0]->id, b = found[1]->id, c = found[2]->id, d = found[3]->id, e = found[4]->id,
@@ -164,8 +164,8 @@ bool runLinkFlow(AppModel &app)
     const QString joinedLines = record.lines.join(QStringLiteral("; "));
     appLogger().log("Link flow: %{public}s", joinedLines);
     appLogger().log("Self test. link flow through the app holds: %{bool,public}d", record.passed);
-    harnessNote(QStringLiteral("Link flow: ") + joinedLines);
-    harnessNote(QStringLiteral("Self test. link flow through the app holds: ") +
+    exampleNote(QStringLiteral("Link flow: ") + joinedLines);
+    exampleNote(QStringLiteral("Self test. link flow through the app holds: ") +
                 (record.passed ? QStringLiteral("true") : QStringLiteral("false")));
     return record.passed;
 }

@@ -45,7 +45,7 @@ void Checks::skip(const QString &text, const QString &reason) { notes.append(tex
 
 bool Checks::report(const QString &title) const
 {
-    harnessNote(resultLine(title, notes, holds));
+    exampleNote(resultLine(title, notes, holds));
     return holds;
 }
 

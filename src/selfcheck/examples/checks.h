@@ -32,7 +32,7 @@ public:
     void add(const QString &text);
     // A clause that cannot run here: text + " skipped: " + reason; `holds` stays as it is.
     void skip(const QString &text, const QString &reason);
-    // Writes the report line through harnessNote and gives `holds`; the collector stays
+    // Writes the report line through exampleNote and gives `holds`; the collector stays
     // as it is, so a second report repeats every note.
     bool report(const QString &title) const;
 };

@@ -88,7 +88,7 @@ void runExamples(SongsModel &songs)
     reportSelfTest(QStringLiteral("new recordings asked up front examples"), clearKeepTidyTestSuite());
     reportSelfTest(QStringLiteral("wild names examples"), WildNames::examplesHold());
     if (!WildNames::failedExamples().isEmpty())
-        harnessNote(QStringLiteral("Wild names examples failed: ") + WildNames::failedExamples().join(QStringLiteral(" | ")));
+        exampleNote(QStringLiteral("Wild names examples failed: ") + WildNames::failedExamples().join(QStringLiteral(" | ")));
     const bool named = firstPieceExamplesHold() && firstPieceNameExamplesHold(songs);
     reportSelfTest(QStringLiteral("a song takes its name from the first piece examples"), named);
 }

@@ -220,7 +220,7 @@ QString session24ExamplesHeading()
 
 void runSession24Examples(const QList<Session24Example> &examples)
 {
-    harnessNote(session24ExamplesHeading());
+    exampleNote(session24ExamplesHeading());
     for (const Session24Example &example : examples) {
         const ExampleEntry &entry = example.entry;
         if (!entry.holds) {
@@ -230,7 +230,7 @@ void runSession24Examples(const QList<Session24Example> &examples)
         const bool holds = entry.holds();
         reportSelfTest(entry.name, holds);
         if (!holds && example.lineWhenFailing)
-            harnessNote(example.lineWhenFailing());
+            exampleNote(example.lineWhenFailing());
     }
 }
 

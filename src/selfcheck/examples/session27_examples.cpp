@@ -118,7 +118,7 @@ bool logoBoxExamplesHold(const std::function<std::optional<LogoBoxSpread>(const 
     if (!bar || !large)
         return false;
     const auto whole = [](double pixels) { return QString::number(qint64(std::trunc(pixels))); };
-    harnessNote(QStringLiteral("Logo boxes: every accent against blue, the top bar logo's ") + QString::number(bar->copies) +
+    exampleNote(QStringLiteral("Logo boxes: every accent against blue, the top bar logo's ") + QString::number(bar->copies) +
                 QStringLiteral(" copies differ by at most ") + whole(bar->largest) +
                 QStringLiteral(" px, the large logo's ") + QString::number(large->copies) + QStringLiteral(" by ") +
                 whole(large->largest) + QStringLiteral(" px"));

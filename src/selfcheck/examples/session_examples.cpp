@@ -30,7 +30,7 @@ QString skipReason(const ExampleEntry &entry)
 
 void runExampleEntries(const QString &heading, const QList<ExampleEntry> &examples)
 {
-    harnessNote(heading);
+    exampleNote(heading);
     for (const ExampleEntry &example : examples) {
         if (example.holds)
             reportSelfTest(example.name, example.holds());

@@ -23,13 +23,13 @@ QString skippedLine(const QString &claim, const QString &reason)
 void reportSelfTest(const QString &claim, bool holds)
 {
     ++(holds ? g_tally.passed : g_tally.failed);
-    harnessNote(selfTestLine(claim, holds));
+    exampleNote(selfTestLine(claim, holds));
 }
 
 void reportSkipped(const QString &claim, const QString &reason)
 {
     ++g_tally.skipped;
-    harnessNote(skippedLine(claim, reason));
+    exampleNote(skippedLine(claim, reason));
 }
 
 VerdictTally verdictTally() { return g_tally; }

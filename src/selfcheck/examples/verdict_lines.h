@@ -10,7 +10,7 @@ QString selfTestLine(const QString &claim, bool holds);
 // "Self test skipped. " + claim + ": " + reason.
 QString skippedLine(const QString &claim, const QString &reason);
 
-// Writes the verdict line through harnessNote and counts it. Main thread.
+// Writes the verdict line through exampleNote and counts it. Main thread.
 void reportSelfTest(const QString &claim, bool holds);
 // A claim that cannot be judged here (reasons from notAvailableHere), or whose verdict
 // would be fixed with nothing computed (kNothingMeasured). Main thread.
