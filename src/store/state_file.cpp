@@ -296,6 +296,10 @@ struct Unread
     ino_t inode;
     QString why; // why it could not be read
     bool told = false;
+    // Its read failed for a passing cause (no descriptor free, no memory, the disk's error), not
+    // for anything in the file: it stays where it is, no save sets it aside, and the hold ends
+    // with the first read of it that goes through.
+    bool untilItReads = false;
 };
 
 struct UnreadFiles
@@ -334,7 +338,7 @@ std::optional<Unread> unreadAt(const QString &location)
 }
 
 // Holds the file at `location`; false when it was held already.
-bool holdUnread(const QString &location, const QString &why)
+bool holdUnread(const QString &location, const QString &why, bool untilItReads = false)
 {
     const std::optional<std::pair<dev_t, ino_t>> identity = identityAt(location);
     if (!identity)
@@ -344,8 +348,18 @@ bool holdUnread(const QString &location, const QString &why)
     const auto held = files.at.constFind(QDir::cleanPath(location));
     if (held != files.at.cend() && std::pair(held->device, held->inode) == *identity)
         return false;
-    files.at.insert(QDir::cleanPath(location), Unread{identity->first, identity->second, why});
+    files.at.insert(QDir::cleanPath(location), Unread{identity->first, identity->second, why, false, untilItReads});
     return true;
+}
+
+// The file at `location` read after all: a hold that waited for that ends.
+void forgetUnreadOnceItReads(const QString &location)
+{
+    UnreadFiles &files = unreadFiles();
+    std::lock_guard lock(files.mutex);
+    const auto held = files.at.find(QDir::cleanPath(location));
+    if (held != files.at.end() && held->untilItReads)
+        files.at.erase(held);
 }
 
 void forgetUnread(const QString &location)
@@ -375,14 +389,20 @@ Status setAsideBeforeSaving(const QString &name, const QString &location)
     if (!unread)
         return std::monostate{};
     const QString fileName = QFileInfo(location).fileName();
-    const Aside aside = moveAsideAtFreeName(location);
-    if (aside.error == 0) {
-        forgetUnread(location);
-        appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, aside.name, unread->why);
-        return std::monostate{};
+    QString why;
+    if (unread->untilItReads) {
+        // Nothing is wrong with the file itself: it is kept as it stands for the read that goes through.
+        why = QStringLiteral("%1 could not be read (%2), so nothing is saved over it until it reads").arg(fileName, unread->why);
+    } else {
+        const Aside aside = moveAsideAtFreeName(location);
+        if (aside.error == 0) {
+            forgetUnread(location);
+            appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, aside.name, unread->why);
+            return std::monostate{};
+        }
+        why = QStringLiteral("%1 could not be read and can't be set aside (%2), so nothing is saved over it")
+                  .arg(fileName, Failure::fromErrno(aside.error).message);
     }
-    const QString why = QStringLiteral("%1 could not be read and can't be set aside (%2), so nothing is saved over it")
-                            .arg(fileName, Failure::fromErrno(aside.error).message);
     if (firstHeldBack(location))
         appLogger().error("Could not save %{public}s: %{public}s", name, why);
     return noteTrouble(name, Failure::of(ErrorKind::heldBack, why));
@@ -435,24 +455,94 @@ Status writeStateBytesAt(const QString &location, const Result<QByteArray> &enco
     return writeStateBytesNamed(QFileInfo(location).fileName(), location, encoded);
 }
 
+namespace {
+
+// A state file's read: its bytes, or why not, with the errno behind it (0 where what stands
+// there is no regular file).
+struct StateRead
+{
+    std::optional<QByteArray> bytes;
+    int error = 0;
+    QString why;
+};
+
+StateRead failedRead(const char *what, const QString &fileName, int error)
+{
+    return StateRead{std::nullopt, error, QStringLiteral("%1 %2: %3").arg(QLatin1String(what), fileName, Failure::fromErrno(error).message)};
+}
+
+// The whole regular file at `location`; its failures name it by its file name, as every line
+// of the load does. A pipe there is never waited on.
+StateRead readWhole(const QString &location)
+{
+    const QString fileName = QFileInfo(location).fileName();
+    const int fd = ::open(QFile::encodeName(location).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return failedRead("cannot open", fileName, errno);
+    StateRead read;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        read = failedRead("cannot open", fileName, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        read.why = QStringLiteral("%1 is not a regular file").arg(fileName);
+    } else {
+        QByteArray bytes;
+        bytes.reserve(qsizetype(st.st_size));
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                read = failedRead("cannot read", fileName, errno);
+                break;
+            }
+            if (got == 0) {
+                read.bytes = std::move(bytes);
+                break;
+            }
+            bytes.append(chunk, qsizetype(got));
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+bool regularFileAt(const QString &location)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(location).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Only the file's own rights refusing it say anything about the file.
+bool refusedByItsRights(int error) { return error == EACCES || error == EPERM; }
+
+} // namespace
+
 std::optional<QByteArray> readStateBytes(const QString &location)
 {
-    Result<QByteArray> bytes = readRegularFile(location);
-    if (bytes)
-        return std::move(bytes).value();
-    // A file that is there but refused (its rights, another user's file, a failing disk) holds
-    // the user's bytes: it is kept as an undecodable one is, never taken for a missing one.
+    StateRead read = readWhole(location);
     // Nothing there, or a pipe or a folder there, is only a failed read.
-    struct stat st;
-    if (::stat(QFile::encodeName(location).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (!read.bytes && regularFileAt(location)) {
         // A save of ours may have put the file in place between the open and the look: read it
-        // once more before taking it for a refused one, or a good file would go aside.
-        Result<QByteArray> again = readRegularFile(location);
-        if (again)
-            return std::move(again).value();
-        // Said by the file's name, as every line of the load is.
-        QString why = again.error();
-        setAsideUndecodable(location, why.replace(location, QFileInfo(location).fileName()));
+        // once more before taking it for one that can't be read, or a good file would go aside.
+        read = readWhole(location);
+    }
+    if (read.bytes) {
+        forgetUnreadOnceItReads(location);
+        return std::move(read.bytes);
+    }
+    // Gone meanwhile, or no file after all: nothing to keep.
+    if (read.error == 0 || read.error == ENOENT || read.error == ENOTDIR || !regularFileAt(location))
+        return std::nullopt;
+    if (refusedByItsRights(read.error)) {
+        // A file there that its rights refuse (another user's, mode 000) holds the user's bytes:
+        // it is kept as an undecodable one is, never taken for a missing one.
+        setAsideUndecodable(location, read.why);
+    } else if (holdUnread(location, read.why, true)) {
+        // No descriptor free, no memory, the disk's error: nothing says the file is bad. It stays
+        // where it is, and no save writes over it until it reads.
+        appLogger().error("Could not read %{public}s, left in place: %{public}s", QFileInfo(location).fileName(), read.why);
     }
     return std::nullopt;
 }

@@ -58,8 +58,11 @@ Status writeStateBytesAt(const QString &location, const Result<QByteArray> &enco
 
 // The owner's side of a read: the whole file at `location` (regular files only: a pipe there
 // is never waited on). Nothing, silently, when nothing is there, or something other than a
-// file. A file that is there but can't be opened or read is never taken for a missing one: it
-// is set aside, or held, as setAsideUndecodable does, and gives nothing.
+// file. A file that is there but can't be opened or read is read once more, then never taken
+// for a missing one, and gives nothing: where its own rights refuse it, it is set aside, or
+// held, as setAsideUndecodable does; where the read failed for any other cause (no descriptor
+// free, no memory, the disk's error) it stays where it is, said once, and every save over it is
+// held back (heldBack, said once) until a read of it goes through.
 std::optional<QByteArray> readStateBytes(const QString &location);
 
 // Sets the file at `location` aside (renamed in its folder as setAsideName gives, or, where an

@@ -11,6 +11,7 @@
 #include "model_fixture.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "support/reads_as_owner.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -240,6 +241,37 @@ TEST_F(LoadTest, AFailedReadKeepsTheSongsScreenOfALaterLaunch)
         EXPECT_TRUE(log.contains("Songs failed: locked"));
         app.reset();
     }
+}
+
+// A launch where the saved sort can't be read for a cause that isn't the file's (no descriptor
+// free) keeps the library and leaves the sort as the user made it: the next launch shows every
+// memo in its song again.
+TEST_F(LoadTest, ASortThatCouldNotBeReadForACauseNotItsOwnHasItsSongsAtTheNextLaunch)
+{
+    const SortState saved = sortOf({song("Porch Light", {"a", "b"})}, {"c"});
+    library.memos = {memo("a", "New Recording"), memo("b", "car park hum"), memo("c", "Rain")};
+    keepFolder();
+    writeState(QStringLiteral("sort.json"), saved);
+    const QByteArray usersBytes = readData(QStringLiteral("sort.json"));
+    {
+        const FailingReads failing(EMFILE, "sort.json");
+        AppModel &m = make();
+        m.setFolder(recordings.path());
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        EXPECT_GE(failing.failed(), 1);
+        EXPECT_EQ(m.folder(), std::optional<QString>(recordings.path())) << "still the user's library";
+        m.songs().saveSort(sortOf({}, {"a", "b", "c"})); // a change of the run
+        app.reset();
+    }
+    EXPECT_EQ(readData(QStringLiteral("sort.json")), usersBytes) << "left as the user made it";
+    EXPECT_TRUE(QDir(dataFolder()).entryList({QStringLiteral("sort.json.unreadable-*")}).isEmpty());
+
+    AppModel &next = make();
+    next.setFolder(recordings.path());
+    QCoro::waitFor(next.loadLibraryAndSongs());
+    ASSERT_EQ(next.songs().state().songs.size(), 1);
+    EXPECT_EQ(next.songs().state().songs.first().name, QStringLiteral("Porch Light"));
+    EXPECT_EQ(next.songs().state().songs.first().memoIDs, (QStringList{"a", "b"}));
 }
 
 TEST_F(LoadTest, AFirstRunSortsAndStartsListening)

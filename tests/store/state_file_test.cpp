@@ -868,6 +868,115 @@ TEST_F(DataFolderTrouble, AFileThatIsThereButCantBeReadIsNeverWrittenOver)
     EXPECT_FALSE(QFileInfo::exists(dataFolder())) << "nor is anything made for it";
 }
 
+// A read that fails for a cause that isn't the file's (no descriptor free, no memory, an
+// interrupted open, the disk's error) says nothing about the file: it stays where it is, whole,
+// said once; every save over it is held back, said once and told once, until a read of it goes
+// through, and then the saves go on. Only its own rights refusing it send it aside.
+TEST_F(DataFolderTrouble, AReadThatFailsForACauseNotTheFilesLeavesItInPlaceAndHoldsItsSavesUntilItReads)
+{
+    using At = testing::FailingReads::At;
+    const QByteArray usersBytes = *encodeStateJson(kSaved);
+    const QString location = stateFileLocation("sort.json");
+    const QString aside = "sort.json.unreadable-2025-03-07T140509Z";
+    struct Row
+    {
+        int error;
+        At at;
+        const char *why; // as the log says it
+        bool refused;    // by the file's own rights
+    };
+    const Row rows[] = {
+        {EMFILE, At::open, "cannot open sort.json: Too many open files", false},
+        {ENFILE, At::open, "cannot open sort.json: Too many open files in system", false},
+        {ENOMEM, At::open, "cannot open sort.json: Cannot allocate memory", false},
+        {EINTR, At::open, "cannot open sort.json: Interrupted system call", false},
+        {EIO, At::read, "cannot read sort.json: Input/output error", false},
+        {EACCES, At::open, "cannot open sort.json: Permission denied", true},
+        {EPERM, At::open, "cannot open sort.json: Operation not permitted", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        QDir(dataFolder()).removeRecursively();
+        log.clear();
+        told.clear();
+        listen();
+        writeAll(location, usersBytes);
+        {
+            const testing::FailingReads failing(row.error, "sort.json", row.at);
+            EXPECT_FALSE(loadStateFile<EntryMap>("sort.json"));
+            EXPECT_EQ(failing.failed(), 2) << "read once more before it is given up";
+            for (int save = 0; save < 3; ++save) {
+                const Status saved = saveStateFile(kLater, "sort.json");
+                EXPECT_EQ(saved.ok(), row.refused) << (saved.ok() ? "saved" : saved.error().toStdString());
+                if (!saved.ok())
+                    EXPECT_EQ(saved.kind(), ErrorKind::heldBack);
+            }
+        }
+        if (row.refused) {
+            EXPECT_EQ(dataFolderEntries(), (QStringList{"sort.json", aside}));
+            EXPECT_EQ(readAll(dataFolder() + "/" + aside), usersBytes) << "set aside whole";
+            EXPECT_EQ(log.lines(), QStringList{"Could not read sort.json, set aside as " + aside + ": " + row.why});
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        EXPECT_EQ(dataFolderEntries(), QStringList{"sort.json"}) << "left where it is";
+        EXPECT_EQ(readAll(location), usersBytes) << "never written over";
+        EXPECT_EQ(log.lines(), (QStringList{"Could not read sort.json, left in place: " + QString(row.why),
+                                            "Could not save sort.json: sort.json could not be read (" + QString(row.why) +
+                                                "), so nothing is saved over it until it reads"}));
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        EXPECT_EQ(told[0].failure.kind, ErrorKind::heldBack);
+        // The cause passed, but nothing has read the file yet: what is saved would still write
+        // over what the user had.
+        const Status stillHeld = saveStateFile(kLater, "sort.json");
+        EXPECT_TRUE(!stillHeld.ok() && stillHeld.kind() == ErrorKind::heldBack);
+        EXPECT_EQ(readAll(location), usersBytes);
+        EXPECT_EQ(loadStateFile<EntryMap>("sort.json"), kSaved) << "read where it stood";
+        EXPECT_TRUE(saveStateFile(kLater, "sort.json").ok()) << "the hold ends once it reads";
+        EXPECT_EQ(loadStateFile<EntryMap>("sort.json"), kLater);
+        EXPECT_EQ(dataFolderEntries(), QStringList{"sort.json"});
+        EXPECT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
+    }
+}
+
+// A read that fails once (a save of ours put the file in place between the open and the look,
+// its rights were mended meanwhile, a descriptor was free again, the disk answered) is made once
+// more before the file is taken for one that can't be read: the file reads, where it stands, and
+// nothing is said or held.
+TEST_F(DataFolderTrouble, AFileWhoseFirstReadFailsIsReadOnceMoreBeforeItIsGivenUp)
+{
+    using At = testing::FailingReads::At;
+    struct Row
+    {
+        const char *what;
+        int error;
+        At at;
+    };
+    const Row rows[] = {
+        {"not there at the open, there at the look", ENOENT, At::open},
+        {"refused by its rights at first", EACCES, At::open},
+        {"no descriptor free at first", EMFILE, At::open},
+        {"the disk's error at first", EIO, At::read},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(dataFolder()).removeRecursively();
+        log.clear();
+        told.clear();
+        listen();
+        writeAll(stateFileLocation("names.json"), *encodeStateJson(kSaved));
+        {
+            const testing::FailingReads failing(row.error, "names.json", row.at, 1);
+            EXPECT_EQ(loadStateFile<EntryMap>("names.json"), kSaved);
+            EXPECT_EQ(failing.failed(), 1);
+        }
+        EXPECT_EQ(dataFolderEntries(), QStringList{"names.json"});
+        EXPECT_TRUE(saveStateFile(kLater, "names.json").ok()) << "nothing held";
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join("\n").toStdString();
+        EXPECT_TRUE(told.empty());
+    }
+}
+
 // A file held because it could be neither read nor set aside is held as the file it was: a
 // good file the user puts back at its place (another file there) is read, and saved over as
 // any file is, never set aside nor held.

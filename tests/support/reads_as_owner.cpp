@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,6 +13,32 @@ namespace {
 
 std::atomic<bool> g_asOwner{false};
 std::atomic<int> g_readsRefused{0};
+
+// The failing reads of one file.
+constexpr int kNameBytes = 256;
+char g_failingName[kNameBytes];
+std::atomic<int> g_failingError{0}; // 0 while none fails
+std::atomic<bool> g_failingAtRead{false};
+std::atomic<int> g_failuresLeft{0};
+std::atomic<int> g_failures{0};
+std::atomic<int> g_failingFd{-1}; // opened to fail at its first read
+
+bool namesFailingFile(const char *path)
+{
+    const char *slash = std::strrchr(path, '/');
+    return std::strcmp(slash ? slash + 1 : path, g_failingName) == 0;
+}
+
+// Takes one of the failures left, when the open of `path` is one to fail.
+bool takesFailure(const char *path, int flags)
+{
+    if (g_failingError.load() == 0 || (flags & O_ACCMODE) != O_RDONLY || !namesFailingFile(path))
+        return false;
+    for (int left = g_failuresLeft.load(); left > 0;)
+        if (g_failuresLeft.compare_exchange_weak(left, left - 1))
+            return true;
+    return false;
+}
 
 bool refusedAsOwner(int dirfd, const char *path, int flags)
 {
@@ -34,7 +61,16 @@ int openUnlessRefused(int dirfd, const char *path, int flags, va_list rest)
         errno = EACCES;
         return -1;
     }
-    return int(::syscall(SYS_openat, dirfd, path, flags, mode));
+    const bool failing = takesFailure(path, flags);
+    if (failing && !g_failingAtRead.load()) {
+        ++g_failures;
+        errno = g_failingError.load();
+        return -1;
+    }
+    const int fd = int(::syscall(SYS_openat, dirfd, path, flags, mode));
+    if (failing && fd >= 0)
+        g_failingFd = fd;
+    return fd;
 }
 
 } // namespace
@@ -58,6 +94,25 @@ extern "C" int open64(const char *path, int flags, ...)
     return fd;
 }
 
+extern "C" ssize_t read(int fd, void *buffer, size_t size)
+{
+    int failing = fd;
+    if (fd >= 0 && g_failingFd.compare_exchange_strong(failing, -1)) {
+        ++g_failures;
+        errno = g_failingError.load();
+        return -1;
+    }
+    return ssize_t(::syscall(SYS_read, fd, buffer, size));
+}
+
+// A descriptor closed before its read failed is another file's once reused.
+extern "C" int close(int fd)
+{
+    int failing = fd;
+    g_failingFd.compare_exchange_strong(failing, -1);
+    return int(::syscall(SYS_close, fd));
+}
+
 namespace vellory::testing {
 
 ReadsAsOwner::ReadsAsOwner()
@@ -69,5 +124,23 @@ ReadsAsOwner::ReadsAsOwner()
 ReadsAsOwner::~ReadsAsOwner() { g_asOwner = false; }
 
 int ReadsAsOwner::refused() const { return g_readsRefused.load(); }
+
+FailingReads::FailingReads(int error, const char *fileName, At at, int times)
+{
+    std::strncpy(g_failingName, fileName, kNameBytes - 1);
+    g_failingAtRead = at == At::read;
+    g_failuresLeft = times;
+    g_failures = 0;
+    g_failingFd = -1;
+    g_failingError = error;
+}
+
+FailingReads::~FailingReads()
+{
+    g_failingError = 0;
+    g_failingFd = -1;
+}
+
+int FailingReads::failed() const { return g_failures.load(); }
 
 } // namespace vellory::testing

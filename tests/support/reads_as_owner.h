@@ -4,6 +4,7 @@
 // file for the user) can't be opened for reading, and the open fails with EACCES, as it does
 // for a user who is not root. Renames and everything else go on as before. Only programs built
 // with reads_as_owner.cpp have it.
+#include <limits>
 
 namespace vellory::testing {
 
@@ -16,6 +17,23 @@ public:
     ReadsAsOwner &operator=(const ReadsAsOwner &) = delete;
     // How many opens were refused since this one began.
     int refused() const;
+};
+
+// The same program's reads of one file failing for a cause that isn't the file's: while one of
+// these lives, the first `times` opens for reading of a file named `fileName` (its last path
+// component) fail with `error`, as at the descriptor limit (EMFILE, ENFILE), out of memory
+// (ENOMEM) or interrupted (EINTR); or, at `read`, the open goes through and its first read fails
+// with `error`, as a failing disk's does (EIO).
+class FailingReads
+{
+public:
+    enum class At { open, read };
+    FailingReads(int error, const char *fileName, At at = At::open, int times = std::numeric_limits<int>::max());
+    ~FailingReads();
+    FailingReads(const FailingReads &) = delete;
+    FailingReads &operator=(const FailingReads &) = delete;
+    // How many opens or reads failed since this one began.
+    int failed() const;
 };
 
 } // namespace vellory::testing

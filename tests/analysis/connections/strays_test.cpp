@@ -4,6 +4,7 @@
 #include "support/pipe_in_place.h"
 #include "support/printers.h"
 #include "support/reads_as_owner.h"
+#include "support/refused_rename_flag.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 namespace vellory {
 namespace {
@@ -375,6 +377,61 @@ TEST(StrayFile, LoadAndSave)
     EXPECT_FALSE(saveStrayFile(file, dir.filePath("other.json/inside.json")));
     EXPECT_EQ(log.entries().size(), 1);
     EXPECT_TRUE(log.lines().value(0).startsWith("Could not save strays.json: "));
+}
+
+// The strays file is saved by the one save of every state file: over a file held (its read
+// failed for a cause not its own, or it could not be decoded nor set aside) nothing is written,
+// and the user's dismissals stay as they were, said by that save alone.
+TEST(StrayFile, NoSaveWritesOverAHeldFile)
+{
+    StrayFile users;
+    users.dismiss("m1", QUuid("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}"));
+    const QByteArray usersBytes = R"({"dismissed": {"m1": ["6BA7B810-9DAD-11D1-80B4-00C04FD430C8"]}, "version": 1})";
+    StrayFile later;
+    later.dismiss("m2", QUuid::createUuid());
+    struct Row
+    {
+        const char *what;
+        QByteArray bytes;
+        bool readFails; // else it can't be decoded, and renames are refused
+    };
+    const Row rows[] = {
+        {"its read failed for a cause not its own", usersBytes, true},
+        {"undecodable and it can't be set aside", R"({"version": 1, "dismissed": [the user's)", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        const QString location = dir.filePath("strays.json");
+        QFile out(location);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(row.bytes);
+        out.close();
+        LogCapture log;
+        {
+            std::optional<testing::FailingReads> failing;
+            std::optional<testing::RefusedRenameFlag> refused;
+            if (row.readFails)
+                failing.emplace(EMFILE, "strays.json");
+            else
+                refused.emplace(EPERM);
+            EXPECT_EQ(loadStrayFile(location), StrayFile{});
+            EXPECT_FALSE(saveStrayFile(later, location));
+            EXPECT_FALSE(saveStrayFile(later, location));
+        }
+        QFile kept(location);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), row.bytes) << "never written over";
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"strays.json"});
+        ASSERT_EQ(log.lines().size(), 2) << log.lines().join("\n").toStdString();
+        EXPECT_TRUE(log.lines()[1].startsWith("Could not save strays.json: strays.json could not be read"))
+            << log.lines()[1].toStdString();
+        if (row.readFails) {
+            EXPECT_EQ(loadStrayFile(location), users) << "read where it stood";
+            EXPECT_TRUE(saveStrayFile(later, location));
+            EXPECT_EQ(loadStrayFile(location), later);
+        }
+    }
 }
 
 TEST(StrayFile, SelfChecksHold)
