@@ -40,6 +40,18 @@ constexpr qint64 kIdleCheckMs = 50;
 constexpr int kScreenUpChecks = 20;
 constexpr qint64 kScreenUpCheckMs = 10;
 constexpr qint64 kScreenUpFrameMs = 17;
+// While the Voice Memos list can't be read, how long before it is tried again.
+constexpr qint64 kListRetryMs = 60'000;
+
+// "I couldn't read the Voice Memos list: no space left on device."
+QString listUnreadLine(QString why)
+{
+    if (why.size() > 1 && why[0].isUpper() && why[1].isLower())
+        why[0] = why[0].toLower();
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    return QStringLiteral("I couldn't read the Voice Memos list: ") + why;
+}
 
 QSet<QString> memoIDsOfSort(const SortState &sort)
 {
@@ -115,14 +127,17 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         finish();
         co_return;
     }
-    if (!read) {
-        appLogger().error("Songs failed: %{public}s", read.error());
-        setMessage(QStringLiteral("I couldn't read the memos. Please try again."));
+    // A first sort made without the list would know every memo by its file name for good.
+    const bool firstRunUnread = read && read->listUnreadBecause && !sortExisted;
+    if (!read || firstRunUnread) {
+        appLogger().error("Songs failed: %{public}s", read ? *read->listUnreadBecause : read.error());
+        setMessage(read ? listUnreadLine(*read->listUnreadBecause) : QStringLiteral("I couldn't read the memos. Please try again."));
         if (!sortExisted)
             d->m_defaults.remove(QStringLiteral("firstRunStage"));
         if (m_screen != Screen::songs) {
-            // A saved sort means this is the user's library: keep it for the next try.
-            if (!sortFileExists()) {
+            // A saved sort means this is the user's library: keep it for the next try; so is a
+            // folder whose list could only not be read this time.
+            if (!sortFileExists() && !firstRunUnread) {
                 d->m_defaults.remove(kBookmarkKey);
                 setFolder(std::nullopt);
             }
@@ -133,6 +148,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     noteSortPressMoment(QStringLiteral("library read"));
+    noteVoiceMemosList(read->listUnreadBecause);
     d->m_lastUnsettled = read->unsettled;
     if (!sortExisted)
         d->m_arrivals->holdForFirstBuild(read->unsettled);
@@ -180,7 +196,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     d->m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = d->m_songs->memos();
-    if (!present.isEmpty()) {
+    // Marks of memos out of sight for now stay for when they are read again.
+    if (!present.isEmpty() && !d->m_listUnread) {
         QSet<QString> kept = d->m_songs->removedIDs();
         for (auto it = present.cbegin(); it != present.cend(); ++it)
             kept.insert(it.key());
@@ -319,6 +336,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         d->m_refreshing = false;
         co_return QStringList{};
     }
+    noteVoiceMemosList(read->listUnreadBecause);
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
@@ -397,6 +415,34 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         d->m_arrivals->settleArrivalsStep();
     d->m_refreshing = false;
     co_return newIDs;
+}
+
+void AppModel::noteVoiceMemosList(const std::optional<QString> &unreadBecause)
+{
+    d->m_listUnread = unreadBecause;
+    d->m_songs->setVoiceMemosUnread(m_importOnly || unreadBecause.has_value());
+    if (!unreadBecause) {
+        d->m_listUnreadTold = false;
+        return;
+    }
+    if (!d->m_listUnreadTold) {
+        d->m_listUnreadTold = true;
+        appLogger().error("Voice Memos list not read (%{public}s): the songs keep their memos until it reads",
+                          *unreadBecause);
+        cornerCards().showToast(listUnreadLine(*unreadBecause), 8);
+    }
+    // Nothing in the folder need change for the list to read again (space freed elsewhere).
+    if (!d->m_listRetryDue) {
+        d->m_listRetryDue = true;
+        d->m_clock.schedule(
+            kListRetryMs,
+            [this] {
+                d->m_listRetryDue = false;
+                if (d->m_listUnread)
+                    refreshLibrary(true, false, false);
+            },
+            this);
+    }
 }
 
 QCoro::Task<> AppModel::checkDroppedConnections()

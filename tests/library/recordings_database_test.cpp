@@ -4,9 +4,11 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library_test_support.h"
+#include "platform/app_identity.h"
 #include "platform/bookmark.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "support/copy_places.h"
 #include "support/fake_folder_access.h"
 #include "support/refused_rename_flag.h"
 
@@ -311,7 +313,7 @@ TEST_F(DatabaseReader, TheCopyIsTheUsersAloneAndHeldWhileItExists)
         for (const char *side : {"", "-wal", "-shm"})
             ASSERT_EQ(::chmod(QFile::encodeName(db() + side).constData(), c.source), 0);
         std::optional<HeldTempFolder> copy;
-        ASSERT_TRUE(copyDatabase("CloudRecordings.db", folder, copy));
+        ASSERT_FALSE(copyDatabase("CloudRecordings.db", folder, QString(), copy));
         ASSERT_TRUE(copy);
         struct stat st;
         ASSERT_EQ(::lstat(QFile::encodeName(copy->path).constData(), &st), 0);
@@ -331,6 +333,65 @@ TEST_F(DatabaseReader, ACopyThatFailsIsLoggedByName)
     read();
     ASSERT_FALSE(log.lines().filter("Could not copy CloudRecordings.db: ").isEmpty()) << log.lines().join("\n").toStdString();
     EXPECT_EQ(log.entries().last().level, LogLevel::Error);
+}
+
+// Where the temporary folder can't take the copy, the private cache folder does; where neither
+// can, the read says why, beside the last good read when there is one, and the database's own
+// faults never say so.
+TEST_F(DatabaseReader, WhereNoTemporaryFolderTakesTheCopyTheCacheFolderDoesElseTheReadSaysWhy)
+{
+    const QString table = "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZTITLE TEXT);";
+    const QString rows = table + "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 'Porch Light');";
+    struct Case
+    {
+        const char *name;
+        QString sql;        // the database; empty: a folder stands at its name
+        int placesGone;     // 0: the usual places; 1: no temporary folder; 2: no cache folder either
+        bool readBefore;    // the folder was read well once before in this run
+        bool rowRead;       // 'a.m4a' comes with its title
+        bool saysWhy;       // the read says why the list couldn't be read
+    };
+    const Case cases[] = {
+        {"the usual places", rows, 0, false, true, false},
+        {"no temporary folder: the cache folder", rows, 1, false, true, false},
+        {"no temporary folder, an empty list: nothing to say", table, 1, false, false, false},
+        {"no place at all", rows, 2, false, false, true},
+        {"no place at all, after a good read: that read, and why", rows, 2, true, true, true},
+        {"the database's own fault is no place's", QString(), 2, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = fixtures::freshFolder();
+        const QString path = caseFolder + "/CloudRecordings.db";
+        if (c.sql.isEmpty())
+            QDir().mkpath(path);
+        else
+            ASSERT_TRUE(testing::makeDatabase(path, c.sql));
+        if (c.readBefore)
+            ASSERT_EQ(readDatabaseRecords(caseFolder, {"CloudRecordings.db"}).byFileName.size(), 1);
+        log.clear();
+        std::optional<test::WithoutCopyPlaces> without;
+        if (c.placesGone > 0)
+            without.emplace(c.placesGone == 2);
+        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"CloudRecordings.db"});
+        const DatabaseRecord *row = records.find("a.m4a");
+        EXPECT_EQ(row != nullptr && row->title == QString("Porch Light"), c.rowRead);
+        EXPECT_EQ(records.unreadBecause.has_value(), c.saysWhy) << records.unreadBecause.value_or("").toStdString();
+        if (c.saysWhy) {
+            EXPECT_FALSE(records.unreadBecause->isEmpty());
+            EXPECT_FALSE(log.lines().filter("Could not copy CloudRecordings.db: ").isEmpty());
+        }
+        if (c.placesGone == 1) {
+            // The cache folder is the user's alone, and keeps no copy.
+            const QString cache = without->cacheHome() + "/" + appFolderName();
+            struct stat st;
+            ASSERT_EQ(::lstat(QFile::encodeName(cache).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
+    }
+    EXPECT_EQ(leftoverCopies(), QStringList()) << "every temporary copy is removed";
 }
 
 TEST_F(DatabaseReader, FallsBackToTheLastGoodReadOfTheSameFolderOnly)
