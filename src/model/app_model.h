@@ -222,9 +222,6 @@ private:
     QCoro::Task<std::pair<int, QMap<QString, int>>> countImportedRecordings();
     QCoro::Task<bool> waitUntilIdle();
     void logRefreshFailure(const QString &error);
-    // After each read of the library: while the Voice Memos list can't be read, the memos it
-    // names keep their places out of reach, the user is told once, and the read is tried again.
-    void noteVoiceMemosList(const std::optional<QString> &unreadBecause);
     bool sortFileExists() const;
     QCoro::Task<void> checkDroppedConnections();
 

@@ -43,6 +43,11 @@ constexpr qint64 kScreenUpFrameMs = 17;
 // While the Voice Memos list can't be read, how long before it is tried again.
 constexpr qint64 kListRetryMs = 60'000;
 
+SongsModel::LibraryRead listRead(const std::optional<QString> &unreadBecause)
+{
+    return unreadBecause ? SongsModel::LibraryRead::failed : SongsModel::LibraryRead::complete;
+}
+
 // "I couldn't read the Voice Memos list: no space left on device."
 QString listUnreadLine(QString why)
 {
@@ -76,6 +81,36 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
             ids.insert(id);
     return ids;
 }
+// After each read of the library: while the Voice Memos list can't be read, the memos it names
+// keep their places out of reach, the user is told once, and the read is tried again.
+void noteVoiceMemosList(AppModel &app, AppModelPrivate &d, const std::optional<QString> &unreadBecause)
+{
+    d.m_listUnread = unreadBecause;
+    d.m_songs->setVoiceMemosUnread(app.importOnly() || unreadBecause.has_value());
+    if (!unreadBecause) {
+        d.m_listUnreadTold = false;
+        return;
+    }
+    if (!d.m_listUnreadTold) {
+        d.m_listUnreadTold = true;
+        appLogger().error("Voice Memos list not read (%{public}s): the songs keep their memos until it reads",
+                          *unreadBecause);
+        app.cornerCards().showToast(listUnreadLine(*unreadBecause), 8);
+    }
+    // Nothing in the folder need change for the list to read again (space freed elsewhere).
+    if (!d.m_listRetryDue) {
+        d.m_listRetryDue = true;
+        d.m_clock.schedule(
+            kListRetryMs,
+            [&app, &d] {
+                d.m_listRetryDue = false;
+                if (d.m_listUnread)
+                    app.refreshLibrary(true, false, false);
+            },
+            &app);
+    }
+}
+
 } // namespace
 
 QCoro::Task<> AppModel::loadLibraryAndSongs()
@@ -148,7 +183,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     noteSortPressMoment(QStringLiteral("library read"));
-    noteVoiceMemosList(read->listUnreadBecause);
+    noteVoiceMemosList(*this, *d, read->listUnreadBecause);
     d->m_lastUnsettled = read->unsettled;
     if (!sortExisted)
         d->m_arrivals->holdForFirstBuild(read->unsettled);
@@ -185,7 +220,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     }
 
-    const QStringList newIDs = d->m_songs->takeInLibrary(memos, firstSort);
+    // A read without the Voice Memos list says nothing of which memos are gone: the sort stays.
+    const QStringList newIDs = d->m_songs->takeInLibrary(memos, firstSort, listRead(d->m_listUnread));
     d->m_songs->takeInDamage();
     d->m_libraryLoaded = true;
     noteSortPressMoment(QStringLiteral("loaded"));
@@ -336,7 +372,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         d->m_refreshing = false;
         co_return QStringList{};
     }
-    noteVoiceMemosList(read->listUnreadBecause);
+    noteVoiceMemosList(*this, *d, read->listUnreadBecause);
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
@@ -351,7 +387,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!self)
         co_return QStringList{};
 
-    const QStringList newIDs = d->m_songs->takeInRefresh(memos);
+    const QStringList newIDs = d->m_songs->takeInRefresh(memos, listRead(d->m_listUnread));
     d->m_songs->takeInDamage();
     d->m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = d->m_songs->memos();
@@ -415,34 +451,6 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         d->m_arrivals->settleArrivalsStep();
     d->m_refreshing = false;
     co_return newIDs;
-}
-
-void AppModel::noteVoiceMemosList(const std::optional<QString> &unreadBecause)
-{
-    d->m_listUnread = unreadBecause;
-    d->m_songs->setVoiceMemosUnread(m_importOnly || unreadBecause.has_value());
-    if (!unreadBecause) {
-        d->m_listUnreadTold = false;
-        return;
-    }
-    if (!d->m_listUnreadTold) {
-        d->m_listUnreadTold = true;
-        appLogger().error("Voice Memos list not read (%{public}s): the songs keep their memos until it reads",
-                          *unreadBecause);
-        cornerCards().showToast(listUnreadLine(*unreadBecause), 8);
-    }
-    // Nothing in the folder need change for the list to read again (space freed elsewhere).
-    if (!d->m_listRetryDue) {
-        d->m_listRetryDue = true;
-        d->m_clock.schedule(
-            kListRetryMs,
-            [this] {
-                d->m_listRetryDue = false;
-                if (d->m_listUnread)
-                    refreshLibrary(true, false, false);
-            },
-            this);
-    }
 }
 
 QCoro::Task<> AppModel::checkDroppedConnections()

@@ -166,6 +166,7 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
             EXPECT_EQ(songsLine(said), usual) << said.right(4000).toStdString();
         } else {
             EXPECT_TRUE(said.contains(QStringLiteral("Could not copy CloudRecordings.db: "))) << said.right(4000).toStdString();
+            EXPECT_EQ(said.count(QStringLiteral("Voice Memos list not read (")), 1) << "said once";
             EXPECT_FALSE(said.contains(QStringLiteral("new memos: 6"))) << "no memo taken for new";
             const QMap<QString, QString> after = test::folderSnapshot(home.dataFolder());
             for (auto it = before.cbegin(); it != before.cend(); ++it)
