@@ -168,9 +168,16 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
             EXPECT_TRUE(said.contains(QStringLiteral("Could not copy CloudRecordings.db: "))) << said.right(4000).toStdString();
             EXPECT_EQ(said.count(QStringLiteral("Voice Memos list not read (")), 1) << "said once";
             EXPECT_FALSE(said.contains(QStringLiteral("new memos: 6"))) << "no memo taken for new";
+            // Every state file as it was, by its bytes and its time (what listening of the first
+            // start left half written is no state file, and goes).
             const QMap<QString, QString> after = test::folderSnapshot(home.dataFolder());
+            int stateFiles = 0;
             for (auto it = before.cbegin(); it != before.cend(); ++it)
-                EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " left as it was";
+                if (it.key().endsWith(QStringLiteral(".json"))) {
+                    ++stateFiles;
+                    EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " left as it was";
+                }
+            EXPECT_GT(stateFiles, 1);
         }
 
         // The next usual start: every memo in its song, the sort unchanged.
