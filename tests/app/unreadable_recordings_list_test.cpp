@@ -44,6 +44,8 @@ struct Home
         env.insert(QStringLiteral("HOME"), root.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
+    // Where the app is started from: nothing of its own is ever made there.
+    QString workingFolder() const { return root.filePath("started-in"); }
     QString dataFolder() const { return root.filePath("xdg_data_home/Vellory"); }
     QString settingsFile() const { return root.filePath("xdg_config_home/Vellory/Vellory.ini"); }
     QByteArray sortBytes() const
@@ -58,6 +60,8 @@ struct Home
     {
         QProcess app;
         app.setProcessEnvironment(with);
+        QDir().mkpath(workingFolder());
+        app.setWorkingDirectory(workingFolder());
         app.start(QStringLiteral(VELLORY_EXE), QStringList());
         QString said;
         const bool loaded = app.waitForStarted(10000) && test::eventually([&] {
@@ -93,20 +97,33 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
         std::function<void(Home &home, QProcessEnvironment &env)> without;
         bool listRead; // the start still reads the recordings list, elsewhere
     };
+    // A temporary folder that is a plain file, or that is named and not there; a cache folder
+    // that would lie under a plain file.
+    const auto plainFile = [](Home &home) {
+        QFile plain(home.root.filePath("a-file"));
+        EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+        return home.root.filePath("a-file");
+    };
+    const auto noTemp = [plainFile](Home &home, QProcessEnvironment &env) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), plainFile(home));
+    };
+    const auto noCache = [plainFile](Home &home, QProcessEnvironment &env) {
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), plainFile(home) + QStringLiteral("/cache"));
+    };
     const Case cases[] = {
-        {"no runtime folder and a temporary folder that can't be made",
-         [](Home &home, QProcessEnvironment &env) {
-             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-             env.insert(QStringLiteral("TMPDIR"), home.root.filePath("missing/tmp"));
-         },
-         true},
+        {"no runtime folder and a temporary folder that can't be made", noTemp, true},
         {"and no cache folder either",
-         [](Home &home, QProcessEnvironment &env) {
+         [=](Home &home, QProcessEnvironment &env) {
+             noTemp(home, env);
+             noCache(home, env);
+         },
+         false},
+        {"no runtime folder, a temporary folder named and not there, no cache folder",
+         [=](Home &home, QProcessEnvironment &env) {
              env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
              env.insert(QStringLiteral("TMPDIR"), home.root.filePath("missing/tmp"));
-             QFile plain(home.root.filePath("a-file"));
-             ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-             env.insert(QStringLiteral("XDG_CACHE_HOME"), home.root.filePath("a-file/cache"));
+             noCache(home, env);
          },
          false},
     };
@@ -179,6 +196,8 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
                 }
             EXPECT_GT(stateFiles, 1);
         }
+
+        EXPECT_EQ(QDir(home.workingFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
         // The next usual start: every memo in its song, the sort unchanged.
         const QString next = songsLine(home.startUntilLoaded(home.env));
