@@ -473,6 +473,11 @@ QCoro::Task<> AppModel::sortIfWaiting()
 
 void AppModel::sortAgainFromScratch()
 {
+    // Memos out of sight while the Voice Memos list can't be read would leave the sort for good.
+    if (d->m_listUnread) {
+        cornerCards().showToast(listUnreadLine(*d->m_listUnread), 8);
+        return;
+    }
     ConnectionsFile file = d->m_relations->connectionsFile();
     file.settled.reset();
     d->m_relations->setConnectionsFile(file);

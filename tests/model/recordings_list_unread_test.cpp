@@ -12,6 +12,7 @@
 #include <QFile>
 #include <qcoro/qcorotask.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace vellory::testing {
@@ -65,6 +66,14 @@ protected:
         sqlite3_close(db);
     }
 
+    // The sort file as it stands: a save puts a new file in its place.
+    static std::pair<dev_t, ino_t> sortFileIdentity()
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(stateFileLocation(QStringLiteral("sort.json"))).constData(), &st) != 0)
+            return {};
+        return {st.st_dev, st.st_ino};
+    }
     QStringList told() const { return app->cornerCards().toastHistory().filter(kTold); }
     QStringList heldIDs() const
     {
@@ -81,6 +90,7 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
 {
     AppModel &m = makeOverTheFolder();
     const QByteArray sortBytes = readData(QStringLiteral("sort.json"));
+    const auto sortFile = sortFileIdentity();
     {
         test::WithoutCopyPlaces without(true);
         QCoro::waitFor(m.loadLibraryAndSongs());
@@ -88,14 +98,21 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
         EXPECT_EQ(m.songs().state(), saved);
         EXPECT_EQ(heldIDs(), QStringList()) << "no memo known by its file name";
         EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
+        EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort";
         ASSERT_EQ(told().size(), 1);
 
         // A re-scan while the list still can't be read: as it was, and not told again.
         QCoro::waitFor(m.refreshLibrary(true, false, false));
         EXPECT_EQ(m.songs().state(), saved);
         EXPECT_EQ(heldIDs(), QStringList());
-        EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
+        EXPECT_EQ(sortFileIdentity(), sortFile);
         EXPECT_EQ(told().size(), 1);
+
+        // Sorting again from scratch would leave every memo out of sight out of the sort: held back, and said why.
+        m.sortAgainFromScratch();
+        EXPECT_EQ(m.songs().state(), saved);
+        EXPECT_EQ(sortFileIdentity(), sortFile);
+        EXPECT_EQ(told().size(), 2);
     }
 
     // The list reads again: the read tried again in a while shows every memo in its place.
@@ -104,7 +121,7 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
     EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"}));
     EXPECT_EQ(m.songs().state().songs, saved.songs);
     EXPECT_EQ(m.songs().state().looseIDs, saved.looseIDs);
-    EXPECT_EQ(told().size(), 1);
+    EXPECT_EQ(told().size(), 2);
 
     // Later, in the running app, a recording made while the list can't be read waits for it,
     // and comes in by its own id once it reads.
@@ -114,7 +131,7 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
         QCoro::waitFor(m.refreshLibrary(true, false, false));
         EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"})) << "the new one waits";
         EXPECT_EQ(m.songs().state().songs, saved.songs);
-        EXPECT_EQ(told().size(), 2) << "told again: the list had read since";
+        EXPECT_EQ(told().size(), 3) << "told again: the list had read since";
     }
     QCoro::waitFor(m.refreshLibrary(true, false, false));
     EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3", "UID-4"}));
