@@ -221,7 +221,7 @@ void AppModel::setScreen(const Screen &value)
 void AppModel::setImportOnly(const bool &value)
 {
     setIfChanged(this, m_importOnly, value, &AppModel::importOnlyChanged);
-    d->m_songs->setVoiceMemosUnread(value || d->m_listUnread.has_value());
+    d->m_songs->setVoiceMemosUnread(value);
 }
 
 namespace {

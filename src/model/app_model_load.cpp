@@ -81,12 +81,11 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
             ids.insert(id);
     return ids;
 }
-// After each read of the library: while the Voice Memos list can't be read, the memos it names
-// keep their places out of reach, the user is told once, and the read is tried again.
+// After each read of the library: while the Voice Memos list can't be read, the user is told
+// once and the read is tried again (the reads meanwhile leave the sort as it was).
 void noteVoiceMemosList(AppModel &app, AppModelPrivate &d, const std::optional<QString> &unreadBecause)
 {
     d.m_listUnread = unreadBecause;
-    d.m_songs->setVoiceMemosUnread(app.importOnly() || unreadBecause.has_value());
     if (!unreadBecause) {
         d.m_listUnreadTold = false;
         return;

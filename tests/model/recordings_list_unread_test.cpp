@@ -113,9 +113,21 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
         EXPECT_EQ(m.songs().state(), saved);
         EXPECT_EQ(sortFileIdentity(), sortFile);
         EXPECT_EQ(told().size(), 2);
+
+        // A minute on, the folder unchanged: read again, and still nothing of file names.
+        const int reads = m.libraryReads();
+        clock.advance(60'000);
+        ASSERT_TRUE(test::eventually([&] { return m.libraryReads() > reads; }, 20000));
+        for (int step = 0; step < 40; ++step) {
+            clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(heldIDs(), QStringList());
+        EXPECT_EQ(sortFileIdentity(), sortFile);
     }
 
-    // The list reads again: the read tried again in a while shows every memo in its place.
+    // The list reads again, nothing in the folder changed: the read tried again in a while
+    // shows every memo in its place.
     clock.advance(60'000);
     ASSERT_TRUE(test::eventually([&] { return heldIDs().size() == 3; }, 20000)) << heldIDs().join(",").toStdString();
     EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"}));
