@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
@@ -392,6 +394,23 @@ TEST_F(DatabaseReader, WhereNoTemporaryFolderTakesTheCopyTheCacheFolderDoesElseT
         }
     }
     EXPECT_EQ(leftoverCopies(), QStringList()) << "every temporary copy is removed";
+}
+
+// A copy a run ended mid-read left in the private cache folder goes at the next launch, as one in
+// the temporary folder does; one being read stays.
+TEST_F(DatabaseReader, ACopyLeftInTheCacheFolderGoesUnlessItIsBeingRead)
+{
+    test::WithoutCopyPlaces without(false);
+    const Result<QString> cache = privateCacheRoot();
+    ASSERT_TRUE(cache) << cache.error().toStdString();
+    const QString left = *cache + "/Vellory-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(QDir().mkpath(left + "/inner"));
+    Result<HeldTempFolder> reading = makeHeldTempFolderIn(*cache, "Vellory-");
+    ASSERT_TRUE(reading) << reading.error().toStdString();
+    EXPECT_EQ(removeLeftoverDatabaseCopies(), 1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo(reading->path).isDir());
+    removeTreeNoFollow(reading->path);
 }
 
 TEST_F(DatabaseReader, FallsBackToTheLastGoodReadOfTheSameFolderOnly)
