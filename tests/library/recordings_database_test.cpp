@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace vellory::MemoLibrary {
@@ -394,6 +396,30 @@ TEST_F(DatabaseReader, WhereNoTemporaryFolderTakesTheCopyTheCacheFolderDoesElseT
         }
     }
     EXPECT_EQ(leftoverCopies(), QStringList()) << "every temporary copy is removed";
+}
+
+// A place that takes the copy but not what SQLite must write beside it to read it (a
+// write-ahead log's shared memory past what the place allows) is a place that couldn't: the
+// read says so, rather than give nothing as if the list held no row.
+TEST_F(DatabaseReader, ACopyThatSQLiteCantOpenWhereItLiesSaysWhy)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), "PRAGMA journal_mode=WAL; CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT);"
+                                            "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
+    const qint64 size = QFileInfo(db()).size();
+    ASSERT_LT(size, 16384);
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 16384; // the copy fits; the 32 KiB of shared memory do not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const DatabaseRecords records = read();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(records.byFileName.isEmpty());
+    EXPECT_TRUE(records.unreadBecause) << log.lines().join("\n").toStdString();
+    EXPECT_FALSE(log.lines().filter("Could not read the copy of CloudRecordings.db: ").isEmpty());
+    EXPECT_EQ(leftoverCopies(), QStringList());
 }
 
 // A copy a run ended mid-read left in the private cache folder goes at the next launch, as one in
