@@ -186,6 +186,9 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
     std::vector<bool> isNew;
     const QDateTime now = Clock::shared().now();
     for (const FolderScan::AudioFile &file : scan.audioFiles) {
+        // Unknown to the list only because the list couldn't be read: it waits for a read.
+        if (records.unreadBecause && !records.find(fileNameOf(file.url)) && !knownIds.contains(canonicalText(fileNameOf(file.url))))
+            continue;
         if (!known) {
             goOn.push_back(file);
             isNew.push_back(false);
@@ -307,6 +310,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
         result.withoutRecording.append(title);
 
     result.databaseUsed = records.databaseName;
+    result.listUnreadBecause = records.unreadBecause;
     result.knowsRecentlyDeleted = preview > 0 || records.knowsRecentlyDeleted;
     return result;
 }

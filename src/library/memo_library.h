@@ -21,6 +21,10 @@ struct LoadResult
     // Titles of the database's rows outside Recently Deleted whose recording the folder does
     // not hold, newest first: the user is told of them, as they become no memo.
     QStringList withoutRecording;
+    // Why the folder's recordings list could not be read this time (as DatabaseRecords says):
+    // then a recording it holds no row for is left out, unless already known by its file name,
+    // as its id would be its file name for good.
+    std::optional<QString> listUnreadBecause;
 };
 
 // A database title may be of any length (a forged row, a million letters). A memo is shown and

@@ -3,12 +3,15 @@
 #include "library/canonical_text.h"
 #include "library/recordings_database_internal.h"
 #include "library/recordings_folder.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -52,30 +55,50 @@ QString notCopyable(const QString &path)
 }
 
 // Copies the file at `from` to a new file at `to` that only the user can read, whatever the
-// source's mode. Empty when copied, else why not (nothing is left at `to` then).
-QString copyPrivately(const QString &from, const QString &to)
+// source's mode. Nothing when copied, else why not (nothing is left at `to` then).
+std::optional<CopyFailure> copyPrivately(const QString &from, const QString &to)
 {
     QFile in(from), out(to);
     if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
+        return CopyFailure{in.errorString(), false};
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return out.errorString();
-    QString failure;
-    while (failure.isEmpty()) {
+        return CopyFailure{out.errorString(), true};
+    std::optional<CopyFailure> failure;
+    while (!failure) {
         const QByteArray block = in.read(1 << 16);
         if (block.isEmpty()) {
             if (in.error() != QFileDevice::NoError)
-                failure = in.errorString();
+                failure = CopyFailure{in.errorString(), false};
             break;
         }
         if (out.write(block) != block.size())
-            failure = out.errorString();
+            failure = CopyFailure{out.errorString(), true};
     }
-    if (failure.isEmpty() && !out.flush())
-        failure = out.errorString();
-    if (!failure.isEmpty())
+    if (!failure && !out.flush())
+        failure = CopyFailure{out.errorString(), true};
+    if (failure)
         out.remove();
     return failure;
+}
+
+// SQLite's answers that tell of the place the copy lies in (full, refused, failing, out of
+// memory), not of the database: in another place the same copy may read.
+bool isPlaceTrouble(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString lastPathComponent(const QString &path)
@@ -115,12 +138,14 @@ std::optional<QDateTime> columnDate(sqlite3_stmt *statement, int column)
     return date;
 }
 
-QSet<QString> presentColumns(sqlite3 *db)
+// The columns of ZCLOUDRECORDING; `code` is SQLite's last answer (SQLITE_DONE when all went well).
+QSet<QString> presentColumns(sqlite3 *db, int &code)
 {
     QSet<QString> columns;
     sqlite3_stmt *pragma = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(ZCLOUDRECORDING)", -1, &pragma, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(pragma) == SQLITE_ROW) {
+    code = sqlite3_prepare_v2(db, "PRAGMA table_info(ZCLOUDRECORDING)", -1, &pragma, nullptr);
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(pragma)) == SQLITE_ROW) {
             if (const std::optional<QString> name = columnText(pragma, 1))
                 columns.insert(name->toUpper());
         }
@@ -218,7 +243,16 @@ struct QueryResult
 {
     QHash<QString, DatabaseRecord> byFileName;
     bool knowsRecentlyDeleted = false;
+    std::optional<QString> placeTrouble; // no row, for the place's sake (isPlaceTrouble)
 };
+
+// SQLite's words for `code` when it tells of the place, else nothing.
+std::optional<QString> placeTroubleOf(int code)
+{
+    if (!isPlaceTrouble(code))
+        return std::nullopt;
+    return QString::fromUtf8(sqlite3_errstr(code));
+}
 
 // Reads the rows of a copy; empty when it cannot be read.
 QueryResult queryDatabase(const QString &copyPath)
@@ -226,9 +260,10 @@ QueryResult queryDatabase(const QString &copyPath)
     QueryResult result;
     sqlite3 *db = nullptr;
     // Read-write so that SQLite can take in the write-ahead log of the copy.
-    if (sqlite3_open_v2(QFile::encodeName(copyPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-        || !db) {
+    const int opened = sqlite3_open_v2(QFile::encodeName(copyPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (opened != SQLITE_OK || !db) {
         sqlite3_close(db);
+        result.placeTrouble = placeTroubleOf(opened == SQLITE_OK ? SQLITE_NOMEM : opened);
         return result;
     }
     // The file is outside input: no schema-defined functions or views get to run.
@@ -236,29 +271,34 @@ QueryResult queryDatabase(const QString &copyPath)
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
 
-    const QSet<QString> columns = presentColumns(db);
+    int code = SQLITE_OK;
+    const QSet<QString> columns = presentColumns(db, code);
     QStringList sorted(columns.cbegin(), columns.cend());
     std::sort(sorted.begin(), sorted.end());
     appLogger().log("Database columns: %{public}s", sorted.join(QLatin1Char(',')));
     if (!columns.contains(QStringLiteral("ZPATH"))) {
         sqlite3_close(db);
+        result.placeTrouble = placeTroubleOf(code);
         return result;
     }
 
     const QByteArray sql = selectStatement(columns).toUtf8();
     sqlite3_stmt *select = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) != SQLITE_OK) {
+    if ((code = sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr)) != SQLITE_OK) {
         sqlite3_finalize(select);
         sqlite3_close(db);
+        result.placeTrouble = placeTroubleOf(code);
         return result;
     }
-    while (sqlite3_step(select) == SQLITE_ROW) {
+    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
         const std::optional<QString> path = columnText(select, 0);
         if (!path)
             continue;
         result.byFileName.insert(fileNameKey(lastPathComponent(*path)), readRow(select)); // a later row wins
     }
     sqlite3_finalize(select);
+    if (result.byFileName.isEmpty())
+        result.placeTrouble = placeTroubleOf(code);
 
     const std::optional<QString> marker = recentlyDeletedMarker(columns);
     const qint64 marked = std::count_if(result.byFileName.cbegin(), result.byFileName.cend(),
@@ -272,64 +312,121 @@ QueryResult queryDatabase(const QString &copyPath)
 
 } // namespace
 
-bool copyDatabase(const QString &name, const QString &fromFolder, std::optional<HeldTempFolder> &copy)
+std::optional<CopyFailure> copyDatabase(const QString &name, const QString &fromFolder, const QString &root,
+                                        std::optional<HeldTempFolder> &copy)
 {
     const QDir from(fromFolder);
-    QString failure = notCopyable(from.filePath(name));
-    if (failure.isEmpty()) {
-        if (Result<HeldTempFolder> made = makeHeldTempFolder(QStringLiteral("Vellory-")); !made)
-            failure = made.error();
+    std::optional<CopyFailure> failure;
+    if (const QString why = notCopyable(from.filePath(name)); !why.isEmpty()) {
+        failure = CopyFailure{why, false};
+    } else {
+        Result<HeldTempFolder> made = root.isEmpty() ? makeHeldTempFolder(QStringLiteral("Vellory-"))
+                                                     : makeHeldTempFolderIn(root, QStringLiteral("Vellory-"));
+        if (!made)
+            failure = CopyFailure{made.error(), true};
         else
             copy = std::move(*made);
     }
-    if (failure.isEmpty())
+    if (!failure)
         failure = copyPrivately(from.filePath(name), QDir(copy->path).filePath(name));
-    if (!failure.isEmpty()) {
-        appLogger().error("Could not copy %{public}s: %{public}s", name, failure);
-        return false;
+    if (failure) {
+        appLogger().error("Could not copy %{public}s: %{public}s", name, failure->why);
+        return failure;
     }
     for (const char *suffix : {"-wal", "-shm"}) {
         const QString side = name + QLatin1String(suffix);
         if (notCopyable(from.filePath(side)).isEmpty())
             copyPrivately(from.filePath(side), QDir(copy->path).filePath(side));
     }
-    return true;
+    return std::nullopt;
 }
+
+namespace {
+
+// One database read through a copy in the private temporary folder, or, where that folder
+// can't take or open it, through one in the private cache folder. `placeTrouble` says why
+// when no place could.
+QueryResult readThroughACopy(const QString &folder, const QString &name)
+{
+    std::optional<QString> firstTrouble;
+    for (const bool inCache : {false, true}) {
+        QString root;
+        if (inCache) {
+            const Result<QString> cache = privateCacheRoot();
+            if (!cache) {
+                appLogger().error("Could not copy %{public}s: %{public}s", name, cache.error());
+                break;
+            }
+            root = *cache;
+        }
+        // Held until the copy is gone, so another window's launch leaves it while it is read.
+        std::optional<HeldTempFolder> copy;
+        std::optional<CopyFailure> failed;
+        {
+            FolderAccessScope scope(folder);
+            failed = copyDatabase(name, folder, root, copy);
+        }
+        QueryResult rows;
+        if (!failed)
+            rows = queryDatabase(QDir(copy->path).filePath(name));
+        if (copy)
+            removeTreeNoFollow(copy->path);
+        if (failed && !failed->placeAtFault)
+            return QueryResult{};
+        const std::optional<QString> trouble = failed ? std::optional<QString>(failed->why) : rows.placeTrouble;
+        if (!trouble) {
+            if (inCache)
+                appLogger().log("Read %{public}s through a copy in %{public}s", name, root);
+            return rows;
+        }
+        if (!failed)
+            appLogger().error("Could not read the copy of %{public}s: %{public}s", name, *trouble);
+        if (!firstTrouble)
+            firstTrouble = trouble;
+    }
+    QueryResult none;
+    none.placeTrouble = firstTrouble;
+    return none;
+}
+
+} // namespace
 
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames)
 {
     QStringList names = databaseNames;
     std::stable_sort(names.begin(), names.end(), databaseNameOrder);
+    std::optional<QString> unread;
     for (const QString &name : names) {
-        // Held until the copy is gone, so another window's launch leaves it while it is read.
-        std::optional<HeldTempFolder> copy;
-        bool copied = false;
-        {
-            FolderAccessScope scope(folder);
-            copied = copyDatabase(name, folder, copy);
-        }
-        QueryResult rows;
-        if (copied)
-            rows = queryDatabase(QDir(copy->path).filePath(name));
-        if (copy)
-            removeTreeNoFollow(copy->path);
-        if (rows.byFileName.isEmpty())
+        QueryResult rows = readThroughACopy(folder, name);
+        if (rows.byFileName.isEmpty()) {
+            if (!unread)
+                unread = rows.placeTrouble;
             continue;
+        }
 
-        DatabaseRecords records{std::move(rows.byFileName), name, rows.knowsRecentlyDeleted};
+        DatabaseRecords records{std::move(rows.byFileName), name, rows.knowsRecentlyDeleted, std::nullopt};
         std::lock_guard lock(lastGood().lock);
         lastGood().byFolder.insert(folder, records);
         return records;
     }
     std::lock_guard lock(lastGood().lock);
-    return lastGood().byFolder.value(folder);
+    DatabaseRecords records = lastGood().byFolder.value(folder);
+    records.unreadBecause = unread;
+    return records;
 }
 
 int removeLeftoverDatabaseCopies()
 {
     static const QRegularExpression copyName(
         QStringLiteral("^Vellory-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    return removeTempFolders([](const QString &name) { return copyName.match(name).hasMatch(); });
+    const auto isCopy = [](const QString &name) { return copyName.match(name).hasMatch(); };
+    int removed = removeTempFolders(isCopy);
+    // The cache folder is only looked in when it is there: a launch makes nothing to sweep.
+    const QString cache = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(appFolderName());
+    if (QFileInfo(cache).isDir())
+        if (const Result<QString> root = privateCacheRoot())
+            removed += removeTempFoldersIn(*root, isCopy);
+    return removed;
 }
 
 } // namespace vellory::MemoLibrary

@@ -25,6 +25,11 @@ struct DatabaseRecords
     QHash<QString, DatabaseRecord> byFileName;
     std::optional<QString> databaseName; // the file whose rows these are
     bool knowsRecentlyDeleted = false;   // the database has a column that can mark a recording
+    // Why the folder's database could not be read this time: no private place could take its
+    // copy, or the copy could not be opened there. Then these rows, when there are any, are the
+    // folder's last good read, and a recording without one is not known yet. Nothing when a
+    // database was read (with or without rows), or none could be for its own sake.
+    std::optional<QString> unreadBecause;
 
     // The row of a file name (any normalisation of it), or nullptr.
     const DatabaseRecord *find(const QString &fileName) const;
@@ -32,13 +37,13 @@ struct DatabaseRecords
 
 // The database files of the Recordings folder, tried in the order of databaseNameOrder, each
 // copied (with its "-wal" and "-shm" files) into a fresh private temporary folder and read
-// there. The first with a row wins and becomes the folder's last good read; when none
+// there, or, where that folder can't take it, in the private cache folder. The first with a row wins and becomes the folder's last good read; when none
 // yields a row the folder's last good read of this process is given, else the empty value.
 // Never fails; blocks; safe on any thread and concurrently.
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames);
 
 // The copy folders ("Vellory-" and a UUID) a run ended mid-read left in the private
-// temporary folder: folders of ours only, links never followed. For the launch, before any
+// temporary folder and the private cache folder: folders of ours only, links never followed. For the launch, before any
 // read of this run. Answers how many went.
 int removeLeftoverDatabaseCopies();
 

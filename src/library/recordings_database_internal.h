@@ -22,9 +22,19 @@ QString selectStatement(const QSet<QString> &columns);
 // "CloudRecordings.db" first, then ascending code point order.
 bool databaseNameOrder(const QString &a, const QString &b);
 
+// Why a copy failed; `placeAtFault` when the place copied to failed (another place may take
+// it) rather than the database.
+struct CopyFailure
+{
+    QString why;
+    bool placeAtFault = false;
+};
+
 // Copies the database `name` of `fromFolder` and whichever of its side files exist into a
-// fresh private folder, held until `copy` goes: the copies are the user's alone whatever the
-// source's mode. True when the database itself was copied; a failed copy of it is logged.
-bool copyDatabase(const QString &name, const QString &fromFolder, std::optional<HeldTempFolder> &copy);
+// fresh private folder in `root` (the private temporary folder when empty), held until `copy`
+// goes: the copies are the user's alone whatever the source's mode. Nothing when the database
+// itself was copied; a failed copy of it is logged.
+std::optional<CopyFailure> copyDatabase(const QString &name, const QString &fromFolder, const QString &root,
+                                        std::optional<HeldTempFolder> &copy);
 
 } // namespace vellory::MemoLibrary

@@ -40,6 +40,23 @@ constexpr qint64 kIdleCheckMs = 50;
 constexpr int kScreenUpChecks = 20;
 constexpr qint64 kScreenUpCheckMs = 10;
 constexpr qint64 kScreenUpFrameMs = 17;
+// While the Voice Memos list can't be read, how long before it is tried again.
+constexpr qint64 kListRetryMs = 60'000;
+
+SongsModel::LibraryRead listRead(const std::optional<QString> &unreadBecause)
+{
+    return unreadBecause ? SongsModel::LibraryRead::failed : SongsModel::LibraryRead::complete;
+}
+
+// "I couldn't read the Voice Memos list: no space left on device."
+QString listUnreadLine(QString why)
+{
+    if (why.size() > 1 && why[0].isUpper() && why[1].isLower())
+        why[0] = why[0].toLower();
+    if (!why.endsWith(QLatin1Char('.')))
+        why += QLatin1Char('.');
+    return QStringLiteral("I couldn't read the Voice Memos list: ") + why;
+}
 
 QSet<QString> memoIDsOfSort(const SortState &sort)
 {
@@ -64,6 +81,35 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
             ids.insert(id);
     return ids;
 }
+// After each read of the library: while the Voice Memos list can't be read, the user is told
+// once and the read is tried again (the reads meanwhile leave the sort as it was).
+void noteVoiceMemosList(AppModel &app, AppModelPrivate &d, const std::optional<QString> &unreadBecause)
+{
+    d.m_listUnread = unreadBecause;
+    if (!unreadBecause) {
+        d.m_listUnreadTold = false;
+        return;
+    }
+    if (!d.m_listUnreadTold) {
+        d.m_listUnreadTold = true;
+        appLogger().error("Voice Memos list not read (%{public}s): the songs keep their memos until it reads",
+                          *unreadBecause);
+        app.cornerCards().showToast(listUnreadLine(*unreadBecause), 8);
+    }
+    // Nothing in the folder need change for the list to read again (space freed elsewhere).
+    if (!d.m_listRetryDue) {
+        d.m_listRetryDue = true;
+        d.m_clock.schedule(
+            kListRetryMs,
+            [&app, &d] {
+                d.m_listRetryDue = false;
+                if (d.m_listUnread)
+                    app.refreshLibrary(true, false, false);
+            },
+            &app);
+    }
+}
+
 } // namespace
 
 QCoro::Task<> AppModel::loadLibraryAndSongs()
@@ -115,14 +161,17 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         finish();
         co_return;
     }
-    if (!read) {
-        appLogger().error("Songs failed: %{public}s", read.error());
-        setMessage(QStringLiteral("I couldn't read the memos. Please try again."));
+    // A first sort made without the list would know every memo by its file name for good.
+    const bool firstRunUnread = read && read->listUnreadBecause && !sortExisted;
+    if (!read || firstRunUnread) {
+        appLogger().error("Songs failed: %{public}s", read ? *read->listUnreadBecause : read.error());
+        setMessage(read ? listUnreadLine(*read->listUnreadBecause) : QStringLiteral("I couldn't read the memos. Please try again."));
         if (!sortExisted)
             d->m_defaults.remove(QStringLiteral("firstRunStage"));
         if (m_screen != Screen::songs) {
-            // A saved sort means this is the user's library: keep it for the next try.
-            if (!sortFileExists()) {
+            // A saved sort means this is the user's library: keep it for the next try; so is a
+            // folder whose list could only not be read this time.
+            if (!sortFileExists() && !firstRunUnread) {
                 d->m_defaults.remove(kBookmarkKey);
                 setFolder(std::nullopt);
             }
@@ -133,6 +182,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
 
     noteSortPressMoment(QStringLiteral("library read"));
+    noteVoiceMemosList(*this, *d, read->listUnreadBecause);
     d->m_lastUnsettled = read->unsettled;
     if (!sortExisted)
         d->m_arrivals->holdForFirstBuild(read->unsettled);
@@ -169,7 +219,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         co_return;
     }
 
-    const QStringList newIDs = d->m_songs->takeInLibrary(memos, firstSort);
+    // A read without the Voice Memos list says nothing of which memos are gone: the sort stays.
+    const QStringList newIDs = d->m_songs->takeInLibrary(memos, firstSort, listRead(d->m_listUnread));
     d->m_songs->takeInDamage();
     d->m_libraryLoaded = true;
     noteSortPressMoment(QStringLiteral("loaded"));
@@ -180,7 +231,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     d->m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = d->m_songs->memos();
-    if (!present.isEmpty()) {
+    // Marks of memos out of sight for now stay for when they are read again.
+    if (!present.isEmpty() && !d->m_listUnread) {
         QSet<QString> kept = d->m_songs->removedIDs();
         for (auto it = present.cbegin(); it != present.cend(); ++it)
             kept.insert(it.key());
@@ -319,6 +371,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
         d->m_refreshing = false;
         co_return QStringList{};
     }
+    noteVoiceMemosList(*this, *d, read->listUnreadBecause);
     d->m_lastUnsettled = read->unsettled;
     setWithoutRecording(read->withoutRecording);
     ++d->m_libraryReads;
@@ -333,7 +386,7 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!self)
         co_return QStringList{};
 
-    const QStringList newIDs = d->m_songs->takeInRefresh(memos);
+    const QStringList newIDs = d->m_songs->takeInRefresh(memos, listRead(d->m_listUnread));
     d->m_songs->takeInDamage();
     d->m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = d->m_songs->memos();
@@ -419,6 +472,11 @@ QCoro::Task<> AppModel::sortIfWaiting()
 
 void AppModel::sortAgainFromScratch()
 {
+    // Memos out of sight while the Voice Memos list can't be read would leave the sort for good.
+    if (d->m_listUnread) {
+        cornerCards().showToast(listUnreadLine(*d->m_listUnread), 8);
+        return;
+    }
     ConnectionsFile file = d->m_relations->connectionsFile();
     file.settled.reset();
     d->m_relations->setConnectionsFile(file);

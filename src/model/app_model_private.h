@@ -63,6 +63,9 @@ public:
     QStringList m_lastUnsettled;
     std::optional<qint64> m_lastRefreshFailureLogMs;
     int m_libraryReads = 0;
+    std::optional<QString> m_listUnread; // why the last read couldn't read the Voice Memos list
+    bool m_listUnreadTold = false;       // the user was told since the list last read
+    bool m_listRetryDue = false;         // a read is due to try the list again
     // The parts the model owns, each area after its links (it goes first).
     std::unique_ptr<SongsModel> m_songs;
     std::unique_ptr<ListenerSeam> m_listener;

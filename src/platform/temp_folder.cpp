@@ -1,5 +1,6 @@
 #include "platform/temp_folder.h"
 
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/no_replace.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
@@ -233,15 +235,22 @@ bool makePrivateFolders(const QString &path)
 
 QString privateTempRoot()
 {
+    // Where TMPDIR names no folder the answer is empty: never a folder relative to the working one.
     const QString tempBase = QDir::tempPath();
+    const bool tempBaseFound = QDir::isAbsolutePath(tempBase);
+    const QString base = baseForPrivateRoot();
+    if (!QDir::isAbsolutePath(base)) {
+        appLogger().error("Could not make a private temporary folder: %{public}s", errnoText(ENOENT));
+        return QString();
+    }
     const QString uidText = QString::number(::geteuid());
-    const QString wanted = QDir(baseForPrivateRoot()).filePath(QStringLiteral("vellory-") + uidText);
+    const QString wanted = QDir(base).filePath(QStringLiteral("vellory-") + uidText);
     static std::mutex mutex;
     static QString fallback;
     static QString sweptBase;
     {
         std::lock_guard lock(mutex);
-        if (sweptBase != tempBase) { // once per run (and per temporary folder, which tests move)
+        if (tempBaseFound && sweptBase != tempBase) { // once per run (and per temporary folder, which tests move)
             sweptBase = tempBase;
             removeEarlierFallbacks(tempBase, uidText);
         }
@@ -254,6 +263,10 @@ QString privateTempRoot()
     std::lock_guard lock(mutex);
     if (!fallback.isEmpty() && ensurePrivateFolder(fallback))
         return fallback;
+    if (!tempBaseFound) {
+        appLogger().error("Could not make a private temporary folder: %{public}s", errnoText(ENOENT));
+        return QString();
+    }
     fallback = makeHeldFallback(tempBase, uidText);
     if (fallback.isEmpty())
         return QString();
@@ -280,14 +293,17 @@ Result<QString> makeTempFolder(const QString &prefix)
     return path;
 }
 
-Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix)
+namespace {
+
+// Makes and holds a fresh folder at the paths `pathOf` gives (empty when there is no place).
+Result<HeldTempFolder> makeHeldFolderAt(const std::function<QString()> &pathOf, const QString &noPlace)
 {
     // A sweep may take the folder between its making and its hold; another name is tried then.
     constexpr int kTries = 16;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const QString path = tempItemPath(prefix);
+        const QString path = pathOf();
         if (path.isEmpty())
-            return Result<HeldTempFolder>::fail(QStringLiteral("no private temporary folder"));
+            return Result<HeldTempFolder>::fail(noPlace);
         const QFileInfo place(path);
         const QByteArray making = QFile::encodeName(place.path() + QLatin1Char('/') + kMaking + place.fileName());
         if (::mkdir(making.constData(), 0700) != 0)
@@ -297,6 +313,32 @@ Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix)
         ::rmdir(making.constData()); // a sweep has it
     }
     return Result<HeldTempFolder>::fail(QStringLiteral("the folder could not be held"));
+}
+
+QString freshName(const QString &prefix) { return prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+} // namespace
+
+Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix)
+{
+    return makeHeldFolderAt([&prefix] { return tempItemPath(prefix); }, QStringLiteral("no private temporary folder"));
+}
+
+Result<HeldTempFolder> makeHeldTempFolderIn(const QString &root, const QString &prefix)
+{
+    return makeHeldFolderAt([&] { return QDir(root).filePath(freshName(prefix)); }, QString());
+}
+
+Result<QString> privateCacheRoot()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        return Result<QString>::fail(QStringLiteral("no cache folder"));
+    const QString root = QDir(base).filePath(appFolderName());
+    errno = 0;
+    if (!makePrivateFolders(QFileInfo(root).path()))
+        return Result<QString>::fail(errno != 0 ? errnoText(errno) : QStringLiteral("not a folder"));
+    return ensurePrivateFolder(root);
 }
 
 TempFolderHold TempFolderHold::namingHeld(const QString &making, const QString &named)
@@ -415,6 +457,12 @@ int removeTempFolders(const std::function<bool(const QString &name)> &wanted)
     const QString root = privateTempRoot();
     const auto folders = [&wanted](const QString &name, bool folder) { return folder && wanted(name); };
     return root.isEmpty() ? 0 : removeTempItemsAt(root, folders, 0, std::nullopt);
+}
+
+int removeTempFoldersIn(const QString &root, const std::function<bool(const QString &name)> &wanted)
+{
+    const auto folders = [&wanted](const QString &name, bool folder) { return folder && wanted(name); };
+    return removeTempItemsAt(root, folders, 0, std::nullopt);
 }
 
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock)

@@ -81,6 +81,13 @@ struct HeldTempFolder
 // than give a folder it does not hold.
 Result<HeldTempFolder> makeHeldTempFolder(const QString &prefix);
 
+// The app's private folder in the user's cache (the app's folder name in $XDG_CACHE_HOME, else in
+// ~/.cache), for copies the temporary folder can't take: the folders missing on the way made with
+// mode 0700, the last one a real folder of ours with mode 0700, or a failure saying why not.
+Result<QString> privateCacheRoot();
+// As makeHeldTempFolder, in the private folder `root` rather than the temporary one.
+Result<HeldTempFolder> makeHeldTempFolderIn(const QString &root, const QString &prefix);
+
 // Removes `path` and everything under it without ever following a symbolic link: a
 // link is removed as a link, its target stays. False when anything could not be removed.
 bool removeTreeNoFollow(const QString &path);
@@ -98,6 +105,8 @@ int removeOldTempItems(const QString &folder, const QStringList &prefixes, const
 int removeTempItems(const QStringList &prefixes);
 // The same for the folders of ours in the private folder whose name `wanted` accepts.
 int removeTempFolders(const std::function<bool(const QString &name)> &wanted);
+// The same in the folder `root` (a private one of ours, as privateCacheRoot gives).
+int removeTempFoldersIn(const QString &root, const std::function<bool(const QString &name)> &wanted);
 // The same in the private folder, at the clock's time.
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds, const Clock &clock);
 int removeOldTempItems(const QStringList &prefixes, qint64 maxAgeSeconds = 86400);

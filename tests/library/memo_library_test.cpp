@@ -10,6 +10,7 @@
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "store/state_file.h"
+#include "support/copy_places.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,6 +267,43 @@ TEST_F(MemoLibraryTest, AMemoFirstKnownByItsFileNameKeepsThatId)
         EXPECT_EQ(ids(*result), QStringList{c.id});
     }
     EXPECT_EQ(ids(*load(folder->path(), std::nullopt)), QStringList{"UID-X"});
+}
+
+// While the list can't be read, a recording it holds no row for is no memo yet, unless it was
+// known by its file name already: the id it would get is its file name, for good.
+TEST_F(MemoLibraryTest, WhileTheListCantBeReadARecordingWithoutItsRowWaits)
+{
+    VoiceMemoRecording a = recording("a.wav"), b = recording("b.wav");
+    a.uniqueId = "UID-A";
+    b.uniqueId = "UID-B";
+    auto folder = build({a, b});
+    {
+        test::WithoutCopyPlaces without(true);
+        const auto first = load(folder->path(), std::nullopt);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(ids(*first), QStringList());
+        EXPECT_TRUE(first->listUnreadBecause);
+        EXPECT_TRUE(first->unsettled.isEmpty()) << "nothing waits to be taken for new";
+        const auto byName = load(folder->path(), QSet<QString>{"b.wav"});
+        ASSERT_TRUE(byName);
+        EXPECT_EQ(ids(*byName), QStringList{"b.wav"});
+    }
+    ASSERT_EQ(ids(*load(folder->path(), QSet<QString>{"UID-A", "UID-B"})).size(), 2);
+    ASSERT_TRUE(QFile::copy(folder->filePath("a.wav"), folder->filePath("c.wav")));
+    ASSERT_TRUE(testing::setModified(folder->filePath("c.wav"), kNow.addDays(-1)));
+    {
+        test::WithoutCopyPlaces without(true);
+        const auto later = load(folder->path(), QSet<QString>{"UID-A", "UID-B"});
+        ASSERT_TRUE(later);
+        QStringList got = ids(*later);
+        got.sort();
+        EXPECT_EQ(got, (QStringList{"UID-A", "UID-B"})) << "the last good read's, and c.wav waits";
+        EXPECT_TRUE(later->listUnreadBecause);
+    }
+    const auto read = load(folder->path(), QSet<QString>{"UID-A", "UID-B"});
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(ids(*read).contains("c.wav"));
+    EXPECT_FALSE(read->listUnreadBecause);
 }
 
 TEST_F(MemoLibraryTest, ThePreviewSwitchMarksTheOldestMemos)

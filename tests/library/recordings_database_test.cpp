@@ -4,17 +4,23 @@
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library_test_support.h"
+#include "platform/app_identity.h"
 #include "platform/bookmark.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "support/copy_places.h"
 #include "support/fake_folder_access.h"
 #include "support/refused_rename_flag.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace vellory::MemoLibrary {
@@ -311,7 +317,7 @@ TEST_F(DatabaseReader, TheCopyIsTheUsersAloneAndHeldWhileItExists)
         for (const char *side : {"", "-wal", "-shm"})
             ASSERT_EQ(::chmod(QFile::encodeName(db() + side).constData(), c.source), 0);
         std::optional<HeldTempFolder> copy;
-        ASSERT_TRUE(copyDatabase("CloudRecordings.db", folder, copy));
+        ASSERT_FALSE(copyDatabase("CloudRecordings.db", folder, QString(), copy));
         ASSERT_TRUE(copy);
         struct stat st;
         ASSERT_EQ(::lstat(QFile::encodeName(copy->path).constData(), &st), 0);
@@ -331,6 +337,106 @@ TEST_F(DatabaseReader, ACopyThatFailsIsLoggedByName)
     read();
     ASSERT_FALSE(log.lines().filter("Could not copy CloudRecordings.db: ").isEmpty()) << log.lines().join("\n").toStdString();
     EXPECT_EQ(log.entries().last().level, LogLevel::Error);
+}
+
+// Where the temporary folder can't take the copy, the private cache folder does; where neither
+// can, the read says why, beside the last good read when there is one, and the database's own
+// faults never say so.
+TEST_F(DatabaseReader, WhereNoTemporaryFolderTakesTheCopyTheCacheFolderDoesElseTheReadSaysWhy)
+{
+    const QString table = "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZTITLE TEXT);";
+    const QString rows = table + "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 'Porch Light');";
+    struct Case
+    {
+        const char *name;
+        QString sql;        // the database; empty: a folder stands at its name
+        int placesGone;     // 0: the usual places; 1: no temporary folder; 2: no cache folder either
+        bool readBefore;    // the folder was read well once before in this run
+        bool rowRead;       // 'a.m4a' comes with its title
+        bool saysWhy;       // the read says why the list couldn't be read
+    };
+    const Case cases[] = {
+        {"the usual places", rows, 0, false, true, false},
+        {"no temporary folder: the cache folder", rows, 1, false, true, false},
+        {"no temporary folder, an empty list: nothing to say", table, 1, false, false, false},
+        {"no place at all", rows, 2, false, false, true},
+        {"no place at all, after a good read: that read, and why", rows, 2, true, true, true},
+        {"the database's own fault is no place's", QString(), 2, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = fixtures::freshFolder();
+        const QString path = caseFolder + "/CloudRecordings.db";
+        if (c.sql.isEmpty())
+            QDir().mkpath(path);
+        else
+            ASSERT_TRUE(testing::makeDatabase(path, c.sql));
+        if (c.readBefore)
+            ASSERT_EQ(readDatabaseRecords(caseFolder, {"CloudRecordings.db"}).byFileName.size(), 1);
+        log.clear();
+        std::optional<test::WithoutCopyPlaces> without;
+        if (c.placesGone > 0)
+            without.emplace(c.placesGone == 2);
+        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"CloudRecordings.db"});
+        const DatabaseRecord *row = records.find("a.m4a");
+        EXPECT_EQ(row != nullptr && row->title == QString("Porch Light"), c.rowRead);
+        EXPECT_EQ(records.unreadBecause.has_value(), c.saysWhy) << records.unreadBecause.value_or("").toStdString();
+        if (c.saysWhy) {
+            EXPECT_FALSE(records.unreadBecause->isEmpty());
+            EXPECT_FALSE(log.lines().filter("Could not copy CloudRecordings.db: ").isEmpty());
+        }
+        if (c.placesGone == 1) {
+            // The cache folder is the user's alone, and keeps no copy.
+            const QString cache = without->cacheHome() + "/" + appFolderName();
+            struct stat st;
+            ASSERT_EQ(::lstat(QFile::encodeName(cache).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        }
+    }
+    EXPECT_EQ(leftoverCopies(), QStringList()) << "every temporary copy is removed";
+}
+
+// A place that takes the copy but not what SQLite must write beside it to read it (a
+// write-ahead log's shared memory past what the place allows) is a place that couldn't: the
+// read says so, rather than give nothing as if the list held no row.
+TEST_F(DatabaseReader, ACopyThatSQLiteCantOpenWhereItLiesSaysWhy)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), "PRAGMA journal_mode=WAL; CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT);"
+                                            "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
+    const qint64 size = QFileInfo(db()).size();
+    ASSERT_LT(size, 16384);
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 16384; // the copy fits; the 32 KiB of shared memory do not
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const DatabaseRecords records = read();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(records.byFileName.isEmpty());
+    EXPECT_TRUE(records.unreadBecause) << log.lines().join("\n").toStdString();
+    EXPECT_FALSE(log.lines().filter("Could not read the copy of CloudRecordings.db: ").isEmpty());
+    EXPECT_EQ(leftoverCopies(), QStringList());
+}
+
+// A copy a run ended mid-read left in the private cache folder goes at the next launch, as one in
+// the temporary folder does; one being read stays.
+TEST_F(DatabaseReader, ACopyLeftInTheCacheFolderGoesUnlessItIsBeingRead)
+{
+    test::WithoutCopyPlaces without(false);
+    const Result<QString> cache = privateCacheRoot();
+    ASSERT_TRUE(cache) << cache.error().toStdString();
+    const QString left = *cache + "/Vellory-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    ASSERT_TRUE(QDir().mkpath(left + "/inner"));
+    Result<HeldTempFolder> reading = makeHeldTempFolderIn(*cache, "Vellory-");
+    ASSERT_TRUE(reading) << reading.error().toStdString();
+    EXPECT_EQ(removeLeftoverDatabaseCopies(), 1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo(reading->path).isDir());
+    removeTreeNoFollow(reading->path);
 }
 
 TEST_F(DatabaseReader, FallsBackToTheLastGoodReadOfTheSameFolderOnly)

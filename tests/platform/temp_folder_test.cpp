@@ -171,11 +171,14 @@ TEST(TempFolder, RuntimeFolderIsUsedOnlyWhenPrivate)
         bool setRuntime;
         mode_t mode;
         bool usesRuntime;
+        bool tempThere = true; // TMPDIR names a folder that is there
     };
     const Case cases[] = {
         {"private runtime folder", true, 0700, true},
         {"runtime folder others can enter", true, 0755, false},
         {"no runtime folder", false, 0700, false},
+        {"private runtime folder, TMPDIR naming no folder", true, 0700, true, false},
+        {"no runtime folder, TMPDIR naming no folder: none at all", false, 0700, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,13 +186,16 @@ TEST(TempFolder, RuntimeFolderIsUsedOnlyWhenPrivate)
         const QString runtime = scratch.filePath("run");
         const QString systemTemp = scratch.filePath("tmp");
         QDir().mkpath(runtime);
-        QDir().mkpath(systemTemp);
+        if (c.tempThere)
+            QDir().mkpath(systemTemp);
         ::chmod(QFile::encodeName(runtime).constData(), c.mode);
         ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", c.setRuntime ? runtime : QString());
         ScopedEnv tmpEnv("TMPDIR", systemTemp);
 
         const QString name = "/vellory-" + QString::number(::geteuid());
-        EXPECT_EQ(privateTempRoot(), (c.usesRuntime ? runtime : systemTemp) + name);
+        const QString expected = c.usesRuntime ? runtime + name : c.tempThere ? systemTemp + name : QString();
+        EXPECT_EQ(privateTempRoot(), expected);
+        EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(name.mid(1)))) << "nothing made in the working folder";
     }
 }
 

@@ -1,0 +1,217 @@
+// The real executable, offscreen, over a library sorted into songs: a start where the recordings
+// list can't be copied where the app copies it (no runtime folder, a temporary folder that can't
+// be made, and perhaps no cache folder either) leaves every memo in its song and the data folder
+// as it was, and the next usual start shows everything as it was.
+#include "fixtures/voice_memos_folder.h"
+#include "platform/bookmark.h"
+#include "platform/defaults.h"
+#include "songs/sort_state.h"
+#include "store/json_codec.h"
+#include "support/eventually.h"
+#include "support/folder_snapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace vellory {
+namespace {
+
+// Generous: a start on two busy cores. Every wait ends as soon as its line is read.
+constexpr int kStartMs = 60'000;
+
+struct Home
+{
+    QTemporaryDir root;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    Home()
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+            const QString dir = root.filePath(QString::fromLatin1(name).toLower());
+            QDir().mkpath(dir);
+            env.insert(QString::fromLatin1(name), dir);
+        }
+        QDir().mkpath(root.filePath("run"));
+        QFile::setPermissions(root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath("run"));
+        QDir().mkpath(root.filePath("tmp"));
+        env.insert(QStringLiteral("TMPDIR"), root.filePath("tmp"));
+        env.insert(QStringLiteral("HOME"), root.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    // Where the app is started from: nothing of its own is ever made there.
+    QString workingFolder() const { return root.filePath("started-in"); }
+    QString dataFolder() const { return root.filePath("xdg_data_home/Vellory"); }
+    QString settingsFile() const { return root.filePath("xdg_config_home/Vellory/Vellory.ini"); }
+    QByteArray sortBytes() const
+    {
+        QFile file(QDir(dataFolder()).filePath("sort.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Starts the app, waits until its library is in, and ends it as the session's end does.
+    // What it logged.
+    QString startUntilLoaded(const QProcessEnvironment &with)
+    {
+        QProcess app;
+        app.setProcessEnvironment(with);
+        QDir().mkpath(workingFolder());
+        app.setWorkingDirectory(workingFolder());
+        app.start(QStringLiteral(VELLORY_EXE), QStringList());
+        QString said;
+        const bool loaded = app.waitForStarted(10000) && test::eventually([&] {
+            said += QString::fromUtf8(app.readAllStandardError());
+            return said.contains(QStringLiteral("Songs ok.")) || app.state() == QProcess::NotRunning;
+        }, kStartMs);
+        EXPECT_TRUE(loaded && app.state() == QProcess::Running) << said.right(4000).toStdString();
+        ::kill(pid_t(app.processId()), SIGTERM);
+        if (!app.waitForFinished(30000)) {
+            app.kill();
+            app.waitForFinished();
+        }
+        said += QString::fromUtf8(app.readAllStandardError());
+        return said;
+    }
+};
+
+// "Songs ok. memos: … songs: …" as the load logs it.
+QString songsLine(const QString &said)
+{
+    for (const QString &line : said.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral("Songs ok.")))
+            return line.mid(line.indexOf(QStringLiteral("Songs ok.")));
+    return QString();
+}
+
+TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
+{
+    struct Case
+    {
+        const char *name;
+        // Takes the private copy places away from the start.
+        std::function<void(Home &home, QProcessEnvironment &env)> without;
+        bool listRead; // the start still reads the recordings list, elsewhere
+    };
+    // A temporary folder that is a plain file, or that is named and not there; a cache folder
+    // that would lie under a plain file.
+    const auto plainFile = [](Home &home) {
+        QFile plain(home.root.filePath("a-file"));
+        EXPECT_TRUE(plain.open(QIODevice::WriteOnly));
+        return home.root.filePath("a-file");
+    };
+    const auto noTemp = [plainFile](Home &home, QProcessEnvironment &env) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), plainFile(home));
+    };
+    const auto noCache = [plainFile](Home &home, QProcessEnvironment &env) {
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), plainFile(home) + QStringLiteral("/cache"));
+    };
+    const Case cases[] = {
+        {"no runtime folder and a temporary folder that can't be made", noTemp, true},
+        {"and no cache folder either",
+         [=](Home &home, QProcessEnvironment &env) {
+             noTemp(home, env);
+             noCache(home, env);
+         },
+         false},
+        {"no runtime folder, a temporary folder named and not there, no cache folder",
+         [=](Home &home, QProcessEnvironment &env) {
+             env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+             env.insert(QStringLiteral("TMPDIR"), home.root.filePath("missing/tmp"));
+             noCache(home, env);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Two songs of two and three takes, and a loose idea; titles only in the database.
+        fixtures::VoiceMemosFolder folder;
+        const QStringList titles = {"Porch Light 1", "Porch Light 2", "Harbour 1", "Harbour 2", "Harbour 3", "car park"};
+        for (int i = 0; i < titles.size(); ++i) {
+            fixtures::VoiceMemoRecording take;
+            take.fileName = QStringLiteral("2024030%1 0900%1.m4a").arg(i + 1);
+            take.title = titles[i];
+            take.uniqueId = QStringLiteral("LIST-MEMO-%1").arg(i + 1);
+            take.seconds = 1;
+            take.toneHz = 300 + 50 * i;
+            folder.add(take);
+        }
+        ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+        Home home;
+        {
+            Defaults settings(home.settingsFile());
+            settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder.path())->data());
+        }
+        SortState sort;
+        sort.rulesVersion = kCurrentRulesVersion;
+        Song porch, harbour;
+        porch.id = QUuid::createUuid();
+        porch.name = QStringLiteral("Porch Light");
+        porch.keys = {QStringLiteral("porch")};
+        porch.memoIDs = {QStringLiteral("LIST-MEMO-1"), QStringLiteral("LIST-MEMO-2")};
+        harbour.id = QUuid::createUuid();
+        harbour.name = QStringLiteral("Harbour");
+        harbour.keys = {QStringLiteral("harbour")};
+        harbour.memoIDs = {QStringLiteral("LIST-MEMO-3"), QStringLiteral("LIST-MEMO-4"), QStringLiteral("LIST-MEMO-5")};
+        sort.songs = {porch, harbour};
+        sort.looseIDs = {QStringLiteral("LIST-MEMO-6")};
+        QDir().mkpath(home.dataFolder());
+        QFile sortFile(QDir(home.dataFolder()).filePath("sort.json"));
+        ASSERT_TRUE(sortFile.open(QIODevice::WriteOnly));
+        sortFile.write(encodeSortFile(sort));
+        sortFile.close();
+
+        // A usual start: the library as sorted.
+        const QString usual = songsLine(home.startUntilLoaded(home.env));
+        ASSERT_TRUE(usual.startsWith(QStringLiteral("Songs ok. memos: 6 titles from database: 6 saved sort loaded: true "
+                                                     "new memos: 0 songs: 2 loose: 1")))
+            << usual.toStdString();
+        const QByteArray sorted = home.sortBytes();
+        const QMap<QString, QString> before = test::folderSnapshot(home.dataFolder());
+
+        // The start without the usual places to copy the list into.
+        QProcessEnvironment env = home.env;
+        c.without(home, env);
+        const QString said = home.startUntilLoaded(env);
+        EXPECT_EQ(home.sortBytes(), sorted) << "sort.json as it was\n" << said.right(4000).toStdString();
+        if (c.listRead) {
+            EXPECT_EQ(songsLine(said), usual) << said.right(4000).toStdString();
+        } else {
+            EXPECT_TRUE(said.contains(QStringLiteral("Could not copy CloudRecordings.db: "))) << said.right(4000).toStdString();
+            EXPECT_EQ(said.count(QStringLiteral("Voice Memos list not read (")), 1) << "said once";
+            EXPECT_FALSE(said.contains(QStringLiteral("new memos: 6"))) << "no memo taken for new";
+            // Every state file as it was, by its bytes and its time (what listening of the first
+            // start left half written is no state file, and goes).
+            const QMap<QString, QString> after = test::folderSnapshot(home.dataFolder());
+            int stateFiles = 0;
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (it.key().endsWith(QStringLiteral(".json"))) {
+                    ++stateFiles;
+                    EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " left as it was";
+                }
+            EXPECT_GT(stateFiles, 1);
+        }
+
+        EXPECT_EQ(QDir(home.workingFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+        // The next usual start: every memo in its song, the sort unchanged.
+        const QString next = songsLine(home.startUntilLoaded(home.env));
+        EXPECT_EQ(next, usual);
+        EXPECT_EQ(home.sortBytes(), sorted);
+        const Result<SortState> read = decodeStateJson<SortState>(home.sortBytes());
+        ASSERT_TRUE(read);
+        const SortState &back = *read;
+        ASSERT_EQ(back.songs.size(), 2);
+        EXPECT_EQ(back.songs[0].memoIDs, porch.memoIDs);
+        EXPECT_EQ(back.songs[1].memoIDs, harbour.memoIDs);
+        EXPECT_EQ(back.looseIDs, sort.looseIDs);
+    }
+}
+
+} // namespace
+} // namespace vellory

@@ -1,0 +1,170 @@
+// The library read where the Voice Memos list can't be copied anywhere private: the real reader
+// over a real folder, at launch and at later reads of a running app. The songs keep their memos,
+// nothing is known by its file name, the user is told once, and the next read that reaches the
+// list shows everything as it was.
+#include "fixtures/voice_memos_folder.h"
+#include "library/memo_library.h"
+#include "model/cornercards/corner_cards_model.h"
+#include "model_fixture.h"
+#include "support/copy_places.h"
+#include "support/eventually.h"
+
+#include <QFile>
+#include <qcoro/qcorotask.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace vellory::testing {
+namespace {
+
+const QString kTold = QStringLiteral("I couldn't read the Voice Memos list: ");
+
+class RecordingsListUnread : public ModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        const QStringList titles = {"Summer 1", "Summer 2", "Rain"};
+        for (int i = 0; i < titles.size(); ++i) {
+            fixtures::VoiceMemoRecording take;
+            take.fileName = QStringLiteral("2024030%1 090000.wav").arg(i + 1);
+            take.title = titles[i];
+            take.uniqueId = QStringLiteral("UID-%1").arg(i + 1);
+            take.seconds = 0.25;
+            folder.add(take);
+        }
+        ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    }
+
+    AppModel &makeOverTheFolder()
+    {
+        writeState(QStringLiteral("sort.json"), saved);
+        AppServices services = library.services();
+        services.readLibrary = [](const QString &at, const QSet<QString> &known) { return MemoLibrary::load(at, known); };
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        app->setFolder(folder.path());
+        return *app;
+    }
+
+    // A new recording with its row, as Voice Memos adds one: its file an hour old.
+    void record(const QString &fileName, const QString &uniqueID, const QString &title)
+    {
+        ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("20240301 090000.wav")), folder.filePath(fileName)));
+        const qint64 hourAgo = clock.now().toSecsSinceEpoch() - 3600;
+        const struct utimbuf times{hourAgo, hourAgo};
+        ASSERT_EQ(::utime(QFile::encodeName(folder.filePath(fileName)).constData(), &times), 0);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder.filePath("CloudRecordings.db")).constData(), &db), SQLITE_OK);
+        const QByteArray sql = QStringLiteral("INSERT INTO ZCLOUDRECORDING (ZPATH, ZUNIQUEID, ZCUSTOMLABEL, ZDATE) "
+                                              "VALUES ('%1', '%2', '%3', 760000000);")
+                                   .arg(fileName, uniqueID, title)
+                                   .toUtf8();
+        EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+
+    // The sort file as it stands: a save puts a new file in its place.
+    static std::pair<dev_t, ino_t> sortFileIdentity()
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(stateFileLocation(QStringLiteral("sort.json"))).constData(), &st) != 0)
+            return {};
+        return {st.st_dev, st.st_ino};
+    }
+    QStringList told() const { return app->cornerCards().toastHistory().filter(kTold); }
+    QStringList heldIDs() const
+    {
+        QStringList ids = app->songs().memos().keys();
+        ids.sort();
+        return ids;
+    }
+
+    fixtures::VoiceMemosFolder folder;
+    const SortState saved = sortOf({song("Summer", {"UID-1", "UID-2"})}, {"UID-3"});
+};
+
+TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListReads)
+{
+    AppModel &m = makeOverTheFolder();
+    const QByteArray sortBytes = readData(QStringLiteral("sort.json"));
+    const auto sortFile = sortFileIdentity();
+    {
+        test::WithoutCopyPlaces without(true);
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        EXPECT_EQ(m.screen(), Screen::songs);
+        EXPECT_EQ(m.songs().state(), saved);
+        EXPECT_EQ(heldIDs(), QStringList()) << "no memo known by its file name";
+        EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
+        EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort";
+        ASSERT_EQ(told().size(), 1);
+
+        // A re-scan while the list still can't be read: as it was, and not told again.
+        QCoro::waitFor(m.refreshLibrary(true, false, false));
+        EXPECT_EQ(m.songs().state(), saved);
+        EXPECT_EQ(heldIDs(), QStringList());
+        EXPECT_EQ(sortFileIdentity(), sortFile);
+        EXPECT_EQ(told().size(), 1);
+
+        // Sorting again from scratch would leave every memo out of sight out of the sort: held back, and said why.
+        m.sortAgainFromScratch();
+        EXPECT_EQ(m.songs().state(), saved);
+        EXPECT_EQ(sortFileIdentity(), sortFile);
+        EXPECT_EQ(told().size(), 2);
+
+        // A minute on, the folder unchanged: read again, and still nothing of file names.
+        const int reads = m.libraryReads();
+        clock.advance(60'000);
+        ASSERT_TRUE(test::eventually([&] { return m.libraryReads() > reads; }, 20000));
+        for (int step = 0; step < 40; ++step) {
+            clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(heldIDs(), QStringList());
+        EXPECT_EQ(sortFileIdentity(), sortFile);
+    }
+
+    // The list reads again, nothing in the folder changed: the read tried again in a while
+    // shows every memo in its place.
+    clock.advance(60'000);
+    ASSERT_TRUE(test::eventually([&] { return heldIDs().size() == 3; }, 20000)) << heldIDs().join(",").toStdString();
+    EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"}));
+    EXPECT_EQ(m.songs().state().songs, saved.songs);
+    EXPECT_EQ(m.songs().state().looseIDs, saved.looseIDs);
+    EXPECT_EQ(told().size(), 2);
+
+    // Later, in the running app, a recording made while the list can't be read waits for it,
+    // and comes in by its own id once it reads.
+    record(QStringLiteral("20240304 090000.wav"), QStringLiteral("UID-4"), QStringLiteral("Summer 3"));
+    {
+        test::WithoutCopyPlaces without(true);
+        QCoro::waitFor(m.refreshLibrary(true, false, false));
+        EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"})) << "the new one waits";
+        EXPECT_EQ(m.songs().state().songs, saved.songs);
+        EXPECT_EQ(told().size(), 3) << "told again: the list had read since";
+    }
+    QCoro::waitFor(m.refreshLibrary(true, false, false));
+    EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3", "UID-4"}));
+    EXPECT_FALSE(m.songs().memos().contains(QStringLiteral("20240304 090000.wav")));
+}
+
+TEST_F(RecordingsListUnread, AFirstRunWaitsForTheListKeepingTheFolder)
+{
+    AppModel &m = makeOverTheFolder();
+    QFile::remove(stateFileLocation(QStringLiteral("sort.json")));
+    {
+        test::WithoutCopyPlaces without(true);
+        QCoro::waitFor(m.loadLibraryAndSongs());
+    }
+    EXPECT_EQ(m.screen(), Screen::welcome);
+    ASSERT_TRUE(m.message());
+    EXPECT_TRUE(m.message()->startsWith(kTold)) << m.message()->toStdString();
+    EXPECT_EQ(m.folder(), folder.path());
+    EXPECT_FALSE(dataExists(QStringLiteral("sort.json"))) << "no first sort of file names";
+    EXPECT_EQ(heldIDs(), QStringList());
+}
+
+} // namespace
+} // namespace vellory::testing
