@@ -891,7 +891,8 @@ void AppModel::makeAreas()
     d->m_recentlyDeleted = std::make_unique<RecentlyDeletedModel>(d->m_clock, d->m_defaults, *d->m_songs, d->m_playing->songExporter(),
                                                                *d->m_recentlyDeletedLinks);
     d->m_firstRunLinks = std::make_unique<AppFirstRunLinks>(*this);
-    d->m_firstRun = std::make_unique<FirstRunModel>(d->m_clock, d->m_defaults, *d->m_songs, *d->m_firstRunLinks);
+    d->m_firstRun = std::make_unique<FirstRunModel>(d->m_clock, d->m_defaults, *d->m_songs, *d->m_firstRunLinks,
+                                                    d->m_stores.giveWay());
     d->m_navigationLinks = std::make_unique<AppNavigationLinks>(*this);
     d->m_navigation = std::make_unique<NavigationModel>(d->m_clock, *d->m_navigationLinks);
     d->m_arrivalsLinks = std::make_unique<AppArrivalsLinks>(*this);

@@ -257,6 +257,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         d->m_libraryWatched = true;
         noteSortPressMoment(QStringLiteral("watching"));
         d->m_arrivals->watchLibrary(folder);
+        // A job of its own on the main thread, after the load's turn.
+        QMetaObject::invokeMethod(this, [this] { warmBestTakeWaveforms(); }, Qt::QueuedConnection);
     }
 
     if (d->m_defaults.boolValue(QStringLiteral("showNewMemos"))) {

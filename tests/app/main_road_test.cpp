@@ -54,7 +54,9 @@
 #include "model/firstrun/first_run_model.h"
 #include "platform/audio/audio_output.h"
 #include "platform/maker_addresses.h"
+#include "playback/memo_cache_name.h"
 #include "playback/player.h"
+#include "playback/waveform_overview.h"
 #include "study/pick_to_finish.h"
 #include "support/eventually.h"
 #include "support/failing_disk.h"
@@ -149,6 +151,7 @@
 #include "ui/songpage/song_detail.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/songs/quiet_tile.h"
+#include "ui/songs/cover_waveform.h"
 #include "ui/songs/song_card.h"
 #include "ui/songs/song_link.h"
 #include "ui/songs/song_page_controls.h"
@@ -1282,6 +1285,74 @@ TEST_F(MainRoad, TheSongsTabShowsTheSortedSongsAsCardsThatOpenTheirSong)
     launch();
     waitForScreen(Screen::songs);
     EXPECT_EQ(app->songsPage().songSort(), SongSort::name);
+}
+
+// A later launch reads the kept overviews of the songs' best takes while Home is up, before
+// any card asks: the Songs grid's cards then draw theirs in their first frame. A best take
+// without a kept overview is left to its card; the launch builds none.
+TEST_F(MainRoad, ALaterLaunchReadsTheBestTakesKeptOverviewsBeforeAnyCardAsks)
+{
+    // Two takes each of more songs than Home shows.
+    for (const char *song : {"Harbour", "Rain on the roof", "Paper boats", "Late train", "Kitchen waltz"}) {
+        memos.add(QString::fromUtf8(song), QStringLiteral("night.wav"));
+        memos.add(QString::fromUtf8(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
+    }
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    expectInsideOn(QStringLiteral("HomeView"));
+    // Home's pick-up card asks for its own song's overview: that song is left out.
+    QSet<QUuid> askedOnHome;
+    for (PickUpCard *card : root()->findChildren<PickUpCard *>())
+        askedOnHome.insert(card->songID());
+    for (SongCard *card : root()->findChildren<SongCard *>())
+        if (card->isVisible())
+            askedOnHome.insert(card->songID());
+    QHash<QUuid, Memo> kept;
+    std::optional<Memo> notKept;
+    for (const Song &song : app->songs().state().songs) {
+        const std::optional<Memo> best = app->songsPage().bestTake(song.id);
+        if (!best || askedOnHome.contains(song.id))
+            continue;
+        QFile::remove(waveformFilePath(best->id));
+        if (!notKept)
+            notKept = *best;
+        else
+            kept.insert(song.id, *best);
+    }
+    ASSERT_TRUE(notKept) << app->songs().state().songs.size() << " songs, " << askedOnHome.size() << " on Home";
+    ASSERT_GE(kept.size(), 2);
+    const Waveform keptLevels(kOverviewValues, 0.625f);
+    for (const Memo &best : std::as_const(kept))
+        writeWaveformFile(keptLevels, best.id);
+
+    launch();
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    const auto &inMemory = app->waveforms().waveforms();
+    ASSERT_TRUE(test::eventually([&] {
+        return std::all_of(kept.cbegin(), kept.cend(), [&](const Memo &best) {
+            return inMemory.value(best.id) == keptLevels;
+        });
+    })) << "the kept overviews are read at launch";
+    EXPECT_FALSE(inMemory.contains(notKept->id)) << "nothing asked for it yet";
+    EXPECT_FALSE(QFileInfo::exists(waveformFilePath(notKept->id))) << "the launch builds no overview";
+
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(test::eventually([&] {
+        for (SongCard *card : grid->grid()->cardsInOrder())
+            if (card->isVisible() && kept.contains(card->songID()))
+                return true;
+        return false;
+    }));
+    for (SongCard *card : grid->grid()->cardsInOrder())
+        if (card->isVisible() && kept.contains(card->songID())) {
+            EXPECT_TRUE(card->waveform()->isVisibleTo(card)) << card->shownName().toStdString() << " draws its overview";
+            EXPECT_EQ(card->waveform()->levels(), keptLevels) << card->shownName().toStdString();
+        }
 }
 
 // ---- the song settings panel -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "analysis/listening/listener_activity.h"
 #include "analysis/parallel_width.h"
+#include "analysis/stems/give_way.h"
 #include "model/app_services.h"
 #include "model/firstrun/first_run.h"
 #include "platform/announce.h"
@@ -46,8 +47,8 @@ QString stageClockText()
 } // namespace
 
 FirstRunModel::FirstRunModel(Clock &clock, Defaults &defaults, SongsModel &songs, FirstRunLinks &links,
-                             QObject *parent)
-    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links)
+                             GiveWay &giveWay, QObject *parent)
+    : QObject(parent), m_clock(clock), m_defaults(defaults), m_songs(songs), m_links(links), m_giveWay(giveWay)
 {
     m_sortingStarted = m_clock.now();
 }
@@ -151,7 +152,8 @@ void FirstRunModel::firstListenFinished()
             harnessNote(QStringLiteral("Building screen: done after ") +
                         stageOneDecimal(stageSecondsSince(m_sortingStarted, m_clock.now())) +
                         QStringLiteral(" s on screen, ") + stageOneDecimal(secondsSinceEvalClockStart()) +
-                        QStringLiteral(" s after launch, ") + QString::number(memoCount) + QStringLiteral(" memos"));
+                        QStringLiteral(" s after launch, ") + QString::number(memoCount) +
+                        QStringLiteral(" memos; splitting: ") + m_giveWay.summaryLine());
         if (evalRun) {
             goInside(QStringLiteral("everything finished"));
             return;

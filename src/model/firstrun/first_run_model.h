@@ -27,6 +27,7 @@ namespace vellory {
 
 class Clock;
 class Defaults;
+class GiveWay;
 class ImportModel;
 class ListenerSeam;
 class PlayerSeam;
@@ -106,8 +107,9 @@ class FirstRunModel : public QObject
     Q_OBJECT
 
 public:
-    // Starts nothing. Every argument must outlive the model.
-    FirstRunModel(Clock &clock, Defaults &defaults, SongsModel &songs, FirstRunLinks &links,
+    // Starts nothing. Every argument must outlive the model. `giveWay` keeps the splits'
+    // counters the self-check build's note of a finished build ends with.
+    FirstRunModel(Clock &clock, Defaults &defaults, SongsModel &songs, FirstRunLinks &links, GiveWay &giveWay,
                   QObject *parent = nullptr);
 
     // Any observed field below changed.
@@ -218,6 +220,7 @@ private:
     Defaults &m_defaults;
     SongsModel &m_songs;
     FirstRunLinks &m_links;
+    GiveWay &m_giveWay;
     bool m_sortingPreview = false;
     bool m_firstListen = false;
     bool m_sawWaitScreen = false;

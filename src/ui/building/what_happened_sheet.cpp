@@ -17,6 +17,8 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -32,7 +34,9 @@
 #include <QShortcut>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vellory {
 
@@ -43,6 +47,7 @@ constexpr int kEnoughMessy = 5;
 constexpr int kSample = 3;
 constexpr int kTourLooks = 30;
 constexpr qint64 kTourLookMs = 100;
+constexpr qint64 kEnterFrameMs = 16;
 
 // "Skip": a plain text button, the ink at 65 %, with a little room either side.
 class SkipButton : public PlainWholeButton
@@ -447,5 +452,27 @@ void WhatHappenedSheet::finish()
 void WhatHappenedSheet::dismiss() { m_model.navigation().setShowingWhatHappened(false); }
 
 void WhatHappenedSheet::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), Theme::paper.in(this)); }
+
+void WhatHappenedSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The sheet comes in once, as one picture fading from clear; with Reduce Motion it stands
+    // there at once.
+    if (std::exchange(m_entered, true) || reduceMotion())
+        return;
+    setWholeFade(this, 0);
+    const qint64 start = m_model.clock().elapsedMs();
+    m_model.clock().schedule(kEnterFrameMs, [this, start] { enterFrame(start); }, this);
+}
+
+void WhatHappenedSheet::enterFrame(qint64 startMs)
+{
+    const qint64 gone = m_model.clock().elapsedMs() - startMs;
+    const double t = std::clamp(double(gone) / double(kEnterMs), 0.0, 1.0);
+    setWholeFade(this, t >= 1 ? 1.0 : easeInEaseOut().valueForProgress(t));
+    // The last frame falls on the fade's end.
+    if (t < 1)
+        m_model.clock().schedule(std::min(kEnterFrameMs, kEnterMs - gone), [this, startMs] { enterFrame(startMs); }, this);
+}
 
 } // namespace vellory

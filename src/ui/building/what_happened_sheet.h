@@ -63,11 +63,16 @@ public:
     // The sheet's Escape: closes with no page switch and no tour.
     void dismiss();
 
+    // The time the sheet takes to come in, faded from clear to whole.
+    static constexpr qint64 kEnterMs = 250;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
+    void enterFrame(qint64 startMs);
     void choose(bool showAround);
     void finish();
     void close();
@@ -83,6 +88,7 @@ private:
     QWidget *m_content;
     QWidget *m_bar;
     QPointer<QAbstractButton> m_default;
+    bool m_entered = false;
 };
 
 } // namespace vellory

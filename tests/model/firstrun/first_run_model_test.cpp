@@ -5,8 +5,11 @@
 #include "model/area_alone_fixture.h"
 #include "model/app_services.h"
 #include "model/firstrun/first_run.h"
+#include "analysis/stems/give_way.h"
+#include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include "platform/harness_note.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "support/fake_first_run_links.h"
@@ -16,6 +19,7 @@
 #include "support/memos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,6 +30,15 @@
 namespace vellory::testing {
 namespace {
 
+// Time that stands still a while after the launch, with no input anywhere: splits never wait.
+class StillTime : public GiveWay::Timing
+{
+public:
+    double uptime() const override { return 1000; }
+    void sleep(double) override {}
+    std::optional<double> machineIdleSeconds() const override { return std::nullopt; }
+};
+
 class FirstRunAlone : public AreaAloneTest
 {
 protected:
@@ -35,12 +48,13 @@ protected:
         for (int i = 0; i < memoCount; ++i)
             memos << test::memo(QStringLiteral("m%1").arg(i), QStringLiteral("Idea %1").arg(i), i);
         songs.takeInLibrary(memos);
-        area = std::make_unique<FirstRunModel>(clock, defaults, songs, links);
+        area = std::make_unique<FirstRunModel>(clock, defaults, songs, links, giveWay);
         return *area;
     }
     QString stage() const { return defaults.stringValue(firstRunKeys::kStage); }
 
     test::FakeFirstRunLinks links;
+    GiveWay giveWay{std::make_shared<StillTime>()};
     std::unique_ptr<FirstRunModel> area;
 };
 
@@ -101,6 +115,43 @@ TEST_F(FirstRunAlone, TheFirstListenEndingOnTheBuildingScreenTurnsItDone)
         EXPECT_EQ(links.pickToFinishOwed, 1) << c.what;
         EXPECT_TRUE(defaults.boolValue(firstRunKeys::kFinished)) << c.what;
         EXPECT_FALSE(defaults.contains(firstRunKeys::kStage)) << c.what;
+    }
+}
+
+// A build watched to the end leaves a note in the self-check build, ending with what the
+// splits did meanwhile; any other build writes none.
+TEST_F(FirstRunAlone, TheSelfCheckNoteOfABuildWatchedToTheEndEndsWithTheSplitsSummary)
+{
+    SplitTurn::Stop stop;
+    giveWay.splitStarted();
+    giveWay.afterWindow(stop, 1.0);
+    giveWay.afterWindow(stop, 1.0);
+    giveWay.addModelSeconds(4.24);
+    giveWay.splitEnded(9.8);
+    for (const bool selfCheck : {true, false}) {
+        SCOPED_TRACE(selfCheck ? "self-check build" : "the app");
+        std::optional<ActAsSelfCheckBuild> acting;
+        if (selfCheck)
+            acting.emplace();
+        QFile::remove(harnessNotesPath());
+        defaults.remove(firstRunKeys::kFinished);
+        FirstRunModel &m = make(2);
+        m.startBuilding();
+        m.firstListenFinished();
+        ASSERT_TRUE(m.buildDone());
+        QFile notes(harnessNotesPath());
+        if (!selfCheck) {
+            EXPECT_FALSE(notes.exists());
+            continue;
+        }
+        ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+        const QString note = QString::fromUtf8(notes.readAll()).trimmed();
+        notes.close();
+        QFile::remove(harnessNotesPath());
+        EXPECT_TRUE(note.contains(QStringLiteral(" Building screen: done after "))) << note.toStdString();
+        EXPECT_TRUE(note.endsWith(QStringLiteral(" s after launch, 2 memos; splitting: 2 windows, 4.2 s in the model "
+                                                 "of 9.8 s splitting, waited 0 times for 0.0 s")))
+            << note.toStdString();
     }
 }
 

@@ -89,7 +89,7 @@ protected:
     {
         explicit Areas(WindowsAlone &t)
             : navigation(t.clock, navigationLinks), import(t.clock, t.defaults, t.songs, importLinks),
-              firstRun(t.clock, t.defaults, t.songs, firstRunLinks),
+              firstRun(t.clock, t.defaults, t.songs, firstRunLinks, giveWay),
               arrivals(t.clock, t.defaults, t.songs, [](const QStringList &) { return QString(); }, arrivalsLinks),
               recentlyDeleted(t.clock, t.defaults, t.songs, exporter, deletedLinks),
               playing(t.clock, t.defaults, t.songs, {}, playingLinks), memoList(t.defaults, t.songs, memoListLinks),

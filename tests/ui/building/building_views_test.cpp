@@ -512,8 +512,16 @@ TEST(WhatHappenedCounts, OnlyCountsAboveZeroInTheirOrder)
 class Recap : public BuildingViews
 {
 protected:
-    // `afterTour`: opened by a completed tour, which asks for the year in review.
+    // The sheet once it has come in whole. `afterTour`: opened by a completed tour, which asks
+    // for the year in review.
     WhatHappenedSheet &open(bool fromHelp, bool afterTour = false)
+    {
+        WhatHappenedSheet &recap = comeUp(fromHelp, afterTour);
+        clock.advance(WhatHappenedSheet::kEnterMs);
+        return recap;
+    }
+    // The sheet just up, before it has come in.
+    WhatHappenedSheet &comeUp(bool fromHelp, bool afterTour = false)
     {
         // A sheet over the model of an earlier opening goes before that model does.
         sheet.reset();
@@ -545,6 +553,35 @@ protected:
     int tours = 0;
     int settings = 0;
 };
+
+// The sheet, its pages or the year in review, comes in as one picture fading from clear to
+// whole on the model's clock; with motion reduced it stands whole at once.
+TEST_F(Recap, ComesInFadingFromClearToWholeUnlessMotionIsReduced)
+{
+    for (const bool afterTour : {false, true})
+        for (const bool reduce : {false, true}) {
+            SCOPED_TRACE(afterTour ? "the year in review" : "the pages");
+            SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+            desktop->setReducedMotion(reduce);
+            WhatHappenedSheet &recap = comeUp(false, afterTour);
+            if (reduce) {
+                EXPECT_EQ(wholeFade(&recap), 1.0);
+                EXPECT_FALSE(recap.graphicsEffect());
+                continue;
+            }
+            EXPECT_EQ(wholeFade(&recap), 0.0);
+            EXPECT_EQ(countNear(render(&recap), Theme::paper.in(&recap), 2), 0) << "nothing of it is drawn yet";
+            clock.advance(WhatHappenedSheet::kEnterMs / 2);
+            EXPECT_GT(wholeFade(&recap), 0.2);
+            EXPECT_LT(wholeFade(&recap), 0.8);
+            clock.advance(WhatHappenedSheet::kEnterMs / 2);
+            EXPECT_EQ(wholeFade(&recap), 1.0);
+            EXPECT_FALSE(recap.graphicsEffect()) << "drawn plainly once in";
+            recap.hide();
+            recap.show();
+            EXPECT_EQ(wholeFade(&recap), 1.0) << "it comes in once";
+        }
+}
 
 TEST_F(Recap, CountsPageDrawsItsCellsAndSkipGoesHome)
 {
