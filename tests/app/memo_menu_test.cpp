@@ -7,6 +7,7 @@
 #include "app_under_test.h"
 #include "model/ticks/memo_ticks.h"
 #include "model/relations/relations_model.h"
+#include "model/takes/takes_model.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -64,6 +65,33 @@ TEST_F(MemoMenuTest, TheMenuActsOnTheTicksOnlyWhenTheClickedMemoIsTicked)
         EXPECT_EQ(rows.count(QStringLiteral("-")), c.linkRow ? 2 : 1) << c.name;
         EXPECT_EQ(rows.last(), QStringLiteral("Remove from Vellory")) << c.name;
     }
+}
+
+// The Star row reads by the clicked memo's star, slashed when starred, and stars or
+// unstars every target.
+TEST_F(MemoMenuTest, TheStarRowFollowsTheClickedMemoAndActsOnEveryTarget)
+{
+    app->songs().setSelectedMemoIDs({"a", "b"});
+    app->memoListArea().setTicking(true);
+    TakesModel &takes = app->relations().takesModel();
+    const auto starRow = [&] {
+        const BrandMenuItems rows = memoMenuItems(*app, memoOf("a"), std::nullopt, false);
+        return rows.size() > 1 ? rows[1] : BrandMenuItem{};
+    };
+    BrandMenuItem row = starRow();
+    EXPECT_EQ(row.title, QStringLiteral("Star"));
+    EXPECT_FALSE(row.icon.slashed());
+    EXPECT_TRUE(row.selectable());
+    std::get<BrandMenuItem::Action>(row.kind).run();
+    EXPECT_TRUE(takes.hasBestTakeStar("a"));
+    EXPECT_TRUE(takes.hasBestTakeStar("b"));
+
+    row = starRow();
+    EXPECT_EQ(row.title, QStringLiteral("Unstar"));
+    EXPECT_TRUE(row.icon.slashed());
+    std::get<BrandMenuItem::Action>(row.kind).run();
+    EXPECT_FALSE(takes.hasBestTakeStar("a"));
+    EXPECT_FALSE(takes.hasBestTakeStar("b"));
 }
 
 TEST_F(MemoMenuTest, ThePartRowShowsOnASongsPageAndMoveToLeavesThatSongOut)
