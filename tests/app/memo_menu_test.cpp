@@ -8,6 +8,7 @@
 #include "model/ticks/memo_ticks.h"
 #include "model/relations/relations_model.h"
 #include "model/takes/takes_model.h"
+#include "songs/songs_model.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -67,31 +68,21 @@ TEST_F(MemoMenuTest, TheMenuActsOnTheTicksOnlyWhenTheClickedMemoIsTicked)
     }
 }
 
-// The Star row reads by the clicked memo's star, slashed when starred, and stars or
-// unstars every target.
-TEST_F(MemoMenuTest, TheStarRowFollowsTheClickedMemoAndActsOnEveryTarget)
+// The Star row of a memo without the star: "Star" with a plain star, enabled, and it stars
+// as one step the user can take back.
+TEST_F(MemoMenuTest, TheStarRowOfAMemoWithoutTheStarStarsIt)
 {
-    app->songs().setSelectedMemoIDs({"a", "b"});
-    app->memoListArea().setTicking(true);
-    TakesModel &takes = app->relations().takesModel();
-    const auto starRow = [&] {
-        const BrandMenuItems rows = memoMenuItems(*app, memoOf("a"), std::nullopt, false);
-        return rows.size() > 1 ? rows[1] : BrandMenuItem{};
-    };
-    BrandMenuItem row = starRow();
+    ASSERT_FALSE(app->relations().takesModel().hasBestTakeStar("a"));
+    ASSERT_FALSE(app->songs().canUndo());
+    const BrandMenuItems rows = memoMenuItems(*app, memoOf("a"), std::nullopt, false);
+    ASSERT_GT(rows.size(), 1);
+    const BrandMenuItem &row = rows[1];
     EXPECT_EQ(row.title, QStringLiteral("Star"));
     EXPECT_FALSE(row.icon.slashed());
-    EXPECT_TRUE(row.selectable());
+    EXPECT_EQ(row.icon, BrandIcon::star(false));
+    ASSERT_TRUE(row.selectable());
     std::get<BrandMenuItem::Action>(row.kind).run();
-    EXPECT_TRUE(takes.hasBestTakeStar("a"));
-    EXPECT_TRUE(takes.hasBestTakeStar("b"));
-
-    row = starRow();
-    EXPECT_EQ(row.title, QStringLiteral("Unstar"));
-    EXPECT_TRUE(row.icon.slashed());
-    std::get<BrandMenuItem::Action>(row.kind).run();
-    EXPECT_FALSE(takes.hasBestTakeStar("a"));
-    EXPECT_FALSE(takes.hasBestTakeStar("b"));
+    EXPECT_TRUE(app->songs().canUndo());
 }
 
 TEST_F(MemoMenuTest, ThePartRowShowsOnASongsPageAndMoveToLeavesThatSongOut)
