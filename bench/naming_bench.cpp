@@ -177,7 +177,7 @@ void BM_ReadLongTitle(benchmark::State &state)
 {
     SpellMemo::checker();
     const QString title = longTitle(int(state.range(0)), state.range(1));
-    const TidyNamer::Splitter splitter = TidyNamer::fixingSplitter([](const QString &w) { return SpellMemo::fix(w); });
+    const TidyNamer::Splitter splitter = TidyNamer::fixingSplitter();
     qsizetype pieces = 0;
     for (auto _ : state) {
         pieces = TidyNamer::readTitle(title, {}, splitter).size();

@@ -26,10 +26,7 @@ QWidget *junkPageFor(AppModel &model, MemoListHost &host)
     AppModel *m = &model;
     auto shown = std::make_shared<QList<Memo>>();
     const auto follow = [m, junk, list, shown] {
-        QList<Memo> set;
-        for (const Memo &memo : m->songs().allMemos())
-            if (m->goodBitsModel().junkReasons().contains(memo.id))
-                set.append(memo);
+        const QList<Memo> set = m->goodBitsModel().setAsideMemos();
         // The same memos with other details (read again from the library) are shown anew too.
         if (!set.isEmpty() && sameMemoDetails(set, *shown))
             return;

@@ -1,29 +1,15 @@
 #include "app/import_views.h"
 
-#include "model/arrivals/arrival_texts.h"
 #include "model/import/import_drop_state.h"
 #include "model/windows/windows_model.h"
 #include "platform/announce.h"
 #include "songs/songs_model.h"
 #include "ui/import/drop_overlay.h"
-#include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
 
 #include <QPointer>
 
 namespace vellory {
-
-LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent)
-{
-    QPointer<AppModel> source(&model);
-    auto *line = new LastCheckedLine(
-        [source](const QDateTime &now) {
-            return lastCheckedText(source ? source->lastChecked() : std::nullopt, now);
-        },
-        model.clock(), parent);
-    QObject::connect(&model, &AppModel::lastCheckedChanged, line, &LastCheckedLine::checked);
-    return line;
-}
 
 OutsideDropCard *makeOutsideDropCard(OutsideDrop &drop, QWidget *card, const QUuid &songID, double radius,
                                      const std::optional<AppModel::PageKey> &page)

@@ -1,6 +1,6 @@
 #pragma once
-// The import and arrivals views wired to the running app: the last-checked line over the app
-// model, and song cards made drop targets for files dragged in from outside.
+// The import and arrivals views wired to the running app: song cards made drop targets for
+// files dragged in from outside, and the drop overlay.
 #include "model/app_model.h"
 
 #include <QUuid>
@@ -11,12 +11,9 @@ class QWidget;
 namespace vellory {
 
 class DropOverlay;
-class LastCheckedLine;
 class OutsideDrop;
 class OutsideDropCard;
 
-// The line of the last look at the folders, redrawn when the model checks again.
-LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent);
 // Makes `card` a drop target for `songID`: its frame goes into the drop registry with the
 // page it sits on, and it shows when its song is the target. `drop` must outlive the card.
 OutsideDropCard *makeOutsideDropCard(OutsideDrop &drop, QWidget *card, const QUuid &songID, double radius,

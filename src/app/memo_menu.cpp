@@ -42,31 +42,6 @@ SongMenuModel &appSongMenuModel(AppModel &model)
     return (new MemoMenuSource(model))->menu;
 }
 
-namespace {
-
-BrandMenuItem memoMenuAction(const QString &title, const BrandIcon &icon, std::function<void()> run)
-{
-    BrandMenuItem item;
-    item.title = title;
-    item.icon = icon;
-    item.kind = BrandMenuItem::Action{std::move(run)};
-    return item;
-}
-
-BrandMenuItem memoMenuDivider()
-{
-    BrandMenuItem item;
-    item.kind = BrandMenuItem::Divider{};
-    return item;
-}
-
-bool memoMenuEnabledSubmenu(const BrandMenuItems &items)
-{
-    return std::any_of(items.cbegin(), items.cend(), [](const BrandMenuItem &row) { return row.selectable(); });
-}
-
-} // namespace
-
 QSet<QString> memoMenuTargets(AppModel &model, const Memo &memo)
 {
     const QSet<QString> &selected = model.songs().selectedMemoIDs();
@@ -81,7 +56,7 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
     const bool starred = model.relations().takesModel().hasBestTakeStar(id);
     BrandMenuItems items;
 
-    items.append(memoMenuAction(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
+    items.append(BrandMenuItem::action(QStringLiteral("Rename"), BrandIcon::symbol(QStringLiteral("pencil"), IconMove::wiggle),
                                 [weak, id, away] {
                                     if (!weak)
                                         return;
@@ -93,26 +68,20 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
                                     if (weak->songs().renamingMemoID() != id)
                                         weak->songs().setRenamingMemoID(id);
                                 }));
-    items.append(memoMenuAction(starred ? QStringLiteral("Unstar") : QStringLiteral("Star"), BrandIcon::star(starred),
-                                [weak, targets, starred] {
-                                    if (weak)
-                                        weak->relations().takesModel().setStarred(!starred, targets);
-                                }));
+    items.append(song_menus::starItem(starred, [weak, targets, starred] {
+        if (weak)
+            weak->relations().takesModel().setStarred(!starred, targets);
+    }));
     if (song && *song != SongsModel::looseIdeasID() && !SongsModel::specialPageIDs().contains(*song)) {
         const BrandMenuItems parts = yourPartsMenuItems({}, [weak, targets](const QString &part) {
             if (weak)
                 weak->songParts().setPart(part, targets);
         }, partMenuSource(model));
-        BrandMenuItem part = BrandMenuItem::submenu(
-            QStringLiteral("Part"), BrandIcon::symbol(QStringLiteral("music.quarternote.3"), IconMove::pop), parts);
-        part.enabled = memoMenuEnabledSubmenu(parts);
-        items.append(part);
+        items.append(BrandMenuItem::submenu(
+            QStringLiteral("Part"), BrandIcon::symbol(QStringLiteral("music.quarternote.3"), IconMove::pop), parts));
     }
-    BrandMenuItem move = song_menus::moveToItem(appSongMenuModel(model), targets, song);
-    move.icon = BrandIcon::symbol(QStringLiteral("tray.and.arrow.down"), IconMove::dip);
-    move.enabled = memoMenuEnabledSubmenu(move.submenuItems());
-    items.append(move);
-    items.append(memoMenuAction(QStringLiteral("What fits this?"), BrandIcon::magnifierQuestion(), [weak, id] {
+    items.append(song_menus::moveToItem(appSongMenuModel(model), targets, song));
+    items.append(BrandMenuItem::action(QStringLiteral("What fits this?"), BrandIcon::magnifierQuestion(), [weak, id] {
         if (!weak)
             return;
         weak->relations().setWhatFitsFor(id);
@@ -125,9 +94,9 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
                 weak->newMemos().markSeen(ids);
         }));
     if (targets.size() >= 2) {
-        items.append(memoMenuDivider());
+        items.append(BrandMenuItem::divider());
         const LinkButton plan = model.relations().linkPlanLabel(targets);
-        BrandMenuItem link = memoMenuAction(plan.words, BrandIcon::symbol(QStringLiteral("link"), IconMove::nudge),
+        BrandMenuItem link = BrandMenuItem::action(plan.words, BrandIcon::symbol(QStringLiteral("link"), IconMove::nudge),
                                             [weak, targets] {
                                                 if (weak)
                                                     weak->relations().linkMemos(targets);
@@ -135,15 +104,15 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
         link.enabled = plan.enabled;
         items.append(link);
     }
-    items.append(memoMenuDivider());
-    BrandMenuItem info = memoMenuAction(QStringLiteral("Info"), BrandIcon::symbol(QStringLiteral("info.circle"), IconMove::pop),
+    items.append(BrandMenuItem::divider());
+    BrandMenuItem info = BrandMenuItem::action(QStringLiteral("Info"), BrandIcon::symbol(QStringLiteral("info.circle"), IconMove::pop),
                                         [weak, id] {
                                             if (weak && weak->screen() == Screen::songs && !inputBlocked(*weak))
                                                 weak->setDetail(Detail::memo(id));
                                         });
     info.shortcut = QStringLiteral("Ctrl+I");
     items.append(info);
-    BrandMenuItem remove = memoMenuAction(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [weak, targets] {
+    BrandMenuItem remove = BrandMenuItem::action(QStringLiteral("Remove from Vellory"), BrandIcon::broom(), [weak, targets] {
         if (weak)
             weak->songsPage().removeOrAsk(targets);
     });

@@ -284,9 +284,7 @@ QString buildName(const NameInput &input, NamingScheme scheme, const Splitter &s
 
 QString name(const NameInput &input, NamingScheme scheme)
 {
-    static const Splitter fixing = [](const QString &chunk, const QSet<QString> &keep, bool hyphenated) {
-        return chunkWordsFixingSpelling(chunk, keep, hyphenated);
-    };
+    static const Splitter fixing = fixingSplitter();
     return buildName(input, scheme, fixing);
 }
 

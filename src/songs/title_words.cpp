@@ -176,12 +176,6 @@ QStringList chunkWordsFixingSpelling(const QString &chunk, const QSet<QString> &
     return splitChunk(chunk, keep, hyphenated, &speller);
 }
 
-QStringList chunkWordsFixingSpelling(const QString &chunk, const QSet<QString> &keep, bool hyphenated)
-{
-    static const Speller normal = [](const QString &word) { return SpellMemo::fix(word); };
-    return splitChunk(chunk, keep, hyphenated, &normal);
-}
-
 Splitter plainSplitter()
 {
     return [](const QString &chunk, const QSet<QString> &keep, bool hyphenated) {
@@ -194,6 +188,11 @@ Splitter fixingSplitter(Speller speller)
     return [speller = std::move(speller)](const QString &chunk, const QSet<QString> &keep, bool hyphenated) {
         return chunkWordsFixingSpelling(chunk, keep, hyphenated, speller);
     };
+}
+
+Splitter fixingSplitter()
+{
+    return fixingSplitter([](const QString &word) { return SpellMemo::fix(word); });
 }
 
 bool hasThreeLetters(const QStringList &words)

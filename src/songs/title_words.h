@@ -32,10 +32,11 @@ QStringList chunkWords(const QString &chunk, const QSet<QString> &keep, bool hyp
 // correction.
 QStringList chunkWordsFixingSpelling(const QString &chunk, const QSet<QString> &keep, bool hyphenated,
                                      const Speller &speller);
-QStringList chunkWordsFixingSpelling(const QString &chunk, const QSet<QString> &keep, bool hyphenated);
 
 Splitter plainSplitter();
+// Splits as chunkWordsFixingSpelling with `speller`; with none given, the memo speller's fixes.
 Splitter fixingSplitter(Speller speller);
+Splitter fixingSplitter();
 
 // The words together hold at least three letters.
 bool hasThreeLetters(const QStringList &words);

@@ -133,9 +133,7 @@ std::optional<Kind> kind(const QString &name, bool isPlace, const QSet<QString> 
 
 std::optional<Kind> kindLooseSplit(const QString &name, bool isPlace, const QSet<QString> &keep)
 {
-    static const TidyNamer::Splitter fixing = [](const QString &chunk, const QSet<QString> &k, bool hyphenated) {
-        return TidyNamer::chunkWordsFixingSpelling(chunk, k, hyphenated);
-    };
+    static const TidyNamer::Splitter fixing = TidyNamer::fixingSplitter();
     return classify(name, isPlace, keep, fixing);
 }
 

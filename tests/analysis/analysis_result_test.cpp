@@ -3,9 +3,11 @@
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
@@ -206,12 +208,24 @@ TEST(AnalysisResult, DecodingRefusesMissingNumbersAndWrongTypes)
     for (const Case &c : cases)
         EXPECT_FALSE(vellory::fromJson<AnalysisResult>(c.entry)) << c.name;
 
+    // The file as the listener reads it back.
+    const auto readBack = [](const QByteArray &bytes) {
+        const QString path = vellory::stateFileLocation(QStringLiteral("analysis.json"));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            ADD_FAILURE() << "could not write the file";
+        file.close();
+        return vellory::loadStateFile<AA::KeptMap>(QStringLiteral("analysis.json"));
+    };
     QJsonObject lacking = good;
     lacking.remove("keyClarity");
     const QJsonObject file{{"A", QJsonObject{}}, {"B", QJsonObject{{"heard", lacking}}}};
-    EXPECT_FALSE(AA::decodeKept(QJsonDocument(file).toJson())) << "one bad entry makes the whole file unreadable";
-    EXPECT_FALSE(AA::decodeKept("not json"));
-    EXPECT_FALSE(AA::decodeKept("[]"));
+    EXPECT_FALSE(readBack(QJsonDocument(file).toJson())) << "one bad entry makes the whole file unreadable";
+    EXPECT_FALSE(readBack("not json"));
+    EXPECT_FALSE(readBack("[]"));
+    EXPECT_EQ(readBack(QJsonDocument(QJsonObject{{"A", QJsonObject{}}}).toJson()), (AA::KeptMap{{"A", AnalysisResult{}}}));
+    QDir(vellory::dataFolder()).removeRecursively();
 }
 
 TEST(AnalysisResult, SaveWritesTheWholeMapAndLogsFailures)
@@ -230,7 +244,7 @@ TEST(AnalysisResult, SaveWritesTheWholeMapAndLogsFailures)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the data folder is made when missing";
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.contains("\n    ")) << "pretty-printed";
-    EXPECT_EQ(AA::decodeKept(bytes), map);
+    EXPECT_EQ(vellory::loadStateFile<AA::KeptMap>(QStringLiteral("analysis.json")), map) << "read back as the listener reads it";
     file.close();
 
     // a file where the data folder should be: the save fails and says so

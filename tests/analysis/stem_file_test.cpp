@@ -265,20 +265,22 @@ TEST_F(StemFileTest, FailedHereAndHearingAgain)
         const char *name;
         std::optional<StemRecord> record;
         bool planned;
+        bool again;
         bool hear;
     };
     const Case cases[] = {
-        {"no record", std::nullopt, false, true},
-        {"never heard", made(10), false, true},
-        {"heard under older rules", heardOlder, false, true},
-        {"heard now", heard, false, false},
-        {"heard, split again", heard, true, true},
+        {"no record", std::nullopt, false, false, true},
+        {"never heard", made(10), false, false, true},
+        {"heard under older rules", heardOlder, false, false, true},
+        {"heard now", heard, false, false, false},
+        {"heard, split again", heard, true, false, true},
+        {"heard, hearing again asked for", heard, false, true, true},
     };
     for (const Case &c : cases) {
         StemFile file;
         if (c.record)
             file.memos.insert("memo", *c.record);
-        EXPECT_EQ(stemsMustBeHeard(file, "memo", c.planned), c.hear) << c.name;
+        EXPECT_EQ(stemsMustBeHeard(file, "memo", c.planned, c.again), c.hear) << c.name;
     }
     EXPECT_FALSE(hearStemsAgainIsOn()) << "not a self-check build";
     EXPECT_EQ(computeUnits("devStemUnits"), ComputeUnits::all) << "not a self-check build";

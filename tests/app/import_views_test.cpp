@@ -1,10 +1,9 @@
-// The import views as the running app wires them: the last-checked line follows the model,
-// and a song card made a drop target lives in the drop registry and lights with its song.
+// The import views as the running app wires them: a song card made a drop target lives in
+// the drop registry and lights with its song.
 #include "app/import_views.h"
 #include "model/windows/windows_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "ui/import/last_checked_line.h"
 #include "ui/import/outside_drop_card.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -35,16 +34,6 @@ protected:
     ManualClock clock;
     std::unique_ptr<AppModel> model;
 };
-
-TEST_F(ImportViewsTest, TheLastCheckedLineReadsTheModelsLastCheck)
-{
-    std::unique_ptr<LastCheckedLine> line(makeLastCheckedLine(*model, nullptr));
-    EXPECT_EQ(line->text(), QStringLiteral("Not checked yet."));
-    model->setLastChecked(clock.now());
-    EXPECT_EQ(line->text(), QStringLiteral("Last checked just now.")) << "a new check redraws at once";
-    clock.advance(200'000);
-    EXPECT_EQ(line->text(), QStringLiteral("Last checked 3 minutes ago."));
-}
 
 TEST_F(ImportViewsTest, ASongCardIsInTheDropRegistryWhileShownAndLightsForItsSong)
 {

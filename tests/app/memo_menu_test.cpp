@@ -7,6 +7,8 @@
 #include "app_under_test.h"
 #include "model/ticks/memo_ticks.h"
 #include "model/relations/relations_model.h"
+#include "model/takes/takes_model.h"
+#include "songs/songs_model.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -64,6 +66,23 @@ TEST_F(MemoMenuTest, TheMenuActsOnTheTicksOnlyWhenTheClickedMemoIsTicked)
         EXPECT_EQ(rows.count(QStringLiteral("-")), c.linkRow ? 2 : 1) << c.name;
         EXPECT_EQ(rows.last(), QStringLiteral("Remove from Vellory")) << c.name;
     }
+}
+
+// The Star row of a memo without the star: "Star" with a plain star, enabled, and it stars
+// as one step the user can take back.
+TEST_F(MemoMenuTest, TheStarRowOfAMemoWithoutTheStarStarsIt)
+{
+    ASSERT_FALSE(app->relations().takesModel().hasBestTakeStar("a"));
+    ASSERT_FALSE(app->songs().canUndo());
+    const BrandMenuItems rows = memoMenuItems(*app, memoOf("a"), std::nullopt, false);
+    ASSERT_GT(rows.size(), 1);
+    const BrandMenuItem &row = rows[1];
+    EXPECT_EQ(row.title, QStringLiteral("Star"));
+    EXPECT_FALSE(row.icon.slashed());
+    EXPECT_EQ(row.icon, BrandIcon::star(false));
+    ASSERT_TRUE(row.selectable());
+    std::get<BrandMenuItem::Action>(row.kind).run();
+    EXPECT_TRUE(app->songs().canUndo());
 }
 
 TEST_F(MemoMenuTest, ThePartRowShowsOnASongsPageAndMoveToLeavesThatSongOut)

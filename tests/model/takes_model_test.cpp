@@ -1,4 +1,5 @@
 #include "model/takes/takes_model.h"
+#include "model/what_fits.h"
 
 #include "platform/clock.h"
 #include "songs/song_naming.h"
@@ -150,11 +151,13 @@ TEST(TakesModel, PairLikenessSwapsMomentsAndClosestMemosAreCappedInIdOrder)
 
     EXPECT_EQ(f.model->pairLikeness("a", "m"), (PairLikeness{0.6, 1, 2}));
     EXPECT_EQ(f.model->pairLikeness("m", "a"), (PairLikeness{0.6, 2, 1}));
+    // The closest memos as the memo panel lists them.
+    const QList<WhatFitsEntry> fits = whatFitsFrom("m", f.songs.allMemos(), f.scores);
     QStringList close;
-    for (const TakesModel::Close &c : f.model->closestMemos("m"))
-        close.append(c.memoID);
+    for (const WhatFitsEntry &c : fits)
+        close.append(c.id);
     EXPECT_EQ(close, (QStringList{"g", "a", "b", "c", "d"}));
-    EXPECT_EQ(f.model->closestMemos("m").value(1).moment, 1) << "the moment in the other memo";
+    EXPECT_EQ(fits.value(1).moment, 1) << "the moment in the other memo";
 }
 
 TEST(TakesModel, PicksPerPartKeepKeptPicksAndAreCachedUnderTheirStamp)

@@ -209,7 +209,7 @@ TEST_F(TitleReading, TitlePieces)
     };
     for (const auto &[title, pieces] : cases)
         EXPECT_EQ(shown(readTitle(title, {})), pieces) << title.toStdString();
-    EXPECT_EQ(shown(readTitle("Snappy rhtyhm", {}, fixingSplitter([](const QString &w) { return SpellMemo::fix(w); }))),
+    EXPECT_EQ(shown(readTitle("Snappy rhtyhm", {}, fixingSplitter())),
               "idea [Snappy, rhythm]");
 }
 

@@ -103,14 +103,6 @@ std::optional<QString> AnalysisResult::summary() const
 
 namespace AudioAnalysis {
 
-std::optional<KeptMap> decodeKept(const QByteArray &bytes)
-{
-    Result<KeptMap> decoded = decodeStateJson<KeptMap>(bytes);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded).value();
-}
-
 void save(const KeptMap &results)
 {
     const Status saved = writeStateBytes(QStringLiteral("analysis.json"), encodeStateJson(results));

@@ -85,10 +85,6 @@ using KeptMap = QMap<QString, AnalysisResult>;
 // sorted keys and atomically; a failure is logged and not retried.
 void save(const KeptMap &results);
 
-// The plain decode of analysis.json: nothing when any entry does not decode. The file is
-// left where it is; its reader starts empty.
-std::optional<KeptMap> decodeKept(const QByteArray &bytes);
-
 } // namespace AudioAnalysis
 
 } // namespace vellory

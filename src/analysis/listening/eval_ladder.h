@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <vector>
 
@@ -8,7 +9,7 @@ namespace vellory {
 // What the connection measure gives at one bar.
 struct ConnectionMeasure
 {
-    int shown = 0;          // pairs shown at the bar
+    qint64 shown = 0;       // pairs shown at the bar
     double precision = 0;   // share of the shown pairs that are song mates
     double recall = 0;      // share of all song-mate pairs that are shown
     double joinRecall = 0;  // not kept in a curve row
@@ -18,7 +19,7 @@ struct ConnectionMeasure
 struct EvalCurve
 {
     double bar = 0; // rounded to two decimals
-    int shown = 0;
+    qint64 shown = 0;
     double precision = 0;
     double recall = 0;
     bool operator==(const EvalCurve &) const = default;

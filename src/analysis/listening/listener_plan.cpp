@@ -80,8 +80,7 @@ ListenerPlan makeListenerPlan(const QList<Memo> &memos, const PlanInputs &in)
         }
 
         if (stemsStages) {
-            if (in.hearStems && (record == in.stems.memos.cend() || record->heard != std::optional<qint64>(kStemsHeardVersion)
-                || splitPlanned || in.hearStemsAgain))
+            if (in.hearStems && stemsMustBeHeard(in.stems, id, splitPlanned, in.hearStemsAgain))
                 plan.heard.insert(id);
             if (!in.melody.contains(id))
                 plan.melody.insert(id);

@@ -137,12 +137,12 @@ bool splitIsDoneAndCurrent(const StemFile &file, const QString &memoID, std::opt
     return QFile::exists(stemVoiceURL(memoID)) && QFile::exists(stemMusicURL(memoID));
 }
 
-bool stemsMustBeHeard(const StemFile &file, const QString &memoID, bool splitPlanned)
+bool stemsMustBeHeard(const StemFile &file, const QString &memoID, bool splitPlanned, bool hearAgain)
 {
     const auto it = file.memos.constFind(memoID);
     if (it == file.memos.cend() || it->heard != std::optional<qint64>(kStemsHeardVersion))
         return true;
-    return splitPlanned || hearStemsAgainIsOn();
+    return splitPlanned || hearAgain;
 }
 
 StemFile loadStemFile()

@@ -87,7 +87,8 @@ bool splitIsDoneAndCurrent(const StemFile &file, const QString &memoID, std::opt
                            const QString &recordingPath);
 
 // Whether the stems of a memo whose split is done or planned must be heard (again).
-bool stemsMustBeHeard(const StemFile &file, const QString &memoID, bool splitPlanned);
+// `hearAgain`: hearStemsAgainIsOn(), as read once for the plan.
+bool stemsMustBeHeard(const StemFile &file, const QString &memoID, bool splitPlanned, bool hearAgain);
 
 // Reads stems.json: a missing, undecodable (set aside) or other-version file gives an empty file
 // of version 1; after a good load the old stem folders of its records are renamed.

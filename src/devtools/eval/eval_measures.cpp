@@ -1,6 +1,7 @@
 #include "devtools/eval/eval_measures.h"
 
 #include "analysis/connections/strays.h"
+#include "analysis/listening/eval_ladder.h"
 #include "library/memo.h"
 #include "songs/song_sorter.h"
 
@@ -105,8 +106,6 @@ QThreadPool &evalJudgingPool()
     }();
     return *pool;
 }
-
-double evalRoundTwo(double value) { return std::round(value * 100.0) / 100.0; }
 
 } // namespace
 
@@ -236,13 +235,12 @@ void measureConnections(Report &report, const QList<PairResult> &pairs, const Ke
     report.connectionRecallSongMates = at.recallSongMates;
     report.connectionRecallJoins = at.recallJoins;
     report.connectionCurve.clear();
-    for (int i = 0;; ++i) {
-        const double rowBar = std::fma(double(i), 0.05, 0.3);
-        if (rowBar > 1.0001)
-            break;
+    const auto measure = [&](double rowBar) {
         const AtBar row = evalAtBar(rowBar, facts, joined.size(), mates);
-        report.connectionCurve.append(Curve{evalRoundTwo(rowBar), row.shown, row.precision, row.recallSongMates});
-    }
+        return ConnectionMeasure{row.shown, row.precision, row.recallSongMates, row.recallJoins};
+    };
+    for (const EvalCurve &row : connectionCurveRows(measure, 0.3, 1.0001, 0.05))
+        report.connectionCurve.append(Curve{row.bar, row.shown, row.precision, row.recall});
 }
 
 std::optional<double> median(QList<double> values)
@@ -393,11 +391,11 @@ void measureStrays(Report &report, const QStringList &ids, const Key &key, const
 void measureWhatFits(Report &report, const QStringList &ids, const Key &key, const QList<PairResult> &pairs,
                      double floor)
 {
-    QHash<QString, QList<std::pair<QString, double>>> neighbours;
+    QHash<QString, std::vector<FitCandidate>> neighbours;
     for (const PairResult &p : pairs)
         if (p.score >= floor) {
-            neighbours[p.a].append({p.b, p.score});
-            neighbours[p.b].append({p.a, p.score});
+            neighbours[p.a].push_back({p.b, p.score});
+            neighbours[p.b].push_back({p.a, p.score});
         }
     const QHash<QString, QString> songs = keySongs(key);
     const QHash<QString, QStringList> mates = evalMatesOf(ids, songs);
@@ -406,15 +404,13 @@ void measureWhatFits(Report &report, const QStringList &ids, const Key &key, con
         const auto m = mates.constFind(id);
         if (m == mates.cend() || m->isEmpty())
             continue;
-        QList<std::pair<QString, double>> list = neighbours.value(id);
-        const qsizetype take = std::min<qsizetype>(5, list.size());
-        std::partial_sort(list.begin(), list.begin() + take, list.end(), [](const auto &x, const auto &y) {
-            return x.second != y.second ? x.second > y.second : evalTextLess(x.first, y.first);
-        });
+        std::vector<FitCandidate> list = neighbours.value(id);
+        sortFitCandidates(list);
+        const size_t take = std::min<size_t>(5, list.size());
         const QString song = songs.value(id);
-        for (qsizetype i = 0; i < take; ++i) {
+        for (size_t i = 0; i < take; ++i) {
             ++shown;
-            hits += songs.value(list[i].first) == song;
+            hits += songs.value(list[i].memoID) == song;
         }
     }
     report.whatFitsTop5 = evalShare(double(hits), double(shown));

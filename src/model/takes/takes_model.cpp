@@ -48,22 +48,6 @@ QString TakesModel::guessPartFromTakes(const Memo &memo, const QUuid &songID) co
     return best ? best->first : otherTakesName();
 }
 
-QList<TakesModel::Close> TakesModel::closestMemos(const QString &memoID) const
-{
-    QList<Close> found;
-    for (auto it = m_songs.memos().cbegin(); it != m_songs.memos().cend(); ++it) {
-        if (it.key() == memoID || m_songs.removedIDs().contains(it.key()))
-            continue;
-        const std::optional<PairLikeness> like = pairLikeness(memoID, it.key());
-        if (like && like->score >= kLikeEnough)
-            found.append({it.key(), like->score, like->momentB});
-    }
-    std::sort(found.begin(), found.end(), [](const Close &a, const Close &b) {
-        return a.score != b.score ? a.score > b.score : a.memoID < b.memoID;
-    });
-    return found.mid(0, 5);
-}
-
 TakesModel::Groups TakesModel::takeGroups()
 {
     assertMainThread();

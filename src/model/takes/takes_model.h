@@ -46,15 +46,8 @@ public:
         QMap<QUuid, SongPicks> bySong;
         bool operator==(const Picks &) const = default;
     };
-    struct Close
-    {
-        QString memoID;
-        double score = 0;
-        std::optional<double> moment; // in that memo
-        bool operator==(const Close &) const = default;
-    };
 
-    // A part guess or closeness needs at least this likeness.
+    // A part guess needs at least this likeness.
     static constexpr double kLikeEnough = 0.354;
 
     // `links` must outlive the model.
@@ -63,7 +56,6 @@ public:
     // ---- pair scores -------------------------------------------------------------------
     std::optional<PairLikeness> pairLikeness(const QString &a, const QString &b) const;
     QString guessPartFromTakes(const Memo &memo, const QUuid &songID) const;
-    QList<Close> closestMemos(const QString &memoID) const;
 
     // ---- picks -------------------------------------------------------------------------
     Groups takeGroups();

@@ -1,5 +1,7 @@
 #include "ui/import/last_checked_line.h"
 
+#include "model/app_model.h"
+#include "model/arrivals/arrival_texts.h"
 #include "platform/clock.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -8,6 +10,7 @@
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPointer>
 #include <cmath>
 
 namespace vellory {
@@ -74,6 +77,18 @@ void LastCheckedLine::paintEvent(QPaintEvent *)
     ink.setAlphaF(0.7f);
     painter.setPen(ink);
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
+LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent)
+{
+    QPointer<AppModel> source(&model);
+    auto *line = new LastCheckedLine(
+        [source](const QDateTime &now) {
+            return lastCheckedText(source ? source->lastChecked() : std::nullopt, now);
+        },
+        model.clock(), parent);
+    QObject::connect(&model, &AppModel::lastCheckedChanged, line, &LastCheckedLine::checked);
+    return line;
 }
 
 } // namespace vellory

@@ -8,6 +8,7 @@
 
 namespace vellory {
 
+class AppModel;
 class Clock;
 
 class LastCheckedLine : public QWidget
@@ -36,5 +37,8 @@ private:
     quint64 m_timer = 0;
     QString m_text;
 };
+
+// The line of the model's last look at the folders, redrawn when the model checks again.
+LastCheckedLine *makeLastCheckedLine(AppModel &model, QWidget *parent);
 
 } // namespace vellory

@@ -359,17 +359,6 @@ QList<MemoListSection> AllMemosView::sectionsFrom(const std::optional<GoodBitsMo
     return out;
 }
 
-std::optional<QString> AllMemosView::emptyText() const
-{
-    if (const auto style = m_model.goodBitsModel().styleResults())
-        return styleEmptyText(*style);
-    if (!m_model.memoListArea().memoList().isEmpty())
-        return std::nullopt;
-    if (!m_model.memoListArea().search().isEmpty() || !m_model.memoListArea().activeFilters().isEmpty())
-        return QStringLiteral("Nothing matches that.");
-    return QStringLiteral("No memos yet.");
-}
-
 void AllMemosView::rebuildSortButton()
 {
     const MemoSort sort = m_model.memoListArea().memoSort();
@@ -497,9 +486,9 @@ void AllMemosView::follow()
     m_spacer->setVisible(listed.isEmpty());
     m_emptyLine.reset();
     m_emptyForStyle = style.has_value();
-    if (style && listed.isEmpty())
-        m_emptyLine = QStringLiteral("Nothing sounds like ") + rawValue(style->query.style) + QStringLiteral(" yet.");
-    else if (!style && listed.isEmpty())
+    if (style)
+        m_emptyLine = styleEmptyText(*style);
+    else if (listed.isEmpty())
         m_emptyLine = m_model.memoListArea().search().isEmpty() && m_model.memoListArea().activeFilters().isEmpty()
                           ? QStringLiteral("No memos yet.")
                           : QStringLiteral("Nothing matches that.");

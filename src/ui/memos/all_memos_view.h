@@ -31,9 +31,9 @@ class AllMemosView : public QWidget
 public:
     AllMemosView(AppModel &model, MemoListHost &host, QWidget *parent = nullptr);
 
-    // What the page lists now, and the empty line's text (none while memos are listed).
+    // What the page lists now, and the empty line's text as drawn (none while memos are listed).
     QList<MemoListSection> sections() const;
-    std::optional<QString> emptyText() const;
+    std::optional<QString> emptyText() const { return m_emptyLine; }
     MemoList *list() const { return m_list; }
     QLineEdit *searchField() const { return m_search; }
     BrandButton *clearButton() const { return m_clear; }

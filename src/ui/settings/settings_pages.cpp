@@ -1,7 +1,6 @@
 #include "ui/settings/settings_pages.h"
 
 #include "model/app_model.h"
-#include "model/arrivals/arrival_texts.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
@@ -276,11 +275,7 @@ GeneralSettings::GeneralSettings(AppModel &model, ResortConfirm resortConfirm, Q
     m_keepTidy->setToolTip(tidyHelp);
     connect(m_keepTidy, &QAbstractButton::toggled, this,
             [&defaults](bool on) { defaults.setValue(QStringLiteral("keepNewMemosTidy"), on); });
-    QPointer<AppModel> source(&model);
-    auto *checked = new LastCheckedLine(
-        [source](const QDateTime &now) { return lastCheckedText(source ? source->lastChecked() : std::nullopt, now); },
-        model.clock());
-    connect(&model, &AppModel::lastCheckedChanged, checked, &LastCheckedLine::checked);
+    LastCheckedLine *checked = makeLastCheckedLine(model, nullptr);
     general->addRow(settingsRowOf(general, {m_keepTidy, settingsCaption(tidyHelp, 12, 0.7, this), checked}, int(4 * s), true));
 
     ChapterSetting &chapters = model.study().chapterSetting();

@@ -539,8 +539,8 @@ void MemoTimeline::placeChapterZones()
     for (int i = 0; i < std::max(count, int(m_lineZones.size())); ++i) {
         QWidget *zone = chapterZone(m_lineZones, i, true);
         QRectF frame;
-        if (const double x = i >= 1 && i < count ? xOf(m_chapters[i].start) : 0.0; i >= 1 && i < count && x > 4 * s && x < w() - 4 * s)
-            frame = QRectF(x - 6 * s, top, 9 * s, 28 * s);
+        if (const auto left = i < count ? chapterSplitZoneX(i, xOf(m_chapters[i].start), w(), s) : std::nullopt)
+            frame = QRectF(*left, top, 9 * s, 28 * s);
         place(zone, frame);
     }
 }
@@ -585,8 +585,8 @@ void MemoTimeline::publishFrameMarks(const TimelineLanes &l)
         if (!block.isEmpty() && nameWidth > 0 && block.width() >= nameWidth + 12 * s)
             mark(QStringLiteral("chaptername:%1").arg(i),
                  QRectF(block.left() + 6 * s, block.top(), nameWidth, block.height()));
-        if (const double x = xOf(m_chapters[i].start); i >= 1 && x > 4 * s && x < w() - 4 * s)
-            mark(QStringLiteral("chapterline:%1").arg(i), QRectF(x - 6 * s, l.chapterTop, 9 * s, 28 * s));
+        if (const auto left = chapterSplitZoneX(i, xOf(m_chapters[i].start), w(), s))
+            mark(QStringLiteral("chapterline:%1").arg(i), QRectF(*left, l.chapterTop, 9 * s, 28 * s));
     }
     if (const auto block = study().hoveredBlock(); block && *block >= 0 && *block < m_chapters.size() && !showsHoverReadout()) {
         const Chapter &chapter = m_chapters[*block];

@@ -15,6 +15,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/import/last_checked_line.h"
 #include "ui/memos/confirm_sheet.h"
 #include "ui/settings/brand_toggle.h"
 #include "ui/settings/choice_button.h"
@@ -145,6 +146,20 @@ TEST_F(SettingsPagesTest, RemovedLineCountsOnlyMemosStillInTheLibrary)
         EXPECT_EQ(page.removedLine()->text(), c.line);
         EXPECT_EQ(page.bringBack()->isVisible(), c.bringBack);
     }
+}
+
+TEST_F(SettingsPagesTest, TheLastCheckedLineReadsTheModelsLastCheck)
+{
+    GeneralSettings page(model(), confirm());
+    page.show();
+    const LastCheckedLine *line = page.findChild<LastCheckedLine *>();
+    ASSERT_TRUE(line);
+    model().setLastChecked(std::nullopt);
+    EXPECT_EQ(line->text(), QStringLiteral("Not checked yet."));
+    model().setLastChecked(clock.now());
+    EXPECT_EQ(line->text(), QStringLiteral("Last checked just now.")) << "a new check redraws at once";
+    clock.advance(200'000);
+    EXPECT_EQ(line->text(), QStringLiteral("Last checked 3 minutes ago."));
 }
 
 TEST_F(SettingsPagesTest, BringThemBackEmptiesTheRemovedFile)

@@ -574,6 +574,24 @@ TEST_F(MemoTimelineView, BlocksAndTheLinesBetweenThemAreRightClickPlacesOfTheirO
     EXPECT_EQ(app->listening().chapters(memo).size(), 2);
 }
 
+// The lane's lines follow its one placing rule: a split within 4 px of either edge of the
+// lane has no line of its own, one inside it has its 9 px line from 6 px before the split.
+TEST_F(MemoTimelineView, ASplitCloseToAnEdgeOfTheLaneHasNoLineOfItsOwn)
+{
+    // 100 s over 1000 px: 10 px a second.
+    timeline->setChapters({Chapter{0, QStringLiteral("A")}, Chapter{0.2, QStringLiteral("B")},
+                           Chapter{50, QStringLiteral("C")}, Chapter{99.8, QStringLiteral("D")}});
+    timeline->repaint();
+    QList<QRect> lines;
+    for (BrandMenuCatcher *catcher : timeline->findChildren<BrandMenuCatcher *>())
+        if (auto *zone = qobject_cast<QWidget *>(catcher->parent());
+            zone && zone != timeline.get() && zone->isVisible() && zone->objectName().startsWith(QLatin1String("chapterline")))
+            lines.append(zone->geometry());
+    ASSERT_EQ(lines.size(), 1) << "only the split at 50 s";
+    EXPECT_EQ(lines.first().left(), 494);
+    EXPECT_EQ(lines.first().width(), 9);
+}
+
 } // namespace
 } // namespace vellory::testing
 
