@@ -31,8 +31,8 @@ sleep 0.5
 # Where things are on the 1600 × 1000 screen: the window opens 1280 × 820 at 160, 90.
 click() { "$work/clickpaint" 0 "$1" "$2" 0 0 1 1 50 >/dev/null; }
 app=
-launch() { # the app, logging to app.log afresh
-    "$build/bin/vellory-selftest" -devLibrary "$library" >"$work/app.log" 2>&1 &
+launch() { # the app, logging to app.log afresh; its deep pass goes on however busy the machine is
+    "$build/bin/vellory-selftest" -devLibrary "$library" -deepPassNeverWaits YES >"$work/app.log" 2>&1 &
     app=$!
     pids="$pids $app"
 }

@@ -55,6 +55,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/maker_addresses.h"
 #include "playback/memo_cache_name.h"
+#include "playback/peaks.h"
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
 #include "study/pick_to_finish.h"
@@ -2358,6 +2359,61 @@ TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
     all->removeEventFilter(&resizes);
 }
 
+// A memo whose screen was never opened has no peaks: building them decodes the whole
+// recording on another thread, which, started with the open, takes the processor from the
+// screen's first frame. That frame, the memo's title on it, is drawn before the build begins;
+// the waveform comes in after it.
+TEST_F(MainRoadMemoScreen, AMemoNeverOpenedShowsItsScreenBeforeItsPeaksAreBuilt)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    AllMemosView *all = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&all));
+    PeakStore &peaks = PeakStore::shared();
+    // Apart from the clicks that came in, so the two are one double click of their own.
+    clock.advance(1000);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *built : all->list()->builtCards())
+            if (built->isVisible() && built->memo().duration.value_or(0) > 1 && !peaks.ready().contains(built->memo().id)
+                && !peaks.isBuilding(built->memo().id))
+                card = built;
+        return card != nullptr;
+    })) << "a memo whose peaks no one has built";
+    const Memo memo = card->memo();
+    auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+    ASSERT_TRUE(screen && screen->timeline());
+    struct FirstFrame : QObject
+    {
+        QWidget *timeline = nullptr;
+        QString memoID;
+        std::optional<bool> peaksBegun;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (watched == timeline && event->type() == QEvent::Paint && !peaksBegun)
+                peaksBegun = PeakStore::shared().isBuilding(memoID) || PeakStore::shared().ready().contains(memoID);
+            return false;
+        }
+    } firstFrame;
+    firstFrame.timeline = screen->timeline();
+    firstFrame.memoID = memo.id;
+    qApp->installEventFilter(&firstFrame);
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {},
+                       card->mapTo(window(), QPoint(card->width() * 3 / 4, card->height() / 2)));
+    ASSERT_TRUE(test::eventually([&] { return firstFrame.peaksBegun.has_value(); })) << "the screen draws its waveform strip";
+    qApp->removeEventFilter(&firstFrame);
+    EXPECT_FALSE(*firstFrame.peaksBegun) << "the peaks build began before the screen's first frame";
+    ASSERT_TRUE(root()->memoScreenUp());
+    auto *title = qobject_cast<MemoTitle *>(marked(screen, QStringLiteral("memotitle:screen")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->shownText(), memo.title);
+    // Then the peaks are built, and the strip has their bars to draw.
+    ASSERT_TRUE(test::eventually([&] { return peaks.ready().contains(memo.id); }, 10000)) << "the peaks come in";
+    EXPECT_FALSE(screen->timeline()->columnsNow().empty());
+}
+
 TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
 {
     BigPlayerView *screen = openMemoScreenAsUser();
@@ -2395,6 +2451,138 @@ TEST_F(MainRoadMemoScreen, StudyingAMemoFullWindowThenGoingBack)
     QTest::keyClick(screen, Qt::Key_Escape);
     EXPECT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && !screen->isVisible(); }));
     expectInsideOn(QStringLiteral("AllPage"));
+}
+
+// The memo screen over a paused memo sleeps: nothing on the app's clock wakes it and nothing
+// of it is drawn again while time passes. Its play button wakes the tick, which follows the
+// playhead; a pause puts it to sleep again.
+TEST_F(MainRoadMemoScreen, OverAPausedMemoItWakesForNothingUntilItsMemoPlays)
+{
+    BigPlayerView *screen = openMemoScreenAsUser();
+    ASSERT_TRUE(screen);
+    QWidget *play = marked(screen, QStringLiteral("memoscreen:play"));
+    ASSERT_TRUE(play);
+    ASSERT_TRUE(app->player().playing());
+    EXPECT_TRUE(screen->following()) << "its memo plays: the playhead is followed";
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_FALSE(app->player().playing());
+    EXPECT_EQ(play->accessibleName(), QStringLiteral("Play"));
+    EXPECT_FALSE(screen->following()) << "paused, no tick stands on the clock";
+    // Once the fade and what the pause asked for are drawn, a second of the app's clock draws nothing.
+    ASSERT_TRUE(test::eventually([&] { return !screen->graphicsEffect(); }));
+    struct Paints : QObject
+    {
+        QWidget *screen = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && (widget == screen || screen->isAncestorOf(widget)))
+                ++count;
+            return false;
+        }
+    } paints;
+    paints.screen = screen;
+    const auto aSecondPasses = [&] {
+        for (int i = 0; i < 20; ++i) {
+            clock.advance(50);
+            QCoreApplication::processEvents();
+        }
+    };
+    aSecondPasses(); // what the pause and the open set going on the clock (the zoom hint) comes first
+    qApp->installEventFilter(&paints);
+    aSecondPasses();
+    qApp->removeEventFilter(&paints);
+    EXPECT_EQ(paints.count, 0) << "the idle screen drew itself again";
+    EXPECT_FALSE(screen->following());
+    // Played again from its button, the tick follows the memo; paused, it goes.
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(app->player().playing());
+    EXPECT_TRUE(screen->following());
+    EXPECT_EQ(play->accessibleName(), QStringLiteral("Pause"));
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_FALSE(screen->following());
+}
+
+// While the memo screen stands over the All page, fading in or whole, a press anywhere over
+// the page beneath (on the screen's own ground between its controls, or on them) reaches no
+// widget of the page, and picks no memo there.
+TEST_F(MainRoadMemoScreen, ThePageBeneathTakesNoPressWhileTheScreenStandsOverIt)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    AllMemosView *all = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&all));
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *built : all->list()->builtCards())
+            if (built->isVisible() && built->memo().duration.value_or(0) > 1)
+                card = built;
+        return card != nullptr;
+    }));
+    clock.advance(1000);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    struct Presses : QObject
+    {
+        QWidget *page = nullptr;
+        QStringList taken;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            const QEvent::Type type = event->type();
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && widget
+                && (widget == page || page->isAncestorOf(widget)))
+                taken << QString::fromLatin1(widget->metaObject()->className());
+            return false;
+        }
+    } presses;
+    presses.page = root()->currentPage();
+    const QPoint opening = card->mapTo(window(), QPoint(card->width() * 3 / 4, card->height() / 2));
+    qApp->installEventFilter(&presses);
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, opening);
+    presses.taken.clear(); // the double click that opened it was the page's own
+    ASSERT_TRUE(root()->memoScreenUp());
+    QWidget *screen = root()->layer(QStringLiteral("BigPlayerView"));
+    ASSERT_TRUE(screen->isVisible());
+    ASSERT_TRUE(screen->graphicsEffect()) << "the screen fades in";
+    // The cards' points, at their ends and middles, where the screen shows its ground, its
+    // labels or its waveform (no button that would take the screen away).
+    QList<QPoint> points;
+    for (MemoCard *built : all->list()->builtCards())
+        if (built->isVisible())
+            for (const int x : {built->width() / 8, built->width() / 2, built->width() * 7 / 8}) {
+                const QPoint p = built->mapTo(window(), QPoint(x, built->height() / 2));
+                QWidget *at = screen->childAt(screen->mapFrom(window(), p));
+                if (!at || at->metaObject() == &QWidget::staticMetaObject || qobject_cast<QLabel *>(at)
+                    || qobject_cast<MemoTimeline *>(at))
+                    points << p;
+            }
+    ASSERT_GE(points.size(), 3);
+    // Pressed at each point in turn, while `going` holds; gives how many were pressed.
+    const auto pressEverywhere = [&](const char *when, const std::function<bool()> &going) {
+        SCOPED_TRACE(when);
+        const QSet<QString> picked = app->songs().selectedMemoIDs();
+        int pressed = 0;
+        for (const QPoint &p : points) {
+            if (!going())
+                break;
+            QTest::mousePress(window()->windowHandle(), Qt::LeftButton, {}, p);
+            QTest::mouseRelease(window()->windowHandle(), Qt::LeftButton, {}, p);
+            clock.advance(1000);
+            ++pressed;
+        }
+        EXPECT_EQ(presses.taken, QStringList{}) << "the page beneath took presses";
+        EXPECT_EQ(app->songs().selectedMemoIDs(), picked) << "a memo beneath was picked";
+        presses.taken.clear();
+        return pressed;
+    };
+    EXPECT_GT(pressEverywhere("as the screen fades in", [&] { return screen->graphicsEffect() != nullptr; }), 0);
+    ASSERT_TRUE(test::eventually([&] { return !screen->graphicsEffect(); }));
+    ASSERT_TRUE(root()->memoScreenUp());
+    pressEverywhere("with the screen whole", [] { return true; });
+    ASSERT_TRUE(root()->memoScreenUp()) << "no press left the screen";
+    qApp->removeEventFilter(&presses);
 }
 
 // A tab clicked over the memo screen shows its page in the same change as the top bar's highlight,

@@ -412,6 +412,10 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     connect(&m_model.study().chapterSetting(), &ChapterSetting::onChanged, this, &BigPlayerView::refresh);
     // Moments are looked for once the memo is open: the markers come in when they are found.
     connect(&m_model.relations().momentStore(), &MomentStore::recordsChanged, this, &BigPlayerView::refresh);
+    if (Player *real = studyRealPlayer(m_model))
+        for (auto signal : {&Player::isPlayingChanged, &Player::currentIDChanged, &Player::currentTimeChanged,
+                            &Player::loopChanged, &Player::soundChanged, &Player::modeChanged})
+            connect(real, signal, this, &BigPlayerView::playerChanged);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         // The title, the song's link and the study controls at the new size; follow() makes
         // the link again.
@@ -438,6 +442,8 @@ BigPlayerView::~BigPlayerView()
     disconnect(&m_model.study().chapterSetting(), nullptr, this, nullptr);
     disconnect(&m_model.relations().momentStore(), nullptr, this, nullptr);
     disconnect(&InterfaceScale::shared(), nullptr, this, nullptr);
+    if (Player *real = studyRealPlayer(m_model))
+        disconnect(real, nullptr, this, nullptr);
     if (m_tick)
         m_model.clock().cancel(m_tick);
 }
@@ -631,6 +637,7 @@ void BigPlayerView::refresh()
         follow();
     } while (m_refreshAgain);
     m_refreshing = false;
+    syncTick();
 }
 
 void BigPlayerView::follow()
@@ -756,7 +763,6 @@ void BigPlayerView::appear()
             real->recallSound(m_memo->id);
     }
     refresh();
-    scheduleTick();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -777,15 +783,39 @@ void BigPlayerView::disappear()
     }
 }
 
-void BigPlayerView::scheduleTick()
+bool BigPlayerView::playsHere() const
 {
-    if (!m_shown)
-        return;
-    m_tick = m_model.clock().schedule(50, [this] {
+    const PlayerSeam &player = m_model.player();
+    return m_memo && player.currentID() == m_memo->id && player.playing();
+}
+
+// The playhead is polled only while this memo plays: an idle screen wakes for nothing.
+void BigPlayerView::syncTick()
+{
+    const bool wanted = m_shown && playsHere();
+    if (wanted && !m_tick) {
+        m_tick = m_model.clock().schedule(50, [this] {
+            m_tick = 0;
+            tick();
+            syncTick();
+        }, this);
+    } else if (!wanted && m_tick) {
+        m_model.clock().cancel(m_tick);
         m_tick = 0;
-        tick();
-        scheduleTick();
-    }, this);
+    }
+}
+
+// Told by the player itself: a play, a pause, another memo, a seek, a loop or a new sound
+// while the tick is not there to show it.
+void BigPlayerView::playerChanged()
+{
+    if (!m_shown || m_dying)
+        return;
+    const bool ticked = m_tick != 0;
+    syncTick();
+    // A tick that runs on shows it within 50 ms.
+    if (!ticked || !m_tick)
+        refreshLive();
 }
 
 void BigPlayerView::tick()

@@ -2,9 +2,10 @@
 // The memo screen: one memo full-window over the songs screen for close study. Top to bottom:
 // the header (back pill, the memo's title and song, "Hide markers", the zoom buttons), the
 // waveform timeline, the play row, then the tab box beside the study controls. It owns no
-// state of its own: the study state, the player and the model's flag hold it all. While it is
-// shown a 50 ms tick on the model's clock follows the playhead (turning the page when zoomed
-// in) and keeps the play row, the current chapter and the sliders up to date.
+// state of its own: the study state, the player and the model's flag hold it all. While its
+// memo plays a 50 ms tick on the model's clock follows the playhead (turning the page when
+// zoomed in) and keeps the play row, the current chapter and the sliders up to date; paused,
+// the screen wakes only when the player or the models tell it of a change.
 #include "library/memo.h"
 #include "ui/memo/memo_screen_layout.h"
 
@@ -48,7 +49,7 @@ public:
     MemoTimeline *timeline() const { return m_timeline; }
     BackPill *backPill() const { return m_back; }
     QWidget *playRow() const { return m_playRow; }
-    // Whether the follow tick runs now.
+    // Whether the follow tick runs now: only while this memo plays.
     bool following() const { return m_tick != 0; }
     // The one tick of the follow loop (tests drive it through the clock).
     void tick();
@@ -70,7 +71,9 @@ private:
     void relayout();
     void remakeControls();
     void refreshLive();
-    void scheduleTick();
+    bool playsHere() const;
+    void syncTick();
+    void playerChanged();
     void skip(double seconds);
     void installKeys();
 

@@ -241,12 +241,24 @@ void MemoTimeline::setWaveHeight(double waveHeight)
 QSize MemoTimeline::sizeHint() const { return QSize(600, int(std::ceil(timelineHeight(m_waveHeight)))); }
 QSize MemoTimeline::minimumSizeHint() const { return QSize(1, int(std::ceil(timelineHeight(m_waveHeight)))); }
 
-// Peaks first, then the overview built at once (not waiting its turn in the queue).
+// The memo's waveform is read once the strip has drawn a frame of the memo without it: for a
+// memo never opened the reads are builds, whole decodes of the recording on other threads,
+// and started with the open they would take the processor from the screen's first frame.
 void MemoTimeline::load()
 {
     if (!m_memo)
         return;
-    const quint64 generation = ++m_loadGeneration;
+    ++m_loadGeneration;
+    m_loadWaits = true;
+    update();
+}
+
+// Peaks first, then the overview built at once (not waiting its turn in the queue).
+void MemoTimeline::startLoad()
+{
+    if (!m_memo)
+        return;
+    const quint64 generation = m_loadGeneration;
     const Memo memo = *m_memo;
     QPointer<MemoTimeline> self(this);
     PeakStore::shared().load(memo, [self, generation, memo] {
@@ -459,6 +471,14 @@ void MemoTimeline::paintEvent(QPaintEvent *)
     paintReadouts(painter, l);
     publishFrameMarks(l);
     placeChapterZones();
+    if (m_loadWaits) {
+        // After this frame has gone to the screen.
+        m_loadWaits = false;
+        QTimer::singleShot(0, this, [this, generation = m_loadGeneration] {
+            if (generation == m_loadGeneration)
+                startLoad();
+        });
+    }
 }
 
 namespace {

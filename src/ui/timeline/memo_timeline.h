@@ -138,6 +138,7 @@ private:
     MemoStudy &study() const;
     void follow();
     void load();
+    void startLoad();
     void syncTick();
     void reportFrame();
     void placePill();
@@ -238,6 +239,8 @@ private:
     SpaceOwner *m_spaceOwner = nullptr;
     QList<QPointer<QWidget>> m_blockZones, m_lineZones;
     quint64 m_loadGeneration = 0;
+    // The memo's waveform reads wait for the strip's next frame.
+    bool m_loadWaits = false;
 };
 
 } // namespace vellory

@@ -516,8 +516,11 @@ TEST_F(MemoScreen, FollowsThePlayheadOnlyWhileItsMemoPlays)
 {
     BigPlayerView &view = open();
     study().study().setWindow(0, 10);
-    EXPECT_TRUE(view.following());
+    EXPECT_FALSE(view.following()) << "nothing plays: no tick";
+    // The fake player tells no one of a play: the model's next change does.
     app->player().play(0);
+    view.refresh();
+    EXPECT_TRUE(view.following());
     test::fake(app->player()).currentTime() = 10.2;
     clock.advance(50);
     EXPECT_DOUBLE_EQ(study().study().start(), 10.2) << "the page turns";
@@ -526,6 +529,7 @@ TEST_F(MemoScreen, FollowsThePlayheadOnlyWhileItsMemoPlays)
     test::fake(app->player()).currentTime() = 12;
     clock.advance(200);
     EXPECT_DOUBLE_EQ(study().study().start(), 40) << "paused, a window the user moved stays";
+    EXPECT_FALSE(view.following()) << "the tick that found the memo paused came no more";
 }
 
 TEST_F(MemoScreen, SlidersDragStepResetAndReadAloud)
