@@ -3,6 +3,7 @@
 // here it answers from memory. Goal: under 300 ms.
 #include "library/memo.h"
 #include "library/recordings_folder.h"
+#include "later_launch.h"
 #include "model/app_model.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
@@ -46,19 +47,7 @@ void BM_LaterLaunchToSongsPage(benchmark::State &state)
     QTemporaryDir folder;
     saveRecordingsBookmark(folder.path());
     ManualClock clock;
-    AppServices services = AppServices::standard();
-    services.readLibrary = [memos](const QString &, const QSet<QString> &) -> Result<MemoLibrary::LoadResult> {
-        MemoLibrary::LoadResult r;
-        r.memos = memos;
-        return r;
-    };
-    services.scanFolder = [](const QString &) -> Result<FolderScan> {
-        FolderScan scan;
-        scan.audioFiles.resize(kMemos);
-        scan.audioExtensions.insert(QStringLiteral("m4a"), kMemos);
-        return scan;
-    };
-    services.countRecentlyDeleted = [](const QString &) { return 0; };
+    const AppServices services = bench::laterLaunchServices(memos);
     for (auto _ : state) {
         state.PauseTiming();
         writeFile(QStringLiteral("sort.json"), encodeSortFile(sort));

@@ -5,6 +5,7 @@
 #include "bench_home.h"
 #include "screen_bench.h"
 #include "frame_times.h"
+#include "later_launch.h"
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/finish/finish_model.h"
@@ -127,19 +128,7 @@ void BM_LaterLaunchSongsPageWithOverviews(benchmark::State &state)
     }
     QTemporaryDir folder;
     saveRecordingsBookmark(folder.path());
-    AppServices services = AppServices::standard();
-    services.readLibrary = [memos](const QString &, const QSet<QString> &) -> Result<MemoLibrary::LoadResult> {
-        MemoLibrary::LoadResult r;
-        r.memos = memos;
-        return r;
-    };
-    services.scanFolder = [](const QString &) -> Result<FolderScan> {
-        FolderScan scan;
-        scan.audioFiles.resize(5000);
-        scan.audioExtensions.insert(QStringLiteral("m4a"), 5000);
-        return scan;
-    };
-    services.countRecentlyDeleted = [](const QString &) { return 0; };
+    const AppServices services = bench::laterLaunchServices(memos);
     bench::BenchSongViewHost host;
     QImage frame(1280, 760, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
