@@ -194,6 +194,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QFileDialog>
 #include <QCompleter>
@@ -544,6 +545,35 @@ protected:
                     *card = c;
             return *card != nullptr;
         }));
+    }
+    // The app quit and launched again as a new process is: at scale 1 while its windows are
+    // made, the size stored before the launch heard only as the main window first shows.
+    void relaunchAsANewProcess()
+    {
+        class SettleAtFirstShow : public QObject
+        {
+        protected:
+            bool eventFilter(QObject *watched, QEvent *event) override
+            {
+                if (event->type() == QEvent::Show && qobject_cast<RootView *>(watched)) {
+                    qApp->removeEventFilter(this);
+                    InterfaceScale::shared().settle();
+                }
+                return false;
+            }
+        };
+        wiring.reset();
+        const QString stored = Defaults::shared().stringValue(QStringLiteral("interfaceSize"));
+        {
+            const QSignalBlocker unheard(&Defaults::shared());
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+            InterfaceScale::shared().settle();
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), stored);
+        }
+        SettleAtFirstShow settle;
+        qApp->installEventFilter(&settle);
+        launch();
+        qApp->removeEventFilter(&settle);
     }
 
 };
@@ -1354,6 +1384,104 @@ TEST_F(MainRoad, ALaterLaunchReadsTheBestTakesKeptOverviewsBeforeAnyCardAsks)
             EXPECT_TRUE(card->waveform()->isVisibleTo(card)) << card->shownName().toStdString() << " draws its overview";
             EXPECT_EQ(card->waveform()->levels(), keptLevels) << card->shownName().toStdString();
         }
+}
+
+// A first run over four songs in a window of 1280 by 820, Large picked in Settings, the app quit
+// and launched again, a moment on Home while the hidden Songs page is drawn ahead, then the
+// Songs tab: every song the page counts stands on screen as a whole card at the new size, in
+// the window as it opens, scrolled to the page's end and in a larger window.
+TEST_F(MainRoad, AfterARelaunchAtLargeEverySongTheSongsPageCountsStandsOnIt)
+{
+    for (const char *song : {"Harbour lights", "Paper boats"}) {
+        memos.add(QString::fromLatin1(song), QStringLiteral("summer.wav"));
+        memos.add(QString::fromLatin1(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
+    }
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_EQ(app->songs().state().songs.size(), 4);
+    // Three cards to a row at Large: the second row is more than the hidden page's first guess
+    // of its size holds.
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1280, 820));
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    ASSERT_NO_FATAL_FAILURE(relaunchAsANewProcess());
+    waitForScreen(Screen::songs);
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    ASSERT_EQ(window()->size(), QSize(1280, 820)) << "the window opens as it was left";
+    expectInsideOn(QStringLiteral("HomeView"));
+    QWidget *songsTab = root()->findChild<QWidget *>(QStringLiteral("SongsPage"));
+    auto *stack = root()->findChild<PageStack *>();
+    ASSERT_TRUE(songsTab && stack && !songsTab->isVisible());
+    auto *page = songsTab->findChild<SongsGridPage *>();
+    ASSERT_TRUE(page);
+    // The hidden page takes the pages' size as it is drawn ahead.
+    ASSERT_TRUE(test::eventually([&] { return !songsTab->isVisible() && songsTab->geometry() == stack->rect(); }, 5000))
+        << "the Songs page is drawn ahead while Home shows";
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    QStringList wrong;
+    // Each song the page counts has a card shown whole at the size of the moment, inside the
+    // grid and the page's content, and the window on screen shows it as the card draws itself
+    // wherever the card is in view.
+    const auto everyCardStands = [&] {
+        wrong.clear();
+        SongCardGrid *grid = page->grid();
+        if (grid->songs().size() != 4)
+            wrong << QStringLiteral("the page counts %1 songs").arg(grid->songs().size());
+        const QImage screen = window()->windowHandle()->screen()->grabWindow(window()->winId()).toImage();
+        const double ratio = screen.devicePixelRatio();
+        const QRect content = page->widget()->rect();
+        for (const QUuid &id : grid->songs()) {
+            SongCard *card = grid->cards().value(id);
+            const QString name = app->songs().songName(id);
+            if (!card) {
+                wrong << QStringLiteral("\"%1\" has no card").arg(name);
+                continue;
+            }
+            const QRect at(card->mapTo(page->widget(), QPoint(0, 0)), card->size());
+            if (!card->isVisible() || card->height() == 0 || std::abs(card->height() - card->sizeHint().height()) > 1
+                || !grid->rect().contains(card->geometry()) || !content.contains(at)) {
+                wrong << QStringLiteral("\"%1\" %2 %3x%4 at %5,%6 (asks %7) in a grid %8x%9")
+                             .arg(name, card->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                             .arg(card->width())
+                             .arg(card->height())
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(card->sizeHint().height())
+                             .arg(grid->width())
+                             .arg(grid->height());
+                continue;
+            }
+            const QRect inView = card->rect() & QRect(card->mapFrom(page->viewport(), QPoint(0, 0)), page->viewport()->size());
+            if (inView.height() < card->height() / 4) {
+                wrong << QStringLiteral("\"%1\" out of view").arg(name);
+                continue;
+            }
+            const QImage drawn = card->grab(inView).toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint onScreen = card->mapTo(window(), inView.topLeft()) * ratio;
+            int same = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    same += near(drawn.pixelColor(x, y), screen.pixelColor(onScreen + QPoint(x, y)), 8);
+            if (same < 0.95 * drawn.width() * drawn.height())
+                wrong << QStringLiteral("\"%1\" not on screen (%2% of its pixels there)")
+                             .arg(name)
+                             .arg(100 * same / std::max(1, drawn.width() * drawn.height()));
+        }
+        return wrong.isEmpty();
+    };
+    EXPECT_TRUE(test::eventually(everyCardStands)) << "as the page first shows: " << wrong.join(QStringLiteral(", ")).toStdString();
+    // Down to the page's end by the wheel.
+    QScrollBar *bar = page->verticalScrollBar();
+    for (int turns = 0; turns < 40 && bar->value() < bar->maximum(); ++turns) {
+        QWheelEvent turn(QPointF(20, 20), page->viewport()->mapToGlobal(QPointF(20, 20)), {}, QPoint(0, -120), Qt::NoButton, {},
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page->viewport(), &turn);
+    }
+    EXPECT_TRUE(test::eventually(everyCardStands)) << "at the page's end: " << wrong.join(QStringLiteral(", ")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    ASSERT_TRUE(test::eventually([&] { return window()->width() == kOpenedSize.width(); }));
+    EXPECT_TRUE(test::eventually(everyCardStands)) << "in a larger window: " << wrong.join(QStringLiteral(", ")).toStdString();
 }
 
 // ---- the song settings panel -------------------------------------------------------------------

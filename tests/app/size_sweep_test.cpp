@@ -4,8 +4,8 @@
 // screen and as it opens on a 1600 by 1000 one. Every text a view draws is drawn at its Default
 // size times the scale and whole inside its own box, and no control stands cut off by the one
 // holding it. The first run, where Settings can't be opened, is read in an app started at each
-// size. The views under src/ui are found from their headers and source files: one the sweep never
-// shows fails the check unless it is named below with the reason.
+// size. The views under src/ui and src/app are found from their headers and source files: one the
+// sweep never shows fails the check unless it is named below with the reason.
 #include "app/root_view.h"
 #include "app/settings_window.h"
 #include "app/top_bar/top_bar.h"
@@ -133,8 +133,8 @@ QString viewClassOf(const QWidget *widget)
 // The name of the class that draws a text, Qt's own too.
 QString drawnBy(const QWidget *widget) { return classNameOf(widget).section(QLatin1String("::"), -1); }
 
-// Every class a header or source file under src/ui declares that is a widget: it derives from
-// one of Qt's widgets or from another such class. Each with the files declaring it: a view kept
+// Every class a header or source file under src/ui or src/app declares that is a widget: it
+// derives from one of Qt's widgets or from another such class, under either folder. Each with the files declaring it: a view kept
 // inside a source file is known at run time by its name alone, so two of one name can't be told
 // apart.
 QMap<QString, QStringList> viewClassesInSources(const QString &sourceRoot)
@@ -153,18 +153,20 @@ QMap<QString, QStringList> viewClassesInSources(const QString &sourceRoot)
                                              QRegularExpression::MultilineOption);
     QMap<QString, QString> baseOf;
     QMap<QString, QStringList> filesOf;
-    QDirIterator files(sourceRoot + QStringLiteral("/src/ui"), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString text = QString::fromUtf8(file.readAll());
-        for (auto m = declared.globalMatch(text); m.hasNext();) {
-            const auto found = m.next();
-            baseOf.insert(found.captured(1), found.captured(2));
-            filesOf[found.captured(1)].append(path.mid(sourceRoot.size() + 1));
+    for (const char *folder : {"/src/ui", "/src/app"}) {
+        QDirIterator files(sourceRoot + QLatin1String(folder), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = declared.globalMatch(text); m.hasNext();) {
+                const auto found = m.next();
+                baseOf.insert(found.captured(1), found.captured(2));
+                filesOf[found.captured(1)].append(path.mid(sourceRoot.size() + 1));
+            }
         }
     }
     QMap<QString, QStringList> views;
@@ -216,14 +218,17 @@ const QMap<QString, QString> &notSwept()
             QStringLiteral("stands only while a memo is dragged, a drag that runs until its drop: not opened by the sweep yet");
         QMap<QString, QString> r;
         for (const char *name : {
-                 "AnswerSheet", "CornerCardFrame", "DecorationOverlay"})
+                 "AnswerSheet", "CornerCardFrame", "DecorationOverlay", "FirstRunText"})
             r.insert(QString::fromLatin1(name), base);
         for (const char *name : {"FadingGhost", "StopBuildSheet", "LooksEmptySheet", "WhatHappenedSheet", "BuildingDemoCard", "DemoCard",
                                  "LeaveCard", "FieldBox", "PageDots", "SkipButton", "InkLine"})
             r.insert(QString::fromLatin1(name), firstRun);
         for (const char *name : {"BuildingView", "BuildRing", "BumpCounter", "MemoWall", "StepRow", "RecentlyDeletedSheet",
-                                 "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares"})
+                                 "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares", "WelcomeView", "GreetingView",
+                                 "InkText", "FirstRunHeading", "BrandPicture", "FirstRunColumn"})
             r.insert(QString::fromLatin1(name), firstRunRead);
+        r.insert(QStringLiteral("LoadingView"),
+                 QStringLiteral("stands only while a launch reads the library, before any screen the user acts on"));
         r.insert(QStringLiteral("TakeStar"),
                  QStringLiteral("a star is kept by the listening, which the sweep's listener stands in for without keeping stars"));
         for (const char *name : {"ConnectionsIntro", "IntroCard", "IntroPicture"})
@@ -1982,11 +1987,12 @@ TEST_F(SizeSweep, EveryViewIsDrawnAtTheInterfaceSizeWholeThroughASwitchAndAfterI
     ASSERT_NO_FATAL_FAILURE(sweep(sorted));
     MakerAddresses::shared() = saved;
 
-    // Every view under src/ui is shown by the sweep, or named with why it is not.
+    // Every view under src/ui and src/app is shown by the sweep, or named with why it is not.
     const QMap<QString, QStringList> views = viewClassesInSources(QStringLiteral(VELLORY_SOURCE_DIR));
-    for (const char *known : {"HomeView", "GuideWindow", "PickToFinishCard", "BrandButton"})
+    for (const char *known : {"HomeView", "GuideWindow", "PickToFinishCard", "BrandButton", "CornerStack", "GuideHost", "WelcomeView",
+                              "TabButton"})
         ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the headers are read: " << known;
-    for (const char *known : {"HomePaper", "LeaveCard"})
+    for (const char *known : {"HomePaper", "LeaveCard", "OverlayHost", "FirstRunColumn"})
         ASSERT_TRUE(views.contains(QString::fromLatin1(known))) << "the source files are read: " << known;
     QStringList missed, twice;
     for (auto it = views.cbegin(); it != views.cend(); ++it) {

@@ -12,6 +12,7 @@
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -119,6 +120,17 @@ void SongCardGrid::paintEvent(QPaintEvent *)
     QTimer::singleShot(0, this, [this] { place(); });
 }
 
+void SongCardGrid::placeSoon()
+{
+    if (m_aheadQueued)
+        return;
+    m_aheadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_aheadQueued = false;
+        place();
+    });
+}
+
 QList<SongCard *> SongCardGrid::cardsInOrder() const
 {
     QList<SongCard *> out;
@@ -145,6 +157,16 @@ QRect SongCardGrid::cardFrame(qsizetype index) const
 
 void SongCardGrid::place()
 {
+    // A hidden page drawn ahead stands marked shown while it is drawn, and this pass may run
+    // then: a card made in it would never come up when the page does. The cards there are
+    // take their frames; the rest are made in a pass once the drawing is over.
+    if (beingDrawnAhead(this)) {
+        for (qsizetype i = 0; i < m_songs.size(); ++i)
+            if (SongCard *card = m_cards.shownFor(m_songs.at(i)))
+                card->setGeometry(cardFrame(i));
+        placeSoon();
+        return;
+    }
     const double s = interfaceScale();
     const int cols = columns();
     const double rowH = SongCard::cardHeight(s) + kGap * s;
@@ -186,13 +208,8 @@ void SongCardGrid::place()
         inRange.append(i);
     }
     std::sort(inRange.begin(), inRange.end());
-    if (moreAhead && !m_aheadQueued) {
-        m_aheadQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_aheadQueued = false;
-            place();
-        });
-    }
+    if (moreAhead)
+        placeSoon();
     QSet<QUuid> wanted;
     for (const qsizetype i : std::as_const(inRange))
         wanted.insert(m_songs.at(i));

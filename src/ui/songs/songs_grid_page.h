@@ -57,6 +57,8 @@ protected:
 
 private:
     void place();
+    // One more pass on the event loop's next turn, unless one is on its way.
+    void placeSoon();
     QRect cardFrame(qsizetype index) const;
     double sideMargin() const;
 
@@ -68,7 +70,7 @@ private:
     int m_made = 0;
     int m_rebound = 0;
     bool m_drawn = false; // the rows ahead of the screen are made only after the first picture
-    bool m_aheadQueued = false; // a pass for more rows ahead is on its way
+    bool m_aheadQueued = false; // a pass is on its way
 };
 
 class SongsGridPage : public QScrollArea

@@ -6,6 +6,7 @@
 #include "model/model_fixture.h"
 #include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
+#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/songpage/page_stack.h"
 #include "support/fake_listener.h"
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <map>
 
 namespace vellory::testing {
@@ -296,6 +299,106 @@ TEST_F(PageStackTest, TabPagesNotYetShownAreDrawnAheadWhileIdleAndNeverShown)
     turn();
     EXPECT_EQ(s.topPage(), kept[AppTab::all].data());
     EXPECT_EQ(page(AppTab::all)->shows, 1);
+}
+
+// A list that makes its rows for the height it is told, each row holding a label laid out in it.
+class RowsForHeight : public NotingPage
+{
+public:
+    static constexpr int rowHeight = 100;
+    QList<NotingPage *> rows, labels;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        NotingPage::resizeEvent(event);
+        while (rows.size() * rowHeight < event->size().height()) {
+            auto *row = new NotingPage;
+            row->setParent(this);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(8, 8, 8, 8);
+            auto *label = new NotingPage;
+            line->addWidget(label);
+            row->setGeometry(0, int(rows.size()) * rowHeight, width(), rowHeight);
+            row->show();
+            rows.append(row);
+            labels.append(label);
+        }
+    }
+};
+
+// A frame that places its list over its whole inside as it paints, as a grid placing its cards
+// on its first picture does.
+class PlacesOnPaint : public QWidget
+{
+public:
+    RowsForHeight *list = new RowsForHeight;
+    PlacesOnPaint() { list->setParent(this); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (list->geometry() != rect().adjusted(4, 4, -4, -4))
+            list->setGeometry(rect().adjusted(4, 4, -4, -4));
+    }
+};
+
+// A page that builds what its first visit shows as it is drawn ahead, from what its widgets heard.
+class BuildsAhead : public NotingPage
+{
+public:
+    PlacesOnPaint *frame = new PlacesOnPaint;
+    int rowsFound = -1;
+    QSize listHeard;
+    BuildsAhead()
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(10, 20, 10, 20);
+        column->addWidget(frame);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == drawAheadEvent()) {
+            rowsFound = int(frame->list->rows.size());
+            listHeard = frame->list->toldSize;
+            return true;
+        }
+        return NotingPage::event(event);
+    }
+};
+
+// A page drawn ahead hears, before it builds for its first visit, the sizes given in it while it
+// was first drawn, as a page hears those given while hidden as it first shows: the list placed
+// as its frame paints has heard its height and made the rows it holds. Every widget in the page,
+// the rows and what they hold, has heard its size once the page is drawn.
+TEST_F(PageStackTest, APageDrawnAheadHearsTheSizesGivenInItBeforeItBuilds)
+{
+    makeKept = [] { return new BuildsAhead; };
+    PageStack &s = make(AppTab::songs);
+    s.resize(900, 700);
+    for (qint64 t = 0; t < 1000; t += 10) {
+        clock.advance(10);
+        QCoreApplication::processEvents();
+    }
+    for (AppTab tab : allAppTabs()) {
+        if (tab == AppTab::songs)
+            continue;
+        SCOPED_TRACE(storedText(tab).toStdString());
+        auto *page = static_cast<BuildsAhead *>(kept[tab].data());
+        RowsForHeight *list = page->frame->list;
+        EXPECT_FALSE(page->isVisible());
+        ASSERT_EQ(list->size(), QSize(872, 652));
+        EXPECT_EQ(page->listHeard, list->size()) << "the list has heard its size as the page builds ahead";
+        EXPECT_EQ(page->rowsFound, 7) << "the rows 652 pixels hold are there as the page builds ahead";
+        QList<NotingPage *> widgets{page, list};
+        widgets += list->rows;
+        widgets += list->labels;
+        for (NotingPage *widget : std::as_const(widgets))
+            EXPECT_EQ(widget->toldSize, widget->size()) << widget->metaObject()->className() << " at " << widget->x() << ","
+                                                        << widget->y();
+    }
 }
 
 TEST_F(PageStackTest, FadeRules)

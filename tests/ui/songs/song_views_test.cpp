@@ -30,9 +30,12 @@
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/tour/tour_spots.h"
 
+#include "ui/design/motion/draw_ahead.h"
 #include <QAccessible>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
 
 namespace vellory::testing {
@@ -521,6 +524,52 @@ TEST_F(SongViews, TheGridLaysItsCardsOutAgainAtEveryNewSize)
         EXPECT_TRUE(test::eventually(laidOut, 2000))
             << "shown again after a switch to " << scale << " while hidden: " << wrong.join(QStringLiteral(", ")).toStdString();
     }
+}
+
+// A hidden Songs page drawn ahead at Large in its window's size, three cards to a row where its
+// first guess of a size held two rows of one, as a launch draws it: every card shows on screen
+// once the page does.
+TEST_F(SongViews, EveryCardComesUpWithAPageDrawnAheadOfItsVisit)
+{
+    useScale(1.2);
+    QWidget holder;
+    holder.resize(1280, 760);
+    auto *page = new SongsGridPage(*app, host, &holder);
+    page->hide();
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    // The songs come in while the page waits hidden.
+    app->songs().changeUndoably([](SortState &state) {
+        state = sortOf({song("Ashes", {"a1"}), song("Blue Sky", {"b1"}), song("Cedar", {"a2"}), song("Dune", {"l1"})}, {});
+    });
+    SongCardGrid *grid = page->grid();
+    ASSERT_TRUE(test::eventually([&] { return grid->songs().size() == 4; }));
+    page->setGeometry(holder.rect());
+    drawAhead(page);
+    page->show();
+    QStringList missing;
+    EXPECT_TRUE(test::eventually([&] {
+        missing.clear();
+        const QImage screen = holder.windowHandle()->screen()->grabWindow(holder.winId()).toImage();
+        for (const QUuid &id : grid->songs()) {
+            SongCard *card = grid->cards().value(id);
+            if (!card || !card->isVisible() || card->height() == 0) {
+                missing << app->songs().songName(id);
+                continue;
+            }
+            // The window shows the card as the card draws itself.
+            const QImage drawn = card->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QPoint at = card->mapTo(&holder, QPoint(0, 0)) * screen.devicePixelRatio();
+            int same = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    same += test::near(drawn.pixelColor(x, y), screen.pixelColor(at + QPoint(x, y)), 8);
+            if (same < 0.95 * drawn.width() * drawn.height())
+                missing << app->songs().songName(id);
+        }
+        return missing.isEmpty();
+    })) << "not on screen: " << missing.join(QStringLiteral(", ")).toStdString();
+    useScale(1.0);
 }
 
 // ---- the song menu ---------------------------------------------------------------------

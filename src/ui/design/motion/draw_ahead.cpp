@@ -2,12 +2,20 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWidget>
+#include <utility>
 
 namespace vellory {
 
 namespace {
+
+QPointer<QWidget> &pageDrawnAhead()
+{
+    static QPointer<QWidget> page;
+    return page;
+}
 
 // What a hidden page's widgets would hear as it first shows, where a size set while hidden
 // waits: the sizes its layouts gave them, parents before children, so a list builds the rows
@@ -47,11 +55,19 @@ void drawAhead(QWidget *page)
     // of its own: what it does on being shown waits for its visit. The first drawing lays it
     // out, the second paints what its new sizes built.
     const double ratio = page->devicePixelRatioF();
+    const QPointer<QWidget> before = std::exchange(pageDrawnAhead(), page);
     drawOffScreen(page, ratio);
     tellWaitingSizes(page);
     QEvent ahead(drawAheadEvent());
     QCoreApplication::sendEvent(page, &ahead);
     drawOffScreen(page, ratio);
+    pageDrawnAhead() = before;
+}
+
+bool beingDrawnAhead(const QWidget *widget)
+{
+    const QWidget *page = pageDrawnAhead();
+    return page && widget && (widget == page || page->isAncestorOf(widget));
 }
 
 } // namespace vellory

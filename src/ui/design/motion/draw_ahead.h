@@ -14,4 +14,8 @@ QEvent::Type drawAheadEvent();
 // Lays the hidden `page` out at its size and draws it once off screen, never showing it.
 void drawAhead(QWidget *page);
 
+// Whether `widget` is in a page being drawn ahead now. While it is drawn the hidden page and
+// its widgets stand marked shown: a widget shown then stays so marked under the hidden page.
+bool beingDrawnAhead(const QWidget *widget);
+
 } // namespace vellory
