@@ -6471,6 +6471,37 @@ protected:
             }
         ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
     }
+    // The song the take "Summer 2" is in (null if it is in none).
+    QUuid summersSong()
+    {
+        for (const Memo &memo : app->songs().allMemos())
+            if (memo.title == QLatin1String("Summer 2"))
+                return app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+        return {};
+    }
+    // The Songs tab, then the song's card clicked through the window: its page's list, once it
+    // lists its takes.
+    void openSongFromItsCard(const QUuid &song, MemoList *&list)
+    {
+        click(root()->topBar(), QStringLiteral("Songs"));
+        expectInsideOn(QStringLiteral("SongsPage"));
+        auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+        ASSERT_TRUE(grid);
+        SongCard *card = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            for (SongCard *c : grid->grid()->cardsInOrder())
+                if (c->songID() == song && c->isVisible())
+                    card = c;
+            return card != nullptr;
+        }));
+        clickInWindow(card, card->cardRect().center().toPoint());
+        list = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+            list = page && page->shownSongID() == song ? page->findChild<MemoList *>() : nullptr;
+            return list && list->isVisible() && !list->builtCards().isEmpty();
+        })) << "the song's page lists its takes";
+    }
     static QWindow *handleOf(QWidget *w) { return w->window()->windowHandle(); }
     // Keys to the window in front (the main window, or the one over it).
     static QWindow *keysWindow()
@@ -6827,10 +6858,7 @@ TEST_F(MainRoadTyping, ASnippetRenamedOnTheMemoScreenOpensNoFieldOnItsShelfOutOf
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
-    QUuid summer;
-    for (const Memo &memo : app->songs().allMemos())
-        if (memo.title == QLatin1String("Summer 2"))
-            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+    const QUuid summer = summersSong();
     ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
     const QList<Memo> takes = app->songs().memosOfSong(summer);
     ASSERT_GE(takes.size(), 5);
@@ -6838,26 +6866,13 @@ TEST_F(MainRoadTyping, ASnippetRenamedOnTheMemoScreenOpensNoFieldOnItsShelfOutOf
     ASSERT_TRUE(snippet);
     app->study().study().setRenamingSnippet(std::nullopt);
 
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
-    SongCard *songCard = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (SongCard *c : grid->grid()->cardsInOrder())
-            if (c->songID() == summer && c->isVisible())
-                songCard = c;
-        return songCard != nullptr;
-    }));
-    clickInWindow(songCard, songCard->cardRect().center().toPoint());
     MemoList *list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openSongFromItsCard(summer, list));
     SnippetShelf *shelf = nullptr;
     ASSERT_TRUE(test::eventually([&] {
-        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
-        list = page && page->shownSongID() == summer ? page->findChild<MemoList *>() : nullptr;
-        shelf = list ? list->findChild<SnippetShelf *>() : nullptr;
-        return list && list->isVisible() && shelf && shelf->cards().size() == 1;
-    })) << "Summer's page lists its takes and has built its shelf";
+        shelf = list->findChild<SnippetShelf *>();
+        return shelf && shelf->cards().size() == 1;
+    })) << "Summer's page has built its shelf";
     SnippetCard *shelfCard = shelf->cards().first();
     const QRect inList(shelfCard->mapTo(list->viewport(), QPoint()), shelfCard->size());
     ASSERT_FALSE(list->viewport()->rect().intersects(inList)) << "the shelf's card is out of sight, at " << inList.y()
@@ -7520,10 +7535,7 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     ASSERT_NO_FATAL_FAILURE(resizeWindow(InterfaceScale::shared().minimumWindowSize()));
-    QUuid summer;
-    for (const Memo &memo : app->songs().allMemos())
-        if (memo.title == QLatin1String("Summer 2"))
-            summer = app->songsPage().songAndPosition(memo.id).second.value_or(QUuid());
+    const QUuid summer = summersSong();
     ASSERT_FALSE(summer.isNull()) << "Summer's takes make a song";
     ASSERT_GE(app->songs().memosOfSong(summer).size(), 8) << "Summer's takes are many";
     // Its shelf at the page's end holds snippets of two takes.
@@ -7531,24 +7543,8 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
         ASSERT_TRUE(app->study().makeSnippet(memo, 0.5, 2.5, std::nullopt));
         app->study().study().setRenamingSnippet(std::nullopt);
     }
-    click(root()->topBar(), QStringLiteral("Songs"));
-    expectInsideOn(QStringLiteral("SongsPage"));
-    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
-    ASSERT_TRUE(grid);
-    SongCard *card = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        for (SongCard *c : grid->grid()->cardsInOrder())
-            if (c->songID() == summer && c->isVisible())
-                card = c;
-        return card != nullptr;
-    }));
-    clickInWindow(card, card->cardRect().center().toPoint());
     MemoList *list = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
-        list = page && page->shownSongID() == summer ? page->findChild<MemoList *>() : nullptr;
-        return list && list->isVisible() && !list->builtCards().isEmpty();
-    })) << "Summer's page lists its takes";
+    ASSERT_NO_FATAL_FAILURE(openSongFromItsCard(summer, list));
     QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "Summer's page is longer than the window";
     const auto playbackBar = [&] {
