@@ -158,7 +158,7 @@ QRect SongCardGrid::cardFrame(qsizetype index) const
 void SongCardGrid::place()
 {
     // A hidden page drawn ahead stands marked shown while it is drawn, and this pass may run
-    // then: a card made in it would never come up when the page does. The cards there are
+    // then: a card made in it would never come up when the page does. The cards already there
     // take their frames; the rest are made in a pass once the drawing is over.
     if (beingDrawnAhead(this)) {
         for (qsizetype i = 0; i < m_songs.size(); ++i)
