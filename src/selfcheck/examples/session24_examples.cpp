@@ -2,7 +2,7 @@
 
 #include "analysis/goodbits/could_be.h"
 #include "analysis/goodbits/describe_query.h"
-#include "analysis/goodbits/good_bit_rules.h"
+#include "analysis/listening/good_bit_record.h"
 #include "analysis/listening/chapters_remade.h"
 #include "analysis/listening/junk_profile.h"
 #include "analysis/listening/listener_activity.h"
@@ -189,7 +189,7 @@ QList<Session24Example> session24Examples()
         built("temporary folder clean up examples", [] { return tempLeftoverExamplesHold(); }),
         nothingMeasured("study sound examples"),
         built("slider words examples", [] { return studySliderReadoutExamplesHold(); }),
-        built("why a moment is marked examples", [] { return GoodBitRules::soundExamplesHold(); }),
+        built("why a moment is marked examples", [] { return goodBitExamplesHold(); }),
         built("three naming styles examples", [] { return threeNamingStylesHold(); },
               [] { return QStringLiteral("Three naming styles, not holding: ") + styleCheckFailures().join(QStringLiteral(" | ")); }),
         built("naming examples after the styles changed",
