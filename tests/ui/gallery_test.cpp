@@ -17,6 +17,7 @@
 #include "ui/design/controls/chip.h"
 #include "ui/design/controls/count_line.h"
 #include "ui/design/controls/empty_page_line.h"
+#include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/interaction/input_mode.h"
@@ -479,9 +480,13 @@ TEST_F(GalleryTest, ProbablyNothingCountsItsMemosAndRemovesThemAll)
     EXPECT_EQ(page.removeAllButton(), nullptr);
     const auto lines = page.findChildren<PaintedText *>();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](PaintedText *l) { return l->text() == JunkView::explanation(); }));
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](PaintedText *l) { return l->text() == "Probably nothing"; }));
+    // The page's heading is the one every page has: its title and count at the pages' size.
+    const auto headings = page.findChildren<PageHeading *>();
+    ASSERT_EQ(headings.size(), 1);
+    EXPECT_EQ(headings[0]->title(), "Probably nothing");
     const auto counts = page.findChildren<CountLine *>();
     ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts[0], headings[0]->countLine());
     EXPECT_EQ(counts[0]->count(), 0);
 
     Memo one;

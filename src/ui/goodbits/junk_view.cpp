@@ -2,7 +2,7 @@
 #include "ui/goodbits/painted_text.h"
 
 #include "ui/design/controls/brand_button.h"
-#include "ui/design/controls/count_line.h"
+#include "ui/design/controls/page_heading.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
@@ -31,15 +31,8 @@ JunkView::JunkView(QWidget *parent) : QWidget(parent)
     m_headerColumn = column;
     column->setContentsMargins(int(std::round(28 * s)), int(std::round(12 * s)), int(std::round(28 * s)), int(std::round(12 * s)));
     column->setSpacing(int(std::round(6 * s)));
-    auto *title = new PaintedText(QStringLiteral("Probably nothing"), appFont(Face::instrumentSansBold, 22 * s),
-                                  [](const QWidget *w) { return inkColour(1).in(w); }, header);
-    markAsHeading(title);
-    auto *heading = new QHBoxLayout;
-    heading->addWidget(title, 0, Qt::AlignBaseline);
-    m_count = new CountLine(0, QStringLiteral("memo"), QStringLiteral("memos"), {}, header);
-    heading->addWidget(m_count, 0, Qt::AlignBaseline);
-    heading->addStretch(1);
-    column->addLayout(heading);
+    m_heading = new PageHeading(QStringLiteral("Probably nothing"), 0, QStringLiteral("memo"), QStringLiteral("memos"), header);
+    column->addWidget(m_heading);
 
     auto *row = new QHBoxLayout;
     auto *line = new PaintedText(explanation(), appFont(Face::instrumentSansRegular, 14 * s),
@@ -100,7 +93,7 @@ void JunkView::setMemoList(QWidget *list)
 void JunkView::refresh()
 {
     const int n = count();
-    m_count->setCount(n);
+    m_heading->setCount(n);
     m_removeAll->setText(removeAllText(n));
     m_removeAll->setVisible(n > 0);
     const bool listed = n > 0 && m_list;

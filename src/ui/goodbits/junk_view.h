@@ -12,7 +12,7 @@ class QVBoxLayout;
 namespace vellory {
 
 class BrandButton;
-class CountLine;
+class PageHeading;
 
 class JunkView : public QWidget
 {
@@ -33,6 +33,7 @@ public:
     static QString removeAllText(int count);
     // The heading block, which stands over the list's column.
     QWidget *header() const { return m_header; }
+    PageHeading *heading() const { return m_heading; }
 
 Q_SIGNALS:
     void removeAll(const QStringList &ids);
@@ -44,7 +45,7 @@ private:
     void refresh();
 
     QList<Memo> m_memos;
-    CountLine *m_count = nullptr;
+    PageHeading *m_heading = nullptr;
     BrandButton *m_removeAll = nullptr;
     QWidget *m_list = nullptr;
     QWidget *m_space = nullptr;
