@@ -7,6 +7,7 @@
 #include "platform/defaults.h"
 #include "songs/song_renames.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/names/scheme_row.h"
 #include "ui/tidy/big_change_card_view.h"
@@ -197,7 +198,13 @@ TEST_F(TidyViewsTest, TheBigChangeCardOffersUndoOnlyWithAToken)
     EXPECT_EQ(undos, 1);
     cards.show("Sorted again from scratch.", std::nullopt);
     EXPECT_TRUE(view.undoButton()->isHidden());
-    qobject_cast<QCheckBox *>(view.dontShowBox())->setChecked(true);
+    // The app's own small checkbox, unticked while the cards are on.
+    auto *box = qobject_cast<BrandCheckbox *>(view.dontShowBox());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->title(), "Don't show this again");
+    EXPECT_TRUE(box->small());
+    EXPECT_FALSE(box->isOn());
+    box->click();
     view.finishMotion();
     EXPECT_TRUE(view.isHidden());
     EXPECT_TRUE(Defaults::shared().boolValue("bigChangeCardsOff"));

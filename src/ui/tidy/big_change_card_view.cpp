@@ -2,6 +2,7 @@
 
 #include "songs/big_change_cards.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/motion.h"
@@ -10,7 +11,6 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/tidy/tidy_close_button.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -36,8 +36,7 @@ BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()
     m_close = new TidyCloseButton({22, 3.5, 2.2, 6}, this);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addLayout(row);
-    auto *box = new QCheckBox(QStringLiteral("Don't show this again"), this);
-    box->setFont(appFont(Face::instrumentSansRegular, 12 * s));
+    auto *box = new BrandCheckbox(QStringLiteral("Don't show this again"), m_cards.switchedOff(), true, this);
     box->setToolTip(QStringLiteral("No more of these cards. Ctrl+Z still undoes."));
     m_dontShow = box;
     column->addWidget(box);
@@ -51,7 +50,7 @@ BigChangeCardView::BigChangeCardView(BigChangeCards &cards, std::function<void()
     });
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_cards.close(); });
     // Once ticked the cards are off for good; unticking does nothing.
-    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+    connect(box, &QAbstractButton::toggled, this, [this](bool on) {
         if (on)
             m_cards.dontShowAgain();
     });
