@@ -13,16 +13,6 @@ const QSet<QString> &notSure()
     return set;
 }
 
-// The song memo's key is the loose memo's or its relative.
-bool sameOrRelative(const MusicalKey &loose, const MusicalKey &song)
-{
-    if (loose == song)
-        return true;
-    if (loose.isMinor == song.isMinor)
-        return false;
-    return song.pitchClass == (loose.pitchClass + (loose.isMinor ? 3 : 9)) % 12;
-}
-
 } // namespace
 
 QHash<QString, QUuid> Suggestions::suggest(const std::vector<MemoInfo> &loose, const std::vector<SongInfo> &songs,
@@ -53,7 +43,7 @@ QHash<QString, QUuid> Suggestions::suggest(const std::vector<MemoInfo> &loose, c
                 continue;
             int count = 0;
             for (const MemoInfo &m : song.memos)
-                if (m.key && m.bpm && sameOrRelative(*memo.key, *m.key) && sameTempo(*memo.bpm, *m.bpm))
+                if (m.key && m.bpm && memo.key->sameOrRelative(*m.key) && sameTempo(*memo.bpm, *m.bpm))
                     ++count;
             if (count < 2)
                 continue;
