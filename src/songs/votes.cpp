@@ -1,4 +1,4 @@
-#include "study/votes.h"
+#include "songs/votes.h"
 
 namespace vellory {
 

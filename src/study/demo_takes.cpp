@@ -1,7 +1,7 @@
 #include "study/demo_takes.h"
 
 #include "analysis/takes/take_pick.h"
-#include "study/votes.h"
+#include "songs/votes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "study/help_finish.h"
 
-#include "study/votes.h"
+#include "songs/votes.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Most-common votes and their tie rules.
-#include "study/votes.h"
+#include "songs/votes.h"
 
 #include <gtest/gtest.h>
 

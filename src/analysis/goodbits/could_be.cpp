@@ -1,9 +1,8 @@
 #include "analysis/goodbits/could_be.h"
 
 #include "platform/logger.h"
+#include "songs/votes.h"
 
-#include <QHash>
-#include <QMap>
 #include <algorithm>
 #include <cmath>
 
@@ -43,42 +42,6 @@ QString CouldBe::needsText(const Progress &progress)
     for (const Piece &p : needsLine(progress))
         s += p.text;
     return s;
-}
-
-std::optional<QString> mostCommonText(const QStringList &values)
-{
-    QHash<QString, int> counts;
-    std::optional<QString> best;
-    int bestCount = 0;
-    for (const QString &v : values) {
-        const int c = ++counts[v];
-        if (c > bestCount) {
-            bestCount = c;
-            best = v;
-        }
-    }
-    // The first value to reach the top count wins; check ties by first appearance.
-    if (best) {
-        for (const QString &v : values)
-            if (counts.value(v) == bestCount)
-                return v;
-    }
-    return best;
-}
-
-std::optional<int> mostCommonNumber(const QList<int> &values)
-{
-    QMap<int, int> counts;
-    for (int v : values)
-        ++counts[v];
-    std::optional<int> best;
-    int bestCount = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > bestCount) {
-            bestCount = it.value();
-            best = it.key();
-        }
-    return best;
 }
 
 double CouldBe::fit(const std::optional<QString> &key, const std::optional<int> &bpm, const std::optional<QString> &songKey,
@@ -125,8 +88,8 @@ QList<Memo> CouldBe::candidates(const QString &part, const Sources &src)
         if (auto b = src.bpm(m))
             tempos.append(*b);
     }
-    const std::optional<QString> songKey = mostCommonText(keys);
-    const std::optional<int> songBpm = mostCommonNumber(tempos);
+    const std::optional<QString> songKey = mostCommonString(keys);
+    const std::optional<int> songBpm = mostCommonInt(tempos);
 
     auto make = [&](const Memo &m, bool loose, const QStringList &parts) {
         double guess = 0;
@@ -208,8 +171,8 @@ bool CouldBe::examplesHold()
     expect(rank({{"zero", true, 0, 0}}).empty() && rank({}).empty(), "nothing to offer");
     expect(fit(QStringLiteral("C major"), 98, QStringLiteral("F minor"), 92) == 0.25, "98 against 92");
     expect(fit(QStringLiteral("C major"), 120, QStringLiteral("F minor"), 92) == 0, "120 against 92");
-    expect(mostCommonText({"F minor", "C major", "F minor"}) == QLatin1String("F minor") && !mostCommonText({}), "song key");
-    expect(mostCommonNumber({92, 92, 120}) == 92, "song tempo");
+    expect(mostCommonString({"F minor", "C major", "F minor"}) == QLatin1String("F minor") && !mostCommonString({}), "song key");
+    expect(mostCommonInt({92, 92, 120}) == 92, "song tempo");
     expect(QStringLiteral("Could be the ") + QStringLiteral("Chorus").toLower() == QLatin1String("Could be the chorus"),
            "part names in sentences");
     return ok;

@@ -65,9 +65,4 @@ struct CouldBe
     static bool examplesHold();
 };
 
-// The most frequent text (first seen wins a tie); none for an empty list.
-std::optional<QString> mostCommonText(const QStringList &values);
-// The most frequent number, ties to the smaller; none for an empty list.
-std::optional<int> mostCommonNumber(const QList<int> &values);
-
 } // namespace vellory

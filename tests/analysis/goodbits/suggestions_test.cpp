@@ -81,6 +81,31 @@ TEST(CouldBe, OffersTheSongsUnmarkedMemosAndFittingLooseOnes)
     EXPECT_EQ(ids, (QStringList{"open", "looseChorus", "looseFit"}));
 }
 
+// A song whose memos are in two keys as often as each other is in the key that sorts first,
+// as everywhere the song's key is voted, whatever the order of its memos.
+TEST(CouldBe, ASongsKeyOnATieIsTheOneThatSortsFirst)
+{
+    auto memo = [](const char *id) {
+        Memo m;
+        m.id = id;
+        m.title = id;
+        return m;
+    };
+    const QHash<QString, QString> keys{{"first", "F minor"}, {"second", "C major"}, {"looseC", "C major"}, {"looseF", "F minor"}};
+    CouldBe::Sources src;
+    src.songMemos = {memo("first"), memo("second")};
+    src.looseMemos = {memo("looseC"), memo("looseF")};
+    src.parts = [](const Memo &) { return QStringList{}; };
+    src.key = [&](const Memo &m) { return keys.contains(m.id) ? std::optional(keys.value(m.id)) : std::nullopt; };
+    src.bpm = [](const Memo &) { return std::optional<int>(); };
+    src.guessPart = [](const Memo &) { return QStringLiteral("Other takes"); };
+    src.memo = [&](const QString &id) { return std::optional(memo(id.toUtf8().constData())); };
+    QStringList ids;
+    for (const Memo &m : CouldBe::candidates("Bridge", src))
+        ids.append(m.id);
+    EXPECT_EQ(ids, (QStringList{"second", "looseC", "first"})) << ids.join(", ").toStdString();
+}
+
 TEST(StyleScoring, BuiltInExamplesHold) { EXPECT_TRUE(styleMatchExamplesHold()); }
 
 TEST(StyleScoring, ScoresEveryStyleWithItsCaps)
