@@ -514,7 +514,7 @@ void RootView::syncSheets()
                     // After the sheet has gone: the Recordings folder is asked for.
                     QTimer::singleShot(0, this, [this] {
                         if (const std::optional<QString> folder = chooseRecordingsFolder(window()); folder && m_model)
-                            m_model->useChosenFolder(*folder);
+                            m_model->addVoiceMemosFolder(*folder);
                     });
                 });
             else if (which == AppSheet::whatHappened)

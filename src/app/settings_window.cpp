@@ -96,7 +96,7 @@ void SettingsWindow::followImport()
             // After the sheet has gone: the Recordings folder is asked for.
             QTimer::singleShot(0, this, [this, model] {
                 if (const std::optional<QString> folder = chooseRecordingsFolder(this); folder && model)
-                    model->useChosenFolder(*folder);
+                    model->addVoiceMemosFolder(*folder);
             });
         }, true);
         setEnvironmentValue(content, env::behindDim, false);

@@ -171,6 +171,8 @@ public:
     // ---- launch, load, refresh ---------------------------------------------------------------
     QCoro::Task<void> launch();
     QCoro::Task<void> useChosenFolder(QString folder);
+    // The Recordings folder the user picked from the import sheet: read beside the imports.
+    QCoro::Task<void> addVoiceMemosFolder(QString folder);
     QCoro::Task<void> scanFolder(bool fromSavedBookmark);
     QCoro::Task<void> openImportedOnly(bool atLaunch);
     void greetingNotNow();

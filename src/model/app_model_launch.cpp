@@ -94,6 +94,32 @@ QCoro::Task<> AppModel::useChosenFolder(QString folder)
     co_await scanFolder(false);
 }
 
+QCoro::Task<> AppModel::addVoiceMemosFolder(QString picked)
+{
+    if (hasVoiceMemosFolder())
+        co_return;
+    if (!m_importOnly) {
+        co_await useChosenFolder(picked);
+        co_return;
+    }
+    const Result<QByteArray> saved = saveRecordingsBookmark(picked);
+    if (!saved) {
+        appLogger().error("Bookmark save failed: %{public}s", saved.error());
+        // The user is inside the app: a toast, not a first-screen message.
+        cornerCards().showToast(QStringLiteral("I couldn't keep access to that folder. Please try again."), 3);
+        co_return;
+    }
+    const QString folder = resolveRecordingsBookmark().value_or(picked);
+    setFolder(folder);
+    setImportOnly(false);
+    // The stand-in folder's watcher goes; the Recordings folder is watched from now on.
+    d->m_arrivals->forgetLibraryWatcher();
+    if (d->m_libraryWatched)
+        d->m_arrivals->watchLibrary(folder);
+    d->m_arrivals->setImportSkips({});
+    co_await refreshLibrary(true, false, true);
+}
+
 QCoro::Task<std::pair<int, QMap<QString, int>>> AppModel::countImportedRecordings()
 {
     if (d->m_services.countImported) {

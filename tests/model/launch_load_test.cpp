@@ -2,6 +2,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "library/recordings_folder.h"
 #include "model/arrivals/arrivals_model.h"
+#include "platform/folder_watcher.h"
 #include "model/import/import_model.h"
 #include "model/listening/listening_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
@@ -196,6 +197,37 @@ TEST_F(LaunchTest, ImportedRecordingsAloneOpenTheGreeting)
     EXPECT_EQ(sorted.songs().memos().size(), 7);
     for (const Memo &memo : sorted.songs().allMemos())
         EXPECT_TRUE(memo.id.startsWith(fullSource.prefix())) << memo.id.toStdString();
+}
+
+// The Voice Memos folder added from the import sheet to a library of imports only: from then on
+// its recordings are the library's own, read beside the imported ones and watched.
+TEST_F(LaunchTest, AVoiceMemosFolderAddedToImportsOnlyBecomesTheLibrary)
+{
+    QTemporaryDir imports;
+    ASSERT_TRUE(fixtures::writeTone(imports.filePath(QStringLiteral("take.wav")), 330, 0.5));
+    ImportSource source;
+    source.id = QUuid::createUuid();
+    source.name = QFileInfo(imports.path()).fileName();
+    source.bookmark = Bookmark::create(imports.path())->data();
+    source.added = QDateTime::currentDateTimeUtc();
+    writeState(QStringLiteral("sources.json"), ImportSources{source});
+    AppModel &m = make({}, sortOf({}, {}));
+    QCoro::waitFor(m.launch());
+    ASSERT_TRUE(m.importOnly());
+    ASSERT_EQ(m.screen(), Screen::songs);
+    ASSERT_FALSE(m.hasVoiceMemosFolder());
+
+    library.memos = {memo("vm-1", "Porch idea")};
+    QCoro::waitFor(m.addVoiceMemosFolder(recordings.path()));
+    EXPECT_FALSE(m.importOnly());
+    EXPECT_TRUE(m.hasVoiceMemosFolder());
+    EXPECT_EQ(m.folder(), std::optional<QString>(recordings.path()));
+    EXPECT_TRUE(Defaults::shared().contains(kBookmark));
+    EXPECT_FALSE(m.songs().voiceMemosUnread());
+    ASSERT_TRUE(m.songs().memos().contains("vm-1"));
+    EXPECT_FALSE(m.songs().isOutOfReach("vm-1")) << "a Voice Memos recording within reach";
+    ASSERT_NE(m.arrivals().libraryWatcher(), nullptr);
+    EXPECT_EQ(m.arrivals().libraryWatcher()->folder(), recordings.path());
 }
 
 using LoadTest = LaunchTest;

@@ -177,6 +177,8 @@ public:
 
     // ---- watching and new arrivals (arrivals_model_watch.cpp) ----
     void watchLibrary(const QString &folder);
+    // The library folder changed: its old watcher goes, the next watchLibrary watches the new one.
+    void forgetLibraryWatcher();
     void watchSources();
     void takeInNewMemos(const QStringList &memoIDs, bool fromImport);
     // Files that the first build's read held back as maybe still being written (a library

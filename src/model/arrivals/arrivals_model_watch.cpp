@@ -61,6 +61,8 @@ void ArrivalsModel::watchLibrary(const QString &folder)
     }
 }
 
+void ArrivalsModel::forgetLibraryWatcher() { m_watcher.reset(); }
+
 void ArrivalsModel::applicationStateChanged(Qt::ApplicationState state)
 {
     if (state == Qt::ApplicationActive)
