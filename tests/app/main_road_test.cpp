@@ -4676,11 +4676,8 @@ TEST_F(MainRoadSongPage, ThePageOfSetAsideMemosKeepsItsPillInLineWithItsHeadingW
     const auto edges = [&] {
         auto *junk = songPage()->findChild<JunkView *>();
         auto *pill = songPage()->findChild<BackPill *>();
-        PaintedText *heading = nullptr;
-        for (PaintedText *t : junk ? junk->findChildren<PaintedText *>() : QList<PaintedText *>())
-            if (t->text() == QStringLiteral("Probably nothing"))
-                heading = t;
-        return pill && heading ? std::pair(pill->mapTo(songPage(), QPoint(0, 0)).x(), heading->mapTo(songPage(), QPoint(0, 0)).x())
+        const PageHeading *heading = junk ? junk->heading() : nullptr;
+        return pill && heading && heading->title() == QStringLiteral("Probably nothing") ? std::pair(pill->mapTo(songPage(), QPoint(0, 0)).x(), heading->mapTo(songPage(), QPoint(0, 0)).x())
                                : std::pair(-1, -2);
     };
     EXPECT_TRUE(test::eventually([&] { return edges().first == edges().second; }))
