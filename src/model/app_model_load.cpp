@@ -131,6 +131,8 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         d->m_firstRun->setFirstRunLoading(false);
         setIsLoadingSongs(false);
     };
+    // The stem model loads while the library is read; the Listener starts only once it was asked for.
+    QFuture<void> stemWarmUp = d->m_services.warmStemModel ? poolJob(d->m_services.warmStemModel) : QFuture<void>();
     if (!sortExisted && m_screen != Screen::sorting) {
         d->m_firstRun->setSortingScreenShown(false);
         d->m_firstRun->setFirstRunLoading(true);
@@ -277,6 +279,16 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     }
     if (d->m_defaults.boolValue(QStringLiteral("showWhatHappened")))
         d->m_clock.schedule(400, [this] { d->m_navigation->setShowingWhatHappened(true); }, this);
+
+    if (stemWarmUp.isValid()) {
+        co_await stemWarmUp;
+        if (!self)
+            co_return;
+        if (d->m_buildGeneration != generation) {
+            finish();
+            co_return;
+        }
+    }
 
     const QList<SongsModel::SidebarItem> sidebar = d->m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;

@@ -1,5 +1,6 @@
 #include "model/app_services.h"
 
+#include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
 #include "platform/audio/aac_writer.h"
 #include "platform/audio/audio_file.h"
@@ -90,6 +91,7 @@ AppServices AppServices::standard()
         return QFileInfo::exists(stemVoiceURL(id)) && QFileInfo::exists(stemMusicURL(id));
     };
     s.stemsAvailable = [] { return StemAvailability::isAvailable(); };
+    s.warmStemModel = [] { (void)stemModel(); };
     s.closeMemoStudy = [] {};
     // touchSong stays unset: the model's own pick-up store records the song.
     // demoSongID stays unset: the saved demos are looked up.

@@ -175,6 +175,8 @@ struct AppServices
     // Whether the stem files exist on disk.
     std::function<bool(const QString &memoID)> stemFilesExist;
     std::function<bool()> stemsAvailable;
+    // Asks for the shared stem model on a pool thread, so it loads while the library is read.
+    std::function<void()> warmStemModel;
     // Memo marks: the memo screen's own state is reset when it closes.
     std::function<void()> closeMemoStudy;
     // Home's pick-up list: a song was worked on now.

@@ -11,6 +11,7 @@
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
 #include "support/fake_listener.h"
+#include "support/eventually.h"
 #include "support/fake_player.h"
 #include "support/reads_as_owner.h"
 
@@ -343,6 +344,29 @@ TEST_F(LoadTest, AStoppedBuildDropsTheRead)
     EXPECT_TRUE(app->songs().memos().isEmpty());
     EXPECT_FALSE(app->isLoadingSongs());
     EXPECT_TRUE(test::fake(app->listener()).starts.isEmpty());
+}
+
+// The stem model is asked for while the library is read, and the Listener starts only once it was.
+TEST_F(LoadTest, TheListenerStartsOnlyOnceTheStemModelWasAskedFor)
+{
+    library.memos = {memo("a", "Summer")};
+    QSemaphore askMayEnd;
+    std::atomic<int> asked{0};
+    AppServices services = library.services();
+    services.warmStemModel = [&] {
+        ++asked;
+        askMayEnd.acquire();
+    };
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
+    app->setFolder(recordings.path());
+    QCoro::Task<void> load = app->loadLibraryAndSongs();
+    ASSERT_TRUE(test::eventually([&] { return app->songs().memos().size() == 1; })) << "the library is read meanwhile";
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_TRUE(test::fake(app->listener()).starts.isEmpty()) << "not before the stem model was asked for";
+    askMayEnd.release();
+    QCoro::waitFor(load);
+    EXPECT_EQ(test::fake(app->listener()).starts.size(), 1);
+    EXPECT_FALSE(app->isLoadingSongs());
 }
 
 using RefreshTest = LaunchTest;

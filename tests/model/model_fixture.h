@@ -109,6 +109,7 @@ struct FakeLibrary
         };
         s.countRecentlyDeleted = [this](const QString &) { return deleted; };
         s.stemsAvailable = [] { return true; };
+        s.warmStemModel = [] {}; // no model is loaded for a library in memory
         s.stemFilesExist = [](const QString &) { return true; };
         s.stemsAreOutdated = [](const QString &, const QString &) { return false; };
         return s;
