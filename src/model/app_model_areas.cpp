@@ -665,6 +665,7 @@ public:
     void setConnectionsReady(bool ready) override { m_app.relations().setConnectionsReady(ready); }
     void refreshGoodBitsJunkReasons() override { m_app.goodBitsModel().refreshJunkReasons(); }
     void nameWaitingMemos() override { m_app.tidyModel().nameWaitingMemos(); }
+    void reportMessyNames() override { m_app.tidyModel().reportMessyNames(); }
     void settleArrivals() override { m_app.arrivals().settleArrivalsStep(); }
     void firstListenFinished() override { m_app.firstRun().firstListenFinished(); }
     void checkMilestones() override { m_app.finish().checkMilestones(); }

@@ -111,6 +111,43 @@ TEST_F(TidyModelTest, ViewsOnAStaleCacheNeverRunAPassAtOnce)
     EXPECT_EQ(tidy->wholePasses(), 1);
 }
 
+// The listen's finish reports the messy names: how many, with at most 40 examples of the title
+// each had and the tidy name it would get, once the names are prepared.
+TEST_F(TidyModelTest, TheMessyNamesReportCountsThemAllAndShowsFortyOnceTheNamesArePrepared)
+{
+    struct Case
+    {
+        int memos;
+        int examples;
+    };
+    for (const Case c : {Case{55, 40}, Case{3, 3}}) {
+        make(c.memos);
+        log.clear();
+        tidy->reportMessyNames();
+        const auto line = [&]() -> std::optional<QString> {
+            for (const QString &l : log.lines())
+                if (l.startsWith("Messy names: "))
+                    return l;
+            return std::nullopt;
+        };
+        if (c.memos > 40) // more than one slice of preparing: the line waits for the last
+            EXPECT_EQ(line(), std::nullopt) << "not before the names are prepared";
+        clock.advance(1000);
+        ASSERT_TRUE(line()) << c.memos;
+        const int messy = int(tidy->messyMemos().size());
+        ASSERT_EQ(messy, c.memos) << "every default title is messy";
+        const QString prefix = QStringLiteral("Messy names: %1. Examples: ").arg(messy);
+        ASSERT_TRUE(line()->startsWith(prefix)) << line()->toStdString();
+        const QStringList examples = line()->mid(prefix.size()).split(" | ");
+        EXPECT_EQ(examples.size(), c.examples);
+        const Memo first = tidy->messyMemos().first();
+        EXPECT_EQ(examples.first(), first.originalTitle + " -> " + tidy->tidyNameMap(QList<Memo>{first}).value(first.id));
+        tidy.reset();
+        songs.reset();
+        QDir(dataFolder()).removeRecursively();
+    }
+}
+
 TEST_F(TidyModelTest, ATidyIsOneUndoStepThatPutsNamesAndTheTidiedFileBack)
 {
     make(12);

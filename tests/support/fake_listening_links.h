@@ -45,6 +45,7 @@ struct FakeListeningLinks final : ListeningLinks
     }
     void refreshGoodBitsJunkReasons() override { orders << "junk"; }
     void nameWaitingMemos() override { orders << "names"; }
+    void reportMessyNames() override { orders << "messy names"; }
     void settleArrivals() override { orders << "arrivals"; }
     void firstListenFinished() override { orders << "first listen"; }
     void checkMilestones() override { orders << "milestones"; }

@@ -158,11 +158,6 @@ QCoro::Task<> ListeningModel::finishListen()
         co_return;
     markConnectionsSettledStep();
     m_links.setConnectionsReady(true);
-    if (m_defaults.boolValue(QStringLiteral("connectionSpread"))) {
-        co_await m_links.logConnectionSpread();
-        if (!self)
-            co_return;
-    }
     m_links.settleArrivals();
     if (m_services.fillStyles)
         m_services.fillStyles();
@@ -172,6 +167,11 @@ QCoro::Task<> ListeningModel::finishListen()
         m_services.remakeChapters();
     else
         remakeChapters();
+    if (m_defaults.boolValue(QStringLiteral("connectionSpread"))) {
+        co_await m_links.logConnectionSpread();
+        if (!self)
+            co_return;
+    }
     logSuggestions();
     // What is left runs at once: from here on only other finishes count as under way.
     --m_finishingHolds;
@@ -228,6 +228,8 @@ void ListeningModel::logSuggestions()
         appLogger().log("Suggestion: %{public}s (%{public}s) might be %{public}s", memo.title, summary,
                         m_songs.songName(song));
     }
+    // After the suggestions, once the tidy names are prepared.
+    m_links.reportMessyNames();
 }
 
 } // namespace vellory

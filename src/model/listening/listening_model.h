@@ -57,6 +57,8 @@ public:
     virtual void refreshGoodBitsJunkReasons() = 0;
     // New memos waiting for a name get their tidy names.
     virtual void nameWaitingMemos() = 0;
+    // The messy names of the library, logged with examples once the tidy names are prepared.
+    virtual void reportMessyNames() = 0;
     // The arrivals of the listen are settled into songs.
     virtual void settleArrivals() = 0;
     // The first run learns the first full listen is over.

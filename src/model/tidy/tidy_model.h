@@ -185,6 +185,11 @@ public:
     // names (with keepNewMemosTidy on); the waiting set empties either way.
     void nameWaitingMemos();
 
+    // ---- the finish's report ----------------------------------------------------------------
+    // "Messy names: N. Examples: ..." with the first 40 messy memos, once the tidy names of the
+    // current style are prepared (at once when they are).
+    void reportMessyNames();
+
 Q_SIGNALS:
     void tidyCachesChanged();
 

@@ -230,6 +230,34 @@ TidyModel::NamesRepairReport TidyModel::repairNames()
     return report;
 }
 
+// ---- the finish's report -----------------------------------------------------------------------
+
+void TidyModel::reportMessyNames()
+{
+    assertMainThread();
+    const auto report = [this] {
+        const QList<Memo> messy = messyMemosNow();
+        const QList<Memo> shown = messy.mid(0, 40);
+        const QHash<QString, QString> names = tidyNameMap(shown);
+        QStringList examples;
+        for (const Memo &memo : shown)
+            examples.append(memo.originalTitle + QStringLiteral(" -> ") + names.value(memo.id));
+        appLogger().log("Messy names: %{public}ld. Examples: %{public}s", qint64(messy.size()),
+                        examples.join(QStringLiteral(" | ")));
+    };
+    if (tidyNamesReady()) {
+        report();
+        return;
+    }
+    // Told when the preparation under way, or the one asked for now, has stored its names.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(this, &TidyModel::namesPreparedChanged, this, [once, report] {
+        QObject::disconnect(*once);
+        report();
+    });
+    prepareTidyNames();
+}
+
 // ---- automatic names ---------------------------------------------------------------------------
 
 void TidyModel::nameWaitingMemos()

@@ -36,7 +36,7 @@ protected:
     ListeningModel area{clock, defaults, songs, services, links};
 };
 
-const QStringList kOneFinish{"settled", "ready", "arrivals", "first listen", "milestones", "summary"};
+const QStringList kOneFinish{"settled", "ready", "arrivals", "messy names", "first listen", "milestones", "summary"};
 
 TEST_F(ListeningAlone, UntilWiredTheListenerIsAnsweredAsIfNobodyListened)
 {
@@ -82,7 +82,8 @@ TEST_F(ListeningAlone, TheConnectionSpreadIsLoggedOnlyWhenAskedFor)
     area.wireListener();
     area.onFinished();
     clock.advance(100);
-    EXPECT_EQ(links.orders.mid(3, 3), (QStringList{"settled", "ready", "spread"}));
+    // After the arrivals are filed and before the report lines.
+    EXPECT_EQ(links.orders.mid(3, 5), (QStringList{"settled", "ready", "arrivals", "spread", "messy names"}));
 }
 
 TEST_F(ListeningAlone, ASetServiceTakesThePlaceOfTheLinksOwnStep)
@@ -100,7 +101,7 @@ TEST_F(ListeningAlone, ASetServiceTakesThePlaceOfTheLinksOwnStep)
     area.wireListener();
     area.onFinished();
     clock.advance(100);
-    EXPECT_EQ(links.orders, (QStringList{"names", "check", "ready", "arrivals"}));
+    EXPECT_EQ(links.orders, (QStringList{"names", "check", "ready", "arrivals", "messy names"}));
     EXPECT_EQ(byService, (QStringList{"junk", "names", "settled", "styles", "chapters", "first listen", "milestones",
                                       "summary"}));
 }
