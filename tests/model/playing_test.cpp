@@ -5,6 +5,7 @@
 #include "export/exporter.h"
 #include "model/takes/goodbits_model.h"
 #include "platform/temp_folder.h"
+#include "songs/safe_file_name.h"
 #include "model/playing/playing_model.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -169,6 +170,30 @@ TEST_F(PlayingTest, ShareCopiesGoToAPrivateFolderUnderFreeNames)
 
     m.setFolder(std::nullopt);
     EXPECT_TRUE(QCoro::waitFor(m.playing().shareCopies(memos)).isEmpty());
+}
+
+// A title the file system would refuse as a name (too long, only dots) is still shared, under
+// the name every file the app writes gets.
+TEST_F(PlayingTest, ATitleNoFileCouldBeNamedIsSharedUnderASafeName)
+{
+    struct Case
+    {
+        const char *name;
+        QString title;
+    };
+    const Case cases[] = {
+        {"three hundred letters", QString(300, QLatin1Char('a'))},
+        {"dots only", QStringLiteral("..")},
+    };
+    for (const Case &c : cases) {
+        AppModel &m = withFiles({memo("a", c.title)});
+        const QStringList copies = QCoro::waitFor(m.playing().shareCopies({m.songs().memos().value("a")}));
+        ASSERT_EQ(copies.size(), 1) << c.name;
+        const QString name = QFileInfo(copies.first()).fileName();
+        EXPECT_EQ(name, safeFileName(c.title) + ".m4a") << c.name;
+        EXPECT_LE(name.toUtf8().size(), 255) << c.name;
+        app.reset();
+    }
 }
 
 // A shared copy is the user's, whatever the mode of the recording it copies (an imported one is

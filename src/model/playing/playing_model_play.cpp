@@ -8,12 +8,12 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/temp_folder.h"
+#include "songs/safe_file_name.h"
 #include "songs/songs_model.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace vellory {
@@ -22,14 +22,6 @@ namespace {
 constexpr double kForwardMargin = 0.5;
 constexpr double kBackwardMargin = 2.0;
 constexpr double kEndMargin = 0.5;
-
-QString playFileName(QString name)
-{
-    name.replace(QLatin1Char('/'), QLatin1Char(' ')).replace(QLatin1Char(':'), QLatin1Char(' '));
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    name.replace(blanks, QStringLiteral(" "));
-    return name.trimmed();
-}
 } // namespace
 
 std::optional<Memo> PlayingModel::playingMemo() const
@@ -144,9 +136,9 @@ QCoro::Task<QStringList> PlayingModel::shareCopies(QList<Memo> memos)
     QSet<QString> taken;
     QStringList copies;
     for (const Memo &memo : memos) {
-        QString base = playFileName(memo.title);
-        if (base.isEmpty())
-            base = QStringLiteral("Memo");
+        // The one rule for names of files the app writes: no separators, within the file
+        // system's length, never "." or "..".
+        const QString base = safeFileName(memo.title);
         QString name = base;
         for (int n = 2; taken.contains(name.toLower()); ++n)
             name = base + QLatin1Char(' ') + QString::number(n);
