@@ -4,6 +4,7 @@
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/assert_main_thread.h"
+#include "platform/clock.h"
 #include "ui/connections/connection_card.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
@@ -12,6 +13,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/motion/breathing_dots.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/kept_font.h"
@@ -20,7 +22,6 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/tour/tour_spots.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -36,6 +37,10 @@ namespace vellory {
 
 namespace {
 int connPx(double design) { return int(std::lround(design * interfaceScale())); }
+// A leaving card fades out over this, then its gap closes over the next.
+constexpr qint64 kCardFadeMs = 150;
+constexpr qint64 kGapCloseMs = 200;
+constexpr qint64 kFadeFrameMs = 16;
 // Entries this far (× s) above or below the visible part have their card too.
 constexpr double kConnectionBuildMargin = 120;
 // Cards scrolled away wait for an entry coming in, up to this many.
@@ -133,6 +138,8 @@ struct ConnectionsView::Entry
     int y = 0;
     bool faded = false;
     bool collapsed = false;
+    double opacity = 1;      // the card's, while it fades out
+    qint64 fadeStartMs = -1; // on the model's clock, while the fade runs
     int maxHeight = QWIDGETSIZE_MAX; // with the gap below
     std::unique_ptr<QVariantAnimation> shrink;
 
@@ -386,7 +393,7 @@ void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
         } else {
             if (!entry.shrink) {
                 entry.shrink = std::make_unique<QVariantAnimation>();
-                entry.shrink->setDuration(200);
+                entry.shrink->setDuration(int(kGapCloseMs));
                 entry.shrink->setEasingCurve(easeOut());
                 Entry *shrinking = &entry;
                 connect(entry.shrink.get(), &QVariantAnimation::valueChanged, this, [this, shrinking](const QVariant &v) {
@@ -403,8 +410,48 @@ void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
             entry.shrink->stop();
         entry.maxHeight = QWIDGETSIZE_MAX;
     }
+    if (collapsed || !faded) {
+        entry.fadeStartMs = -1;
+        entry.opacity = collapsed ? 0 : 1;
+    } else if (!entry.faded) {
+        // The fade out eases over its time; with Reduce Motion the card is clear at once.
+        if (reduceMotion()) {
+            entry.opacity = 0;
+        } else {
+            const qint64 start = m_model.clock().elapsedMs();
+            entry.fadeStartMs = start;
+            entry.opacity = 1;
+            const QString id = entry.id;
+            m_model.clock().schedule(kFadeFrameMs, [this, id, start] { fadeFrame(id, start); }, this);
+        }
+    }
     entry.faded = faded;
     entry.collapsed = collapsed;
+}
+
+ConnectionsView::Entry *ConnectionsView::entryFor(const QString &id) const
+{
+    const auto at = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const auto &e) { return e->id == id; });
+    return at == m_entries.cend() ? nullptr : at->get();
+}
+
+void ConnectionsView::fadeFrame(const QString &id, qint64 startMs)
+{
+    // The entry may have gone, come back live or started another fade meanwhile.
+    Entry *entry = entryFor(id);
+    if (!entry || entry->fadeStartMs != startMs)
+        return;
+    const qint64 gone = m_model.clock().elapsedMs() - startMs;
+    const double t = std::clamp(double(gone) / double(kCardFadeMs), 0.0, 1.0);
+    entry->opacity = t >= 1 ? 0.0 : 1.0 - easeOut().valueForProgress(t);
+    if (t >= 1)
+        entry->fadeStartMs = -1;
+    if (ConnectionCard *card = m_pool.shownFor(id))
+        setWholeFade(card, entry->opacity);
+    // The last frame falls on the fade's end.
+    if (t < 1)
+        m_model.clock().schedule(std::min(kFadeFrameMs, kCardFadeMs - gone), [this, id, startMs] { fadeFrame(id, startMs); },
+                                 this);
 }
 
 int ConnectionsView::cardWidth() const { return std::max(0, m_scroll->viewport()->width() - connPx(4)); }
@@ -499,17 +546,8 @@ void ConnectionsView::materialise()
             stopsMoved = true;
         }
         stopsMoved = stopsMoved || entered;
-        // The fade's effect draws its card through a picture of its own: only leaving cards carry it.
-        if (entry.faded || entry.collapsed) {
-            auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
-            if (!opacity) {
-                opacity = new QGraphicsOpacityEffect(card);
-                card->setGraphicsEffect(opacity);
-            }
-            opacity->setOpacity(0);
-        } else if (card->graphicsEffect()) {
-            card->setGraphicsEffect(nullptr); // deletes the effect
-        }
+        // The fade's effect draws its card through a picture of its own: only fading cards carry it.
+        setWholeFade(card, entry.opacity);
         card->setGeometry(0, entry.y, width, std::max(0, std::min(entry.height, entry.maxHeight - connPx(14))));
         if (entered)
             card->show();
@@ -536,12 +574,18 @@ void ConnectionsView::finishMotion()
         refreshCount();
     }
     bool moved = false;
-    for (auto &entry : m_entries)
+    for (auto &entry : m_entries) {
+        if (entry->fadeStartMs >= 0) {
+            entry->fadeStartMs = -1;
+            entry->opacity = 0;
+            moved = true;
+        }
         if (entry->shrink && entry->shrink->state() == QAbstractAnimation::Running) {
             entry->shrink->stop();
             entry->maxHeight = 0;
             moved = true;
         }
+    }
     if (moved)
         relayout();
     for (ConnectionCard *card : cards())

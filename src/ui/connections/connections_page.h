@@ -77,6 +77,9 @@ private:
     void rebuildOnce();
     void refreshCount();
     void applyCollapse(Entry &entry, bool faded, bool collapsed);
+    Entry *entryFor(const QString &id) const;
+    // One frame of a leaving card's fade out, begun at `startMs` on the model's clock.
+    void fadeFrame(const QString &id, qint64 startMs);
     // Works out every entry's height at the present width and its place, then the cards.
     void relayout();
     // Cards for the entries near the visible part, and no others.

@@ -19,6 +19,7 @@
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/appearance.h"
@@ -272,6 +273,49 @@ TEST_F(ConnectionsPages, ALeavingCardTellsTheMoveHookAsItFadesAndAsItsGapCloses)
     clock.advance(1870);
     connectionCardMoveHook() = nullptr;
     EXPECT_EQ(told, QStringList({"fade", "close"}));
+}
+
+// An answered card fades out, easing, before its gap closes; with Reduce Motion it is clear
+// at once.
+TEST_F(ConnectionsPages, ALeavingCardFadesOutEasingUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        const char *name;
+        bool reduce;
+        double atStart, midwayAbove, midwayBelow;
+    };
+    const Case cases[] = {
+        {"motion", false, 1.0, 0.05, 0.6},
+        {"reduced motion", true, 0.0, -1.0, 0.0 + 1e-9},
+    };
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    // Each case answers the card on top; the first leaves the second live below it.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        const qsizetype before = view->cards().size();
+        QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+        clock.advance(1499);
+        EXPECT_EQ(wholeFade(view->cards()[0]), 1.0) << "the message stands whole for its wait";
+        clock.advance(1);
+        ConnectionCard *leaving = view->cards()[0];
+        ASSERT_TRUE(leaving->leavingCard());
+        EXPECT_DOUBLE_EQ(wholeFade(leaving), c.atStart) << "the fade begins";
+        clock.advance(75);
+        EXPECT_GT(wholeFade(leaving), c.midwayAbove);
+        EXPECT_LT(wholeFade(leaving), c.midwayBelow) << "ease out: more than half gone midway";
+        clock.advance(75);
+        EXPECT_EQ(wholeFade(leaving), 0.0);
+        if (before > 1) {
+            EXPECT_EQ(wholeFade(view->cards()[1]), 1.0) << "the live card below does not fade";
+        }
+        clock.advance(220);
+        EXPECT_EQ(view->cards().size(), before - 1);
+    }
 }
 
 TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUndoIt)
