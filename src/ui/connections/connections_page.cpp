@@ -11,6 +11,7 @@
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/breathing_dots.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
@@ -185,6 +186,7 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     auto *title = new QLabel(QStringLiteral("Connections"));
     keepScaledFont(title, Face::instrumentSansBold, 30);
     title->setAccessibleName(QStringLiteral("Connections"));
+    markAsHeading(title);
     page->addWidget(title);
     page->addWidget(m_count);
     m_scroll->setFrameShape(QFrame::NoFrame);

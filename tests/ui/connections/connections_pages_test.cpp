@@ -31,6 +31,7 @@
 #include "support/fake_player.h"
 #include "model/relations/relations_model.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -664,6 +665,73 @@ TEST_F(ConnectionsPages, TheNudgeCardsLineIsGivenTheHeightItsWrappedLinesNeed)
         ASSERT_TRUE(line) << scale;
         EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "at " << scale << ", " << line->width() << " wide";
         EXPECT_LE(line->geometry().bottom(), card.takeALookButton()->geometry().top()) << scale;
+    }
+}
+
+// Screen readers hear the page's title, each card's title and the nudge's count line as
+// headings, and a leaving card's message as a line that changes often.
+TEST_F(ConnectionsPages, ScreenReadersHearTitlesAsHeadingsAndTheLeavingMessageAsLive)
+{
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    ConnectionsNudgeCard one(*app, 1, [] {});
+    ConnectionsNudgeCard many(*app, 18, [] {});
+    const auto named = [](QWidget &in, const QString &name) -> QWidget * {
+        for (QWidget *w : in.findChildren<QWidget *>())
+            if (w->objectName() == name)
+                return w;
+        return nullptr;
+    };
+    const auto pageTitle = [&]() -> QWidget * {
+        for (QLabel *label : view->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Connections"))
+                return label;
+        return nullptr;
+    };
+    QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> find;
+        QAccessible::Role role;
+        QString text;
+    } cases[] = {
+        {"the page's title", pageTitle, QAccessible::Heading, QStringLiteral("Connections")},
+        {"a live card's title", [&] { return named(*view->cards()[1], QStringLiteral("ConnectionTitle")); },
+         QAccessible::Heading, app->relations().connections().connectionHeadline(songCard())},
+        {"the nudge's count of one", [&]() -> QWidget * { return one.findChild<PixelHeading *>(); }, QAccessible::Heading,
+         QStringLiteral("1 connection found.")},
+        {"the nudge's count of many", [&]() -> QWidget * { return many.findChild<PixelHeading *>(); },
+         QAccessible::Heading, QStringLiteral("18 connections found.")},
+        {"the intro's heading, heard once whole",
+         [&]() -> QWidget * {
+             QWidget *first = nullptr;
+             for (PixelHeading *line : view->intro()->findChildren<PixelHeading *>()) {
+                 QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(line);
+                 if (heard && heard->role() == QAccessible::Heading) {
+                     EXPECT_FALSE(first) << "one heading for all its lines";
+                     first = line;
+                 }
+             }
+             return first;
+         },
+         QAccessible::Heading, QStringLiteral("Good call. This is the magic.")},
+        {"a leaving card's message", [&] { return named(*view->cards()[0], QStringLiteral("ConnectionMessage")); },
+         QAccessible::StaticText, QStringLiteral("Not the same. It won't come back.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *widget = c.find();
+        ASSERT_TRUE(widget);
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(heard->role(), c.role);
+        EXPECT_EQ(heard->text(QAccessible::Name), c.text);
+        if (c.role == QAccessible::StaticText) {
+            EXPECT_TRUE(heard->state().animated) << "heard as changing often";
+        }
     }
 }
 
