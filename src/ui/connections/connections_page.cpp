@@ -15,6 +15,7 @@
 #include "ui/design/motion/breathing_dots.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/kept_font.h"
@@ -108,16 +109,20 @@ QString CountUpLine::text() const { return connectionsCountText(m_total * m_shar
 QSize CountUpLine::sizeHint() const
 {
     const QFontMetricsF m(countUpFont());
-    return QSize(int(std::ceil(m.horizontalAdvance(connectionsCountText(m_total, m_fresh, m_total, m_fresh)))) + 4,
+    return QSize(int(std::ceil(equalDigitsWidth(m, connectionsCountText(m_total, m_fresh, m_total, m_fresh)))) + 4,
                  int(std::ceil(m.height())));
 }
 
 void CountUpLine::paintEvent(QPaintEvent *)
 {
+    // Digits of equal width, so the line does not jitter while it counts up.
+    const QFont font = countUpFont();
+    const QFontMetricsF m(font);
     QPainter painter(this);
-    painter.setFont(countUpFont());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
     painter.setPen(Tint::shared().accentColour().in(this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    drawEqualDigits(painter, QPointF(0, (height() - m.height()) / 2 + m.ascent()), text(), m);
 }
 
 // ---- the page ---------------------------------------------------------------------------------

@@ -246,6 +246,34 @@ TEST_F(ConnectionsPages, AFirstVisitCountsUpAndMarksEveryCardNewALaterOneDoesNot
         EXPECT_FALSE(card->newPill());
 }
 
+// The count line's digits are of equal width: as it counts up, "11 connections. 2 new." takes
+// the room of "12 connections. 3 new.", so the line does not jitter.
+TEST_F(ConnectionsPages, TheCountLineKeepsItsWidthAsItCountsUp)
+{
+    const auto inkEnd = [](CountUpLine &line) {
+        const QImage picture = render(&line);
+        const QColor ground = picture.pixelColor(picture.width() - 1, 0);
+        int end = -1;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (!test::near(picture.pixelColor(x, y), ground, 40))
+                    end = x;
+        return end;
+    };
+    CountUpLine line;
+    line.setNumbers(12, 3, 1.0);
+    line.resize(line.sizeHint());
+    const int whole = inkEnd(line);
+    ASSERT_GT(whole, 0);
+    ASSERT_LT(whole, line.width() - 1) << "the ground shows after the line";
+    line.setNumbers(12, 3, 11.0 / 12.0);
+    ASSERT_EQ(line.text(), QStringLiteral("11 connections. 3 new."));
+    EXPECT_EQ(inkEnd(line), whole);
+    line.setNumbers(12, 3, 0.0);
+    ASSERT_EQ(line.text(), QStringLiteral("0 connections. 0 new."));
+    EXPECT_EQ(inkEnd(line), whole);
+}
+
 TEST_F(ConnectionsPages, NothingToShowSaysSoUntilTheLastCardHasLeft)
 {
     connections({lyricCard()});
