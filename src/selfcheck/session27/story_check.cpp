@@ -71,27 +71,6 @@ QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNa
     return kept;
 }
 
-QStringList titlesInStoryText(const QString &text, const QStringList &titles)
-{
-    QStringList found;
-    for (const QString &title : titles) {
-        if (title.isEmpty())
-            continue;
-        for (qsizetype at = text.indexOf(title); at >= 0; at = text.indexOf(title, at + 1)) {
-            const qsizetype end = at + title.size();
-            const bool openBefore = at == 0 || !text[at - 1].isLetterOrNumber();
-            // A number run into "%" is a bar's share, never the end of a title.
-            const bool openAfter =
-                end >= text.size() || (!text[end].isLetterOrNumber() && text[end] != QLatin1Char('%'));
-            if (openBefore && openAfter) {
-                found << title;
-                break;
-            }
-        }
-    }
-    return found;
-}
-
 bool fourStoryPNGs(const QList<QByteArray> &pictures)
 {
     static const QByteArray signature("\x89PNG", 4);
@@ -177,7 +156,7 @@ QCoro::Task<bool> wrappedStoryCheck(AppModel &app)
         titles << memo.title;
     const QString shownText = wrappedStoryText(shown);
     checks.note(QStringLiteral("no memo's name is on a card"),
-                titlesInStoryText(shownText, storyMemoTitles(titles, songNames)).isEmpty());
+                namesInStoryText(shownText, storyMemoTitles(titles, songNames)).isEmpty());
 
     co_return checks.report(QStringLiteral("Wrapped story test"));
 }
