@@ -11,6 +11,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "study/memo_study.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/settings/settings_symbols.h"
 #include "ui/design/controls/brand_button.h"
@@ -560,11 +561,10 @@ AboutSettings::AboutSettings(AppModel &model, QWidget *parent) : QWidget(parent)
     section->addRow(name);
     auto *versionWord = new QLabel(QStringLiteral("Version"));
     versionWord->setFont(appFont(Face::instrumentSansRegular, 13 * s));
-    auto *version = new QLabel(versionText());
+    auto *version = new EqualDigitsLabel;
+    version->setText(versionText());
     version->setObjectName(QStringLiteral("settings:version"));
-    QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
-    digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-    version->setFont(digits);
+    version->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
     keepAccentColour(version, QPalette::WindowText);
     section->addRow(settingsRowOf(section, {versionWord, version}, int(6 * s)));
     auto *feedback = new BrandButton(QStringLiteral("Send feedback"), BrandButton::Style::secondary, true);

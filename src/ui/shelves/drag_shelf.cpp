@@ -9,6 +9,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
@@ -100,7 +101,7 @@ void ShelfTile::paintEvent(QPaintEvent *)
     double countWidth = 0;
     QFont countFont = appFont(Face::instrumentSansSemiBold, 12 * s);
     if (m_count)
-        countWidth = QFontMetricsF(countFont).horizontalAdvance(QString::number(*m_count)) + 8 * s;
+        countWidth = equalDigitsWidth(QFontMetricsF(countFont), QString::number(*m_count)) + 8 * s;
     if (m_colour) {
         const QRectF dot(x, face.center().y() - 6 * s, 12 * s, 12 * s);
         p.setBrush(*m_colour);
@@ -142,7 +143,8 @@ void ShelfTile::paintEvent(QPaintEvent *)
         p.setPen(hovered ? onAccent : accent);
         const QString text = QString::number(*m_count);
         const QFontMetricsF cm(countFont);
-        p.drawText(QPointF(right - cm.horizontalAdvance(text), face.center().y() - cm.height() / 2 + cm.ascent()), text);
+        drawEqualDigits(p, QPointF(right - equalDigitsWidth(cm, text), face.center().y() - cm.height() / 2 + cm.ascent()), text,
+                        cm);
     }
 }
 
