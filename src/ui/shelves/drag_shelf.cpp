@@ -9,6 +9,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -222,14 +223,11 @@ void DragShelf::showingChanged()
         show();
         raise();
         scheduleStep();
-        if (reduceMotion()) {
-            m_rise = 1;
-            place();
-        } else {
-            m_motion.setStartValue(m_rise);
-            m_motion.setEndValue(1.0);
-            m_motion.start();
-        }
+        // It fades in as it rises; with Reduce Motion it only fades.
+        m_motion.setStartValue(m_rise);
+        m_motion.setEndValue(1.0);
+        m_motion.start();
+        place();
     } else {
         if (m_step) {
             Clock::shared().cancel(m_step);
@@ -237,7 +235,7 @@ void DragShelf::showingChanged()
         }
         for (ShelfTile *tile : std::as_const(m_tiles))
             state.removeTileFrame(tile->tile());
-        if (reduceMotion() || !isVisible()) {
+        if (!isVisible()) {
             m_rise = 0;
             hide();
             place();
@@ -287,9 +285,11 @@ void DragShelf::place()
         return;
     const double s = interfaceScale();
     const int h = int(std::round(kDragShelfHeight * s));
-    // Rising: from just under the bottom edge to its place (the fade alone with Reduce Motion).
-    const int y = host->height() - int(std::round(h * m_rise));
+    // Rising from just under the bottom edge to its place as it fades in; with Reduce Motion
+    // it stands in its place and only fades.
+    const int y = host->height() - (reduceMotion() ? h : int(std::round(h * m_rise)));
     setGeometry(0, y, host->width(), h);
+    setWholeFade(this, m_rise);
     raise();
     layTiles();
 }
