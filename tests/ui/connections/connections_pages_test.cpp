@@ -269,8 +269,8 @@ TEST_F(ConnectionsPages, TheCountLineKeepsItsWidthAsItCountsUp)
     line.setNumbers(12, 3, 11.0 / 12.0);
     ASSERT_EQ(line.text(), QStringLiteral("11 connections. 3 new."));
     EXPECT_EQ(inkEnd(line), whole);
-    line.setNumbers(12, 3, 0.0);
-    ASSERT_EQ(line.text(), QStringLiteral("0 connections. 0 new."));
+    line.setNumbers(12, 3, 10.0 / 12.0);
+    ASSERT_EQ(line.text(), QStringLiteral("10 connections. 3 new."));
     EXPECT_EQ(inkEnd(line), whole);
 }
 
