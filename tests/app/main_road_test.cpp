@@ -4546,6 +4546,16 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
         << add.toStdString() << " among " << app->relations().connections().shownConnections().size() << " shown";
     click(root()->currentPage(), add);
     EXPECT_TRUE(app->songs().state().songs.first().memoIDs.contains(found.memoA));
+    // The answered card stays in its place with the outcome line, then fades out and goes.
+    auto *connectionsPage = root()->currentPage()->findChild<ConnectionsView *>();
+    if (!connectionsPage)
+        connectionsPage = qobject_cast<ConnectionsView *>(root()->currentPage());
+    ASSERT_TRUE(connectionsPage);
+    ASSERT_FALSE(connectionsPage->cards().isEmpty());
+    QPointer<ConnectionCard> leaving = connectionsPage->cards().first();
+    EXPECT_TRUE(leaving->leavingCard()) << "the card shows what the link did";
+    EXPECT_TRUE(test::eventually([&] { return !leaving || wholeFade(leaving) < 1; }, 4000)) << "it fades";
+    EXPECT_TRUE(test::eventually([&] { return connectionsPage->cards().isEmpty(); }, 4000)) << "and goes";
     ASSERT_TRUE(test::eventually([&] { return button(root()->toastView(), QStringLiteral("Open song")); }));
     click(root()->toastView(), QStringLiteral("Open song"));
     EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));
