@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
 #include <cmath>
@@ -59,6 +60,16 @@ QStringList namesInStoryText(const QString &text, const QStringList &names)
         if (!name.isEmpty() && text.contains(name, Qt::CaseSensitive))
             found << name;
     return found;
+}
+
+QStringList memoTitlesOnCards(const QString &text, const QStringList &titles)
+{
+    // A bar's share is a figure the card works out, never a title's words: "Porch Light 16%"
+    // shows the song, not its take "Porch Light 1".
+    static const QRegularExpression share(QStringLiteral("\\d+%"));
+    QString words = text;
+    words.replace(share, QStringLiteral("%"));
+    return namesInStoryText(words, titles);
 }
 
 QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNames)
@@ -156,7 +167,7 @@ QCoro::Task<bool> wrappedStoryCheck(AppModel &app)
         titles << memo.title;
     const QString shownText = wrappedStoryText(shown);
     checks.note(QStringLiteral("no memo's name is on a card"),
-                namesInStoryText(shownText, storyMemoTitles(titles, songNames)).isEmpty());
+                memoTitlesOnCards(shownText, storyMemoTitles(titles, songNames)).isEmpty());
 
     co_return checks.report(QStringLiteral("Wrapped story test"));
 }

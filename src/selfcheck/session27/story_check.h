@@ -23,6 +23,9 @@ QString wrappedStoryText(const WrappedStats &stats);
 // The names the text holds (case-sensitive, inside longer words too), in the names' order;
 // empty names are never looked for. Song names and memo titles are looked for alike.
 QStringList namesInStoryText(const QString &text, const QStringList &names);
+// The memo titles the cards' text holds, searched as names are, once the bars' shares are
+// taken out of it; in the titles' order.
+QStringList memoTitlesOnCards(const QString &text, const QStringList &titles);
 // The titles worth looking for on a card: longer than 5 characters and not exactly a song's name.
 QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNames);
 // Four pictures, each starting with the PNG signature.

@@ -59,8 +59,8 @@ TEST(StoryCheck, OnlyTitlesLongerThanFiveThatAreNoSongsNameAreLookedFor)
               (QStringList{QStringLiteral("Hooks2"), QStringLiteral("Late night idea")}));
 }
 
-// A memo title counts wherever its text stands on a card, as a song's name does: a take
-// titled after its song and numbered is found inside the song's bar too.
+// A memo title counts wherever its text stands on a card, as a song's name does, except in a
+// bar's share: a take titled after its song and numbered is not read into the song's bar.
 TEST(StoryCheck, AMemoTitleCountsWhereverItsTextStands)
 {
     const struct
@@ -70,15 +70,15 @@ TEST(StoryCheck, AMemoTitleCountsWhereverItsTextStands)
         QStringList found;
     } cases[] = {
         {"the title itself", QStringLiteral("Closest: Porch Light 1."), {QStringLiteral("Porch Light 1")}},
-        {"inside a bar whose share begins with its number", QStringLiteral("Your songs, Porch Light 17%"),
-         {QStringLiteral("Porch Light 1")}},
+        {"a bar whose share begins with its number", QStringLiteral("Your songs, Porch Light 17%"), {}},
+        {"a bar's share of its own number", QStringLiteral("Porch Light 1%"), {}},
         {"inside a longer word", QStringLiteral("xPorch Light 1x"), {QStringLiteral("Porch Light 1")}},
         {"at the very end", QStringLiteral("Blue Tape 12% Porch Light 1"), {QStringLiteral("Porch Light 1")}},
         {"another number", QStringLiteral("Porch Light 2"), {}},
         {"case counts", QStringLiteral("porch light 1"), {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(namesInStoryText(c.text, storyMemoTitles({QStringLiteral("Porch Light 1")}, {QStringLiteral("Porch Light")})),
+        EXPECT_EQ(memoTitlesOnCards(c.text, storyMemoTitles({QStringLiteral("Porch Light 1")}, {QStringLiteral("Porch Light")})),
                   c.found)
             << c.name;
 }
