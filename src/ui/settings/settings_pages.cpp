@@ -19,6 +19,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/environment/link_opener.h"
+#include "ui/design/controls/focus_ring.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -174,9 +175,10 @@ TextLink::TextLink(const QString &title, const QUrl &url, QWidget *parent) : QAb
 {
     setText(title);
     setAccessibleName(title);
-    setAccessibleDescription(QStringLiteral("link"));
+    markAsLink(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    focusRingModifier(this, 4);
     connect(this, &QAbstractButton::clicked, this, [url] { openLink(url); });
 }
 
