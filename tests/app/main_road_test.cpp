@@ -3202,11 +3202,12 @@ TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
     const auto rowsIn = [&](bool dark) {
         const QColor ink = Theme::ink.resolve(dark);
         const QString words = QStringLiteral("rgba(%1,%2,%3,").arg(ink.red()).arg(ink.green()).arg(ink.blue());
-        const QString time = Tint::shared().accentColour().resolve(dark).name();
+        const QColor time = Tint::shared().accentColour().resolve(dark);
         const QList<QAbstractButton *> rows = heard->rows();
         return rows.size() == 2 && std::all_of(rows.cbegin(), rows.cend(), [&](QAbstractButton *row) {
                    const QList<QLabel *> labels = row->findChildren<QLabel *>();
-                   return labels.size() == 2 && labels[0]->text().contains(time) && labels[1]->text().contains(words);
+                   return labels.size() == 2 && labels[0]->palette().color(QPalette::WindowText) == time
+                          && labels[1]->text().contains(words);
                });
     };
     ASSERT_TRUE(rowsIn(false)) << "light at first";

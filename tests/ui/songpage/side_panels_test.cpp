@@ -328,7 +328,6 @@ TEST_F(SidePanelsTest, HeardLinesSoundsLikeAndHitsAreDrawnAtTheInterfaceSize)
     app->relations().setWhatFitsFor(QStringLiteral("a2")); // nothing close to it: its empty line
     const LyricHit hit{HeardLine{{word("down", 12.0), word("by", 12.4)}}, word("by", 12.4)};
 
-    // Times are drawn a character at a time, their digits of equal width: their ":" stands for them.
     const auto drawn = [](QWidget &widget) {
         widget.resize(360, widget.heightForWidth(360) > 0 ? widget.heightForWidth(360) : widget.sizeHint().height());
         widget.show();
@@ -343,13 +342,13 @@ TEST_F(SidePanelsTest, HeardLinesSoundsLikeAndHitsAreDrawnAtTheInterfaceSize)
         bool follows; // made at Default, it redraws itself at Large
     } cases[] = {
         {"heard lines", [&] { return std::make_unique<HeardInMemoSection>(*app, QStringLiteral("a1"), texts()); },
-         {QStringLiteral(":"), QStringLiteral("down by")}, true},
+         {QStringLiteral("0:12"), QStringLiteral("down by")}, true},
         {"sounds like", [&] { return std::make_unique<SoundsLikeSection>(*app, QStringLiteral("a1"), texts()); },
          {QStringLiteral("Loose"), QStringLiteral("Same tune. A week apart")}, true},
         {"what fits, empty", [&] { return std::make_unique<WhatFitsSection>(*app, QStringLiteral("a2"), texts()); },
          {QString::fromUtf8(WhatFitsSection::kEmptyLine)}, true},
         {"a lyric hit", [&] { return std::make_unique<LyricHitRow>(*app, app->songs().memos().value(QStringLiteral("a1")), hit, texts()); },
-         {QStringLiteral("down by"), QStringLiteral(":")}, false},
+         {QStringLiteral("down by"), QStringLiteral("0:12")}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
