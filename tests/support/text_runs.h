@@ -87,7 +87,11 @@ public:
     {
         const QString raw = item.text();
         const QString text = raw.trimmed();
-        if (text.isEmpty() || m_pen.style() == Qt::NoPen)
+        if (text.isEmpty()) {
+            m_lastEndsInSpace = m_lastEndsInSpace || !raw.isEmpty(); // a blank drawn on its own
+            return;
+        }
+        if (m_pen.style() == Qt::NoPen)
             return;
         TextRun run;
         run.text = text;
