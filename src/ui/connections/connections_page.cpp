@@ -43,6 +43,8 @@ int connPx(double design) { return int(std::lround(design * interfaceScale())); 
 constexpr qint64 kCardFadeMs = 150;
 constexpr qint64 kGapCloseMs = 200;
 constexpr qint64 kFadeFrameMs = 16;
+// The fade under the list's top edge grows over this once the list is scrolled.
+constexpr qint64 kTopFadeMs = 150;
 // Entries this far (× s) above or below the visible part have their card too.
 constexpr double kConnectionBuildMargin = 120;
 // Cards scrolled away wait for an entry coming in, up to this many.
@@ -211,10 +213,10 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     m_topFade->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         materialise();
-        m_scrolled = value > 1;
-        m_topFade->setGeometry(0, 0, m_scroll->viewport()->width(), connPx(22));
-        m_topFade->setVisible(m_scrolled);
-        m_topFade->raise();
+        const bool scrolled = value > 1;
+        if (scrolled != std::exchange(m_scrolled, scrolled))
+            growTopFade(scrolled ? 1.0 : 0.0);
+        placeTopFade();
     });
     m_empty = EmptyPageLine::attach(this, std::nullopt, 14 * interfaceScale(), BodyWeight::regular, 0.7);
     m_intro = new ConnectionsIntro(model, IntroState::Kind::connections, this);
@@ -461,6 +463,43 @@ void ConnectionsView::fadeFrame(const QString &id, qint64 startMs)
                                  this);
 }
 
+void ConnectionsView::placeTopFade()
+{
+    const int height = int(std::lround(connPx(22) * m_topFadeShare));
+    m_topFade->setGeometry(0, 0, m_scroll->viewport()->width(), height);
+    m_topFade->setVisible(height > 0);
+    m_topFade->raise();
+}
+
+void ConnectionsView::growTopFade(double to)
+{
+    // The fade under the top edge grows in as the list leaves the top and shrinks away as it
+    // comes back, easing out; with Reduce Motion it changes at once.
+    const double from = m_topFadeShare;
+    const qint64 start = m_model.clock().elapsedMs();
+    m_topFadeStartMs = start;
+    if (reduceMotion()) {
+        m_topFadeShare = to;
+        placeTopFade();
+        return;
+    }
+    topFadeFrame(from, to, start);
+}
+
+void ConnectionsView::topFadeFrame(double from, double to, qint64 startMs)
+{
+    // A later change of direction has taken over.
+    if (m_topFadeStartMs != startMs)
+        return;
+    const qint64 gone = m_model.clock().elapsedMs() - startMs;
+    const double t = std::clamp(double(gone) / double(kTopFadeMs), 0.0, 1.0);
+    m_topFadeShare = from + (to - from) * easeOut().valueForProgress(t);
+    placeTopFade();
+    if (t < 1)
+        m_model.clock().schedule(std::min(kFadeFrameMs, kTopFadeMs - gone),
+                                 [this, from, to, startMs] { topFadeFrame(from, to, startMs); }, this);
+}
+
 int ConnectionsView::cardWidth() const { return std::max(0, m_scroll->viewport()->width() - connPx(4)); }
 
 void ConnectionsView::relayout()
@@ -575,6 +614,11 @@ void ConnectionsView::materialise()
 void ConnectionsView::finishMotion()
 {
     assertMainThread();
+    if (m_topFadeStartMs >= 0) {
+        m_topFadeStartMs = -1;
+        m_topFadeShare = m_scrolled ? 1 : 0;
+        placeTopFade();
+    }
     if (m_countUp.state() == QAbstractAnimation::Running) {
         m_countUp.stop();
         m_share = 1;

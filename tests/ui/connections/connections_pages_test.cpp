@@ -23,6 +23,7 @@
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/toast_actions.h"
@@ -509,6 +510,53 @@ TEST_F(ConnectionsPages, ACardsWorkedOutHeightIsWhatItsLayoutMakes)
 // Over a long list only the cards near the visible part exist, each where the one above it
 // ends; a card scrolled away comes back showing another connection as a new card would,
 // with nothing left over from the one it showed before.
+// Once the list is scrolled down by more than a point, a fade of the page's ground grows in
+// under the list's top edge, easing out over 0.15 s to 22 × scale; back at the top it shrinks
+// away the same way. With Reduce Motion it comes and goes at once.
+TEST_F(ConnectionsPages, TheListsTopFadeGrowsInOnceItIsScrolledAndGoesAtTheTop)
+{
+    QList<Connection> list;
+    for (int i = 0; i < 12; ++i) {
+        Connection c = lyricCard();
+        c.id = QStringLiteral("c%1").arg(i);
+        list << c;
+    }
+    connections(list);
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        auto view = page();
+        view->show();
+        QCoreApplication::processEvents();
+        view->finishMotion();
+        QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 40);
+        const int whole = int(std::lround(22 * interfaceScale()));
+        const auto shown = [&] { return view->topFade()->isVisible() ? view->topFade()->height() : 0; };
+        bar->setValue(1);
+        clock.advance(200);
+        EXPECT_EQ(shown(), 0) << "a point down is not scrolled";
+        bar->setValue(2);
+        if (!reduce) {
+            clock.advance(0);
+            EXPECT_LT(shown(), whole / 2) << "it begins small";
+            clock.advance(75);
+            EXPECT_GT(shown(), whole / 2) << "ease out: more than half grown midway";
+            EXPECT_LT(shown(), whole);
+            clock.advance(75);
+        }
+        EXPECT_EQ(shown(), whole);
+        bar->setValue(0);
+        if (!reduce) {
+            clock.advance(0);
+            EXPECT_GT(shown(), whole / 2) << "it shrinks away, not at once";
+            clock.advance(150);
+        }
+        EXPECT_EQ(shown(), 0);
+    }
+}
+
 TEST_F(ConnectionsPages, ALongListKeepsCardsNearTheViewEachInPlaceAndFreshForItsConnection)
 {
     QList<Connection> list;
