@@ -3202,11 +3202,12 @@ TEST_F(MainRoadPlaying, ASearchFindsHeardWordsAndTheirLinePlaysTheTakeFromThere)
     const auto rowsIn = [&](bool dark) {
         const QColor ink = Theme::ink.resolve(dark);
         const QString words = QStringLiteral("rgba(%1,%2,%3,").arg(ink.red()).arg(ink.green()).arg(ink.blue());
-        const QString time = Tint::shared().accentColour().resolve(dark).name();
+        const QColor time = Tint::shared().accentColour().resolve(dark);
         const QList<QAbstractButton *> rows = heard->rows();
         return rows.size() == 2 && std::all_of(rows.cbegin(), rows.cend(), [&](QAbstractButton *row) {
                    const QList<QLabel *> labels = row->findChildren<QLabel *>();
-                   return labels.size() == 2 && labels[0]->text().contains(time) && labels[1]->text().contains(words);
+                   return labels.size() == 2 && labels[0]->palette().color(QPalette::WindowText) == time
+                          && labels[1]->text().contains(words);
                });
     };
     ASSERT_TRUE(rowsIn(false)) << "light at first";
@@ -4546,6 +4547,16 @@ TEST_F(MainRoad, CtrlThreeAndFourOpenConnectionsAndSoundsWhoseCardsLeadOn)
         << add.toStdString() << " among " << app->relations().connections().shownConnections().size() << " shown";
     click(root()->currentPage(), add);
     EXPECT_TRUE(app->songs().state().songs.first().memoIDs.contains(found.memoA));
+    // The answered card stays in its place with the outcome line, then fades out and goes.
+    auto *connectionsPage = root()->currentPage()->findChild<ConnectionsView *>();
+    if (!connectionsPage)
+        connectionsPage = qobject_cast<ConnectionsView *>(root()->currentPage());
+    ASSERT_TRUE(connectionsPage);
+    ASSERT_FALSE(connectionsPage->cards().isEmpty());
+    QPointer<ConnectionCard> leaving = connectionsPage->cards().first();
+    EXPECT_TRUE(leaving->leavingCard()) << "the card shows what the link did";
+    EXPECT_TRUE(test::eventually([&] { return !leaving || wholeFade(leaving) < 1; }, 4000)) << "it fades";
+    EXPECT_TRUE(test::eventually([&] { return connectionsPage->cards().isEmpty(); }, 4000)) << "and goes";
     ASSERT_TRUE(test::eventually([&] { return button(root()->toastView(), QStringLiteral("Open song")); }));
     click(root()->toastView(), QStringLiteral("Open song"));
     EXPECT_TRUE(test::eventually([&] { return app->showingSongPage(); }));

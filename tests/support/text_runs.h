@@ -85,8 +85,13 @@ public:
     }
     void drawTextItem(const QPointF &at, const QTextItem &item) override
     {
-        const QString text = item.text().trimmed();
-        if (text.isEmpty() || m_pen.style() == Qt::NoPen)
+        const QString raw = item.text();
+        const QString text = raw.trimmed();
+        if (text.isEmpty()) {
+            m_lastEndsInSpace = m_lastEndsInSpace || !raw.isEmpty(); // a blank drawn on its own
+            return;
+        }
+        if (m_pen.style() == Qt::NoPen)
             return;
         TextRun run;
         run.text = text;
@@ -97,6 +102,24 @@ public:
         run.pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
         run.pixels *= std::sqrt(std::abs(m_transform.determinant()));
         run.weight = font.weight();
+        // Digits of equal width are drawn one to a cell: a lone digit and the pieces drawn right
+        // beside it on its line, in its face and colour, read as the one text they make.
+        const bool cell = text.size() == 1 && text[0].isDigit();
+        if (!runs.isEmpty() && (cell || m_lastCell)) {
+            TextRun &last = runs.last();
+            const double gap = run.rect.left() - last.rect.right();
+            if (!last.covered && last.colour == run.colour && last.pixels == run.pixels && last.weight == run.weight
+                && std::abs(last.rect.bottom() - run.rect.bottom()) < 0.5 && gap >= -0.5 && gap <= 0.35 * run.pixels) {
+                const bool space = m_lastEndsInSpace || raw.front().isSpace();
+                last.text += (space ? QStringLiteral(" ") : QString()) + text;
+                last.rect = last.rect.united(run.rect);
+                m_lastCell = cell;
+                m_lastEndsInSpace = raw.back().isSpace();
+                return;
+            }
+        }
+        m_lastCell = cell;
+        m_lastEndsInSpace = raw.back().isSpace();
         runs.append(run);
     }
 
@@ -116,6 +139,8 @@ private:
     }
 
     QTransform m_transform;
+    bool m_lastCell = false;        // the last run drawn was a lone digit
+    bool m_lastEndsInSpace = false; // and ended in a blank, as drawn
     QPen m_pen;
     QBrush m_brush;
     double m_opacity = 1;

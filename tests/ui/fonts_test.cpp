@@ -3,6 +3,8 @@
 
 #include "platform/app_identity.h"
 #include "platform/logger.h"
+#include "ui/design/controls/equal_digits_label.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 
 #include <QDir>
@@ -71,6 +73,35 @@ TEST_F(FontsTest, SizesAreLogicalPixels)
     const QFont font = appFont(Face::instrumentSansRegular, 13.65);
     EXPECT_NEAR(QFontInfo(font).pixelSize(), 14, 1);
     EXPECT_NEAR(font.pointSizeF() * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72.0, 13.65, 1e-6);
+}
+
+// Times, lengths and counts drawn with digits of equal width in our faces, whose digits
+// are proportional: texts of one shape take one width.
+TEST_F(FontsTest, EqualWidthDigitsGiveTextsOfOneShapeOneWidth)
+{
+    const struct
+    {
+        const char *name;
+        QString a, b;
+    } cases[] = {
+        {"times", QStringLiteral("1:11"), QStringLiteral("2:08")},
+        {"counters", QStringLiteral("1/4"), QStringLiteral("4/4")},
+        {"counts", QStringLiteral("11 connections."), QStringLiteral("20 connections.")},
+    };
+    const QFont font = appFont(Face::instrumentSansSemiBold, 13);
+    const QFontMetricsF metrics(font);
+    ASSERT_NE(metrics.horizontalAdvance(QLatin1Char('1')), metrics.horizontalAdvance(QLatin1Char('0')))
+        << "the face's own digits are proportional";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(equalDigitsWidth(metrics, c.a), equalDigitsWidth(metrics, c.b));
+        EqualDigitsLabel a, b;
+        a.setFont(font);
+        b.setFont(font);
+        a.setText(c.a);
+        b.setText(c.b);
+        EXPECT_EQ(a.sizeHint(), b.sizeHint());
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/relations/relations_model.h"
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/fonts.h"
@@ -352,8 +353,9 @@ public:
         }
         row->addLayout(keys);
         row->addStretch();
-        m_clock = markingText(QString(), Face::instrumentSansSemiBold, 14, this);
-        m_clock->setWordWrap(false);
+        // The clock's digits are of equal width, so it stands still as the time runs.
+        m_clock = new EqualDigitsLabel(this);
+        m_clock->setFont(appFont(Face::instrumentSansSemiBold, 14));
         row->addWidget(m_clock);
         column->addLayout(row);
         m_duration = here ? found->duration.value_or(0.0) : 0.0;
@@ -464,7 +466,7 @@ LabelPairsRoot::LabelPairsRoot(AppModel *model, QWidget *parent)
     m_repoNotice->setFont(appFont(Face::instrumentSansSemiBold, 13));
     m_repoNotice->setStyleSheet(QStringLiteral("color: #E5484D"));
     header->addWidget(m_repoNotice);
-    m_progress = new QLabel(this);
+    m_progress = new EqualDigitsLabel(this);
     m_progress->setFont(appFont(Face::instrumentSansSemiBold, 20));
     header->addWidget(m_progress);
     column->addLayout(header);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
 #include <cmath>
@@ -61,6 +62,16 @@ QStringList namesInStoryText(const QString &text, const QStringList &names)
     return found;
 }
 
+QStringList memoTitlesOnCards(const QString &text, const QStringList &titles)
+{
+    // A bar's share is a figure the card works out, never a title's words: "Porch Light 16%"
+    // shows the song, not its take "Porch Light 1".
+    static const QRegularExpression share(QStringLiteral("\\d+%"));
+    QString words = text;
+    words.replace(share, QStringLiteral("%"));
+    return namesInStoryText(words, titles);
+}
+
 QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNames)
 {
     const QSet<QString> songs(songNames.cbegin(), songNames.cend());
@@ -69,27 +80,6 @@ QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNa
         if (title.size() > 5 && !songs.contains(title))
             kept << title;
     return kept;
-}
-
-QStringList titlesInStoryText(const QString &text, const QStringList &titles)
-{
-    QStringList found;
-    for (const QString &title : titles) {
-        if (title.isEmpty())
-            continue;
-        for (qsizetype at = text.indexOf(title); at >= 0; at = text.indexOf(title, at + 1)) {
-            const qsizetype end = at + title.size();
-            const bool openBefore = at == 0 || !text[at - 1].isLetterOrNumber();
-            // A number run into "%" is a bar's share, never the end of a title.
-            const bool openAfter =
-                end >= text.size() || (!text[end].isLetterOrNumber() && text[end] != QLatin1Char('%'));
-            if (openBefore && openAfter) {
-                found << title;
-                break;
-            }
-        }
-    }
-    return found;
 }
 
 bool fourStoryPNGs(const QList<QByteArray> &pictures)
@@ -177,7 +167,7 @@ QCoro::Task<bool> wrappedStoryCheck(AppModel &app)
         titles << memo.title;
     const QString shownText = wrappedStoryText(shown);
     checks.note(QStringLiteral("no memo's name is on a card"),
-                titlesInStoryText(shownText, storyMemoTitles(titles, songNames)).isEmpty());
+                memoTitlesOnCards(shownText, storyMemoTitles(titles, songNames)).isEmpty());
 
     co_return checks.report(QStringLiteral("Wrapped story test"));
 }

@@ -21,14 +21,13 @@ class AppModel;
 // line, the most-recorded line, each bar's name and the most-recorded song, one space apart.
 QString wrappedStoryText(const WrappedStats &stats);
 // The names the text holds (case-sensitive, inside longer words too), in the names' order;
-// empty names are never looked for.
+// empty names are never looked for. Song names and memo titles are looked for alike.
 QStringList namesInStoryText(const QString &text, const QStringList &names);
+// The memo titles the cards' text holds, searched as names are, once the bars' shares are
+// taken out of it; in the titles' order.
+QStringList memoTitlesOnCards(const QString &text, const QStringList &titles);
 // The titles worth looking for on a card: longer than 5 characters and not exactly a song's name.
 QStringList storyMemoTitles(const QStringList &titles, const QStringList &songNames);
-// The titles the text shows as they stand: no letter or digit right before, none and no "%"
-// right after, so a take titled "Porch Light 1" or "Porch Light 17" is not read into the
-// song's bar "Porch Light 17%". In the titles' order.
-QStringList titlesInStoryText(const QString &text, const QStringList &titles);
 // Four pictures, each starting with the PNG signature.
 bool fourStoryPNGs(const QList<QByteArray> &pictures);
 

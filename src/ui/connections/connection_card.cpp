@@ -10,6 +10,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
@@ -308,6 +309,7 @@ ConnectionCard::ConnectionCard(AppModel &model, const Connection &connection, st
     m_titleRow->setSpacing(cardPx(8));
     m_title = new WrappedText(QString(), connectionCardTitleFont(), this);
     m_title->setObjectName(QStringLiteral("ConnectionTitle"));
+    markAsHeading(m_title);
     m_titleRow->addWidget(m_title, 1, Qt::AlignBaseline);
     m_column->addLayout(m_titleRow);
 
@@ -433,6 +435,7 @@ void ConnectionCard::bind(const Connection &connection, std::optional<QString> m
         if (!m_said) {
             m_said = new WrappedText(QString(), connectionCardMessageFont(), this);
             m_said->setObjectName(QStringLiteral("ConnectionMessage"));
+            markAsFrequentlyUpdating(m_said);
             m_column->insertWidget(2, m_said);
         }
         m_said->setColour(accentInk());

@@ -12,6 +12,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
@@ -223,6 +224,7 @@ void ConnectionsIntro::fillCard()
     column->setContentsMargins(int(28 * s), int(26 * s), int(28 * s) + int(6 * s), int(22 * s) + int(6 * s));
     column->setSpacing(int(14 * s));
     m_picture = new IntroPicture(m_kind, this, m_card);
+    hideFromAccessibility(m_picture);
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
     // The heading wraps onto as many centred lines as it needs.
     const int room = int(384 * s);
@@ -237,6 +239,13 @@ void ConnectionsIntro::fillCard()
     for (const QString &line : lines) {
         auto *heading = new PixelHeading(line, 26 * s, m_card);
         heading->setColour(accentInk());
+        // Screen readers hear the heading once, whole, from its first line.
+        if (line == lines.first()) {
+            heading->setAccessibleName(m_card->accessibleName());
+            markAsHeading(heading);
+        } else {
+            hideFromAccessibility(heading);
+        }
         column->addWidget(heading, 0, Qt::AlignHCenter);
     }
     auto *text = new QLabel(m_kind == Kind::connections

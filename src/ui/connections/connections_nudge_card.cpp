@@ -8,6 +8,7 @@
 #include "ui/connections/connection_rules.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -31,6 +32,7 @@ ConnectionsNudgeCard::ConnectionsNudgeCard(AppModel &model, int count, std::func
     auto *heading = new PixelHeading(connectionsFoundText(count), 22 * s, this);
     heading->setColour(accentInk());
     heading->setAccessibleName(connectionsFoundText(count));
+    markAsHeading(heading);
     addContent(heading);
     auto *line = new QLabel(QStringLiteral("Old ideas that sound like they belong together."), this);
     line->setFont(appFont(Face::instrumentSansRegular, 14 * s));

@@ -4,14 +4,18 @@
 #include "model/relations/relations_model.h"
 #include "model/connections/connections_model.h"
 #include "platform/assert_main_thread.h"
+#include "platform/clock.h"
 #include "ui/connections/connection_card.h"
 #include "ui/connections/connection_rules.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/controls/kept_scroll_bar.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/breathing_dots.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/kept_font.h"
@@ -20,7 +24,6 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/tour/tour_spots.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -36,6 +39,12 @@ namespace vellory {
 
 namespace {
 int connPx(double design) { return int(std::lround(design * interfaceScale())); }
+// A leaving card fades out over this, then its gap closes over the next.
+constexpr qint64 kCardFadeMs = 150;
+constexpr qint64 kGapCloseMs = 200;
+constexpr qint64 kFadeFrameMs = 16;
+// The fade under the list's top edge grows over this once the list is scrolled.
+constexpr qint64 kTopFadeMs = 150;
 // Entries this far (× s) above or below the visible part have their card too.
 constexpr double kConnectionBuildMargin = 120;
 // Cards scrolled away wait for an entry coming in, up to this many.
@@ -102,16 +111,20 @@ QString CountUpLine::text() const { return connectionsCountText(m_total * m_shar
 QSize CountUpLine::sizeHint() const
 {
     const QFontMetricsF m(countUpFont());
-    return QSize(int(std::ceil(m.horizontalAdvance(connectionsCountText(m_total, m_fresh, m_total, m_fresh)))) + 4,
+    return QSize(int(std::ceil(equalDigitsWidth(m, connectionsCountText(m_total, m_fresh, m_total, m_fresh)))) + 4,
                  int(std::ceil(m.height())));
 }
 
 void CountUpLine::paintEvent(QPaintEvent *)
 {
+    // Digits of equal width, so the line does not jitter while it counts up.
+    const QFont font = countUpFont();
+    const QFontMetricsF m(font);
     QPainter painter(this);
-    painter.setFont(countUpFont());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
     painter.setPen(Tint::shared().accentColour().in(this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    drawEqualDigits(painter, QPointF(0, (height() - m.height()) / 2 + m.ascent()), text(), m);
 }
 
 // ---- the page ---------------------------------------------------------------------------------
@@ -133,6 +146,8 @@ struct ConnectionsView::Entry
     int y = 0;
     bool faded = false;
     bool collapsed = false;
+    double opacity = 1;      // the card's, while it fades out
+    qint64 fadeStartMs = -1; // on the model's clock, while the fade runs
     int maxHeight = QWIDGETSIZE_MAX; // with the gap below
     std::unique_ptr<QVariantAnimation> shrink;
 
@@ -178,6 +193,7 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     auto *title = new QLabel(QStringLiteral("Connections"));
     keepScaledFont(title, Face::instrumentSansBold, 30);
     title->setAccessibleName(QStringLiteral("Connections"));
+    markAsHeading(title);
     page->addWidget(title);
     page->addWidget(m_count);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -197,10 +213,10 @@ ConnectionsView::ConnectionsView(AppModel &model, MemoRowMaker makeRow, QWidget 
     m_topFade->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         materialise();
-        m_scrolled = value > 1;
-        m_topFade->setGeometry(0, 0, m_scroll->viewport()->width(), connPx(22));
-        m_topFade->setVisible(m_scrolled);
-        m_topFade->raise();
+        const bool scrolled = value > 1;
+        if (scrolled != std::exchange(m_scrolled, scrolled))
+            growTopFade(scrolled ? 1.0 : 0.0);
+        placeTopFade();
     });
     m_empty = EmptyPageLine::attach(this, std::nullopt, 14 * interfaceScale(), BodyWeight::regular, 0.7);
     m_intro = new ConnectionsIntro(model, IntroState::Kind::connections, this);
@@ -386,7 +402,7 @@ void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
         } else {
             if (!entry.shrink) {
                 entry.shrink = std::make_unique<QVariantAnimation>();
-                entry.shrink->setDuration(200);
+                entry.shrink->setDuration(int(kGapCloseMs));
                 entry.shrink->setEasingCurve(easeOut());
                 Entry *shrinking = &entry;
                 connect(entry.shrink.get(), &QVariantAnimation::valueChanged, this, [this, shrinking](const QVariant &v) {
@@ -403,8 +419,85 @@ void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
             entry.shrink->stop();
         entry.maxHeight = QWIDGETSIZE_MAX;
     }
+    if (collapsed || !faded) {
+        entry.fadeStartMs = -1;
+        entry.opacity = collapsed ? 0 : 1;
+    } else if (!entry.faded) {
+        // The fade out eases over its time; with Reduce Motion the card is clear at once.
+        if (reduceMotion()) {
+            entry.opacity = 0;
+        } else {
+            const qint64 start = m_model.clock().elapsedMs();
+            entry.fadeStartMs = start;
+            entry.opacity = 1;
+            const QString id = entry.id;
+            m_model.clock().schedule(kFadeFrameMs, [this, id, start] { fadeFrame(id, start); }, this);
+        }
+    }
     entry.faded = faded;
     entry.collapsed = collapsed;
+}
+
+ConnectionsView::Entry *ConnectionsView::entryFor(const QString &id) const
+{
+    const auto at = std::find_if(m_entries.cbegin(), m_entries.cend(), [&](const auto &e) { return e->id == id; });
+    return at == m_entries.cend() ? nullptr : at->get();
+}
+
+void ConnectionsView::fadeFrame(const QString &id, qint64 startMs)
+{
+    // The entry may have gone, come back live or started another fade meanwhile.
+    Entry *entry = entryFor(id);
+    if (!entry || entry->fadeStartMs != startMs)
+        return;
+    const qint64 gone = m_model.clock().elapsedMs() - startMs;
+    const double t = std::clamp(double(gone) / double(kCardFadeMs), 0.0, 1.0);
+    entry->opacity = t >= 1 ? 0.0 : 1.0 - easeOut().valueForProgress(t);
+    if (t >= 1)
+        entry->fadeStartMs = -1;
+    if (ConnectionCard *card = m_pool.shownFor(id))
+        setWholeFade(card, entry->opacity);
+    // The last frame falls on the fade's end.
+    if (t < 1)
+        m_model.clock().schedule(std::min(kFadeFrameMs, kCardFadeMs - gone), [this, id, startMs] { fadeFrame(id, startMs); },
+                                 this);
+}
+
+void ConnectionsView::placeTopFade()
+{
+    const int height = int(std::lround(connPx(22) * m_topFadeShare));
+    m_topFade->setGeometry(0, 0, m_scroll->viewport()->width(), height);
+    m_topFade->setVisible(height > 0);
+    m_topFade->raise();
+}
+
+void ConnectionsView::growTopFade(double to)
+{
+    // The fade under the top edge grows in as the list leaves the top and shrinks away as it
+    // comes back, easing out; with Reduce Motion it changes at once.
+    const double from = m_topFadeShare;
+    const qint64 start = m_model.clock().elapsedMs();
+    m_topFadeStartMs = start;
+    if (reduceMotion()) {
+        m_topFadeShare = to;
+        placeTopFade();
+        return;
+    }
+    topFadeFrame(from, to, start);
+}
+
+void ConnectionsView::topFadeFrame(double from, double to, qint64 startMs)
+{
+    // A later change of direction has taken over.
+    if (m_topFadeStartMs != startMs)
+        return;
+    const qint64 gone = m_model.clock().elapsedMs() - startMs;
+    const double t = std::clamp(double(gone) / double(kTopFadeMs), 0.0, 1.0);
+    m_topFadeShare = from + (to - from) * easeOut().valueForProgress(t);
+    placeTopFade();
+    if (t < 1)
+        m_model.clock().schedule(std::min(kFadeFrameMs, kTopFadeMs - gone),
+                                 [this, from, to, startMs] { topFadeFrame(from, to, startMs); }, this);
 }
 
 int ConnectionsView::cardWidth() const { return std::max(0, m_scroll->viewport()->width() - connPx(4)); }
@@ -499,17 +592,8 @@ void ConnectionsView::materialise()
             stopsMoved = true;
         }
         stopsMoved = stopsMoved || entered;
-        // The fade's effect draws its card through a picture of its own: only leaving cards carry it.
-        if (entry.faded || entry.collapsed) {
-            auto *opacity = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
-            if (!opacity) {
-                opacity = new QGraphicsOpacityEffect(card);
-                card->setGraphicsEffect(opacity);
-            }
-            opacity->setOpacity(0);
-        } else if (card->graphicsEffect()) {
-            card->setGraphicsEffect(nullptr); // deletes the effect
-        }
+        // The fade's effect draws its card through a picture of its own: only fading cards carry it.
+        setWholeFade(card, entry.opacity);
         card->setGeometry(0, entry.y, width, std::max(0, std::min(entry.height, entry.maxHeight - connPx(14))));
         if (entered)
             card->show();
@@ -530,18 +614,29 @@ void ConnectionsView::materialise()
 void ConnectionsView::finishMotion()
 {
     assertMainThread();
+    if (m_topFadeStartMs >= 0) {
+        m_topFadeStartMs = -1;
+        m_topFadeShare = m_scrolled ? 1 : 0;
+        placeTopFade();
+    }
     if (m_countUp.state() == QAbstractAnimation::Running) {
         m_countUp.stop();
         m_share = 1;
         refreshCount();
     }
     bool moved = false;
-    for (auto &entry : m_entries)
+    for (auto &entry : m_entries) {
+        if (entry->fadeStartMs >= 0) {
+            entry->fadeStartMs = -1;
+            entry->opacity = 0;
+            moved = true;
+        }
         if (entry->shrink && entry->shrink->state() == QAbstractAnimation::Running) {
             entry->shrink->stop();
             entry->maxHeight = 0;
             moved = true;
         }
+    }
     if (moved)
         relayout();
     for (ConnectionCard *card : cards())

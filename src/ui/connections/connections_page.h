@@ -60,6 +60,8 @@ public:
     QList<ConnectionCard *> cards() const;
     bool emptyLineShown() const;
     bool scrolled() const { return m_scrolled; }
+    // The fade of the page's ground under the list's top edge, while the list is scrolled.
+    QWidget *topFade() const { return m_topFade; }
     // Jumps the count and the leaving fades to their end (still pictures, tests).
     void finishMotion();
     // Builds the list from the model now.
@@ -77,6 +79,13 @@ private:
     void rebuildOnce();
     void refreshCount();
     void applyCollapse(Entry &entry, bool faded, bool collapsed);
+    // The fade under the list's top edge, at its share of its whole height, and its growth to `to`.
+    void placeTopFade();
+    void growTopFade(double to);
+    void topFadeFrame(double from, double to, qint64 startMs);
+    Entry *entryFor(const QString &id) const;
+    // One frame of a leaving card's fade out, begun at `startMs` on the model's clock.
+    void fadeFrame(const QString &id, qint64 startMs);
     // Works out every entry's height at the present width and its place, then the cards.
     void relayout();
     // Cards for the entries near the visible part, and no others.
@@ -97,6 +106,8 @@ private:
     QVariantAnimation m_countUp;
     double m_share = 1;
     bool m_scrolled = false;
+    double m_topFadeShare = 0;
+    qint64 m_topFadeStartMs = -1;
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
     bool m_laying = false;

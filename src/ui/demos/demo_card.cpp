@@ -4,6 +4,7 @@
 #include "ui/demos/demo_accessibility.h"
 #include "ui/demos/demo_name_editor.h"
 #include "ui/demos/demo_strip.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_mark.h"
@@ -58,10 +59,8 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     connect(m_name.get(), &DemoNameEditor::committed, this, &DemoCard::renamed);
     row->addStretch(1);
     row->addSpacing(int(6 * s));
-    m_length = new QLabel(this);
-    QFont lengthFont = appFont(Face::instrumentSansSemiBold, 12 * s);
-    lengthFont.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-    m_length->setFont(lengthFont);
+    m_length = new EqualDigitsLabel(this);
+    m_length->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
     row->addWidget(m_length);
     column->addLayout(row);
     m_strip = new DemoStrip(demo.blocks, 240, this);

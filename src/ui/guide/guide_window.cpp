@@ -5,6 +5,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
@@ -145,15 +146,15 @@ void GuideSectionRow::paintEvent(QPaintEvent *)
     p.setPen(ink);
     double right = r.width() - 10 * s;
     if (m_count) {
-        QFont digits = appFont(Face::instrumentSansSemiBold, 11 * s);
-        digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
+        const QFont digits = appFont(Face::instrumentSansSemiBold, 11 * s);
+        const QFontMetricsF metrics(digits);
         p.setFont(digits);
         QColor faint = ink;
         faint.setAlphaF(0.8);
         p.setPen(faint);
         const QString n = QString::number(*m_count);
-        const double w = QFontMetricsF(digits).horizontalAdvance(n);
-        p.drawText(QRectF(right - w, 0, w, r.height()), Qt::AlignVCenter | Qt::AlignRight, n);
+        const double w = equalDigitsWidth(metrics, n);
+        drawEqualDigits(p, QPointF(right - w, (r.height() - metrics.height()) / 2 + metrics.ascent()), n, metrics);
         right -= w + 6 * s;
         p.setPen(ink);
     }

@@ -4,6 +4,7 @@
 #include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
 #include "study/marks_rules.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/elided_label.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_whole_button.h"
@@ -47,12 +48,9 @@ QColor memoTabCream(double opacity)
 }
 
 template <class Label = QLabel>
-Label *memoTabLabel(Label *label, Face face, double size, double opacity, bool digits = false)
+Label *memoTabLabel(Label *label, Face face, double size, double opacity)
 {
-    QFont font = appFont(face, size * interfaceScale());
-    if (digits)
-        font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-    label->setFont(font);
+    label->setFont(appFont(face, size * interfaceScale()));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, memoTabCream(opacity));
     label->setPalette(palette);
@@ -61,9 +59,12 @@ Label *memoTabLabel(Label *label, Face face, double size, double opacity, bool d
     return label;
 }
 
+// `digits`: times and counts, drawn with digits of one width.
 QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
 {
-    return memoTabLabel(new QLabel(text, parent), face, size, opacity, digits);
+    QLabel *label = digits ? new EqualDigitsLabel(parent) : new QLabel(parent);
+    label->setText(text);
+    return memoTabLabel(label, face, size, opacity);
 }
 
 // A row's name on one line: cut with an ellipsis where the row has too little room, so the row

@@ -18,6 +18,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -178,9 +179,14 @@ protected:
         const QRectF r = rect();
         painter.fillPath(continuousRoundedRect(r, r.height() / 2), Tint::shared().washColour().in(this));
         strokeInside(painter, r, r.height() / 2, 1.5 * s, Theme::ink.in(this));
-        painter.setFont(chipFont());
+        const QFont font = chipFont();
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
         painter.setPen(Theme::ink.in(this));
-        painter.drawText(r, Qt::AlignCenter, m_text);
+        drawEqualDigits(painter,
+                        QPointF(r.center().x() - equalDigitsWidth(metrics, m_text) / 2,
+                                r.center().y() - metrics.height() / 2 + metrics.ascent()),
+                        m_text, metrics);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -208,9 +214,7 @@ protected:
 private:
     QFont chipFont() const
     {
-        QFont font = appFont(Face::instrumentSansSemiBold, 13 * interfaceScale());
-        font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-        return font;
+        return appFont(Face::instrumentSansSemiBold, 13 * interfaceScale()); // drawn with digits of one width
     }
     std::function<void()> m_beginDrag;
     bool *m_dragged;
@@ -244,14 +248,16 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        // Digits of one width, so the readout does not jiggle as the time runs.
         painter.setFont(readoutFont());
-        const QFontMetrics metrics(readoutFont());
+        const QFontMetricsF metrics(readoutFont());
         const QColor accent = Tint::shared().accentColour().in(this);
+        const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
         double x = 0;
         const auto draw = [&](const QString &text, const QColor &colour) {
             painter.setPen(colour);
-            painter.drawText(QRectF(x, 0, metrics.horizontalAdvance(text) + 1, height()), Qt::AlignVCenter, text);
-            x += metrics.horizontalAdvance(text) + 4 * interfaceScale();
+            drawEqualDigits(painter, QPointF(x, baseline), text, metrics);
+            x += equalDigitsWidth(metrics, text) + 4 * interfaceScale();
         };
         draw(m_now, accent);
         draw(QStringLiteral("/"), inkColour(0.4).in(this));
@@ -262,17 +268,15 @@ private:
     // The box of the three texts as paintEvent sets them side by side, 4 × s apart.
     void fit()
     {
-        const QFontMetrics metrics(readoutFont());
-        const int texts = metrics.horizontalAdvance(m_now) + metrics.horizontalAdvance(QStringLiteral("/"))
-                          + metrics.horizontalAdvance(m_whole);
-        setFixedSize(texts + int(std::ceil(8 * interfaceScale())) + 1, metrics.height());
+        const QFontMetricsF metrics(readoutFont());
+        const double texts = equalDigitsWidth(metrics, m_now) + equalDigitsWidth(metrics, QStringLiteral("/"))
+                             + equalDigitsWidth(metrics, m_whole);
+        setFixedSize(int(std::ceil(texts + 8 * interfaceScale())) + 1, int(std::ceil(metrics.height())));
         update();
     }
     QFont readoutFont() const
     {
-        QFont font = appFont(Face::instrumentSansSemiBold, 16 * interfaceScale());
-        font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-        return font;
+        return appFont(Face::instrumentSansSemiBold, 16 * interfaceScale());
     }
     QString m_now, m_whole;
 };

@@ -6,12 +6,15 @@
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/chip.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "model/songhook/song_hook_model.h"
@@ -106,10 +109,10 @@ void HeardInMemoSection::refresh()
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, int(std::lround(2 * s)), 0, int(std::lround(2 * s)));
         layout->setSpacing(int(std::lround(10 * s)));
-        // The colour goes in the text, which outlives the palettes the window hands down.
-        const QColor accent = Tint::shared().accentColour().in(this);
-        auto *time = new QLabel(QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent.name(), at.toHtmlEscaped()));
-        time->setTextFormat(Qt::RichText);
+        // The time's digits are of equal width, so the times of the lines stand in one column.
+        auto *time = new EqualDigitsLabel;
+        time->setText(at);
+        keepAccentColour(time, QPalette::WindowText);
         time->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
         time->setFixedWidth(int(std::lround(40 * s)));
         time->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -168,7 +171,7 @@ QRectF LyricHitRow::lineRoom() const
     const double s = interfaceScale();
     const QFontMetricsF timeMetrics(appFont(Face::instrumentSansSemiBold, 12 * s));
     const double left = kHitIndent + (12 + 10 + 8) * s;
-    const double right = 12 * s + timeMetrics.horizontalAdvance(m_time) + 8 * s;
+    const double right = 12 * s + equalDigitsWidth(timeMetrics, m_time) + 8 * s;
     return QRectF(left, 0, std::max(0.0, width() - left - right), height());
 }
 
@@ -194,9 +197,15 @@ void LyricHitRow::paintEvent(QPaintEvent *)
     painter.setFont(appFont(Face::instrumentSansMedium, 13 * s));
     painter.setPen(Theme::ink.in(this));
     painter.drawText(lineRoom(), Qt::AlignLeft | Qt::AlignVCenter, shownLine());
-    painter.setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
+    // The time's digits are of equal width.
+    const QFont timeFont = appFont(Face::instrumentSansSemiBold, 12 * s);
+    const QFontMetricsF timeMetrics(timeFont);
+    painter.setFont(timeFont);
     painter.setPen(accent);
-    painter.drawText(face.adjusted(0, 0, -12 * s, 0), Qt::AlignRight | Qt::AlignVCenter, m_time);
+    drawEqualDigits(painter,
+                    QPointF(face.right() - 12 * s - equalDigitsWidth(timeMetrics, m_time),
+                            (height() - timeMetrics.height()) / 2 + timeMetrics.ascent()),
+                    m_time, timeMetrics);
 }
 
 // ---- the hook chip -----------------------------------------------------------------------------

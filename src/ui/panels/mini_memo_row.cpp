@@ -5,6 +5,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/art/cached_face.h"
 #include "ui/design/controls/chip.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/kept_colour.h"
@@ -76,7 +77,9 @@ MiniMemoRow::MiniMemoRow(AppModel &model, const QString &memoID, std::optional<d
     m_match = new Chip(QString(), Chip::Kind::suggestion, false, this);
     m_match->setToolTip(QStringLiteral("The match starts here. Play starts from it."));
     row->addWidget(m_match, 0, Qt::AlignVCenter);
-    m_length = miniRowLabel(Face::instrumentSansSemiBold, 13 * s, this);
+    // The length's digits are of equal width, so the lengths of rows above each other line up.
+    m_length = new EqualDigitsLabel(this);
+    m_length->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
     row->addWidget(m_length, 0, Qt::AlignVCenter);
 
     // One element for assistive technology, holding its children.

@@ -20,6 +20,7 @@ QString matchAtText(const QString &clock);
 
 class AppModel;
 class Chip;
+class EqualDigitsLabel;
 class NewMemoGlow;
 class NewMemoPill;
 class PlayButton;
@@ -71,7 +72,7 @@ private:
     NewMemoPill *m_pill;
     QLabel *m_songLine;
     Chip *m_match;
-    QLabel *m_length;
+    EqualDigitsLabel *m_length;
     QPointer<NewMemoGlow> m_glow;
     bool m_new = false;
 };

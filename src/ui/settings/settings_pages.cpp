@@ -11,6 +11,7 @@
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 #include "study/memo_study.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/settings/settings_symbols.h"
 #include "ui/design/controls/brand_button.h"
@@ -18,6 +19,7 @@
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/environment/link_opener.h"
+#include "ui/design/controls/focus_ring.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -173,9 +175,10 @@ TextLink::TextLink(const QString &title, const QUrl &url, QWidget *parent) : QAb
 {
     setText(title);
     setAccessibleName(title);
-    setAccessibleDescription(QStringLiteral("link"));
+    markAsLink(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    focusRingModifier(this, 4);
     connect(this, &QAbstractButton::clicked, this, [url] { openLink(url); });
 }
 
@@ -560,11 +563,10 @@ AboutSettings::AboutSettings(AppModel &model, QWidget *parent) : QWidget(parent)
     section->addRow(name);
     auto *versionWord = new QLabel(QStringLiteral("Version"));
     versionWord->setFont(appFont(Face::instrumentSansRegular, 13 * s));
-    auto *version = new QLabel(versionText());
+    auto *version = new EqualDigitsLabel;
+    version->setText(versionText());
     version->setObjectName(QStringLiteral("settings:version"));
-    QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
-    digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-    version->setFont(digits);
+    version->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
     keepAccentColour(version, QPalette::WindowText);
     section->addRow(settingsRowOf(section, {versionWord, version}, int(6 * s)));
     auto *feedback = new BrandButton(QStringLiteral("Send feedback"), BrandButton::Style::secondary, true);

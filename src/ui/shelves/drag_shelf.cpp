@@ -9,6 +9,8 @@
 #include "songs/songs_model.h"
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
@@ -100,7 +102,7 @@ void ShelfTile::paintEvent(QPaintEvent *)
     double countWidth = 0;
     QFont countFont = appFont(Face::instrumentSansSemiBold, 12 * s);
     if (m_count)
-        countWidth = QFontMetricsF(countFont).horizontalAdvance(QString::number(*m_count)) + 8 * s;
+        countWidth = equalDigitsWidth(QFontMetricsF(countFont), QString::number(*m_count)) + 8 * s;
     if (m_colour) {
         const QRectF dot(x, face.center().y() - 6 * s, 12 * s, 12 * s);
         p.setBrush(*m_colour);
@@ -142,7 +144,8 @@ void ShelfTile::paintEvent(QPaintEvent *)
         p.setPen(hovered ? onAccent : accent);
         const QString text = QString::number(*m_count);
         const QFontMetricsF cm(countFont);
-        p.drawText(QPointF(right - cm.horizontalAdvance(text), face.center().y() - cm.height() / 2 + cm.ascent()), text);
+        drawEqualDigits(p, QPointF(right - equalDigitsWidth(cm, text), face.center().y() - cm.height() / 2 + cm.ascent()), text,
+                        cm);
     }
 }
 
@@ -220,14 +223,11 @@ void DragShelf::showingChanged()
         show();
         raise();
         scheduleStep();
-        if (reduceMotion()) {
-            m_rise = 1;
-            place();
-        } else {
-            m_motion.setStartValue(m_rise);
-            m_motion.setEndValue(1.0);
-            m_motion.start();
-        }
+        // It fades in as it rises; with Reduce Motion it only fades.
+        m_motion.setStartValue(m_rise);
+        m_motion.setEndValue(1.0);
+        m_motion.start();
+        place();
     } else {
         if (m_step) {
             Clock::shared().cancel(m_step);
@@ -235,7 +235,7 @@ void DragShelf::showingChanged()
         }
         for (ShelfTile *tile : std::as_const(m_tiles))
             state.removeTileFrame(tile->tile());
-        if (reduceMotion() || !isVisible()) {
+        if (!isVisible()) {
             m_rise = 0;
             hide();
             place();
@@ -285,9 +285,11 @@ void DragShelf::place()
         return;
     const double s = interfaceScale();
     const int h = int(std::round(kDragShelfHeight * s));
-    // Rising: from just under the bottom edge to its place (the fade alone with Reduce Motion).
-    const int y = host->height() - int(std::round(h * m_rise));
+    // Rising from just under the bottom edge to its place as it fades in; with Reduce Motion
+    // it stands in its place and only fades.
+    const int y = host->height() - (reduceMotion() ? h : int(std::round(h * m_rise)));
     setGeometry(0, y, host->width(), h);
+    setWholeFade(this, m_rise);
     raise();
     layTiles();
 }

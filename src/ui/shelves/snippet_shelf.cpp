@@ -15,6 +15,7 @@
 #include "ui/demos/demo_card.h"
 #include "ui/demos/demo_drag_out.h"
 #include "ui/demos/demo_export_dialog.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
@@ -144,10 +145,8 @@ SnippetShelf::SnippetShelf(AppModel &model, const QUuid &songID, QWidget *parent
     m_title = new QLabel(QStringLiteral("Snippets"), this);
     m_title->setFont(appFont(Face::instrumentSansBold, 18 * s));
     markAsHeading(m_title);
-    m_count = new QLabel(this);
-    QFont countFont = appFont(Face::instrumentSansSemiBold, 13 * s);
-    countFont.setStyleHint(QFont::Monospace);
-    m_count->setFont(countFont);
+    m_count = new EqualDigitsLabel(this);
+    m_count->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
     keepAccentColour(m_count, QPalette::WindowText);
     m_playAll = new BrandButton(QStringLiteral("Play all"), BrandButton::Style::secondary, true, this);
     m_playAll->setToolTip(QStringLiteral("Play the snippets one after another, in this order"));

@@ -5,6 +5,7 @@
 #include "ui/design/art/logo_image.h"
 #include "ui/design/art/picture.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/panels/flow_layout.h"
@@ -507,11 +508,15 @@ void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &
     const QRectF inner = card.adjusted(wrKCardInset, wrKCardInset, -wrKCardInset, -wrKCardInset);
     const QColor ink = wrappedCardInk(index);
     // Header: the counter, and the comparison line at the trailing edge.
+    // The counter's digits are of equal width, so it stands still from card to card.
     const QFont counterFont = appFont(Face::instrumentSansSemiBold, 13);
+    const QFontMetricsF counterMetrics(counterFont);
     const QString counter = QString::number(index + 1) + QStringLiteral("/4");
-    const double counterW = QFontMetricsF(counterFont).horizontalAdvance(counter);
+    const double counterW = equalDigitsWidth(counterMetrics, counter);
     double headerH = wrLineHeight(counterFont);
-    wrDrawOneLine(p, inner.topLeft(), counterW + 1, counter, Face::instrumentSansSemiBold, 13, ink);
+    p.setFont(counterFont);
+    p.setPen(ink);
+    drawEqualDigits(p, QPointF(inner.left(), inner.top() + counterMetrics.ascent()), counter, counterMetrics);
     if (const std::optional<QString> compare = stats.compareLine(index)) {
         const QRectF lineArea(inner.left() + counterW + 10, inner.top(), inner.width() - counterW - 10, 1e4);
         double lineSize = 14;

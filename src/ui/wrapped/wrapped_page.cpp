@@ -8,6 +8,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
@@ -47,7 +48,7 @@ public:
         const QFont font = appFont(Face::instrumentSansSemiBold, 12);
         m_font = font;
         const QFontMetricsF metrics(font);
-        setFixedSize(int(std::ceil(metrics.horizontalAdvance(text))) + 22, int(std::ceil(metrics.height())) + 8);
+        setFixedSize(int(std::ceil(equalDigitsWidth(metrics, text))) + 22, int(std::ceil(metrics.height())) + 8);
     }
     void setSelected(bool selected)
     {
@@ -66,9 +67,14 @@ protected:
             const QRectF r(rect());
             if (m_selected)
                 p.fillPath(continuousRoundedRect(r, 7), Tint::shared().accentColour().in(this));
+            // The year's digits are of equal width, so the chips of the years are of one size.
+            const QFontMetricsF metrics(m_font);
             p.setFont(m_font);
             p.setPen(m_selected ? kWrappedReverseInk.in(this) : kWrappedPageInk.in(this));
-            p.drawText(r, Qt::AlignCenter, m_text);
+            drawEqualDigits(p,
+                            QPointF(r.center().x() - equalDigitsWidth(metrics, m_text) / 2,
+                                    r.center().y() - metrics.height() / 2 + metrics.ascent()),
+                            m_text, metrics);
         }
         PlainWholeButton::paintEvent(event);
     }

@@ -59,8 +59,9 @@ TEST(StoryCheck, OnlyTitlesLongerThanFiveThatAreNoSongsNameAreLookedFor)
               (QStringList{QStringLiteral("Hooks2"), QStringLiteral("Late night idea")}));
 }
 
-// A take named after its song and numbered is not on a card that shows the song's bar.
-TEST(StoryCheck, AMemoTitleCountsOnlyAsItStands)
+// A memo title counts wherever its text stands on a card, as a song's name does, except in a
+// bar's share: a take titled after its song and numbered is not read into the song's bar.
+TEST(StoryCheck, AMemoTitleCountsWhereverItsTextStands)
 {
     const struct
     {
@@ -68,14 +69,18 @@ TEST(StoryCheck, AMemoTitleCountsOnlyAsItStands)
         QString text;
         QStringList found;
     } cases[] = {
-        {"a bar of the song", QStringLiteral("Your songs, Porch Light 17%, Blue Tape 12%"), {}},
-        {"a bar whose share reads like a take's number", QStringLiteral("Porch Light 1%"), {}},
         {"the title itself", QStringLiteral("Closest: Porch Light 1."), {QStringLiteral("Porch Light 1")}},
-        {"at the very end", QStringLiteral("Porch Light 17% Porch Light 1"), {QStringLiteral("Porch Light 1")}},
-        {"inside a word", QStringLiteral("xPorch Light 1"), {}},
+        {"a bar whose share begins with its number", QStringLiteral("Your songs, Porch Light 17%"), {}},
+        {"a bar's share of its own number", QStringLiteral("Porch Light 1%"), {}},
+        {"inside a longer word", QStringLiteral("xPorch Light 1x"), {QStringLiteral("Porch Light 1")}},
+        {"at the very end", QStringLiteral("Blue Tape 12% Porch Light 1"), {QStringLiteral("Porch Light 1")}},
+        {"another number", QStringLiteral("Porch Light 2"), {}},
+        {"case counts", QStringLiteral("porch light 1"), {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(titlesInStoryText(c.text, {QStringLiteral("Porch Light 1")}), c.found) << c.name;
+        EXPECT_EQ(memoTitlesOnCards(c.text, storyMemoTitles({QStringLiteral("Porch Light 1")}, {QStringLiteral("Porch Light")})),
+                  c.found)
+            << c.name;
 }
 
 TEST(StoryCheck, TheCardsTextHoldsEveryNameTheStatsCarryAndHidingDropsThem)

@@ -19,9 +19,11 @@
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/appearance.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/toast_actions.h"
@@ -30,6 +32,7 @@
 #include "support/fake_player.h"
 #include "model/relations/relations_model.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -244,6 +247,34 @@ TEST_F(ConnectionsPages, AFirstVisitCountsUpAndMarksEveryCardNewALaterOneDoesNot
         EXPECT_FALSE(card->newPill());
 }
 
+// The count line's digits are of equal width: as it counts up, "11 connections. 2 new." takes
+// the room of "12 connections. 3 new.", so the line does not jitter.
+TEST_F(ConnectionsPages, TheCountLineKeepsItsWidthAsItCountsUp)
+{
+    const auto inkEnd = [](CountUpLine &line) {
+        const QImage picture = render(&line);
+        const QColor ground = picture.pixelColor(picture.width() - 1, 0);
+        int end = -1;
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (!test::near(picture.pixelColor(x, y), ground, 40))
+                    end = x;
+        return end;
+    };
+    CountUpLine line;
+    line.setNumbers(12, 3, 1.0);
+    line.resize(line.sizeHint());
+    const int whole = inkEnd(line);
+    ASSERT_GT(whole, 0);
+    ASSERT_LT(whole, line.width() - 1) << "the ground shows after the line";
+    line.setNumbers(12, 3, 11.0 / 12.0);
+    ASSERT_EQ(line.text(), QStringLiteral("11 connections. 3 new."));
+    EXPECT_EQ(inkEnd(line), whole);
+    line.setNumbers(12, 3, 10.0 / 12.0);
+    ASSERT_EQ(line.text(), QStringLiteral("10 connections. 3 new."));
+    EXPECT_EQ(inkEnd(line), whole);
+}
+
 TEST_F(ConnectionsPages, NothingToShowSaysSoUntilTheLastCardHasLeft)
 {
     connections({lyricCard()});
@@ -272,6 +303,49 @@ TEST_F(ConnectionsPages, ALeavingCardTellsTheMoveHookAsItFadesAndAsItsGapCloses)
     clock.advance(1870);
     connectionCardMoveHook() = nullptr;
     EXPECT_EQ(told, QStringList({"fade", "close"}));
+}
+
+// An answered card fades out, easing, before its gap closes; with Reduce Motion it is clear
+// at once.
+TEST_F(ConnectionsPages, ALeavingCardFadesOutEasingUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        const char *name;
+        bool reduce;
+        double atStart, midwayAbove, midwayBelow;
+    };
+    const Case cases[] = {
+        {"motion", false, 1.0, 0.05, 0.6},
+        {"reduced motion", true, 0.0, -1.0, 0.0 + 1e-9},
+    };
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    // Each case answers the card on top; the first leaves the second live below it.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        const qsizetype before = view->cards().size();
+        QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+        clock.advance(1499);
+        EXPECT_EQ(wholeFade(view->cards()[0]), 1.0) << "the message stands whole for its wait";
+        clock.advance(1);
+        ConnectionCard *leaving = view->cards()[0];
+        ASSERT_TRUE(leaving->leavingCard());
+        EXPECT_DOUBLE_EQ(wholeFade(leaving), c.atStart) << "the fade begins";
+        clock.advance(75);
+        EXPECT_GT(wholeFade(leaving), c.midwayAbove);
+        EXPECT_LT(wholeFade(leaving), c.midwayBelow) << "ease out: more than half gone midway";
+        clock.advance(75);
+        EXPECT_EQ(wholeFade(leaving), 0.0);
+        if (before > 1) {
+            EXPECT_EQ(wholeFade(view->cards()[1]), 1.0) << "the live card below does not fade";
+        }
+        clock.advance(220);
+        EXPECT_EQ(view->cards().size(), before - 1);
+    }
 }
 
 TEST_F(ConnectionsPages, MakeASongLinksOnceLeavesTheCardInPlaceAndTheToastCanUndoIt)
@@ -436,6 +510,53 @@ TEST_F(ConnectionsPages, ACardsWorkedOutHeightIsWhatItsLayoutMakes)
 // Over a long list only the cards near the visible part exist, each where the one above it
 // ends; a card scrolled away comes back showing another connection as a new card would,
 // with nothing left over from the one it showed before.
+// Once the list is scrolled down by more than a point, a fade of the page's ground grows in
+// under the list's top edge, easing out over 0.15 s to 22 × scale; back at the top it shrinks
+// away the same way. With Reduce Motion it comes and goes at once.
+TEST_F(ConnectionsPages, TheListsTopFadeGrowsInOnceItIsScrolledAndGoesAtTheTop)
+{
+    QList<Connection> list;
+    for (int i = 0; i < 12; ++i) {
+        Connection c = lyricCard();
+        c.id = QStringLiteral("c%1").arg(i);
+        list << c;
+    }
+    connections(list);
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        auto view = page();
+        view->show();
+        QCoreApplication::processEvents();
+        view->finishMotion();
+        QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 40);
+        const int whole = int(std::lround(22 * interfaceScale()));
+        const auto shown = [&] { return view->topFade()->isVisible() ? view->topFade()->height() : 0; };
+        bar->setValue(1);
+        clock.advance(200);
+        EXPECT_EQ(shown(), 0) << "a point down is not scrolled";
+        bar->setValue(2);
+        if (!reduce) {
+            clock.advance(0);
+            EXPECT_LT(shown(), whole / 2) << "it begins small";
+            clock.advance(75);
+            EXPECT_GT(shown(), whole / 2) << "ease out: more than half grown midway";
+            EXPECT_LT(shown(), whole);
+            clock.advance(75);
+        }
+        EXPECT_EQ(shown(), whole);
+        bar->setValue(0);
+        if (!reduce) {
+            clock.advance(0);
+            EXPECT_GT(shown(), whole / 2) << "it shrinks away, not at once";
+            clock.advance(150);
+        }
+        EXPECT_EQ(shown(), 0);
+    }
+}
+
 TEST_F(ConnectionsPages, ALongListKeepsCardsNearTheViewEachInPlaceAndFreshForItsConnection)
 {
     QList<Connection> list;
@@ -620,6 +741,73 @@ TEST_F(ConnectionsPages, TheNudgeCardsLineIsGivenTheHeightItsWrappedLinesNeed)
         ASSERT_TRUE(line) << scale;
         EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "at " << scale << ", " << line->width() << " wide";
         EXPECT_LE(line->geometry().bottom(), card.takeALookButton()->geometry().top()) << scale;
+    }
+}
+
+// Screen readers hear the page's title, each card's title and the nudge's count line as
+// headings, and a leaving card's message as a line that changes often.
+TEST_F(ConnectionsPages, ScreenReadersHearTitlesAsHeadingsAndTheLeavingMessageAsLive)
+{
+    connections({lyricCard(), songCard()});
+    Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
+    auto view = page();
+    view->show();
+    ConnectionsNudgeCard one(*app, 1, [] {});
+    ConnectionsNudgeCard many(*app, 18, [] {});
+    const auto named = [](QWidget &in, const QString &name) -> QWidget * {
+        for (QWidget *w : in.findChildren<QWidget *>())
+            if (w->objectName() == name)
+                return w;
+        return nullptr;
+    };
+    const auto pageTitle = [&]() -> QWidget * {
+        for (QLabel *label : view->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Connections"))
+                return label;
+        return nullptr;
+    };
+    QTest::mouseClick(view->cards()[0]->notSameButton(), Qt::LeftButton);
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> find;
+        QAccessible::Role role;
+        QString text;
+    } cases[] = {
+        {"the page's title", pageTitle, QAccessible::Heading, QStringLiteral("Connections")},
+        {"a live card's title", [&] { return named(*view->cards()[1], QStringLiteral("ConnectionTitle")); },
+         QAccessible::Heading, app->relations().connections().connectionHeadline(songCard())},
+        {"the nudge's count of one", [&]() -> QWidget * { return one.findChild<PixelHeading *>(); }, QAccessible::Heading,
+         QStringLiteral("1 connection found.")},
+        {"the nudge's count of many", [&]() -> QWidget * { return many.findChild<PixelHeading *>(); },
+         QAccessible::Heading, QStringLiteral("18 connections found.")},
+        {"the intro's heading, heard once whole",
+         [&]() -> QWidget * {
+             QWidget *first = nullptr;
+             for (PixelHeading *line : view->intro()->findChildren<PixelHeading *>()) {
+                 QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(line);
+                 if (heard && heard->role() == QAccessible::Heading) {
+                     EXPECT_FALSE(first) << "one heading for all its lines";
+                     first = line;
+                 }
+             }
+             return first;
+         },
+         QAccessible::Heading, QStringLiteral("Good call. This is the magic.")},
+        {"a leaving card's message", [&] { return named(*view->cards()[0], QStringLiteral("ConnectionMessage")); },
+         QAccessible::StaticText, QStringLiteral("Not the same. It won't come back.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *widget = c.find();
+        ASSERT_TRUE(widget);
+        QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(heard->role(), c.role);
+        EXPECT_EQ(heard->text(QAccessible::Name), c.text);
+        if (c.role == QAccessible::StaticText) {
+            EXPECT_TRUE(heard->state().animated) << "heard as changing often";
+        }
     }
 }
 

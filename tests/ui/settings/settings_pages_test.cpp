@@ -254,6 +254,18 @@ TEST_F(SettingsPagesTest, TheSwitchIsHeardByItsTitleAndShowsItsKnob)
     EXPECT_NE(picture.pixelColor(knob), track) << "the knob shows on its track";
 }
 
+// A text link is heard as a link, by its title, and pressing it through the screen reader opens it.
+TEST_F(SettingsPagesTest, ATextLinkIsHeardAsALink)
+{
+    TextLink link(QStringLiteral("Privacy"), QUrl(QStringLiteral("https://example.invalid/privacy.html")));
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&link);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->role(), QAccessible::Link);
+    EXPECT_EQ(heard->text(QAccessible::Name), QStringLiteral("Privacy"));
+    ASSERT_TRUE(heard->actionInterface());
+    EXPECT_TRUE(heard->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
 TEST_F(SettingsPagesTest, GeneralAndExportPicturesInLightAndDarkAtTwoSizes)
 {
     for (bool dark : {false, true})

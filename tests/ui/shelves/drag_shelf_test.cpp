@@ -7,11 +7,14 @@
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
 #include "model/model_fixture.h"
+#include "support/eventually.h"
 #include "model/windows/windows_model.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/export/memo_drag.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/shelves/drag_shelf.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -339,6 +342,32 @@ namespace vellory::testing {
 
 // A memo drag out of a list brings the shelf up for its memos and takes it away 0.12 s after
 // the drag ends, whatever ends it.
+// The shelf comes in fading as it rises from the bottom edge; with Reduce Motion it stands in
+// its place and only fades.
+TEST_F(DragShelfTest, TheShelfFadesInAsItRisesOrOnlyFadesWithMotionReduced)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        make(1);
+        app->windows().dragShelf().show(1, QCursor::pos());
+        const int resting = host->height() - shelf->height();
+        EXPECT_LT(wholeFade(shelf.get()), 1.0) << "it begins clear";
+        if (reduce) {
+            EXPECT_EQ(shelf->y(), resting) << "it does not move";
+        } else {
+            EXPECT_GT(shelf->y(), resting) << "it begins under its place";
+        }
+        EXPECT_TRUE(test::eventually([&] { return wholeFade(shelf.get()) == 1.0 && shelf->y() == resting; }, 2000));
+        app->windows().dragShelf().startLeaving();
+        clock.advance(120);
+        EXPECT_TRUE(test::eventually([&] { return shelf->isHidden(); }, 2000)) << "and goes again";
+        shelf.reset();
+        host.reset();
+        app.reset();
+    }
+}
+
 TEST_F(DragShelfTest, AMemoDragRaisesTheShelfUntilItEnds)
 {
     make(1);

@@ -55,6 +55,7 @@
 #include "support/fake_songs_screen_host.h"
 #include "model/relations/relations_model.h"
 
+#include <QLayout>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -531,6 +532,25 @@ TEST_F(SongPageTest, TheMiniRowsMatchMomentSongLineAndLength)
     }
     MiniMemoRow missing(*app, QStringLiteral("nope"), std::nullopt, texts());
     EXPECT_EQ(missing.height(), 0) << "a memo not in the library shows nothing";
+}
+
+// The length's digits are of equal width: rows stacked in a card or a list start their
+// lengths on one column, whatever digits they show.
+TEST_F(SongPageTest, TheMiniRowsLengthsStandInOneColumn)
+{
+    app->songs().takeInLibrary({memo("a1", "Ashes", 0), memo("t1", "Eleven", 30, 11.0), memo("t2", "Twenty", 40, 20.0)});
+    const auto lengthLeft = [&](const char *id, const QString &shown) {
+        MiniMemoRow row(*app, QString::fromLatin1(id), std::nullopt, texts());
+        row.resize(420, MiniMemoRow::rowHeight);
+        row.layout()->activate();
+        EXPECT_EQ(row.lengthText(), shown);
+        for (QLabel *label : row.findChildren<QLabel *>())
+            if (label->text() == shown)
+                return label->geometry().left();
+        ADD_FAILURE() << "no length shown for " << id;
+        return -1;
+    };
+    EXPECT_EQ(lengthLeft("t1", QStringLiteral("0:11")), lengthLeft("t2", QStringLiteral("0:20")));
 }
 
 // The row's ground alone (no children), through its shared picture or drawn directly.

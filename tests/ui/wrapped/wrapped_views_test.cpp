@@ -112,6 +112,31 @@ TEST_F(WrappedArt, CardsDrawTheirGroundsAndFacesInEitherAccent)
     }
 }
 
+// The counter's digits are of equal width: "1/4" to "4/4" take one width, so its "4" ends
+// on the same column of every card.
+TEST_F(WrappedArt, TheCounterStandsStillFromCardToCard)
+{
+    WrappedStats stats = exampleStats();
+    stats.compare = {{}, {}, {}, {}};
+    std::optional<int> firstEnd;
+    for (int index = 0; index < 4; ++index) {
+        SCOPED_TRACE(index);
+        const QImage card = drawCard(stats, index);
+        // The counter's line, from the inset: the header above the face.
+        const QRect header(56, 56, 200, 34);
+        const QColor ground = wrappedCardBackground(index);
+        int end = -1;
+        for (int x = header.left(); x <= header.right(); ++x)
+            for (int y = header.top(); y <= header.bottom(); ++y)
+                if (!test::near(card.pixelColor(x, y), ground, 40))
+                    end = x;
+        ASSERT_GT(end, header.left()) << "the counter is drawn";
+        if (!firstEnd)
+            firstEnd = end;
+        EXPECT_EQ(end, *firstEnd) << "the counter ends where the first card's does";
+    }
+}
+
 TEST_F(WrappedArt, FacesEnterFromNothingAndEndInTheirFinalState)
 {
     const WrappedStats stats = exampleStats();

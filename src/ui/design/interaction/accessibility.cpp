@@ -13,6 +13,7 @@ namespace {
 const char kHeading[] = "vellory.a11y.heading";
 const char kSelected[] = "vellory.a11y.selected";
 const char kCheckBox[] = "vellory.a11y.checkBox";
+const char kLink[] = "vellory.a11y.link";
 const char kHidden[] = "vellory.a11y.hidden";
 const char kFrequentlyUpdating[] = "vellory.a11y.updatesFrequently";
 
@@ -136,6 +137,9 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (widget->property(kCheckBox).toBool())
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new CheckBoxAccessible(button);
+    if (widget->property(kLink).toBool())
+        if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            return new ClickableButtonAccessible(button, QAccessible::Link, "clicked(bool)", QAccessibleActionInterface::pressAction());
     return nullptr;
 }
 
@@ -181,6 +185,8 @@ void setHiddenFromAccessibility(QWidget *widget, bool hidden)
 void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
 
 void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
+
+void markAsLink(QAbstractButton *button) { mark(button, kLink, true); }
 
 void markAsFrequentlyUpdating(QWidget *widget) { mark(widget, kFrequentlyUpdating, true); }
 

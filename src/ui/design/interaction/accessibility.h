@@ -15,6 +15,8 @@ void setHiddenFromAccessibility(QWidget *widget, bool hidden);
 void setAccessibleSelected(QWidget *widget, bool selected);
 // Screen readers hear the checkable `button` (a painted switch) as a check box.
 void markAsCheckBox(QAbstractButton *button);
+// Screen readers hear the button `button` (a painted text link) as a link that opens on press.
+void markAsLink(QAbstractButton *button);
 // Screen readers hear `widget` as a line of text that changes often (a live status line):
 // static text flagged as animated, the nearest the desktop's accessibility bus offers, its
 // name the widget's accessible name.
