@@ -208,6 +208,9 @@ QStringList SongsModel::takeInRefresh(const QList<Memo> &memos, LibraryRead read
         m_memos = std::move(incoming);
         Q_EMIT memosChanged();
         refreshTitles({});
+        // Memos back in sight (the list read again) change what each song holds though the sort
+        // stays: every view worked out from the memos reads them again.
+        raiseRevision();
     }
 
     if (!fresh.isEmpty() || !vanished.isEmpty() || formsMoved) {

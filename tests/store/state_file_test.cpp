@@ -905,6 +905,8 @@ TEST_F(DataFolderTrouble, AReadThatFailsForACauseNotTheFilesLeavesItInPlaceAndHo
             const testing::FailingReads failing(row.error, "sort.json", row.at);
             EXPECT_FALSE(loadStateFile<EntryMap>("sort.json"));
             EXPECT_EQ(failing.failed(), 2) << "read once more before it is given up";
+            // Read again while the cause lasts (the next launch step, a retry): not said again.
+            EXPECT_FALSE(loadStateFile<EntryMap>("sort.json"));
             for (int save = 0; save < 3; ++save) {
                 const Status saved = saveStateFile(kLater, "sort.json");
                 EXPECT_EQ(saved.ok(), row.refused) << (saved.ok() ? "saved" : saved.error().toStdString());

@@ -147,6 +147,9 @@ void SongsPageModel::breakUpSong(const QUuid &songID)
 QString SongsPageModel::songCountLine(const QUuid &songID,
                                 const std::function<QString(const QDateTime &, const QDateTime &)> &dayRange)
 {
+    // Memos the list couldn't show are not missing: the count says why they aren't here.
+    if (m_songs.hasMemosOutOfSight(songID))
+        return SongsModel::outOfSightLine();
     const QList<Memo> listed = m_songs.memosOfSong(songID);
     if (listed.isEmpty())
         return QStringLiteral("No memos yet");

@@ -172,6 +172,9 @@ std::optional<QString> SongDetail::emptyLine() const
     }
     if (!m_model.songs().memosOfSong(*shown).isEmpty())
         return std::nullopt;
+    if (m_model.songs().hasMemosOutOfSight(*shown))
+        return QStringLiteral("I couldn't read the Voice Memos list, so these memos can't be shown yet. "
+                              "They come back once it reads.");
     if (*shown == SongsModel::looseIdeasID())
         return QStringLiteral("Nothing loose. Every memo is in a song.");
     return QStringLiteral("No memos in here yet. Drag some onto this song, or right click a memo and choose Move to.");
@@ -656,7 +659,9 @@ void SongHeadingBand::refresh()
     // The rows listed, less the damaged ones, which the count names apart.
     const QList<Memo> listed = m_model.songs().memosOfSong(m_songID);
     const qsizetype counted = m_model.songs().counted(listed).size();
-    m_count->setText(countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
+    m_count->setText(m_model.songs().hasMemosOutOfSight(m_songID)
+                         ? SongsModel::outOfSightLine()
+                         : countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
     songPageInk(m_count, inkOf, 0.95);
     const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)
