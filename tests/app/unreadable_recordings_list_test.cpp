@@ -132,7 +132,7 @@ QStringList stateFilesChanged(const QMap<QString, QString> &before, const QMap<Q
     QStringList changed;
     for (auto it = after.cbegin(); it != after.cend(); ++it)
         if (it.key().endsWith(QStringLiteral(".json")) && before.value(it.key()) != it.value())
-            changed << it.key();
+            changed << it.key() + (before.value(it.key()).section(' ', 1) == it.value().section(' ', 1) ? " (same bytes)" : "");
     return changed;
 }
 
