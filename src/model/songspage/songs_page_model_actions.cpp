@@ -167,6 +167,13 @@ QString SongsPageModel::songCountLine(const QUuid &songID,
     return line + QStringLiteral(" · ") + dayRange(oldest->date, newest->date);
 }
 
+QString SongsPageModel::songNeedsLine(const QUuid &songID)
+{
+    if (m_songs.hasMemosOutOfSight(songID))
+        return QString();
+    return m_links.finishProgress(songID).needsText();
+}
+
 // ---- orders ----------------------------------------------------------------------------
 
 double SongsPageModel::songCloseness(const QUuid &songID)

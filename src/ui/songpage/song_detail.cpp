@@ -264,7 +264,7 @@ QString SongDetail::needsNow() const
     if (!shown || *shown == SongsModel::looseIdeasID() || songPageIsSpecial(*shown) || pinnedSongGone()
         || m_model.finish().isFinished(*shown))
         return {};
-    return m_model.finish().finishProgress(*shown).needsText();
+    return m_model.songsPage().songNeedsLine(*shown);
 }
 
 void SongDetail::refresh()
@@ -454,16 +454,16 @@ void SongDetail::rebuild()
             info->addWidget(m_finishedHeading, 0, Qt::AlignLeft);
         } else if (*shown != SongsModel::looseIdeasID()) {
             const FinishLine::Progress progress = m_model.finish().finishProgress(*shown);
-            m_builtNeeds = progress.needsText();
+            m_builtNeeds = m_model.songsPage().songNeedsLine(*shown);
             auto *line = new QWidget;
-            line->setAccessibleName(progress.needsText());
+            line->setAccessibleName(m_builtNeeds);
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(int(songPageScaled(10)));
             auto *bar = new SongProgressBar(progress.fraction(), false, 4);
             bar->setFixedWidth(int(songPageScaled(140)));
             row->addWidget(bar);
-            auto *needs = new QLabel(progress.needsText());
+            auto *needs = new QLabel(m_builtNeeds);
             needs->setFont(appFont(Face::instrumentSansMedium, songPageScaled(13)));
             songPageInk(needs, [](const QWidget *w) { return Theme::ink.in(w); }, 0.75);
             filmMark(needs, "song:needs");
