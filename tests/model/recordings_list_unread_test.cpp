@@ -6,7 +6,9 @@
 #include "library/memo_library.h"
 #include "library/recordings_database.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/connections/connections_model.h"
 #include "model/finish/finish_model.h"
+#include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model_fixture.h"
 #include "support/copy_places.h"
@@ -243,6 +245,9 @@ TEST_F(RecordingsListUnread, ALaunchThatCantReadTheListKeepsTheMarksOfMemosOutOf
     // Rain was first known by its file name, so it is in sight without the list; Summer's takes are not.
     const SortState byName = sortOf({song("Summer", {"UID-1", "UID-2"})}, {"20240303 090000.wav"});
     writeState(QStringLiteral("sort.json"), byName);
+    ConnectionsFile connections;
+    connections.settled = QStringList{"20240303 090000.wav", "UID-1", "UID-2"};
+    writeState(QStringLiteral("connections.json"), connections);
     AppModel &m = makeOverTheFolder(false);
     m.newMemos().markArrived({QStringLiteral("UID-1"), QStringLiteral("20240303 090000.wav")}, clock.now());
     MemoLibrary::forgetLastGoodReadsForTesting();
@@ -254,6 +259,9 @@ TEST_F(RecordingsListUnread, ALaunchThatCantReadTheListKeepsTheMarksOfMemosOutOf
     }
     ASSERT_EQ(heldIDs(), QStringList{"20240303 090000.wav"});
     ASSERT_EQ(told().size(), 1);
+    // The listening's end settles the connections of the memos it heard: not of those in sight alone.
+    m.relations().connections().markConnectionsSettled();
+    EXPECT_EQ(m.relations().connectionsFile().settled, connections.settled);
     EXPECT_TRUE(m.newMemos().hasArrival(QStringLiteral("UID-1"))) << "the mark of a memo out of sight stays";
     EXPECT_TRUE(m.newMemos().isUnseen(QStringLiteral("UID-1")));
     const QMap<QString, QString> after = test::folderSnapshot(QFileInfo(stateFileLocation(QStringLiteral("sort.json"))).path());
