@@ -126,12 +126,14 @@ void makeSortedLibrary(fixtures::VoiceMemosFolder &folder, Home &home, SortState
 }
 
 // The state files of the data folder that differ from `before` (by bytes and time), and
-// those made since.
+// those made since; the connections run's evaluation reports ("eval/", written by every run of
+// it) are no state of the user's.
 QStringList stateFilesChanged(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
 {
     QStringList changed;
     for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (it.key().endsWith(QStringLiteral(".json")) && before.value(it.key()) != it.value())
+        if (it.key().endsWith(QStringLiteral(".json")) && !it.key().startsWith(QStringLiteral("eval/"))
+            && before.value(it.key()) != it.value())
             changed << it.key() + (before.value(it.key()).section(' ', 1) == it.value().section(' ', 1) ? " (same bytes)" : "");
     return changed;
 }
@@ -188,6 +190,10 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
                                                      "new memos: 0 songs: 2 loose: 1")))
             << usual.toStdString();
         const QByteArray sorted = home.sortBytes();
+        // Where the list can't be read, nor any earlier read of it is kept (as before this
+        // build kept one), the songs' memos are out of sight for the start.
+        if (!c.listRead)
+            QFile::remove(QDir(home.dataFolder()).filePath("voicememoslist.json"));
         const QMap<QString, QString> before = test::folderSnapshot(home.dataFolder());
 
         // The start without the usual places to copy the list into.
@@ -210,6 +216,7 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
                     ++stateFiles;
                     EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " left as it was";
                 }
+            EXPECT_EQ(stateFilesChanged(before, after), QStringList()) << "nor any made";
             EXPECT_GT(stateFiles, 1);
         }
 
