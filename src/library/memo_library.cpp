@@ -47,6 +47,16 @@ LengthsCache &cache()
 
 QString fileNameOf(const QString &path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
+// The folder's database rows, for the audio files the scan found.
+DatabaseRecords recordsOf(const QString &folder, const FolderScan &scan)
+{
+    QStringList fileNames;
+    fileNames.reserve(qsizetype(scan.audioFiles.size()));
+    for (const FolderScan::AudioFile &file : scan.audioFiles)
+        fileNames.append(fileNameOf(file.url));
+    return readDatabaseRecords(folder, scan.databaseNames, fileNames);
+}
+
 double secondsBetween(const QDateTime &earlier, const QDateTime &later)
 {
     return double(later.toMSecsSinceEpoch() - earlier.toMSecsSinceEpoch()) / 1000.0;
@@ -172,7 +182,7 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
     if (!scanned)
         return Result<LoadResult>::fail(scanned.error());
     const FolderScan &scan = *scanned;
-    const DatabaseRecords records = readDatabaseRecords(folder, scan.databaseNames);
+    const DatabaseRecords records = recordsOf(folder, scan);
 
     QSet<QString> knownIds;
     if (known)
@@ -320,7 +330,7 @@ int recentlyDeletedCount(const QString &folder)
     const Result<FolderScan> scan = scanRecordingsFolder(folder);
     if (!scan)
         return 0;
-    const DatabaseRecords records = readDatabaseRecords(folder, scan->databaseNames);
+    const DatabaseRecords records = recordsOf(folder, *scan);
     const qint64 preview = previewCount();
     if (preview >= 1)
         return int(std::min<qint64>(preview, qint64(scan->audioFiles.size())));

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vellory::MemoLibrary {
 
@@ -30,10 +34,40 @@ namespace {
 // The key of a file name in byFileName: canonically equivalent names are one key.
 QString fileNameKey(const QString &fileName) { return canonicalText(fileName); }
 
+constexpr char kKeptReadsFile[] = "voicememoslist.json";
+constexpr int kKeptReadsVersion = 1;
+// A database still changing after this many copies is read again later.
+constexpr int kCopyTries = 3;
+
+// One folder's last good read as the data folder keeps it.
+struct KeptRead
+{
+    QHash<QString, DatabaseRecord> rows;
+    std::optional<QString> databaseName;
+    bool knowsRecentlyDeleted = false;
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("rows", &KeptRead::rows), json::member("databaseName", &KeptRead::databaseName),
+                          json::member("knowsRecentlyDeleted", &KeptRead::knowsRecentlyDeleted));
+    }
+};
+
+struct KeptReads
+{
+    int version = kKeptReadsVersion;
+    QHash<QString, KeptRead> folders; // by the Recordings folder's path
+    static auto jsonMembers()
+    {
+        return std::tuple(json::member("version", &KeptReads::version), json::member("folders", &KeptReads::folders));
+    }
+};
+
 struct LastGood
 {
-    std::mutex lock;
+    std::mutex lock; // the map alone
     QHash<QString, DatabaseRecords> byFolder;
+    std::mutex fileLock; // the kept file's one read and its saves, in turn
+    bool fileRead = false;
 };
 
 LastGood &lastGood()
@@ -42,38 +76,106 @@ LastGood &lastGood()
     return store;
 }
 
+// At the first read of the process: the last good reads an earlier run left in the data folder.
+void takeInKeptReads()
+{
+    LastGood &store = lastGood();
+    std::lock_guard file(store.fileLock);
+    if (std::exchange(store.fileRead, true))
+        return;
+    const std::optional<KeptReads> kept = loadStateFile<KeptReads>(QLatin1String(kKeptReadsFile));
+    if (!kept || kept->version != kKeptReadsVersion)
+        return;
+    std::lock_guard lock(store.lock);
+    for (auto folder = kept->folders.cbegin(); folder != kept->folders.cend(); ++folder) {
+        if (folder->rows.isEmpty() || store.byFolder.contains(folder.key()))
+            continue;
+        DatabaseRecords records{{}, folder->databaseName, folder->knowsRecentlyDeleted, std::nullopt};
+        for (auto row = folder->rows.cbegin(); row != folder->rows.cend(); ++row)
+            records.byFileName.insert(canonicalText(row.key()), *row);
+        store.byFolder.insert(folder.key(), std::move(records));
+    }
+}
+
+// Writes the last good reads as they stand now (a later change's save writes after this one).
+void saveKeptReads()
+{
+    LastGood &store = lastGood();
+    std::lock_guard file(store.fileLock);
+    KeptReads kept;
+    {
+        std::lock_guard lock(store.lock);
+        for (auto it = store.byFolder.cbegin(); it != store.byFolder.cend(); ++it)
+            kept.folders.insert(it.key(), KeptRead{it->byFileName, it->databaseName, it->knowsRecentlyDeleted});
+    }
+    saveStateFile(kept, QLatin1String(kKeptReadsFile));
+}
+
+bool sameRead(const DatabaseRecords &a, const DatabaseRecords &b)
+{
+    return a.databaseName == b.databaseName && a.knowsRecentlyDeleted == b.knowsRecentlyDeleted && a.byFileName == b.byFileName;
+}
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// The database's own open or read failed with `error`.
+CopyFailure sourceFailure(int error) { return CopyFailure{errnoText(error), false, isPassingCause(error)}; }
+
 // Only regular files are copied: a pipe or device under a database's name would block
-// or never end. Empty when the file can be copied, else why not.
-QString notCopyable(const QString &path)
+// or never end. Nothing when the file can be copied, else why not.
+std::optional<CopyFailure> notCopyable(const QString &path)
 {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return sourceFailure(errno);
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("Not a regular file");
-    return QString();
+        return CopyFailure{QStringLiteral("Not a regular file")};
+    return std::nullopt;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 // Copies the file at `from` to a new file at `to` that only the user can read, whatever the
-// source's mode. Nothing when copied, else why not (nothing is left at `to` then).
-std::optional<CopyFailure> copyPrivately(const QString &from, const QString &to)
+// source's mode. Nothing when copied, else why not (nothing is left at `to` then). `opened`,
+// when given, gets what the source was as it was opened.
+std::optional<CopyFailure> copyPrivately(const QString &from, const QString &to, struct stat *opened = nullptr)
 {
-    QFile in(from), out(to);
-    if (!in.open(QIODevice::ReadOnly))
-        return CopyFailure{in.errorString(), false};
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return sourceFailure(errno);
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        const int error = errno;
+        ::close(in);
+        return sourceFailure(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(in);
+        return CopyFailure{QStringLiteral("Not a regular file")};
+    }
+    if (opened)
+        *opened = st;
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        ::close(in);
         return CopyFailure{out.errorString(), true};
+    }
     std::optional<CopyFailure> failure;
+    std::vector<char> block(1 << 16);
     while (!failure) {
-        const QByteArray block = in.read(1 << 16);
-        if (block.isEmpty()) {
-            if (in.error() != QFileDevice::NoError)
-                failure = CopyFailure{in.errorString(), false};
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0)
+            failure = sourceFailure(errno);
+        if (got <= 0)
             break;
-        }
-        if (out.write(block) != block.size())
+        if (out.write(block.data(), got) != got)
             failure = CopyFailure{out.errorString(), true};
     }
+    ::close(in);
     if (!failure && !out.flush())
         failure = CopyFailure{out.errorString(), true};
     if (failure)
@@ -169,6 +271,23 @@ DatabaseRecord readRow(sqlite3_stmt *row)
 
 } // namespace
 
+bool isPassingCause(int error)
+{
+    switch (error) {
+    case EIO:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case EINTR:
+    case EAGAIN:
+    case EBUSY:
+    case ENOBUFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const DatabaseRecord *DatabaseRecords::find(const QString &fileName) const
 {
     const auto it = byFileName.constFind(fileNameKey(fileName));
@@ -243,7 +362,9 @@ struct QueryResult
 {
     QHash<QString, DatabaseRecord> byFileName;
     bool knowsRecentlyDeleted = false;
-    std::optional<QString> placeTrouble; // no row, for the place's sake (isPlaceTrouble)
+    // No row for a passing cause: the place's (isPlaceTrouble), or the database's own open or
+    // read failing for a cause not the file's (isPassingCause).
+    std::optional<QString> placeTrouble;
 };
 
 // SQLite's words for `code` when it tells of the place, else nothing.
@@ -277,8 +398,8 @@ QueryResult queryDatabase(const QString &copyPath)
     std::sort(sorted.begin(), sorted.end());
     appLogger().log("Database columns: %{public}s", sorted.join(QLatin1Char(',')));
     if (!columns.contains(QStringLiteral("ZPATH"))) {
-        sqlite3_close(db);
         result.placeTrouble = placeTroubleOf(code);
+        sqlite3_close(db);
         return result;
     }
 
@@ -286,8 +407,8 @@ QueryResult queryDatabase(const QString &copyPath)
     sqlite3_stmt *select = nullptr;
     if ((code = sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr)) != SQLITE_OK) {
         sqlite3_finalize(select);
-        sqlite3_close(db);
         result.placeTrouble = placeTroubleOf(code);
+        sqlite3_close(db);
         return result;
     }
     while ((code = sqlite3_step(select)) == SQLITE_ROW) {
@@ -316,10 +437,8 @@ std::optional<CopyFailure> copyDatabase(const QString &name, const QString &from
                                         std::optional<HeldTempFolder> &copy)
 {
     const QDir from(fromFolder);
-    std::optional<CopyFailure> failure;
-    if (const QString why = notCopyable(from.filePath(name)); !why.isEmpty()) {
-        failure = CopyFailure{why, false};
-    } else {
+    std::optional<CopyFailure> failure = notCopyable(from.filePath(name));
+    if (!failure) {
         Result<HeldTempFolder> made = root.isEmpty() ? makeHeldTempFolder(QStringLiteral("Vellory-"))
                                                      : makeHeldTempFolderIn(root, QStringLiteral("Vellory-"));
         if (!made)
@@ -327,15 +446,27 @@ std::optional<CopyFailure> copyDatabase(const QString &name, const QString &from
         else
             copy = std::move(*made);
     }
-    if (!failure)
-        failure = copyPrivately(from.filePath(name), QDir(copy->path).filePath(name));
+    // A database written over while it is copied (a sync, a restore) gives a copy of neither
+    // its old nor its new self: copied again, and where it never holds still, read later.
+    for (int attempt = 1; !failure; ++attempt) {
+        const QString to = QDir(copy->path).filePath(name);
+        struct stat opened, after;
+        failure = copyPrivately(from.filePath(name), to, &opened);
+        if (failure)
+            break;
+        if (::stat(QFile::encodeName(from.filePath(name)).constData(), &after) == 0 && sameFile(opened, after))
+            break;
+        QFile::remove(to);
+        if (attempt == kCopyTries)
+            failure = CopyFailure{QStringLiteral("it kept changing while it was copied"), false, true};
+    }
     if (failure) {
         appLogger().error("Could not copy %{public}s: %{public}s", name, failure->why);
         return failure;
     }
     for (const char *suffix : {"-wal", "-shm"}) {
         const QString side = name + QLatin1String(suffix);
-        if (notCopyable(from.filePath(side)).isEmpty())
+        if (!notCopyable(from.filePath(side)))
             copyPrivately(from.filePath(side), QDir(copy->path).filePath(side));
     }
     return std::nullopt;
@@ -371,8 +502,13 @@ QueryResult readThroughACopy(const QString &folder, const QString &name)
             rows = queryDatabase(QDir(copy->path).filePath(name));
         if (copy)
             removeTreeNoFollow(copy->path);
-        if (failed && !failed->placeAtFault)
-            return QueryResult{};
+        if (failed && !failed->placeAtFault) {
+            // The database's own fault; or a passing one, that another place would meet too.
+            QueryResult none;
+            if (failed->passing)
+                none.placeTrouble = failed->why;
+            return none;
+        }
         const std::optional<QString> trouble = failed ? std::optional<QString>(failed->why) : rows.placeTrouble;
         if (!trouble) {
             if (inCache)
@@ -391,8 +527,10 @@ QueryResult readThroughACopy(const QString &folder, const QString &name)
 
 } // namespace
 
-DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames)
+DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames,
+                                    const QStringList &audioFileNames)
 {
+    takeInKeptReads();
     QStringList names = databaseNames;
     std::stable_sort(names.begin(), names.end(), databaseNameOrder);
     std::optional<QString> unread;
@@ -405,14 +543,41 @@ DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &da
         }
 
         DatabaseRecords records{std::move(rows.byFileName), name, rows.knowsRecentlyDeleted, std::nullopt};
-        std::lock_guard lock(lastGood().lock);
-        lastGood().byFolder.insert(folder, records);
+        bool changed = false;
+        {
+            std::lock_guard lock(lastGood().lock);
+            const auto before = lastGood().byFolder.constFind(folder);
+            if (before != lastGood().byFolder.cend()) {
+                // A recording this read has no row for (its row only in a spoiled log, say)
+                // keeps the one it was known by while its file is there.
+                for (const QString &file : audioFileNames) {
+                    const QString key = fileNameKey(file);
+                    if (records.byFileName.contains(key))
+                        continue;
+                    if (const auto row = before->byFileName.constFind(key); row != before->byFileName.cend())
+                        records.byFileName.insert(key, *row);
+                }
+            }
+            changed = before == lastGood().byFolder.cend() || !sameRead(*before, records);
+            if (changed)
+                lastGood().byFolder.insert(folder, records);
+        }
+        if (changed)
+            saveKeptReads();
         return records;
     }
     std::lock_guard lock(lastGood().lock);
     DatabaseRecords records = lastGood().byFolder.value(folder);
     records.unreadBecause = unread;
     return records;
+}
+
+void forgetLastGoodReadsForTesting()
+{
+    std::lock_guard file(lastGood().fileLock);
+    std::lock_guard lock(lastGood().lock);
+    lastGood().byFolder.clear();
+    lastGood().fileRead = false;
 }
 
 int removeLeftoverDatabaseCopies()

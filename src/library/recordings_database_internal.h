@@ -23,12 +23,18 @@ QString selectStatement(const QSet<QString> &columns);
 bool databaseNameOrder(const QString &a, const QString &b);
 
 // Why a copy failed; `placeAtFault` when the place copied to failed (another place may take
-// it) rather than the database.
+// it) rather than the database; `passing` when the database's own open or read failed for a
+// cause that is not the file's (an input/output error, no descriptor free, no memory,
+// interrupted, busy), or it changed all the while it was copied: a later read may go through.
 struct CopyFailure
 {
     QString why;
     bool placeAtFault = false;
+    bool passing = false;
 };
+
+// An errno from opening or reading a database that says nothing of the file itself.
+bool isPassingCause(int error);
 
 // Copies the database `name` of `fromFolder` and whichever of its side files exist into a
 // fresh private folder in `root` (the private temporary folder when empty), held until `copy`

@@ -81,6 +81,23 @@ QSet<QString> restoredFrom(const QStringList &saved, const QHash<QString, Memo> 
             ids.insert(id);
     return ids;
 }
+// While the Voice Memos list or the saved sort can't be read, they are read again in a while:
+// nothing in the folder need change for them to read (space freed elsewhere, a descriptor free).
+void readAgainSoon(AppModel &app, AppModelPrivate &d)
+{
+    if (d.m_listRetryDue || !(d.m_listUnread || d.m_sortUnread))
+        return;
+    d.m_listRetryDue = true;
+    d.m_clock.schedule(
+        kListRetryMs,
+        [&app, &d] {
+            d.m_listRetryDue = false;
+            if (d.m_listUnread || d.m_sortUnread)
+                app.refreshLibrary(true, false, false);
+        },
+        &app);
+}
+
 // After each read of the library: while the Voice Memos list can't be read, the user is told
 // once and the read is tried again (the reads meanwhile leave the sort as it was).
 void noteVoiceMemosList(AppModel &app, AppModelPrivate &d, const std::optional<QString> &unreadBecause)
@@ -88,26 +105,13 @@ void noteVoiceMemosList(AppModel &app, AppModelPrivate &d, const std::optional<Q
     d.m_listUnread = unreadBecause;
     if (!unreadBecause) {
         d.m_listUnreadTold = false;
-        return;
-    }
-    if (!d.m_listUnreadTold) {
+    } else if (!d.m_listUnreadTold) {
         d.m_listUnreadTold = true;
         appLogger().error("Voice Memos list not read (%{public}s): the songs keep their memos until it reads",
                           *unreadBecause);
         app.cornerCards().showToast(listUnreadLine(*unreadBecause), 8);
     }
-    // Nothing in the folder need change for the list to read again (space freed elsewhere).
-    if (!d.m_listRetryDue) {
-        d.m_listRetryDue = true;
-        d.m_clock.schedule(
-            kListRetryMs,
-            [&app, &d] {
-                d.m_listRetryDue = false;
-                if (d.m_listUnread)
-                    app.refreshLibrary(true, false, false);
-            },
-            &app);
-    }
+    readAgainSoon(app, d);
 }
 
 } // namespace
@@ -149,8 +153,11 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
 
     noteSortPressMoment(QStringLiteral("screen up"));
     QSet<QString> known;
-    if (const std::optional<SortState> saved = loadStateFile<SortState>(QStringLiteral("sort.json")))
+    const std::optional<SortState> saved = loadStateFile<SortState>(QStringLiteral("sort.json"));
+    if (saved)
         known = memoIDsOfSort(*saved);
+    // Still there, so not set aside: it couldn't be read this time, and is read again later.
+    d->m_sortUnread = sortExisted && !saved && sortFileExists();
 
     const QString folder = *m_folder;
     auto reader = d->m_services.readLibrary;
@@ -400,7 +407,12 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     if (!self)
         co_return QStringList{};
 
-    const QStringList newIDs = d->m_songs->takeInRefresh(memos, listRead(d->m_listUnread));
+    // The user's sort, unread at the launch, is taken in as the launch would as soon as it reads.
+    const bool sortReadNow = d->m_sortUnread && loadStateFile<SortState>(QStringLiteral("sort.json"));
+    if (sortReadNow)
+        d->m_sortUnread = false;
+    const QStringList newIDs = sortReadNow ? d->m_songs->takeInLibrary(memos, std::nullopt, listRead(d->m_listUnread))
+                                           : d->m_songs->takeInRefresh(memos, listRead(d->m_listUnread));
     d->m_songs->takeInDamage();
     d->m_arrivals->pruneAutoSorted();
     const QHash<QString, Memo> &held = d->m_songs->memos();

@@ -65,6 +65,9 @@ public:
     int m_libraryReads = 0;
     std::optional<QString> m_listUnread; // why the last read couldn't read the Voice Memos list
     bool m_listUnreadTold = false;       // the user was told since the list last read
+    // sort.json was there but couldn't be read for a cause not its own (no descriptor free):
+    // read again with the list, and taken in as soon as it reads.
+    bool m_sortUnread = false;
     bool m_listRetryDue = false;         // a read is due to try the list again
     // The parts the model owns, each area after its links (it goes first).
     std::unique_ptr<SongsModel> m_songs;

@@ -156,6 +156,10 @@ public:
     // The memo cannot be seen now (Voice Memos unread, or its import folder unreachable):
     // its places in songs and Loose ideas stay.
     bool isOutOfReach(const QString &memoID) const;
+    // The memos held are the library's whole: the last read said which are gone. False after a
+    // read that couldn't (the Voice Memos list unread), until one that can: what is worked out
+    // from the memos held then would leave out the ones out of sight.
+    bool memosAreWhole() const { return m_heldMemosAreWhole; }
     Kept makeKept() const;
     void restore(const Kept &kept);
     // Takes back what an import added since `kept`, keeping the user's other changes.
@@ -192,6 +196,11 @@ public:
     // How many memos allMemos() holds, without listing or sorting them.
     qsizetype allMemosCount() const;
     QList<Memo> memosOfSong(const QUuid &songID) const override; // oldest first
+    // The song (or Loose ideas) has memos the last read couldn't see (the Voice Memos list
+    // unread): what it shows of them is not all it holds.
+    bool hasMemosOutOfSight(const QUuid &songID) const;
+    // What a song's count says then, in place of the memos it can show.
+    static QString outOfSightLine() { return QStringLiteral("Couldn't read the Voice Memos list"); }
     QList<Memo> looseMemos() const;               // in Loose ideas order
     QList<SidebarItem> sidebarItems() const;      // songs by newest memo, Loose ideas last
     QString songName(const QUuid &songID) const override;

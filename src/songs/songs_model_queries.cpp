@@ -72,6 +72,17 @@ qsizetype SongsModel::allMemosCount() const
     return m_memos.size() - removed;
 }
 
+bool SongsModel::hasMemosOutOfSight(const QUuid &songID) const
+{
+    if (m_heldMemosAreWhole)
+        return false;
+    const auto song = std::find_if(m_state.songs.cbegin(), m_state.songs.cend(), [&](const Song &s) { return s.id == songID; });
+    const QStringList &ids = songID == looseIdeasID() ? m_state.looseIDs : song == m_state.songs.cend() ? QStringList() : song->memoIDs;
+    return std::any_of(ids.cbegin(), ids.cend(), [&](const QString &id) {
+        return !m_removedIDs.contains(id) && !m_hiddenIDs.contains(id) && !m_memos.contains(id);
+    });
+}
+
 QList<Memo> SongsModel::memosOfSong(const QUuid &songID) const
 {
     QStringList ids;

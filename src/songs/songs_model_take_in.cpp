@@ -191,7 +191,6 @@ QStringList SongsModel::takeInRefresh(const QList<Memo> &memos, LibraryRead read
             missing.insert(id);
     const QSet<QString> vanished = goneForGood(missing);
 
-    bool titleChanged = false;
     bool same = incoming.size() == m_memos.size();
     for (const Memo &memo : unique) {
         const auto held = m_memos.constFind(memo.id);
@@ -199,8 +198,6 @@ QStringList SongsModel::takeInRefresh(const QList<Memo> &memos, LibraryRead read
             same = false;
             continue;
         }
-        if (held->originalTitle != memo.originalTitle)
-            titleChanged = true;
         if (!sameApartFromTitle(*held, memo))
             same = false;
     }
@@ -223,7 +220,9 @@ QStringList SongsModel::takeInRefresh(const QList<Memo> &memos, LibraryRead read
         clearStaleSelection();
         return fresh;
     }
-    if (titleChanged)
+    // Memos back in sight (the list read again) or changed change what each song holds though
+    // the sort stays: every view worked out from the memos reads them again.
+    if (!same)
         raiseRevision();
     return {};
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -171,6 +172,33 @@ bool writeAll(int fd, const QByteArray &bytes)
         done += wrote;
     }
     return true;
+}
+
+// The file at `location` is a regular file of ours, as a save makes it (mode 0600), that holds
+// `bytes`, and nothing else. Any trouble reading it says no.
+bool holdsAlready(const QString &location, const QByteArray &bytes)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(location).constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 07777) != 0600
+        || st.st_uid != ::geteuid() || st.st_size != bytes.size())
+        return false;
+    const int fd = ::open(QFile::encodeName(location).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+        if (got == held.size())
+            break;
+    }
+    ::close(fd);
+    return got == bytes.size() && std::memcmp(held.constData(), bytes.constData(), size_t(got)) == 0;
 }
 
 // Writes a new file beside `location` ("<name>.XXXXXX", mode 0600), syncs it, renames it over
@@ -440,6 +468,10 @@ Status writeStateBytesNamed(const QString &name, const QString &location, const 
             appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s",
                               QFileInfo(location).fileName(), *aside, QStringLiteral("a folder stands in its place"));
     }
+    // A save of what the file already holds writes nothing: a start that only saves back what
+    // it read leaves the data folder as it was.
+    if (holdsAlready(location, *encoded))
+        return std::monostate{};
     return noteTrouble(name, writeAtomically(location, *encoded));
 }
 

@@ -59,6 +59,8 @@
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
 #include "study/pick_to_finish.h"
+#include "library/recordings_database.h"
+#include "support/copy_places.h"
 #include "support/eventually.h"
 #include "support/failing_disk.h"
 #include "support/fake_listener.h"
@@ -3297,6 +3299,40 @@ protected:
             << (root()->currentPage() ? root()->currentPage()->objectName().toStdString() : "none");
     }
 };
+
+// A later start that can't read the Voice Memos list, nor has any earlier read of it: the songs'
+// cards and pages say the list couldn't be read, where "No memos yet" or "0 memos" would read as
+// lost work, and say nothing of parts the song lacks.
+TEST_F(MainRoadSongPage, WhileTheVoiceMemosListCantBeReadTheSongsSayWhyTheirMemosArentShown)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    MemoLibrary::forgetLastGoodReadsForTesting();
+    QFile::remove(stateFileLocation(QStringLiteral("voicememoslist.json")));
+    test::WithoutCopyPlaces without(true);
+    launch();
+    waitForScreen(Screen::songs);
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    const qsizetype songs = app->songs().state().songs.size();
+    ASSERT_GT(songs, 0);
+    ASSERT_TRUE(test::eventually([&] { return grid->grid()->cardsInOrder().size() == songs; }));
+    for (SongCard *card : grid->grid()->cardsInOrder()) {
+        SCOPED_TRACE(card->shownName().toStdString());
+        EXPECT_EQ(card->countLine(), SongsModel::outOfSightLine());
+        EXPECT_EQ(card->needsLine(), QString());
+    }
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    SongDetail *page = songPage();
+    EXPECT_EQ(page->band()->countLabel()->text(), SongsModel::outOfSightLine());
+    EXPECT_TRUE(page->band()->countLabel()->isVisible());
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Needs a"))) << label->text().toStdString();
+}
 
 TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
 {

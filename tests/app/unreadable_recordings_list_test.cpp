@@ -88,6 +88,56 @@ QString songsLine(const QString &said)
     return QString();
 }
 
+// Two songs of two and three takes, and a loose idea, titles only in the database, sorted as
+// a first run left them, in `home` over `folder`.
+void makeSortedLibrary(fixtures::VoiceMemosFolder &folder, Home &home, SortState &sort)
+{
+    const QStringList titles = {"Porch Light 1", "Porch Light 2", "Harbour 1", "Harbour 2", "Harbour 3", "car park"};
+    for (int i = 0; i < titles.size(); ++i) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = QStringLiteral("2024030%1 0900%1.m4a").arg(i + 1);
+        take.title = titles[i];
+        take.uniqueId = QStringLiteral("LIST-MEMO-%1").arg(i + 1);
+        take.seconds = 1;
+        take.toneHz = 300 + 50 * i;
+        folder.add(take);
+    }
+    ASSERT_TRUE(folder.build()) << folder.error().toStdString();
+    {
+        Defaults settings(home.settingsFile());
+        settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder.path())->data());
+    }
+    sort.rulesVersion = kCurrentRulesVersion;
+    Song porch, harbour;
+    porch.id = QUuid::createUuid();
+    porch.name = QStringLiteral("Porch Light");
+    porch.keys = {QStringLiteral("porch")};
+    porch.memoIDs = {QStringLiteral("LIST-MEMO-1"), QStringLiteral("LIST-MEMO-2")};
+    harbour.id = QUuid::createUuid();
+    harbour.name = QStringLiteral("Harbour");
+    harbour.keys = {QStringLiteral("harbour")};
+    harbour.memoIDs = {QStringLiteral("LIST-MEMO-3"), QStringLiteral("LIST-MEMO-4"), QStringLiteral("LIST-MEMO-5")};
+    sort.songs = {porch, harbour};
+    sort.looseIDs = {QStringLiteral("LIST-MEMO-6")};
+    QDir().mkpath(home.dataFolder());
+    QFile sortFile(QDir(home.dataFolder()).filePath("sort.json"));
+    ASSERT_TRUE(sortFile.open(QIODevice::WriteOnly));
+    sortFile.write(encodeSortFile(sort));
+}
+
+// The state files of the data folder that differ from `before` (by bytes and time), and
+// those made since; the connections run's evaluation reports ("eval/", written by every run of
+// it) are no state of the user's.
+QStringList stateFilesChanged(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
+{
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (it.key().endsWith(QStringLiteral(".json")) && !it.key().startsWith(QStringLiteral("eval/"))
+            && before.value(it.key()) != it.value())
+            changed << it.key() + (before.value(it.key()).section(' ', 1) == it.value().section(' ', 1) ? " (same bytes)" : "");
+    return changed;
+}
+
 TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
 {
     struct Case
@@ -129,49 +179,21 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        // Two songs of two and three takes, and a loose idea; titles only in the database.
         fixtures::VoiceMemosFolder folder;
-        const QStringList titles = {"Porch Light 1", "Porch Light 2", "Harbour 1", "Harbour 2", "Harbour 3", "car park"};
-        for (int i = 0; i < titles.size(); ++i) {
-            fixtures::VoiceMemoRecording take;
-            take.fileName = QStringLiteral("2024030%1 0900%1.m4a").arg(i + 1);
-            take.title = titles[i];
-            take.uniqueId = QStringLiteral("LIST-MEMO-%1").arg(i + 1);
-            take.seconds = 1;
-            take.toneHz = 300 + 50 * i;
-            folder.add(take);
-        }
-        ASSERT_TRUE(folder.build()) << folder.error().toStdString();
         Home home;
-        {
-            Defaults settings(home.settingsFile());
-            settings.setValue(QStringLiteral("recordingsFolderBookmark"), Bookmark::create(folder.path())->data());
-        }
         SortState sort;
-        sort.rulesVersion = kCurrentRulesVersion;
-        Song porch, harbour;
-        porch.id = QUuid::createUuid();
-        porch.name = QStringLiteral("Porch Light");
-        porch.keys = {QStringLiteral("porch")};
-        porch.memoIDs = {QStringLiteral("LIST-MEMO-1"), QStringLiteral("LIST-MEMO-2")};
-        harbour.id = QUuid::createUuid();
-        harbour.name = QStringLiteral("Harbour");
-        harbour.keys = {QStringLiteral("harbour")};
-        harbour.memoIDs = {QStringLiteral("LIST-MEMO-3"), QStringLiteral("LIST-MEMO-4"), QStringLiteral("LIST-MEMO-5")};
-        sort.songs = {porch, harbour};
-        sort.looseIDs = {QStringLiteral("LIST-MEMO-6")};
-        QDir().mkpath(home.dataFolder());
-        QFile sortFile(QDir(home.dataFolder()).filePath("sort.json"));
-        ASSERT_TRUE(sortFile.open(QIODevice::WriteOnly));
-        sortFile.write(encodeSortFile(sort));
-        sortFile.close();
-
+        ASSERT_NO_FATAL_FAILURE(makeSortedLibrary(folder, home, sort));
+        const Song &porch = sort.songs[0], &harbour = sort.songs[1];
         // A usual start: the library as sorted.
         const QString usual = songsLine(home.startUntilLoaded(home.env));
         ASSERT_TRUE(usual.startsWith(QStringLiteral("Songs ok. memos: 6 titles from database: 6 saved sort loaded: true "
                                                      "new memos: 0 songs: 2 loose: 1")))
             << usual.toStdString();
         const QByteArray sorted = home.sortBytes();
+        // Where the list can't be read, nor any earlier read of it is kept (as before this
+        // build kept one), the songs' memos are out of sight for the start.
+        if (!c.listRead)
+            QFile::remove(QDir(home.dataFolder()).filePath("voicememoslist.json"));
         const QMap<QString, QString> before = test::folderSnapshot(home.dataFolder());
 
         // The start without the usual places to copy the list into.
@@ -194,6 +216,7 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
                     ++stateFiles;
                     EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " left as it was";
                 }
+            EXPECT_EQ(stateFilesChanged(before, after), QStringList()) << "nor any made";
             EXPECT_GT(stateFiles, 1);
         }
 
@@ -211,6 +234,69 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
         EXPECT_EQ(back.songs[1].memoIDs, harbour.memoIDs);
         EXPECT_EQ(back.looseIDs, sort.looseIDs);
     }
+}
+
+// A start that gets no row from the database (zero length; every open of it failing with an
+// input/output error) has every memo in its song from the last good read an earlier start kept,
+// and writes no state file of the user's; the next usual start shows everything as it was.
+TEST(UnreadableRecordingsList, AStartThatGetsNoRowFromTheDatabaseKeepsEveryMemoInItsSong)
+{
+    fixtures::VoiceMemosFolder folder;
+    Home home;
+    SortState sort;
+    ASSERT_NO_FATAL_FAILURE(makeSortedLibrary(folder, home, sort));
+    const QString usual = songsLine(home.startUntilLoaded(home.env));
+    ASSERT_TRUE(usual.startsWith(QStringLiteral("Songs ok. memos: 6 titles from database: 6 saved sort loaded: true "
+                                                 "new memos: 0 songs: 2 loose: 1")))
+        << usual.toStdString();
+    const QByteArray sorted = home.sortBytes();
+    const QString db = folder.filePath(QStringLiteral("CloudRecordings.db"));
+    QFile whole(db);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray database = whole.readAll();
+    whole.close();
+
+    struct Case
+    {
+        const char *name;
+        bool zeroLength;
+        const char *failingOpen; // VELLORY_FAILING_OPEN
+        bool told;
+    };
+    const Case cases[] = {
+        {"the database zero length", true, nullptr, false},
+        {"every open of it an input/output error", false, "CloudRecordings.db:5", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (!c.zeroLength)
+            file.write(database);
+        file.close();
+        QProcessEnvironment env = home.env;
+        if (c.failingOpen) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELLORY_FAILING_OPENS));
+            env.insert(QStringLiteral("VELLORY_FAILING_OPEN"), QString::fromLatin1(c.failingOpen));
+            env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+        }
+        const QMap<QString, QString> before = test::folderSnapshot(home.dataFolder());
+        const QString said = home.startUntilLoaded(env);
+        EXPECT_EQ(songsLine(said), usual) << said.right(4000).toStdString();
+        EXPECT_EQ(home.sortBytes(), sorted);
+        EXPECT_EQ(said.count(QStringLiteral("Voice Memos list not read (")), c.told ? 1 : 0) << said.right(4000).toStdString();
+        if (c.told)
+            EXPECT_TRUE(said.contains(QStringLiteral("Could not copy CloudRecordings.db: Input/output error")));
+        EXPECT_EQ(stateFilesChanged(before, test::folderSnapshot(home.dataFolder())), QStringList())
+            << said.right(4000).toStdString();
+    }
+
+    QFile file(db);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(database);
+    file.close();
+    EXPECT_EQ(songsLine(home.startUntilLoaded(home.env)), usual);
+    EXPECT_EQ(home.sortBytes(), sorted);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     const QString name = QStringLiteral("CloudRecordings.db");
     const QByteArray database = readFile(folder.filePath(name));
     const QByteArray wal = readFile(folder.filePath(name + "-wal"));
-    if (MemoLibrary::readDatabaseRecords(folder.path(), {name}).byFileName.size() != 3)
+    if (MemoLibrary::readDatabaseRecords(folder.path(), {name}, {}).byFileName.size() != 3)
         return fuzz::failure(driver, -1, QStringLiteral("the seed database does not read three rows"), database);
 
     QTemporaryDir work;
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
         writeFile(target + "/" + name, mutateWal ? database : input);
         writeFile(target + "/" + name + "-wal", mutateWal ? input : wal);
         QFile::remove(target + "/" + name + "-shm");
-        const auto records = MemoLibrary::readDatabaseRecords(target, {name});
+        const auto records = MemoLibrary::readDatabaseRecords(target, {name}, {});
         rows += records.byFileName.size();
         if (const QString why = fuzz::underMemoryLimit("the rows' lengths", [&] { return useLengths(records, tone); }); !why.isEmpty())
             return fuzz::failure(driver, round, why, input);

@@ -548,7 +548,7 @@ TEST_F(MemoLibraryTest, AVeryLongTitleIsCutForTheMemoAndKeptWholeInItsRow)
     EXPECT_EQ(memo->title, title.left(kLongestTitle));
     EXPECT_EQ(memo->originalTitle, memo->title);
     EXPECT_EQ(result->withoutRecording, QStringList{title.left(kLongestTitle)});
-    const DatabaseRecords rows = readDatabaseRecords(folder->path(), {QStringLiteral("CloudRecordings.db")});
+    const DatabaseRecords rows = readDatabaseRecords(folder->path(), {QStringLiteral("CloudRecordings.db")}, {});
     ASSERT_TRUE(rows.find("Long.wav") && rows.find("Long.wav")->title);
     EXPECT_EQ(*rows.find("Long.wav")->title, title);
 }

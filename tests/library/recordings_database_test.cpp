@@ -10,7 +10,9 @@
 #include "platform/temp_folder.h"
 #include "support/copy_places.h"
 #include "support/fake_folder_access.h"
+#include "support/reads_as_owner.h"
 #include "support/refused_rename_flag.h"
+#include "store/state_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <functional>
 
 namespace vellory::MemoLibrary {
 namespace {
@@ -94,7 +98,7 @@ protected:
     QString db(const QString &name = "CloudRecordings.db") const { return folder + "/" + name; }
     DatabaseRecords read(const QStringList &names = {"CloudRecordings.db"}) const
     {
-        return readDatabaseRecords(folder, names);
+        return readDatabaseRecords(folder, names, {});
     }
 };
 
@@ -229,7 +233,7 @@ TEST_F(DatabaseReader, SeesRowsThatLiveOnlyInTheWriteAheadLog)
     ASSERT_TRUE(vm.build()) << vm.error().toStdString();
     ASSERT_TRUE(QFile::exists(vm.filePath("CloudRecordings.db-wal")));
 
-    const DatabaseRecords records = readDatabaseRecords(vm.path(), {"CloudRecordings.db"});
+    const DatabaseRecords records = readDatabaseRecords(vm.path(), {"CloudRecordings.db"}, {});
     ASSERT_NE(records.find("fresh.wav"), nullptr);
     EXPECT_EQ(records.find("fresh.wav")->title, QString("Just now"));
     EXPECT_NE(records.find("old.wav"), nullptr);
@@ -237,7 +241,7 @@ TEST_F(DatabaseReader, SeesRowsThatLiveOnlyInTheWriteAheadLog)
     // Without its log the database holds only the checkpointed row; no line about the missing file.
     QFile::remove(vm.filePath("CloudRecordings.db-wal"));
     log.clear();
-    const DatabaseRecords withoutLog = readDatabaseRecords(vm.path(), {"CloudRecordings.db"});
+    const DatabaseRecords withoutLog = readDatabaseRecords(vm.path(), {"CloudRecordings.db"}, {});
     EXPECT_EQ(withoutLog.find("fresh.wav"), nullptr);
     EXPECT_NE(withoutLog.find("old.wav"), nullptr);
     for (const QString &line : log.lines())
@@ -278,7 +282,7 @@ TEST_F(DatabaseReader, BadDatabasesGiveNoRowsAndTheNextNameIsTried)
         const QString caseFolder = fixtures::freshFolder();
         c.make(caseFolder + "/CloudRecordings.db");
         ASSERT_TRUE(testing::makeDatabase(caseFolder + "/backup.sqlite", table + "INSERT INTO ZCLOUDRECORDING VALUES ('b.m4a', 'from backup');"));
-        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"backup.sqlite", "CloudRecordings.db"});
+        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"backup.sqlite", "CloudRecordings.db"}, {});
         EXPECT_EQ(records.databaseName, QString("backup.sqlite"));
         ASSERT_NE(records.find("b.m4a"), nullptr);
         EXPECT_EQ(records.find("b.m4a")->title, QString("from backup"));
@@ -286,7 +290,7 @@ TEST_F(DatabaseReader, BadDatabasesGiveNoRowsAndTheNextNameIsTried)
         // Alone, and never read before: the empty value.
         const QString lone = fixtures::freshFolder();
         c.make(lone + "/CloudRecordings.db");
-        const DatabaseRecords none = readDatabaseRecords(lone, {"CloudRecordings.db"});
+        const DatabaseRecords none = readDatabaseRecords(lone, {"CloudRecordings.db"}, {});
         EXPECT_TRUE(none.byFileName.isEmpty());
         EXPECT_FALSE(none.databaseName);
         EXPECT_FALSE(none.knowsRecentlyDeleted);
@@ -372,12 +376,12 @@ TEST_F(DatabaseReader, WhereNoTemporaryFolderTakesTheCopyTheCacheFolderDoesElseT
         else
             ASSERT_TRUE(testing::makeDatabase(path, c.sql));
         if (c.readBefore)
-            ASSERT_EQ(readDatabaseRecords(caseFolder, {"CloudRecordings.db"}).byFileName.size(), 1);
+            ASSERT_EQ(readDatabaseRecords(caseFolder, {"CloudRecordings.db"}, {}).byFileName.size(), 1);
         log.clear();
         std::optional<test::WithoutCopyPlaces> without;
         if (c.placesGone > 0)
             without.emplace(c.placesGone == 2);
-        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"CloudRecordings.db"});
+        const DatabaseRecords records = readDatabaseRecords(caseFolder, {"CloudRecordings.db"}, {});
         const DatabaseRecord *row = records.find("a.m4a");
         EXPECT_EQ(row != nullptr && row->title == QString("Porch Light"), c.rowRead);
         EXPECT_EQ(records.unreadBecause.has_value(), c.saysWhy) << records.unreadBecause.value_or("").toStdString();
@@ -456,7 +460,7 @@ TEST_F(DatabaseReader, FallsBackToTheLastGoodReadOfTheSameFolderOnly)
     EXPECT_EQ(read({}).byFileName.size(), 1) << "no names at all: the last good read too";
 
     const QString other = fixtures::freshFolder();
-    EXPECT_TRUE(readDatabaseRecords(other, {"CloudRecordings.db"}).byFileName.isEmpty());
+    EXPECT_TRUE(readDatabaseRecords(other, {"CloudRecordings.db"}, {}).byFileName.isEmpty());
 }
 
 TEST_F(DatabaseReader, ReadsALockedDatabaseAndLeavesItAlone)
@@ -487,6 +491,185 @@ TEST_F(DatabaseReader, CopiesAndReadsEvenWhenAccessDoesNotStart)
     EXPECT_NE(records.find("a.m4a"), nullptr);
     EXPECT_TRUE(log.contains("startFolderAccess: false"));
     EXPECT_EQ(access.stops(), 0);
+}
+
+// The kept file's identity: a save puts a new file in its place.
+std::pair<dev_t, ino_t> keptFileIdentity()
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(stateFileLocation("voicememoslist.json")).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+// A later run that gets no row from the folder's database, whatever the cause, has the rows of
+// the folder's last good read of an earlier run; a cause that is not the file's own says why,
+// so that the read is held and tried again.
+TEST_F(DatabaseReader, ALaterRunThatGetsNoRowHasTheLastGoodReadOfAnEarlierOne)
+{
+    const QString table = "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZUNIQUEID TEXT, ZTITLE TEXT, ZEVICTIONDATE REAL);";
+    const QString rows = table + "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 'UID-A', 'Porch Light', NULL);"
+                                 "INSERT INTO ZCLOUDRECORDING VALUES ('b.m4a', 'UID-B', 'Harbour', 5);";
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &folder)> spoil; // the database as the later run meets it
+        int failing = 0;                                   // an errno every open (or read) of it fails with
+        vellory::testing::FailingReads::At at = vellory::testing::FailingReads::At::open;
+        bool namesNoDatabase = false; // the folder scan lists none
+        bool saysWhy = false;
+    };
+    const auto db = [](const QString &folder) { return folder + "/CloudRecordings.db"; };
+    const Case cases[] = {
+        {"zero length", [&](const QString &f) { fixtures::writeTextFile(db(f), ""); }},
+        {"garbage of the same size",
+         [&](const QString &f) { fixtures::writeRandomBytes(db(f), int(QFileInfo(db(f)).size())); }},
+        {"cut to 100 bytes",
+         [&](const QString &f) {
+             fixtures::writeTruncatedCopy(db(f), db(f) + ".cut", 100);
+             QFile::remove(db(f));
+             QFile::rename(db(f) + ".cut", db(f));
+         }},
+        {"moved away", [&](const QString &f) { QFile::rename(db(f), f + "/elsewhere"); }, 0, vellory::testing::FailingReads::At::open, true},
+        {"unreadable to its user", [&](const QString &f) { ::chmod(QFile::encodeName(db(f)).constData(), 0); }},
+        {"an input/output error at every open", {}, EIO, vellory::testing::FailingReads::At::open, false, true},
+        {"an input/output error at its read", {}, EIO, vellory::testing::FailingReads::At::read, false, true},
+        {"too many open files", {}, EMFILE, vellory::testing::FailingReads::At::open, false, true},
+        {"too many open files in the system", {}, ENFILE, vellory::testing::FailingReads::At::open, false, true},
+        {"out of memory", {}, ENOMEM, vellory::testing::FailingReads::At::open, false, true},
+        {"interrupted", {}, EINTR, vellory::testing::FailingReads::At::open, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString caseFolder = fixtures::freshFolder();
+        ASSERT_TRUE(testing::makeDatabase(db(caseFolder), rows));
+        const QStringList files = {"a.m4a", "b.m4a"};
+        const DatabaseRecords first = readDatabaseRecords(caseFolder, {"CloudRecordings.db"}, files);
+        ASSERT_EQ(first.byFileName.size(), 2);
+        const auto kept = keptFileIdentity();
+        ASSERT_NE(kept, (std::pair<dev_t, ino_t>{}));
+        EXPECT_TRUE(readDatabaseRecords(caseFolder, {"CloudRecordings.db"}, files).byFileName == first.byFileName);
+        EXPECT_EQ(keptFileIdentity(), kept) << "a read that changes nothing writes nothing";
+
+        // A new run.
+        forgetLastGoodReadsForTesting();
+        if (c.spoil)
+            c.spoil(caseFolder);
+        std::optional<vellory::testing::ReadsAsOwner> asOwner;
+        asOwner.emplace();
+        std::optional<vellory::testing::FailingReads> failing;
+        if (c.failing)
+            failing.emplace(c.failing, "CloudRecordings.db", c.at);
+        log.clear();
+        const QStringList names = c.namesNoDatabase ? QStringList() : QStringList{"CloudRecordings.db"};
+        const DatabaseRecords later = readDatabaseRecords(caseFolder, names, files);
+        failing.reset();
+        asOwner.reset();
+        ::chmod(QFile::encodeName(db(caseFolder)).constData(), 0644);
+        ASSERT_NE(later.find("a.m4a"), nullptr);
+        EXPECT_EQ(later.find("a.m4a")->uniqueID, QString("UID-A"));
+        EXPECT_EQ(later.find("a.m4a")->title, QString("Porch Light"));
+        ASSERT_NE(later.find("b.m4a"), nullptr);
+        EXPECT_TRUE(later.find("b.m4a")->recentlyDeleted);
+        EXPECT_EQ(later.databaseName, QString("CloudRecordings.db"));
+        EXPECT_TRUE(later.knowsRecentlyDeleted);
+        EXPECT_EQ(later.unreadBecause.has_value(), c.saysWhy) << later.unreadBecause.value_or("").toStdString();
+        if (c.saysWhy)
+            EXPECT_EQ(*later.unreadBecause, QString::fromLocal8Bit(std::strerror(c.failing)));
+        EXPECT_EQ(keptFileIdentity(), kept) << "a read without rows writes nothing";
+    }
+    EXPECT_EQ(leftoverCopies(), QStringList());
+}
+
+// A recording once known by a row keeps it while its file is there, whatever a later read
+// yields (its row lived only in a log since spoiled); once its file is gone, so is its row.
+TEST_F(DatabaseReader, ARecordingOnceKnownByARowKeepsItWhileItsFileIsThere)
+{
+    fixtures::VoiceMemosFolder vm;
+    for (const char *name : {"old", "fresh"}) {
+        fixtures::VoiceMemoRecording take;
+        take.fileName = QString::fromLatin1(name) + ".wav";
+        take.uniqueId = QStringLiteral("UID-") + name;
+        take.title = name;
+        take.writeFile = false;
+        take.walOnly = QString::fromLatin1(name) == "fresh";
+        vm.add(take);
+    }
+    ASSERT_TRUE(vm.build()) << vm.error().toStdString();
+    const QStringList both = {"old.wav", "fresh.wav"};
+    ASSERT_NE(readDatabaseRecords(vm.path(), {"CloudRecordings.db"}, both).find("fresh.wav"), nullptr);
+
+    for (const bool newRun : {false, true}) {
+        SCOPED_TRACE(newRun ? "in a later run" : "in the same run");
+        if (newRun)
+            forgetLastGoodReadsForTesting();
+        fixtures::writeRandomBytes(vm.filePath("CloudRecordings.db-wal"), int(QFileInfo(vm.filePath("CloudRecordings.db-wal")).size()));
+        const DatabaseRecords spoiled = readDatabaseRecords(vm.path(), {"CloudRecordings.db"}, both);
+        ASSERT_NE(spoiled.find("old.wav"), nullptr);
+        ASSERT_NE(spoiled.find("fresh.wav"), nullptr) << "kept while its file is there";
+        EXPECT_EQ(spoiled.find("fresh.wav")->uniqueID, QString("UID-fresh"));
+    }
+    EXPECT_EQ(readDatabaseRecords(vm.path(), {"CloudRecordings.db"}, {"old.wav"}).find("fresh.wav"), nullptr)
+        << "its file gone, its row goes";
+    forgetLastGoodReadsForTesting();
+    EXPECT_EQ(readDatabaseRecords(vm.path(), {"CloudRecordings.db"}, both).find("fresh.wav"), nullptr)
+        << "and the next run never heard of it";
+}
+
+// A database rewritten in place while it is copied (a sync, a restore) is copied again; one that
+// never holds still is a passing trouble, said why.
+TEST_F(DatabaseReader, ADatabaseThatKeepsChangingWhileItIsCopiedIsReadLater)
+{
+    ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT); INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a');"));
+    ASSERT_EQ(read().byFileName.size(), 1);
+    for (const int changes : {1, 100}) {
+        SCOPED_TRACE(changes);
+        forgetLastGoodReadsForTesting();
+        QFile::remove(stateFileLocation("voicememoslist.json"));
+        // The database written to as it is copied, once or all the while.
+        testing::FailingReads writer(0, "CloudRecordings.db", testing::FailingReads::At::changeAtRead, changes);
+        const DatabaseRecords records = read();
+        EXPECT_EQ(records.byFileName.size(), changes == 1 ? 1 : 0);
+        EXPECT_EQ(records.unreadBecause.has_value(), changes != 1);
+    }
+}
+
+// SQLite failing for the place after the copy was made (it can't open the copy, or a page read
+// fails once its columns were read) is a place that couldn't: the read says so, rather than
+// give nothing as if the database were damaged or its table empty.
+TEST_F(DatabaseReader, ACopyThatFailsToOpenOrToReadAPageSaysWhy)
+{
+    using At = vellory::testing::FailingReads::At;
+    ASSERT_TRUE(testing::makeDatabase(db(), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZTITLE TEXT);"
+                                            "INSERT INTO ZCLOUDRECORDING VALUES ('a.m4a', 'Porch Light');"));
+    struct Case
+    {
+        const char *name;
+        At at;
+        int error;
+        const char *why; // SQLite's words, as the log says them
+    };
+    const Case cases[] = {
+        {"the copy can't be opened", At::openToWrite, EMFILE, "unable to open database file"},
+        {"a page read fails after the columns", At::pageRead, ENOMEM, "disk I/O error"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        DatabaseRecords records;
+        {
+            const testing::FailingReads failing(c.error, "CloudRecordings.db", c.at);
+            records = read();
+            EXPECT_GT(failing.failed(), 0);
+        }
+        EXPECT_TRUE(records.byFileName.isEmpty());
+        EXPECT_EQ(records.unreadBecause, QString::fromLatin1(c.why)) << log.lines().join("\n").toStdString();
+        EXPECT_FALSE(log.lines().filter(QStringLiteral("Could not read the copy of CloudRecordings.db: ") + c.why).isEmpty())
+            << log.lines().join("\n").toStdString();
+        if (c.at == At::pageRead)
+            EXPECT_TRUE(log.contains("Database columns: ZPATH,ZTITLE")) << "its columns were read";
+    }
+    EXPECT_EQ(leftoverCopies(), QStringList());
 }
 
 } // namespace

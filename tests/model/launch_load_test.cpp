@@ -10,6 +10,7 @@
 #include "platform/bookmark.h"
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
+#include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/eventually.h"
 #include "support/fake_player.h"
@@ -305,6 +306,36 @@ TEST_F(LoadTest, ASortThatCouldNotBeReadForACauseNotItsOwnHasItsSongsAtTheNextLa
     ASSERT_EQ(next.songs().state().songs.size(), 1);
     EXPECT_EQ(next.songs().state().songs.first().name, QStringLiteral("Porch Light"));
     EXPECT_EQ(next.songs().state().songs.first().memoIDs, (QStringList{"a", "b"}));
+}
+
+// A sort that couldn't be read at the launch for a cause not its own is read again with the list,
+// in the same run, and the user's own songs are shown as soon as it reads.
+TEST_F(LoadTest, ASortThatCouldNotBeReadForAPassingCauseIsShownAsSoonAsItReads)
+{
+    const SortState saved = sortOf({song("Porch Light", {"a", "b"})}, {"c"});
+    library.memos = {memo("a", "New Recording"), memo("b", "car park hum"), memo("c", "Rain")};
+    keepFolder();
+    writeState(QStringLiteral("sort.json"), saved);
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    {
+        const FailingReads failing(EMFILE, "sort.json");
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        ASSERT_GE(failing.failed(), 1);
+    }
+    const auto usersSongs = [&] {
+        const SortState &now = m.songs().state();
+        return now.songs.size() == 1 && now.songs.first().id == saved.songs.first().id
+               && now.songs.first().memoIDs == saved.songs.first().memoIDs && now.looseIDs == saved.looseIDs;
+    };
+    ASSERT_FALSE(usersSongs()) << "the launch could not show them";
+    clock.advance(60'000);
+    EXPECT_TRUE(test::eventually(
+        [&] {
+            clock.advance(50);
+            return usersSongs();
+        },
+        20000));
 }
 
 TEST_F(LoadTest, AFirstRunSortsAndStartsListening)

@@ -4,12 +4,21 @@
 // list shows everything as it was.
 #include "fixtures/voice_memos_folder.h"
 #include "library/memo_library.h"
+#include "library/recordings_database.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/connections/connections_model.h"
+#include "model/finish/finish_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "model_fixture.h"
 #include "support/copy_places.h"
 #include "support/eventually.h"
+#include "support/folder_snapshot.h"
+#include "support/reads_as_owner.h"
 
 #include <QFile>
+#include <cerrno>
+#include <functional>
 #include <qcoro/qcorotask.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -26,7 +35,7 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
-        const QStringList titles = {"Summer 1", "Summer 2", "Rain"};
+        const QStringList titles = {"Summer verse", "Summer chorus", "Rain"};
         for (int i = 0; i < titles.size(); ++i) {
             fixtures::VoiceMemoRecording take;
             take.fileName = QStringLiteral("2024030%1 090000.wav").arg(i + 1);
@@ -38,9 +47,10 @@ protected:
         ASSERT_TRUE(folder.build()) << folder.error().toStdString();
     }
 
-    AppModel &makeOverTheFolder()
+    AppModel &makeOverTheFolder(bool writeSort = true)
     {
-        writeState(QStringLiteral("sort.json"), saved);
+        if (writeSort)
+            writeState(QStringLiteral("sort.json"), saved);
         AppServices services = library.services();
         services.readLibrary = [](const QString &at, const QSet<QString> &known) { return MemoLibrary::load(at, known); };
         app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::make_unique<test::FakeListener>(),
@@ -97,6 +107,11 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
         EXPECT_EQ(m.screen(), Screen::songs);
         EXPECT_EQ(m.songs().state(), saved);
         EXPECT_EQ(heldIDs(), QStringList()) << "no memo known by its file name";
+        // The song's card says why its memos aren't shown, not that there are none.
+        EXPECT_EQ(m.songsPage().songCountLine(saved.songs[0].id, [](const QDateTime &, const QDateTime &) { return QString(); }),
+                  QStringLiteral("Couldn't read the Voice Memos list"));
+        // As the song's card works it out meanwhile.
+        EXPECT_TRUE(m.finish().finishProgress(saved.songs[0].id).partsFound.isEmpty());
         EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
         EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort";
         ASSERT_EQ(told().size(), 1);
@@ -134,6 +149,14 @@ TEST_F(RecordingsListUnread, ALaunchAndTheReadsAfterKeepTheSongsUntilTheListRead
     EXPECT_EQ(m.songs().state().songs, saved.songs);
     EXPECT_EQ(m.songs().state().looseIDs, saved.looseIDs);
     EXPECT_EQ(told().size(), 2);
+    // Every view reads the memos back as a usual start would: the song has the parts its takes are.
+    const FinishLine::Progress progress = m.finish().finishProgress(saved.songs[0].id);
+    EXPECT_TRUE(progress.partsFound.contains(QStringLiteral("Verse")) && progress.partsFound.contains(QStringLiteral("Chorus")))
+        << progress.needsText().toStdString();
+    EXPECT_FALSE(m.songs().hasMemosOutOfSight(saved.songs[0].id));
+    EXPECT_EQ(m.songsPage().songCountLine(saved.songs[0].id, [](const QDateTime &, const QDateTime &) { return QString(); })
+                  .left(7),
+              QStringLiteral("2 memos"));
 
     // Later, in the running app, a recording made while the list can't be read waits for it,
     // and comes in by its own id once it reads.
@@ -164,6 +187,88 @@ TEST_F(RecordingsListUnread, AFirstRunWaitsForTheListKeepingTheFolder)
     EXPECT_EQ(m.folder(), folder.path());
     EXPECT_FALSE(dataExists(QStringLiteral("sort.json"))) << "no first sort of file names";
     EXPECT_EQ(heldIDs(), QStringList());
+}
+
+// A launch, as a new process, that gets no row from the folder's database (damaged, or every
+// open of it failing for a passing cause) has every memo in its song by its own id, from the last
+// good read an earlier run kept; and the next usual launch shows everything as it was.
+TEST_F(RecordingsListUnread, ALaunchThatGetsNoRowFromTheDatabaseHasEveryMemoByItsOwnId)
+{
+    QCoro::waitFor(makeOverTheFolder().loadLibraryAndSongs());
+    ASSERT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"}));
+    const QByteArray sortBytes = readData(QStringLiteral("sort.json"));
+    const QByteArray database = readData(folder.filePath("CloudRecordings.db"));
+    const QString db = folder.filePath("CloudRecordings.db");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> spoil;
+        int failing; // every open of the database fails so
+        bool told;
+    };
+    const Case cases[] = {
+        {"the database zero length", [&] { QFile(db).open(QIODevice::WriteOnly | QIODevice::Truncate); }, 0, false},
+        {"every open of it an input/output error", {}, EIO, true},
+        {"a usual launch", {}, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoLibrary::forgetLastGoodReadsForTesting();
+        if (c.spoil)
+            c.spoil();
+        AppModel &m = makeOverTheFolder(false);
+        const auto sortFile = sortFileIdentity();
+        {
+            std::optional<FailingReads> failing;
+            if (c.failing)
+                failing.emplace(c.failing, "CloudRecordings.db");
+            QCoro::waitFor(m.loadLibraryAndSongs());
+        }
+        EXPECT_EQ(m.screen(), Screen::songs);
+        EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"})) << "no memo known by its file name";
+        EXPECT_EQ(m.songs().state().songs, saved.songs);
+        EXPECT_EQ(m.songs().state().looseIDs, saved.looseIDs);
+        EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
+        if (c.told)
+            EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort while the list is held";
+        EXPECT_EQ(told().size(), c.told ? 1 : 0);
+        QFile back(db);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        back.write(database);
+    }
+}
+
+// While the list can't be read, the new-memo marks of memos out of sight stay for when they are
+// read again, and nothing of the user's is written.
+TEST_F(RecordingsListUnread, ALaunchThatCantReadTheListKeepsTheMarksOfMemosOutOfSightAndWritesNothing)
+{
+    // Rain was first known by its file name, so it is in sight without the list; Summer's takes are not.
+    const SortState byName = sortOf({song("Summer", {"UID-1", "UID-2"})}, {"20240303 090000.wav"});
+    writeState(QStringLiteral("sort.json"), byName);
+    ConnectionsFile connections;
+    connections.settled = QStringList{"20240303 090000.wav", "UID-1", "UID-2"};
+    writeState(QStringLiteral("connections.json"), connections);
+    AppModel &m = makeOverTheFolder(false);
+    m.newMemos().markArrived({QStringLiteral("UID-1"), QStringLiteral("20240303 090000.wav")}, clock.now());
+    MemoLibrary::forgetLastGoodReadsForTesting();
+    QFile::remove(stateFileLocation(QStringLiteral("voicememoslist.json")));
+    const QMap<QString, QString> before = test::folderSnapshot(QFileInfo(stateFileLocation(QStringLiteral("sort.json"))).path());
+    {
+        test::WithoutCopyPlaces without(true);
+        QCoro::waitFor(m.loadLibraryAndSongs());
+    }
+    ASSERT_EQ(heldIDs(), QStringList{"20240303 090000.wav"});
+    ASSERT_EQ(told().size(), 1);
+    // The listening's end settles the connections of the memos it heard: not of those in sight alone.
+    m.relations().connections().markConnectionsSettled();
+    EXPECT_EQ(m.relations().connectionsFile().settled, connections.settled);
+    EXPECT_TRUE(m.newMemos().hasArrival(QStringLiteral("UID-1"))) << "the mark of a memo out of sight stays";
+    EXPECT_TRUE(m.newMemos().isUnseen(QStringLiteral("UID-1")));
+    const QMap<QString, QString> after = test::folderSnapshot(QFileInfo(stateFileLocation(QStringLiteral("sort.json"))).path());
+    // The lengths measured are the app's own, no state of the user's.
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (it.key() != QStringLiteral("lengths.json"))
+            EXPECT_EQ(before.value(it.key()), it.value()) << it.key().toStdString() << " as it was";
 }
 
 } // namespace

@@ -253,6 +253,32 @@ TEST_F(StateFile, APipeInPlaceOfTheFileIsAFailedReadThatNeverWaits)
 }
 
 // Notes, lyrics and names are the user's own: nobody else on the machine may read them.
+// A save of what the file already holds writes nothing (its file stays, time and all); one of
+// other bytes, or over the same bytes readable by others, writes it.
+TEST_F(StateFile, ASaveOfWhatTheFileHoldsWritesNothing)
+{
+    const auto identity = [](const QString &path) {
+        struct stat st;
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        return std::pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1'000'000'000LL);
+    };
+    const QString location = stateFileLocation("names.json");
+    const EntryMap value{{"a", Entry{"A", 1}}};
+    ASSERT_TRUE(saveStateFile(value, "names.json").ok());
+    const auto first = identity(location);
+    EXPECT_TRUE(saveStateFile(value, "names.json").ok());
+    EXPECT_EQ(identity(location), first) << "the same bytes: nothing written";
+    EXPECT_TRUE(saveStateFile(EntryMap{{"a", Entry{"A", 2}}}, "names.json").ok());
+    EXPECT_NE(identity(location).first, first.first) << "other bytes: written";
+    ASSERT_TRUE(saveStateFile(value, "names.json").ok());
+    ::chmod(QFile::encodeName(location).constData(), 0644);
+    const auto open = identity(location);
+    EXPECT_TRUE(saveStateFile(value, "names.json").ok());
+    EXPECT_NE(identity(location).first, open.first) << "readable by others: written private";
+    EXPECT_EQ(modeOf(location), 0600u);
+    EXPECT_EQ(loadStateFile<EntryMap>("names.json"), value);
+}
+
 TEST_F(StateFile, TheDataFolderAndStateFilesArePrivate)
 {
     const mode_t oldMask = ::umask(022);
@@ -905,6 +931,8 @@ TEST_F(DataFolderTrouble, AReadThatFailsForACauseNotTheFilesLeavesItInPlaceAndHo
             const testing::FailingReads failing(row.error, "sort.json", row.at);
             EXPECT_FALSE(loadStateFile<EntryMap>("sort.json"));
             EXPECT_EQ(failing.failed(), 2) << "read once more before it is given up";
+            // Read again while the cause lasts (the next launch step, a retry): not said again.
+            EXPECT_FALSE(loadStateFile<EntryMap>("sort.json"));
             for (int save = 0; save < 3; ++save) {
                 const Status saved = saveStateFile(kLater, "sort.json");
                 EXPECT_EQ(saved.ok(), row.refused) << (saved.ok() ? "saved" : saved.error().toStdString());

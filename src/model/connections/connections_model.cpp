@@ -305,6 +305,9 @@ void ConnectionsModel::notTheSame(const Connection &connection)
 
 void ConnectionsModel::storeSettled(QStringList settled)
 {
+    // Taken from the memos in sight while some are out of it, the list would drop theirs.
+    if (!m_songs.memosAreWhole())
+        return;
     std::sort(settled.begin(), settled.end(), textLess);
     ConnectionsFile file = m_links.file();
     file.settled = settled;

@@ -151,9 +151,13 @@ public:
     // "Songs combined." / "Song broken up." with their undo, through the big-change card.
     void combineSongs(const QUuid &songID, const QUuid &into);
     void breakUpSong(const QUuid &songID);
-    // "No memos yet", or "3 memos · 2 Mar to 9 Apr"; `dayRange` writes the two days.
+    // "No memos yet", or "3 memos · 2 Mar to 9 Apr"; `dayRange` writes the two days. While some
+    // of the song's memos are out of sight (the Voice Memos list unread), says so instead.
     QString songCountLine(const QUuid &songID,
                           const std::function<QString(const QDateTime &, const QDateTime &)> &dayRange);
+    // What the song still needs ("Needs a bridge and lyrics."), as its card and page say it;
+    // nothing while some of its memos are out of sight, whose parts aren't known to be missing.
+    QString songNeedsLine(const QUuid &songID);
     // At most three unfinished songs to finish next, nearly done ones first.
     QList<std::pair<QUuid, FinishLine::Progress>> songsToFinishNext();
     // Opens a song's settings panel, on its page (opened with focus first when another shows);

@@ -147,6 +147,9 @@ void SongsPageModel::breakUpSong(const QUuid &songID)
 QString SongsPageModel::songCountLine(const QUuid &songID,
                                 const std::function<QString(const QDateTime &, const QDateTime &)> &dayRange)
 {
+    // Memos the list couldn't show are not missing: the count says why they aren't here.
+    if (m_songs.hasMemosOutOfSight(songID))
+        return SongsModel::outOfSightLine();
     const QList<Memo> listed = m_songs.memosOfSong(songID);
     if (listed.isEmpty())
         return QStringLiteral("No memos yet");
@@ -162,6 +165,13 @@ QString SongsPageModel::songCountLine(const QUuid &songID,
     const auto [oldest, newest] = std::minmax_element(memos.cbegin(), memos.cend(),
                                                       [](const Memo &a, const Memo &b) { return a.date < b.date; });
     return line + QStringLiteral(" · ") + dayRange(oldest->date, newest->date);
+}
+
+QString SongsPageModel::songNeedsLine(const QUuid &songID)
+{
+    if (m_songs.hasMemosOutOfSight(songID))
+        return QString();
+    return m_links.finishProgress(songID).needsText();
 }
 
 // ---- orders ----------------------------------------------------------------------------

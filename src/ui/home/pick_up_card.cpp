@@ -189,7 +189,10 @@ void PickUpCard::refresh()
     const QString name = m_model.songs().songName(m_songID);
     m_name->setText(name.isEmpty() ? QStringLiteral("New song") : name);
     const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
-    m_line->setText(songStatusLine(int(m_model.songs().counted(m_model.songs().memosOfSong(m_songID)).size()), progress));
+    // Memos the list couldn't show are not missing: the line says why they aren't here.
+    m_line->setText(m_model.songs().hasMemosOutOfSight(m_songID)
+                        ? SongsModel::outOfSightLine() + QLatin1Char('.')
+                        : songStatusLine(int(m_model.songs().counted(m_model.songs().memosOfSong(m_songID)).size()), progress));
     m_progress->setFraction(progress.fraction());
     const bool canHear = m_host.canHearAsSong(m_songID);
     m_hear->setEnabled(canHear);

@@ -172,6 +172,9 @@ std::optional<QString> SongDetail::emptyLine() const
     }
     if (!m_model.songs().memosOfSong(*shown).isEmpty())
         return std::nullopt;
+    if (m_model.songs().hasMemosOutOfSight(*shown))
+        return QStringLiteral("I couldn't read the Voice Memos list, so these memos can't be shown yet. "
+                              "They come back once it reads.");
     if (*shown == SongsModel::looseIdeasID())
         return QStringLiteral("Nothing loose. Every memo is in a song.");
     return QStringLiteral("No memos in here yet. Drag some onto this song, or right click a memo and choose Move to.");
@@ -261,7 +264,7 @@ QString SongDetail::needsNow() const
     if (!shown || *shown == SongsModel::looseIdeasID() || songPageIsSpecial(*shown) || pinnedSongGone()
         || m_model.finish().isFinished(*shown))
         return {};
-    return m_model.finish().finishProgress(*shown).needsText();
+    return m_model.songsPage().songNeedsLine(*shown);
 }
 
 void SongDetail::refresh()
@@ -451,16 +454,16 @@ void SongDetail::rebuild()
             info->addWidget(m_finishedHeading, 0, Qt::AlignLeft);
         } else if (*shown != SongsModel::looseIdeasID()) {
             const FinishLine::Progress progress = m_model.finish().finishProgress(*shown);
-            m_builtNeeds = progress.needsText();
+            m_builtNeeds = m_model.songsPage().songNeedsLine(*shown);
             auto *line = new QWidget;
-            line->setAccessibleName(progress.needsText());
+            line->setAccessibleName(m_builtNeeds);
             auto *row = new QHBoxLayout(line);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(int(songPageScaled(10)));
             auto *bar = new SongProgressBar(progress.fraction(), false, 4);
             bar->setFixedWidth(int(songPageScaled(140)));
             row->addWidget(bar);
-            auto *needs = new QLabel(progress.needsText());
+            auto *needs = new QLabel(m_builtNeeds);
             needs->setFont(appFont(Face::instrumentSansMedium, songPageScaled(13)));
             songPageInk(needs, [](const QWidget *w) { return Theme::ink.in(w); }, 0.75);
             filmMark(needs, "song:needs");
@@ -656,7 +659,9 @@ void SongHeadingBand::refresh()
     // The rows listed, less the damaged ones, which the count names apart.
     const QList<Memo> listed = m_model.songs().memosOfSong(m_songID);
     const qsizetype counted = m_model.songs().counted(listed).size();
-    m_count->setText(countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
+    m_count->setText(m_model.songs().hasMemosOutOfSight(m_songID)
+                         ? SongsModel::outOfSightLine()
+                         : countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
     songPageInk(m_count, inkOf, 0.95);
     const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)

@@ -295,7 +295,7 @@ void SongCard::refresh()
     m_hasNew = m_model.arrivals().songHasNewMemos(m_songID);
     const FinishLine::Progress progress = m_model.finish().finishProgress(m_songID);
     m_fraction = progress.fraction();
-    m_needs = progress.needsText();
+    m_needs = m_model.songsPage().songNeedsLine(m_songID);
     m_mix->setMix(m_model.songsPage().soundMix(m_songID));
     m_progress->setFraction(m_fraction);
 
