@@ -9,6 +9,7 @@
 #include "analysis/listening/listener_job.h"
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/chapter_scores_store.h"
+#include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_file.h"
 #include "analysis/stems/stem_places.h"
@@ -338,6 +339,79 @@ TEST_F(ListenerTest, ARunGoesThroughTheQuickPassesInOrderAndEndsAllIn)
 
     listener->saveAllNow();
     EXPECT_EQ(LabelStore::load().value("new"), QStringList{"Vocals"}) << "kept results reach their files";
+}
+
+TEST_F(ListenerTest, TheEndOfARunLogsWhatItsMemosKeptAddUpTo)
+{
+    // Memos heard before with a key and a tempo; the examples are spread over them, ten at most.
+    struct Case
+    {
+        int heard;
+        QStringList examples;
+    };
+    const Case cases[] = {
+        {25, {"k00", "k02", "k04", "k06", "k08", "k10", "k12", "k14", "k16", "k18"}},
+        {5, {"k00", "k01", "k02", "k03", "k04"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heard);
+        QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
+        log.clear();
+        QList<Memo> memos;
+        QMap<QString, QStringList> labels;
+        AudioAnalysis::KeptMap analysis;
+        for (int i = 0; i < c.heard; ++i) {
+            const QString id = QString::asprintf("k%02d", i);
+            memos << memo(id, 30);
+            labels[id] = i == 0 ? QStringList{"Vocals", "Vocals", "Guitar"} : QStringList{"Vocals"};
+            HeardAnalysis heard;
+            heard.bpm = 100 + i;
+            heard.tempoConfidence = 3;
+            heard.key = "A minor";
+            heard.keyConfidence = 0.5;
+            heard.keyClarity = 0.5;
+            AnalysisResult kept;
+            kept.original = heard;
+            kept.settle(false);
+            analysis[id] = kept;
+        }
+        LabelStore::save(labels);
+        AudioAnalysis::save(analysis);
+        QList<Chapter> many{{0, "Talking", {}}, {59.4, "Vocals", {}}, {3599.5, "Guitar", {}}};
+        for (int i = 3; i < 13; ++i)
+            many << Chapter{4000.0 + i, "Keys", {}};
+        Chapters::save({{"k00", many},
+                        {"k01", {{0, "Vocals", {}}}},
+                        {"k02", {{0, "Vocals", {}}, {10, "Beat", {}}}},
+                        {"k03", {{0, "Talking", {}}, {30, "Vocals", {}}}},
+                        {"k04", {{0, "Guitar", {}}, {5, "Vocals", {}}}}});
+        memos << memo("new", 30) << memo("talk", 20);
+
+        auto listener = make();
+        listener->start(memos, "/nowhere", 2);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+        const QString vocals = QString::number(c.heard + 1);
+        EXPECT_EQ(logLines("Label counts:"),
+                  QStringList{"Label counts: Vocals " + vocals + ", Guitar 1, Perc 1, Talking 1"})
+            << "a label counts once for each memo that has it";
+        EXPECT_EQ(logLines("Analysis counts."),
+                  QStringList{QString("Analysis counts. key: %1 tempo: %2 both: %1 neither: 1 not yet: 0")
+                                  .arg(c.heard)
+                                  .arg(c.heard + 1)});
+        QStringList examples;
+        for (const QString &id : c.examples)
+            examples << QString("Analysis example: Title %1: A minor, %2 bpm").arg(id).arg(100 + id.mid(1).toInt());
+        EXPECT_EQ(logLines("Analysis example:"), examples);
+        EXPECT_EQ(logLines("Memos with chapters:"), QStringList{"Memos with chapters: 4"});
+        EXPECT_EQ(logLines("Chapters for"),
+                  (QStringList{"Chapters for Title k00 (13): 0:00 Talking | 0:59 Vocals | 1:00:00 Guitar | 1:06:43 Keys | "
+                               "1:06:44 Keys | 1:06:45 Keys | 1:06:46 Keys | 1:06:47 Keys | 1:06:48 Keys | 1:06:49 Keys | "
+                               "1:06:50 Keys | 1:06:51 Keys",
+                               "Chapters for Title k02 (2): 0:00 Vocals | 0:10 Beat",
+                               "Chapters for Title k03 (2): 0:00 Talking | 0:30 Vocals"}))
+            << "the first three memos with more than one chapter, their first twelve chapters";
+    }
 }
 
 TEST_F(ListenerTest, AStartWithNothingToDoFinishesWithoutARun)

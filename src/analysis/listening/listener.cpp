@@ -917,6 +917,7 @@ bool Listener::tempoWaitsForStems(const QString &memoID) const
 
 void Listener::endRun()
 {
+    logCounts(m_plan.memos);
     m_running = false;
     publishNow();
     saveUnsaved();
