@@ -134,6 +134,23 @@ TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
     EXPECT_TRUE(readData("connections.json").contains(second.id.toUtf8()));
 }
 
+TEST_F(ConnectionsModelTest, NotThisFromTheMemoListAnswersTheMemosConnectionsFirst)
+{
+    AppModel &m = library();
+    ConnectionsModel &c = m.relations().connections();
+    QSignalSpy cards(&c, &ConnectionsModel::leavingCard);
+    const QList<Connection> kept = m.relations().connectionsFile().connections;
+    ASSERT_EQ(c.suggestedSongForMemo("l1"), songID("Fox"));
+
+    c.markMemoNotInSong("l1", songID("Fox"));
+    EXPECT_EQ(m.relations().connectionsFile().notTheSame, (QStringList{kept[0].id, kept[2].id}))
+        << "its memo-to-song and memo-to-memo connections, not the song-to-song one";
+    EXPECT_EQ(ids(c.shownConnections()), (QStringList{kept[1].id, kept[3].id}));
+    EXPECT_EQ(c.suggestedSongForMemo("l1"), std::nullopt) << "the suggestion does not come back";
+    EXPECT_EQ(cards.size(), 2);
+    EXPECT_TRUE(m.songs().notThisSets().value("l1").contains(songID("Fox")));
+}
+
 TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
 {
     AppModel &m = library();
