@@ -267,7 +267,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         for (const Memo &memo : d->m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
         d->m_arrivals->setNewMemoIDs(shown);
-        d->m_arrivals->setNewMemoMatches(d->m_songs->matchMemosByName(shown, false));
+        d->m_arrivals->setNewMemoMatches(d->m_songs->matchMemosByName(shown, true));
         d->m_arrivals->setShowingNewMemos(true);
     }
     if (sortExisted && d->m_defaults.boolValue(QStringLiteral("showSorting"))) {

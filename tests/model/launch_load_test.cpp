@@ -331,6 +331,19 @@ TEST_F(RefreshTest, BeforeTheFirstReadARefreshLoadsInstead)
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"a", "b"}));
 }
 
+TEST_F(LaunchTest, TheNewMemosPreviewMatchesTheMemosItShowsWhereverTheyStand)
+{
+    Defaults::shared().setValue("showNewMemos", true);
+    library.memos = {memo("a", "Summer", 1), memo("b", "Summer 2", 2), memo("c", "Other", 3)};
+    AppModel &m = make({}, sortOf({song("Summer", {"a", "b"})}, {"c"}));
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    ASSERT_TRUE(m.arrivals().showingNewMemos());
+    EXPECT_EQ(m.arrivals().newMemoMatches(),
+              (QHash<QString, QUuid>{{"a", songID("Summer")}, {"b", songID("Summer")}}))
+        << "memos filed already are matched too";
+}
+
 TEST_F(RefreshTest, OnlyTheOldWaySwitchLeavesAFirstRunAnImportBeganUnwired)
 {
     enum class How { importRefresh, dropRefresh, plainRefresh, launchLoad };
