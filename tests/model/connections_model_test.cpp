@@ -3,6 +3,7 @@
 #include "model_fixture.h"
 #include "support/fake_connections_links.h"
 #include "support/fake_listener.h"
+#include "support/eventually.h"
 #include "support/fake_player.h"
 
 #include <QJsonArray>
@@ -238,6 +239,17 @@ TEST_F(ConnectionsModelTest, MemosFromBeforeAreSettledOnceAndOnlyWhenNothingList
 // The app closing (or a test ending) while a check waits for its turn: the check still ends,
 // and neither it nor the check queued behind it touches the model that is gone (the
 // sanitizer build fails here if one does).
+TEST_F(ConnectionsModelTest, SortingAgainFromScratchStartsAFreshConnectionsPass)
+{
+    AppModel &m = heardLibrary();
+    m.relations().connections().markConnectionsSettled();
+    ASSERT_TRUE(m.relations().connectionsFile().settled);
+    m.sortAgainFromScratch();
+    EXPECT_TRUE(test::eventually([&] { return m.relations().connectionsFile().settled.has_value(); }))
+        << "the check over the new songs ends by counting the memos settled again";
+    EXPECT_EQ(*m.relations().connectionsFile().settled, (QStringList{"l1", "l2", "s1a", "s1b", "s2a"}));
+}
+
 TEST_F(ConnectionsModelTest, AChecksEndAfterTheModelIsGoneTouchesNothingOfIt)
 {
     AppModel &m = library();
