@@ -422,6 +422,9 @@ TEST_F(ListenerTest, AStartWithNothingToDoFinishesWithoutARun)
     EXPECT_EQ(logLines("Labels loaded:"),
               QStringList{"Labels loaded: 0 to listen to: 0 chapters to find: 0 keys and tempos to find: 0 to split: 0 "
                           "heavy listens: 0 at once: 2 quick, 2 heavy"});
+    EXPECT_EQ(logLines("Label counts:"), QStringList{"Label counts: "}) << "the counts log all the same";
+    EXPECT_EQ(logLines("Analysis counts."),
+              QStringList{"Analysis counts. key: 0 tempo: 0 both: 0 neither: 0 not yet: 0"});
     EXPECT_EQ(host.calls, QStringList{"finished"}) << "no announcement without a run";
     EXPECT_TRUE(listener->finishedOnce());
 }

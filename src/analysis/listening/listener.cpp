@@ -387,6 +387,7 @@ void Listener::planRun(const QList<Memo> &runMemos)
         m_heardRaw.remove(m.id);
     if (m_plan.unlabelled.isEmpty() && m_plan.needChapters.isEmpty() && m_plan.needQuick.isEmpty()
         && m_plan.heavy.isEmpty()) {
+        logCounts(m_plan.memos);
         m_raw.library = library;
         publishProgressSoon();
         if (!m_finishedOnce) {
