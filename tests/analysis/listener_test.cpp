@@ -91,6 +91,27 @@ struct NoSplitter : StemSplitter
     Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 
+// Window scores as the labeller keeps them, every 1.5 s over `length`: each span's label heard
+// clearly from its start to the next span's.
+ChapterScores::Memo scoresOf(const QList<std::pair<double, QString>> &spans, double length)
+{
+    ChapterScores::Memo scores;
+    for (double start = 0; start + 3 <= length; start += 1.5) {
+        QString label;
+        for (const auto &[from, heard] : spans)
+            if (from <= start)
+                label = heard;
+        QList<double> row;
+        for (const QString &name : ChapterScores::labelOrder())
+            row << (name == label ? 0.9 : 0.0);
+        scores.starts << start;
+        scores.lengths << 3;
+        scores.scores << row;
+        scores.silent << false;
+    }
+    return scores;
+}
+
 Memo memo(const QString &id, double seconds)
 {
     Memo m;
@@ -159,8 +180,8 @@ protected:
             SoundLabeler::Outcome o;
             o.labels = m.id.startsWith("talk") ? QStringList{"Talking", "Perc"} : QStringList{"Vocals"};
             if (m.duration.value_or(0) >= 300) {
-                o.chapters = QList<Chapter>{{0, "Talking", {}}, {12, "Vocals", {}}};
-                o.windows = ChapterScores::Memo{};
+                o.chapters = QList<Chapter>{{0, "Talking", {}}, {30, "Vocals", {}}};
+                o.windows = scoresOf({{0, "Talking"}, {30, "Vocals"}}, *m.duration);
             }
             return o;
         };
@@ -325,7 +346,7 @@ TEST_F(ListenerTest, ARunGoesThroughTheQuickPassesInOrderAndEndsAllIn)
     EXPECT_EQ(listener->keptLabels().value("new"), QStringList{"Vocals"});
     EXPECT_EQ(listener->keptLabels().value("bad"), QStringList{"Not sure"}) << "a failed read is noted, the run goes on";
     EXPECT_EQ(listener->keptChapters().value("long").size(), 2);
-    EXPECT_EQ(starts.value("long"), 12) << "key and tempo listening starts where the music does";
+    EXPECT_EQ(starts.value("long"), 30) << "key and tempo listening starts where the music does";
     ASSERT_TRUE(listener->keptAnalysis().value("talk").original.has_value());
     EXPECT_FALSE(listener->keptAnalysis().value("talk").original->bpm) << "talking and percussion: nothing to find";
     EXPECT_FALSE(starts.contains("talk"));
@@ -411,6 +432,40 @@ TEST_F(ListenerTest, TheEndOfARunLogsWhatItsMemosKeptAddUpTo)
                                "Chapters for Title k02 (2): 0:00 Vocals | 0:10 Beat",
                                "Chapters for Title k03 (2): 0:00 Talking | 0:30 Vocals"}))
             << "the first three memos with more than one chapter, their first twelve chapters";
+    }
+}
+
+TEST_F(ListenerTest, KeyAndTempoListeningStartsWhereTheMusicStarts)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<ChapterScores::Memo> scores;
+        QList<Chapter> chapters;
+        double start;
+    };
+    const Case cases[] = {
+        {"the kept window scores, whatever the chapters say", scoresOf({{0, "Talking"}, {24, "Guitar"}}, 60),
+         {{0, "Guitar", {}}}, 24},
+        {"without scores, the first chapter that is music", std::nullopt,
+         {{0, "Talking", {}}, {4, "Quiet", {}}, {7, "Guitar", true}, {10, "Guitar", {}}}, 10},
+        {"only talk, quiet and soft chapters", std::nullopt, {{0, "Talking", {}}, {4, "Quiet", {}}, {7, "Guitar", true}}, 0},
+        {"no chapters", std::nullopt, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
+        scores.forgetAll();
+        starts.clear();
+        LabelStore::save({{"m", {"Guitar"}}});
+        if (!c.chapters.isEmpty())
+            Chapters::save({{"m", c.chapters}});
+        if (c.scores)
+            scores.set(*c.scores, "m");
+        auto listener = make();
+        listener->start({memo("m", 60)}, "/nowhere", std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+        EXPECT_EQ(starts.value("m", -1), c.start);
     }
 }
 

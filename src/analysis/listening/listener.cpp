@@ -1217,6 +1217,10 @@ void Listener::noteSkipped(const QString &memoID, const QString &stage)
 
 double Listener::musicStart(const Memo &memo) const
 {
+    // The kept window scores tell it first; the chapters made from them only without them.
+    const auto scores = chapterScores().memos().constFind(memo.id);
+    if (scores != chapterScores().memos().cend())
+        return Chapters::musicStart(*scores, memo.duration.value_or(0), !memo.duration);
     for (const Chapter &chapter : m_chapters.value(memo.id))
         if (chapter.label != QLatin1String("Talking") && chapter.label != QLatin1String("Quiet") && !chapter.isSoft())
             return chapter.start;
