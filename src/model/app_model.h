@@ -229,6 +229,8 @@ private:
     void logRefreshFailure(const QString &error);
     bool sortFileExists() const;
     QCoro::Task<void> checkDroppedConnections();
+    // A fresh connections pass: a check, then the connections counted as settled.
+    QCoro::Task<void> checkConnectionsThenSettle();
 
     // The areas' links answer from the model's state (app_model_areas.cpp).
     friend class AppRecentlyDeletedLinks;

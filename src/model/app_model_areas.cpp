@@ -147,6 +147,7 @@ public:
     void showCornerCard(const CornerCard &card) override { m_app.cornerCards().showCornerCard(card); }
     std::optional<AnalysisResult> analysis(const Memo &memo) override { return m_app.listening().analysis(memo); }
     QStringList labels(const Memo &memo) const override { return m_app.listening().labels(memo); }
+    bool stemsAvailable() const override { return m_app.d->m_services.stemsAvailable(); }
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override
     {
         return m_app.listening().heavyListenOrder(memos);

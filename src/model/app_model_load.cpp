@@ -276,7 +276,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         for (const Memo &memo : d->m_songs->allMemos().mid(0, 4))
             shown.append(memo.id);
         d->m_arrivals->setNewMemoIDs(shown);
-        d->m_arrivals->setNewMemoMatches(d->m_songs->matchMemosByName(shown, false));
+        d->m_arrivals->setNewMemoMatches(d->m_songs->matchMemosByName(shown, true));
         d->m_arrivals->setShowingNewMemos(true);
     }
     if (sortExisted && d->m_defaults.boolValue(QStringLiteral("showSorting"))) {
@@ -472,8 +472,13 @@ QCoro::Task<QStringList> AppModel::refreshLibrary(bool waitForIdle, bool dropped
     }
     if (!takenIn.isEmpty())
         d->m_arrivals->takeInNewMemos(takenIn, dropped || imported);
-    if (!needsListening)
+    if (!needsListening) {
+        // The first build's Listener gets its run even when nothing new needs listening, so
+        // its finish moves the build on.
+        if (d->m_listener->isIdle() && m_screen == Screen::sorting && d->m_firstRun->firstListen())
+            d->m_listener->start({}, folder, std::nullopt);
         d->m_arrivals->settleArrivalsStep();
+    }
     d->m_refreshing = false;
     co_return newIDs;
 }
@@ -482,11 +487,19 @@ QCoro::Task<> AppModel::checkDroppedConnections()
 {
     // Dropped memos already heard: their connections are checked at once.
     QPointer<AppModel> self(this);
+    co_await checkConnectionsThenSettle();
+    if (!self)
+        co_return;
+    d->m_listening->raiseConnectionsRound();
+}
+
+QCoro::Task<> AppModel::checkConnectionsThenSettle()
+{
+    QPointer<AppModel> self(this);
     co_await d->m_listening->checkConnectionsStep();
     if (!self)
         co_return;
     d->m_listening->markConnectionsSettledStep();
-    d->m_listening->raiseConnectionsRound();
 }
 
 QCoro::Task<> AppModel::sortIfWaiting()
@@ -515,6 +528,8 @@ void AppModel::sortAgainFromScratch()
     tidyModel().withBigChangeCard(QStringLiteral("Sorted again from scratch."), [this] { d->m_songs->sortAgainFromScratch(); });
     d->m_songsPage->carrySongExtras(oldSongs);
     d->m_songsPage->carrySongIDs(oldSongs);
+    // A fresh connections pass over the new songs.
+    checkConnectionsThenSettle();
 }
 
 } // namespace vellory

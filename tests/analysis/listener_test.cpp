@@ -9,6 +9,7 @@
 #include "analysis/listening/listener_job.h"
 #include "analysis/listening/start_audio.h"
 #include "analysis/stems/chapter_scores_store.h"
+#include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_file.h"
 #include "analysis/stems/stem_places.h"
@@ -90,6 +91,27 @@ struct NoSplitter : StemSplitter
     Result<StemFeatures> predict(const StemFeatures &) override { return Failure::of(ErrorKind::unsupported); }
 };
 
+// Window scores as the labeller keeps them, every 1.5 s over `length`: each span's label heard
+// clearly from its start to the next span's.
+ChapterScores::Memo scoresOf(const QList<std::pair<double, QString>> &spans, double length)
+{
+    ChapterScores::Memo scores;
+    for (double start = 0; start + 3 <= length; start += 1.5) {
+        QString label;
+        for (const auto &[from, heard] : spans)
+            if (from <= start)
+                label = heard;
+        QList<double> row;
+        for (const QString &name : ChapterScores::labelOrder())
+            row << (name == label ? 0.9 : 0.0);
+        scores.starts << start;
+        scores.lengths << 3;
+        scores.scores << row;
+        scores.silent << false;
+    }
+    return scores;
+}
+
 Memo memo(const QString &id, double seconds)
 {
     Memo m;
@@ -158,8 +180,8 @@ protected:
             SoundLabeler::Outcome o;
             o.labels = m.id.startsWith("talk") ? QStringList{"Talking", "Perc"} : QStringList{"Vocals"};
             if (m.duration.value_or(0) >= 300) {
-                o.chapters = QList<Chapter>{{0, "Talking", {}}, {12, "Vocals", {}}};
-                o.windows = ChapterScores::Memo{};
+                o.chapters = QList<Chapter>{{0, "Talking", {}}, {30, "Vocals", {}}};
+                o.windows = scoresOf({{0, "Talking"}, {30, "Vocals"}}, *m.duration);
             }
             return o;
         };
@@ -324,7 +346,7 @@ TEST_F(ListenerTest, ARunGoesThroughTheQuickPassesInOrderAndEndsAllIn)
     EXPECT_EQ(listener->keptLabels().value("new"), QStringList{"Vocals"});
     EXPECT_EQ(listener->keptLabels().value("bad"), QStringList{"Not sure"}) << "a failed read is noted, the run goes on";
     EXPECT_EQ(listener->keptChapters().value("long").size(), 2);
-    EXPECT_EQ(starts.value("long"), 12) << "key and tempo listening starts where the music does";
+    EXPECT_EQ(starts.value("long"), 30) << "key and tempo listening starts where the music does";
     ASSERT_TRUE(listener->keptAnalysis().value("talk").original.has_value());
     EXPECT_FALSE(listener->keptAnalysis().value("talk").original->bpm) << "talking and percussion: nothing to find";
     EXPECT_FALSE(starts.contains("talk"));
@@ -340,6 +362,113 @@ TEST_F(ListenerTest, ARunGoesThroughTheQuickPassesInOrderAndEndsAllIn)
     EXPECT_EQ(LabelStore::load().value("new"), QStringList{"Vocals"}) << "kept results reach their files";
 }
 
+TEST_F(ListenerTest, TheEndOfARunLogsWhatItsMemosKeptAddUpTo)
+{
+    // Memos heard before with a key and a tempo; the examples are spread over them, ten at most.
+    struct Case
+    {
+        int heard;
+        QStringList examples;
+    };
+    const Case cases[] = {
+        {25, {"k00", "k02", "k04", "k06", "k08", "k10", "k12", "k14", "k16", "k18"}},
+        {5, {"k00", "k01", "k02", "k03", "k04"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.heard);
+        QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
+        log.clear();
+        QList<Memo> memos;
+        QMap<QString, QStringList> labels;
+        AudioAnalysis::KeptMap analysis;
+        for (int i = 0; i < c.heard; ++i) {
+            const QString id = QString::asprintf("k%02d", i);
+            memos << memo(id, 30);
+            labels[id] = i == 0 ? QStringList{"Vocals", "Vocals", "Guitar"} : QStringList{"Vocals"};
+            HeardAnalysis heard;
+            heard.bpm = 100 + i;
+            heard.tempoConfidence = 3;
+            heard.key = "A minor";
+            heard.keyConfidence = 0.5;
+            heard.keyClarity = 0.5;
+            AnalysisResult kept;
+            kept.original = heard;
+            kept.settle(false);
+            analysis[id] = kept;
+        }
+        LabelStore::save(labels);
+        AudioAnalysis::save(analysis);
+        QList<Chapter> many{{0, "Talking", {}}, {59.4, "Vocals", {}}, {3599.5, "Guitar", {}}};
+        for (int i = 3; i < 13; ++i)
+            many << Chapter{4000.0 + i, "Keys", {}};
+        Chapters::save({{"k00", many},
+                        {"k01", {{0, "Vocals", {}}}},
+                        {"k02", {{0, "Vocals", {}}, {10, "Beat", {}}}},
+                        {"k03", {{0, "Talking", {}}, {30, "Vocals", {}}}},
+                        {"k04", {{0, "Guitar", {}}, {5, "Vocals", {}}}}});
+        memos << memo("new", 30) << memo("talk", 20);
+
+        auto listener = make();
+        listener->start(memos, "/nowhere", 2);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+
+        const QString vocals = QString::number(c.heard + 1);
+        EXPECT_EQ(logLines("Label counts:"),
+                  QStringList{"Label counts: Vocals " + vocals + ", Guitar 1, Perc 1, Talking 1"})
+            << "a label counts once for each memo that has it";
+        EXPECT_EQ(logLines("Analysis counts."),
+                  QStringList{QString("Analysis counts. key: %1 tempo: %2 both: %1 neither: 1 not yet: 0")
+                                  .arg(c.heard)
+                                  .arg(c.heard + 1)});
+        QStringList examples;
+        for (const QString &id : c.examples)
+            examples << QString("Analysis example: Title %1: A minor, %2 bpm").arg(id).arg(100 + id.mid(1).toInt());
+        EXPECT_EQ(logLines("Analysis example:"), examples);
+        EXPECT_EQ(logLines("Memos with chapters:"), QStringList{"Memos with chapters: 4"});
+        EXPECT_EQ(logLines("Chapters for"),
+                  (QStringList{"Chapters for Title k00 (13): 0:00 Talking | 0:59 Vocals | 1:00:00 Guitar | 1:06:43 Keys | "
+                               "1:06:44 Keys | 1:06:45 Keys | 1:06:46 Keys | 1:06:47 Keys | 1:06:48 Keys | 1:06:49 Keys | "
+                               "1:06:50 Keys | 1:06:51 Keys",
+                               "Chapters for Title k02 (2): 0:00 Vocals | 0:10 Beat",
+                               "Chapters for Title k03 (2): 0:00 Talking | 0:30 Vocals"}))
+            << "the first three memos with more than one chapter, their first twelve chapters";
+    }
+}
+
+TEST_F(ListenerTest, KeyAndTempoListeningStartsWhereTheMusicStarts)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<ChapterScores::Memo> scores;
+        QList<Chapter> chapters;
+        double start;
+    };
+    const Case cases[] = {
+        {"the kept window scores, whatever the chapters say", scoresOf({{0, "Talking"}, {24, "Guitar"}}, 60),
+         {{0, "Guitar", {}}}, 24},
+        {"without scores, the first chapter that is music", std::nullopt,
+         {{0, "Talking", {}}, {4, "Quiet", {}}, {7, "Guitar", true}, {10, "Guitar", {}}}, 10},
+        {"only talk, quiet and soft chapters", std::nullopt, {{0, "Talking", {}}, {4, "Quiet", {}}, {7, "Guitar", true}}, 0},
+        {"no chapters", std::nullopt, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(stateFileLocation("labels.json")).path()).removeRecursively();
+        scores.forgetAll();
+        starts.clear();
+        LabelStore::save({{"m", {"Guitar"}}});
+        if (!c.chapters.isEmpty())
+            Chapters::save({{"m", c.chapters}});
+        if (c.scores)
+            scores.set(*c.scores, "m");
+        auto listener = make();
+        listener->start({memo("m", 60)}, "/nowhere", std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+        EXPECT_EQ(starts.value("m", -1), c.start);
+    }
+}
+
 TEST_F(ListenerTest, AStartWithNothingToDoFinishesWithoutARun)
 {
     auto listener = make();
@@ -348,6 +477,9 @@ TEST_F(ListenerTest, AStartWithNothingToDoFinishesWithoutARun)
     EXPECT_EQ(logLines("Labels loaded:"),
               QStringList{"Labels loaded: 0 to listen to: 0 chapters to find: 0 keys and tempos to find: 0 to split: 0 "
                           "heavy listens: 0 at once: 2 quick, 2 heavy"});
+    EXPECT_EQ(logLines("Label counts:"), QStringList{"Label counts: "}) << "the counts log all the same";
+    EXPECT_EQ(logLines("Analysis counts."),
+              QStringList{"Analysis counts. key: 0 tempo: 0 both: 0 neither: 0 not yet: 0"});
     EXPECT_EQ(host.calls, QStringList{"finished"}) << "no announcement without a run";
     EXPECT_TRUE(listener->finishedOnce());
 }

@@ -1,6 +1,7 @@
 // The building screen's figures, the memo wall's layout and looks, and the model's side of
 // the screen: stopping and throwing a first build away, skipping, closing for now, watching
 // a build again and the welcome-back line.
+#include "analysis/listening/heard_word.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -218,6 +219,27 @@ protected:
         ModelTest::TearDown();
     }
 };
+
+// The build's summary counts a memo as sung only when its words can show: labelled Vocals, and
+// heard where stems can be made.
+TEST_F(BuildingModel, SungMemosAreCountedOnlyWhereStemsCanBeMadeAndOnlyWithVocals)
+{
+    for (const bool stems : {true, false}) {
+        SCOPED_TRACE(stems);
+        AppServices services = library.services();
+        services.stemsAvailable = [stems] { return stems; };
+        auto listener = std::make_unique<test::FakeListener>();
+        listener->keptLabels().insert("v", {"Vocals"});
+        listener->keptLabels().insert("h", {"Humming"});
+        listener->lyrics().insert("v", {HeardLine::example(QStringLiteral("over the hill"))});
+        listener->lyrics().insert("h", {HeardLine::example(QStringLiteral("la la la"))});
+        app = std::make_unique<AppModel>(clock, Defaults::shared(), services, std::move(listener),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        app->songs().takeInLibrary({memo("v", "Verse idea", 1), memo("h", "Hum", 2)});
+        EXPECT_EQ(app->firstRun().countMemosWithLyrics(), stems ? 1 : 0);
+        app.reset();
+    }
+}
 
 TEST_F(BuildingModel, WhoMayStopAndSkip)
 {

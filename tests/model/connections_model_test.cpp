@@ -3,6 +3,7 @@
 #include "model_fixture.h"
 #include "support/fake_connections_links.h"
 #include "support/fake_listener.h"
+#include "support/eventually.h"
 #include "support/fake_player.h"
 
 #include <QJsonArray>
@@ -134,6 +135,23 @@ TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
     EXPECT_TRUE(readData("connections.json").contains(second.id.toUtf8()));
 }
 
+TEST_F(ConnectionsModelTest, NotThisFromTheMemoListAnswersTheMemosConnectionsFirst)
+{
+    AppModel &m = library();
+    ConnectionsModel &c = m.relations().connections();
+    QSignalSpy cards(&c, &ConnectionsModel::leavingCard);
+    const QList<Connection> kept = m.relations().connectionsFile().connections;
+    ASSERT_EQ(c.suggestedSongForMemo("l1"), songID("Fox"));
+
+    c.markMemoNotInSong("l1", songID("Fox"));
+    EXPECT_EQ(m.relations().connectionsFile().notTheSame, (QStringList{kept[0].id, kept[2].id}))
+        << "its memo-to-song and memo-to-memo connections, not the song-to-song one";
+    EXPECT_EQ(ids(c.shownConnections()), (QStringList{kept[1].id, kept[3].id}));
+    EXPECT_EQ(c.suggestedSongForMemo("l1"), std::nullopt) << "the suggestion does not come back";
+    EXPECT_EQ(cards.size(), 2);
+    EXPECT_TRUE(m.songs().notThisSets().value("l1").contains(songID("Fox")));
+}
+
 TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)
 {
     AppModel &m = library();
@@ -221,6 +239,17 @@ TEST_F(ConnectionsModelTest, MemosFromBeforeAreSettledOnceAndOnlyWhenNothingList
 // The app closing (or a test ending) while a check waits for its turn: the check still ends,
 // and neither it nor the check queued behind it touches the model that is gone (the
 // sanitizer build fails here if one does).
+TEST_F(ConnectionsModelTest, SortingAgainFromScratchStartsAFreshConnectionsPass)
+{
+    AppModel &m = heardLibrary();
+    m.relations().connections().markConnectionsSettled();
+    ASSERT_TRUE(m.relations().connectionsFile().settled);
+    m.sortAgainFromScratch();
+    EXPECT_TRUE(test::eventually([&] { return m.relations().connectionsFile().settled.has_value(); }))
+        << "the check over the new songs ends by counting the memos settled again";
+    EXPECT_EQ(*m.relations().connectionsFile().settled, (QStringList{"l1", "l2", "s1a", "s1b", "s2a"}));
+}
+
 TEST_F(ConnectionsModelTest, AChecksEndAfterTheModelIsGoneTouchesNothingOfIt)
 {
     AppModel &m = library();

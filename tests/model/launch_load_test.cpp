@@ -2,12 +2,13 @@
 #include "fixtures/audio_fixtures.h"
 #include "library/recordings_folder.h"
 #include "model/arrivals/arrivals_model.h"
-#include "platform/folder_watcher.h"
+#include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
 #include "model/listening/listening_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/app_identity.h"
 #include "platform/bookmark.h"
+#include "platform/folder_watcher.h"
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
@@ -416,6 +417,48 @@ TEST_F(RefreshTest, BeforeTheFirstReadARefreshLoadsInstead)
     EXPECT_TRUE(m.libraryLoaded());
     ASSERT_EQ(m.songs().state().songs.size(), 1);
     EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"a", "b"}));
+}
+
+TEST_F(LaunchTest, TheNewMemosPreviewMatchesTheMemosItShowsWhereverTheyStand)
+{
+    Defaults::shared().setValue("showNewMemos", true);
+    library.memos = {memo("a", "Summer", 1), memo("b", "Summer 2", 2), memo("c", "Other", 3)};
+    AppModel &m = make({}, sortOf({song("Summer", {"a", "b"})}, {"c"}));
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    ASSERT_TRUE(m.arrivals().showingNewMemos());
+    EXPECT_EQ(m.arrivals().newMemoMatches(),
+              (QHash<QString, QUuid>{{"a", songID("Summer")}, {"b", songID("Summer")}}))
+        << "memos filed already are matched too";
+}
+
+TEST_F(RefreshTest, DuringTheFirstBuildARefreshWithNothingToHearStillGivesItsListenerARun)
+{
+    // Every memo heard already: the first build's Listener hears of the new one all the same,
+    // so its finish moves the build on.
+    library.memos = {memo("a", "Summer")};
+    AppModel &m = make();
+    test::FakeListener &listener = test::fake(m.listener());
+    listener.keptLabels().insert("a", {"Guitar"});
+    listener.keptLabels().insert("b", {"Guitar"});
+    m.setFolder(recordings.path());
+    QCoro::waitFor(m.loadLibraryAndSongs());
+    ASSERT_TRUE(m.firstRun().firstListen());
+    m.setScreen(Screen::sorting);
+    library.memos.append(memo("b", "Summer 2"));
+    listener.starts.clear();
+    EXPECT_EQ(QCoro::waitFor(m.refreshLibrary(true, false, false)), QStringList{"b"});
+    ASSERT_EQ(listener.starts.size(), 1);
+    EXPECT_TRUE(listener.starts[0].memoIDs.isEmpty());
+    EXPECT_EQ(listener.starts[0].folder, recordings.path());
+    EXPECT_EQ(listener.starts[0].newCount, std::nullopt);
+
+    listener.starts.clear();
+    m.setScreen(Screen::songs);
+    library.memos.append(memo("c", "Summer 3"));
+    listener.keptLabels().insert("c", {"Guitar"});
+    EXPECT_EQ(QCoro::waitFor(m.refreshLibrary(true, false, false)), QStringList{"c"});
+    EXPECT_TRUE(listener.starts.isEmpty()) << "inside, nothing to hear starts nothing";
 }
 
 TEST_F(RefreshTest, OnlyTheOldWaySwitchLeavesAFirstRunAnImportBeganUnwired)

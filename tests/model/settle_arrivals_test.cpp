@@ -115,6 +115,16 @@ TEST_F(SettleArrivalsTest, AFiledMemoGetsItsRowAndOneUndoTakesBoth)
     EXPECT_EQ(m.cornerCards().toast(), std::nullopt);
 }
 
+TEST_F(SettleArrivalsTest, SeveralArrivalsOfOneSongAreFiledOldestFirstEqualDatesByID)
+{
+    AppModel &m = withArrivals({memo("c", "Harbour bridge", 3), memo("a", "Harbour verse", 1),
+                                memo("b2", "Harbour chorus", 2), memo("b1", "Harbour outro", 2)},
+                               true);
+    m.arrivals().settleArrivals();
+    EXPECT_EQ(m.songs().state().songs.first().memoIDs, (QStringList{"s0", "a", "b1", "b2", "c"}));
+    EXPECT_EQ(m.songs().undoStack().size(), 1) << "the filing is one step";
+}
+
 TEST_F(SettleArrivalsTest, WhileListeningRunsOnlyHeardArrivalsSettle)
 {
     AppModel &m = withArrivals({memo("new", "Harbour bridge", 1), memo("hum", "Untitled hum", 2)}, true, true);

@@ -54,6 +54,7 @@ struct FakeFirstRunLinks final : FirstRunLinks
     void showCornerCard(const CornerCard &card) override { cards << card; }
     std::optional<AnalysisResult> analysis(const Memo &) override { return std::nullopt; }
     QStringList labels(const Memo &) const override { return {}; }
+    bool stemsAvailable() const override { return true; }
     QList<Memo> heavyListenOrder(const QList<Memo> &memos) const override { return memos; }
     SongColour songColour(const QUuid &) override { return SongColour{}; }
     int bestTakePicksOfSong(const QUuid &) override { return 0; }

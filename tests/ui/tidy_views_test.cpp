@@ -390,6 +390,22 @@ TEST_F(TidyViewsTest, ARenameOfferSlidesInAndOutAtTheTrailingEdgeUnlessMotionIsR
     desktop->setReducedMotion(false);
 }
 
+TEST(SongRenameExamples, TheExamplesHoldOnTheAppsRuleForFormerNamesAndNotOnOthers)
+{
+    EXPECT_TRUE(renamedSongQuestionExamplesHold());
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> rule;
+    } wrong[] = {
+        {"every name", [](const QString &) { return true; }},
+        {"the default name kept", [](const QString &name) { return name.simplified().size() >= 3; }},
+        {"four letters needed", [](const QString &name) { return isWorthRemembering(name) && name.size() >= 4; }},
+    };
+    for (const auto &w : wrong)
+        EXPECT_FALSE(renamedSongQuestionExamplesHold(w.rule)) << w.name;
+}
+
 TEST_F(TidyViewsTest, TheSongRenameCardAsksWhileTheSongKeepsItsNewName)
 {
     EXPECT_EQ(SongRenameCard::question(1, "Blue Moon"), "Update 1 memo name to Blue Moon?");

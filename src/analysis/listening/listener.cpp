@@ -387,6 +387,7 @@ void Listener::planRun(const QList<Memo> &runMemos)
         m_heardRaw.remove(m.id);
     if (m_plan.unlabelled.isEmpty() && m_plan.needChapters.isEmpty() && m_plan.needQuick.isEmpty()
         && m_plan.heavy.isEmpty()) {
+        logCounts(m_plan.memos);
         m_raw.library = library;
         publishProgressSoon();
         if (!m_finishedOnce) {
@@ -917,6 +918,7 @@ bool Listener::tempoWaitsForStems(const QString &memoID) const
 
 void Listener::endRun()
 {
+    logCounts(m_plan.memos);
     m_running = false;
     publishNow();
     saveUnsaved();
@@ -1215,6 +1217,10 @@ void Listener::noteSkipped(const QString &memoID, const QString &stage)
 
 double Listener::musicStart(const Memo &memo) const
 {
+    // The kept window scores tell it first; the chapters made from them only without them.
+    const auto scores = chapterScores().memos().constFind(memo.id);
+    if (scores != chapterScores().memos().cend())
+        return Chapters::musicStart(*scores, memo.duration.value_or(0), !memo.duration);
     for (const Chapter &chapter : m_chapters.value(memo.id))
         if (chapter.label != QLatin1String("Talking") && chapter.label != QLatin1String("Quiet") && !chapter.isSoft())
             return chapter.start;

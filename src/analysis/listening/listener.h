@@ -178,6 +178,8 @@ public:
     // Whether a memo's tempo should wait for its stems: a usable stem model, no skipped heavy
     // listen, and no split that failed here.
     bool tempoWaitsForStems(const QString &memoID) const;
+    // Whether the memo's kept analysis has both a key and a tempo.
+    bool hasKeyAndTempo(const QString &memoID) const;
     const QMap<QString, QStringList> &skips() const { return m_skips; }
     // Every skip recorded since the Listener was made, in order (read by the self-checks).
     struct SkipEntry
@@ -255,6 +257,8 @@ private:
     void runStage(Stage stage);
     void nextStage(Stage after);
     void endRun();
+    // The end of a run's log: label, key and tempo, and chapter counts over `memos`.
+    void logCounts(const QList<Memo> &memos) const;
     void labelsPass(bool moreFollows);
     void chaptersPass(bool moreFollows);
     void keysPass(bool moreFollows);

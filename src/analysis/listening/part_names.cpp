@@ -179,11 +179,8 @@ bool sectionsFromLabelsExamplesHold()
         {{chorus, verse, std::nullopt}, false, QStringList{verse, chorus, other}},
         {{middle, outro, chorus, drop, std::nullopt}, true, QStringList{chorus, outro, drop, middle, other}},
     };
-    const bool groups = std::all_of(std::begin(grouped), std::end(grouped),
-                                    [](const auto &example) { return partHeadings(example.parts, example.byHand) == example.headings; });
-    // A song's part choices: the fixed ones, then its own part after them.
-    return groups && fixedPartChoices().size() == 10 && fixedPartChoices().mid(0, 9) == builtInPartNames()
-           && fixedPartChoices().last() == other && !fixedPartChoices().contains(middle);
+    return std::all_of(std::begin(grouped), std::end(grouped),
+                       [](const auto &example) { return partHeadings(example.parts, example.byHand) == example.headings; });
 }
 
 } // namespace vellory

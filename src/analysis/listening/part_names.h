@@ -28,7 +28,7 @@ const QStringList &fixedPartChoices();
 
 // Section names from labels: tidied names (blanks collapsed, built-in spellings, a name of the
 // user's own keeping its letters, cut at 24 characters), own names told from built-in ones,
-// a song's headings by part, and its part choices.
+// and a song's headings by part.
 bool sectionsFromLabelsExamplesHold();
 
 } // namespace vellory

@@ -15,48 +15,6 @@
 
 namespace vellory {
 
-namespace {
-
-// Files each placed memo from Loose ideas into its song and gives the names, as one undo
-// step; placements and names that cannot or need not apply are left out. No step and no
-// token when nothing is left.
-std::optional<QUuid> fileAndNameArrivals(SongsModel &songs, const QList<std::pair<QString, QUuid>> &placements,
-                                         const QHash<QString, QString> &names, std::function<void()> onUndo)
-{
-    const SortState &state = songs.state();
-    QSet<QUuid> songIDs;
-    for (const Song &song : state.songs)
-        songIDs.insert(song.id);
-    const QSet<QString> loose(state.looseIDs.cbegin(), state.looseIDs.cend());
-    QList<std::pair<QString, QUuid>> moves;
-    for (const auto &[memoID, songID] : placements)
-        if (songIDs.contains(songID) && loose.contains(memoID))
-            moves.append({memoID, songID});
-    QHash<QString, QString> given;
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        const auto memo = songs.memos().constFind(it.key());
-        if (memo != songs.memos().cend() && !it.value().isEmpty() && it.value() != memo->title)
-            given.insert(it.key(), it.value());
-    }
-    if (moves.isEmpty() && given.isEmpty())
-        return std::nullopt;
-    const QUuid token = songs.applyUndoable(std::move(onUndo), [&](SortState &next) {
-        for (const auto &[memoID, songID] : moves) {
-            const auto song = std::find_if(next.songs.begin(), next.songs.end(),
-                                           [&](const Song &s) { return s.id == songID; });
-            if (song == next.songs.end())
-                continue;
-            next.looseIDs.removeAll(memoID);
-            if (!song->memoIDs.contains(memoID))
-                song->memoIDs.append(memoID);
-        }
-    });
-    songs.applyNames(given);
-    return token;
-}
-
-} // namespace
-
 void ArrivalsModel::settleArrivalsStep()
 {
     if (!m_links.runSettleSeam())
@@ -120,23 +78,20 @@ void ArrivalsModel::settleArrivals()
         if (!junk.contains(memo.id) && tidy.wantsAutoName(memo) && !m_songs.handNamed().contains(memo.id))
             toName.append(memo);
     const QSet<QString> recurring = cachedRecurringTitles();
-    QList<std::pair<QString, QUuid>> placements;
     QHash<QString, QUuid> placed;
     for (const Memo &memo : std::as_const(candidates)) {
         if (junk.contains(memo.id))
             continue;
         const ArrivalMatch match = matchArrival(memo, recurring);
-        if (match.strength == ArrivalMatch::Strength::strong && match.song) {
-            placements.append({memo.id, *match.song});
+        if (match.strength == ArrivalMatch::Strength::strong && match.song)
             placed.insert(memo.id, *match.song);
-        }
     }
     const QHash<QString, QString> names =
         toName.isEmpty() ? QHash<QString, QString>{} : tidy.planTidy(toName, placed, m_links.takesStore());
 
     QPointer<ArrivalsModel> self(this);
     const AutoSortedRows before = m_autoSorted;
-    const std::optional<QUuid> token = fileAndNameArrivals(m_songs, placements, names, [self, before] {
+    const std::optional<QUuid> token = m_songs.placeArrivals(names, placed, [self, before] {
         if (self)
             self->restoreAutoSorted(before);
     });

@@ -303,6 +303,15 @@ void ConnectionsModel::notTheSame(const Connection &connection)
     emit leavingCard(connection.id, connection, index, QStringLiteral("Not the same. It won't come back."));
 }
 
+void ConnectionsModel::markMemoNotInSong(const QString &memoID, const QUuid &songID)
+{
+    assertMainThread();
+    for (const Connection &connection : connectionsOfMemo(memoID))
+        if (connection.kind != Connection::songToSong)
+            notTheSame(connection);
+    m_songs.markNotThisSong(memoID, songID, true);
+}
+
 void ConnectionsModel::storeSettled(QStringList settled)
 {
     // Taken from the memos in sight while some are out of it, the list would drop theirs.

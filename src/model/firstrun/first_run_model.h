@@ -60,6 +60,8 @@ public:
     // its best-take picks.
     virtual std::optional<AnalysisResult> analysis(const Memo &memo) = 0;
     virtual QStringList labels(const Memo &memo) const = 0;
+    // Whether stems can be made here; without them no memo shows what was sung.
+    virtual bool stemsAvailable() const = 0;
     virtual QList<Memo> heavyListenOrder(const QList<Memo> &memos) const = 0;
     virtual SongColour songColour(const QUuid &songID) = 0;
     virtual int bestTakePicksOfSong(const QUuid &songID) = 0;

@@ -2,6 +2,7 @@
 // away, skipping a memo, closing for now, watching a build again, the welcome-back line,
 // and the figures the screen counts.
 #include "model/firstrun/first_run_model.h"
+#include "analysis/listening/lyrics_file.h"
 
 #include "model/app_services.h"
 #include "model/clock_sleep.h"
@@ -276,12 +277,11 @@ int FirstRunModel::allBestTakePicks()
 
 int FirstRunModel::countMemosWithLyrics() const
 {
-    int count = 0;
-    const ListenerSeam &listener = m_links.listener();
-    for (const Memo &memo : m_songs.allMemos())
-        if (m_links.labels(memo).contains(QStringLiteral("Vocals")) && !listener.lyrics().value(memo.id).isEmpty())
-            ++count;
-    return count;
+    const QMap<QString, QList<HeardLine>> &heard = m_links.listener().lyrics();
+    const bool stems = m_links.stemsAvailable();
+    return vellory::countMemosWithLyrics(
+        m_songs, [this](const Memo &memo) { return m_links.labels(memo); },
+        [&](const QString &id) { return stems ? heard.value(id) : QList<HeardLine>{}; });
 }
 
 // ---- an import in hand ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Song parts chosen for memos (parts.json).
 #include "model/parts/parts_model.h"
 
+#include "analysis/listening/part_headings.h"
 #include "analysis/listening/part_names.h"
 #include "model/name_order.h"
 #include "songs/songs_model.h"
@@ -29,17 +30,12 @@ QStringList PartsModel::parts(const Memo &memo) const
 QList<MemoSection> PartsModel::memosByPart(const QList<Memo> &memos, const QSet<QString> &starred) const
 {
     QMap<QString, QList<Memo>> groups;
-    QStringList named; // distinct first parts, in order of first sight
+    std::vector<std::optional<QString>> firstParts;
     bool anyChosen = false;
-    bool anyWithout = false;
     for (const Memo &memo : memos) {
         const QStringList own = parts(memo);
-        const QString group = own.isEmpty() ? otherTakesName() : own.first();
-        if (own.isEmpty())
-            anyWithout = true;
-        else if (!named.contains(group))
-            named.append(group);
-        groups[group].append(memo);
+        firstParts.push_back(own.isEmpty() ? std::nullopt : std::optional<QString>(own.first()));
+        groups[own.isEmpty() ? otherTakesName() : own.first()].append(memo);
         const auto override = m_partOverrides.constFind(memo.id);
         anyChosen = anyChosen || (override != m_partOverrides.constEnd() && *override != otherTakesName());
     }
@@ -47,23 +43,11 @@ QList<MemoSection> PartsModel::memosByPart(const QList<Memo> &memos, const QSet<
         std::stable_partition(list.begin(), list.end(), [&](const Memo &m) { return starred.contains(m.id); });
         return list;
     };
-    if (named.size() < 2 && !(named.size() == 1 && anyChosen))
+    const std::optional<QStringList> headings = partHeadings(firstParts, anyChosen);
+    if (!headings)
         return {MemoSection{QStringLiteral("all"), std::nullopt, starredFirst(memos)}};
-
-    QStringList order;
-    for (const QString &builtIn : builtInPartNames())
-        if (named.contains(builtIn))
-            order.append(builtIn);
-    QStringList own;
-    for (const QString &name : named)
-        if (!builtInPartNames().contains(name))
-            own.append(name);
-    std::stable_sort(own.begin(), own.end(), nameComesFirst);
-    order += own;
-    if (anyWithout)
-        order.append(otherTakesName());
     QList<MemoSection> sections;
-    for (const QString &name : order)
+    for (const QString &name : *headings)
         sections.append(MemoSection{name, name, starredFirst(groups.value(name))});
     return sections;
 }

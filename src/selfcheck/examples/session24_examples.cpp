@@ -16,6 +16,7 @@
 #include "model/import/import_model.h"
 #include "model/import/import_scan.h"
 #include "model/song_of_the_week.h"
+#include "model/your_parts.h"
 #include "platform/harness_note.h"
 #include "playback/peaks.h"
 #include "selfcheck/examples/machine_text.h"
@@ -28,6 +29,7 @@
 #include "ui/memo/study_slider.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"
+#include "ui/menus/part_menu.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,6 +82,22 @@ bool partMenuExamplesHold(const std::function<bool(const QList<BrandMenuItem> &)
     if (isSearchable(rows + QList<BrandMenuItem>{custom}))
         return false;
     return !isSearchable(rows.mid(0, 13));
+}
+
+bool songPartChoicesHold(const std::function<QList<BrandMenuItem>(const QStringList &setOnMemos)> &choices)
+{
+    const auto menuRows = choices ? choices : [](const QStringList &setOnMemos) {
+        PartMenuSource source;
+        source.fixedNames = fixedPartChoices();
+        source.shownParts = YourParts::yourPartsList({}, setOnMemos, {});
+        return yourPartsMenuItems({}, {}, source);
+    };
+    const QString middle = QStringLiteral("Middle eight");
+    QStringList offered;
+    for (const BrandMenuItem &row : menuRows({middle}))
+        if (row.isAction() && !row.heading)
+            offered << row.title;
+    return offered == builtInPartNames() + QStringList{otherTakesName(), middle};
 }
 
 bool waitingLineExamplesHold(const std::function<QString(const QString &reason)> &waitingLine)
@@ -175,7 +193,7 @@ QList<Session24Example> session24Examples()
     return {
         built("snapped window examples", [] { return snappedWindowExamplesHold(); }),
         built("drag in from outside examples", [] { return dropEffectExamplesHold(); }),
-        built("sections from labels examples", [] { return sectionsFromLabelsExamplesHold(); }),
+        built("sections from labels examples", [] { return sectionsFromLabelsExamplesHold() && songPartChoicesHold(); }),
         built("the Part menu is never searched examples", [] { return partMenuExamplesHold(); }),
         built("import picker place examples", [] { return pickerPlaceExamplesHold(); }),
         nothingMeasured("session 24 wording examples"),

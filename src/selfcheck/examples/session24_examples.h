@@ -33,6 +33,10 @@ void runSession24Examples(const QList<Session24Example> &examples = session24Exa
 // The lists this one works out itself, each over the rule given (the app's own when none):
 // a side menu gets a find field only with more than 13 plain rows and no input row;
 bool partMenuExamplesHold(const std::function<bool(const QList<BrandMenuItem> &)> &searchable = {});
+// a song's part choices with the user's own part "Middle eight" set on a memo, as its part
+// menu offers them (`choices` gives a menu's rows for the part names set on memos): the nine
+// built-in parts, "Other takes", then "Middle eight";
+bool songPartChoicesHold(const std::function<QList<BrandMenuItem>(const QStringList &setOnMemos)> &choices = {});
 // a waiting line names the reason, in its words for "busy";
 bool waitingLineExamplesHold(const std::function<QString(const QString &reason)> &waitingLine = {});
 // two imported memos whose paths differ only by "/" against "_" get stems folders of their

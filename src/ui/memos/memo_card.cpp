@@ -393,7 +393,7 @@ void MemoCard::ensurePart(Part part)
             notThis.title = QStringLiteral("Not this");
             notThis.kind = BrandMenuItem::Action{[model, memoID, songID] {
                 if (model)
-                    model->songs().markNotThisSong(memoID, songID, true);
+                    model->relations().connections().markMemoNotInSong(memoID, songID);
             }};
             items << move << notThis;
             const QPoint below = m_suggestion->mapToGlobal(QPoint(0, m_suggestion->height()));

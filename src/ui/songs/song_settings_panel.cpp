@@ -17,6 +17,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/menu_text.h"
 #include "ui/songs/song_colour_picker.h"
+#include "ui/tidy/song_rename_card.h"
 #include "model/playing/playing_model.h"
 
 #include <QHBoxLayout>
@@ -80,11 +81,6 @@ protected:
         strokeInside(p, box, 6 * s, 1.5 * s, Theme::ink.in(this));
     }
 };
-
-QString settingsApplyLine(int count)
-{
-    return count == 1 ? QStringLiteral("Apply to 1 memo") : QStringLiteral("Apply to %1 memos").arg(count);
-}
 
 } // namespace
 
@@ -301,7 +297,7 @@ SongSettingsPanel::SongSettingsPanel(AppModel &model, const QUuid &songID, QWidg
         styleColumn->addWidget(choice);
         m_choices.append(choice);
     }
-    m_apply = new BrandButton(settingsApplyLine(1), BrandButton::Style::primary, true, styles);
+    m_apply = new BrandButton(SongRenameCard::applyLine(1), BrandButton::Style::primary, true, styles);
     m_apply->setToolTip(QStringLiteral("Rename this song's memos in this style, inside Vellory only. Ctrl+Z puts every name back."));
     filmMark(m_apply, "songnaming:apply");
     connect(m_apply, &QAbstractButton::clicked, this, [this] { m_model.tidyModel().applySongStyle(m_songID); });
@@ -413,7 +409,7 @@ void SongSettingsPanel::refresh()
 
     const int pending = int(m_model.tidyModel().namesInSongStyle(m_songID, std::nullopt).size());
     if (pending > 0)
-        m_apply->setText(settingsApplyLine(pending));
+        m_apply->setText(SongRenameCard::applyLine(pending));
     m_apply->setVisible(pending > 0);
 
     m_finished->setFinished(m_model.finish().isFinished(m_songID));

@@ -127,8 +127,16 @@ QString SongRenameCard::applyLine(int count)
            (count == 1 ? QStringLiteral(" memo") : QStringLiteral(" memos"));
 }
 
-bool renamedSongQuestionExamplesHold()
+bool renamedSongQuestionExamplesHold(const std::function<bool(const QString &name)> &worthRemembering)
 {
+    const auto worth = worthRemembering ? worthRemembering : [](const QString &name) { return isWorthRemembering(name); };
+    const std::pair<const char *, bool> names[] = {
+        {"Blue Moon", true}, {"Sun", true}, {"New song 2", true}, {"New song", false},
+        {"new_song", false}, {"A b", false}, {"  ", false},
+    };
+    for (const auto &[name, kept] : names)
+        if (worth(QString::fromUtf8(name)) != kept)
+            return false;
     return SongRenameCard::question(1, QStringLiteral("Blue Moon")) == QStringLiteral("Update 1 memo name to Blue Moon?")
            && SongRenameCard::question(2, QStringLiteral("Blue Moon")) == QStringLiteral("Update 2 memo names to Blue Moon?")
            && SongRenameCard::applyLine(1) == QStringLiteral("Apply to 1 memo")

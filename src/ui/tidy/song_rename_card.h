@@ -74,7 +74,9 @@ private:
     CornerCardMotion m_motion;
 };
 
-// A renamed song's question and the Apply button's words come out as written (examples).
-bool renamedSongQuestionExamplesHold();
+// A renamed song's question and the Apply button's words come out as written, and only a
+// name worth remembering is kept as a former name (examples; `worthRemembering` is the rule
+// judged, the app's own when none).
+bool renamedSongQuestionExamplesHold(const std::function<bool(const QString &name)> &worthRemembering = {});
 
 } // namespace vellory

@@ -1,5 +1,6 @@
 #include "ui/timeline/why_panel.h"
 
+#include "analysis/takes/moment_finder.h"
 #include "model/app_model.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/study/study_actions.h"
@@ -12,7 +13,6 @@
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
-#include "ui/goodbits/good_bits_section.h"
 #include "ui/playback/playback_symbols.h"
 #include "model/playing/playing_model.h"
 
@@ -54,42 +54,9 @@ QStringList goodBitWhyLines(const GoodBit &bit, const std::optional<QString> &wo
 {
     if (bit.line)
         return {*bit.line};
-    struct Candidate
-    {
-        QString text;
-        double weight;
-    };
-    std::vector<Candidate> candidates;
-    if (bit.why) {
-        const GoodBitWhy &why = *bit.why;
-        if (!why.others.empty()) {
-            const auto count = why.others.size();
-            QString text = QStringLiteral("Comes back ")
-                           + (count == 1 ? QStringLiteral("once more") : QStringLiteral("%1 times").arg(count));
-            std::optional<double> next;
-            for (const std::vector<double> &other : why.others)
-                if (!other.empty() && other.front() > bit.start + 0.5)
-                    next = next ? std::min(*next, other.front()) : other.front();
-            text += next ? QStringLiteral(". Next at ") + GoodBitsSection::clockText(*next) + QStringLiteral(".")
-                         : QStringLiteral(". This is the last time.");
-            candidates.push_back({text, 0.55});
-        }
-        if (why.energy >= 0.9)
-            candidates.push_back({QStringLiteral("Biggest moment in this memo."), why.energy * 0.25});
-        else if (why.energy >= 0.6)
-            candidates.push_back({QStringLiteral("Louder than most of this memo."), why.energy * 0.25});
-        if (why.fullness >= 0.75)
-            candidates.push_back({word ? QStringLiteral("Voice and ") + *word + QStringLiteral(" together.")
-                                       : QStringLiteral("Voice and playing together."),
-                                  why.fullness * 0.2});
-    }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const auto &a, const auto &b) { return a.weight > b.weight; });
-    QStringList lines;
-    for (size_t i = 0; i < candidates.size() && i < 2; ++i)
-        lines.append(candidates[i].text);
-    if (lines.isEmpty())
-        lines.append(QStringLiteral("Marked as a standout moment."));
-    return lines;
+    if (!bit.why)
+        return markerReasons({}, word, 0, 0, bit.start);
+    return markerReasons(bit.why->others, word, bit.why->energy, bit.why->fullness, bit.start);
 }
 
 WhyPanel::WhyPanel(AppModel &model, const Memo &memo, const GoodBit &bit, QWidget *parent)

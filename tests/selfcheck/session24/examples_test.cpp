@@ -1,6 +1,7 @@
 // Session 24's examples: the lists it works out itself hold on the app's rules and fail on a
 // rule moved, and the runner writes the heading and 31 lines, five of them skipped as
 // measuring nothing, with a failing naming list's further line after it.
+#include "analysis/listening/part_names.h"
 #include "model/model_fixture.h"
 #include "selfcheck/examples/session24_examples.h"
 #include "ui/menus/brand_menu_controller.h"
@@ -33,6 +34,29 @@ TEST(Session24Examples, ThePartMenuListCatchesAMovedBound)
     };
     for (const auto &r : rules)
         EXPECT_EQ(partMenuExamplesHold(r.rule), r.holds) << r.name;
+}
+
+TEST(Session24Examples, TheSongPartChoicesListWantsTheSongsOwnPartAfterOtherTakes)
+{
+    EXPECT_TRUE(songPartChoicesHold());
+    const auto rows = [](const QStringList &names) {
+        QList<BrandMenuItem> out;
+        for (const QString &name : names)
+            out << BrandMenuItem::action(name, BrandIcon::none(), [] {});
+        return out;
+    };
+    const QStringList fixed = builtInPartNames() + QStringList{otherTakesName()};
+    const struct
+    {
+        const char *name;
+        std::function<QList<BrandMenuItem>(const QStringList &)> menu;
+    } wrong[] = {
+        {"the fixed list only", [&](const QStringList &) { return rows(fixed); }},
+        {"the own part before Other takes",
+         [&](const QStringList &own) { return rows(builtInPartNames() + own + QStringList{otherTakesName()}); }},
+    };
+    for (const auto &w : wrong)
+        EXPECT_FALSE(songPartChoicesHold(w.menu)) << w.name;
 }
 
 TEST(Session24Examples, TheWaitingStemsAndUnreadableListsHoldOnTheAppsRulesAndNotOnOthers)

@@ -31,10 +31,13 @@
 #include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
 #include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/songpage/page_stack.h"
 #include "model/study/study_actions.h"
 #include "model/parts/parts_model.h"
+#include "model/relations/relations_model.h"
+#include "ui/design/environment/film_mark.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_memo_list_host.h"
@@ -256,6 +259,55 @@ TEST_F(MemoLists, TheCardLetsTheDateSummaryAndLabelsInOnlyWhenTheyFit)
 }
 
 // ---- the list -----------------------------------------------------------------------------------
+
+// "Not this" on a card's suggestion answers "Not the same" for the connections the suggestion
+// came from, so it does not come back from them.
+TEST_F(MemoLists, NotThisOnACardsSuggestionAnswersItsConnectionsSoTheSuggestionStaysAway)
+{
+    Connection toSong;
+    toSong.kind = Connection::memoToSong;
+    toSong.memoA = "a";
+    toSong.memoB = "s1";
+    toSong.songB = songID("Summer");
+    toSong.id = Connection::makeID(Connection::memoToSong, "a", songID("Summer").toString(QUuid::WithoutBraces).toUpper());
+    Connection sung;
+    sung.kind = Connection::memoToMemo;
+    sung.memoA = "a";
+    sung.memoB = "b";
+    sung.origin = Connection::lyric;
+    sung.id = Connection::makeID(Connection::lyric, "a", "b");
+    ConnectionsFile file;
+    file.connections = {toSong, sung};
+    app->relations().setConnectionsFile(file);
+    app->relations().setConnectionsReady(true);
+    showList();
+    const auto chip = [&]() -> QWidget * {
+        MemoCard *card = list->cardFor("a");
+        if (!card)
+            return nullptr;
+        for (QWidget *w : card->findChildren<QWidget *>())
+            if (w->property(filmMarkProperty()).toString() == QStringLiteral("couldbe:a") && w->isVisible())
+                return w;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::eventually([&] { return chip() != nullptr; })) << "the card suggests Summer";
+    // Clicked as the keys or a screen reader press it, so no pointer is left over the card.
+    auto *button = qobject_cast<QAbstractButton *>(chip());
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> notThis = menu->indexOfTitle(QStringLiteral("Not this"), false);
+    ASSERT_TRUE(notThis);
+    const QPointer<BrandMenuPanel> panel = menu->rootPanel();
+    menu->pick(*notThis, false);
+    clock.advance(100); // the menu's fade-out
+    ASSERT_TRUE(test::eventually([&] { return !BrandMenuController::current() && (!panel || !panel->isVisible()); }))
+        << "the pick closes the menu";
+    EXPECT_EQ(app->relations().connectionsFile().notTheSame, (QStringList{toSong.id, sung.id}));
+    EXPECT_TRUE(app->songs().notThisSets().value("a").contains(songID("Summer")));
+    EXPECT_TRUE(test::eventually([&] { return chip() == nullptr; })) << "no suggestion from the answered connections";
+}
 
 TEST_F(MemoLists, TheListShowsCardsAndTellsTheModelWhatItShows)
 {
