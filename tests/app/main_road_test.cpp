@@ -7854,6 +7854,25 @@ TEST_F(MainRoadRecap, ACardOwedWhenTheAppQuitAsksAtTheNextLaunch)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
 }
 
+// Put away, the recap stays beneath what replaces it while it goes: as its last button is taken
+// the Home page is in under a recap that still stands, held under, and then it is gone.
+TEST_F(MainRoadRecap, TheRecapStaysBeneathWhatReplacesItWhileItGoes)
+{
+    ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }, 5000));
+    QPointer<QDialog> recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    QTest::mouseClick(button(recap, QStringLiteral("Skip")), Qt::LeftButton);
+    if (QWidget *notNow = button(recap, QStringLiteral("Not now")); notNow && notNow->isVisible())
+        QTest::mouseClick(notNow, Qt::LeftButton);
+    EXPECT_FALSE(app->navigation().showingWhatHappened());
+    EXPECT_EQ(app->tab(), AppTab::home);
+    ASSERT_TRUE(recap);
+    EXPECT_TRUE(recap->isVisible() && heldUnder(recap)) << "the recap went before the page that replaces it";
+    EXPECT_FALSE(sheet(QStringLiteral("WhatHappenedSheet"))) << "held under, it covers nothing";
+    EXPECT_TRUE(test::eventually([&] { return !recap || !recap->isVisible(); }));
+}
+
 // After the first build the card asks which song to finish first; the picked song's page shows
 // the finish strip under its heading: its "Help me finish" opens the help panel and its close
 // button puts the strip away.

@@ -2,6 +2,7 @@
 // interface scales: each one is drawn where it was laid out, in the colours it is
 // made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
+#include "support/eventually.h"
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/song_memo_sorts.h"
@@ -1091,9 +1092,12 @@ TEST_F(GalleryTest, BuildingDemoCardShowsProgressAndCancels)
     card.setFinding(true);
     card.setProgress(0.426);
     EXPECT_EQ(card.accessibleName(), QStringLiteral("Finding your best takes… 42 percent"));
-    EXPECT_NEAR(card.filledWidth(), 220 * 0.426 * interfaceScale(), 1e-9);
+    // The bar eases to its new width instead of jumping there.
+    EXPECT_LT(card.filledWidth(), 220 * 0.426 * interfaceScale() - 1) << "the bar jumped";
+    EXPECT_TRUE(test::eventually([&] { return std::abs(card.filledWidth() - 220 * 0.426 * interfaceScale()) < 1e-9; }));
     card.setProgress(0);
-    EXPECT_NEAR(card.filledWidth(), 6 * interfaceScale(), 1e-9) << "never thinner than its height";
+    EXPECT_TRUE(test::eventually([&] { return std::abs(card.filledWidth() - 6 * interfaceScale()) < 1e-9; }))
+        << "never thinner than its height";
     card.setProgress(std::nan(""));
     EXPECT_EQ(card.progress(), 0);
     card.setFinding(false);

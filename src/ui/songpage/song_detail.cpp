@@ -13,6 +13,7 @@
 #include "songs/songs_model.h"
 #include "ui/memos/memo_card.h"
 #include "study/pick_to_finish.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
@@ -595,8 +596,12 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, QWidget *
         buttons->addWidget(m_finished);
         nameRow->addWidget(m_songButtons, 0, Qt::AlignVCenter);
     }
-    m_count = new QLabel;
-    m_count->setFont(appFont(Face::instrumentSansSemiBold, songPageScaled(13)));
+    // Its digits of equal width, in the band's text colour at 0.85.
+    m_count = new TabularText(QString(), appFont(Face::instrumentSansSemiBold, songPageScaled(13)), [this](const QWidget *) {
+        QColor ink = textColour();
+        ink.setAlphaF(0.85f);
+        return ink;
+    });
     nameRow->addWidget(m_count, 0, Qt::AlignBottom);
     nameRow->addStretch(1);
     if (!isLoose()) {
@@ -657,7 +662,7 @@ void SongHeadingBand::refresh()
     const QList<Memo> listed = m_model.songs().memosOfSong(m_songID);
     const qsizetype counted = m_model.songs().counted(listed).size();
     m_count->setText(countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
-    songPageInk(m_count, inkOf, 0.95);
+    m_count->update();
     const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)
         m_finished->setVisible(finished);

@@ -26,6 +26,9 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
+#include "ui/design/controls/build_text.h"
+#include "ui/design/controls/tabular_text.h"
+#include "analysis/listening/listener_activity.h"
 #include "ui/home/home_view.h"
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
@@ -365,6 +368,53 @@ TEST_F(HomeViews, TheStillBuildingCardShowsOnlyWhileListening)
     test::fake(app->listener()).shownProgress.phase = ListenProgress::Phase::Done;
     card.refresh();
     EXPECT_TRUE(card.isHidden());
+}
+
+// The card's count has digits of one width; under it the line of what the listening does now
+// fades each new text in, ink at 0.8, and the card keeps 26 of clear room below itself.
+TEST_F(HomeViews, TheStillBuildingCardDrawsItsCountItsNowLineAndItsGap)
+{
+    library();
+    ListenProgress progress;
+    progress.phase = ListenProgress::Phase::Quick;
+    progress.done = 11;
+    test::fake(app->listener()).shownProgress = progress;
+    test::fake(app->listener()).activity() = ListenerActivity{ListenerActivity::Kind::sorting, {}};
+    StillBuildingCard card(*app, {});
+    card.resize(900, card.sizeHint().height());
+    card.show();
+    auto *count = card.findChild<TabularText *>();
+    ASSERT_TRUE(count) << "the count drawn with digits of one width";
+    const int narrow = count->sizeHint().width();
+    test::fake(app->listener()).shownProgress.done = 18;
+    card.refresh();
+    EXPECT_EQ(count->sizeHint().width(), narrow) << card.title().toStdString();
+
+    EXPECT_EQ(card.nowText(), QStringLiteral("Sorting into songs"));
+    test::fake(app->listener()).activity() = ListenerActivity{ListenerActivity::Kind::connections, {}};
+    card.refresh();
+    EXPECT_EQ(card.nowLine()->text(), QStringLiteral("Looking for connections"));
+    EXPECT_EQ(card.nowLine()->font().family(), appFont(Face::instrumentSansMedium, 13).family());
+    EXPECT_LT(card.nowLine()->fadeProgress(), 1) << "the new line fades in";
+    EXPECT_TRUE(test::eventually([&] { return card.nowLine()->fadeProgress() == 1; }));
+    const QImage line = test::render(card.nowLine());
+    int strongest = 0;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x)
+            strongest = std::max(strongest, line.pixelColor(x, y).alpha());
+    EXPECT_NEAR(strongest, 0.8 * 255, 3) << "ink at 0.8";
+
+    const QImage picture = test::render(&card);
+    const int gap = int(std::lround(26 * interfaceScale() * picture.devicePixelRatio()));
+    const auto rowIsClear = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y).alpha() > 0)
+                return false;
+        return true;
+    };
+    for (int y = picture.height() - gap; y < picture.height(); ++y)
+        ASSERT_TRUE(rowIsClear(y)) << "row " << y << " of the gap below";
+    EXPECT_FALSE(rowIsClear(picture.height() - gap - 2)) << "the card's edge above the gap";
 }
 
 TEST_F(HomeViews, PicturesOfThePageShowItsParts)

@@ -183,6 +183,25 @@ TEST_F(SongPageTest, ASpecialPageStandsThroughChangesElsewhere)
     }
 }
 
+// The memo count under the name is drawn at 0.85 of the band's ink, its digits of one width, so
+// a count that changes by a memo doesn't shift the line.
+TEST_F(SongPageTest, TheMemoCountIsInkAtAFractionWithDigitsOfOneWidth)
+{
+    auto p = page("Ashes");
+    QWidget *count = p->band()->countLabel();
+    count->resize(count->sizeHint());
+    const QImage picture = test::render(count);
+    int strongest = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            strongest = std::max(strongest, picture.pixelColor(x, y).alpha());
+    EXPECT_NEAR(strongest, 0.85 * 255, 3) << "the count's ink";
+    p->band()->countLabel()->setText(QStringLiteral("11 memos"));
+    const int narrow = count->sizeHint().width();
+    p->band()->countLabel()->setText(QStringLiteral("88 memos"));
+    EXPECT_EQ(count->sizeHint().width(), narrow) << "the digits take one width";
+}
+
 TEST_F(SongPageTest, TheSongsMemosStandInTheListAndTheCountSaysHowMany)
 {
     auto p = page("Ashes");
