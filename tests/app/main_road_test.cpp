@@ -2445,6 +2445,30 @@ TEST_F(MainRoadMemoScreen, ItsTabsAndSliderTitlesReadWholeAtDefaultAndLarge)
 // the page as it stood. The playback bar never stands up for the memo beneath the screen, and
 // the page never shrinks to make room for it (and grows back), which would cost the screen's
 // first frame.
+// As the app is wired, the memo screen's actions hold still while something covers the window:
+// with a menu open, opening a memo's screen does nothing; once it closes, the same open goes.
+TEST_F(MainRoadMemoScreen, ItStaysDownWhileAMenuCoversTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *built : all->list()->builtCards())
+            if (built->isVisible() && built->memo().duration.value_or(0) > 1)
+                card = built;
+        return card != nullptr;
+    }));
+    app->navigation().setMenuOpen(true);
+    app->study().openMemoStudy(card->memo());
+    EXPECT_FALSE(app->showingBigPlayer()) << "opened under an open menu";
+    app->navigation().setMenuOpen(false);
+    app->study().openMemoStudy(card->memo());
+    EXPECT_TRUE(test::eventually([&] { return root()->memoScreenUp(); }));
+}
+
 TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();

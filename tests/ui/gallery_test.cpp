@@ -3,6 +3,7 @@
 // made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
 #include "support/eventually.h"
+#include "ui/design/controls/tabular_text.h"
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/song_memo_sorts.h"
@@ -1127,7 +1128,19 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
     for (const DemoTake &take : panel.shown())
         EXPECT_NE(take.memoID, QStringLiteral("own")) << "no take of the block's own memo";
     EXPECT_EQ(panel.shown().first().memoID, QStringLiteral("m0")) << "in the order given";
-    EXPECT_TRUE(panel.findChildren<QLabel *>(QStringLiteral("range")).first()->text().endsWith(" · best take"));
+    const QList<TabularText *> ranges = panel.findChildren<TabularText *>(QStringLiteral("range"));
+    ASSERT_EQ(ranges.size(), SwapTakePanel::kMostTakes);
+    EXPECT_TRUE(ranges.first()->text().endsWith(" · best take"));
+    // Each take's times, digits of one width, in ink at 0.7.
+    EXPECT_EQ(ranges.at(1)->sizeHint().width(), ranges.at(2)->sizeHint().width())
+        << ranges.at(1)->text().toStdString() << " beside " << ranges.at(2)->text().toStdString();
+    ranges.at(1)->resize(ranges.at(1)->sizeHint());
+    const QImage range = render(ranges.at(1));
+    int strongest = 0;
+    for (int y = 0; y < range.height(); ++y)
+        for (int x = 0; x < range.width(); ++x)
+            strongest = std::max(strongest, range.pixelColor(x, y).alpha());
+    EXPECT_NEAR(strongest, 0.7 * 255, 3);
 
     std::optional<DemoTake> used;
     int closes = 0;

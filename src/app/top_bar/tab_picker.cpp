@@ -1,5 +1,7 @@
 #include "app/top_bar/tab_picker.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "app/top_bar/bar_colours.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
@@ -110,7 +112,7 @@ double TabButton::badgeWidth() const
     const qint64 count = badgeCount();
     if (count == 0)
         return 0;
-    return QFontMetricsF(badgeFont()).horizontalAdvance(QString::number(count)) + 12 * interfaceScale();
+    return tabularAdvance(QFontMetricsF(badgeFont()), QString::number(count)) + 12 * interfaceScale();
 }
 
 QSize TabButton::sizeHint() const
@@ -165,7 +167,7 @@ void TabButton::paintEvent(QPaintEvent *)
         painter.fillPath(continuousRoundedRect(pill, badgeHeight / 2), selected() ? paper : accent);
         painter.setFont(digits);
         painter.setPen(selected() ? accent : paper);
-        painter.drawText(pill, Qt::AlignCenter, QString::number(badgeCount()));
+        drawTabularIn(painter, pill, Qt::AlignHCenter, QString::number(badgeCount()));
     }
 }
 

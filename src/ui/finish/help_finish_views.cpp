@@ -1,5 +1,7 @@
 #include "ui/finish/help_finish_views.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/controls/quiet_link.h"
@@ -111,14 +113,14 @@ void HelpFinishButton::paintEvent(QPaintEvent *)
         const QFont badgeFont = appFont(Face::instrumentSansSemiBold, 11 * s);
         const QString digits = QString::number(m_count);
         const QFontMetricsF fm(badgeFont);
-        const QRectF badge(x, mid - (fm.height() + 2 * s) / 2, fm.horizontalAdvance(digits) + 12 * s, fm.height() + 2 * s);
+        const QRectF badge(x, mid - (fm.height() + 2 * s) / 2, tabularAdvance(fm, digits) + 12 * s, fm.height() + 2 * s);
         filmMarkPainted(this, QStringLiteral("helpfinish:count"), badge);
         p.setPen(Qt::NoPen);
         p.setBrush(Tint::shared().accentColour().resolve(dark));
         p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         p.setPen(Theme::paper.resolve(dark));
         p.setFont(badgeFont);
-        p.drawText(badge, Qt::AlignCenter, digits);
+        drawTabularIn(p, badge, Qt::AlignHCenter, digits);
     }
 }
 

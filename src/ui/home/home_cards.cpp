@@ -199,6 +199,7 @@ WaitingToSortCard::WaitingToSortCard(AppModel &model, std::function<QString(qint
     markAsHeading(title);
     QFont lineFont = appFont(Face::instrumentSansRegular, 13 * s);
     m_line = new HomeText(QString(), lineFont, cardsInk);
+    m_line->setTabularDigits(true);
     lines->addWidget(title);
     lines->addWidget(m_line);
     row->addLayout(lines);

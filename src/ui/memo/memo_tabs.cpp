@@ -1,5 +1,7 @@
 #include "ui/memo/memo_tabs.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "model/app_model.h"
 #include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
@@ -47,12 +49,9 @@ QColor memoTabCream(double opacity)
 }
 
 template <class Label = QLabel>
-Label *memoTabLabel(Label *label, Face face, double size, double opacity, bool digits = false)
+Label *memoTabLabel(Label *label, Face face, double size, double opacity)
 {
-    QFont font = appFont(face, size * interfaceScale());
-    if (digits)
-        font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-    label->setFont(font);
+    label->setFont(appFont(face, size * interfaceScale()));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, memoTabCream(opacity));
     label->setPalette(palette);
@@ -61,9 +60,19 @@ Label *memoTabLabel(Label *label, Face face, double size, double opacity, bool d
     return label;
 }
 
-QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
+QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent)
 {
-    return memoTabLabel(new QLabel(text, parent), face, size, opacity, digits);
+    return memoTabLabel(new QLabel(text, parent), face, size, opacity);
+}
+
+// A time, its digits of one width so the rows' times line up.
+TabularText *memoTabTime(const QString &text, double size, double opacity, QWidget *parent,
+                         Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *time = new TabularText(text, appFont(Face::instrumentSansSemiBold, size * interfaceScale()),
+                                 [opacity](const QWidget *) { return memoTabCream(opacity); }, alignment, parent);
+    time->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return time;
 }
 
 // A row's name on one line: cut with an ellipsis where the row has too little room, so the row
@@ -558,7 +567,7 @@ MemoTabRow *MemoTabList::chapterRow(int index, const Chapter &chapter)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(memoTabPx(12));
-    QLabel *time = memoTabLabel(clock, Face::instrumentSansSemiBold, 13, 0.55, row, true);
+    TabularText *time = memoTabTime(clock, 13, 0.55, row);
     time->setFixedWidth(memoTabPx(52));
     line->addWidget(time);
     const bool renaming = study.renamingChapter() == start;
@@ -623,7 +632,7 @@ MemoTabRow *MemoTabList::noteRow(const TimeNote &note)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(memoTabPx(10));
-    QLabel *time = memoTabLabel(noteTimeText(note), Face::instrumentSansSemiBold, 13, 0.6, row, true);
+    TabularText *time = memoTabTime(noteTimeText(note), 13, 0.6, row);
     time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(time, 0, Qt::AlignTop);
     const std::optional<SongColour> colour = note.colour;
@@ -753,7 +762,7 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
     }
     if (!renaming)
         line->addStretch(1);
-    line->addWidget(memoTabLabel(stretch, Face::instrumentSansSemiBold, 12, 0.6, row, true));
+    line->addWidget(memoTabTime(stretch, 12, 0.6, row));
     const auto select = [this, copy] {
         MemoStudy &study = m_model.study().study();
         study.setSelection(TimeRange{copy.start, copy.end});

@@ -1,5 +1,7 @@
 #include "ui/memoscreen/big_player_view.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "export/stretch_render.h"
 #include "model/app_model.h"
 #include "model/listening/listening_model.h"
@@ -163,8 +165,8 @@ public:
     {
         m_text = text;
         setAccessibleName(QStringLiteral("Picked out: ") + text);
-        const QFontMetrics metrics(chipFont());
-        setFixedSize(metrics.horizontalAdvance(text) + bigPx(20) + 1, metrics.height() + bigPx(8));
+        const QFontMetricsF metrics(chipFont());
+        setFixedSize(int(std::ceil(tabularAdvance(metrics, text))) + bigPx(20) + 1, int(std::ceil(metrics.height())) + bigPx(8));
         update();
     }
     const QString &text() const { return m_text; }
@@ -180,7 +182,7 @@ protected:
         strokeInside(painter, r, r.height() / 2, 1.5 * s, Theme::ink.in(this));
         painter.setFont(chipFont());
         painter.setPen(Theme::ink.in(this));
-        painter.drawText(r, Qt::AlignCenter, m_text);
+        drawTabularIn(painter, r, Qt::AlignHCenter, m_text);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -206,12 +208,8 @@ protected:
     }
 
 private:
-    QFont chipFont() const
-    {
-        QFont font = appFont(Face::instrumentSansSemiBold, 13 * interfaceScale());
-        font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-        return font;
-    }
+    // Drawn with digits of one width.
+    QFont chipFont() const { return appFont(Face::instrumentSansSemiBold, 13 * interfaceScale()); }
     std::function<void()> m_beginDrag;
     bool *m_dragged;
     QString m_text;
@@ -245,13 +243,14 @@ protected:
     {
         QPainter painter(this);
         painter.setFont(readoutFont());
-        const QFontMetrics metrics(readoutFont());
+        const QFontMetricsF metrics(readoutFont());
         const QColor accent = Tint::shared().accentColour().in(this);
         double x = 0;
         const auto draw = [&](const QString &text, const QColor &colour) {
             painter.setPen(colour);
-            painter.drawText(QRectF(x, 0, metrics.horizontalAdvance(text) + 1, height()), Qt::AlignVCenter, text);
-            x += metrics.horizontalAdvance(text) + 4 * interfaceScale();
+            const double w = tabularAdvance(metrics, text);
+            drawTabularIn(painter, QRectF(x, 0, w + 1, height()), Qt::AlignLeft, text);
+            x += w + 4 * interfaceScale();
         };
         draw(m_now, accent);
         draw(QStringLiteral("/"), inkColour(0.4).in(this));
@@ -262,18 +261,14 @@ private:
     // The box of the three texts as paintEvent sets them side by side, 4 × s apart.
     void fit()
     {
-        const QFontMetrics metrics(readoutFont());
-        const int texts = metrics.horizontalAdvance(m_now) + metrics.horizontalAdvance(QStringLiteral("/"))
-                          + metrics.horizontalAdvance(m_whole);
-        setFixedSize(texts + int(std::ceil(8 * interfaceScale())) + 1, metrics.height());
+        const QFontMetricsF metrics(readoutFont());
+        const double texts = tabularAdvance(metrics, m_now) + tabularAdvance(metrics, QStringLiteral("/"))
+                             + tabularAdvance(metrics, m_whole);
+        setFixedSize(int(std::ceil(texts + 8 * interfaceScale())) + 1, int(std::ceil(metrics.height())));
         update();
     }
-    QFont readoutFont() const
-    {
-        QFont font = appFont(Face::instrumentSansSemiBold, 16 * interfaceScale());
-        font.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-        return font;
-    }
+    // Drawn with digits of one width, so the time doesn't shift as it runs.
+    QFont readoutFont() const { return appFont(Face::instrumentSansSemiBold, 16 * interfaceScale()); }
     QString m_now, m_whole;
 };
 

@@ -56,6 +56,30 @@ void drawTabular(QPainter &painter, QPointF baselineStart, const QString &text)
     flush();
 }
 
+QString tabularElided(const QFontMetricsF &metrics, const QString &text, double width)
+{
+    if (tabularAdvance(metrics, text) <= width)
+        return text;
+    // Cut one character at a time: the lines cut here are short.
+    const QString ellipsis = QStringLiteral("…");
+    QString shown = text;
+    while (!shown.isEmpty() && tabularAdvance(metrics, shown + ellipsis) > width)
+        shown.chop(1);
+    return shown + ellipsis;
+}
+
+void drawTabularIn(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font());
+    const QString shown = tabularElided(metrics, text, box.width());
+    const double textWidth = tabularAdvance(metrics, shown);
+    const double x = alignment & Qt::AlignRight     ? box.right() - textWidth
+                     : alignment & Qt::AlignHCenter ? box.center().x() - textWidth / 2
+                                                    : box.left();
+    const double y = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    drawTabular(painter, QPointF(x, y), shown);
+}
+
 TabularText::TabularText(const QString &text, const QFont &font, Colour colour, Qt::Alignment alignment, QWidget *parent)
     : QWidget(parent), m_text(text), m_font(font), m_colour(std::move(colour)), m_alignment(alignment)
 {
@@ -97,13 +121,7 @@ void TabularText::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(m_font);
     painter.setPen(m_colour ? m_colour(this) : palette().color(QPalette::WindowText));
-    const QFontMetricsF metrics(m_font);
-    const double textWidth = tabularAdvance(metrics, m_text);
-    const double x = m_alignment & Qt::AlignRight     ? width() - textWidth
-                     : m_alignment & Qt::AlignHCenter ? (width() - textWidth) / 2
-                                                      : 0;
-    const double y = (height() - metrics.height()) / 2 + metrics.ascent();
-    drawTabular(painter, QPointF(x, y), m_text);
+    drawTabularIn(painter, QRectF(rect()), m_alignment, m_text);
 }
 
 } // namespace vellory

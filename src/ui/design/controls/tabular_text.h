@@ -17,6 +17,11 @@ double digitCell(const QFontMetricsF &metrics);
 double tabularAdvance(const QFontMetricsF &metrics, const QString &text);
 // Draws `text` in the painter's font and pen from `baselineStart` (its left end on the baseline).
 void drawTabular(QPainter &painter, QPointF baselineStart, const QString &text);
+// `text` as it fits in `width` drawn so: whole, or cut at the end with "…".
+QString tabularElided(const QFontMetricsF &metrics, const QString &text, double width);
+// Draws `text` on one line in `box`, centred down it and against the side `alignment` names;
+// too long for the box, it is cut at the end with "…".
+void drawTabularIn(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text);
 
 // One line of text in a face, its digits of equal width, in a colour asked for at each drawing
 // (so the appearance can change), against the edge `alignment` names.
