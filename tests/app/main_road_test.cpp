@@ -49,6 +49,7 @@
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
+#include "ui/design/controls/tabular_text.h"
 #include "model/ticks/memo_ticks.h"
 #include "ui/memos/tick_box.h"
 #include "model/firstrun/first_run_model.h"

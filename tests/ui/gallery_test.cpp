@@ -1136,11 +1136,7 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
         << ranges.at(1)->text().toStdString() << " beside " << ranges.at(2)->text().toStdString();
     ranges.at(1)->resize(ranges.at(1)->sizeHint());
     const QImage range = render(ranges.at(1));
-    int strongest = 0;
-    for (int y = 0; y < range.height(); ++y)
-        for (int x = 0; x < range.width(); ++x)
-            strongest = std::max(strongest, range.pixelColor(x, y).alpha());
-    EXPECT_NEAR(strongest, 0.7 * 255, 3);
+    EXPECT_NEAR(test::strongestInk(range, Theme::ink.resolve(false), range.pixelColor(0, 0)), 0.7, 0.02);
 
     std::optional<DemoTake> used;
     int closes = 0;

@@ -190,8 +190,7 @@ WaitingToSortCard::WaitingToSortCard(AppModel &model, std::function<QString(qint
     setObjectName(QStringLiteral("WaitingToSortCard"));
     filmMark(this, "home:waitingcard");
     auto *row = new QHBoxLayout(this);
-    // The gap below the card is its own, so it goes with the card.
-    row->setContentsMargins(cardsScaled(16), cardsScaled(12), cardsScaled(16), cardsScaled(12 + kGapBelow));
+    row->setContentsMargins(cardsScaled(16), cardsScaled(12), cardsScaled(16), cardsScaled(12));
     row->setSpacing(cardsScaled(14));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(cardsScaled(3));

@@ -1,5 +1,7 @@
 #include "ui/memo/memo_tabs.h"
 
+#include "model/arrivals/arrivals_model.h"
+
 #include "ui/design/controls/tabular_text.h"
 
 #include "model/app_model.h"
@@ -612,8 +614,7 @@ void MemoTabList::playFromChapter(const Chapter &chapter, bool checkRenaming)
         return;
     if (!m_model.folder())
         return;
-    if (auto log = m_model.study().logSongPlay)
-        log(m_memo);
+    m_model.arrivals().logSongPlay(m_memo);
     PlayerSeam &player = m_model.player();
     if (player.currentID() == m_memo.id && player.loaded()) {
         player.play(chapter.start);

@@ -26,6 +26,8 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
+#include "ui/home/home_text.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/controls/build_text.h"
 #include "ui/design/controls/tabular_text.h"
 #include "analysis/listening/listener_activity.h"
@@ -214,6 +216,27 @@ TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
     EXPECT_TRUE(app->importModel().showingImport());
 }
 
+// The waiting card's count keeps its digits one width: 11 and 88 memos take the same room.
+TEST_F(HomeViews, TheWaitingCardsCountTakesOneWidthForAsManyDigits)
+{
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
+    app->setScreen(Screen::songs);
+    app->arrivals().setSortWaiting(true);
+    waitingHost.words = QStringLiteral("%1 memos are waiting.");
+    HomeView &page = home(1400, &waitingHost);
+    const auto lineWidth = [&](int count) {
+        app->setCount(count);
+        page.refresh();
+        for (HomeText *text : page.waitingCard()->findChildren<HomeText *>())
+            if (text->text().endsWith(QStringLiteral("are waiting.")))
+                return text->sizeHint().width();
+        return -1;
+    };
+    const int narrow = lineWidth(11);
+    ASSERT_GT(narrow, 0);
+    EXPECT_EQ(lineWidth(88), narrow);
+}
+
 TEST_F(HomeViews, PickAnotherSongListsTheClosestAndChoosingOneMovesTheCard)
 {
     library();
@@ -398,17 +421,15 @@ TEST_F(HomeViews, TheStillBuildingCardDrawsItsCountItsNowLineAndItsGap)
     EXPECT_LT(card.nowLine()->fadeProgress(), 1) << "the new line fades in";
     EXPECT_TRUE(test::eventually([&] { return card.nowLine()->fadeProgress() == 1; }));
     const QImage line = test::render(card.nowLine());
-    int strongest = 0;
-    for (int y = 0; y < line.height(); ++y)
-        for (int x = 0; x < line.width(); ++x)
-            strongest = std::max(strongest, line.pixelColor(x, y).alpha());
-    EXPECT_NEAR(strongest, 0.8 * 255, 3) << "ink at 0.8";
+    EXPECT_NEAR(test::strongestInk(line, Theme::ink.resolve(false), line.pixelColor(0, 0)), 0.8, 0.02) << "ink at 0.8";
 
     const QImage picture = test::render(&card);
     const int gap = int(std::lround(26 * interfaceScale() * picture.devicePixelRatio()));
+    // The gap shows what lies under the card, one colour across.
+    const QColor under = picture.pixelColor(0, picture.height() - 1);
     const auto rowIsClear = [&](int y) {
         for (int x = 0; x < picture.width(); ++x)
-            if (picture.pixelColor(x, y).alpha() > 0)
+            if (!test::near(picture.pixelColor(x, y), under, 2))
                 return false;
         return true;
     };

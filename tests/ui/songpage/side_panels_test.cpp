@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -517,8 +518,8 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
 // and line up against the box's trailing edge.
 TEST_F(SidePanelsTest, ChapterStartTimesTakeOneWidthForAsManyDigits)
 {
-    test::fake(app->listener()).keptChapters().insert(QStringLiteral("a1"), {Chapter{71, QStringLiteral("Verse")},
-                                                               Chapter{488, QStringLiteral("Chorus")}});
+    test::fake(app->listener()).keptChapters().insert(QStringLiteral("a1"), {Chapter{11, QStringLiteral("Verse")},
+                                                               Chapter{88, QStringLiteral("Chorus")}});
     ++test::fake(app->listener()).analysisRevision();
     app->study().chapterSetting().setOn(true);
     MemoDetail panel(*app, QStringLiteral("a1"), texts());
@@ -529,7 +530,7 @@ TEST_F(SidePanelsTest, ChapterStartTimesTakeOneWidthForAsManyDigits)
         ASSERT_TRUE(time);
         widths.append(time->sizeHint().width());
     }
-    EXPECT_EQ(widths[0], widths[1]) << "1:11 and 8:08";
+    EXPECT_EQ(widths[0], widths[1]) << "11 and 88";
 }
 
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)

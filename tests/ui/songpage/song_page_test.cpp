@@ -24,6 +24,8 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
+#include "ui/design/controls/tabular_text.h"
+#include "ui/songs/song_ink.h"
 #include "ui/songpage/song_summary_line.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/demos/demo_builder_page.h"
@@ -189,13 +191,12 @@ TEST_F(SongPageTest, TheMemoCountIsInkAtAFractionWithDigitsOfOneWidth)
 {
     auto p = page("Ashes");
     QWidget *count = p->band()->countLabel();
-    count->resize(count->sizeHint());
-    const QImage picture = test::render(count);
-    int strongest = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            strongest = std::max(strongest, picture.pixelColor(x, y).alpha());
-    EXPECT_NEAR(strongest, 0.85 * 255, 3) << "the count's ink";
+    // Read on the band, whose colour it is drawn over.
+    const QImage band = test::render(p->band());
+    const QRect at(count->mapTo(p->band(), QPoint(0, 0)) * band.devicePixelRatio(), count->size() * band.devicePixelRatio());
+    const QImage picture = band.copy(at);
+    const SongColour colour = app->songsPage().songColour(songID("Ashes"));
+    EXPECT_NEAR(test::strongestInk(picture, songInkColour(colour), songColour(colour)), 0.85, 0.02) << "the count's ink";
     p->band()->countLabel()->setText(QStringLiteral("11 memos"));
     const int narrow = count->sizeHint().width();
     p->band()->countLabel()->setText(QStringLiteral("88 memos"));
