@@ -7,6 +7,7 @@
 
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/play_log.h"
 #include "analysis/listening/heard_word.h"
 #include "model_fixture.h"
 

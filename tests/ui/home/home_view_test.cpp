@@ -400,7 +400,7 @@ TEST_F(HomeViews, TheStillBuildingCardDrawsItsCountItsNowLineAndItsGap)
     library();
     ListenProgress progress;
     progress.phase = ListenProgress::Phase::Quick;
-    progress.done = 11;
+    progress.done = 1;
     test::fake(app->listener()).shownProgress = progress;
     test::fake(app->listener()).activity() = ListenerActivity{ListenerActivity::Kind::sorting, {}};
     StillBuildingCard card(*app, {});
@@ -409,8 +409,10 @@ TEST_F(HomeViews, TheStillBuildingCardDrawsItsCountItsNowLineAndItsGap)
     auto *count = card.findChild<TabularText *>();
     ASSERT_TRUE(count) << "the count drawn with digits of one width";
     const int narrow = count->sizeHint().width();
-    test::fake(app->listener()).shownProgress.done = 18;
+    const QString before = card.title();
+    test::fake(app->listener()).shownProgress.done = 5;
     card.refresh();
+    ASSERT_NE(card.title(), before);
     EXPECT_EQ(count->sizeHint().width(), narrow) << card.title().toStdString();
 
     EXPECT_EQ(card.nowText(), QStringLiteral("Sorting into songs"));
