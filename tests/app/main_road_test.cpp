@@ -7885,7 +7885,8 @@ TEST_F(MainRoadRecap, TheRecapStaysBeneathWhatReplacesItWhileItGoes)
 {
     ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
     ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
-    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
     QPointer<QDialog> recap = sheet(QStringLiteral("WhatHappenedSheet"));
     QTest::mouseClick(button(recap, QStringLiteral("Skip")), Qt::LeftButton);
     if (QWidget *notNow = button(recap, QStringLiteral("Not now")); notNow && notNow->isVisible())

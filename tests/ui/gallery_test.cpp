@@ -1168,8 +1168,11 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
 
     SwapTakePanel empty(block, {takes[1]}, titles);
     ASSERT_TRUE(empty.findChild<QLabel *>(QStringLiteral("none")));
-    EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("none"))->text(),
-              QStringLiteral("No other takes of the chorus in this song."));
+    QLabel *none = empty.findChild<QLabel *>(QStringLiteral("none"));
+    EXPECT_EQ(none->text(), QStringLiteral("No other takes of the chorus in this song."));
+    none->resize(none->sizeHint());
+    const QImage said = render(none);
+    EXPECT_NEAR(test::strongestInk(said, Theme::ink.resolve(false), said.pixelColor(0, 0)), 0.75, 0.02) << "the line's ink";
 }
 
 TEST_F(GalleryTest, DemoExportAsksForOneFolder)

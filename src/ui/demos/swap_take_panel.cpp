@@ -9,6 +9,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/goodbits/good_bits_section.h"
 
@@ -65,6 +66,7 @@ SwapTakePanel::SwapTakePanel(const DemoBlock &block, const QList<DemoTake> &take
                                 this);
         none->setFont(appFont(Face::instrumentSansRegular, 13 * s));
         none->setObjectName(QStringLiteral("none"));
+        keepColour(none, QPalette::WindowText, Theme::ink, 0.75f);
         column->addWidget(none);
     }
     for (const DemoTake &take : m_shown) {

@@ -84,7 +84,7 @@ QSize HelpFinishButton::sizeHint() const
     const QFontMetricsF label(appFont(Face::instrumentSansSemiBold, 13 * s));
     double w = 12 * s + 13 * s + 6 * s + label.horizontalAdvance(text()) + 12 * s;
     if (m_count > 0)
-        w += 6 * s + QFontMetricsF(appFont(Face::instrumentSansSemiBold, 11 * s)).horizontalAdvance(QString::number(m_count)) + 12 * s;
+        w += 6 * s + tabularAdvance(QFontMetricsF(appFont(Face::instrumentSansSemiBold, 11 * s)), QString::number(m_count)) + 12 * s;
     return QSize(int(std::ceil(w)), int(std::ceil(kHelpButtonHeight * s)));
 }
 
