@@ -9865,10 +9865,15 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
                                       told(row->rect()));
             const std::optional<Snippet> snippet = app->study().marks().snippet(id);
             const QString stretch = snippet ? stretchLengthText(snippet->start, snippet->end) : QString();
-            QLabel *times = nullptr, *shown = nullptr;
+            // The times are drawn with digits of one width; the name is a label.
+            TabularText *times = nullptr;
+            QLabel *shown = nullptr;
+            for (TabularText *text : row->findChildren<TabularText *>(Qt::FindDirectChildrenOnly))
+                if (text->isVisible() && text->text() == stretch)
+                    times = text;
             for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
                 if (label->isVisible())
-                    (label->text() == stretch ? times : shown) = label;
+                    shown = label;
             if (!times) {
                 wrong << QStringLiteral("%1's times not shown").arg(name);
                 continue;
