@@ -167,6 +167,8 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
     TourState *tour = &m_model.tour();
     m_model.finish().setWindows(this);
     m_model.study().hints().setTourRunning([tour] { return tour->running(); });
+    // The memo screen's actions do nothing while something covers the window.
+    m_model.study().inputBlocked = [this] { return inputBlocked(); };
     // Songs the tour opens or plays are not the user's work: the pick-up choice ignores them.
     m_model.finish().pickUpStore().setTourRunning([tour] { return tour->running(); });
     tour->setWindow(this);
@@ -262,6 +264,7 @@ AppWiring::~AppWiring()
     setAnnouncementRaiser(nullptr);
     m_model.study().pasteboard.writeText = nullptr;
     m_model.study().pasteboard.changeCount = nullptr;
+    m_model.study().inputBlocked = nullptr;
     m_model.playing().songExporter().chooseFolder = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/defaults.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/environment/environment.h"
+#include "ui/design/motion/whole_fade.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -83,12 +84,13 @@ QWidget *firstMainWindow()
 }
 
 // A visible window standing over `window` as its child: a sheet (window-modal) or a popover.
+// A sheet held under while it goes covers nothing.
 QWidget *childWindow(const QWidget *window, bool popover)
 {
     if (!window)
         return nullptr;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w == window || !w->isVisible() || !w->parentWidget() || w->parentWidget()->window() != window)
+        if (w == window || !w->isVisible() || heldUnder(w) || !w->parentWidget() || w->parentWidget()->window() != window)
             continue;
         if (popover ? w->property(kPopoverProperty).toBool()
                     : (w->windowType() == Qt::Sheet || w->windowModality() == Qt::WindowModal))

@@ -554,7 +554,11 @@ void RootView::syncSheets()
             });
             up->open();
         } else if (!wanted && up) {
-            closeSheetQuietly(up, this);
+            // The recap stays beneath what replaces it while it goes.
+            if (which == AppSheet::whatHappened)
+                closeSheetHeldUnder(up, this);
+            else
+                closeSheetQuietly(up, this);
         }
     }
 }

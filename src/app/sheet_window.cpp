@@ -3,6 +3,9 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
+#include "ui/design/motion/whole_fade.h"
+
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vellory {
@@ -47,6 +50,20 @@ void closeSheetQuietly(QPointer<QDialog> &sheet, QObject *watcher)
     // its own buttons refuses.
     closing->hide();
     closing->deleteLater();
+}
+
+void closeSheetHeldUnder(QPointer<QDialog> &sheet, QObject *watcher)
+{
+    const QPointer<QDialog> closing = sheet;
+    sheet = nullptr;
+    if (!closing)
+        return;
+    closing->disconnect(watcher);
+    setHeldUnder(closing, true);
+    QTimer::singleShot(0, closing, [closing] {
+        closing->hide();
+        closing->deleteLater();
+    });
 }
 
 } // namespace vellory

@@ -25,5 +25,9 @@ private:
 // Puts a sheet away without its finished handlers running: the one who closes it already
 // knows why. Clears `sheet` first so a handler reached during the close sees it gone.
 void closeSheetQuietly(QPointer<QDialog> &sheet, QObject *watcher);
+// The same, for a sheet that stays beneath what replaces it while it goes: held under the
+// window and any sheet that comes next, and hidden once the window has taken the change that
+// closed it (the page it switches to), so the bare page before it never shows.
+void closeSheetHeldUnder(QPointer<QDialog> &sheet, QObject *watcher);
 
 } // namespace vellory

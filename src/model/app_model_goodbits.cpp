@@ -48,11 +48,9 @@ public:
         const LyricIndex *index = m_indexes.of(memo.id);
         return index && m_lastQuery.second->find(*index).has_value();
     }
-    bool notesMention(const Memo &memo, const QString &text) const override
+    bool notesMatch(const Memo &memo, const QString &text) const override
     {
-        const QList<TimeNote> notes = m_app.study().marks().notes(memo.id);
-        return std::any_of(notes.begin(), notes.end(),
-                           [&text](const TimeNote &note) { return note.text.toLower().contains(text); });
+        return m_app.study().notesMatch(memo, text);
     }
     QString search() const override { return m_app.d->m_memoListArea->search(); }
     QSet<QString> activeFilters() const override { return m_app.d->m_memoListArea->activeFilters(); }

@@ -15,6 +15,7 @@
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/finish/pick_to_finish_views.h"
 #include "model/tour/tour_state.h"
@@ -164,7 +165,7 @@ protected:
     QDialog *sheet(const QString &name) const
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->objectName() == name)
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && !heldUnder(d) && d->objectName() == name)
                 return d;
         return nullptr;
     }

@@ -49,6 +49,7 @@
 #include "model/owned_player.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "model/study/study_actions.h"
+#include "ui/design/controls/tabular_text.h"
 #include "model/ticks/memo_ticks.h"
 #include "ui/memos/tick_box.h"
 #include "model/firstrun/first_run_model.h"
@@ -2447,6 +2448,30 @@ TEST_F(MainRoadMemoScreen, ItsTabsAndSliderTitlesReadWholeAtDefaultAndLarge)
 // the page as it stood. The playback bar never stands up for the memo beneath the screen, and
 // the page never shrinks to make room for it (and grows back), which would cost the screen's
 // first frame.
+// As the app is wired, the memo screen's actions hold still while something covers the window:
+// with a menu open, opening a memo's screen does nothing; once it closes, the same open goes.
+TEST_F(MainRoadMemoScreen, ItStaysDownWhileAMenuCoversTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(insideWithTheKeys());
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
+    ASSERT_TRUE(all);
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *built : all->list()->builtCards())
+            if (built->isVisible() && built->memo().duration.value_or(0) > 1)
+                card = built;
+        return card != nullptr;
+    }));
+    app->navigation().setMenuOpen(true);
+    app->study().openMemoStudy(card->memo());
+    EXPECT_FALSE(app->showingBigPlayer()) << "opened under an open menu";
+    app->navigation().setMenuOpen(false);
+    app->study().openMemoStudy(card->memo());
+    EXPECT_TRUE(test::eventually([&] { return root()->memoScreenUp(); }));
+}
+
 TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
 {
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
@@ -7898,6 +7923,26 @@ TEST_F(MainRoadRecap, ACardOwedWhenTheAppQuitAsksAtTheNextLaunch)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("PickToFinishCard")) && !app->navigation().sheetAttached(); }));
 }
 
+// Put away, the recap stays beneath what replaces it while it goes: as its last button is taken
+// the Home page is in under a recap that still stands, held under, and then it is gone.
+TEST_F(MainRoadRecap, TheRecapStaysBeneathWhatReplacesItWhileItGoes)
+{
+    ASSERT_TRUE(buildTwoSongs()) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchSortAndGoInside());
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")); }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return button(sheet(QStringLiteral("WhatHappenedSheet")), QStringLiteral("Skip")); }));
+    QPointer<QDialog> recap = sheet(QStringLiteral("WhatHappenedSheet"));
+    QTest::mouseClick(button(recap, QStringLiteral("Skip")), Qt::LeftButton);
+    if (QWidget *notNow = button(recap, QStringLiteral("Not now")); notNow && notNow->isVisible())
+        QTest::mouseClick(notNow, Qt::LeftButton);
+    EXPECT_FALSE(app->navigation().showingWhatHappened());
+    EXPECT_EQ(app->tab(), AppTab::home);
+    ASSERT_TRUE(recap);
+    EXPECT_TRUE(recap->isVisible() && heldUnder(recap)) << "the recap went before the page that replaces it";
+    EXPECT_FALSE(sheet(QStringLiteral("WhatHappenedSheet"))) << "held under, it covers nothing";
+    EXPECT_TRUE(test::eventually([&] { return !recap || !recap->isVisible(); }));
+}
+
 // After the first build the card asks which song to finish first; the picked song's page shows
 // the finish strip under its heading: its "Help me finish" opens the help panel and its close
 // button puts the strip away.
@@ -9864,10 +9909,15 @@ TEST_F(MainRoadTyping, InTheNarrowestWindowAtLargeTheMemoScreensRowsAndFieldsSta
                                       told(row->rect()));
             const std::optional<Snippet> snippet = app->study().marks().snippet(id);
             const QString stretch = snippet ? stretchLengthText(snippet->start, snippet->end) : QString();
-            QLabel *times = nullptr, *shown = nullptr;
+            // The times are drawn with digits of one width; the name is a label.
+            TabularText *times = nullptr;
+            QLabel *shown = nullptr;
+            for (TabularText *text : row->findChildren<TabularText *>(Qt::FindDirectChildrenOnly))
+                if (text->isVisible() && text->text() == stretch)
+                    times = text;
             for (QLabel *label : row->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
                 if (label->isVisible())
-                    (label->text() == stretch ? times : shown) = label;
+                    shown = label;
             if (!times) {
                 wrong << QStringLiteral("%1's times not shown").arg(name);
                 continue;

@@ -295,6 +295,29 @@ TEST_F(TopBarTest, HomeWashEasesInUnderThePointerOnlyWhileAnotherPageShows)
     EXPECT_DOUBLE_EQ(home->wash(), 0);
 }
 
+// A tab under the pointer eases into its hover look (the accent wash and full ink) and back out.
+TEST_F(TopBarTest, ATabsHoverLookEasesInAndOut)
+{
+    const auto hover = [](QWidget *w, QEvent::Type type) {
+        const QPointF inside(4, 4);
+        QHoverEvent event(type, inside, w->mapToGlobal(inside), inside);
+        QCoreApplication::sendEvent(w, &event);
+    };
+    TopBar &b = bar();
+    app->storeTab(AppTab::songs);
+    TabButton *all = b.tabs()->button(AppTab::all);
+    ASSERT_TRUE(all->isVisible());
+    hover(all, QEvent::HoverEnter);
+    ASSERT_TRUE(all->hovering());
+    EXPECT_DOUBLE_EQ(all->hoverShown(), 0) << "it eases in rather than jumping";
+    all->finishMotion();
+    EXPECT_DOUBLE_EQ(all->hoverShown(), 1);
+    hover(all, QEvent::HoverLeave);
+    EXPECT_DOUBLE_EQ(all->hoverShown(), 1) << "and eases out";
+    all->finishMotion();
+    EXPECT_DOUBLE_EQ(all->hoverShown(), 0);
+}
+
 TEST_F(TopBarTest, RendersPaperWithAnInkRuleInLightAndDarkAtTwoScales)
 {
     for (double scaleWidth : {1280.0, 2560.0}) {

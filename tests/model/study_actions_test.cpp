@@ -6,6 +6,9 @@
 #include "model/cornercards/corner_cards_model.h"
 
 #include "model/navigation/navigation_model.h"
+#include "model/arrivals/arrivals_model.h"
+#include "model/play_log.h"
+#include "analysis/listening/heard_word.h"
 #include "model_fixture.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -346,6 +349,26 @@ TEST_F(StudyTest, SpaceAndTheLoopKey)
     p.currentTime() = 30;
     s.toggleLoop();
     EXPECT_EQ(p.loop(), (TimeRange{30, 38})) << "chapters off: the default stretch";
+    s.toggleLoop();
+    HeardLine first, second;
+    first.words = {HeardWord{"over", 50, 51.5, 0.9}, HeardWord{"the", 51.5, 53, 0.9}};
+    second.words = {HeardWord{"water", 56, 58, 0.9}, HeardWord{"now", 58, 60, 0.9}};
+    test::fake(m.listener()).lyrics().insert("a", {first, second});
+    p.currentTime() = 51;
+    s.toggleLoop();
+    EXPECT_EQ(p.loop(), (TimeRange{50, 56})) << "chapters off, words heard: the sung line under the playhead";
+}
+
+// Opening a memo on its own screen counts as a play of its song; a loose memo counts for none.
+TEST_F(StudyTest, OpeningTheMemoScreenCountsAsAPlayOfItsSong)
+{
+    AppModel &m = withFiles({memo("a", "A", 0, 60.0), memo("b", "B", 1, 60.0)}, sortOf({song("Tune", {"a"})}, {"b"}));
+    m.study().openMemoStudy(memoOf("b"));
+    m.navigation().closeMemoScreen();
+    EXPECT_TRUE(m.arrivals().playLog().songPlays().isEmpty());
+    m.study().openMemoStudy(memoOf("a"));
+    ASSERT_EQ(m.arrivals().playLog().songPlays().size(), 1);
+    EXPECT_EQ(m.arrivals().playLog().songPlays().first().first, songID("Tune"));
 }
 
 TEST_F(StudyTest, ChaptersAreSplitNamedAndMerged)

@@ -27,7 +27,7 @@ public:
     }
     // Any line holding the text, in any case.
     bool lyricHit(const Memo &memo, const QString &text) const override { return holds(lyrics.value(memo.id), text); }
-    bool notesMention(const Memo &memo, const QString &text) const override { return holds(notes.value(memo.id), text); }
+    bool notesMatch(const Memo &memo, const QString &text) const override { return holds(notes.value(memo.id), text); }
     QString search() const override { return typed; }
     QSet<QString> activeFilters() const override { return filters; }
     bool hasFolder() const override { return folder; }

@@ -35,7 +35,11 @@ class TextRunEngine : public QPaintEngine
 {
 public:
     TextRunEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice *) override { return true; }
+    bool begin(QPaintDevice *) override
+    {
+        ++m_painting;
+        return true;
+    }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
     void updateState(const QPaintEngineState &state) override
@@ -102,24 +106,23 @@ public:
         run.pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
         run.pixels *= std::sqrt(std::abs(m_transform.determinant()));
         run.weight = font.weight();
-        // Digits of equal width are drawn one to a cell: a lone digit and the pieces drawn right
-        // beside it on its line, in its face and colour, read as the one text they make.
-        const bool cell = text.size() == 1 && text[0].isDigit();
-        if (!runs.isEmpty() && (cell || m_lastCell)) {
+        // One text drawn in pieces (digits of one width are drawn one by one in their cells) is
+        // read as the one text it is: pieces that follow each other in one painting, on one line,
+        // in one face, size and colour, less than 0.35 of their size apart.
+        if (!runs.isEmpty() && m_lastPainting == m_painting) {
             TextRun &last = runs.last();
             const double gap = run.rect.left() - last.rect.right();
-            if (!last.covered && last.colour == run.colour && last.pixels == run.pixels && last.weight == run.weight
-                && std::abs(last.rect.bottom() - run.rect.bottom()) < 0.5 && gap >= -0.5 && gap <= 0.35 * run.pixels) {
-                const bool space = m_lastEndsInSpace || raw.front().isSpace();
-                last.text += (space ? QStringLiteral(" ") : QString()) + text;
+            if (last.pixels == run.pixels && last.weight == run.weight && last.colour == run.colour &&
+                std::abs(last.rect.top() - run.rect.top()) < 0.5 && std::abs(last.rect.bottom() - run.rect.bottom()) < 0.5 &&
+                gap > -0.5 && gap < 0.35 * run.pixels && !last.covered) {
+                m_lastRaw += item.text();
+                last.text = m_lastRaw.trimmed();
                 last.rect = last.rect.united(run.rect);
-                m_lastCell = cell;
-                m_lastEndsInSpace = raw.back().isSpace();
                 return;
             }
         }
-        m_lastCell = cell;
-        m_lastEndsInSpace = raw.back().isSpace();
+        m_lastRaw = item.text();
+        m_lastPainting = m_painting;
         runs.append(run);
     }
 
@@ -139,8 +142,9 @@ private:
     }
 
     QTransform m_transform;
-    bool m_lastCell = false;        // the last run drawn was a lone digit
-    bool m_lastEndsInSpace = false; // and ended in a blank, as drawn
+    int m_painting = 0;     // one count per painter begun on the device
+    int m_lastPainting = -1; // the painting the last run was drawn in
+    QString m_lastRaw;       // the last run's text as drawn, spaces included
     QPen m_pen;
     QBrush m_brush;
     double m_opacity = 1;

@@ -94,6 +94,27 @@ QImage render(QWidget *widget)
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+double strongestInk(const QImage &image, const QColor &ink, const QColor &background)
+{
+    // Measured on the channel where ink and background differ most.
+    const int channels[3][2] = {{ink.red(), background.red()}, {ink.green(), background.green()}, {ink.blue(), background.blue()}};
+    int pick = 0;
+    for (int c = 1; c < 3; ++c)
+        if (std::abs(channels[c][0] - channels[c][1]) > std::abs(channels[pick][0] - channels[pick][1]))
+            pick = c;
+    const double span = channels[pick][0] - channels[pick][1];
+    if (span == 0)
+        return 0;
+    double strongest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int value = pick == 0 ? pixel.red() : pick == 1 ? pixel.green() : pixel.blue();
+            strongest = std::max(strongest, (value - channels[pick][1]) / span);
+        }
+    return strongest;
+}
+
 QString savePicture(const QImage &image, const QString &name)
 {
     const QString folder = QStringLiteral(VELLORY_TEST_OUTPUT);

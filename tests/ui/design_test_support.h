@@ -35,6 +35,9 @@ QString savePicture(const QImage &image, const QString &name);
 bool near(const QColor &a, const QColor &b, int tolerance = 3);
 // How many pixels of `image` are within `tolerance` of `colour`.
 int countNear(const QImage &image, const QColor &colour, int tolerance = 3);
+// How much of `ink` the most strongly inked pixel of `image` carries over `background`, 0 to 1:
+// text drawn at an opacity reads as that opacity where its strokes are solid.
+double strongestInk(const QImage &image, const QColor &ink, const QColor &background);
 // The largest difference on any channel, alpha included, between two pictures of one size.
 int worstChannelDifference(const QImage &a, const QImage &b);
 

@@ -4,7 +4,7 @@
 #include "platform/app_identity.h"
 #include "platform/logger.h"
 #include "ui/design/controls/equal_digits_label.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 
 #include <QDir>
@@ -94,7 +94,7 @@ TEST_F(FontsTest, EqualWidthDigitsGiveTextsOfOneShapeOneWidth)
         << "the face's own digits are proportional";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DOUBLE_EQ(equalDigitsWidth(metrics, c.a), equalDigitsWidth(metrics, c.b));
+        EXPECT_DOUBLE_EQ(tabularAdvance(metrics, c.a), tabularAdvance(metrics, c.b));
         EqualDigitsLabel a, b;
         a.setFont(font);
         b.setFont(font);

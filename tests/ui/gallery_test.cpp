@@ -2,6 +2,8 @@
 // interface scales: each one is drawn where it was laid out, in the colours it is
 // made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
+#include "support/eventually.h"
+#include "ui/design/controls/tabular_text.h"
 #include "model/app_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/song_memo_sorts.h"
@@ -1096,9 +1098,12 @@ TEST_F(GalleryTest, BuildingDemoCardShowsProgressAndCancels)
     card.setFinding(true);
     card.setProgress(0.426);
     EXPECT_EQ(card.accessibleName(), QStringLiteral("Finding your best takes… 42 percent"));
-    EXPECT_NEAR(card.filledWidth(), 220 * 0.426 * interfaceScale(), 1e-9);
+    // The bar eases to its new width instead of jumping there.
+    EXPECT_LT(card.filledWidth(), 220 * 0.426 * interfaceScale() - 1) << "the bar jumped";
+    EXPECT_TRUE(test::eventually([&] { return std::abs(card.filledWidth() - 220 * 0.426 * interfaceScale()) < 1e-9; }));
     card.setProgress(0);
-    EXPECT_NEAR(card.filledWidth(), 6 * interfaceScale(), 1e-9) << "never thinner than its height";
+    EXPECT_TRUE(test::eventually([&] { return std::abs(card.filledWidth() - 6 * interfaceScale()) < 1e-9; }))
+        << "never thinner than its height";
     card.setProgress(std::nan(""));
     EXPECT_EQ(card.progress(), 0);
     card.setFinding(false);
@@ -1128,7 +1133,15 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
     for (const DemoTake &take : panel.shown())
         EXPECT_NE(take.memoID, QStringLiteral("own")) << "no take of the block's own memo";
     EXPECT_EQ(panel.shown().first().memoID, QStringLiteral("m0")) << "in the order given";
-    EXPECT_TRUE(panel.findChildren<QLabel *>(QStringLiteral("range")).first()->text().endsWith(" · best take"));
+    const QList<TabularText *> ranges = panel.findChildren<TabularText *>(QStringLiteral("range"));
+    ASSERT_EQ(ranges.size(), SwapTakePanel::kMostTakes);
+    EXPECT_TRUE(ranges.first()->text().endsWith(" · best take"));
+    // Each take's times, digits of one width, in ink at 0.7.
+    EXPECT_EQ(ranges.at(1)->sizeHint().width(), ranges.at(2)->sizeHint().width())
+        << ranges.at(1)->text().toStdString() << " beside " << ranges.at(2)->text().toStdString();
+    ranges.at(1)->resize(ranges.at(1)->sizeHint());
+    const QImage range = render(ranges.at(1));
+    EXPECT_NEAR(test::strongestInk(range, Theme::ink.resolve(false), range.pixelColor(0, 0)), 0.7, 0.02);
 
     std::optional<DemoTake> used;
     int closes = 0;
@@ -1160,8 +1173,11 @@ TEST_F(GalleryTest, SwapTakePanelListsOtherTakesAndUsesOne)
 
     SwapTakePanel empty(block, {takes[1]}, titles);
     ASSERT_TRUE(empty.findChild<QLabel *>(QStringLiteral("none")));
-    EXPECT_EQ(empty.findChild<QLabel *>(QStringLiteral("none"))->text(),
-              QStringLiteral("No other takes of the chorus in this song."));
+    QLabel *none = empty.findChild<QLabel *>(QStringLiteral("none"));
+    EXPECT_EQ(none->text(), QStringLiteral("No other takes of the chorus in this song."));
+    none->resize(none->sizeHint());
+    const QImage said = render(none);
+    EXPECT_NEAR(test::strongestInk(said, Theme::ink.resolve(false), said.pixelColor(0, 0)), 0.75, 0.02) << "the line's ink";
 }
 
 TEST_F(GalleryTest, DemoExportAsksForOneFolder)

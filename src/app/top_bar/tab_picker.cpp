@@ -1,10 +1,13 @@
 #include "app/top_bar/tab_picker.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "app/top_bar/bar_colours.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -38,7 +41,15 @@ TabButton::TabButton(AppModel *model, AppTab tab, QWidget *parent)
                              .hovered =
                                  [this](bool lit) {
                                      m_hovering = lit;
-                                     update();
+                                     m_hoverFade.stop();
+                                     if (reduceMotion()) {
+                                         m_hoverShown = lit ? 1 : 0;
+                                         update();
+                                         return;
+                                     }
+                                     m_hoverFade.setStartValue(m_hoverShown);
+                                     m_hoverFade.setEndValue(lit ? 1.0 : 0.0);
+                                     m_hoverFade.start();
                                  },
                              .hoverOnPage = true,
                              .action =
@@ -46,6 +57,12 @@ TabButton::TabButton(AppModel *model, AppTab tab, QWidget *parent)
                                      if (m_model)
                                          m_model->navigation().showTab(m_tab);
                                  }});
+    m_hoverFade.setDuration(90);
+    m_hoverFade.setEasingCurve(easeOut());
+    connect(&m_hoverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_hoverShown = value.toDouble();
+        update();
+    });
     if (model)
         connect(model, &AppModel::changed, this, [this] {
             updateGeometry();
@@ -87,6 +104,12 @@ QString TabButton::help(AppTab tab)
     return QStringLiteral("Go Home");
 }
 
+void TabButton::finishMotion()
+{
+    if (m_hoverFade.state() == QAbstractAnimation::Running)
+        m_hoverFade.setCurrentTime(m_hoverFade.duration());
+}
+
 bool TabButton::selected() const { return m_model && m_model->tab() == m_tab; }
 
 void TabButton::setTight(bool tight)
@@ -110,7 +133,7 @@ double TabButton::badgeWidth() const
     const qint64 count = badgeCount();
     if (count == 0)
         return 0;
-    return QFontMetricsF(badgeFont()).horizontalAdvance(QString::number(count)) + 12 * interfaceScale();
+    return tabularAdvance(QFontMetricsF(badgeFont()), QString::number(count)) + 12 * interfaceScale();
 }
 
 QSize TabButton::sizeHint() const
@@ -136,20 +159,17 @@ void TabButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = Tint::shared().accentColour().in(this);
     const QColor paper = Theme::paper.in(this);
-    QColor fill = Qt::transparent;
-    if (selected()) {
-        fill = accent;
-    } else if (m_hovering) {
-        fill = accent;
-        fill.setAlphaF(0.10);
-    }
+    // A change of selection is not eased; the hover look is.
+    QColor fill = accent;
+    if (!selected())
+        fill.setAlphaF(0.10 * m_hoverShown);
     painter.fillPath(continuousRoundedRect(QRectF(rect()), 8 * s), fill);
 
     QColor text = Theme::ink.in(this);
     if (selected())
         text = paper;
-    else if (!m_hovering)
-        text.setAlphaF(0.72);
+    else
+        text.setAlphaF(0.72 + 0.28 * m_hoverShown);
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
     const double side = (m_tight ? 8 : 14) * s;
@@ -165,7 +185,7 @@ void TabButton::paintEvent(QPaintEvent *)
         painter.fillPath(continuousRoundedRect(pill, badgeHeight / 2), selected() ? paper : accent);
         painter.setFont(digits);
         painter.setPen(selected() ? accent : paper);
-        painter.drawText(pill, Qt::AlignCenter, QString::number(badgeCount()));
+        drawTabularIn(painter, pill, Qt::AlignHCenter, QString::number(badgeCount()));
     }
 }
 

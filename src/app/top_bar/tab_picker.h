@@ -3,6 +3,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 
 namespace vellory {
 
@@ -16,6 +17,11 @@ public:
     AppTab tab() const { return m_tab; }
     bool selected() const;
     bool hovering() const { return m_hovering; }
+    // How far the hover look has come, 0 to 1: it follows the pointer with an ease-out of 0.09 s
+    // (at once with motion reduced).
+    double hoverShown() const { return m_hoverShown; }
+    // Brings a running hover ease to its end.
+    void finishMotion();
     void setTight(bool tight);
     // The badge's count (0: no badge).
     qint64 badgeCount() const;
@@ -37,6 +43,8 @@ private:
     AppTab m_tab;
     bool m_tight = false;
     bool m_hovering = false;
+    double m_hoverShown = 0;
+    QVariantAnimation m_hoverFade;
 };
 
 // The four page tabs in their outlined field.

@@ -4,12 +4,6 @@
 
 namespace vellory {
 namespace {
-const QStringList &homePartTable()
-{
-    static const QStringList parts{QStringLiteral("Verse"), QStringLiteral("Chorus"), QStringLiteral("Bridge"),
-                                   QStringLiteral("Outro")};
-    return parts;
-}
 QString countedNoun(qint64 count, const QString &one, const QString &many)
 {
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
@@ -19,7 +13,8 @@ QString countedNoun(qint64 count, const QString &one, const QString &many)
 std::optional<QString> partsHereSentence(const QSet<QString> &parts)
 {
     QStringList kept;
-    for (const QString &part : homePartTable())
+    // The needs sentence's table, in its order.
+    for (const QString &part : FinishLine::mainParts())
         if (parts.contains(part))
             kept.append(part.toLower());
     if (kept.isEmpty())

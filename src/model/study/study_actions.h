@@ -52,11 +52,9 @@ public:
     MemoHints &hints() { return m_hints; }
     ChapterSetting &chapterSetting() { return m_chapterSetting; }
 
-    // Neighbours that live above the model; each may stay unset.
+    // Neighbours that live above the model: the window's guard, set by the app's wiring.
     std::function<bool()> inputBlocked;
-    std::function<void(const Memo &)> logSongPlay;
     std::function<void(const Memo &)> ensureMoments;
-    std::function<QList<HeardLine>(const QString &memoID)> heardLines;
     SnippetPasteboard pasteboard;
 
     // ---- the screen and time notes -------------------------------------------------------

@@ -1,5 +1,6 @@
 // Opening and closing the memo screen, the details key, and time notes.
 #include "model/study/study_actions.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/arrivals/new_memos.h"
 
 #include "model/app_model.h"
@@ -34,8 +35,7 @@ void StudyActions::openMemoStudy(const Memo &memo)
         return;
     }
     m_app.newMemos().markSeen({memo.id});
-    if (logSongPlay)
-        logSongPlay(memo);
+    m_app.arrivals().logSongPlay(memo);
     if (ensureMoments)
         ensureMoments(memo);
     m_study.show(memo);

@@ -5,6 +5,8 @@
 #include "analysis/stems/chapter.h"
 #include "export/stretch_render.h"
 #include "model/app_model.h"
+#include "model/app_services.h"
+#include "model/arrivals/arrivals_model.h"
 #include "model/listening/listening_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/relations/relations_model.h"
@@ -81,7 +83,7 @@ void StudyActions::toggleLoop()
         return;
     }
     const QList<Chapter> chapters = m_chapterSetting.on() ? m_app.listening().chapters(*memo) : QList<Chapter>{};
-    const QList<HeardLine> lines = heardLines ? heardLines(memo->id) : QList<HeardLine>{};
+    const QList<HeardLine> lines = m_app.listener().lyrics().value(memo->id);
     player.setLoop(loopAround(player.currentTime(), memo->duration, chapters, lines));
 }
 
@@ -92,8 +94,7 @@ void StudyActions::playStretch(const Memo &memo, double from, double to)
     const TimeRange loop = stretchLoop(from, to, memo.duration);
     PlayerSeam &player = m_app.player();
     if (player.currentID() != memo.id && m_app.folder()) {
-        if (logSongPlay)
-            logSongPlay(memo);
+        m_app.arrivals().logSongPlay(memo);
         if (loadForPlay(memo))
             player.play(from);
     }

@@ -183,7 +183,7 @@ bool GoodBitsModel::matches(const Memo &memo, const DescribeQuery &query, const 
 {
     const QString title = lowerTitle(memo.title);
     auto foundAnywhere = [&](const QString &word) {
-        return title.contains(word) || m_links.lyricHit(memo, word) || m_links.notesMention(memo, word);
+        return title.contains(word) || m_links.lyricHit(memo, word) || m_links.notesMatch(memo, word);
     };
     if (query.readings.empty()) {
         const QString phrase = DescribeQuery::plainPhrase(text);

@@ -40,7 +40,7 @@ public:
     virtual std::optional<MemoChords> chords(const QString &memoID) const = 0;
     virtual std::optional<StyleSound> styleSound(const QString &memoID) const = 0;
     virtual bool lyricHit(const Memo &memo, const QString &text) const = 0;     // heard lyrics hold the text
-    virtual bool notesMention(const Memo &memo, const QString &text) const = 0; // time notes hold the text
+    virtual bool notesMatch(const Memo &memo, const QString &text) const = 0; // time notes hold the text
     virtual QString search() const = 0;
     virtual QSet<QString> activeFilters() const = 0;
     virtual bool hasFolder() const = 0;

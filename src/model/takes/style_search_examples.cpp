@@ -49,7 +49,7 @@ public:
     {
         return heard.value(memo.id).contains(text.toLower());
     }
-    bool notesMention(const Memo &, const QString &) const override { return false; }
+    bool notesMatch(const Memo &, const QString &) const override { return false; }
     QString search() const override { return typed; }
     QSet<QString> activeFilters() const override { return filters; }
     bool hasFolder() const override { return false; }

@@ -15,7 +15,7 @@
 #include "ui/design/motion/breathing_dots.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/kept_font.h"
@@ -111,7 +111,7 @@ QString CountUpLine::text() const { return connectionsCountText(m_total * m_shar
 QSize CountUpLine::sizeHint() const
 {
     const QFontMetricsF m(countUpFont());
-    return QSize(int(std::ceil(equalDigitsWidth(m, connectionsCountText(m_total, m_fresh, m_total, m_fresh)))) + 4,
+    return QSize(int(std::ceil(tabularAdvance(m, connectionsCountText(m_total, m_fresh, m_total, m_fresh)))) + 4,
                  int(std::ceil(m.height())));
 }
 
@@ -124,7 +124,7 @@ void CountUpLine::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(Tint::shared().accentColour().in(this));
-    drawEqualDigits(painter, QPointF(0, (height() - m.height()) / 2 + m.ascent()), text(), m);
+    drawTabular(painter, QPointF(0, (height() - m.height()) / 2 + m.ascent()), text());
 }
 
 // ---- the page ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ui/demos/building_demo_card.h"
 
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -15,6 +16,8 @@
 namespace vellory {
 
 namespace {
+
+constexpr int kBarEaseMs = 250;
 
 class BuildProgressBar : public QWidget
 {
@@ -66,6 +69,12 @@ BuildingDemoCard::BuildingDemoCard(QWidget *parent) : QWidget(parent)
     m_cancel->setToolTip(QStringLiteral("Stop building"));
     row->addWidget(m_cancel, 0, Qt::AlignVCenter);
     connect(m_cancel, &QAbstractButton::clicked, this, &BuildingDemoCard::cancelled);
+    m_ease.setDuration(kBarEaseMs);
+    m_ease.setEasingCurve(easeOut());
+    connect(&m_ease, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_shownProgress = value.toDouble();
+        m_bar->update();
+    });
     setFinding(false);
 }
 
@@ -79,15 +88,27 @@ void BuildingDemoCard::setFinding(bool finding)
 
 void BuildingDemoCard::setProgress(double progress)
 {
-    m_progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    const double next = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+    if (next == m_progress)
+        return;
+    m_progress = next;
     updateAccessibleName();
-    m_bar->update();
+    m_ease.stop();
+    if (reduceMotion()) {
+        m_shownProgress = m_progress;
+        m_bar->update();
+        return;
+    }
+    // From where the bar stands now, so a change during a change carries on smoothly.
+    m_ease.setStartValue(m_shownProgress);
+    m_ease.setEndValue(m_progress);
+    m_ease.start();
 }
 
 double BuildingDemoCard::filledWidth() const
 {
     const double s = interfaceScale();
-    return std::max(6 * s, 220 * s * m_progress);
+    return std::max(6 * s, 220 * s * m_shownProgress);
 }
 
 void BuildingDemoCard::updateAccessibleName()

@@ -1,4 +1,6 @@
 #include "ui/demos/demo_block_view.h"
+
+#include "ui/design/controls/tabular_text.h"
 #include "ui/snippets/mini_wave.h"
 
 #include "study/demo_audio.h"
@@ -255,15 +257,13 @@ void DemoBlockView::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(inner.left(), y, inner.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(m_memo.title, Qt::ElideRight, inner.width()));
     y += titleMetrics.height() + 4 * s;
-    QFont timeFont = appFont(Face::instrumentSansSemiBold, 11 * s);
-    timeFont.setStyleHint(QFont::Monospace, QFont::PreferDefault);
+    const QFont timeFont = appFont(Face::instrumentSansSemiBold, 11 * s);
     const QFontMetricsF timeMetrics(timeFont);
     QColor dim = Theme::ink.in(this);
     dim.setAlphaF(0.7f);
     painter.setFont(timeFont);
     painter.setPen(dim);
-    painter.drawText(QRectF(inner.left(), y, inner.width(), timeMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     timeMetrics.elidedText(timeText(), Qt::ElideRight, inner.width()));
+    drawTabularIn(painter, QRectF(inner.left(), y, inner.width(), timeMetrics.height()), Qt::AlignLeft, timeText());
     y += timeMetrics.height() + 4 * s;
 
     // The stretch of the memo's waveform, in the part's colour.

@@ -1,5 +1,7 @@
 #include "ui/demos/demo_builder_page.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "platform/assert_main_thread.h"
 #include "study/demo_audio.h"
 #include "ui/demos/demo_name_editor.h"
@@ -147,10 +149,9 @@ void DemoBuilderPage::buildFrame()
     name->installEventFilter(this);
     connect(m_name.get(), &DemoNameEditor::committed, this,
             [this](const QString &draft) { Q_EMIT renamed(m_demoID, draft); });
-    m_length = new QLabel(m_content);
-    QFont lengthFont = appFont(Face::instrumentSansSemiBold, 14 * s);
-    lengthFont.setStyleHint(QFont::Monospace, QFont::PreferDefault);
-    m_length->setFont(lengthFont);
+    m_length = new TabularText(QString(), appFont(Face::instrumentSansSemiBold, 14 * s),
+                               [](const QWidget *w) { return Tint::shared().accentColour().in(w); }, Qt::AlignLeft,
+                               m_content);
     header->addWidget(m_length);
     header->addStretch(1);
     header->addSpacing(int(10 * s));
@@ -256,7 +257,6 @@ void DemoBuilderPage::refresh()
     m_back->setTitle(backTitle(m_feed.songName ? m_feed.songName(*songID()) : QString()));
     m_name->setName(m_demo->name);
     m_length->setText(lengthText());
-    keepAccentColour(m_length, QPalette::WindowText);
     const PlayerState player = m_feed.player ? m_feed.player() : PlayerState{};
     m_play->setPlaying(player.current == m_demo->id && player.isPlaying);
     m_play->setTitle(m_demo->name);

@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace vellory {
 
 class BackPill;
+class TabularText;
 class PlayButton;
 class DemoAddTile;
 class DemoNameEditor;
@@ -120,7 +121,7 @@ private:
     QWidget *m_content = nullptr;
     BackPill *m_back = nullptr;
     std::unique_ptr<DemoNameEditor> m_name;
-    QLabel *m_length = nullptr;
+    TabularText *m_length = nullptr;
     PlayButton *m_play = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_row = nullptr;

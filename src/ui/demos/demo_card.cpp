@@ -1,5 +1,7 @@
 #include "ui/demos/demo_card.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "study/demo_audio.h"
 #include "ui/demos/demo_accessibility.h"
 #include "ui/demos/demo_name_editor.h"
@@ -59,8 +61,11 @@ DemoCard::DemoCard(const Demo &demo, QWidget *parent) : QWidget(parent), m_demo(
     connect(m_name.get(), &DemoNameEditor::committed, this, &DemoCard::renamed);
     row->addStretch(1);
     row->addSpacing(int(6 * s));
-    m_length = new EqualDigitsLabel(this);
-    m_length->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
+    m_length = new TabularText(QString(), appFont(Face::instrumentSansSemiBold, 12 * s), [](const QWidget *w) {
+        QColor ink = Theme::ink.in(w);
+        ink.setAlphaF(0.7f);
+        return ink;
+    }, Qt::AlignLeft, this);
     row->addWidget(m_length);
     column->addLayout(row);
     m_strip = new DemoStrip(demo.blocks, 240, this);
@@ -143,7 +148,6 @@ void DemoCard::updateTexts()
     m_name->setName(m_demo.name);
     m_play->setTitle(m_demo.name);
     m_length->setText(lengthText());
-    keepColour(m_length, QPalette::WindowText, Theme::ink, 0.7f);
     QStringList parts;
     for (const DemoBlock &b : m_demo.blocks)
         parts.append(b.part);

@@ -19,6 +19,7 @@ namespace vellory {
 
 class DemoNameEditor;
 class DemoStrip;
+class TabularText;
 class PlayButton;
 class PointerHover;
 
@@ -78,7 +79,7 @@ private:
     std::optional<QPoint> m_pressedAt;
     PlayButton *m_play = nullptr;
     std::unique_ptr<DemoNameEditor> m_name;
-    QLabel *m_length = nullptr;
+    TabularText *m_length = nullptr;
     DemoStrip *m_strip = nullptr;
     QBoxLayout *m_column = nullptr;
     QBoxLayout *m_row = nullptr;

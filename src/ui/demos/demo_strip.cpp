@@ -5,19 +5,12 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/songs/song_ink.h"
 
 #include <QPainter>
 #include <cmath>
 
 namespace vellory {
-
-namespace {
-// The ink that reads on a segment: dark ink on light colours, paper on dark ones.
-QColor inkOnSegment(const QColor &fill)
-{
-    return fill.lightnessF() > 0.55 ? Theme::ink.light() : Theme::paper.light();
-}
-} // namespace
 
 DemoStrip::DemoStrip(QList<DemoBlock> blocks, double width, QWidget *parent)
     : QWidget(parent), m_blocks(std::move(blocks)), m_width(width)
@@ -67,10 +60,10 @@ void DemoStrip::paintEvent(QPaintEvent *)
     painter.setFont(appFont(Face::instrumentSansBold, 10 * s));
     const QList<QRectF> rects = segments();
     for (qsizetype i = 0; i < rects.size(); ++i) {
-        const QColor fill = songColour(partColour(m_blocks[i].part));
-        painter.fillPath(continuousRoundedRect(rects[i], 3 * s), fill);
+        const SongColour colour = partColour(m_blocks[i].part);
+        painter.fillPath(continuousRoundedRect(rects[i], 3 * s), songColour(colour));
         if (rects[i].width() > 40) {
-            painter.setPen(inkOnSegment(fill));
+            painter.setPen(songInkColour(colour));
             const QRectF text = rects[i].adjusted(3 * s, 0, -3 * s, 0);
             painter.drawText(text, Qt::AlignCenter,
                              painter.fontMetrics().elidedText(m_blocks[i].part, Qt::ElideRight, int(text.width())));

@@ -1,4 +1,6 @@
 #include "ui/demos/swap_take_panel.h"
+
+#include "ui/design/controls/tabular_text.h"
 #include "ui/demos/demo_card.h"
 
 #include "ui/design/art/hard_shadow.h"
@@ -7,6 +9,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/goodbits/good_bits_section.h"
 
@@ -63,6 +66,7 @@ SwapTakePanel::SwapTakePanel(const DemoBlock &block, const QList<DemoTake> &take
                                 this);
         none->setFont(appFont(Face::instrumentSansRegular, 13 * s));
         none->setObjectName(QStringLiteral("none"));
+        keepColour(none, QPalette::WindowText, Theme::ink, 0.75f);
         column->addWidget(none);
     }
     for (const DemoTake &take : m_shown) {
@@ -77,12 +81,15 @@ SwapTakePanel::SwapTakePanel(const DemoBlock &block, const QList<DemoTake> &take
         auto *name = new QLabel(titles.value(take.memoID), this);
         name->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
         texts->addWidget(name);
-        auto *range = new QLabel(GoodBitsSection::clockText(take.lower) + QStringLiteral(" to ") +
-                                     GoodBitsSection::clockText(take.upper) +
-                                     (take.pick ? QStringLiteral(" · best take") : QString()),
-                                 this);
+        auto *range = new TabularText(GoodBitsSection::clockText(take.lower) + QStringLiteral(" to ") +
+                                          GoodBitsSection::clockText(take.upper) +
+                                          (take.pick ? QStringLiteral(" · best take") : QString()),
+                                      appFont(Face::instrumentSansSemiBold, 11 * s), [](const QWidget *w) {
+                                          QColor ink = Theme::ink.in(w);
+                                          ink.setAlphaF(0.7f);
+                                          return ink;
+                                      }, Qt::AlignLeft, this);
         range->setObjectName(QStringLiteral("range"));
-        range->setFont(appFont(Face::instrumentSansSemiBold, 11 * s));
         texts->addWidget(range);
         row->addLayout(texts);
         row->addStretch(1);

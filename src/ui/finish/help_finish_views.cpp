@@ -1,5 +1,7 @@
 #include "ui/finish/help_finish_views.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/controls/quiet_link.h"
@@ -82,7 +84,7 @@ QSize HelpFinishButton::sizeHint() const
     const QFontMetricsF label(appFont(Face::instrumentSansSemiBold, 13 * s));
     double w = 12 * s + 13 * s + 6 * s + label.horizontalAdvance(text()) + 12 * s;
     if (m_count > 0)
-        w += 6 * s + QFontMetricsF(appFont(Face::instrumentSansSemiBold, 11 * s)).horizontalAdvance(QString::number(m_count)) + 12 * s;
+        w += 6 * s + tabularAdvance(QFontMetricsF(appFont(Face::instrumentSansSemiBold, 11 * s)), QString::number(m_count)) + 12 * s;
     return QSize(int(std::ceil(w)), int(std::ceil(kHelpButtonHeight * s)));
 }
 
@@ -111,14 +113,14 @@ void HelpFinishButton::paintEvent(QPaintEvent *)
         const QFont badgeFont = appFont(Face::instrumentSansSemiBold, 11 * s);
         const QString digits = QString::number(m_count);
         const QFontMetricsF fm(badgeFont);
-        const QRectF badge(x, mid - (fm.height() + 2 * s) / 2, fm.horizontalAdvance(digits) + 12 * s, fm.height() + 2 * s);
+        const QRectF badge(x, mid - (fm.height() + 2 * s) / 2, tabularAdvance(fm, digits) + 12 * s, fm.height() + 2 * s);
         filmMarkPainted(this, QStringLiteral("helpfinish:count"), badge);
         p.setPen(Qt::NoPen);
         p.setBrush(Tint::shared().accentColour().resolve(dark));
         p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
         p.setPen(Theme::paper.resolve(dark));
         p.setFont(badgeFont);
-        p.drawText(badge, Qt::AlignCenter, digits);
+        drawTabularIn(p, badge, Qt::AlignHCenter, digits);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
@@ -153,8 +153,8 @@ void GuideSectionRow::paintEvent(QPaintEvent *)
         faint.setAlphaF(0.8);
         p.setPen(faint);
         const QString n = QString::number(*m_count);
-        const double w = equalDigitsWidth(metrics, n);
-        drawEqualDigits(p, QPointF(right - w, (r.height() - metrics.height()) / 2 + metrics.ascent()), n, metrics);
+        const double w = tabularAdvance(metrics, n);
+        drawTabular(p, QPointF(right - w, (r.height() - metrics.height()) / 2 + metrics.ascent()), n);
         right -= w + 6 * s;
         p.setPen(ink);
     }

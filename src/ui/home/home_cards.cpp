@@ -7,7 +7,10 @@
 #include "model/import/import_model.h"
 #include "ui/building/building_parts.h"
 #include "ui/design/art/hard_shadow.h"
+#include "platform/announce.h"
 #include "ui/design/controls/brand_button.h"
+#include "ui/design/controls/build_text.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
@@ -30,13 +33,18 @@ namespace {
 int cardsScaled(double design) { return int(std::lround(design * interfaceScale())); }
 QColor cardsInk(const QWidget *w) { return Theme::ink.in(w); }
 
-void paintWashCard(QWidget *card, double radius)
+// Below the still-building card, before what follows it on the page.
+constexpr int kGapBelow = 26;
+
+// `below`: room under the card, in pixels, left unpainted.
+void paintWashCard(QWidget *card, double radius, double below = 0)
 {
     const double s = interfaceScale();
     QPainter painter(card);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRect(QRectF(card->rect()), radius * s), Tint::shared().washColour().in(card));
-    strokeInside(painter, QRectF(card->rect()), radius * s, 2 * s, Theme::ink.in(card));
+    const QRectF face = QRectF(card->rect()).adjusted(0, 0, 0, -below);
+    painter.fillPath(continuousRoundedRect(face, radius * s), Tint::shared().washColour().in(card));
+    strokeInside(painter, face, radius * s, 2 * s, Theme::ink.in(card));
 }
 } // namespace
 
@@ -46,16 +54,23 @@ StillBuildingCard::StillBuildingCard(AppModel &model, std::function<void()> star
     const double s = interfaceScale();
     setObjectName(QStringLiteral("StillBuildingCard"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(cardsScaled(16), cardsScaled(12), cardsScaled(16), cardsScaled(12));
+    // The gap below the card is its own, so it goes with the card.
+    row->setContentsMargins(cardsScaled(16), cardsScaled(12), cardsScaled(16), cardsScaled(12 + kGapBelow));
     row->setSpacing(cardsScaled(14));
     m_ring->setFixedSize(cardsScaled(44), cardsScaled(44));
     row->addWidget(m_ring);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(cardsScaled(3));
-    QFont titleFont = appFont(Face::instrumentSansBold, 16 * s);
-    m_title = new HomeText(QString(), titleFont, cardsInk);
-    m_now = new HomeText(QString(), appFont(Face::instrumentSansSemiBold, 13 * s), cardsInk);
+    // Digits of one width: the count ticks over without shifting the line.
+    m_title = new TabularText(QString(), appFont(Face::instrumentSansBold, 16 * s), cardsInk);
+    m_welcome = new HomeText(QString(), appFont(Face::instrumentSansSemiBold, 13 * s), cardsInk);
+    // What the listening does now, as the building screen words it: ink at 0.8, shortened in the
+    // middle, each new text fading in.
+    m_now = new BuildText(QString(), Face::instrumentSansMedium, 13, 0.8);
+    m_now->setFades(true);
+    markAsFrequentlyUpdating(m_now);
     lines->addWidget(m_title);
+    lines->addWidget(m_welcome);
     lines->addWidget(m_now);
     row->addLayout(lines, 1);
     m_watch = new BrandButton(QStringLiteral("Watch it build"), BrandButton::Style::secondary, true);
@@ -76,7 +91,7 @@ StillBuildingCard::StillBuildingCard(AppModel &model, std::function<void()> star
 }
 
 QString StillBuildingCard::title() const { return m_title->text(); }
-QString StillBuildingCard::nowText() const { return m_now->text(); }
+QString StillBuildingCard::nowText() const { return m_welcome->isHidden() ? m_now->text() : m_welcome->text(); }
 
 void StillBuildingCard::refresh()
 {
@@ -96,10 +111,22 @@ void StillBuildingCard::refresh()
     m_title->setText(stillBuildingTitle(counted, m_model.songs().allMemosCount() - damaged));
     m_ring->set(overallFraction(progress), false);
     const std::optional<QString> welcome = m_model.firstRun().welcomeBackLine();
-    m_now->setText(welcome.value_or(m_model.listener().activity().line()));
+    m_welcome->setText(welcome.value_or(QString()));
+    m_welcome->setVisible(welcome.has_value());
+    m_now->setVisible(!welcome);
+    const QString now = m_model.listener().activity().line();
+    m_now->setText(now);
+    if (now != m_lastNow) {
+        m_lastNow = now;
+        if (!now.isEmpty() && !welcome && isVisible())
+            announce(now);
+    }
 }
 
-void StillBuildingCard::paintEvent(QPaintEvent *) { paintWashCard(this, 14); }
+void StillBuildingCard::paintEvent(QPaintEvent *)
+{
+    paintWashCard(this, 14, kGapBelow * interfaceScale());
+}
 
 ListeningState::ListeningState(QWidget *parent) : QWidget(parent)
 {
@@ -171,6 +198,7 @@ WaitingToSortCard::WaitingToSortCard(AppModel &model, std::function<QString(qint
     markAsHeading(title);
     QFont lineFont = appFont(Face::instrumentSansRegular, 13 * s);
     m_line = new HomeText(QString(), lineFont, cardsInk);
+    m_line->setTabularDigits(true);
     lines->addWidget(title);
     lines->addWidget(m_line);
     row->addLayout(lines);

@@ -10,7 +10,9 @@ namespace vellory {
 class AppModel;
 class BrandButton;
 class BuildRing;
+class BuildText;
 class HomeText;
+class TabularText;
 
 // "Still building: 60 of 120" with the ring, what is happening now and two buttons; takes no
 // room unless a quick or heavy pass runs.
@@ -21,7 +23,9 @@ public:
     StillBuildingCard(AppModel &model, std::function<void()> startTour, QWidget *parent = nullptr);
     void refresh();
     QString title() const;
+    // The welcome-back line while a resumed build greets, else what the listening does now.
     QString nowText() const;
+    BuildText *nowLine() const { return m_now; }
     BrandButton *watchButton() const { return m_watch; }
     BrandButton *whatButton() const { return m_what; }
 
@@ -31,8 +35,10 @@ protected:
 private:
     AppModel &m_model;
     BuildRing *m_ring;
-    HomeText *m_title;
-    HomeText *m_now;
+    TabularText *m_title;
+    HomeText *m_welcome;
+    BuildText *m_now;
+    QString m_lastNow;
     BrandButton *m_watch;
     BrandButton *m_what;
 };

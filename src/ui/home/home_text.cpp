@@ -1,5 +1,7 @@
 #include "ui/home/home_text.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -35,9 +37,42 @@ void HomeText::setColour(Colour colour)
     update();
 }
 
+void HomeText::setTabularDigits(bool on)
+{
+    if (on == m_tabular)
+        return;
+    m_tabular = on;
+    m_linesWidth = -1;
+    updateGeometry();
+    update();
+}
+
 QStringList HomeText::linesAt(int width) const
 {
     const QFontMetricsF metrics(font());
+    if (m_tabular) {
+        // Filled word by word at the widths drawn.
+        if (m_maxLines == 1 || width <= 0)
+            return {tabularElided(metrics, m_text, std::max(width, 1))};
+        const QStringList words = m_text.split(QLatin1Char(' '));
+        QStringList lines;
+        qsizetype first = 0; // the first word of the line being filled
+        for (qsizetype i = 1; i <= words.size(); ++i) {
+            const bool full = i < words.size()
+                              && tabularAdvance(metrics, words.mid(first, i + 1 - first).join(QLatin1Char(' '))) > width;
+            const bool last = m_maxLines > 0 && lines.size() == m_maxLines - 1;
+            if (i == words.size() || (full && last)) {
+                // The last line allowed takes the rest, cut at its end.
+                lines.append(tabularElided(metrics, words.mid(first).join(QLatin1Char(' ')), width));
+                break;
+            }
+            if (full) {
+                lines.append(words.mid(first, i - first).join(QLatin1Char(' ')));
+                first = i;
+            }
+        }
+        return lines;
+    }
     if (m_maxLines == 1 || width <= 0)
         return {metrics.elidedText(m_text, Qt::ElideRight, std::max(width, 1))};
     QStringList lines;
@@ -61,7 +96,7 @@ QStringList HomeText::linesAt(int width) const
 QSize HomeText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const int natural = int(std::ceil(metrics.horizontalAdvance(m_text))) + 1;
+    const int natural = int(std::ceil(m_tabular ? tabularAdvance(metrics, m_text) : metrics.horizontalAdvance(m_text))) + 1;
     return {natural, int(std::ceil(metrics.height()))};
 }
 
@@ -97,7 +132,10 @@ void HomeText::paintEvent(QPaintEvent *)
     }
     double y = 0;
     for (const QString &line : std::as_const(m_lines)) {
-        painter.drawText(QRectF(0, y, width(), metrics.height()), m_align | Qt::AlignVCenter, line);
+        if (m_tabular)
+            drawTabularIn(painter, QRectF(0, y, width(), metrics.height()), m_align, line);
+        else
+            painter.drawText(QRectF(0, y, width(), metrics.height()), m_align | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }
 }

@@ -19,6 +19,9 @@ public:
     QString text() const { return m_text; }
     void setColour(Colour colour);
     void setAlignment(Qt::Alignment align) { m_align = align; update(); }
+    // Draws every digit in a cell as wide as the widest, so figures that change don't shift
+    // the line.
+    void setTabularDigits(bool on);
     // The lines drawn at `width` (tests read them).
     QStringList linesAt(int width) const;
 
@@ -36,6 +39,7 @@ private:
     Colour m_colour;
     int m_maxLines;
     Qt::Alignment m_align = Qt::AlignLeft;
+    bool m_tabular = false;
     // The lines last laid out, kept until the text, the font or the width changes: a
     // scrolled page paints every frame, and the layout is the costly part of a paint.
     mutable QStringList m_lines;

@@ -227,6 +227,7 @@ void HomeView::buildFull()
     titles->addWidget(m_headingBox);
     QFont statusFont = appFont(Face::instrumentSansMedium, 15 * s);
     m_status = new HomeText(QString(), statusFont, [](const QWidget *w) { return inkColour(0.75).in(w); });
+    m_status->setTabularDigits(true);
     titles->addWidget(m_status);
     header->addLayout(titles, 1);
     header->addSpacing(homeScaled(8));

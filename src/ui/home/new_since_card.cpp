@@ -76,6 +76,7 @@ NewSinceRow::NewSinceRow(AppModel &model, const Memo &memo, HomeHost &host, QWid
     first->addSpacing(sinceScaled(6));
     QFont lengthFont = appFont(Face::instrumentSansSemiBold, 12.5 * s);
     m_length = new HomeText(QString(), lengthFont, [](const QWidget *w) { return Tint::shared().accentColour().in(w); });
+    m_length->setTabularDigits(true);
     first->addWidget(m_length);
     column->addLayout(first);
     auto *second = new QHBoxLayout;
@@ -189,6 +190,7 @@ NewSinceCard::NewSinceCard(AppModel &model, HomeHost &host, QWidget *parent)
     m_column->addSpacing(sinceScaled(8));
     QFont summaryFont = appFont(Face::instrumentSansRegular, 13.5 * s);
     m_summary = new HomeText(QString(), summaryFont, [](const QWidget *w) { return inkColour(0.75).in(w); }, 0);
+    m_summary->setTabularDigits(true);
     filmMark(m_summary, "home:new:count");
     m_column->addWidget(m_summary);
     m_rowsBox->setSpacing(0);

@@ -1,5 +1,9 @@
 #include "ui/memo/memo_tabs.h"
 
+#include "model/arrivals/arrivals_model.h"
+
+#include "ui/design/controls/tabular_text.h"
+
 #include "model/app_model.h"
 #include "model/study/demo_actions.h"
 #include "model/study/study_actions.h"
@@ -59,12 +63,19 @@ Label *memoTabLabel(Label *label, Face face, double size, double opacity)
     return label;
 }
 
-// `digits`: times and counts, drawn with digits of one width.
-QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent, bool digits = false)
+QLabel *memoTabLabel(const QString &text, Face face, double size, double opacity, QWidget *parent)
 {
-    QLabel *label = digits ? new EqualDigitsLabel(parent) : new QLabel(parent);
-    label->setText(text);
-    return memoTabLabel(label, face, size, opacity);
+    return memoTabLabel(new QLabel(text, parent), face, size, opacity);
+}
+
+// A time, its digits of one width so the rows' times line up.
+TabularText *memoTabTime(const QString &text, double size, double opacity, QWidget *parent,
+                         Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto *time = new TabularText(text, appFont(Face::instrumentSansSemiBold, size * interfaceScale()),
+                                 [opacity](const QWidget *) { return memoTabCream(opacity); }, alignment, parent);
+    time->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return time;
 }
 
 // A row's name on one line: cut with an ellipsis where the row has too little room, so the row
@@ -559,7 +570,7 @@ MemoTabRow *MemoTabList::chapterRow(int index, const Chapter &chapter)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(memoTabPx(12));
-    QLabel *time = memoTabLabel(clock, Face::instrumentSansSemiBold, 13, 0.55, row, true);
+    TabularText *time = memoTabTime(clock, 13, 0.55, row);
     time->setFixedWidth(memoTabPx(52));
     line->addWidget(time);
     const bool renaming = study.renamingChapter() == start;
@@ -604,8 +615,7 @@ void MemoTabList::playFromChapter(const Chapter &chapter, bool checkRenaming)
         return;
     if (!m_model.folder())
         return;
-    if (auto log = m_model.study().logSongPlay)
-        log(m_memo);
+    m_model.arrivals().logSongPlay(m_memo);
     PlayerSeam &player = m_model.player();
     if (player.currentID() == m_memo.id && player.loaded()) {
         player.play(chapter.start);
@@ -624,7 +634,7 @@ MemoTabRow *MemoTabList::noteRow(const TimeNote &note)
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(memoTabPx(10));
-    QLabel *time = memoTabLabel(noteTimeText(note), Face::instrumentSansSemiBold, 13, 0.6, row, true);
+    TabularText *time = memoTabTime(noteTimeText(note), 13, 0.6, row);
     time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(time, 0, Qt::AlignTop);
     const std::optional<SongColour> colour = note.colour;
@@ -754,7 +764,7 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
     }
     if (!renaming)
         line->addStretch(1);
-    line->addWidget(memoTabLabel(stretch, Face::instrumentSansSemiBold, 12, 0.6, row, true));
+    line->addWidget(memoTabTime(stretch, 12, 0.6, row));
     const auto select = [this, copy] {
         MemoStudy &study = m_model.study().study();
         study.setSelection(TimeRange{copy.start, copy.end});

@@ -1,5 +1,7 @@
 #include "ui/memoscreen/big_player_view.h"
 
+#include "ui/design/controls/tabular_text.h"
+
 #include "export/stretch_render.h"
 #include "model/app_model.h"
 #include "model/listening/listening_model.h"
@@ -18,7 +20,6 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
-#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -164,8 +165,8 @@ public:
     {
         m_text = text;
         setAccessibleName(QStringLiteral("Picked out: ") + text);
-        const QFontMetrics metrics(chipFont());
-        setFixedSize(metrics.horizontalAdvance(text) + bigPx(20) + 1, metrics.height() + bigPx(8));
+        const QFontMetricsF metrics(chipFont());
+        setFixedSize(int(std::ceil(tabularAdvance(metrics, text))) + bigPx(20) + 1, int(std::ceil(metrics.height())) + bigPx(8));
         update();
     }
     const QString &text() const { return m_text; }
@@ -183,10 +184,7 @@ protected:
         const QFontMetricsF metrics(font);
         painter.setFont(font);
         painter.setPen(Theme::ink.in(this));
-        drawEqualDigits(painter,
-                        QPointF(r.center().x() - equalDigitsWidth(metrics, m_text) / 2,
-                                r.center().y() - metrics.height() / 2 + metrics.ascent()),
-                        m_text, metrics);
+        drawTabularIn(painter, r, Qt::AlignHCenter, m_text);
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -212,10 +210,8 @@ protected:
     }
 
 private:
-    QFont chipFont() const
-    {
-        return appFont(Face::instrumentSansSemiBold, 13 * interfaceScale()); // drawn with digits of one width
-    }
+    // Drawn with digits of one width.
+    QFont chipFont() const { return appFont(Face::instrumentSansSemiBold, 13 * interfaceScale()); }
     std::function<void()> m_beginDrag;
     bool *m_dragged;
     QString m_text;
@@ -256,8 +252,9 @@ protected:
         double x = 0;
         const auto draw = [&](const QString &text, const QColor &colour) {
             painter.setPen(colour);
-            drawEqualDigits(painter, QPointF(x, baseline), text, metrics);
-            x += equalDigitsWidth(metrics, text) + 4 * interfaceScale();
+            const double w = tabularAdvance(metrics, text);
+            drawTabularIn(painter, QRectF(x, 0, w + 1, height()), Qt::AlignLeft, text);
+            x += w + 4 * interfaceScale();
         };
         draw(m_now, accent);
         draw(QStringLiteral("/"), inkColour(0.4).in(this));
@@ -269,15 +266,13 @@ private:
     void fit()
     {
         const QFontMetricsF metrics(readoutFont());
-        const double texts = equalDigitsWidth(metrics, m_now) + equalDigitsWidth(metrics, QStringLiteral("/"))
-                             + equalDigitsWidth(metrics, m_whole);
+        const double texts = tabularAdvance(metrics, m_now) + tabularAdvance(metrics, QStringLiteral("/"))
+                             + tabularAdvance(metrics, m_whole);
         setFixedSize(int(std::ceil(texts + 8 * interfaceScale())) + 1, int(std::ceil(metrics.height())));
         update();
     }
-    QFont readoutFont() const
-    {
-        return appFont(Face::instrumentSansSemiBold, 16 * interfaceScale());
-    }
+    // Drawn with digits of one width, so the time doesn't shift as it runs.
+    QFont readoutFont() const { return appFont(Face::instrumentSansSemiBold, 16 * interfaceScale()); }
     QString m_now, m_whole;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "ui/design/art/drawn_pictures.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
@@ -39,6 +40,7 @@ RisingNotes::RisingNotes(QRectF frame, double rowHeight, QWidget *appearanceSour
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
+    hideFromAccessibility(this);
     setGeometry(frame.toAlignedRect());
     // The last note starts 0.12 s after the first and rises for 0.5 s.
     m_rise.setStartValue(0.0);
@@ -70,7 +72,7 @@ void RisingNotes::paintEvent(QPaintEvent *)
     const QColor gold(255, 197, 61);
     for (int i = 0; i < 5; ++i) {
         const double t = std::clamp((elapsed - i * 0.03) / 0.5, 0.0, 1.0);
-        const double eased = 1 - (1 - t) * (1 - t);
+        const double eased = easeOut().valueForProgress(t);
         const QPointF centre = noteCentres(eased)[i];
         painter.setOpacity(1 - eased);
         const QSizeF size = pixelNoteSize(2 * s);

@@ -14,6 +14,7 @@
 #include "model/study/study_actions.h"
 #include "playback/waveform_overview.h"
 #include "songs/songs_model.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
@@ -382,11 +383,12 @@ void MemoDetail::refresh()
                 auto *line = new QHBoxLayout(row);
                 line->setContentsMargins(0, int(detailScaled(4)), 0, int(detailScaled(4)));
                 line->setSpacing(int(std::lround(detailScaled(12))));
-                auto *time = new QLabel(at);
-                time->setFont(appFont(Face::instrumentSansSemiBold, detailScaled(13)));
+                // Digits of one width against the box's trailing edge: the rows' times line up.
+                auto *time = new TabularText(at, appFont(Face::instrumentSansSemiBold, detailScaled(13)),
+                                             [](const QWidget *w) { return Tint::shared().accentColour().in(w); },
+                                             Qt::AlignRight);
+                time->setObjectName(QStringLiteral("chapterStart"));
                 time->setFixedWidth(int(std::lround(detailScaled(56))));
-                time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                keepAccentColour(time, QPalette::WindowText);
                 auto *label = new QLabel(chapter.label);
                 label->setTextFormat(Qt::PlainText);
                 label->setFont(appFont(Face::instrumentSansMedium, detailScaled(13)));

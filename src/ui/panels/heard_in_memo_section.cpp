@@ -11,7 +11,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/app_appearance.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/kept_colour.h"
@@ -171,7 +171,7 @@ QRectF LyricHitRow::lineRoom() const
     const double s = interfaceScale();
     const QFontMetricsF timeMetrics(appFont(Face::instrumentSansSemiBold, 12 * s));
     const double left = kHitIndent + (12 + 10 + 8) * s;
-    const double right = 12 * s + equalDigitsWidth(timeMetrics, m_time) + 8 * s;
+    const double right = 12 * s + tabularAdvance(timeMetrics, m_time) + 8 * s;
     return QRectF(left, 0, std::max(0.0, width() - left - right), height());
 }
 
@@ -202,10 +202,10 @@ void LyricHitRow::paintEvent(QPaintEvent *)
     const QFontMetricsF timeMetrics(timeFont);
     painter.setFont(timeFont);
     painter.setPen(accent);
-    drawEqualDigits(painter,
-                    QPointF(face.right() - 12 * s - equalDigitsWidth(timeMetrics, m_time),
+    drawTabular(painter,
+                    QPointF(face.right() - 12 * s - tabularAdvance(timeMetrics, m_time),
                             (height() - timeMetrics.height()) / 2 + timeMetrics.ascent()),
-                    m_time, timeMetrics);
+                    m_time);
 }
 
 // ---- the hook chip -----------------------------------------------------------------------------

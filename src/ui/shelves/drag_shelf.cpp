@@ -10,7 +10,7 @@
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
@@ -102,7 +102,7 @@ void ShelfTile::paintEvent(QPaintEvent *)
     double countWidth = 0;
     QFont countFont = appFont(Face::instrumentSansSemiBold, 12 * s);
     if (m_count)
-        countWidth = equalDigitsWidth(QFontMetricsF(countFont), QString::number(*m_count)) + 8 * s;
+        countWidth = tabularAdvance(QFontMetricsF(countFont), QString::number(*m_count)) + 8 * s;
     if (m_colour) {
         const QRectF dot(x, face.center().y() - 6 * s, 12 * s, 12 * s);
         p.setBrush(*m_colour);
@@ -144,8 +144,7 @@ void ShelfTile::paintEvent(QPaintEvent *)
         p.setPen(hovered ? onAccent : accent);
         const QString text = QString::number(*m_count);
         const QFontMetricsF cm(countFont);
-        drawEqualDigits(p, QPointF(right - equalDigitsWidth(cm, text), face.center().y() - cm.height() / 2 + cm.ascent()), text,
-                        cm);
+        drawTabular(p, QPointF(right - tabularAdvance(cm, text), face.center().y() - cm.height() / 2 + cm.ascent()), text);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "ui/design/interaction/picked_out.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/stood_over.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
@@ -401,11 +401,11 @@ void SnippetCard::paintEvent(QPaintEvent *)
     p.setFont(lengthFont);
     p.setPen(accent);
     const QString length = lengthText();
-    drawEqualDigits(p, QPointF(x, infoMid - lm.height() / 2 + lm.ascent()), length, lm);
+    drawTabular(p, QPointF(x, infoMid - lm.height() / 2 + lm.ascent()), length);
     if (m_snippet.part) {
         const QFont partFont = appFont(Face::instrumentSansSemiBold, 10 * s);
         const QFontMetricsF pm(partFont);
-        const double px = x + equalDigitsWidth(lm, length) + 6 * s;
+        const double px = x + tabularAdvance(lm, length) + 6 * s;
         const QString part = pm.elidedText(*m_snippet.part, Qt::ElideRight, std::max(0.0, right - px - 10 * s));
         const QRectF capsule(px, infoMid - 7 * s, pm.horizontalAdvance(part) + 10 * s, 14 * s);
         p.setPen(QPen(ink, 1 * s));

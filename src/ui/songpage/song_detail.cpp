@@ -13,6 +13,8 @@
 #include "songs/songs_model.h"
 #include "ui/memos/memo_card.h"
 #include "study/pick_to_finish.h"
+#include "ui/design/controls/tabular_text.h"
+#include "ui/design/tokens/readable_colour.h"
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/environment/film_mark.h"
@@ -64,6 +66,17 @@ namespace {
 double songPageScaled(double design) { return design * interfaceScale(); }
 
 // The text roles of `widget` in `colour` at `opacity`, kept through changes of appearance.
+// The memo count's ink: the band's ink at 0.85, or, on a band where that reads under 4.5 : 1,
+// as little more of it as reads (at most the whole ink), so the count stays readable.
+QColor memoCountInk(QColor ink, const QColor &band)
+{
+    double opacity = 0.85;
+    while (opacity < 1 && contrastRatio(mixColours(band, ink, opacity), band) < 4.5)
+        opacity = std::min(1.0, opacity + 0.01);
+    ink.setAlphaF(opacity);
+    return ink;
+}
+
 void songPageInk(QWidget *widget, ColourOf colour, double opacity = 1.0)
 {
     const auto at = [colour, opacity](const QWidget *w) {
@@ -598,8 +611,12 @@ SongHeadingBand::SongHeadingBand(AppModel &model, const QUuid &songID, QWidget *
         buttons->addWidget(m_finished);
         nameRow->addWidget(m_songButtons, 0, Qt::AlignVCenter);
     }
-    m_count = new QLabel;
-    m_count->setFont(appFont(Face::instrumentSansSemiBold, songPageScaled(13)));
+    // Its digits of equal width, in the band's text colour at 0.85.
+    m_count = new TabularText(QString(), appFont(Face::instrumentSansSemiBold, songPageScaled(13)), [this](const QWidget *w) {
+        const std::optional<SongColour> colour =
+            isLoose() ? std::nullopt : std::optional<SongColour>(m_model.songsPage().songColour(m_songID));
+        return memoCountInk(textColour(), bandColour(colour, w));
+    });
     nameRow->addWidget(m_count, 0, Qt::AlignBottom);
     nameRow->addStretch(1);
     if (!isLoose()) {
@@ -662,7 +679,7 @@ void SongHeadingBand::refresh()
     m_count->setText(m_model.songs().hasMemosOutOfSight(m_songID)
                          ? SongsModel::outOfSightLine()
                          : countText(counted) + MemoCard::damagedSuffix(listed.size() - counted));
-    songPageInk(m_count, inkOf, 0.95);
+    m_count->update();
     const bool finished = !isLoose() && m_model.finish().isFinished(m_songID);
     if (m_finished)
         m_finished->setVisible(finished);

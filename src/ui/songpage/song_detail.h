@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace vellory {
 
 class FinishStrip;
+class TabularText;
 class HearAsSongButton;
 class HelpFinishButton;
 class HookChip;
@@ -129,7 +130,7 @@ public:
 
     ElidedLabel *nameLabel() const { return m_name; }
     QLineEdit *nameField() const { return m_field; }
-    QLabel *countLabel() const { return m_count; }
+    TabularText *countLabel() const { return m_count; }
     void refresh();
     void nameClicked(int count);
     // A press on the name moved 6 points: the song goes out as a folder of copies.
@@ -153,7 +154,7 @@ private:
     QUuid m_songID;
     ElidedLabel *m_name;
     QLineEdit *m_field;
-    QLabel *m_count;
+    TabularText *m_count;
     QWidget *m_songButtons = nullptr;
     QWidget *m_finished = nullptr;
     QWidget *m_actions = nullptr;

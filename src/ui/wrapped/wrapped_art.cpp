@@ -5,7 +5,7 @@
 #include "ui/design/art/logo_image.h"
 #include "ui/design/art/picture.h"
 #include "ui/design/controls/pixel_heading.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/panels/flow_layout.h"
@@ -512,11 +512,11 @@ void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &
     const QFont counterFont = appFont(Face::instrumentSansSemiBold, 13);
     const QFontMetricsF counterMetrics(counterFont);
     const QString counter = QString::number(index + 1) + QStringLiteral("/4");
-    const double counterW = equalDigitsWidth(counterMetrics, counter);
+    const double counterW = tabularAdvance(counterMetrics, counter);
     double headerH = wrLineHeight(counterFont);
     p.setFont(counterFont);
     p.setPen(ink);
-    drawEqualDigits(p, QPointF(inner.left(), inner.top() + counterMetrics.ascent()), counter, counterMetrics);
+    drawTabular(p, QPointF(inner.left(), inner.top() + counterMetrics.ascent()), counter);
     if (const std::optional<QString> compare = stats.compareLine(index)) {
         const QRectF lineArea(inner.left() + counterW + 10, inner.top(), inner.width() - counterW - 10, 1e4);
         double lineSize = 14;

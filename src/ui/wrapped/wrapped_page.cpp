@@ -8,7 +8,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_shape.h"
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/theme.h"
@@ -48,7 +48,7 @@ public:
         const QFont font = appFont(Face::instrumentSansSemiBold, 12);
         m_font = font;
         const QFontMetricsF metrics(font);
-        setFixedSize(int(std::ceil(equalDigitsWidth(metrics, text))) + 22, int(std::ceil(metrics.height())) + 8);
+        setFixedSize(int(std::ceil(tabularAdvance(metrics, text))) + 22, int(std::ceil(metrics.height())) + 8);
     }
     void setSelected(bool selected)
     {
@@ -71,10 +71,10 @@ protected:
             const QFontMetricsF metrics(m_font);
             p.setFont(m_font);
             p.setPen(m_selected ? kWrappedReverseInk.in(this) : kWrappedPageInk.in(this));
-            drawEqualDigits(p,
-                            QPointF(r.center().x() - equalDigitsWidth(metrics, m_text) / 2,
+            drawTabular(p,
+                            QPointF(r.center().x() - tabularAdvance(metrics, m_text) / 2,
                                     r.center().y() - metrics.height() / 2 + metrics.ascent()),
-                            m_text, metrics);
+                            m_text);
         }
         PlainWholeButton::paintEvent(event);
     }

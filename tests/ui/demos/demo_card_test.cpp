@@ -2,6 +2,11 @@
 // card rests, its contents ride along, and it settles back when the pointer leaves.
 #include "ui/demos/demo_card.h"
 
+#include "study/demo_records.h"
+#include "ui/demos/demo_strip.h"
+#include "ui/design/tokens/readable_colour.h"
+#include "ui/design/tokens/song_colours.h"
+
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design_test_support.h"
@@ -98,6 +103,36 @@ TEST_F(DemoCardTest, ScreenReadersHearOneButtonThatOpensAndPlays)
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(plays, 1);
     EXPECT_EQ(opens, 1) << "the default action opens the demo even while renaming";
+}
+
+// A part's name reads on its segment: the ink drawn stands out from the segment's colour at least
+// as well as text must (4.5 : 1), where dark ink reads and where light ink does.
+TEST_F(DemoCardTest, PartNamesOnTheStripReadOnTheirSegments)
+{
+    struct Case
+    {
+        const char *part;
+        SongColour colour;
+    };
+    const Case cases[] = {
+        {"Hook", SongColour::yellow},
+        {"Verse", SongColour::blue},
+        {"Bridge", SongColour::orange},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        ASSERT_EQ(partColour(QString::fromLatin1(c.part)), c.colour);
+        DemoStrip strip({DemoBlock{QUuid::createUuid(), QStringLiteral("m"), 0, 10, QString::fromLatin1(c.part), std::nullopt}});
+        strip.resize(strip.sizeHint());
+        const QImage picture = test::render(&strip);
+        const QColor fill = songColour(c.colour);
+        double best = 1;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).alpha() == 255)
+                    best = std::max(best, contrastRatio(picture.pixelColor(x, y), fill));
+        EXPECT_GE(best, 4.5) << "the name's ink against its segment";
+    }
 }
 
 } // namespace

@@ -207,6 +207,9 @@ TEST_F(FinishViewsTest, HelpButtonBadgeAndSpokenCount)
     button.setCount(4);
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Help me finish, 4 suggestions waiting"));
     EXPECT_GT(button.sizeHint().width(), bare);
+    const int four = button.sizeHint().width();
+    button.setCount(1);
+    EXPECT_EQ(button.sizeHint().width(), four) << "the badge's digits take one width";
 }
 
 QStringList finishLabelTexts(const QWidget *w)

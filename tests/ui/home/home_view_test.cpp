@@ -26,6 +26,11 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
+#include "ui/home/home_text.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/controls/build_text.h"
+#include "ui/design/controls/tabular_text.h"
+#include "analysis/listening/listener_activity.h"
 #include "ui/home/home_view.h"
 #include "ui/home/new_since_card.h"
 #include "ui/home/pick_up_card.h"
@@ -211,6 +216,27 @@ TEST_F(HomeViews, AnEmptyLibraryShowsTheEmptyCardAndAWaitingSortAboveIt)
     EXPECT_TRUE(app->importModel().showingImport());
 }
 
+// The waiting card's count keeps its digits one width: 11 and 88 memos take the same room.
+TEST_F(HomeViews, TheWaitingCardsCountTakesOneWidthForAsManyDigits)
+{
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library_.services(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
+    app->setScreen(Screen::songs);
+    app->arrivals().setSortWaiting(true);
+    waitingHost.words = QStringLiteral("%1 memos are waiting.");
+    HomeView &page = home(1400, &waitingHost);
+    const auto lineWidth = [&](int count) {
+        app->setCount(count);
+        page.refresh();
+        for (HomeText *text : page.waitingCard()->findChildren<HomeText *>())
+            if (text->text().endsWith(QStringLiteral("are waiting.")))
+                return text->sizeHint().width();
+        return -1;
+    };
+    const int narrow = lineWidth(11);
+    ASSERT_GT(narrow, 0);
+    EXPECT_EQ(lineWidth(88), narrow);
+}
+
 TEST_F(HomeViews, PickAnotherSongListsTheClosestAndChoosingOneMovesTheCard)
 {
     library();
@@ -365,6 +391,53 @@ TEST_F(HomeViews, TheStillBuildingCardShowsOnlyWhileListening)
     test::fake(app->listener()).shownProgress.phase = ListenProgress::Phase::Done;
     card.refresh();
     EXPECT_TRUE(card.isHidden());
+}
+
+// The card's count has digits of one width; under it the line of what the listening does now
+// fades each new text in, ink at 0.8, and the card keeps 26 of clear room below itself.
+TEST_F(HomeViews, TheStillBuildingCardDrawsItsCountItsNowLineAndItsGap)
+{
+    library();
+    ListenProgress progress;
+    progress.phase = ListenProgress::Phase::Quick;
+    progress.done = 1;
+    test::fake(app->listener()).shownProgress = progress;
+    test::fake(app->listener()).activity() = ListenerActivity{ListenerActivity::Kind::sorting, {}};
+    StillBuildingCard card(*app, {});
+    card.resize(900, card.sizeHint().height());
+    card.show();
+    auto *count = card.findChild<TabularText *>();
+    ASSERT_TRUE(count) << "the count drawn with digits of one width";
+    const int narrow = count->sizeHint().width();
+    const QString before = card.title();
+    test::fake(app->listener()).shownProgress.done = 5;
+    card.refresh();
+    ASSERT_NE(card.title(), before);
+    EXPECT_EQ(count->sizeHint().width(), narrow) << card.title().toStdString();
+
+    EXPECT_EQ(card.nowText(), QStringLiteral("Sorting into songs"));
+    test::fake(app->listener()).activity() = ListenerActivity{ListenerActivity::Kind::connections, {}};
+    card.refresh();
+    EXPECT_EQ(card.nowLine()->text(), QStringLiteral("Looking for connections"));
+    EXPECT_EQ(card.nowLine()->font().family(), appFont(Face::instrumentSansMedium, 13).family());
+    EXPECT_LT(card.nowLine()->fadeProgress(), 1) << "the new line fades in";
+    EXPECT_TRUE(test::eventually([&] { return card.nowLine()->fadeProgress() == 1; }));
+    const QImage line = test::render(card.nowLine());
+    EXPECT_NEAR(test::strongestInk(line, Theme::ink.resolve(false), line.pixelColor(0, 0)), 0.8, 0.02) << "ink at 0.8";
+
+    const QImage picture = test::render(&card);
+    const int gap = int(std::lround(26 * interfaceScale() * picture.devicePixelRatio()));
+    // The gap shows what lies under the card, one colour across.
+    const QColor under = picture.pixelColor(0, picture.height() - 1);
+    const auto rowIsClear = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if (!test::near(picture.pixelColor(x, y), under, 2))
+                return false;
+        return true;
+    };
+    for (int y = picture.height() - gap; y < picture.height(); ++y)
+        ASSERT_TRUE(rowIsClear(y)) << "row " << y << " of the gap below";
+    EXPECT_FALSE(rowIsClear(picture.height() - gap - 2)) << "the card's edge above the gap";
 }
 
 TEST_F(HomeViews, PicturesOfThePageShowItsParts)

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -511,6 +512,25 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
     EXPECT_TRUE(panel.whatFits()->openButton());
     EXPECT_EQ(panel.shareButton()->text(), QStringLiteral("Share"));
     EXPECT_TRUE(panel.shareButton()->isEnabled());
+}
+
+// The chapters' start times have digits of one width, so times of as many digits take as much room
+// and line up against the box's trailing edge.
+TEST_F(SidePanelsTest, ChapterStartTimesTakeOneWidthForAsManyDigits)
+{
+    test::fake(app->listener()).keptChapters().insert(QStringLiteral("a1"), {Chapter{11, QStringLiteral("Verse")},
+                                                               Chapter{88, QStringLiteral("Chorus")}});
+    ++test::fake(app->listener()).analysisRevision();
+    app->study().chapterSetting().setOn(true);
+    MemoDetail panel(*app, QStringLiteral("a1"), texts());
+    ASSERT_EQ(panel.chapterRows().size(), 2);
+    QList<int> widths;
+    for (QWidget *row : panel.chapterRows()) {
+        QWidget *time = row->layout()->itemAt(0)->widget();
+        ASSERT_TRUE(time);
+        widths.append(time->sizeHint().width());
+    }
+    EXPECT_EQ(widths[0], widths[1]) << "11 and 88";
 }
 
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)

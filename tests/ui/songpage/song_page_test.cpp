@@ -24,6 +24,8 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
+#include "ui/design/controls/tabular_text.h"
+#include "ui/songs/song_ink.h"
 #include "ui/songpage/song_summary_line.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/demos/demo_builder_page.h"
@@ -182,6 +184,41 @@ TEST_F(SongPageTest, ASpecialPageStandsThroughChangesElsewhere)
         app->songs().setRenamingSongID(std::nullopt);
         EXPECT_TRUE(back && back->isVisible()) << "the page was built anew";
     }
+}
+
+// The memo count under the name is drawn at 0.85 of the band's ink where that reads (4.5 : 1),
+// with as little more ink as reads on a band where it doesn't, its digits of one width, so a
+// count that changes by a memo doesn't shift the line.
+TEST_F(SongPageTest, TheMemoCountIsInkAtAFractionWithDigitsOfOneWidth)
+{
+    struct Case
+    {
+        SongColour colour;
+        double least, most; // the share of the ink the count is drawn with
+    };
+    const Case cases[] = {
+        {SongColour::yellow, 0.84, 0.86}, // reads at 0.85
+        {SongColour::orange, 0.84, 0.86},
+        {SongColour::blue, 0.86, 0.89},   // 0.85 reads 4.42 : 1
+        {SongColour::red, 0.98, 1.0},     // not even the whole ink reads 4.5 : 1
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.colour));
+        app->songsPage().setPickedColour(c.colour, songID("Ashes"));
+        auto p = page("Ashes");
+        QWidget *count = p->band()->countLabel();
+        // Read on the band, whose colour it is drawn over.
+        const QImage band = test::render(p->band());
+        const QRect at(count->mapTo(p->band(), QPoint(0, 0)) * band.devicePixelRatio(), count->size() * band.devicePixelRatio());
+        const double share = test::strongestInk(band.copy(at), songInkColour(c.colour), songColour(c.colour));
+        EXPECT_GE(share, c.least) << "the count's ink";
+        EXPECT_LE(share, c.most) << "the count's ink";
+    }
+    auto p = page("Ashes");
+    p->band()->countLabel()->setText(QStringLiteral("11 memos"));
+    const int narrow = p->band()->countLabel()->sizeHint().width();
+    p->band()->countLabel()->setText(QStringLiteral("88 memos"));
+    EXPECT_EQ(p->band()->countLabel()->sizeHint().width(), narrow) << "the digits take one width";
 }
 
 TEST_F(SongPageTest, TheSongsMemosStandInTheListAndTheCountSaysHowMany)

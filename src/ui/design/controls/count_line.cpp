@@ -1,7 +1,7 @@
 #include "ui/design/controls/count_line.h"
 
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/environment/follow_design.h"
-#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -63,7 +63,7 @@ QSize CountLine::sizeHint() const
     const double s = interfaceScale();
     const QFontMetricsF number(numberFont());
     const QFontMetricsF words(nounFont());
-    const double width = equalDigitsWidth(number, QString::number(m_count)) + 5 * s + words.horizontalAdvance(noun());
+    const double width = tabularAdvance(number, QString::number(m_count)) + 5 * s + words.horizontalAdvance(noun());
     const double ascent = std::max(number.ascent(), words.ascent());
     const double descent = std::max(number.descent(), words.descent());
     return QSize(int(std::ceil(width)), int(std::ceil(ascent + descent)));
@@ -77,15 +77,15 @@ void CountLine::paintEvent(QPaintEvent *)
     const QFontMetricsF number(numberFace);
     const QFontMetricsF words(nounFace);
     const double baseline = std::max(number.ascent(), words.ascent());
-    const QString digits = QString::number(m_count);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(numberFace);
     painter.setPen(Tint::shared().accentColour().in(this));
-    // Digits of equal width, so counts that tick over do not jiggle.
-    drawEqualDigits(painter, QPointF(0, baseline), digits, number);
-    const double x = equalDigitsWidth(number, digits) + 5 * s;
+    // Digits of equal width, so counts that tick over don't jiggle.
+    const QString digits = QString::number(m_count);
+    drawTabular(painter, QPointF(0, baseline), digits);
+    const double x = tabularAdvance(number, digits) + 5 * s;
     QColor ink = Theme::ink.in(this);
     ink.setAlphaF(0.7f);
     painter.setFont(nounFace);

@@ -1,6 +1,6 @@
 #include "ui/design/controls/equal_digits_label.h"
 
-#include "ui/design/tokens/equal_digits.h"
+#include "ui/design/controls/tabular_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,7 +19,7 @@ QSize EqualDigitsLabel::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     const QMargins m = contentsMargins();
-    return QSize(int(std::ceil(equalDigitsWidth(metrics, text()))) + m.left() + m.right(),
+    return QSize(int(std::ceil(tabularAdvance(metrics, text()))) + m.left() + m.right(),
                  int(std::ceil(metrics.height())) + m.top() + m.bottom());
 }
 
@@ -29,7 +29,7 @@ void EqualDigitsLabel::paintEvent(QPaintEvent *)
 {
     const QFontMetricsF metrics(font());
     const QRectF room = contentsRect();
-    const double width = equalDigitsWidth(metrics, text());
+    const double width = tabularAdvance(metrics, text());
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     double x = room.left();
     if (align & Qt::AlignRight)
@@ -45,7 +45,7 @@ void EqualDigitsLabel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    drawEqualDigits(painter, QPointF(x, top + metrics.ascent()), text(), metrics);
+    drawTabular(painter, QPointF(x, top + metrics.ascent()), text());
 }
 
 } // namespace vellory

@@ -27,9 +27,15 @@ double wholeFade(const QWidget *widget)
     return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
 
+namespace {
+const char *const kHeldUnderKey = "vellory.heldUnderBefore";
+}
+
+bool heldUnder(const QWidget *widget) { return widget->property(kHeldUnderKey).isValid(); }
+
 void setHeldUnder(QWidget *widget, bool under)
 {
-    const char *key = "vellory.heldUnderBefore";
+    const char *key = kHeldUnderKey;
     QWidget *parent = widget->parentWidget();
     if (!parent)
         return;

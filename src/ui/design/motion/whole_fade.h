@@ -12,5 +12,6 @@ double wholeFade(const QWidget *widget);
 // Keeps `widget` below its siblings while `under` is true (the leaving side of a
 // crossfade); clearing it puts the widget back where it stood among them.
 void setHeldUnder(QWidget *widget, bool under);
+bool heldUnder(const QWidget *widget);
 
 } // namespace vellory
