@@ -89,13 +89,8 @@ public:
     }
     void drawTextItem(const QPointF &at, const QTextItem &item) override
     {
-        const QString raw = item.text();
-        const QString text = raw.trimmed();
-        if (text.isEmpty()) {
-            m_lastEndsInSpace = m_lastEndsInSpace || !raw.isEmpty(); // a blank drawn on its own
-            return;
-        }
-        if (m_pen.style() == Qt::NoPen)
+        const QString text = item.text().trimmed();
+        if (text.isEmpty() || m_pen.style() == Qt::NoPen)
             return;
         TextRun run;
         run.text = text;
