@@ -119,7 +119,7 @@ std::optional<Waveform> sketchWaveform(const QString &path, double length, int s
     Waveform values(size_t(stretches), 0.0f);
     std::atomic<bool> failed = false;
     QThreadPool readers;
-    readers.setMaxThreadCount(4);
+    readers.setMaxThreadCount(6);
     std::vector<int> places(static_cast<size_t>(stretches));
     std::iota(places.begin(), places.end(), 0);
     QtConcurrent::blockingMap(&readers, places, [&](int i) {
@@ -268,8 +268,8 @@ void WaveformOverviews::sketch(const Memo &memo)
         || m_sketching.contains(memo.id))
         return;
     m_sketching.insert(memo.id);
-    // About one stretch every two seconds, at most 120: a few tens of milliseconds.
-    const int stretches = std::min(120, int(length / 2));
+    // About one stretch every three seconds, at most 80: a few tens of milliseconds.
+    const int stretches = std::min(80, int(length / 3));
     QPointer<WaveformOverviews> self(this);
     runInBackground([self, id = memo.id, url = memo.url, length, stretches] {
         std::optional<Waveform> sketched = sketchWaveform(url, length, stretches);
