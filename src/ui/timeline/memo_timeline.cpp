@@ -250,20 +250,20 @@ void MemoTimeline::load()
         return;
     ++m_loadGeneration;
     m_loadWaits = true;
-    // A memo whose peaks must be built shows a first look of its overview meanwhile: a few short
-    // reads, begun at once so it is in before the screen has faded in.
-    if (!PeakStore::shared().ready().contains(m_memo->id))
-        m_model.waveforms().sketch(*m_memo);
     update();
 }
 
-// Peaks first, then the overview built at once (not waiting its turn in the queue).
+// Peaks first, then the overview built at once (not waiting its turn in the queue). A memo
+// whose peaks must be built shows a first look of its overview meanwhile: a few short reads,
+// in before the screen has faded in.
 void MemoTimeline::startLoad()
 {
     if (!m_memo)
         return;
     const quint64 generation = m_loadGeneration;
     const Memo memo = *m_memo;
+    if (!PeakStore::shared().ready().contains(memo.id))
+        m_model.waveforms().sketch(memo);
     QPointer<MemoTimeline> self(this);
     PeakStore::shared().load(memo, [self, generation, memo] {
         if (!self || self->m_loadGeneration != generation)
