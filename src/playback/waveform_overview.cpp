@@ -259,6 +259,14 @@ void WaveformOverviews::build(const Memo &memo, bool queued, std::function<bool(
         run();
 }
 
+void WaveformOverviews::readKeptNow(const Memo &memo)
+{
+    if (m_waveforms.contains(memo.id) || waveformFileIsStale(memo.id, memo.url))
+        return;
+    if (std::optional<Waveform> kept = readWaveformFile(memo.id))
+        store(memo.id, *kept, memo.duration.value_or(0));
+}
+
 void WaveformOverviews::sketch(const Memo &memo)
 {
     // A short memo's whole build takes no longer than its first look would.

@@ -70,6 +70,10 @@ public:
     // Takes a first look at a memo of some length that has no overview in yet, unless it has
     // one or one is being taken; waveformsChanged tells when it is in.
     void sketch(const Memo &memo);
+    // Reads the memo's fresh cache file (no build) into its entry now, on the main thread, when
+    // none is in: for the few cards a page draws in its first frame, which would otherwise show
+    // their art without its waveform until a read in the background came back. One small file.
+    void readKeptNow(const Memo &memo);
     // Reads the fresh cache files of these memos (no build) into the entries still missing.
     void warm(const QList<Memo> &memos, std::function<void()> done = {});
 

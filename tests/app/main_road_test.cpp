@@ -1388,7 +1388,8 @@ TEST_F(MainRoad, ALaterLaunchReadsTheBestTakesKeptOverviewsBeforeAnyCardAsks)
 
 // Large picked in Settings, the app quit and launched again: Home's first frame is drawn laid
 // out at Large, its Latest rows one under another below "Songs closest to finished" (further
-// down the page), not over each other where a layout that had not yet run left them.
+// down the page), not over each other where a layout that had not yet run left them, and its
+// cards' art with the waveforms kept for them.
 TEST_F(MainRoad, AfterARelaunchAtLargeHomesFirstFrameIsLaidOut)
 {
     for (const char *song : {"Harbour lights", "Paper boats"}) {
@@ -1433,6 +1434,14 @@ TEST_F(MainRoad, AfterARelaunchAtLargeHomesFirstFrameIsLaidOut)
             }
             if (!closest)
                 wrong << QStringLiteral("no \"Songs closest to finished\"");
+            // The cards' art with its waveform, the pick-up card's and the closest songs'.
+            if (PickUpCard *pickUp = home->pickUpCard(); pickUp && pickUp->waveform()->levels().empty())
+                wrong << QStringLiteral("the pick-up card's art without its waveform");
+            if (home->closestCards().isEmpty())
+                wrong << QStringLiteral("no song closest to finished");
+            for (SongCard *card : home->closestCards())
+                if (card->waveform()->levels().empty())
+                    wrong << QStringLiteral("\"%1\"'s art without its waveform").arg(card->shownName());
             return false;
         }
     } frame;
