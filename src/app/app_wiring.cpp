@@ -29,7 +29,6 @@
 #include "study/pick_to_finish.h"
 #include "ui/connections/connections_intro.h"
 #include "ui/design/environment/hover_gate.h"
-#include "ui/design/environment/laid_out_frames.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/export/export_sheet.h"
@@ -187,8 +186,6 @@ AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_mode
                                            QLatin1Char('.'),
                                        8);
     });
-    // No window draws a frame before the layouts it shows are done.
-    EventHub::shared().install(QStringLiteral("laid out frames"), layOutBeforeFrame);
     // A folder panel that closes takes its typing's completion list with it: the list is a
     // window of its own and would otherwise stay over the app until the next click.
     EventHub::shared().install(QStringLiteral("panel completion"), [](QObject *watched, QEvent *event) {

@@ -10,6 +10,7 @@
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "playback/waveform_overview.h"
+#include "ui/design/environment/laid_out_frames.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
@@ -362,6 +363,8 @@ void HomeView::refresh()
     m_waiting->refresh();
     if (m_form == Form::full)
         refreshFull();
+    // What this made is laid out before the frames that show it.
+    layOutBeforeNextFrames(this);
 }
 
 void HomeView::fitGreeting()
