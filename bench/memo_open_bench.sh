@@ -9,12 +9,16 @@
 # once more over the home that launch left, where the peaks are on disk. After each launch has
 # settled, All is clicked and each of five memos' rows is double clicked (the rounds take them
 # in turns from another one), the memo screen left with Escape, and the row double clicked once
-# more: the first open ever or since the launch, then a later one. Each is timed as
-# page_change_bench.sh times a click: from the second click until the memo screen's first frame
-# changes a tenth or more of the page's top left. Prints, for each kind of open of the long
-# memo and of the others, the median, the slowest and the first in milliseconds, and each
-# open's in the order they came.
-# Goal: 33 ms or less for every open, a memo's first open ever too.
+# more: the first open ever or since the launch, then a later one. Each open is watched from the
+# second click (bench/openframes.c) in two regions, the screen's header and its waveform strip:
+# the first frame (the header region changing), the longest time between two frames until the
+# screen stands whole (its header as it ends, its strip holding bars), the time to its first
+# bars and to its finest (the strip's last change), and the strip's share of ink when whole.
+# Prints, for each kind of open of the long memo and of the others, each figure's median and
+# slowest in milliseconds, and the opens' longest gaps in the order they came.
+# Goal: the first frame within 33 ms of the click and every later one within 33 ms of the one
+# before until the screen is whole, a memo's first open ever too; never a whole screen with an
+# empty strip.
 # Usage: bench/memo_open_bench.sh [build folder] [rounds, 2 or more] [long memo's seconds]
 # Needs Xvfb, openbox, xdotool, gcc, sox, ffmpeg and the X11 and XTest headers (Debian: xvfb
 # openbox xdotool gcc sox ffmpeg libx11-dev libxtst-dev); the build folder's page_change_library
@@ -28,6 +32,7 @@ work=$(mktemp -d /tmp/vellory-memo-open.XXXXXX)
 library_seconds=$seconds
 first_build_wait=300
 . "$here/real_window_common.sh"
+gcc -O2 -o "$work/openframes" "$here/openframes.c" -lX11 -lXtst
 all="963 117"
 click $all
 sleep 1
@@ -41,12 +46,13 @@ cp -a "$HOME" "$work/first-run-home"
 # The rows on All, oldest first: "Broken take" (damaged), then these, 67 pixels apart.
 rows="433 500 567 634 767" # Long evening jam, Harbour Lights, Harbour Lights 2, Night riff, Paper Moon
 names="long short short short short"
-region="180 160 820 300"
+# On the memo screen: its title's stretch of the header, and the waveform's wave area.
+header="185 160 700 55"
+strip="195 250 1200 220"
 : >"$work/times"
 open_at() { # part, kind, row's y: a double click in the row's empty stretch between its date and length
-    t=$("$work/clickpaint" 0 1300 $3 $region 600 0.1 2 | cut -d' ' -f1)
+    t=$("$work/openframes" 1300 $3 $header $strip 2000)
     echo "$1 $2 $t" >>"$work/times"
-    sleep 0.6
     xdotool key Escape
     sleep 0.8
 }
@@ -72,16 +78,21 @@ for n in $(seq "$rounds"); do
     opens "$n" first
 done
 
+# Fields of a line of times: part kind first whole gap bars finest ink frames.
 for part in ever first later; do
     for kind in long short; do
-        inturn=$(grep "^$part $kind " "$work/times" | cut -d' ' -f3 | tr '\n' ' ')
-        [ -n "$inturn" ] || continue
-        echo $inturn | tr ' ' '\n' | sort -n | awk -v part="$part" -v kind="$kind" -v inturn="$inturn" '
-            { t[NR] = $1 }
-            END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
-                  split(inturn, first, " ");
-                  what = part == "ever" ? "first open ever" : part == "first" ? "first open since the launch" : "later open";
-                  printf "%s, %s memo: median %.1f ms, slowest %.1f, first %.1f over %d opens (in turn: %s)\n",
-                         what, kind == "long" ? "the long" : "a short", m, t[NR], first[1], NR, inturn }'
+        grep -q "^$part $kind " "$work/times" || continue
+        what=$(case $part in ever) echo "first open ever";; first) echo "first open since the launch";; *) echo "later open";; esac)
+        who=$([ $kind = long ] && echo "the long memo" || echo "a short memo")
+        figure() { # field, name
+            grep "^$part $kind " "$work/times" | cut -d' ' -f$1 | sort -n | awk -v name="$2" '
+                { t[NR] = $1 }
+                END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
+                      printf "%s median %.1f ms, slowest %.1f", name, m, t[NR] }'
+        }
+        inturn=$(grep "^$part $kind " "$work/times" | cut -d' ' -f5 | tr '\n' ' ')
+        least=$(grep "^$part $kind " "$work/times" | cut -d' ' -f8 | sort -n | head -1)
+        n=$(grep -c "^$part $kind " "$work/times")
+        echo "$what, $who, over $n opens: $(figure 3 "first frame"); $(figure 5 "longest gap until whole"); $(figure 4 "whole"); $(figure 6 "first bars"); $(figure 7 "finest bars"); least ink when whole $least (gaps in turn: $inturn)"
     done
 done

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "platform/work_pool.h"
 #include "store/note_body.h"
 #include "ui/design/controls/page_scroll_bar_style.h"
 #include "ui/design/interaction/input_mode.h"
@@ -84,7 +85,7 @@ void clearTempLeftoversSoon()
     if (root.isEmpty())
         return;
     const QDateTime now = Clock::shared().now();
-    QThreadPool::globalInstance()->start([root, now] {
+    workPool().start([root, now] {
         removeOldTempItems(root, {QStringLiteral("Vellory-drag-"), QStringLiteral("Vellory-share-")}, now, 86400);
     });
 }

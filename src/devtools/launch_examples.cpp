@@ -28,6 +28,7 @@
 #include "model/app_model_wrapped.h"
 #include "model/wrapped/wrapped_stats.h"
 #include "platform/logger.h"
+#include "platform/work_pool.h"
 #include "playback/player.h"
 #include "songs/naming_examples.h"
 
@@ -123,7 +124,7 @@ bool instantFirstLoadExamplesHold(const QList<ListenStageBand> &bands)
 void logDropAnywhereExamples()
 {
     // The examples write and read files of their own: off the main thread, at low priority.
-    QThreadPool::globalInstance()->start([] {
+    workPool().start([] {
         const QThread::Priority kept = QThread::currentThread()->priority();
         QThread::currentThread()->setPriority(QThread::LowPriority);
         appLogger().log("Self test. drop anywhere examples hold: %{bool,public}d", DropFiles::examplesHold());

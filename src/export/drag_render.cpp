@@ -5,6 +5,7 @@
 #include "platform/file_mask.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "platform/work_pool.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,7 +59,7 @@ void DragRender::start()
         }
     }
     std::shared_ptr<DragRender> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->run(); });
+    workPool().start([self] { self->run(); });
 }
 
 void DragRender::run()

@@ -8,6 +8,7 @@
 #include "platform/file_mask.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "platform/work_pool.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -98,7 +99,7 @@ void Exporter::begin(const QList<ExportItem> &items, const std::optional<QString
     m_stop = stop;
     QPointer<Exporter> self(this);
     const int damaged = std::exchange(leftOutDamaged, 0);
-    QThreadPool::globalInstance()->start([self, stop, items, destination, asM4A, embed, damaged, refused] {
+    workPool().start([self, stop, items, destination, asM4A, embed, damaged, refused] {
         const Progress progress = [self](int done, int total) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),

@@ -3,6 +3,7 @@
 #include "export/drag_mime.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "platform/work_pool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ void StretchRender::start()
         m_started = true;
     }
     std::shared_ptr<StretchRender> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] { self->run(); });
+    workPool().start([self] { self->run(); });
 }
 
 void StretchRender::run()
@@ -86,7 +87,7 @@ void StretchRender::removeWhenDone()
             return;
     }
     std::shared_ptr<StretchRender> self = shared_from_this();
-    QThreadPool::globalInstance()->start([self] {
+    workPool().start([self] {
         self->wait(120000);
         if (!self->m_folder.isEmpty())
             removeTreeNoFollow(self->m_folder);

@@ -19,6 +19,7 @@
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
+#include "platform/work_pool.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
@@ -53,7 +54,7 @@ QCoro::Task<> AppModel::launch()
     });
     LaunchSweep::clearTemporaryLeftovers(d->m_clock, d->m_defaults.settingsPath());
     // Folder walks, some perhaps on slow drives: off the main thread.
-    QThreadPool::globalInstance()->start([launchedAt = processStartTime(), settings = d->m_defaults.settingsPath()] {
+    workPool().start([launchedAt = processStartTime(), settings = d->m_defaults.settingsPath()] {
         LaunchSweep::clearFileLeftovers(launchedAt, settings);
     });
     // A self-check build may be pointed at a folder of test recordings.

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/main_thread.h"
 #include "platform/regular_file.h"
+#include "platform/work_pool.h"
 #include "playback/memo_cache_name.h"
 #include "playback/waveform_floor.h"
 
@@ -263,7 +264,7 @@ void PeakStore::load(const Memo &memo, std::function<void()> done)
     const QString id = memo.id;
     const QString url = memo.url;
     const std::optional<double> duration = memo.duration;
-    QThreadPool::globalInstance()->start([self, id, url, duration, done] {
+    runInBackground([self, id, url, duration, done] {
         std::optional<Peaks> read = readPeaks(id);
         if (read && duration && *duration > 0 && std::abs(read->duration - *duration) > 0.5)
             read.reset();
@@ -279,12 +280,13 @@ void PeakStore::load(const Memo &memo, std::function<void()> done)
         const qint64 started = Clock::shared().elapsedMs();
         std::optional<Peaks> built = buildPeaks(url, duration.value_or(0));
         const double seconds = double(Clock::shared().elapsedMs() - started) / 1000.0;
+        // Kept on disk from here: a file's sync to disk would hold up the main thread.
+        if (built)
+            savePeaks(id, *built);
         runOnMain([self, id, built, seconds, done] {
             if (self) {
-                if (built) {
+                if (built)
                     self->m_lastBuildSeconds = seconds;
-                    savePeaks(id, *built);
-                }
                 self->finish(id, built);
             }
             if (done)

@@ -309,7 +309,10 @@ void Player::pause()
     m_afterStretch = nullptr;
     stopTicker();
     if (m_source) {
+        // What the stopped schedule would have done at its ends can no longer come: the main
+        // thread stops looking for it once the fade is over.
         ++m_source->generation;
+        forgetJobs(*m_source);
         if (isSounding(*m_source) || m_cutting) {
             m_startAfterFade = nullptr;
             std::weak_ptr<bool> alive = m_alive;
@@ -486,9 +489,7 @@ void Player::drop(const std::shared_ptr<PlayerSource> &source)
     if (m_starting)
         m_startQueue->waitForIdle();
     ++source->generation;
-    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        it = it->second.source == source.get() ? m_jobs.erase(it) : std::next(it);
-    }
+    forgetJobs(*source);
     source->node->stop(*m_engine);
     m_engine->detach(source->node.get());
     // The node and its gate unit stay alive until no render call can still reach them.
@@ -533,11 +534,15 @@ void Player::queuePiece(PlayerSource &source, qint64 from, qint64 count, quint64
     schedule->push({from, end - from, nullptr, completion, type});
 }
 
+void Player::forgetJobs(const PlayerSource &source)
+{
+    for (auto it = m_jobs.begin(); it != m_jobs.end();)
+        it = it->second.source == &source ? m_jobs.erase(it) : std::next(it);
+}
+
 void Player::schedule(PlayerSource &source, double t)
 {
-    for (auto it = m_jobs.begin(); it != m_jobs.end();) {
-        it = it->second.source == &source ? m_jobs.erase(it) : std::next(it);
-    }
+    forgetJobs(source);
     const int g = ++source.generation;
     source.node->stop(*m_engine);
     const qint64 w = source.frameAt(t);

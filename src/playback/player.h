@@ -107,6 +107,8 @@ public:
     // The output's frames reached the main thread: runs due completions and frees what the
     // render thread let go of. A timer calls it while playing; tests call it after pulling.
     void processAudioEvents();
+    // Whether that timer runs now: while something plays, a fade is cut or a completion is due.
+    bool wakesForAudio() const { return m_events.isActive(); }
     // Waits for an engine start in flight to end and hands its result over (tests).
     void settleStart();
     PlaybackEngine &engine() { return *m_engine; }
@@ -134,6 +136,8 @@ private:
     void scheduleLoopPass(PlayerSource &source, qint64 from, int generation, bool first);
     void queuePiece(PlayerSource &source, qint64 from, qint64 count, quint64 completion, CompletionType type);
     quint64 addJob(PlayerSource &source, std::function<void()> job);
+    // Drops the source's jobs: its schedule was stopped or replaced.
+    void forgetJobs(const PlayerSource &source);
     bool isSounding(const PlayerSource &source) const;
     void fadeOut(const std::vector<std::shared_ptr<PlayerSource>> &sources, std::function<void()> then,
                  std::function<void()> thenStart);

@@ -3,6 +3,7 @@
 #include "platform/audio/mono_decoder.h"
 #include "platform/main_thread.h"
 #include "platform/regular_file.h"
+#include "platform/work_pool.h"
 #include "playback/memo_cache_name.h"
 #include "playback/waveform_floor.h"
 
@@ -13,8 +14,12 @@
 #include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <numeric>
 
 namespace vellory {
 
@@ -22,13 +27,6 @@ namespace {
 constexpr int kFileBytes = kOverviewValues * 4;
 constexpr int kBuildRate = 8000;
 
-void runInBackground(QThread::Priority priority, std::function<void()> job)
-{
-    QThreadPool::globalInstance()->start([priority, job = std::move(job)] {
-        QThread::currentThread()->setPriority(priority);
-        job();
-    });
-}
 } // namespace
 
 std::optional<Waveform> readWaveformFile(const QString &memoID)
@@ -112,6 +110,44 @@ std::optional<Waveform> buildWaveform(const QString &path, double length, const 
     return values;
 }
 
+std::optional<Waveform> sketchWaveform(const QString &path, double length, int stretches)
+{
+    if (stretches < 1 || !(length > 0))
+        return std::nullopt;
+    // Each stretch is a seek and a short decode; a few threads of their own read them side by side.
+    constexpr double kStretchSeconds = 0.2;
+    Waveform values(size_t(stretches), 0.0f);
+    std::atomic<bool> failed = false;
+    QThreadPool readers;
+    readers.setMaxThreadCount(6);
+    std::vector<int> places(static_cast<size_t>(stretches));
+    std::iota(places.begin(), places.end(), 0);
+    QtConcurrent::blockingMap(&readers, places, [&](int i) {
+        audio::DecodeRequest request;
+        request.sampleRate = kBuildRate;
+        request.start = std::max(0.0, (i + 0.5) * length / stretches - kStretchSeconds / 2);
+        request.duration = kStretchSeconds;
+        const auto samples = audio::readMono(path, request);
+        if (!samples) {
+            failed = true;
+            return;
+        }
+        double sum = 0;
+        for (float v : *samples)
+            sum += double(v) * double(v);
+        values[size_t(i)] = samples->empty() ? 0.0f : float(std::sqrt(sum / double(samples->size())));
+    });
+    if (failed)
+        return std::nullopt;
+    const float most = *std::max_element(values.begin(), values.end());
+    if (most > 0) {
+        const float top = std::max(most, float(waveformFloorRms()));
+        for (float &v : values)
+            v /= top;
+    }
+    return values;
+}
+
 WaveformQueue &WaveformQueue::shared()
 {
     static WaveformQueue queue;
@@ -143,6 +179,7 @@ WaveformOverviews::WaveformOverviews(QObject *parent) : QObject(parent) {}
 
 void WaveformOverviews::store(const QString &memoID, Waveform values, std::optional<double> length)
 {
+    m_sketches.remove(memoID);
     m_waveforms.insert(memoID, std::move(values));
     if (length)
         m_lengths.insert(memoID, *length);
@@ -164,7 +201,7 @@ void WaveformOverviews::loadWaveform(const Memo &memo, bool queued, std::functio
         }
     }
     QPointer<WaveformOverviews> self(this);
-    runInBackground(QThread::HighPriority, [self, memo, queued, cancelled, done] {
+    runInBackground([self, memo, queued, cancelled, done] {
         std::optional<Waveform> read;
         if (!waveformFileIsStale(memo.id, memo.url))
             read = readWaveformFile(memo.id);
@@ -182,7 +219,7 @@ void WaveformOverviews::loadWaveform(const Memo &memo, bool queued, std::functio
             }
             self->build(memo, queued, cancelled, done);
         });
-    });
+    }, QThread::HighPriority);
 }
 
 void WaveformOverviews::build(const Memo &memo, bool queued, std::function<bool()> cancelled,
@@ -197,29 +234,63 @@ void WaveformOverviews::build(const Memo &memo, bool queued, std::function<bool(
             return;
         }
         const double length = memo.duration.value_or(0);
-        runInBackground(queued ? QThread::LowPriority : QThread::HighPriority,
-                        [self, memo, queued, cancelled, done, length] {
-                            std::optional<Waveform> built = buildWaveform(memo.url, length);
-                            runOnMain([self, memo, queued, cancelled, done, built, length] {
-                                if (queued)
-                                    WaveformQueue::shared().leave();
-                                if (self) {
-                                    if (built) {
-                                        writeWaveformFile(*built, memo.id);
-                                        self->store(memo.id, *built, length);
-                                    } else if (!(cancelled && cancelled())) {
-                                        self->store(memo.id, Waveform(kOverviewValues, 0.0f), std::nullopt);
-                                    }
-                                }
-                                if (done)
-                                    done();
-                            });
-                        });
+        runInBackground([self, memo, queued, cancelled, done, length] {
+            std::optional<Waveform> built = buildWaveform(memo.url, length);
+            // Kept on disk from here: a file's sync to disk would hold up the main thread.
+            if (built)
+                writeWaveformFile(*built, memo.id);
+            runOnMain([self, memo, queued, cancelled, done, built, length] {
+                if (queued)
+                    WaveformQueue::shared().leave();
+                if (self) {
+                    if (built)
+                        self->store(memo.id, *built, length);
+                    else if (!(cancelled && cancelled()))
+                        self->store(memo.id, Waveform(kOverviewValues, 0.0f), std::nullopt);
+                }
+                if (done)
+                    done();
+            });
+        }, queued ? QThread::LowPriority : QThread::HighPriority);
     };
     if (queued)
         WaveformQueue::shared().enter(run);
     else
         run();
+}
+
+void WaveformOverviews::readKeptNow(const Memo &memo)
+{
+    if (m_waveforms.contains(memo.id) || waveformFileIsStale(memo.id, memo.url))
+        return;
+    if (std::optional<Waveform> kept = readWaveformFile(memo.id))
+        store(memo.id, *kept, memo.duration.value_or(0));
+}
+
+void WaveformOverviews::sketch(const Memo &memo)
+{
+    // A short memo's whole build takes no longer than its first look would.
+    constexpr double kLeastSeconds = 30;
+    const double length = memo.duration.value_or(0);
+    if (length < kLeastSeconds || m_waveforms.contains(memo.id) || m_sketches.contains(memo.id)
+        || m_sketching.contains(memo.id))
+        return;
+    m_sketching.insert(memo.id);
+    // About one stretch every three seconds, at most 80: a few tens of milliseconds.
+    const int stretches = std::min(80, int(length / 3));
+    QPointer<WaveformOverviews> self(this);
+    runInBackground([self, id = memo.id, url = memo.url, length, stretches] {
+        std::optional<Waveform> sketched = sketchWaveform(url, length, stretches);
+        runOnMain([self, id, sketched] {
+            if (!self)
+                return;
+            self->m_sketching.remove(id);
+            if (!sketched || self->m_waveforms.contains(id))
+                return;
+            self->m_sketches.insert(id, *sketched);
+            emit self->waveformsChanged(id);
+        });
+    }, QThread::HighPriority);
 }
 
 void WaveformOverviews::warm(const QList<Memo> &memos, std::function<void()> done)
@@ -235,7 +306,7 @@ void WaveformOverviews::warm(const QList<Memo> &memos, std::function<void()> don
         return;
     }
     QPointer<WaveformOverviews> self(this);
-    runInBackground(QThread::LowPriority, [self, wanted, done] {
+    runInBackground([self, wanted, done] {
         QList<std::pair<Memo, Waveform>> kept;
         for (const Memo &memo : wanted) {
             if (waveformFileIsStale(memo.id, memo.url))
@@ -253,7 +324,7 @@ void WaveformOverviews::warm(const QList<Memo> &memos, std::function<void()> don
             if (done)
                 done();
         });
-    });
+    }, QThread::LowPriority);
 }
 
 } // namespace vellory

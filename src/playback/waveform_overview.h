@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -27,6 +28,12 @@ void writeWaveformFile(const Waveform &values, const QString &memoID);
 // Decodes at 8 kHz mono into 2000 columns of `length` seconds (audio past it folds into the
 // last column); nothing when the recording cannot be read. Any thread.
 std::optional<Waveform> buildWaveform(const QString &path, double length, const std::atomic<bool> *stop = nullptr);
+
+// A first look at a memo's overview, for as long as a build of it or of its peaks takes: the
+// loudness of `stretches` short stretches spread evenly along the memo, each read on its own
+// from its place in the recording, one value each in the overview's scale (the loudest 1).
+// Nothing when the recording cannot be read. Any thread.
+std::optional<Waveform> sketchWaveform(const QString &path, double length, int stretches);
 
 // One queued build at a time, first come first served. Main thread.
 class WaveformQueue
@@ -51,6 +58,8 @@ public:
     explicit WaveformOverviews(QObject *parent = nullptr);
 
     const QHash<QString, Waveform> &waveforms() const { return m_waveforms; }
+    // First looks of memos whose overview is not in (see sketchWaveform).
+    const QHash<QString, Waveform> &sketches() const { return m_sketches; }
     const QHash<QString, double> &waveformLengths() const { return m_lengths; }
 
     // Fills the memo's entry: a fresh cache file, else a build (one at a time when `queued`).
@@ -58,6 +67,13 @@ public:
     // `done` runs on the main thread when the request ends.
     void loadWaveform(const Memo &memo, bool queued, std::function<bool()> cancelled = {},
                       std::function<void()> done = {});
+    // Takes a first look at a memo of some length that has no overview in yet, unless it has
+    // one or one is being taken; waveformsChanged tells when it is in.
+    void sketch(const Memo &memo);
+    // Reads the memo's fresh cache file (no build) into its entry now, on the main thread, when
+    // none is in: for the few cards a page draws in its first frame, which would otherwise show
+    // their art without its waveform until a read in the background came back. One small file.
+    void readKeptNow(const Memo &memo);
     // Reads the fresh cache files of these memos (no build) into the entries still missing.
     void warm(const QList<Memo> &memos, std::function<void()> done = {});
 
@@ -70,6 +86,8 @@ private:
 
     QHash<QString, Waveform> m_waveforms;
     QHash<QString, double> m_lengths;
+    QHash<QString, Waveform> m_sketches;
+    QSet<QString> m_sketching;
 };
 
 } // namespace vellory

@@ -1,6 +1,7 @@
 #include "study/demo_drag.h"
 
 #include "platform/temp_folder.h"
+#include "platform/work_pool.h"
 #include "study/demo_wav.h"
 
 #include <QDeadlineTimer>
@@ -13,7 +14,7 @@ namespace vellory {
 std::shared_ptr<DemoDragFile> DemoDragFile::start(std::vector<DemoAudio::Piece> pieces, const QString &name)
 {
     auto file = std::shared_ptr<DemoDragFile>(new DemoDragFile);
-    file->m_done = QtConcurrent::run([pieces = std::move(pieces), name]() -> std::optional<QString> {
+    file->m_done = QtConcurrent::run(&workPool(), [pieces = std::move(pieces), name]() -> std::optional<QString> {
         const std::optional<DemoAudio::Rendered> rendered = DemoAudio::render(pieces);
         if (!rendered)
             return std::nullopt;

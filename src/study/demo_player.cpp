@@ -3,6 +3,7 @@
 #include "platform/assert_main_thread.h"
 #include "platform/audio/audio_output.h"
 #include "platform/clock.h"
+#include "platform/work_pool.h"
 #include "playback/fade_gate.h"
 
 #include <QPointer>
@@ -291,7 +292,7 @@ void DemoPlayer::begin(const Demo &demo, double from, int g)
     m_shared->volume.store(silentForTest ? 0.0f : 1.0f, std::memory_order_release);
     if (!m_output->isRunning() && !m_starting.isRunning()) {
         audio::AudioOutput *output = m_output.get();
-        m_starting = QtConcurrent::run([output] { return output->start(); }); // a failure is dropped
+        m_starting = QtConcurrent::run(&workPool(), [output] { return output->start(); }); // a failure is dropped
     }
     m_shared->taken.store(0, std::memory_order_release);
     m_publishedAt = m_output->playedBackFrames();

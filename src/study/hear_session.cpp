@@ -4,6 +4,7 @@
 #include "platform/audio/multichannel_reader.h"
 #include "platform/clock.h"
 #include "platform/main_thread.h"
+#include "platform/work_pool.h"
 #include "study/demo_player.h"
 
 #include <QThreadPool>
@@ -99,7 +100,7 @@ void HearSession::hear(const QUuid &songID, const QString &songName, const std::
     }
     m_building = true;
     std::weak_ptr<bool> alive = m_alive;
-    QThreadPool::globalInstance()->start([this, alive, number, steps, recordings, songID, songName] {
+    workPool().start([this, alive, number, steps, recordings, songID, songName] {
         std::vector<HearAsSong::Step> trimmed = trimQuietEnds(steps, recordings);
         runOnMain([this, alive, number, trimmed = std::move(trimmed), songID, songName] {
             if (alive.expired() || number != m_request)

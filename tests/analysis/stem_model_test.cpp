@@ -1,4 +1,5 @@
 #include "analysis/stems/stem_model.h"
+#include "platform/work_pool.h"
 #include "stem_slot_probe.h"
 
 #include "platform/clock.h"
@@ -73,7 +74,7 @@ struct CountingSource
 
 void settle()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     QCoreApplication::processEvents(); // availability reports arrive on the main thread
 }
 

@@ -1389,6 +1389,75 @@ TEST_F(MainRoad, ALaterLaunchReadsTheBestTakesKeptOverviewsBeforeAnyCardAsks)
         }
 }
 
+// Large picked in Settings, the app quit and launched again: Home's first frame is drawn laid
+// out at Large, its Latest rows one under another below "Songs closest to finished" (further
+// down the page), not over each other where a layout that had not yet run left them, and its
+// cards' art with the waveforms kept for them.
+TEST_F(MainRoad, AfterARelaunchAtLargeHomesFirstFrameIsLaidOut)
+{
+    for (const char *song : {"Harbour lights", "Paper boats"}) {
+        memos.add(QString::fromLatin1(song), QStringLiteral("summer.wav"));
+        memos.add(QString::fromLatin1(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
+    }
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1280, 820));
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    // What Home's first frame shows: where its Latest rows and that section stand (in view or
+    // further down the page).
+    struct FirstFrame : QObject
+    {
+        QStringList wrong;
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (seen || event->type() != QEvent::Paint || !watched->isWidgetType())
+                return false;
+            HomeView *home = nullptr;
+            for (QObject *up = watched; up && !home; up = up->parent())
+                home = qobject_cast<HomeView *>(up);
+            if (!home)
+                return false;
+            seen = true;
+            QWidget *closest = nullptr;
+            for (QWidget *w : home->findChildren<QWidget *>())
+                if (w->accessibleName() == QStringLiteral("Songs closest to finished") && w->isVisible())
+                    closest = w;
+            const auto at = [home](QWidget *w) { return QRect(w->mapTo(home, QPoint(0, 0)), w->size()); };
+            const QList<CompactMemoRow *> rows = home->latestRows();
+            if (rows.size() < 2)
+                wrong << QStringLiteral("%1 Latest rows").arg(rows.size());
+            for (int i = 0; i < rows.size(); ++i) {
+                const QRect r = at(rows[i]);
+                if (closest && r.top() < at(closest).bottom())
+                    wrong << QStringLiteral("row %1 at %2 over the section ending at %3").arg(i).arg(r.top()).arg(at(closest).bottom());
+                if (i > 0 && r.intersects(at(rows[i - 1])))
+                    wrong << QStringLiteral("row %1 at %2 over the row above at %3").arg(i).arg(r.top()).arg(at(rows[i - 1]).top());
+            }
+            if (!closest)
+                wrong << QStringLiteral("no \"Songs closest to finished\"");
+            // The cards' art with its waveform, the pick-up card's and the closest songs'.
+            if (PickUpCard *pickUp = home->pickUpCard(); pickUp && pickUp->waveform()->levels().empty())
+                wrong << QStringLiteral("the pick-up card's art without its waveform");
+            if (home->closestCards().isEmpty())
+                wrong << QStringLiteral("no song closest to finished");
+            for (SongCard *card : home->closestCards())
+                if (card->waveform()->levels().empty())
+                    wrong << QStringLiteral("\"%1\"'s art without its waveform").arg(card->shownName());
+            return false;
+        }
+    } frame;
+    qApp->installEventFilter(&frame);
+    ASSERT_NO_FATAL_FAILURE(relaunchAsANewProcess());
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    EXPECT_TRUE(test::eventually([&] { return frame.seen; }));
+    qApp->removeEventFilter(&frame);
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    EXPECT_EQ(frame.wrong.join(QStringLiteral("; ")).toStdString(), "");
+}
+
 // A first run over four songs in a window of 1280 by 820, Large picked in Settings, the app quit
 // and launched again, a moment on Home while the hidden Songs page is drawn ahead, then the
 // Songs tab: every song the page counts stands on screen as a whole card at the new size, in
@@ -2267,6 +2336,68 @@ TEST_F(MainRoadPlaying, ASongCardPlaysAndTheBarAndKeysDriveThePlayer)
     EXPECT_TRUE(test::eventually([&] { return !app->showingBigPlayer() && bar->isVisible(); }));
 }
 
+// The memo screen over a memo the real player holds paused: the arrow keys move the player
+// without the screen, which hears of each move from the player itself and draws its readout
+// and its waveform strip at the new time, with no tick of its own running.
+TEST_F(MainRoadPlaying, ThePausedMemoScreenFollowsAMoveThePlayerTellsItOf)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launchSounding();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    AllMemosView *all = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openAllByKey(&all));
+    MemoCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (MemoCard *built : all->list()->builtCards())
+            if (!card && built->isVisible() && built->memo().duration.value_or(0) > 8)
+                card = built;
+        return card != nullptr;
+    }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+    QTest::keyClick(all->list(), Qt::Key_Return);
+    ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); }));
+    auto *screen = qobject_cast<BigPlayerView *>(root()->layer(QStringLiteral("BigPlayerView")));
+    ASSERT_TRUE(screen && screen->isVisible());
+    ASSERT_EQ(player().currentID(), card->memo().id);
+    ASSERT_FALSE(player().isPlaying());
+    ASSERT_FALSE(screen->following());
+    const auto readout = [&] {
+        for (QWidget *w : screen->playRow()->findChildren<QWidget *>())
+            if (w->isVisible() && w->accessibleName().contains(QStringLiteral(" of ")))
+                return w;
+        return static_cast<QWidget *>(nullptr);
+    };
+    ASSERT_TRUE(readout());
+    struct Paints : QObject
+    {
+        QWidget *strip = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && watched == strip)
+                ++count;
+            return false;
+        }
+    } paints;
+    paints.strip = screen->timeline();
+    ASSERT_TRUE(test::eventually([&] { return !screen->graphicsEffect(); }));
+    window()->activateWindow();
+    for (const auto &[key, to] : {std::pair{Qt::Key_Right, 5.0}, std::pair{Qt::Key_Right, 10.0}, std::pair{Qt::Key_Left, 5.0}}) {
+        SCOPED_TRACE(to);
+        paints.count = 0;
+        qApp->installEventFilter(&paints);
+        press(key);
+        ASSERT_NEAR(player().currentTime(), to, 0.01) << "the arrow moved the paused player";
+        ASSERT_FALSE(player().isPlaying());
+        const QString moved = memoScreenTimeReadout(to, card->memo().duration);
+        EXPECT_TRUE(test::eventually([&] { return readout()->accessibleName() == moved && paints.count > 0; }))
+            << "the readout says " << readout()->accessibleName().toStdString() << " after the move to "
+            << moved.toStdString() << "; the strip drew " << paints.count << " times";
+        qApp->removeEventFilter(&paints);
+        EXPECT_FALSE(screen->following()) << "no tick stands for a paused memo";
+    }
+}
+
 // With a sound output that will not open, Space on a song card plays nothing and the toast
 // says why, where before the press went by unanswered.
 TEST_F(MainRoadPlaying, PlayingWithASoundOutputThatWillNotOpenSaysSo)
@@ -2737,6 +2868,12 @@ TEST_F(MainRoadMemoScreen, ThePageBeneathTakesNoPressWhileTheScreenStandsOverIt)
     ASSERT_TRUE(root()->memoScreenUp());
     pressEverywhere("with the screen whole", [] { return true; });
     ASSERT_TRUE(root()->memoScreenUp()) << "no press left the screen";
+    // The screen takes every press over it itself; let it pass them through, and only the
+    // pages' own block keeps the presses from them.
+    screen->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    pressEverywhere("with the screen clear to presses", [] { return true; });
+    screen->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    ASSERT_TRUE(root()->memoScreenUp());
     qApp->removeEventFilter(&presses);
 }
 

@@ -20,6 +20,7 @@
 #include "analysis/listening/heard_word.h"
 #include "analysis/stems/stem_model.h"
 #include "app/settings_window.h"
+#include "platform/work_pool.h"
 #include "ui/import/sources_settings.h"
 #include "app/wording.h"
 #include "app/top_bar/bar_buttons.h"
@@ -772,8 +773,8 @@ TEST_F(RealLibraryRoad, EveryPageShowsWhatTheRecordingsHold)
             [&] { return findShelf() && !shelf->demoCards().isEmpty() && shelf->demoCards().first()->isVisible(); }, 60'000))
             << "Build a demo makes a demo card (builds started by the click: " << builds.started - buildsBefore
             << ", at " << builds.progress().value(*takeSong, -1) << ", saying \""
-            << builds.message().value(*takeSong).toStdString() << "\"; the shared pool runs "
-            << QThreadPool::globalInstance()->activeThreadCount() << " of " << QThreadPool::globalInstance()->maxThreadCount()
+            << builds.message().value(*takeSong).toStdString() << "\"; the work pool runs "
+            << workPool().activeThreadCount() << " of " << workPool().maxThreadCount()
             << "); " << shelfState(*takeSong);
         DemoCard *demoCard = shelf->demoCards().first();
         QPoint at(demoCard->width() / 4, demoCard->height() / 2);

@@ -3,6 +3,7 @@
 #include "model/model_fixture.h"
 
 #include "platform/logger.h"
+#include "platform/work_pool.h"
 
 #include <QThreadPool>
 #include <qcoro/qcorotask.h>
@@ -16,7 +17,7 @@ TEST_F(ModelTest, TheLaunchExamplesLogTheirLinesInOrder)
     runLinkAndWrappedExamples(m);
     runLaunchExamples(m);
     // The drop-anywhere line comes from its own thread when its files are done.
-    QThreadPool::globalInstance()->waitForDone(20000);
+    workPool().waitForDone(20000);
     QStringList names;
     for (const QString &line : log.lines())
         if (line.startsWith("Self test. "))
@@ -47,7 +48,7 @@ TEST_F(ModelTest, TheSessionExamplesRunAfterTheLaunchExamples)
     });
     runLaunchExamples(m);
     setSessionExamples({});
-    QThreadPool::globalInstance()->waitForDone(20000);
+    workPool().waitForDone(20000);
     EXPECT_EQ(ranWith, QList<AppModel *>({&m}));
     const QStringList lines = log.lines();
     const auto ownLast = std::find_if(lines.cbegin(), lines.cend(), [](const QString &line) {

@@ -3,6 +3,7 @@
 #include "fixtures/audio_fixtures.h"
 #include "model/import/import_duplicates.h"
 #include "platform/audio/audio_file.h"
+#include "platform/work_pool.h"
 #include "support/one_pool_thread.h"
 
 #include <QDeadlineTimer>
@@ -167,7 +168,7 @@ TEST(Duplicates, DigestsAreMadeOncePerRunAndUnreadableFilesNeverMatch)
     EXPECT_TRUE(found.skipped.isEmpty());
 }
 
-// A check that runs as a job on the shared pool ends when that pool has one thread.
+// A check that runs as a job on our work pool ends when that pool has one thread.
 TEST(Duplicates, ACheckOnThePoolsOneThreadEnds)
 {
     const QString dir = fixtures::freshFolder();
@@ -177,7 +178,7 @@ TEST(Duplicates, ACheckOnThePoolsOneThreadEnds)
     ASSERT_TRUE(QFile::copy(take, copy));
     ASSERT_TRUE(fixtures::writeSamples(louder, melody(12, dB(1)), kRate));
     const test::OnePoolThread onePoolThread;
-    QFuture<DuplicateResult> check = QtConcurrent::run(QThreadPool::globalInstance(), [&] {
+    QFuture<DuplicateResult> check = QtConcurrent::run(&workPool(), [&] {
         return findDuplicates({memoOf(copy, 10), memoOf(louder, 11)}, {memoOf(take, 1)}, {});
     });
     const QDeadlineTimer deadline(60'000);

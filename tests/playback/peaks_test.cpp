@@ -1,4 +1,5 @@
 #include "fixtures/audio_fixtures.h"
+#include "platform/work_pool.h"
 #include "playback/memo_cache_name.h"
 #include "playback/peaks.h"
 #include "playback/waveform_overview.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QThreadPool>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -217,6 +219,26 @@ TEST(WaveformBuild, ColumnsFollowTheGivenLengthAndTheLoudestIsOne)
     EXPECT_EQ(std::count(flat->begin(), flat->end(), 0.0f), 2000);
 }
 
+// A first look reads short stretches spread along the memo: a quiet first half and a loud
+// second half read so, in the overview's scale, and a recording that cannot be read gives none.
+TEST(WaveformBuild, AFirstLookReadsStretchesSpreadAlongTheMemo)
+{
+    const QString folder = fixtures::freshFolder();
+    const QString halves = folder + "/halves.wav";
+    constexpr int rate = 8000;
+    std::vector<float> samples(size_t(60 * rate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float((i < samples.size() / 2 ? 0.05 : 0.5) * std::sin(2 * M_PI * 440.0 * double(i) / rate));
+    ASSERT_TRUE(fixtures::writeSamples(halves, samples, rate));
+    const auto look = sketchWaveform(halves, 60, 30);
+    ASSERT_TRUE(look);
+    ASSERT_EQ(look->size(), 30u);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_NEAR((*look)[size_t(i)], i < 15 ? 0.1 : 1.0, 0.02) << "stretch " << i;
+    EXPECT_FALSE(sketchWaveform(folder + "/nothing.wav", 60, 30));
+    EXPECT_FALSE(sketchWaveform(halves, 0, 30)) << "no length, no places to read";
+}
+
 TEST(PeakStore, ReadsAGoodFileAndRebuildsABadOrStaleOne)
 {
     const QString folder = fixtures::freshFolder();
@@ -257,6 +279,38 @@ TEST(PeakStore, ReadsAGoodFileAndRebuildsABadOrStaleOne)
         EXPECT_EQ(store.lastBuildSeconds().has_value(), c.rebuilt);
         EXPECT_EQ(readPeaks(memo.id), got) << "a build is saved";
     }
+}
+
+// A memo's levels are built on our own pool. Qt's global one stays free for the painting that
+// borrows it: a frame drawn while a recording is decoded does not wait for the decode.
+TEST(PeakStore, BuildsLeaveThePoolThatPaintingBorrowsFree)
+{
+    const QString folder = fixtures::freshFolder();
+    Memo memo;
+    memo.id = "pool-memo";
+    memo.url = folder + "/long.wav";
+    memo.duration = 60.0;
+    ASSERT_TRUE(fixtures::writeTone(memo.url, 220, 60.0, 16000));
+    QFile::remove(peaksFilePath(memo.id));
+    QFile::remove(waveformFilePath(memo.id));
+    QThreadPool &painting = *QThreadPool::globalInstance();
+    ASSERT_TRUE(painting.waitForDone(20000));
+    PeakStore store;
+    bool peaksDone = false;
+    store.load(memo, [&] { peaksDone = true; });
+    EXPECT_EQ(painting.activeThreadCount(), 0) << "the peaks are built on the pool painting borrows";
+    EXPECT_GE(workPool().activeThreadCount(), 1);
+    ASSERT_TRUE(waitFor(peaksDone));
+    WaveformOverviews overviews;
+    bool overviewDone = false;
+    overviews.loadWaveform(memo, false, {}, [&] { overviewDone = true; });
+    EXPECT_EQ(painting.activeThreadCount(), 0) << "the overview is read on the pool painting borrows";
+    while (!overviewDone && !painting.activeThreadCount())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    EXPECT_EQ(painting.activeThreadCount(), 0) << "the overview is built on the pool painting borrows";
+    ASSERT_TRUE(waitFor(overviewDone));
+    EXPECT_TRUE(overviews.waveforms().contains(memo.id));
+    EXPECT_TRUE(store.ready().contains(memo.id));
 }
 
 // A waveform's height tells how loud a memo is only down to silence: room tone or hiss is drawn

@@ -363,6 +363,29 @@ TEST_F(PlayerTest, CompletionsOfAScheduleReplacedByAPauseAreIgnored)
     EXPECT_FALSE(player->currentID()) << "a current end does";
 }
 
+// Paused with its memo still loaded, the player no longer wakes the main thread for the
+// output: the end its stopped schedule waited for can never come. A play wakes it again.
+TEST_F(PlayerTest, APausedPlayerWakesTheMainThreadForNothing)
+{
+    const Memo memo = toneMemo("rest", 440, 2);
+    ASSERT_TRUE(load(memo));
+    EXPECT_FALSE(player->wakesForAudio()) << "loaded, never played";
+    startPlaying();
+    render(0.3);
+    EXPECT_TRUE(player->wakesForAudio()) << "playing";
+    player->pause();
+    render(0.1); // the fade out and what is left of the output's events
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(player->currentID(), QString("rest"));
+    EXPECT_FALSE(player->wakesForAudio()) << "paused, the memo loaded";
+    player->play(player->currentTime());
+    player->settleStart();
+    EXPECT_TRUE(player->wakesForAudio()) << "playing again";
+    render(2);
+    EXPECT_FALSE(player->currentID()) << "its end still comes and unloads it";
+    EXPECT_FALSE(player->wakesForAudio()) << "played to its end";
+}
+
 TEST_F(PlayerTest, AStretchActionThatQueuesNothingPausesAtTheBound)
 {
     const Memo memo = toneMemo("stretch", 440, 1.0);

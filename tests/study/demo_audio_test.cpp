@@ -1,5 +1,6 @@
 // Rendering demos: lengths, joins and starts of real renders on generated tones, the measures
 // that place blocks without rendering, and pieces that cannot be read.
+#include "platform/work_pool.h"
 #include "study/demo_audio.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -96,10 +97,10 @@ TEST_F(DemoRenderTest, LengthsStartsAndMissingPiecesOfRealRenders)
     }
 }
 
-// A demo asked for renders while every worker of the shared pool is busy with other work.
+// A demo asked for renders while every worker of our work pool is busy with other work.
 TEST_F(DemoRenderTest, ARenderInTheBackgroundWaitsBehindNoOtherWork)
 {
-    QThreadPool &shared = *QThreadPool::globalInstance();
+    QThreadPool &shared = workPool();
     QSemaphore busy, release;
     for (int i = 0; i < shared.maxThreadCount(); ++i)
         shared.start([&] {
@@ -117,7 +118,7 @@ TEST_F(DemoRenderTest, ARenderInTheBackgroundWaitsBehindNoOtherWork)
     const bool rendered = test::eventually([&] { return done; }, 10'000);
     release.release(shared.maxThreadCount());
     shared.waitForDone();
-    ASSERT_TRUE(rendered) << "the render waited for the shared pool";
+    ASSERT_TRUE(rendered) << "the render waited for the work pool";
     ASSERT_TRUE(got);
     EXPECT_EQ(got->left.size(), 48000u);
 }

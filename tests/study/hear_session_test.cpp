@@ -1,6 +1,7 @@
 // Hearing a song as one run: the trimmed steps become one throw-away demo that the demo player
 // renders with its joins and plays on an offline output; pause, part moves, stop, and another
 // demo taking the player.
+#include "platform/work_pool.h"
 #include "study/hear_session.h"
 
 #include "fixtures/audio_fixtures.h"
@@ -231,7 +232,7 @@ TEST_F(HearSessionTest, StopEmptiesTheSessionAndDropsATrimUnderWay)
     session->hear(song, "Porch Light", verseThenChorus, lookup());
     session->stop();
     EXPECT_FALSE(session->isBuilding());
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(session->isHearing());
     EXPECT_FALSE(player->current()) << "nothing plays after a stop during the trim";

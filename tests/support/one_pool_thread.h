@@ -1,6 +1,8 @@
 #pragma once
-// The shared thread pool held to one thread while this lives, as on a one-processor machine:
+// Our work pool held to one thread while this lives, as on a one-processor machine:
 // a job on the pool that waited for work it queued there would never end.
+#include "platform/work_pool.h"
+
 #include <QThreadPool>
 
 namespace vellory::test {
@@ -8,11 +10,11 @@ namespace vellory::test {
 class OnePoolThread
 {
 public:
-    OnePoolThread() : m_before(QThreadPool::globalInstance()->maxThreadCount())
+    OnePoolThread() : m_before(workPool().maxThreadCount())
     {
-        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        workPool().setMaxThreadCount(1);
     }
-    ~OnePoolThread() { QThreadPool::globalInstance()->setMaxThreadCount(m_before); }
+    ~OnePoolThread() { workPool().setMaxThreadCount(m_before); }
     OnePoolThread(const OnePoolThread &) = delete;
     OnePoolThread &operator=(const OnePoolThread &) = delete;
 

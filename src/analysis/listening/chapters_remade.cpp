@@ -1,6 +1,7 @@
 #include "analysis/listening/chapters_remade.h"
 
 #include "platform/logger.h"
+#include "platform/work_pool.h"
 
 #include <QCoreApplication>
 #include <QFutureWatcher>
@@ -121,7 +122,7 @@ void step(const std::shared_ptr<Remake> &r)
             watcher->deleteLater();
             heard(r, memo, watcher->result());
         });
-        watcher->setFuture(QtConcurrent::run([hear = r->hear, url = memo.url, length] { return hear(url, length); }));
+        watcher->setFuture(QtConcurrent::run(&workPool(), [hear = r->hear, url = memo.url, length] { return hear(url, length); }));
         return;
     }
 }

@@ -23,6 +23,7 @@
 #include "platform/main_thread.h"
 #include "platform/serial_queue.h"
 #include "platform/system_state.h"
+#include "platform/work_pool.h"
 #include "store/state_file.h"
 
 #include <QCoreApplication>
@@ -340,7 +341,7 @@ void Listener::start(const QList<Memo> &memos, const QString &folder, std::optio
         const quint64 generation = ++m_startGeneration;
         QPointer<Listener> self(this);
         auto await = heavy.stemModelAwait;
-        QThreadPool::globalInstance()->start([self, await, generation, memos] {
+        workPool().start([self, await, generation, memos] {
             const bool atHand = await() != nullptr;
             runOnMain([self, generation, atHand, memos] {
                 if (!self || !self->m_awaitingModel || self->m_startGeneration != generation)

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/sound_labeler.h"
 #include "platform/logger.h"
+#include "platform/work_pool.h"
 #include "store/state_file.h"
 
 #include <QFutureWatcher>
@@ -149,7 +150,7 @@ void Styles::step(const std::shared_ptr<Pass> &pass)
         watcher->deleteLater();
         heard(pass, id, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([classify = m_classifier, url = memo.url] { return classify(url); }));
+    watcher->setFuture(QtConcurrent::run(&workPool(), [classify = m_classifier, url = memo.url] { return classify(url); }));
 }
 
 void Styles::heard(const std::shared_ptr<Pass> &pass, const QString &memoID, const std::optional<StyleSound> &profile)

@@ -7,6 +7,7 @@
 #include "platform/main_thread.h"
 #include "platform/ml/hub_models.h"
 #include "platform/stem_availability.h"
+#include "platform/work_pool.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -144,7 +145,7 @@ std::shared_ptr<StemSplitter> StemModelSlot::model()
             return nullptr;
         lock.unlock();
         std::shared_ptr<State> state = m_state;
-        QThreadPool::globalInstance()->start([state] {
+        workPool().start([state] {
             std::lock_guard guard(state->loadLock);
             state->loadLocked();
         });

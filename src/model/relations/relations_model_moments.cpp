@@ -7,6 +7,7 @@
 #include "model/app_services.h"
 #include "model/takes/takes_moments.h"
 #include "platform/main_thread.h"
+#include "platform/work_pool.h"
 #include "songs/songs_model.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ void RelationsModel::searchIfNeeded(const Memo &memo)
         marks.push_back(bit.start);
     const QString url = memo.url;
     momentStore().searchIfNeeded(memo.id, [=](auto done) {
-        QThreadPool::globalInstance()->start([=] {
+        workPool().start([=] {
             std::optional<std::vector<MemoMoment>> found;
             if (const Result<SecondFeatures> features = SecondFeatureMeter::load(url))
                 found = findMoments(GoodBitRules::secondFlags(*features, memoChapters, memoLabels), marks);

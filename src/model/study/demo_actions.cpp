@@ -13,6 +13,7 @@
 #include "model/owned_listener.h"
 #include "model/study/study_actions.h"
 #include "platform/assert_main_thread.h"
+#include "platform/work_pool.h"
 #include "study/memo_study.h"
 #include "model/takes/takes_model.h"
 #include "model/tidy/tidy_model.h"
@@ -612,7 +613,7 @@ QCoro::Task<std::optional<QString>> DemoActions::exportDemo(Demo demo, QUuid son
     if (QFileInfo::exists(path))
         co_return std::nullopt;
     auto audio = std::make_shared<const DemoAudio::Rendered>(std::move(*rendered));
-    QFuture<Status> writing = QtConcurrent::run([audio, path] { return writeDemoWAV(audio->left, audio->right, path); });
+    QFuture<Status> writing = QtConcurrent::run(&workPool(), [audio, path] { return writeDemoWAV(audio->left, audio->right, path); });
     const Status written = co_await writing;
     m_app.cornerCards().showToast(written.ok() ? demo.name + QStringLiteral(" exported.")
                                  : QStringLiteral("Couldn't export ") + demo.name + QStringLiteral("."),

@@ -5,6 +5,7 @@
 #include "analysis/listening/good_bit_finder.h"
 #include "model/app_model.h"
 #include "model/app_services.h"
+#include "platform/work_pool.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -43,7 +44,7 @@ QCoro::Task<> fillMissingReasons(AppModel &app, Memo memo)
     if (QFileInfo(path).isRelative() && app.folder())
         path = *app.folder() + QLatin1Char('/') + path;
     // Named future: a lambda made inside a co_await expression does not live long enough.
-    QFuture<Result<std::vector<GoodBit>>> finding = QtConcurrent::run([path, chapters, labels] {
+    QFuture<Result<std::vector<GoodBit>>> finding = QtConcurrent::run(&workPool(), [path, chapters, labels] {
         QThread::currentThread()->setPriority(QThread::LowPriority);
         ChromaGoodBitFinder finder;
         const SecondFeaturesLoader load = [](const QString &file) { return SecondFeatureMeter::load(file); };

@@ -11,6 +11,7 @@
 #include "model/study/study_actions.h"
 #include "platform/file_mask.h"
 #include "platform/logger.h"
+#include "platform/work_pool.h"
 #include "songs/name_builder.h"
 #include "songs/name_judging.h"
 #include "songs/name_pieces.h"
@@ -136,7 +137,7 @@ QCoro::Task<std::optional<QString>> exportSnippets(AppModel &model, QUuid songID
         const QString url = snippetRecordingPath(model, *memo);
         // Named futures: a lambda made inside a co_await expression does not live long enough.
         QFuture<std::optional<WavWriter::OutputFormat>> reading =
-            QtConcurrent::run([url] { return WavWriter::sourceFormat(url); });
+            QtConcurrent::run(&workPool(), [url] { return WavWriter::sourceFormat(url); });
         format = co_await reading;
         if (format)
             break;
@@ -164,7 +165,7 @@ QCoro::Task<std::optional<QString>> exportSnippets(AppModel &model, QUuid songID
         }
         const std::pair<double, double> range{snippet.start, snippet.end};
         const WavWriter::OutputFormat chosen = *format;
-        QFuture<Status> writing = QtConcurrent::run(
+        QFuture<Status> writing = QtConcurrent::run(&workPool(),
             [url, range, file, chosen] { return WavWriter::write(url, range, file, std::nullopt, chosen); });
         const Status status = co_await writing;
         if (status.ok())

@@ -2,6 +2,7 @@
 
 #include "export/drag_mime.h"
 #include "platform/clock.h"
+#include "platform/work_pool.h"
 #include "ui/export/drag_image.h"
 #include "model/windows/drag_shelf_state.h"
 
@@ -75,7 +76,7 @@ void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragR
             notTaken(count);
         watch->deleteLater();
     });
-    watch->setFuture(QtConcurrent::run([render] { render->wait(600000); }));
+    watch->setFuture(QtConcurrent::run(&workPool(), [render] { render->wait(600000); }));
 }
 
 void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, const std::optional<QUuid> &snippet,

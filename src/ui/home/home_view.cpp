@@ -9,6 +9,8 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "playback/waveform_overview.h"
+#include "ui/design/environment/laid_out_frames.h"
 #include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
@@ -362,6 +364,8 @@ void HomeView::refresh()
     m_waiting->refresh();
     if (m_form == Form::full)
         refreshFull();
+    // What this made is laid out before the frames that show it.
+    layOutBeforeNextFrames(this);
 }
 
 void HomeView::fitGreeting()
@@ -460,6 +464,10 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
         delete m_seeAll;
         m_seeAll = link;
     }
+    // Few and drawn in the page's first frame: their best takes' kept waveforms are read now.
+    for (const QUuid &id : ids)
+        if (const std::optional<Memo> take = m_model.songsPage().bestTake(id))
+            m_model.waveforms().readKeptNow(*take);
     QList<QUuid> shown;
     for (SongCard *card : std::as_const(m_closest))
         shown.append(card->songID());

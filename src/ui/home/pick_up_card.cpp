@@ -205,6 +205,8 @@ void PickUpCard::refresh()
     const std::optional<Memo> best = m_model.songsPage().bestTake(m_songID);
     std::optional<Waveform> levels;
     if (best) {
+        // Drawn in Home's first frame: the kept waveform is read now.
+        m_model.waveforms().readKeptNow(*best);
         const auto found = m_model.waveforms().waveforms().constFind(best->id);
         if (found != m_model.waveforms().waveforms().cend())
             levels = *found;

@@ -253,13 +253,17 @@ void MemoTimeline::load()
     update();
 }
 
-// Peaks first, then the overview built at once (not waiting its turn in the queue).
+// Peaks first, then the overview built at once (not waiting its turn in the queue). A memo
+// whose peaks must be built shows a first look of its overview meanwhile: a few short reads,
+// in before the screen has faded in.
 void MemoTimeline::startLoad()
 {
     if (!m_memo)
         return;
     const quint64 generation = m_loadGeneration;
     const Memo memo = *m_memo;
+    if (!PeakStore::shared().ready().contains(memo.id))
+        m_model.waveforms().sketch(memo);
     QPointer<MemoTimeline> self(this);
     PeakStore::shared().load(memo, [self, generation, memo] {
         if (!self || self->m_loadGeneration != generation)
@@ -380,10 +384,12 @@ std::vector<float> MemoTimeline::columnsNow() const
     const int n = int(w() / (3 * interfaceScale()));
     const auto &ready = PeakStore::shared().ready();
     const auto peaks = ready.constFind(m_memo->id);
-    const auto &overviews = m_model.waveforms().waveforms();
-    const auto overview = overviews.constFind(m_memo->id);
-    return timelineColumns(peaks != ready.constEnd() ? &*peaks : nullptr,
-                           overview != overviews.constEnd() ? &*overview : nullptr, n, study().start(), study().span(),
+    // The overview, or while it is not in, its first look.
+    const Waveform *overview = nullptr;
+    for (const QHash<QString, Waveform> *kept : {&m_model.waveforms().waveforms(), &m_model.waveforms().sketches()})
+        if (const auto found = kept->constFind(m_memo->id); !overview && found != kept->constEnd())
+            overview = &*found;
+    return timelineColumns(peaks != ready.constEnd() ? &*peaks : nullptr, overview, n, study().start(), study().span(),
                            study().duration());
 }
 
@@ -472,12 +478,13 @@ void MemoTimeline::paintEvent(QPaintEvent *)
     publishFrameMarks(l);
     placeChapterZones();
     if (m_loadWaits) {
-        // After this frame has gone to the screen.
+        // After this frame has gone to the screen; dropped when another memo came meanwhile,
+        // whose load waits for a frame of its own.
         m_loadWaits = false;
-        QTimer::singleShot(0, this, [this, generation = m_loadGeneration] {
+        QMetaObject::invokeMethod(this, [this, generation = m_loadGeneration] {
             if (generation == m_loadGeneration)
                 startLoad();
-        });
+        }, Qt::QueuedConnection);
     }
 }
 

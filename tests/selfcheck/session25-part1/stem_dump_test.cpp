@@ -4,6 +4,7 @@
 #include "analysis/stems/stem_file.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
+#include "platform/work_pool.h"
 #include "selfcheck/self_check_launch_fixture.h"
 #include "selfcheck/session25-part1/stem_dump.h"
 #include "support/fake_listener.h"
@@ -43,7 +44,7 @@ protected:
             out = co_await session25StemDump(*self->app, self->readers);
         }(this, result);
         for (int i = 0; i < 2000 && !result; ++i) {
-            QThreadPool::globalInstance()->waitForDone(5);
+            workPool().waitForDone(5);
             QCoreApplication::processEvents();
         }
         EXPECT_TRUE(result.has_value());

@@ -450,6 +450,41 @@ TEST_F(MemoTimelineView, NothingToDrawStillDrawsBandsAndPlayhead)
     EXPECT_FALSE(picture.isNull());
 }
 
+// A memo's levels are read once the strip has drawn a frame of it. The strip drew a frame of
+// one memo, and another came before that frame's read began: the first memo's read goes, and
+// the second's waits for a frame of its own.
+TEST_F(MemoTimelineView, AReadWaitingForItsFrameGoesWhenAnotherMemoComesFirst)
+{
+    const Memo first = test::memo(QStringLiteral("waiting-first"), QStringLiteral("First"), 0, 60.0);
+    const Memo second = test::memo(QStringLiteral("waiting-second"), QStringLiteral("Second"), 1, 80.0);
+    app->songs().takeInLibrary({memo, first, second});
+    writeWaveformFile(std::vector<float>(kOverviewValues, 0.5f), first.id);
+    writeWaveformFile(std::vector<float>(kOverviewValues, 0.6f), second.id);
+    MemoTimeline strip(*app);
+    strip.setWaveHeight(100);
+    strip.resize(1000, int(strip.sizeHint().height()));
+    QImage frame(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto readStarted = [&](const Memo &m) {
+        return PeakStore::shared().isBuilding(m.id) || PeakStore::shared().ready().contains(m.id)
+               || app->waveforms().waveforms().contains(m.id);
+    };
+    // What the strip set going after its frame, and nothing drawn.
+    const auto afterTheFrame = [&] { QCoreApplication::sendPostedEvents(&strip, QEvent::MetaCall); };
+    strip.setMemo(first);
+    afterTheFrame();
+    EXPECT_FALSE(readStarted(first)) << "no frame drawn, nothing read";
+    strip.render(&frame);
+    strip.setMemo(second);
+    afterTheFrame();
+    EXPECT_FALSE(readStarted(first)) << "the first memo's read went with it";
+    EXPECT_FALSE(readStarted(second)) << "the second memo's read began before its first frame";
+    strip.render(&frame);
+    afterTheFrame();
+    EXPECT_TRUE(readStarted(second)) << "its frame drawn, the second memo is read";
+    EXPECT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(second.id); }));
+    EXPECT_FALSE(readStarted(first));
+}
+
 TEST_F(MemoTimelineView, AnimatesOnlyWhileThisMemoPlays)
 {
     loaded(10, true);
