@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace vellory::test {
 
@@ -47,10 +48,12 @@ public:
         m_currentID = memo.id;
         m_sound = rememberedSounds.value(memo.id);
         m_loaded = true;
+        const bool wasPlaying = std::exchange(m_playing, false);
         m_currentTime = 0;
         if (changed && onLoadedChanged)
             onLoadedChanged();
-        setPlaying(false);
+        if (wasPlaying && onPlayingChanged)
+            onPlayingChanged();
         return true;
     }
     void play(double from) override
@@ -104,10 +107,12 @@ public:
         const bool was = m_currentID.has_value();
         m_currentID.reset();
         m_loaded = false;
+        const bool wasPlaying = std::exchange(m_playing, false);
         m_currentTime = 0;
         if (was && onLoadedChanged)
             onLoadedChanged();
-        setPlaying(false);
+        if (wasPlaying && onPlayingChanged)
+            onPlayingChanged();
     }
 
 private:
