@@ -3385,6 +3385,37 @@ protected:
     }
 };
 
+// Alt+Left, this desktop's back key, typed to the window steps back as "‹ Songs" does: from the
+// Loose ideas page and from a song's page to the Songs grid; on the grid it does nothing more.
+TEST_F(MainRoadSongPage, AltLeftGoesBackFromLooseIdeasAndASongsPageToTheSongs)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    const auto altLeft = [] {
+        QWidget *active = QApplication::activeWindow();
+        QTest::keyClick(active ? active->windowHandle() : QGuiApplication::focusWindow(), Qt::Key_Left, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    };
+    const auto onTheGrid = [&] {
+        return !app->showingSongPage() && root()->currentPage() && root()->currentPage()->findChild<SongsGridPage *>();
+    };
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
+    ASSERT_EQ(songPage()->shownSongID(), SongsModel::looseIdeasID());
+    altLeft();
+    EXPECT_TRUE(test::eventually(onTheGrid)) << "back to the Songs grid from Loose ideas";
+
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    altLeft();
+    EXPECT_TRUE(test::eventually(onTheGrid)) << "back to the Songs grid from a song's page";
+    altLeft();
+    EXPECT_TRUE(onTheGrid()) << "the grid stays";
+    EXPECT_EQ(app->tab(), AppTab::songs);
+}
+
 TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
 {
     QUuid opened;
