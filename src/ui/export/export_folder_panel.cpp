@@ -81,7 +81,7 @@ std::optional<QString> ExportFolderPanel::noFolderWords(const QString &place)
 QString ExportFolderPanel::namedPlace() const
 {
     const QString shown = directory().absolutePath();
-    // What was typed decides: the list keeps folders picked out while a path was typed.
+    // What was typed decides over whatever the list holds picked out.
     if (m_field && !m_field->text().isEmpty())
         return placeTyped(m_field->text(), shown);
     if (m_list && m_list->selectionModel())

@@ -3,8 +3,8 @@
 // "Save here" on its button. It gives the place the user named: the path in its field when the
 // field holds one (whole, from the home with "~", or from the folder shown), else the folder
 // picked out in its list, else the folder shown. The list picks out what the field names as it
-// is typed, and keeps folders picked out on the way there; what was typed decides. A path that
-// names no folder is told so in words under the field, and the panel stays up.
+// is typed, but what was typed decides: nothing the list holds picked out stands in for it. A
+// path that names no folder is told so in words under the field, and the panel stays up.
 #include <QFileDialog>
 #include <optional>
 
