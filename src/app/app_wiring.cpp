@@ -31,6 +31,7 @@
 #include "ui/design/environment/hover_gate.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/export/export_folder_panel.h"
 #include "ui/export/export_sheet.h"
 #include "ui/memo/clipboard_counter.h"
 #include "ui/guide/guide_doc.h"

@@ -130,9 +130,15 @@ PlaybackKeyAction routePlaybackKey(const PlaybackKeyFacts &f, int key, Qt::Keybo
                 return A::pass;
             return key == Qt::Key_Left ? A::skipBack : A::skipForward;
         }
-        if (mods == Qt::AltModifier)
-            return f.slidersFocused ? A::pass : key == Qt::Key_Left ? A::chapterBack : A::chapterForward;
-        return A::pass;
+        if (mods != Qt::AltModifier || f.slidersFocused)
+            return A::pass;
+        if (key == Qt::Key_Right)
+            return f.chapterAhead ? A::chapterForward : A::pass;
+        if (f.chapterBehind)
+            return A::chapterBack;
+        // Alt+Left is this desktop's back key: with no chapter to go back to, a song's page (or a
+        // demo's, on its song's) steps back as its back button and Escape do.
+        return f.onSongPage && !f.memoScreenUp && !f.renamingSong ? A::backFromSongPage : A::pass;
     case Qt::Key_S:
         if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
             return f.memoScreenUp && f.memoLoaded && f.hasSelection ? A::makeSnippet : A::pass;
@@ -291,6 +297,10 @@ PlaybackKeyFacts playbackKeyFacts(AppModel &model)
     f.hasStems = loaded && model.listening().hasStems(loaded->id);
     f.whyOpen = study.whyOpen().has_value();
     f.detailOrPicked = model.detail().has_value() || !model.songs().selectedMemoIDs().isEmpty() || model.memoListArea().ticking();
+    if (loaded) {
+        f.chapterBehind = model.playing().chapterJumpTarget(false).has_value();
+        f.chapterAhead = model.playing().chapterJumpTarget(true).has_value();
+    }
     return f;
 }
 

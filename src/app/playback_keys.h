@@ -81,6 +81,8 @@ struct PlaybackKeyFacts
     bool hasStems = false;
     bool whyOpen = false;
     bool detailOrPicked = false;     // a side panel, selected memos or ticking
+    bool chapterBehind = false;      // the loaded memo has a chapter to jump back to
+    bool chapterAhead = false;       // and one to jump on to
 };
 
 // The routing of one key press (Qt key code, its modifiers, whether it is an automatic repeat).

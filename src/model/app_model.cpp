@@ -10,6 +10,7 @@
 #include "playback/waveform_overview.h"
 #include "model/playing/playing_model.h"
 #include "model/study/demo_actions.h"
+#include "model/study/study_actions.h"
 #include "model/finish/finish_model.h"
 #include "analysis/listening/styles.h"
 #include "model/connections/connections_model.h"
@@ -129,6 +130,11 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
         };
     // The loaded memo is the player's; views learn of it through the model.
     d->m_player->setLoadedChangedHook([this] { Q_EMIT loadedMemoChanged(); });
+    // Whether it plays is drawn by every row, card and bar of the memo: the model's own change.
+    d->m_player->setPlayingChangedHook([this] {
+        study().playingChanged(d->m_player->playing());
+        Q_EMIT changed();
+    });
     wireRealParts(*this);
     relayChanges();
 }

@@ -129,6 +129,9 @@ public:
     virtual void setCouldNotStartHook(std::function<void()> told) = 0;
     // Told when the loaded memo changed (loaded, switched or unloaded); the model tells its views.
     virtual void setLoadedChangedHook(std::function<void()> told) = 0;
+    // Told when the player started or stopped playing, wherever it was asked (a row, a key, the
+    // memo screen, the end of the memo); the model tells its views.
+    virtual void setPlayingChangedHook(std::function<void()> told) = 0;
 
     // Opens the memo's recording in `folder`; tells the could-not-open hook and gives false
     // when it cannot be opened.

@@ -45,6 +45,10 @@ void OwnedPlayer::tellIfLoadedChanged()
     m_toldID = m_player->currentID();
     if (m_toldID != was && m_loadedChanged)
         m_loadedChanged();
+    const bool wasPlaying = m_toldPlaying;
+    m_toldPlaying = m_player->isPlaying();
+    if (m_toldPlaying != wasPlaying && m_playingChanged)
+        m_playingChanged();
 }
 
 bool OwnedPlayer::load(const Memo &memo, const QString &folder)

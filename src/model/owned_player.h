@@ -32,6 +32,7 @@ public:
     void setCouldNotOpenHook(std::function<void()> told) override { m_couldNotOpen = std::move(told); }
     void setCouldNotStartHook(std::function<void()> told) override { m_couldNotStart = std::move(told); }
     void setLoadedChangedHook(std::function<void()> told) override { m_loadedChanged = std::move(told); }
+    void setPlayingChangedHook(std::function<void()> told) override { m_playingChanged = std::move(told); }
 
     // A recording given by a name inside `folder` is opened there.
     bool load(const Memo &memo, const QString &folder) override;
@@ -45,13 +46,16 @@ public:
     void setSound(const QString &memoID, const StudySound &value) override;
 
 private:
-    // Tells the loaded-changed hook once the player's memo is another than when last told.
+    // Tells the loaded-changed hook once the player's memo is another than when last told, and
+    // then the playing-changed hook once it plays where it did not, or the other way round.
     void tellIfLoadedChanged();
 
     std::function<void()> m_couldNotOpen;
     std::function<void()> m_couldNotStart;
     std::function<void()> m_loadedChanged;
+    std::function<void()> m_playingChanged;
     std::optional<QString> m_toldID;
+    bool m_toldPlaying = false;
     std::unique_ptr<Player> m_player;
     QObject m_watch; // owns the connections to the player's signals
 };

@@ -2443,6 +2443,94 @@ TEST_F(MainRoadPlaying, TheBarsTitleShowsThePlayingTakeOnItsSongsPageWithAFlash)
     EXPECT_TRUE(test::eventually([&] { return !list->flashMark()->isVisible(); })) << "and the flash goes";
 }
 
+// A song's page, its takes played as the user plays them: a take played from its row's button
+// shows its playing face there, as the bar does, and its paused face once its button pauses it.
+// Another take opened full-window by a double click on its row, played and paused there with
+// Space: after Escape its row shows it loaded and paused, and the bar stands for it.
+TEST_F(MainRoadPlaying, EachTakesRowShowsWhetherItPlaysWhereverItWasStarted)
+{
+    std::optional<Song> song;
+    ASSERT_NO_FATAL_FAILURE(openASongOfTwoTakes(song));
+    MemoList *list = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        list = root()->currentPage() ? root()->currentPage()->findChild<MemoList *>() : nullptr;
+        return list && list->isVisible() && list->builtCards().size() >= 2;
+    })) << "the song's page lists its takes";
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    auto *bar = static_cast<PlaybackBar *>(root()->layer(QStringLiteral("PlaybackBar")));
+    const auto clickIn = [](QWidget *w, QPoint at) {
+        QTest::mouseMove(w->window()->windowHandle(), w->mapTo(w->window(), at));
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), at));
+        QCoreApplication::processEvents();
+    };
+    // The row's title drawn in the accent, as a loaded memo's is.
+    const auto titleInAccent = [](MemoCard *card) {
+        const QColor accent = Tint::shared().accentColour().in(card);
+        for (CardText *text : card->findChildren<CardText *>()) {
+            if (!text->isVisible() || text->text() != card->memo().title)
+                continue;
+            const QImage drawn = text->grab().toImage();
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 40)
+                        return true;
+                }
+        }
+        return false;
+    };
+
+    // The first take from its row's button: playing there as in the bar; pausing there too.
+    MemoCard *first = list->builtCards().at(0);
+    const QString firstTitle = first->memo().title;
+    PlayButton *button = first->playButton();
+    clickIn(button, button->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return player().isPlaying() && player().currentID() == first->memo().id; }));
+    ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->playButton()->isPlaying(); })) << "the bar shows the pause sign";
+    EXPECT_TRUE(test::eventually([&] { return first->playButton()->isPlaying(); }))
+        << "the row's button shows \"" << first->playButton()->accessibleName().toStdString() << '"';
+    EXPECT_EQ(first->playButton()->accessibleName(), QStringLiteral("Pause ") + firstTitle);
+    EXPECT_NE(first->playButton()->face(), PlayButton::Face::play) << "its playing face, not the play sign";
+    clickIn(first->playButton(), first->playButton()->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return !player().isPlaying(); }));
+    EXPECT_TRUE(test::eventually([&] { return !first->playButton()->isPlaying() && !bar->playButton()->isPlaying(); }))
+        << "paused in the row and the bar";
+
+    // The second take, never loaded, opened full-window, played and paused there, then left.
+    MemoCard *second = list->builtCards().at(1);
+    const Memo secondMemo = second->memo();
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {},
+                       second->mapTo(window(), QPoint(second->width() * 3 / 4, second->height() / 2)));
+    ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer() && player().currentID() == secondMemo.id; }))
+        << "the double click opens the take";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(test::eventually([&] { return player().isPlaying(); })) << "Space plays it on the memo screen";
+    // Paused by the screen's own button (a second Space at once would start it over).
+    QWidget *screenPlay = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        QWidget *screen = root()->layer(QStringLiteral("BigPlayerView"));
+        for (QWidget *w : screen->findChildren<QWidget *>())
+            if (w->isVisible() && w->property(filmMarkProperty()).toString() == QLatin1String("memoscreen:play"))
+                screenPlay = w;
+        return screenPlay != nullptr;
+    }));
+    clickIn(screenPlay, screenPlay->rect().center());
+    ASSERT_TRUE(test::eventually([&] { return !player().isPlaying(); })) << "and its button pauses it";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+    EXPECT_TRUE(test::eventually([&] { return bar->isVisible() && app->playing().playingMemo()
+                                              && app->playing().playingMemo()->id == secondMemo.id; }))
+        << "the bar stands for the paused take";
+    EXPECT_FALSE(bar->playButton()->isPlaying());
+    MemoCard *row = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (row = list->cardFor(secondMemo.id)) && row->isVisible(); }));
+    EXPECT_TRUE(test::eventually([&] { return titleInAccent(row); })) << "its row shows it loaded";
+    EXPECT_FALSE(row->playButton()->isPlaying()) << "and paused";
+    EXPECT_EQ(row->playButton()->accessibleName(), QStringLiteral("Play ") + secondMemo.title);
+}
+
 // ---- The memo screen: one memo studied full-window ---------------------------------------------
 // The Songs page: a song card's Space plays its best take; on the All page a click on that
 // memo's card and Return open it full-window, and Esc comes back to the All page.
@@ -3496,6 +3584,37 @@ TEST_F(MainRoadSongPage, WhileTheVoiceMemosListCantBeReadTheSongsSayWhyTheirMemo
         EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Needs a"))) << label->text().toStdString();
 }
 
+// Alt+Left, this desktop's back key, typed to the window steps back as "‹ Songs" does: from the
+// Loose ideas page and from a song's page to the Songs grid; on the grid it does nothing more.
+TEST_F(MainRoadSongPage, AltLeftGoesBackFromLooseIdeasAndASongsPageToTheSongs)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    const auto altLeft = [] {
+        QWidget *active = QApplication::activeWindow();
+        QTest::keyClick(active ? active->windowHandle() : QGuiApplication::focusWindow(), Qt::Key_Left, Qt::AltModifier);
+        QCoreApplication::processEvents();
+    };
+    const auto onTheGrid = [&] {
+        return !app->showingSongPage() && root()->currentPage() && root()->currentPage()->findChild<SongsGridPage *>();
+    };
+    ASSERT_NO_FATAL_FAILURE(openLooseIdeas());
+    ASSERT_EQ(songPage()->shownSongID(), SongsModel::looseIdeasID());
+    altLeft();
+    EXPECT_TRUE(test::eventually(onTheGrid)) << "back to the Songs grid from Loose ideas";
+
+    QUuid opened;
+    ASSERT_NO_FATAL_FAILURE(openFirstCard(&opened));
+    altLeft();
+    EXPECT_TRUE(test::eventually(onTheGrid)) << "back to the Songs grid from a song's page";
+    altLeft();
+    EXPECT_TRUE(onTheGrid()) << "the grid stays";
+    EXPECT_EQ(app->tab(), AppTab::songs);
+}
+
 TEST_F(MainRoadSongPage, ASongCardOpensItsPageAndTheWayBackLeadsToTheGrid)
 {
     QUuid opened;
@@ -4243,87 +4362,170 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
 }
 
 // The export's folder panel as the user meets it: from the song's panel, Export, then in the
-// folder panel a folder's path typed into its field and one click on "Save here", through the
-// panel's window as the pointer clicks, with whatever the field has opened over the panel still
-// up. The panel goes at that click and the copies land in the typed folder.
-TEST_F(MainRoadSongPage, OneClickOnSaveHereTakesTheFolderTypedInTheExportsPanel)
+// folder panel a place typed into its field, the keys through the panel's window, and one click
+// on "Save here" through the window or Return. The copies land in the folder typed: one the
+// panel's list picks out among the folders it shows, with a trailing slash or without, and one
+// that stands elsewhere. A path that is no folder, missing or a file, is said to be none under
+// the field and the panel stays up.
+TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
 {
     QUuid opened;
     ASSERT_NO_FATAL_FAILURE(firstSongsPageOfTheSongwriters(&opened));
     const qsizetype takes = app->songs().memosOfSong(opened).size();
-    QTemporaryDir saved(QDir::homePath() + QStringLiteral("/saved-XXXXXX"));
-    ASSERT_TRUE(saved.isValid());
-    const QString typed = QDir::cleanPath(saved.path());
+    QTemporaryDir places(QDir::homePath() + QStringLiteral("/places-XXXXXX"));
+    ASSERT_TRUE(places.isValid());
+    const QString base = QDir::cleanPath(places.path());
+    for (const char *folder : {"saved/again", "picked/inner"})
+        ASSERT_TRUE(QDir(base).mkpath(QString::fromLatin1(folder)));
+    QFile notes(base + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("words") == 5);
+    notes.close();
 
-    // The panel is modal: it is driven from a timer once it is up.
-    QString panelTrouble = QStringLiteral("the folder panel never came up");
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QFileDialog *panel = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
-                panel = d;
-        if (!panel || !panel->windowHandle() || !panel->windowHandle()->isExposed())
-            return;
-        driver.stop();
-        QWindow *window = panel->windowHandle();
-        // The keys go where the panel put them, its field.
-        for (const QChar c : typed)
-            QTest::keyClick(window, c.toLatin1());
-        auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        if (!test::eventually([&] { return field && field->text() == typed; })) {
-            panelTrouble = QStringLiteral("the keys did not reach the panel's field");
-            panel->reject();
-            return;
-        }
-        // What the field offers for the path typed, once the panel has read the folder.
-        test::eventually([&] { return field->completer() && field->completer()->popup()->isVisible(); }, 2000);
-        QWidget *save = button(panel, QStringLiteral("Save here"));
-        if (!save || !save->isEnabled()) {
-            panelTrouble = QStringLiteral("no \"Save here\" to click");
-            panel->reject();
-            return;
-        }
-        QTest::mouseClick(window, Qt::LeftButton, {}, save->mapTo(panel, save->rect().center()));
-        if (!test::eventually([&] { return !panel->isVisible(); }, 3000)) {
-            panelTrouble = QStringLiteral("one click on \"Save here\" left the panel up, showing ") + panel->directory().path();
-            panel->reject();
-            return;
-        }
-        panelTrouble.clear();
-    });
-
-    auto *info = songPage()->findChild<SongInfoButton *>();
-    ASSERT_TRUE(info && info->isVisible());
-    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-    SongDetailPanel *panel = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
-    QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
-    QDialog *exporting = nullptr;
-    ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
-    driver.start();
-    click(exporting, QStringLiteral("Export"));
-    ASSERT_EQ(panelTrouble.toStdString(), "");
-
-    // The song's folder in the typed one, a copy of each take in it.
-    const auto copiesIn = [](const QString &folder) {
+    enum class Press { saveHere, returnKey };
+    struct Typed
+    {
+        QString path;
+        Press press;
+        QString told; // what the panel says; empty: it goes and the copies land in `path`
+    };
+    struct Case
+    {
+        const char *what;
+        QList<Typed> typed; // in turn, in one panel
+    };
+    const QString missing = base + QStringLiteral("/missing");
+    const QString file = base + QStringLiteral("/notes.txt");
+    // The panel opens where the last export went, so each case's panel shows the folder before.
+    const QList<Case> cases = {
+        {"a folder typed whole", {{base, Press::saveHere, {}}}},
+        {"a folder the panel's list picks out among those it shows", {{base + QStringLiteral("/saved"), Press::saveHere, {}}}},
+        {"a folder the list picks out, typed with a trailing slash and Return",
+         {{base + QStringLiteral("/saved/again/"), Press::returnKey, {}}}},
+        {"a folder that stands elsewhere", {{base + QStringLiteral("/picked/inner"), Press::saveHere, {}}}},
+        {"a path that is no folder",
+         {{missing, Press::saveHere, QStringLiteral("There's no folder at ") + missing + u'.'},
+          {file, Press::returnKey, file + QStringLiteral(" is a file, not a folder.")}}},
+    };
+    const auto copiesIn = [](const QString &place) {
         QStringList found;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(place + QStringLiteral("/Vellory Songs"), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
-            found << QDir(folder).relativeFilePath(it.next());
+            found << it.next();
         return found;
     };
-    EXPECT_TRUE(test::eventually([&] { return copiesIn(typed).size() == takes; }, 20'000))
-        << "in " << typed.toStdString() << ": " << copiesIn(typed).join(", ").toStdString();
-    EXPECT_TRUE(copiesIn(typed).value(0).startsWith(QStringLiteral("Vellory Songs/"))) << copiesIn(typed).join(", ").toStdString();
-    QWidget *close = nullptr;
-    ASSERT_TRUE(test::eventually([&] {
-        QDialog *done = sheet(QStringLiteral("ExportSheet"));
-        return done && (close = button(done, QStringLiteral("Close")));
-    })) << "the sheet tells the export done";
-    QTest::mouseClick(close, Qt::LeftButton);
-    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+    const auto toldIn = [](QWidget *panel) {
+        QStringList told;
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                told << label->text();
+        return told;
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The panel is modal: it is driven from a timer once it is up.
+        QString trouble = QStringLiteral("the folder panel never came up");
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QFileDialog *panel = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                    panel = d;
+            if (!panel || !panel->windowHandle() || !panel->windowHandle()->isExposed())
+                return;
+            driver.stop();
+            QWindow *window = panel->windowHandle();
+            for (const Typed &typed : c.typed) {
+                // The keys go where the panel put them, its field; for a second path, a click
+                // into the field and its text picked out, for the typing to replace.
+                auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (!field) {
+                    for (QLineEdit *line : panel->findChildren<QLineEdit *>())
+                        if (line->isVisible())
+                            field = line;
+                    if (field)
+                        QTest::mouseClick(window, Qt::LeftButton, {}, field->mapTo(panel, field->rect().center()));
+                }
+                if (field && !field->text().isEmpty())
+                    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+                for (const QChar ch : typed.path)
+                    QTest::keyClick(window, ch.toLatin1());
+                field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                if (!test::eventually([&] { return field && field->text() == typed.path; })) {
+                    trouble = QStringLiteral("the keys did not reach the panel's field");
+                    panel->reject();
+                    return;
+                }
+                if (typed.press == Press::returnKey) {
+                    QTest::keyClick(window, Qt::Key_Return);
+                } else {
+                    QWidget *save = button(panel, QStringLiteral("Save here"));
+                    if (!save || !save->isEnabled()) {
+                        trouble = QStringLiteral("no \"Save here\" to click for ") + typed.path;
+                        panel->reject();
+                        return;
+                    }
+                    QTest::mouseClick(window, Qt::LeftButton, {}, save->mapTo(panel, save->rect().center()));
+                }
+                if (typed.told.isEmpty()) {
+                    if (!test::eventually([&] { return !panel->isVisible(); }, 3000)) {
+                        trouble = QStringLiteral("the panel stayed up for ") + typed.path + QStringLiteral(", saying ")
+                                  + toldIn(panel).join(QStringLiteral(" | "));
+                        panel->reject();
+                        return;
+                    }
+                    continue;
+                }
+                if (!test::eventually([&] { return toldIn(panel).contains(typed.told); }, 3000) || !panel->isVisible()) {
+                    trouble = QStringLiteral("for ") + typed.path + QStringLiteral(" the panel says: ")
+                              + toldIn(panel).join(QStringLiteral(" | "));
+                    panel->reject();
+                    return;
+                }
+            }
+            if (panel->isVisible()) {
+                QWidget *cancel = button(panel, QStringLiteral("Cancel"));
+                if (cancel)
+                    QTest::mouseClick(window, Qt::LeftButton, {}, cancel->mapTo(panel, cancel->rect().center()));
+                if (!test::eventually([&] { return !panel->isVisible(); }, 3000))
+                    panel->reject();
+            }
+            trouble.clear();
+        });
+
+        auto *info = songPage()->findChild<SongInfoButton *>();
+        ASSERT_TRUE(info && info->isVisible());
+        SongDetailPanel *panel = root()->findChild<SongDetailPanel *>();
+        if (!panel || !panel->isVisible())
+            QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+        ASSERT_TRUE(test::eventually([&] { return (panel = root()->findChild<SongDetailPanel *>()) && panel->isVisible(); }));
+        QTest::mouseClick(panel->exportButton(), Qt::LeftButton);
+        QDialog *exporting = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; }));
+        driver.start();
+        click(exporting, QStringLiteral("Export"));
+        ASSERT_EQ(trouble.toStdString(), "");
+
+        const Typed &last = c.typed.last();
+        if (!last.told.isEmpty()) {
+            EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); })) << "cancelled, nothing copied";
+            EXPECT_TRUE(copiesIn(base).size() == takes) << "nothing more beside the first copies";
+            continue;
+        }
+        // The song's folder in the folder typed, a copy of each take in it.
+        const QString place = QDir::cleanPath(last.path);
+        EXPECT_TRUE(test::eventually([&] { return copiesIn(place).size() == takes; }, 20'000))
+            << "in " << place.toStdString() << ": " << copiesIn(place).join(", ").toStdString() << "; beside it: "
+            << copiesIn(QFileInfo(place).path()).join(", ").toStdString();
+        QWidget *close = nullptr;
+        ASSERT_TRUE(test::eventually([&] {
+            QDialog *done = sheet(QStringLiteral("ExportSheet"));
+            return done && (close = button(done, QStringLiteral("Close")));
+        })) << "the sheet tells the export done";
+        QTest::mouseClick(close, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")); }));
+    }
 }
 
 // A song dragged out whose copies can't all be made, the disk under them refusing the second:

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace vellory::test {
 
@@ -32,6 +33,8 @@ public:
     std::function<void()> onCouldNotStart;
     void setCouldNotStartHook(std::function<void()> told) override { onCouldNotStart = std::move(told); }
     void setLoadedChangedHook(std::function<void()> told) override { onLoadedChanged = std::move(told); }
+    std::function<void()> onPlayingChanged;
+    void setPlayingChangedHook(std::function<void()> told) override { onPlayingChanged = std::move(told); }
 
     bool load(const Memo &memo, const QString &folder) override
     {
@@ -45,21 +48,23 @@ public:
         m_currentID = memo.id;
         m_sound = rememberedSounds.value(memo.id);
         m_loaded = true;
-        m_playing = false;
+        const bool wasPlaying = std::exchange(m_playing, false);
         m_currentTime = 0;
         if (changed && onLoadedChanged)
             onLoadedChanged();
+        if (wasPlaying && onPlayingChanged)
+            onPlayingChanged();
         return true;
     }
     void play(double from) override
     {
         m_currentTime = from;
-        m_playing = true;
+        setPlaying(true);
     }
     void togglePlay() override
     {
         if (m_loaded)
-            m_playing = !m_playing;
+            setPlaying(!m_playing);
     }
     void seek(double to) override { m_currentTime = to; }
     void setLoop(std::optional<TimeRange> range) override
@@ -101,13 +106,25 @@ public:
     {
         const bool was = m_currentID.has_value();
         m_currentID.reset();
-        m_loaded = m_playing = false;
+        m_loaded = false;
+        const bool wasPlaying = std::exchange(m_playing, false);
         m_currentTime = 0;
         if (was && onLoadedChanged)
             onLoadedChanged();
+        if (wasPlaying && onPlayingChanged)
+            onPlayingChanged();
     }
 
 private:
+    void setPlaying(bool playing)
+    {
+        if (m_playing == playing)
+            return;
+        m_playing = playing;
+        if (onPlayingChanged)
+            onPlayingChanged();
+    }
+
     std::optional<QString> m_currentID;
     bool m_loaded = false;
     bool m_playing = false;

@@ -100,6 +100,9 @@ public:
     void play(const Memo &memo);
     void play(const Memo &memo, double from);
     void togglePlay();
+    // Where a jump to the next or the previous chapter of the loaded memo lands; none when it
+    // has no chapter to go to (nothing loaded, chapters off, none ahead).
+    std::optional<double> chapterJumpTarget(bool forward) const;
     bool jumpChapter(bool forward);
     void seekPlaying(double fraction);
     void askExport(const std::optional<QUuid> &song);

@@ -66,32 +66,32 @@ void PlayingModel::play(const Memo &memo, double from)
 
 void PlayingModel::togglePlay() { m_links.player().togglePlay(); }
 
-bool PlayingModel::jumpChapter(bool forward)
+std::optional<double> PlayingModel::chapterJumpTarget(bool forward) const
 {
     const std::optional<Memo> memo = playingMemo();
     if (!memo || !m_defaults.boolValue(QStringLiteral("chaptersOnLongMemos")))
-        return false;
+        return std::nullopt;
     const QList<Chapter> list = m_links.chapters(*memo);
     if (list.isEmpty())
-        return false;
+        return std::nullopt;
     const double t = m_links.player().currentTime();
-    std::optional<double> target;
     if (forward) {
         for (const Chapter &chapter : list)
-            if (chapter.start > t + kForwardMargin) {
-                target = chapter.start;
-                break;
-            }
-        if (!target)
-            return false;
-    } else {
-        target = 0;
-        for (auto it = list.crbegin(); it != list.crend(); ++it)
-            if (it->start < t - kBackwardMargin) {
-                target = it->start;
-                break;
-            }
+            if (chapter.start > t + kForwardMargin)
+                return chapter.start;
+        return std::nullopt;
     }
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (it->start < t - kBackwardMargin)
+            return it->start;
+    return 0.0;
+}
+
+bool PlayingModel::jumpChapter(bool forward)
+{
+    const std::optional<double> target = chapterJumpTarget(forward);
+    if (!target)
+        return false;
     m_links.player().seek(*target);
     return true;
 }

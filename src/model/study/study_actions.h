@@ -63,6 +63,9 @@ public:
     // playback bar down for it meanwhile.
     bool openingMemoScreen() const { return m_openingScreen; }
     void closeMemoStudy();
+    // The player started or stopped. A memo loaded only to be looked at goes when the screen
+    // closes; one played there is the user's listening and stays loaded, paused or playing.
+    void playingChanged(bool playing);
     bool showMemoDetails();
     std::optional<QUuid> addTimeNote(const Memo &memo, double start, std::optional<double> end, const QString &text,
                                      std::optional<SongColour> colour);

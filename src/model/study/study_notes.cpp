@@ -63,6 +63,12 @@ void StudyActions::closeMemoStudy()
         m_app.player().unload();
 }
 
+void StudyActions::playingChanged(bool playing)
+{
+    if (playing)
+        m_study.loadedCold = false;
+}
+
 bool StudyActions::showMemoDetails()
 {
     assertMainThread();

@@ -11,10 +11,8 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/export/tapes_picture.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -388,22 +386,6 @@ QString exportPanelTitle(Exporter::Asking asking)
                                 "where they are.")
                : QStringLiteral("Choose where to put your sorted songs. Vellory makes copies. Your voice memos stay "
                                 "where they are.");
-}
-
-std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn, const QString &title)
-{
-    QFileDialog dialog(parent, title, startIn);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setLabelText(QFileDialog::Accept, QObject::tr("Save here"));
-    // The field's completion list is a popup: a click anywhere outside it only closes it, so the
-    // first click on "Save here" after typing a path would be lost. The panel's own list still
-    // picks out the folder typed.
-    for (QLineEdit *field : dialog.findChildren<QLineEdit *>())
-        field->setCompleter(nullptr);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
 }
 
 QString exportSheetHeading(const std::optional<QString> &songName)

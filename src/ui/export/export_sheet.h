@@ -58,9 +58,6 @@ private:
     QVBoxLayout *m_column;
 };
 
-// The folder panel: folders only, new folders allowed, `title` as its title and "Save here"
-// on its button. None when the user cancels.
-std::optional<QString> chooseExportFolder(QWidget *parent, const QString &startIn, const QString &title);
 // The panel's title for what is being asked: sorted songs, or the copies of a rescue.
 QString exportPanelTitle(Exporter::Asking asking);
 

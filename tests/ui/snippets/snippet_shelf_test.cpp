@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -360,6 +361,35 @@ TEST_F(SnippetShelfTest, ClicksPickDoubleClicksRenameEscapeKeepsAndAClickOutside
     EXPECT_EQ(clicksEndedTyping(), ended + 1);
     EXPECT_EQ(shelfNames().first(), QStringLiteral("Front porch")) << "a click outside commits";
     qApp->removeEventFilter(&rule);
+}
+
+// The same song's shelf on a page built and hidden (as a page drawn ahead, or one the window
+// does not show now) and on the page shown: a rename asked on the page shown opens its field
+// there only. A field opened in the hidden card would take the keys as it came up.
+TEST_F(SnippetShelfTest, ARenameOpensNoFieldOnAShelfOfAPageBuiltAndHidden)
+{
+    snip("verse", 0.5, 1.5, "Opening");
+    QWidget hiddenPage;
+    hiddenPage.resize(820, 600);
+    auto *hiddenShelf = new SnippetShelf(*app, porch(), &hiddenPage);
+    hiddenShelf->resize(820, hiddenShelf->heightForWidth(820));
+    settle();
+    ASSERT_EQ(hiddenShelf->cards().size(), 1) << "the hidden page's shelf holds the snippet";
+    SnippetCard *hidden = hiddenShelf->cards().first();
+    ASSERT_FALSE(hidden->isVisible());
+
+    open();
+    SnippetCard *shown = card("Opening");
+    ASSERT_TRUE(shown && shown->isVisible());
+    const QPoint body = shown->cardRect().center().toPoint() + QPoint(30, 0);
+    QTest::mouseClick(shown, Qt::LeftButton, {}, body);
+    QTest::mouseDClick(shown, Qt::LeftButton, {}, body);
+    QTest::mouseRelease(shown, Qt::LeftButton, {}, body);
+    settle();
+    ASSERT_EQ(app->study().study().renamingSnippet(), shown->snippet().id) << "a double click renames";
+    ASSERT_TRUE(shown->nameField()) << "the field opens on the page shown";
+    EXPECT_FALSE(hidden->nameField()) << "and none on the page built and hidden";
+    EXPECT_FALSE(hidden->findChild<QLineEdit *>());
 }
 
 TEST_F(SnippetShelfTest, PlayAllPlaysTheSnippetsInShelfOrder)
