@@ -89,20 +89,25 @@ void BuildRing::placeParts()
 // ---- fading controls ---------------------------------------------------------------------
 
 namespace {
-constexpr int kControlFadeMs = 150; // the screen's one pace: as its welcome-back line
+constexpr int kControlFadeMs = 150; // the screen's own pace: as its welcome-back line
+constexpr int kBuildDoneFadeMs = 300;
 const char kControlFade[] = "vellory.controlFade";
 const char kControlFadeOwned[] = "vellory.controlFadeOwned"; // its opacity is the fade's to set
 } // namespace
 
-FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over)
+ControlPace ControlPace::usual() { return {kControlFadeMs, easeInEaseOut()}; }
+
+ControlPace ControlPace::buildDone() { return {kBuildDoneFadeMs, easeOut()}; }
+
+FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace)
     : QWidget(over), m_face(face), m_start(opacity), m_opacity(opacity)
 {
     setObjectName(QStringLiteral("FadingGhost"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hideFromAccessibility(this);
     auto *fade = new QVariantAnimation(this);
-    fade->setDuration(kControlFadeMs);
-    fade->setEasingCurve(easeInEaseOut());
+    fade->setDuration(pace.ms);
+    fade->setEasingCurve(pace.curve);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -126,19 +131,19 @@ void restAt(QWidget *control, double rest)
     setWholeFade(control, rest);
 }
 
-void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const ControlPace &pace)
 {
     if (control->isHidden() != shown)
         return; // already as asked
     // A fade still running ends where it was going.
     delete control->findChild<QVariantAnimation *>(QString::fromLatin1(kControlFade), Qt::FindDirectChildrenOnly);
-    const bool animate = !reduceMotion() && screen && screen->isVisible();
+    const bool animate = !reduceMotion() && screen && screen->isVisible() && !screen->window()->isMinimized();
     // A control with an effect of its own (a link that dims while pressed) keeps it: it comes
     // in at once and only its picture fades out.
     const bool ownEffect = control->graphicsEffect() && !control->property(kControlFadeOwned).toBool();
     if (ownEffect) {
         if (!shown && animate && control->isVisible() && !control->size().isEmpty()) {
-            auto *ghost = new FadingGhost(control->grab(), 1.0, screen);
+            auto *ghost = new FadingGhost(control->grab(), 1.0, screen, pace);
             ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
             ghost->show();
             ghost->raise();
@@ -156,8 +161,8 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
         setWholeFade(control, 0.0);
         auto *fade = new QVariantAnimation(control);
         fade->setObjectName(QString::fromLatin1(kControlFade));
-        fade->setDuration(kControlFadeMs);
-        fade->setEasingCurve(easeInEaseOut());
+        fade->setDuration(pace.ms);
+        fade->setEasingCurve(pace.curve);
         fade->setStartValue(0.0);
         fade->setEndValue(rest);
         QObject::connect(fade, &QVariantAnimation::valueChanged, control,
@@ -170,7 +175,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
         // The picture is taken plain; the ghost fades from the opacity the control had.
         const double was = wholeFade(control);
         setWholeFade(control, 1);
-        auto *ghost = new FadingGhost(control->grab(), was, screen);
+        auto *ghost = new FadingGhost(control->grab(), was, screen, pace);
         ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
         ghost->show();
         ghost->raise();

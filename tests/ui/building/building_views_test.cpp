@@ -28,6 +28,7 @@
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <qcoro/qcorotask.h>
 #include <QDir>
 #include <QFileInfo>
@@ -384,6 +386,59 @@ TEST_F(BuildingViews, TheControlsFadeInAndOut)
         view.reset();
         app.reset();
     }
+}
+
+// The build turning done eases its controls out over 0.3 s; any other change of the bottom
+// (the leave-for-now panel, going back to building) keeps the screen's 0.15 s, eased in and out.
+TEST_F(BuildingViews, TheBuildTurningDoneFadesItsControlsSlowerThanOtherChanges)
+{
+    desktop->setReducedMotion(false);
+    AppModel &m = midBuild(24);
+    BuildingView &screen = show();
+    QCoreApplication::processEvents();
+    const auto fadeOf = [](QWidget *control) {
+        return control->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"),
+                                                       Qt::FindDirectChildrenOnly);
+    };
+    const auto ghostFade = [&] {
+        const QList<FadingGhost *> ghosts = screen.findChildren<FadingGhost *>();
+        return ghosts.isEmpty() ? nullptr : ghosts.first()->findChild<QVariantAnimation *>();
+    };
+    struct Case
+    {
+        const char *change;
+        std::function<void()> make;
+        std::function<QWidget *()> comingIn;
+        int ms;
+    };
+    const Case cases[] = {
+        {"done", [&] { m.firstRun().setBuildDone(true); }, [&] { return screen.showMeButton(); }, 300},
+        {"back to building", [&] { m.firstRun().setBuildDone(false); }, [&] { return screen.finishLaterButton(); },
+         150},
+        {"leaving", [&] { m.firstRun().setLeavingBuild(true); }, [&] { return screen.leavePanel(); }, 150},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_TRUE(test::eventually([&] { return screen.findChildren<FadingGhost *>().isEmpty(); }, 2000));
+        c.make();
+        QVariantAnimation *in = fadeOf(c.comingIn());
+        ASSERT_TRUE(in) << "it fades in";
+        EXPECT_EQ(in->duration(), c.ms);
+        QVariantAnimation *out = ghostFade();
+        ASSERT_TRUE(out) << "what goes fades where it stood";
+        EXPECT_EQ(out->duration(), c.ms) << "at the same pace";
+        EXPECT_EQ(in->easingCurve(), out->easingCurve());
+    }
+    // The two paces ease differently: the done turn's curve is not the usual one.
+    m.firstRun().setLeavingBuild(false);
+    ASSERT_TRUE(test::eventually([&] { return screen.findChildren<FadingGhost *>().isEmpty(); }, 2000));
+    m.firstRun().setBuildDone(true);
+    const QEasingCurve doneCurve = fadeOf(screen.showMeButton())->easingCurve();
+    m.firstRun().setBuildDone(false);
+    EXPECT_NE(fadeOf(screen.finishLaterButton())->easingCurve(), doneCurve);
+    EXPECT_LT(doneCurve.valueForProgress(0.25), 1.0);
+    EXPECT_GT(doneCurve.valueForProgress(0.25), fadeOf(screen.finishLaterButton())->easingCurve().valueForProgress(0.25))
+        << "easing out: most of the way early";
 }
 
 // Before the wall is laid out, its width is the showing window's (at most 1000 points)
