@@ -183,8 +183,14 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     }
     counterRow->addStretch(1);
     main->addWidget(counters);
-    // Between 14 and 30 points of room above the bottom part; the rest goes below it.
-    main->addSpacing(px(22));
+    // Between 14 and 30 points of room above the bottom part: it shrinks first when the
+    // window is short, and what a tall window has beyond 30 goes below everything.
+    auto *room = new QWidget;
+    room->setObjectName(QStringLiteral("BuildingRoom"));
+    room->setMinimumHeight(px(14));
+    room->setMaximumHeight(px(30));
+    room->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    main->addWidget(room, 1);
 
     // The reassurance and the controls.
     auto *reassureLayout = column(m_reassure, px(4));

@@ -441,6 +441,34 @@ TEST_F(BuildingViews, TheBuildTurningDoneFadesItsControlsSlowerThanOtherChanges)
         << "easing out: most of the way early";
 }
 
+// Between the counters and the bottom part there are 30 points of room in a tall window; a
+// short one takes them down to 14 first.
+TEST_F(BuildingViews, TheRoomAboveTheBottomPartIsBetween14And30Points)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    QWidget *counters = screen.counters().first()->parentWidget();
+    QWidget *reassure = nullptr;
+    for (BuildText *text : screen.findChildren<BuildText *>())
+        if (text->text() == QStringLiteral("Your originals aren't being touched."))
+            reassure = text->parentWidget()->parentWidget();
+    ASSERT_TRUE(reassure);
+    const double scale = interfaceScale();
+    struct Case
+    {
+        int height;
+        double room;
+    };
+    for (const Case &c : {Case{1400, 30}, Case{300, 14}}) {
+        SCOPED_TRACE(c.height);
+        screen.resize(1280, c.height);
+        QCoreApplication::processEvents();
+        const int top = reassure->mapTo(&screen, QPoint(0, 0)).y();
+        const int bottom = counters->mapTo(&screen, QPoint(0, counters->height())).y();
+        EXPECT_EQ(top - bottom, int(std::lround(c.room * scale)));
+    }
+}
+
 // Before the wall is laid out, its width is the showing window's (at most 1000 points)
 // less the screen's margins, never under 200 points; 780 with no window at all.
 TEST_F(BuildingViews, TheWallsFirstWidthFollowsTheWindow)
