@@ -325,10 +325,29 @@ void MemoWall::resizeEvent(QResizeEvent *)
 
 // ---- BumpCounter ------------------------------------------------------------------------
 
+namespace {
+constexpr double kBumpScale = 1.18;
+constexpr int kBumpMs = 110;
+} // namespace
+
 BumpCounter::BumpCounter(const QString &label, QWidget *parent) : QWidget(parent), m_label(label)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_grow.setDuration(kBumpMs);
+    connect(&m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_scale = value.toDouble();
+        update();
+    });
     set(0, std::nullopt);
+}
+
+void BumpCounter::easeScaleTo(double target, const QEasingCurve &curve)
+{
+    m_grow.stop();
+    m_grow.setEasingCurve(curve);
+    m_grow.setStartValue(m_scale);
+    m_grow.setEndValue(target);
+    m_grow.start();
 }
 
 void BumpCounter::set(int value, std::optional<int> of)
@@ -344,13 +363,14 @@ void BumpCounter::set(int value, std::optional<int> of)
     setAccessibleName(spoken);
     if (rose && !reduceMotion()) {
         m_bumped = true;
+        easeScaleTo(kBumpScale, easeOut());
         Clock &clock = Clock::shared();
         if (m_unbump)
             clock.cancel(m_unbump);
-        m_unbump = clock.schedule(110, [this] {
+        m_unbump = clock.schedule(kBumpMs, [this] {
             m_unbump = 0;
             m_bumped = false;
-            update();
+            easeScaleTo(1, easeIn());
         }, this);
     }
     if (changed) {
@@ -367,7 +387,7 @@ QSize BumpCounter::sizeHint() const
     double width = number.horizontalAdvance(QString::number(m_value));
     if (m_of)
         width += 5 * s() + small.horizontalAdvance(QStringLiteral("of ") + QString::number(*m_of));
-    width = std::max({width * 1.18, label.horizontalAdvance(m_label), 96 * s()});
+    width = std::max({width * kBumpScale, label.horizontalAdvance(m_label), 96 * s()});
     return QSize(int(std::ceil(width)), int(std::ceil(number.height() + 2 * s() + label.height())));
 }
 
@@ -380,11 +400,11 @@ void BumpCounter::paintEvent(QPaintEvent *)
     const double baseline = number.ascent();
     const QString digits = QString::number(m_value);
     painter.save();
-    if (m_bumped) {
+    if (m_scale != 1) {
         // Enlarged about its bottom-left corner.
         const QPointF corner(0, number.height());
         painter.translate(corner);
-        painter.scale(1.18, 1.18);
+        painter.scale(m_scale, m_scale);
         painter.translate(-corner);
     }
     PixelHeading::paint(painter, QPointF(0, baseline), digits, 22 * s(), accent(this));

@@ -135,7 +135,8 @@ private:
 };
 
 // A number in the pixel heading face, its "of" and its label; enlarged for a moment after
-// the number rose (unless motion is reduced).
+// the number rose (unless motion is reduced): it grows to 1.18 easing out over 0.11 s, and
+// 0.11 s after the rise goes back easing in over 0.11 s.
 class BumpCounter : public QWidget
 {
     Q_OBJECT
@@ -146,6 +147,8 @@ public:
     int value() const { return m_value; }
     std::optional<int> of() const { return m_of; }
     bool bumped() const { return m_bumped; }
+    // How much the number is enlarged this moment (1 at rest).
+    double scale() const { return m_scale; }
     QString label() const { return m_label; }
 
     QSize sizeHint() const override;
@@ -157,7 +160,11 @@ private:
     QString m_label;
     int m_value = 0;
     std::optional<int> m_of;
+    void easeScaleTo(double target, const QEasingCurve &curve);
+
     bool m_bumped = false;
+    double m_scale = 1;
+    QVariantAnimation m_grow;
     bool m_set = false;
     quint64 m_unbump = 0;
 };

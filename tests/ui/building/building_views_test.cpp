@@ -278,8 +278,15 @@ TEST_F(BuildingViews, CountersBumpOnlyWhenTheyRise)
         desktop->setReducedMotion(c.reduce);
         counter.set(c.to, std::nullopt);
         EXPECT_EQ(counter.bumped(), c.bumps) << c.to;
+        if (c.bumps) {
+            EXPECT_LT(counter.scale(), 1.18) << "it grows, from where it stood";
+            EXPECT_TRUE(test::eventually([&] { return counter.scale() == 1.18; }, 2000)) << "and stays enlarged";
+        }
         clock.advance(200);
         EXPECT_FALSE(counter.bumped()) << "the bump ends";
+        if (c.bumps)
+            EXPECT_GT(counter.scale(), 1) << "going back takes its time too";
+        EXPECT_TRUE(test::eventually([&] { return counter.scale() == 1; }, 2000)) << c.to;
     }
     counter.set(147, 254);
     EXPECT_EQ(counter.accessibleName(), QStringLiteral("Keys 147 of 254"));
