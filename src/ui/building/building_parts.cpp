@@ -11,6 +11,7 @@
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/pulse_layers.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -386,7 +387,7 @@ QSize BumpCounter::sizeHint() const
     const QFontMetricsF label(appFont(Face::instrumentSansSemiBold, 13 * s()));
     double width = number.horizontalAdvance(QString::number(m_value));
     if (m_of)
-        width += 5 * s() + small.horizontalAdvance(QStringLiteral("of ") + QString::number(*m_of));
+        width += 5 * s() + equalDigitsWidth(small, QStringLiteral("of ") + QString::number(*m_of));
     width = std::max({width * kBumpScale, label.horizontalAdvance(m_label), 96 * s()});
     return QSize(int(std::ceil(width)), int(std::ceil(number.height() + 2 * s() + label.height())));
 }
@@ -413,8 +414,8 @@ void BumpCounter::paintEvent(QPaintEvent *)
     painter.setPen(quiet);
     if (m_of) {
         painter.setFont(appFont(Face::instrumentSansMedium, 13 * s()));
-        painter.drawText(QPointF(number.horizontalAdvance(digits) + 5 * s(), baseline),
-                         QStringLiteral("of ") + QString::number(*m_of));
+        drawEqualDigits(painter, QPointF(number.horizontalAdvance(digits) + 5 * s(), baseline),
+                        QStringLiteral("of ") + QString::number(*m_of));
     }
     const QFont labelFont = appFont(Face::instrumentSansSemiBold, 13 * s());
     painter.setFont(labelFont);

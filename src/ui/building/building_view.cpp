@@ -134,6 +134,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     ringLayout->addWidget(m_ring, 0, Qt::AlignHCenter);
     // A save trouble line in its place is wider than the column: it wraps, whole.
     m_time->setWraps(true, Qt::AlignHCenter);
+    m_time->setEqualDigits(true);
     ringLayout->addWidget(m_time, 0, Qt::AlignHCenter);
     topRow->addWidget(ringColumn, 0, Qt::AlignVCenter);
     // Made with the other screens as the app starts, before the size it starts at is known

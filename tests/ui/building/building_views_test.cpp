@@ -307,6 +307,47 @@ TEST_F(BuildingViews, ComingOnScreenIsNotedAndAHiddenScreenLeavesModelChangesAlo
     EXPECT_TRUE(view->leavePanel()->isVisible()) << "shown, it catches up";
 }
 
+// The figures of the time-left line and the counters' "of" keep their width as they tick over.
+TEST_F(BuildingViews, FiguresThatTickOverKeepTheirWidth)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    BuildText *line = screen.timeLine();
+    const struct
+    {
+        const char *narrow;
+        const char *wide;
+    } cases[] = {{"About 11 minutes left.", "About 40 minutes left."},
+                 {"About 2 minutes left.", "About 8 minutes left."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.narrow);
+        line->setText(QString::fromUtf8(c.narrow));
+        const int narrow = line->sizeHint().width();
+        line->setText(QString::fromUtf8(c.wide));
+        EXPECT_EQ(line->sizeHint().width(), narrow);
+    }
+    const QFontMetricsF small(appFont(Face::instrumentSansMedium, 13 * interfaceScale()));
+    ASSERT_NE(small.horizontalAdvance(QStringLiteral("111")), small.horizontalAdvance(QStringLiteral("888")))
+        << "the face spaces its digits by their shapes";
+    BumpCounter heard(QStringLiteral("Heard"));
+    heard.set(1000, 1111);
+    const QImage ones = render(&heard);
+    heard.set(1000, 8881);
+    const QImage eights = render(&heard);
+    // The last figure of "of 1111" and of "of 8881" ends at the same place.
+    const auto rightmostInk = [](const QImage &image, int rows) {
+        const QRgb ground = image.pixel(image.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != ground && x > right)
+                    right = x;
+        return right;
+    };
+    const int rows = int(QFontMetricsF(appFont(Face::dotoExtraBold, 22 * interfaceScale())).height());
+    EXPECT_NEAR(rightmostInk(ones, rows), rightmostInk(eights, rows), 2);
+}
+
 TEST_F(BuildingViews, TheNowLineCrossfadesToItsNextTextUnlessMotionIsReduced)
 {
     midBuild(24);

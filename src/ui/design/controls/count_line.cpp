@@ -1,6 +1,7 @@
 #include "ui/design/controls/count_line.h"
 
 #include "ui/design/environment/follow_design.h"
+#include "ui/design/tokens/equal_digits.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -17,16 +18,6 @@ namespace {
 
 QFont numberFont() { return appFont(Face::instrumentSansSemiBold, 13 * interfaceScale()); }
 QFont nounFont() { return appFont(Face::instrumentSansRegular, 13 * interfaceScale()); }
-
-// Digits of equal width: each character of the number gets a cell as wide as the
-// widest digit, so counts that tick over do not jiggle.
-double digitCell(const QFontMetricsF &metrics)
-{
-    double widest = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
-    return widest;
-}
 
 } // namespace
 
@@ -72,7 +63,7 @@ QSize CountLine::sizeHint() const
     const double s = interfaceScale();
     const QFontMetricsF number(numberFont());
     const QFontMetricsF words(nounFont());
-    const double width = digitCell(number) * QString::number(m_count).size() + 5 * s + words.horizontalAdvance(noun());
+    const double width = equalDigitsWidth(number, QString::number(m_count)) + 5 * s + words.horizontalAdvance(noun());
     const double ascent = std::max(number.ascent(), words.ascent());
     const double descent = std::max(number.descent(), words.descent());
     return QSize(int(std::ceil(width)), int(std::ceil(ascent + descent)));
@@ -86,19 +77,14 @@ void CountLine::paintEvent(QPaintEvent *)
     const QFontMetricsF number(numberFace);
     const QFontMetricsF words(nounFace);
     const double baseline = std::max(number.ascent(), words.ascent());
-    const double cell = digitCell(number);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(numberFace);
     painter.setPen(Tint::shared().accentColour().in(this));
-    double x = 0;
-    for (const QChar c : QString::number(m_count)) {
-        const double w = number.horizontalAdvance(c);
-        painter.drawText(QPointF(x + (cell - w) / 2, baseline), QString(c));
-        x += cell;
-    }
-    x += 5 * s;
+    // Counts that tick over do not jiggle.
+    drawEqualDigits(painter, QPointF(0, baseline), QString::number(m_count));
+    double x = equalDigitsWidth(number, QString::number(m_count)) + 5 * s;
     QColor ink = Theme::ink.in(this);
     ink.setAlphaF(0.7f);
     painter.setFont(nounFace);
