@@ -13,6 +13,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/section_header.h"
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -339,6 +340,83 @@ TEST_F(MemoLists, TheTopFadesOnlyWhileScrolledAndATwiceListedMemoCountsItsFirstP
     EXPECT_TRUE(chorusLine()->toolTip().isEmpty()) << "no help text in the developer pictures";
     Defaults::shared().remove(QStringLiteral("devShots"));
     Defaults::shared().remove(QStringLiteral("devTools"));
+}
+
+// A part's title line sets its title as a section header does, and the counts of title and
+// heading lines keep their width as they tick over.
+TEST_F(MemoLists, SectionLinesSetTheirTitleAsASectionHeaderAndTheirCountsInEqualWidths)
+{
+    QList<Memo> many;
+    for (int i = 0; i < 71; ++i)
+        many.append(memo(QStringLiteral("x%1").arg(i), QStringLiteral("Idea %1").arg(i), i));
+    app->songs().takeInLibrary(many);
+    const auto lineNamed = [&](const QString &name) -> QWidget * {
+        for (QWidget *w : list->rowsWidget()->findChildren<QWidget *>())
+            if (w->accessibleName() == name)
+                return w;
+        return nullptr;
+    };
+    // The right end of a line's ink, in the rows of its first text line.
+    const auto inkEnd = [](QWidget *line) {
+        const QImage image = line->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb ground = image.pixel(image.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != ground)
+                    right = std::max(right, x);
+        return right;
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppAppearance::shared().apply(dark);
+        const struct
+        {
+            std::optional<QString> heading;
+            std::optional<QString> title;
+            const char *line;
+        } cases[] = {{QStringLiteral("Takes"), std::nullopt, "Takes, "}, {std::nullopt, QStringLiteral("Chorus"), "Chorus, "}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.line);
+            // 11 memos against 71: the counts differ only in the shapes of their first digits.
+            QList<int> ends;
+            for (int n : {11, 71}) {
+                const QList<Memo> some = many.mid(0, n);
+                list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
+                MemoListSection section{QStringLiteral("s"), c.title, some};
+                section.heading = c.heading;
+                list->setSections({section});
+                list->resize(1000, 400);
+                list->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+                QWidget *line = lineNamed(QString::fromLatin1(c.line) + QString::number(n));
+                ASSERT_TRUE(line);
+                ends.append(inkEnd(line));
+                if (c.title && n == 11) {
+                    // The title as a section header draws it, 2 points in and 12 down.
+                    SectionHeader header(*c.title);
+                    header.resize(header.sizeHint());
+                    const QImage alone = header.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                    const double scale = InterfaceScale::shared().value();
+                    const QImage inLine = line->grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(
+                        int(std::lround(2 * scale)), int(std::lround(12 * scale)), alone.width(), alone.height());
+                    // How much ink each lays down over its ground: the same face and ink give the same.
+                    const auto inkMass = [](const QImage &image) {
+                        const QColor ground = image.pixelColor(image.width() - 1, 0);
+                        double mass = 0;
+                        for (int y = 0; y < image.height(); ++y)
+                            for (int x = 0; x < image.width(); ++x)
+                                mass += std::abs(image.pixelColor(x, y).lightnessF() - ground.lightnessF());
+                        return mass;
+                    };
+                    ASSERT_GT(inkMass(alone), 10);
+                    EXPECT_NEAR(inkMass(inLine) / inkMass(alone), 1.0, 0.05)
+                        << "the same face and ink as a section header";
+                }
+            }
+            EXPECT_NEAR(ends[0], ends[1], 1) << "the count keeps its width";
+        }
+    }
 }
 
 TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
