@@ -451,6 +451,32 @@ TEST_F(MemoLists, CardsShowTheMemosAsHandedInWhenOnlyTheirDetailsChanged)
     EXPECT_TRUE(shown.shows({MemoListSection{QStringLiteral("all"), std::nullopt, changed}}));
 }
 
+// The lengths of the memos stand in a column: their figures are set in cells of equal width,
+// so 11 takes the room 48 does (this host writes lengths in plain seconds).
+TEST_F(MemoLists, CardLengthsKeepTheirFiguresInColumns)
+{
+    MemoList &shown = showList();
+    QList<Memo> changed = app->songs().allMemos();
+    changed[0].duration = 11.0;
+    changed[1].duration = 48.0;
+    shown.setSections({MemoListSection{QStringLiteral("all"), std::nullopt, changed}});
+    QCoreApplication::processEvents();
+    const auto lengthOf = [&](const Memo &memo) -> CardText * {
+        const MemoCard *card = shown.cardFor(memo.id);
+        if (!card)
+            return nullptr;
+        for (CardText *text : card->findChildren<CardText *>())
+            if (text->text() == QString::number(*memo.duration))
+                return text;
+        return nullptr;
+    };
+    CardText *ones = lengthOf(changed[0]);
+    CardText *others = lengthOf(changed[1]);
+    ASSERT_TRUE(ones && others);
+    EXPECT_DOUBLE_EQ(ones->textRect().width(), others->textRect().width());
+    EXPECT_DOUBLE_EQ(ones->textRect().left(), others->textRect().left()) << "right-aligned in the same column";
+}
+
 // Pages fade over one another, so a list can stand on screen under the page shown (Home
 // coming in over the All page): only the list of the page shown tells the model its memos.
 TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
