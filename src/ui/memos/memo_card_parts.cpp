@@ -5,6 +5,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/picked_out.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/equal_digits.h"
@@ -232,6 +233,7 @@ void InfoButton::setShowing(bool showing)
     // Hidden, the button keeps its room but takes no hits and is not offered to screen readers.
     setAttribute(Qt::WA_TransparentForMouseEvents, !showing);
     setFocusPolicy(showing ? Qt::TabFocus : Qt::NoFocus);
+    setHiddenFromAccessibility(this, !showing);
     update();
 }
 

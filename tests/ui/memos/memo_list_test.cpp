@@ -477,6 +477,28 @@ TEST_F(MemoLists, CardLengthsKeepTheirFiguresInColumns)
     EXPECT_DOUBLE_EQ(ones->textRect().left(), others->textRect().left()) << "right-aligned in the same column";
 }
 
+// The info button of a card neither hovered nor selected is not offered to a screen reader;
+// once the card is selected it is, named for its memo.
+TEST_F(MemoLists, TheInfoButtonIsOfferedToScreenReadersOnlyWhileItShows)
+{
+    MemoList &shown = showList();
+    const MemoCard *card = shown.cardFor(QStringLiteral("a"));
+    ASSERT_TRUE(card);
+    const auto heard = [&] {
+        QAccessibleInterface *info = QAccessible::queryAccessibleInterface(card->infoButton());
+        return info && !info->state().invisible;
+    };
+    EXPECT_FALSE(heard()) << "resting card";
+    app->songs().setSelectedMemoIDs({QStringLiteral("a")});
+    ASSERT_TRUE(test::eventually([&] { return card->infoButton()->focusPolicy() == Qt::TabFocus; }));
+    EXPECT_TRUE(heard());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(card->infoButton())->text(QAccessible::Name),
+              QStringLiteral("Info for Alpha"));
+    app->songs().setSelectedMemoIDs({});
+    ASSERT_TRUE(test::eventually([&] { return card->infoButton()->focusPolicy() == Qt::NoFocus; }));
+    EXPECT_FALSE(heard());
+}
+
 // Pages fade over one another, so a list can stand on screen under the page shown (Home
 // coming in over the All page): only the list of the page shown tells the model its memos.
 TEST_F(MemoLists, OnlyTheListOfThePageShownWritesTheListOnScreen)
