@@ -756,6 +756,32 @@ TEST_F(MemoLists, TheChapterHeardIsLitThreeTenthsEarly)
     EXPECT_EQ(chapterAccessibilityLabel("Verse", 59.5), QStringLiteral("Chapter at 1 minutes 0, Verse"));
 }
 
+// The chapters' start times stand in a column: 11 and 18 s (this host writes plain seconds)
+// begin at the same place, their figures in cells of equal width.
+TEST_F(MemoLists, ChapterStartTimesStandInAColumn)
+{
+    ChapterList chapters(*app, [](std::optional<double> s) { return QString::number(s.value_or(0)); });
+    const Memo memo = app->songs().allMemos().first();
+    chapters.setChapters(memo, {{11, "Verse", {}}, {18, "Chorus", {}}}, std::nullopt, false);
+    chapters.resize(600, chapters.sizeHint().height());
+    const QImage picture = test::render(&chapters);
+    const QColor accent = Tint::shared().accentColour().in(&chapters);
+    const auto firstInk = [&](int index) {
+        const QRect row = chapters.rowRect(index).toAlignedRect();
+        for (int x = row.left(); x < row.right(); ++x)
+            for (int y = row.top(); y < row.bottom(); ++y)
+            {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                        std::abs(c.blue() - accent.blue()) < 90)
+                    return x;
+            }
+        return -1;
+    };
+    ASSERT_GE(firstInk(0), 0);
+    EXPECT_NEAR(firstInk(0), firstInk(1), 1);
+}
+
 // ---- confirm sheets -----------------------------------------------------------------------------
 
 TEST_F(MemoLists, TheRemoveSheetRemovesOnReturnAndCancelsOnEscape)
