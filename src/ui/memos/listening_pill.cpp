@@ -87,7 +87,9 @@ void ListeningPill::refresh()
 {
     m_progress = progressNow();
     m_done = m_progress.phase == ListenProgress::Phase::Done;
-    m_shown = PillForTest::shared().progress().has_value() || m_progress.phase != ListenProgress::Phase::Idle;
+    // Hidden while idle and while the run is held back; after a run it stays, "All in".
+    m_shown = PillForTest::shared().progress().has_value() ||
+              (m_progress.phase != ListenProgress::Phase::Idle && (m_done || !m_model.listener().paused()));
     setAccessibleName(line());
     setToolTip(m_done ? QStringLiteral("Every memo has been listened to")
                       : QStringLiteral("I'm still listening to your memos. Click for Home."));
