@@ -95,5 +95,15 @@ TEST_F(ListeningPillTest, ItStepsAsideWhileTheRunIsHeldBack)
     }
 }
 
+// The count keeps its width as it ticks over.
+TEST_F(ListeningPillTest, TheCountKeepsItsWidth)
+{
+    ListeningPill pill(*app);
+    PillForTest::shared().set(progress(ListenProgress::Phase::Heavy, 111, 245));
+    const int narrow = pill.sizeHint().width();
+    PillForTest::shared().set(progress(ListenProgress::Phase::Heavy, 188, 245));
+    EXPECT_EQ(pill.sizeHint().width(), narrow);
+}
+
 } // namespace
 } // namespace vellory::testing
