@@ -633,9 +633,12 @@ TEST_F(MemoLists, ATickBoxTicksAndItsDoubleClickUnticksEverything)
     EXPECT_TRUE(box->isOn());
     EXPECT_EQ(box->accessibleName(), QStringLiteral("Untick Night drive"));
     EXPECT_EQ(box->toolTip(), QStringLiteral("Untick"));
+    const auto heardSelected = [&] { return QAccessible::queryAccessibleInterface(box)->state().selected; };
+    EXPECT_TRUE(heardSelected()) << "a screen reader hears the ticked box as selected";
     // A double click as the desktop sends it: a click, then the second press and its release.
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(selected(), QSet<QString>{"a"}) << "its first click unticks";
+    EXPECT_FALSE(heardSelected());
     QTest::mouseDClick(box, Qt::LeftButton);
     QTest::mouseRelease(box, Qt::LeftButton);
     EXPECT_TRUE(selected().isEmpty());
