@@ -61,9 +61,14 @@ BrandMenuItems memoMenuItems(AppModel &model, const Memo &memo, const std::optio
                                     if (!weak)
                                         return;
                                     if (away) {
-                                        const auto &byMemo = weak->songs().songByMemo();
-                                        const auto it = byMemo.constFind(id);
-                                        weak->openSong(it != byMemo.cend() ? it->first : SongsModel::looseIdeasID(), false);
+                                        // The first song that holds it, else Loose ideas.
+                                        QUuid page = SongsModel::looseIdeasID();
+                                        for (const Song &song : weak->songs().state().songs)
+                                            if (song.memoIDs.contains(id)) {
+                                                page = song.id;
+                                                break;
+                                            }
+                                        weak->openSong(page, false);
                                     }
                                     if (weak->songs().renamingMemoID() != id)
                                         weak->songs().setRenamingMemoID(id);

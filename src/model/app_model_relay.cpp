@@ -77,6 +77,9 @@ void AppModel::relayChanges()
             shown = phase;
             Q_EMIT changed();
         });
+    // The listening pill steps aside while the run is held back.
+    if (auto *owned = dynamic_cast<OwnedListener *>(d->m_listener.get()))
+        connect(&owned->real(), &Listener::pausedChanged, this, &AppModel::changed);
 }
 
 } // namespace vellory

@@ -83,6 +83,8 @@ public:
     virtual ListenProgress progress() const = 0; // the published, throttled copy
     virtual ListenProgress raw() const = 0;      // the latest
     virtual bool quickFinished() const = 0;
+    // The run is held back (waiting for the machine to be free).
+    virtual bool paused() const = 0;
     virtual Wall wall() const = 0;
     // The memo being listened to or split that may be skipped now (id and title).
     virtual std::optional<std::pair<QString, QString>> skippableMemo() const = 0;

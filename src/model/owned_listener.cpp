@@ -74,6 +74,7 @@ void OwnedListener::fillGoodBitReasons(const QString &memoID, const std::vector<
 ListenProgress OwnedListener::progress() const { return m_listener->shownProgress(); }
 ListenProgress OwnedListener::raw() const { return m_listener->progress(); }
 bool OwnedListener::quickFinished() const { return m_listener->quickFinished(); }
+bool OwnedListener::paused() const { return m_listener->paused(); }
 
 ListenerSeam::Wall OwnedListener::wall() const
 {

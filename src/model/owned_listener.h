@@ -57,6 +57,7 @@ public:
     void setDismissedGoodBits(const QString &memoID, const std::vector<double> &times) override;
     void fillGoodBitReasons(const QString &memoID, const std::vector<GoodBit> &fresh) override;
     ListenProgress progress() const override;
+    bool paused() const override;
     ListenProgress raw() const override;
     bool quickFinished() const override;
     // Hearing: the memos in hand. Heard: during the heavy pass the memos with features or

@@ -109,6 +109,10 @@ TEST_F(MemoMenuTest, ThePartRowShowsOnASongsPageAndMoveToLeavesThatSongOut)
 
 TEST_F(MemoMenuTest, RenameFromAwayOpensTheSongFirst)
 {
+    // A memo kept in two songs is renamed on the page of the first of them.
+    SortState sort = app->songs().state();
+    sort.songs.append(Song{QUuid::createUuid(), QStringLiteral("Summer"), {}, {QStringLiteral("n1")}, std::nullopt});
+    app->songs().setState(sort);
     const BrandMenuItems rows = memoMenuItems(*app, memoOf("n1"), std::nullopt, true);
     std::get<BrandMenuItem::Action>(rows.first().kind).run();
     EXPECT_EQ(app->songs().renamingMemoID(), QStringLiteral("n1"));

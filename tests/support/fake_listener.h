@@ -69,6 +69,7 @@ public:
     ListenProgress shownProgress; // the published, throttled copy
     ListenProgress rawProgress;   // the latest
     bool quickDone = false;
+    bool heldBack = false; // the run waits for the machine
     Wall wallNow;
     std::optional<std::pair<QString, QString>> skippable; // memo id and title
     QStringList skipped;
@@ -76,6 +77,7 @@ public:
     int forgets = 0;
     int saves = 0;
     ListenProgress progress() const override { return shownProgress; }
+    bool paused() const override { return heldBack; }
     ListenProgress raw() const override { return rawProgress; }
     bool quickFinished() const override { return quickDone; }
     Wall wall() const override { return wallNow; }

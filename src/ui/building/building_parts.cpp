@@ -11,6 +11,7 @@
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/pulse_layers.h"
 #include "ui/design/motion/whole_fade.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -89,20 +90,25 @@ void BuildRing::placeParts()
 // ---- fading controls ---------------------------------------------------------------------
 
 namespace {
-constexpr int kControlFadeMs = 150; // the screen's one pace: as its welcome-back line
+constexpr int kControlFadeMs = 150; // the screen's own pace: as its welcome-back line
+constexpr int kBuildDoneFadeMs = 300;
 const char kControlFade[] = "vellory.controlFade";
 const char kControlFadeOwned[] = "vellory.controlFadeOwned"; // its opacity is the fade's to set
 } // namespace
 
-FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over)
+ControlPace ControlPace::usual() { return {kControlFadeMs, easeInEaseOut()}; }
+
+ControlPace ControlPace::buildDone() { return {kBuildDoneFadeMs, easeOut()}; }
+
+FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace)
     : QWidget(over), m_face(face), m_start(opacity), m_opacity(opacity)
 {
     setObjectName(QStringLiteral("FadingGhost"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hideFromAccessibility(this);
     auto *fade = new QVariantAnimation(this);
-    fade->setDuration(kControlFadeMs);
-    fade->setEasingCurve(easeInEaseOut());
+    fade->setDuration(pace.ms);
+    fade->setEasingCurve(pace.curve);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -126,19 +132,19 @@ void restAt(QWidget *control, double rest)
     setWholeFade(control, rest);
 }
 
-void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const ControlPace &pace)
 {
     if (control->isHidden() != shown)
         return; // already as asked
     // A fade still running ends where it was going.
     delete control->findChild<QVariantAnimation *>(QString::fromLatin1(kControlFade), Qt::FindDirectChildrenOnly);
-    const bool animate = !reduceMotion() && screen && screen->isVisible();
+    const bool animate = !reduceMotion() && screen && screen->isVisible() && !screen->window()->isMinimized();
     // A control with an effect of its own (a link that dims while pressed) keeps it: it comes
     // in at once and only its picture fades out.
     const bool ownEffect = control->graphicsEffect() && !control->property(kControlFadeOwned).toBool();
     if (ownEffect) {
         if (!shown && animate && control->isVisible() && !control->size().isEmpty()) {
-            auto *ghost = new FadingGhost(control->grab(), 1.0, screen);
+            auto *ghost = new FadingGhost(control->grab(), 1.0, screen, pace);
             ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
             ghost->show();
             ghost->raise();
@@ -156,8 +162,8 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
         setWholeFade(control, 0.0);
         auto *fade = new QVariantAnimation(control);
         fade->setObjectName(QString::fromLatin1(kControlFade));
-        fade->setDuration(kControlFadeMs);
-        fade->setEasingCurve(easeInEaseOut());
+        fade->setDuration(pace.ms);
+        fade->setEasingCurve(pace.curve);
         fade->setStartValue(0.0);
         fade->setEndValue(rest);
         QObject::connect(fade, &QVariantAnimation::valueChanged, control,
@@ -170,7 +176,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest)
         // The picture is taken plain; the ghost fades from the opacity the control had.
         const double was = wholeFade(control);
         setWholeFade(control, 1);
-        auto *ghost = new FadingGhost(control->grab(), was, screen);
+        auto *ghost = new FadingGhost(control->grab(), was, screen, pace);
         ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
         ghost->show();
         ghost->raise();
@@ -320,10 +326,29 @@ void MemoWall::resizeEvent(QResizeEvent *)
 
 // ---- BumpCounter ------------------------------------------------------------------------
 
+namespace {
+constexpr double kBumpScale = 1.18;
+constexpr int kBumpMs = 110;
+} // namespace
+
 BumpCounter::BumpCounter(const QString &label, QWidget *parent) : QWidget(parent), m_label(label)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_grow.setDuration(kBumpMs);
+    connect(&m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_scale = value.toDouble();
+        update();
+    });
     set(0, std::nullopt);
+}
+
+void BumpCounter::easeScaleTo(double target, const QEasingCurve &curve)
+{
+    m_grow.stop();
+    m_grow.setEasingCurve(curve);
+    m_grow.setStartValue(m_scale);
+    m_grow.setEndValue(target);
+    m_grow.start();
 }
 
 void BumpCounter::set(int value, std::optional<int> of)
@@ -339,13 +364,14 @@ void BumpCounter::set(int value, std::optional<int> of)
     setAccessibleName(spoken);
     if (rose && !reduceMotion()) {
         m_bumped = true;
+        easeScaleTo(kBumpScale, easeOut());
         Clock &clock = Clock::shared();
         if (m_unbump)
             clock.cancel(m_unbump);
-        m_unbump = clock.schedule(110, [this] {
+        m_unbump = clock.schedule(kBumpMs, [this] {
             m_unbump = 0;
             m_bumped = false;
-            update();
+            easeScaleTo(1, easeIn());
         }, this);
     }
     if (changed) {
@@ -361,8 +387,8 @@ QSize BumpCounter::sizeHint() const
     const QFontMetricsF label(appFont(Face::instrumentSansSemiBold, 13 * s()));
     double width = number.horizontalAdvance(QString::number(m_value));
     if (m_of)
-        width += 5 * s() + small.horizontalAdvance(QStringLiteral("of ") + QString::number(*m_of));
-    width = std::max({width * 1.18, label.horizontalAdvance(m_label), 96 * s()});
+        width += 5 * s() + tabularAdvance(small, QStringLiteral("of ") + QString::number(*m_of));
+    width = std::max({width * kBumpScale, label.horizontalAdvance(m_label), 96 * s()});
     return QSize(int(std::ceil(width)), int(std::ceil(number.height() + 2 * s() + label.height())));
 }
 
@@ -375,11 +401,11 @@ void BumpCounter::paintEvent(QPaintEvent *)
     const double baseline = number.ascent();
     const QString digits = QString::number(m_value);
     painter.save();
-    if (m_bumped) {
+    if (m_scale != 1) {
         // Enlarged about its bottom-left corner.
         const QPointF corner(0, number.height());
         painter.translate(corner);
-        painter.scale(1.18, 1.18);
+        painter.scale(m_scale, m_scale);
         painter.translate(-corner);
     }
     PixelHeading::paint(painter, QPointF(0, baseline), digits, 22 * s(), accent(this));
@@ -388,8 +414,8 @@ void BumpCounter::paintEvent(QPaintEvent *)
     painter.setPen(quiet);
     if (m_of) {
         painter.setFont(appFont(Face::instrumentSansMedium, 13 * s()));
-        painter.drawText(QPointF(number.horizontalAdvance(digits) + 5 * s(), baseline),
-                         QStringLiteral("of ") + QString::number(*m_of));
+        drawTabular(painter, QPointF(number.horizontalAdvance(digits) + 5 * s(), baseline),
+                        QStringLiteral("of ") + QString::number(*m_of));
     }
     const QFont labelFont = appFont(Face::instrumentSansSemiBold, 13 * s());
     painter.setFont(labelFont);

@@ -6,6 +6,7 @@
 #include "ui/design/tokens/fonts.h"
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QList>
 #include <QHash>
 #include <QPixmap>
@@ -52,10 +53,21 @@ private:
     bool m_set = false;
 };
 
-// Shows or hides `control` with a fade of 0.15 s while `screen` is on show and motion is not
-// reduced; once in it rests at `rest` opacity. Hiding takes it out of the layout at once (the
-// state reads at once) and lets a picture of it fade out where it stood, over `screen`.
-void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1);
+// How a control's fade runs: the screen's own pace (0.15 s, eased in and out), or the
+// build turning done (0.3 s, easing out).
+struct ControlPace
+{
+    int ms;
+    QEasingCurve curve;
+    static ControlPace usual();
+    static ControlPace buildDone();
+};
+// Shows or hides `control` with a fade at `pace` while `screen` is on show (its window not
+// minimised) and motion is not reduced; once in it rests at `rest` opacity. Hiding takes it
+// out of the layout at once (the state reads at once) and lets a picture of it fade out
+// where it stood, over `screen`.
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1,
+               const ControlPace &pace = ControlPace::usual());
 // Gives `control` its resting opacity, the fades' to keep from then on.
 void restAt(QWidget *control, double rest);
 // The picture of a control fading out, while one is.
@@ -63,7 +75,7 @@ class FadingGhost : public QWidget
 {
     Q_OBJECT
 public:
-    FadingGhost(const QPixmap &face, double opacity, QWidget *over);
+    FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace = ControlPace::usual());
     double opacity() const { return m_opacity; }
 
 protected:
@@ -123,7 +135,8 @@ private:
 };
 
 // A number in the pixel heading face, its "of" and its label; enlarged for a moment after
-// the number rose (unless motion is reduced).
+// the number rose (unless motion is reduced): it grows to 1.18 easing out over 0.11 s, and
+// 0.11 s after the rise goes back easing in over 0.11 s.
 class BumpCounter : public QWidget
 {
     Q_OBJECT
@@ -134,6 +147,8 @@ public:
     int value() const { return m_value; }
     std::optional<int> of() const { return m_of; }
     bool bumped() const { return m_bumped; }
+    // How much the number is enlarged this moment (1 at rest).
+    double scale() const { return m_scale; }
     QString label() const { return m_label; }
 
     QSize sizeHint() const override;
@@ -145,7 +160,11 @@ private:
     QString m_label;
     int m_value = 0;
     std::optional<int> m_of;
+    void easeScaleTo(double target, const QEasingCurve &curve);
+
     bool m_bumped = false;
+    double m_scale = 1;
+    QVariantAnimation m_grow;
     bool m_set = false;
     quint64 m_unbump = 0;
 };

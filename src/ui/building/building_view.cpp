@@ -134,6 +134,7 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     ringLayout->addWidget(m_ring, 0, Qt::AlignHCenter);
     // A save trouble line in its place is wider than the column: it wraps, whole.
     m_time->setWraps(true, Qt::AlignHCenter);
+    m_time->setEqualDigits(true);
     ringLayout->addWidget(m_time, 0, Qt::AlignHCenter);
     topRow->addWidget(ringColumn, 0, Qt::AlignVCenter);
     // Made with the other screens as the app starts, before the size it starts at is known
@@ -183,8 +184,14 @@ BuildingView::BuildingView(AppModel *model, QWidget *parent)
     }
     counterRow->addStretch(1);
     main->addWidget(counters);
-    // Between 14 and 30 points of room above the bottom part; the rest goes below it.
-    main->addSpacing(px(22));
+    // Between 14 and 30 points of room above the bottom part: it shrinks first when the
+    // window is short, and what a tall window has beyond 30 goes below everything.
+    auto *room = new QWidget;
+    room->setObjectName(QStringLiteral("BuildingRoom"));
+    room->setMinimumHeight(px(14));
+    room->setMaximumHeight(px(30));
+    room->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    main->addWidget(room, 1);
 
     // The reassurance and the controls.
     auto *reassureLayout = column(m_reassure, px(4));
@@ -403,6 +410,10 @@ void BuildingView::refresh()
     in.startedAt = m_startedAt;
     m_figures = buildingFigures(in);
     const bool done = in.buildDone;
+    // The build turning done eases its changes out over 0.3 s; every other change keeps the
+    // screen's own pace.
+    const ControlPace pace = done && !m_wasDone ? ControlPace::buildDone() : ControlPace::usual();
+    m_wasDone = done;
 
     m_heading->setColour(accentInk());
     const QString heading = done ? allInLine(m_figures.total) : QStringLiteral("Building your library.");
@@ -427,7 +438,7 @@ void BuildingView::refresh()
             announce(now);
     }
     const std::optional<std::pair<QString, QString>> skippable = model.firstRun().skippableMemo();
-    fadeShown(m_skipHolder, skippable.has_value(), this);
+    fadeShown(m_skipHolder, skippable.has_value(), this, 1, pace);
     if (skippable)
         m_skip->setAccessibleDescription(QStringLiteral("Stops work on ") + skippable->second +
                                          QStringLiteral(" and moves to the next memo"));
@@ -460,14 +471,14 @@ void BuildingView::refresh()
     // The card is 560 points wide: the text takes the lines it needs at its width.
     m_leaveText->setFixedHeight(m_leaveText->heightForWidth(px(560) - px(36)));
     // Every control fades in and out; "Cancel" rests at its quieter opacity.
-    fadeShown(m_showMe, done, this);
-    fadeShown(m_finishLater, !done, this);
+    fadeShown(m_showMe, done, this, 1, pace);
+    fadeShown(m_finishLater, !done, this, 1, pace);
     m_finishLater->setEnabled(!model.firstRun().stoppingBuild());
-    fadeShown(m_cancel, !done && model.firstRun().canStopBuild(), this, kCancelOpacity);
+    fadeShown(m_cancel, !done && model.firstRun().canStopBuild(), this, kCancelOpacity, pace);
     m_cancel->setEnabled(!model.firstRun().stoppingBuild());
     m_cancel->setToolTip(model.firstRun().watchingBuild() ? QStringLiteral("Stop, and take this import out again")
                                                : QStringLiteral("Stop building and keep nothing"));
-    fadeShown(m_backHome, !done && model.firstRun().watchingBuild(), this);
+    fadeShown(m_backHome, !done && model.firstRun().watchingBuild(), this, 1, pace);
 }
 
 } // namespace vellory

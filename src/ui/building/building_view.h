@@ -99,6 +99,7 @@ private:
     BrandButton *m_keepGoing;
     BrandButton *m_closeForNow;
     QString m_lastNow;
+    bool m_wasDone = false; // as the last drawing found it
     quint64 m_timer = 0;
     int m_ticks = 0;
 };

@@ -49,6 +49,38 @@ double s() { return interfaceScale(); }
 int px(double design) { return int(std::lround(design * s())); }
 const QString kPickerPlace = QStringLiteral("importPickerPlace");
 
+// The counting band: the breathing dots over the accent wash at 45 %, in rounded corners.
+class CountingBand : public QWidget
+{
+public:
+    CountingBand() : m_dots(new BreathingDotsView(this))
+    {
+        setObjectName(QStringLiteral("CountingBand"));
+        hideFromAccessibility(this);
+        hideFromAccessibility(m_dots);
+        setFixedHeight(px(64));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_dots->setGeometry(rect());
+        // The dots end at the same corners as the wash under them.
+        m_dots->setMask(QRegion(continuousRoundedRect(QRectF(rect()), 14 * s()).toFillPolygon().toPolygon()));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor wash = Tint::shared().washColour().in(this);
+        wash.setAlphaF(wash.alphaF() * 0.45f);
+        painter.fillPath(continuousRoundedRect(QRectF(rect()), 14 * s()), wash);
+    }
+
+private:
+    BreathingDotsView *m_dots;
+};
+
 ImportSheet::Picker &pickerSeam()
 {
     static ImportSheet::Picker picker;
@@ -381,12 +413,10 @@ void ImportSheet::rebuild()
     }
     case State::counting: {
         m_countLine = new BuildText(line(), Face::instrumentSansRegular, 16);
+        m_countLine->setEqualDigits(true);
         hideFromAccessibility(m_countLine);
         body->addWidget(m_countLine);
-        auto *band = new BreathingDotsView;
-        band->setFixedHeight(px(64));
-        hideFromAccessibility(band);
-        body->addWidget(band);
+        body->addWidget(new CountingBand);
         m_poll.start();
         countTick();
         break;

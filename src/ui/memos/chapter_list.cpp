@@ -1,6 +1,7 @@
 #include "ui/memos/chapter_list.h"
 
 #include "model/app_model.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -8,6 +9,7 @@
 #include "ui/memos/row_click.h"
 
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -113,8 +115,13 @@ void ChapterList::paintEvent(QPaintEvent *)
         QFont timeFont = appFont(Face::instrumentSansSemiBold, 13 * s);
         p.setFont(timeFont);
         p.setPen(Tint::shared().accentColour().in(this));
-        p.drawText(time, Qt::AlignRight | Qt::AlignVCenter,
-                   m_clockText ? m_clockText(m_chapters[i].start) : QString::number(m_chapters[i].start));
+        // The start times stand in a column, their figures in cells of equal width.
+        const QString start = m_clockText ? m_clockText(m_chapters[i].start) : QString::number(m_chapters[i].start);
+        const QFontMetricsF timeMetrics(timeFont);
+        drawTabular(p,
+                        QPointF(time.right() - tabularAdvance(timeMetrics, start),
+                                time.center().y() + (timeMetrics.ascent() - timeMetrics.descent()) / 2),
+                        start);
         p.setFont(appFont(Face::instrumentSansMedium, 13 * s));
         p.setPen(Theme::ink.in(this));
         p.drawText(QRectF(time.right() + 14 * s, row.top(), row.right() - time.right() - 22 * s, row.height()),

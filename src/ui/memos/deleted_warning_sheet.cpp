@@ -7,6 +7,7 @@
 #include "platform/reveal_in_files.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -147,7 +148,8 @@ DeletedWarningSheet::DeletedWarningSheet(AppModel &model, QWidget *parent) : QWi
     running->setSpacing(warningScaled(8));
     m_bar = new WarningProgress(m_running);
     running->addWidget(m_bar);
-    m_progress = new WarningText(Face::instrumentSansMedium, 14, m_running);
+    m_progress = new BuildText(QString(), Face::instrumentSansMedium, 14, 1, m_running);
+    m_progress->setEqualDigits(true);
     running->addWidget(m_progress);
     column->addWidget(m_running);
 

@@ -16,6 +16,7 @@ namespace vellory {
 
 class AppModel;
 class BrandButton;
+class BuildText;
 
 class DeletedWarningSheet : public QWidget
 {
@@ -34,6 +35,7 @@ public:
 
     QWidget *warningSign() const { return m_sign; }
     QProgressBar *progressBar() const { return m_bar; }
+    BuildText *progressLine() const { return m_progress; }
     // The visible bottom buttons, in order.
     QList<BrandButton *> buttons() const;
 
@@ -57,7 +59,7 @@ private:
     QLabel *m_extra = nullptr;
     QWidget *m_running = nullptr;
     QProgressBar *m_bar = nullptr;
-    QLabel *m_progress = nullptr;
+    BuildText *m_progress = nullptr; // in digits of equal width: the count ticks over as it copies
     QWidget *m_buttonRow = nullptr;
     QHBoxLayout *m_buttonLayout = nullptr;
     QList<BrandButton *> m_buttons;

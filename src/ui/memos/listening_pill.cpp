@@ -7,6 +7,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -87,7 +88,9 @@ void ListeningPill::refresh()
 {
     m_progress = progressNow();
     m_done = m_progress.phase == ListenProgress::Phase::Done;
-    m_shown = PillForTest::shared().progress().has_value() || m_progress.phase != ListenProgress::Phase::Idle;
+    // Hidden while idle and while the run is held back; after a run it stays, "All in".
+    m_shown = PillForTest::shared().progress().has_value() ||
+              (m_progress.phase != ListenProgress::Phase::Idle && (m_done || !m_model.listener().paused()));
     setAccessibleName(line());
     setToolTip(m_done ? QStringLiteral("Every memo has been listened to")
                       : QStringLiteral("I'm still listening to your memos. Click for Home."));
@@ -124,7 +127,7 @@ QSize ListeningPill::sizeHint() const
     const double s = interfaceScale();
     const QFontMetricsF metrics(appFont(Face::instrumentSansSemiBold, 12 * s));
     const QString text = shownText();
-    const double width = 7 * s + 14 * s + (text.isEmpty() ? 7 * s : 6 * s + metrics.horizontalAdvance(text) + 10 * s);
+    const double width = 7 * s + 14 * s + (text.isEmpty() ? 7 * s : 6 * s + tabularAdvance(metrics, text) + 10 * s);
     return QSize(int(std::ceil(width)), int(std::ceil(14 * s + 10 * s)));
 }
 
@@ -163,10 +166,12 @@ void ListeningPill::paintEvent(QPaintEvent *)
     const QString text = shownText();
     if (text.isEmpty())
         return;
-    p.setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
+    // The figures in cells of equal width: the count ticks over without the pill jiggling.
+    const QFont font = appFont(Face::instrumentSansSemiBold, 12 * s);
+    const QFontMetricsF metrics(font);
+    p.setFont(font);
     p.setPen(Theme::ink.in(this));
-    p.drawText(QRectF(ring.right() + 6 * s, pill.top(), pill.right() - ring.right() - 6 * s, pill.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawTabular(p, QPointF(ring.right() + 6 * s, pill.center().y() + (metrics.ascent() - metrics.descent()) / 2), text);
 }
 
 } // namespace vellory

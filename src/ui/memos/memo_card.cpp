@@ -302,6 +302,7 @@ void MemoCard::build()
     m_duration = new CardText(Face::instrumentSansSemiBold, 13,
                               [](const QWidget *w) { return Tint::shared().accentColour().in(w); }, Qt::AlignRight);
     m_duration->setFixedWidth(memoCardPx(62));
+    m_duration->setEqualDigits(true);
     m_row->addWidget(m_duration);
 
     m_info = new InfoButton(m_model, memo.id, memo.title, [this] { return m_host.inputBlocked(); }, this);

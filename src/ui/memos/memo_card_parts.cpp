@@ -5,8 +5,10 @@
 #include "songs/songs_model.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/picked_out.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/memos/row_click.h"
@@ -40,6 +42,18 @@ void CardText::setText(const QString &text)
         return;
     m_text = text;
     setAccessibleName(text);
+    m_hint.reset();
+    m_textAdvance.reset();
+    m_shownWidth = -1;
+    updateGeometry();
+    update();
+}
+
+void CardText::setEqualDigits(bool equal)
+{
+    if (equal == m_equalDigits)
+        return;
+    m_equalDigits = equal;
     m_hint.reset();
     m_textAdvance.reset();
     m_shownWidth = -1;
@@ -86,7 +100,8 @@ double CardText::textAdvance() const
 {
     const QFont f = font();
     if (!m_textAdvance)
-        m_textAdvance = QFontMetricsF(f).horizontalAdvance(m_text);
+        m_textAdvance = m_equalDigits ? tabularAdvance(QFontMetricsF(f), m_text)
+                                      : QFontMetricsF(f).horizontalAdvance(m_text);
     return *m_textAdvance;
 }
 
@@ -135,6 +150,10 @@ void CardText::paintEvent(QPaintEvent *)
         else if (m_align & Qt::AlignHCenter)
             x = (width() - m_shownAdvance) / 2;
         const double y = (height() - QFontMetricsF(m_font).height()) / 2;
+        if (m_equalDigits && m_shown == m_text) {
+            drawTabular(p, QPointF(x, y + QFontMetricsF(m_font).ascent()), m_shown);
+            return;
+        }
         // Laid out only when it is drawn: a kept picture shows it the rest of the time.
         if (!m_shownLayoutReady) {
             m_shownLayout.prepare(QTransform(), m_font);
@@ -214,6 +233,7 @@ void InfoButton::setShowing(bool showing)
     // Hidden, the button keeps its room but takes no hits and is not offered to screen readers.
     setAttribute(Qt::WA_TransparentForMouseEvents, !showing);
     setFocusPolicy(showing ? Qt::TabFocus : Qt::NoFocus);
+    setHiddenFromAccessibility(this, !showing);
     update();
 }
 

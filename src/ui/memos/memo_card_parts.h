@@ -26,6 +26,8 @@ public:
     CardText(Face face, double designSize, Colour colour, Qt::Alignment align = Qt::AlignLeft, QWidget *parent = nullptr);
     void setText(const QString &text);
     QString text() const { return m_text; }
+    // Sets the digits in cells of equal width, so that figures stand in columns from row to row.
+    void setEqualDigits(bool equal);
     // The text as drawn at the present width.
     QString shownText() const;
     // Where the shown text lies in the widget: the part of it that is the words themselves.
@@ -48,6 +50,7 @@ private:
     double m_size;
     Colour m_colour;
     Qt::Alignment m_align;
+    bool m_equalDigits = false;
     mutable double m_fontScale = -1;
     mutable QFont m_font;
     mutable std::optional<QSize> m_hint;

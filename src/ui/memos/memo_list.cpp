@@ -26,6 +26,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/scrolled_down.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -109,17 +110,19 @@ protected:
             p.drawText(QRectF(left, top, width() - left, height() - top), Qt::AlignLeft | Qt::AlignTop, m_text);
             return;
         }
+        // A heading in the bold face, or a part's title as a section header; then the count.
         const bool heading = m_kind == Kind::heading;
-        const QFont main = appFont(heading ? Face::instrumentSansBold : Face::instrumentSansSemiBold, (heading ? 18 : 13) * s);
+        const QFont main = heading ? appFont(Face::instrumentSansBold, 18 * s) : SectionHeader::font();
         QFont countFont = appFont(Face::instrumentSansSemiBold, (heading ? 13 : 12) * s);
         const QFontMetricsF mm(main);
         const double baseline = top + mm.ascent();
         p.setFont(main);
-        p.setPen(ink);
+        p.setPen(heading ? ink : SectionHeader::colour(this));
         p.drawText(QPointF(left, baseline), m_text);
         p.setFont(countFont);
         p.setPen(accent);
-        p.drawText(QPointF(left + mm.horizontalAdvance(m_text) + (heading ? 8 : 6) * s, baseline), QString::number(m_count));
+        drawTabular(p, QPointF(left + mm.horizontalAdvance(m_text) + (heading ? 8 : 6) * s, baseline),
+                        QString::number(m_count));
     }
     void dragEnterEvent(QDragEnterEvent *event) override
     {

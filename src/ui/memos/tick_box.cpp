@@ -6,6 +6,7 @@
 #include "songs/songs_model.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/focus_ring.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -68,6 +69,8 @@ void TickBox::restate()
     setToolTip(helpText());
     setAccessibleName(accessibleLabel());
     setCheckable(false);
+    // A screen reader hears a ticked box as selected.
+    setAccessibleSelected(this, m_on);
 }
 
 bool TickBox::countsRelease(QPointF at) const

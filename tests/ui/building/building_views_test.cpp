@@ -28,6 +28,7 @@
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/song_colours.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <qcoro/qcorotask.h>
 #include <QDir>
 #include <QFileInfo>
@@ -276,8 +278,15 @@ TEST_F(BuildingViews, CountersBumpOnlyWhenTheyRise)
         desktop->setReducedMotion(c.reduce);
         counter.set(c.to, std::nullopt);
         EXPECT_EQ(counter.bumped(), c.bumps) << c.to;
+        if (c.bumps) {
+            EXPECT_LT(counter.scale(), 1.18) << "it grows, from where it stood";
+            EXPECT_TRUE(test::eventually([&] { return counter.scale() == 1.18; }, 2000)) << "and stays enlarged";
+        }
         clock.advance(200);
         EXPECT_FALSE(counter.bumped()) << "the bump ends";
+        if (c.bumps)
+            EXPECT_GT(counter.scale(), 1) << "going back takes its time too";
+        EXPECT_TRUE(test::eventually([&] { return counter.scale() == 1; }, 2000)) << c.to;
     }
     counter.set(147, 254);
     EXPECT_EQ(counter.accessibleName(), QStringLiteral("Keys 147 of 254"));
@@ -296,6 +305,47 @@ TEST_F(BuildingViews, ComingOnScreenIsNotedAndAHiddenScreenLeavesModelChangesAlo
     EXPECT_TRUE(m.firstRun().sortingScreenShown());
     EXPECT_TRUE(BuildingView::shownAtUptime().has_value());
     EXPECT_TRUE(view->leavePanel()->isVisible()) << "shown, it catches up";
+}
+
+// The figures of the time-left line and the counters' "of" keep their width as they tick over.
+TEST_F(BuildingViews, FiguresThatTickOverKeepTheirWidth)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    BuildText *line = screen.timeLine();
+    const struct
+    {
+        const char *narrow;
+        const char *wide;
+    } cases[] = {{"About 11 minutes left.", "About 40 minutes left."},
+                 {"About 2 minutes left.", "About 8 minutes left."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.narrow);
+        line->setText(QString::fromUtf8(c.narrow));
+        const int narrow = line->sizeHint().width();
+        line->setText(QString::fromUtf8(c.wide));
+        EXPECT_EQ(line->sizeHint().width(), narrow);
+    }
+    const QFontMetricsF small(appFont(Face::instrumentSansMedium, 13 * interfaceScale()));
+    ASSERT_NE(small.horizontalAdvance(QStringLiteral("111")), small.horizontalAdvance(QStringLiteral("888")))
+        << "the face spaces its digits by their shapes";
+    BumpCounter heard(QStringLiteral("Heard"));
+    heard.set(1000, 1111);
+    const QImage ones = render(&heard);
+    heard.set(1000, 8881);
+    const QImage eights = render(&heard);
+    // The last figure of "of 1111" and of "of 8881" ends at the same place.
+    const auto rightmostInk = [](const QImage &image, int rows) {
+        const QRgb ground = image.pixel(image.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != ground && x > right)
+                    right = x;
+        return right;
+    };
+    const int rows = int(QFontMetricsF(appFont(Face::dotoExtraBold, 22 * interfaceScale())).height());
+    EXPECT_NEAR(rightmostInk(ones, rows), rightmostInk(eights, rows), 2);
 }
 
 TEST_F(BuildingViews, TheNowLineCrossfadesToItsNextTextUnlessMotionIsReduced)
@@ -383,6 +433,87 @@ TEST_F(BuildingViews, TheControlsFadeInAndOut)
             << "back to its quieter rest";
         view.reset();
         app.reset();
+    }
+}
+
+// The build turning done eases its controls out over 0.3 s; any other change of the bottom
+// (the leave-for-now panel, going back to building) keeps the screen's 0.15 s, eased in and out.
+TEST_F(BuildingViews, TheBuildTurningDoneFadesItsControlsSlowerThanOtherChanges)
+{
+    desktop->setReducedMotion(false);
+    AppModel &m = midBuild(24);
+    BuildingView &screen = show();
+    QCoreApplication::processEvents();
+    const auto fadeOf = [](QWidget *control) {
+        return control->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"),
+                                                       Qt::FindDirectChildrenOnly);
+    };
+    const auto ghostFade = [&] {
+        const QList<FadingGhost *> ghosts = screen.findChildren<FadingGhost *>();
+        return ghosts.isEmpty() ? nullptr : ghosts.first()->findChild<QVariantAnimation *>();
+    };
+    struct Case
+    {
+        const char *change;
+        std::function<void()> make;
+        std::function<QWidget *()> comingIn;
+        int ms;
+    };
+    const Case cases[] = {
+        {"done", [&] { m.firstRun().setBuildDone(true); }, [&] { return screen.showMeButton(); }, 300},
+        {"back to building", [&] { m.firstRun().setBuildDone(false); }, [&] { return screen.finishLaterButton(); },
+         150},
+        {"leaving", [&] { m.firstRun().setLeavingBuild(true); }, [&] { return screen.leavePanel(); }, 150},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_TRUE(test::eventually([&] { return screen.findChildren<FadingGhost *>().isEmpty(); }, 2000));
+        c.make();
+        QVariantAnimation *in = fadeOf(c.comingIn());
+        ASSERT_TRUE(in) << "it fades in";
+        EXPECT_EQ(in->duration(), c.ms);
+        QVariantAnimation *out = ghostFade();
+        ASSERT_TRUE(out) << "what goes fades where it stood";
+        EXPECT_EQ(out->duration(), c.ms) << "at the same pace";
+        EXPECT_EQ(in->easingCurve(), out->easingCurve());
+    }
+    // The two paces ease differently: the done turn's curve is not the usual one.
+    m.firstRun().setLeavingBuild(false);
+    ASSERT_TRUE(test::eventually([&] { return screen.findChildren<FadingGhost *>().isEmpty(); }, 2000));
+    m.firstRun().setBuildDone(true);
+    const QEasingCurve doneCurve = fadeOf(screen.showMeButton())->easingCurve();
+    m.firstRun().setBuildDone(false);
+    EXPECT_NE(fadeOf(screen.finishLaterButton())->easingCurve(), doneCurve);
+    EXPECT_LT(doneCurve.valueForProgress(0.25), 1.0);
+    EXPECT_GT(doneCurve.valueForProgress(0.25), fadeOf(screen.finishLaterButton())->easingCurve().valueForProgress(0.25))
+        << "easing out: most of the way early";
+}
+
+// Between the counters and the bottom part there are 30 points of room in a tall window; a
+// short one takes them down to 14 first.
+TEST_F(BuildingViews, TheRoomAboveTheBottomPartIsBetween14And30Points)
+{
+    midBuild(24);
+    BuildingView &screen = show();
+    QWidget *counters = screen.counters().first()->parentWidget();
+    QWidget *reassure = nullptr;
+    for (BuildText *text : screen.findChildren<BuildText *>())
+        if (text->text() == QStringLiteral("Your originals aren't being touched."))
+            reassure = text->parentWidget()->parentWidget();
+    ASSERT_TRUE(reassure);
+    const double scale = interfaceScale();
+    struct Case
+    {
+        int height;
+        double room;
+    };
+    for (const Case &c : {Case{1400, 30}, Case{300, 14}}) {
+        SCOPED_TRACE(c.height);
+        screen.resize(1280, c.height);
+        QCoreApplication::processEvents();
+        const int top = reassure->mapTo(&screen, QPoint(0, 0)).y();
+        const int bottom = counters->mapTo(&screen, QPoint(0, counters->height())).y();
+        EXPECT_EQ(top - bottom, int(std::lround(c.room * scale)));
     }
 }
 

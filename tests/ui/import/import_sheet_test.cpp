@@ -34,6 +34,8 @@
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLayout>
+#include <QThreadPool>
 #include <fcntl.h>
 #include <qcoro/qcorotask.h>
 #include <unistd.h>
@@ -354,6 +356,52 @@ TEST_F(ImportSheetTest, CountAndCardDrawnInBothAppearances)
                 << "the primary button is filled";
             sheet.reset();
         }
+}
+
+// While counting, the running count keeps its width as its figures tick over, over a band of
+// breathing dots on the accent wash at 45 %, whose corners are rounded away.
+TEST_F(ImportSheetTest, TheRunningCountStandsOverAWashedBand)
+{
+    QTemporaryDir folder;
+    touch(folder.filePath(QStringLiteral("a.m4a")));
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppAppearance::shared().apply(dark);
+        ImportSheet &s = open();
+        s.folderPicked({folder.path()}, QStringLiteral("Samples"));
+        // Looked at before the count can end: its result comes back through the event loop.
+        ASSERT_EQ(s.state(), ImportSheet::State::counting);
+        BuildText *count = nullptr;
+        for (BuildText *line : s.findChildren<BuildText *>())
+            if (line->text() == QStringLiteral("Found 0 so far"))
+                count = line;
+        ASSERT_TRUE(count);
+        count->setText(QStringLiteral("Found 11 so far"));
+        const int narrow = count->sizeHint().width();
+        count->setText(QStringLiteral("Found 48 so far"));
+        EXPECT_EQ(count->sizeHint().width(), narrow) << "digits of equal width";
+
+        QWidget *band = s.findChild<QWidget *>(QStringLiteral("CountingBand"));
+        ASSERT_TRUE(band);
+        band->resize(500, band->height());
+        band->show();
+        // Drawn on a clear ground: what the band lays down is all there is.
+        QImage picture(band->size(), QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        band->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        savePicture(picture, QStringLiteral("import-counting-band-%1.png").arg(dark ? "dark" : "light"));
+        const double washAlpha = Tint::shared().washColour().in(band).alphaF() * 0.45;
+        int washed = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                washed += std::abs(qAlpha(picture.pixel(x, y)) - int(std::lround(washAlpha * 255))) <= 3 ? 1 : 0;
+        EXPECT_GT(washed, picture.width() * picture.height() / 3) << "the wash at 45 % between the dots";
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "its corner is rounded away";
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+        sheet.reset();
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents(); // the counts end with no sheet to tell
 }
 
 // The drop zone's picker opens where the last chosen place was, unless that place is empty or

@@ -13,6 +13,7 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/library/recently_deleted_badge.h"
 #include "ui/memos/deleted_warning_sheet.h"
+#include "ui/design/controls/build_text.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
 #include "ui/settings/settings_pages.h"
@@ -159,6 +160,13 @@ TEST_F(DeletedWarningViews, KeysAndButtonsFollowTheState)
     EXPECT_TRUE(sheet.progressBar()->isVisibleTo(&sheet));
     EXPECT_EQ(sheet.progressBar()->maximum(), 1) << "an empty bar of total 1";
     EXPECT_EQ(sheet.shown().progress, QStringLiteral("0 of 0"));
+    // The count keeps its width as it ticks over: 111 of 249 takes the room 183 of 249 does.
+    app->playing().songExporter().setPhase(Exporter::Phase::running(111, 249));
+    ASSERT_EQ(sheet.progressLine()->text(), QStringLiteral("111 of 249"));
+    const int narrow = sheet.progressLine()->sizeHint().width();
+    app->playing().songExporter().setPhase(Exporter::Phase::running(183, 249));
+    ASSERT_EQ(sheet.progressLine()->text(), QStringLiteral("183 of 249"));
+    EXPECT_EQ(sheet.progressLine()->sizeHint().width(), narrow);
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_TRUE(app->recentlyDeleted().showingDeletedWarning());
 

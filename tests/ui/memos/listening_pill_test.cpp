@@ -71,5 +71,39 @@ TEST_F(ListeningPillTest, TextsFollowTheSizeAndThePhase)
     EXPECT_EQ(app->tab(), AppTab::home) << "a click goes Home";
 }
 
+// Without the override the pill follows the run: up while it makes progress, away while it is
+// held back for the machine, and up again ("All in") once it is done, held back or not.
+TEST_F(ListeningPillTest, ItStepsAsideWhileTheRunIsHeldBack)
+{
+    ListeningPill pill(*app);
+    test::FakeListener &edge = test::fake(app->listener());
+    const struct
+    {
+        ListenProgress::Phase phase;
+        bool heldBack;
+        bool shown;
+    } cases[] = {
+        {ListenProgress::Phase::Idle, false, false}, {ListenProgress::Phase::Quick, false, true},
+        {ListenProgress::Phase::Heavy, false, true}, {ListenProgress::Phase::Heavy, true, false},
+        {ListenProgress::Phase::Done, true, true},   {ListenProgress::Phase::Done, false, true},
+    };
+    for (const auto &c : cases) {
+        edge.shownProgress = progress(c.phase, 3, 9);
+        edge.heldBack = c.heldBack;
+        Q_EMIT app->changed();
+        EXPECT_EQ(pill.shown(), c.shown) << int(c.phase) << " held back " << c.heldBack;
+    }
+}
+
+// The count keeps its width as it ticks over.
+TEST_F(ListeningPillTest, TheCountKeepsItsWidth)
+{
+    ListeningPill pill(*app);
+    PillForTest::shared().set(progress(ListenProgress::Phase::Heavy, 111, 245));
+    const int narrow = pill.sizeHint().width();
+    PillForTest::shared().set(progress(ListenProgress::Phase::Heavy, 188, 245));
+    EXPECT_EQ(pill.sizeHint().width(), narrow);
+}
+
 } // namespace
 } // namespace vellory::testing

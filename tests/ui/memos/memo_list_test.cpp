@@ -13,6 +13,7 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/menus/menu_entry.h"
 #include "ui/design/controls/page_heading.h"
+#include "ui/design/controls/section_header.h"
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/controls/play_button.h"
 #include "ui/design/tokens/app_appearance.h"
@@ -393,6 +394,83 @@ TEST_F(MemoLists, TheTopFadesOnlyWhileScrolledAndATwiceListedMemoCountsItsFirstP
     Defaults::shared().remove(QStringLiteral("devTools"));
 }
 
+// A part's title line sets its title as a section header does, and the counts of title and
+// heading lines keep their width as they tick over.
+TEST_F(MemoLists, SectionLinesSetTheirTitleAsASectionHeaderAndTheirCountsInEqualWidths)
+{
+    QList<Memo> many;
+    for (int i = 0; i < 71; ++i)
+        many.append(memo(QStringLiteral("x%1").arg(i), QStringLiteral("Idea %1").arg(i), i));
+    app->songs().takeInLibrary(many);
+    const auto lineNamed = [&](const QString &name) -> QWidget * {
+        for (QWidget *w : list->rowsWidget()->findChildren<QWidget *>())
+            if (w->accessibleName() == name)
+                return w;
+        return nullptr;
+    };
+    // The right end of a line's ink, in the rows of its first text line.
+    const auto inkEnd = [](QWidget *line) {
+        const QImage image = line->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb ground = image.pixel(image.width() - 1, 0);
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != ground)
+                    right = std::max(right, x);
+        return right;
+    };
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        AppAppearance::shared().apply(dark);
+        const struct
+        {
+            std::optional<QString> heading;
+            std::optional<QString> title;
+            const char *line;
+        } cases[] = {{QStringLiteral("Takes"), std::nullopt, "Takes, "}, {std::nullopt, QStringLiteral("Chorus"), "Chorus, "}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.line);
+            // 11 memos against 71: the counts differ only in the shapes of their first digits.
+            QList<int> ends;
+            for (int n : {11, 71}) {
+                const QList<Memo> some = many.mid(0, n);
+                list = std::make_unique<MemoList>(*app, host, true, std::nullopt);
+                MemoListSection section{QStringLiteral("s"), c.title, some};
+                section.heading = c.heading;
+                list->setSections({section});
+                list->resize(1000, 400);
+                list->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+                QWidget *line = lineNamed(QString::fromLatin1(c.line) + QString::number(n));
+                ASSERT_TRUE(line);
+                ends.append(inkEnd(line));
+                if (c.title && n == 11) {
+                    // The title as a section header draws it, 2 points in and 12 down.
+                    SectionHeader header(*c.title);
+                    header.resize(header.sizeHint());
+                    const QImage alone = header.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+                    const double scale = InterfaceScale::shared().value();
+                    const QImage inLine = line->grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(
+                        int(std::lround(2 * scale)), int(std::lround(12 * scale)), alone.width(), alone.height());
+                    // How much ink each lays down over its ground: the same face and ink give the same.
+                    const auto inkMass = [](const QImage &image) {
+                        const QColor ground = image.pixelColor(image.width() - 1, 0);
+                        double mass = 0;
+                        for (int y = 0; y < image.height(); ++y)
+                            for (int x = 0; x < image.width(); ++x)
+                                mass += std::abs(image.pixelColor(x, y).lightnessF() - ground.lightnessF());
+                        return mass;
+                    };
+                    ASSERT_GT(inkMass(alone), 10);
+                    EXPECT_NEAR(inkMass(inLine) / inkMass(alone), 1.0, 0.05)
+                        << "the same face and ink as a section header";
+                }
+            }
+            EXPECT_NEAR(ends[0], ends[1], 1) << "the count keeps its width";
+        }
+    }
+}
+
 TEST_F(MemoLists, ACardNeverShowsAnotherMemosSongWhenTheListChanges)
 {
     MemoList &shown = showList();
@@ -423,6 +501,54 @@ TEST_F(MemoLists, CardsShowTheMemosAsHandedInWhenOnlyTheirDetailsChanged)
     EXPECT_TRUE(card->memo().recentlyDeleted);
     EXPECT_EQ(card->memo().duration, std::optional(99.0));
     EXPECT_TRUE(shown.shows({MemoListSection{QStringLiteral("all"), std::nullopt, changed}}));
+}
+
+// The lengths of the memos stand in a column: their figures are set in cells of equal width,
+// so 11 takes the room 48 does (this host writes lengths in plain seconds).
+TEST_F(MemoLists, CardLengthsKeepTheirFiguresInColumns)
+{
+    MemoList &shown = showList();
+    QList<Memo> changed = app->songs().allMemos();
+    changed[0].duration = 11.0;
+    changed[1].duration = 48.0;
+    shown.setSections({MemoListSection{QStringLiteral("all"), std::nullopt, changed}});
+    QCoreApplication::processEvents();
+    const auto lengthOf = [&](const Memo &memo) -> CardText * {
+        const MemoCard *card = shown.cardFor(memo.id);
+        if (!card)
+            return nullptr;
+        for (CardText *text : card->findChildren<CardText *>())
+            if (text->text() == QString::number(*memo.duration))
+                return text;
+        return nullptr;
+    };
+    CardText *ones = lengthOf(changed[0]);
+    CardText *others = lengthOf(changed[1]);
+    ASSERT_TRUE(ones && others);
+    EXPECT_DOUBLE_EQ(ones->textRect().width(), others->textRect().width());
+    EXPECT_DOUBLE_EQ(ones->textRect().left(), others->textRect().left()) << "right-aligned in the same column";
+}
+
+// The info button of a card neither hovered nor selected is not offered to a screen reader;
+// once the card is selected it is, named for its memo.
+TEST_F(MemoLists, TheInfoButtonIsOfferedToScreenReadersOnlyWhileItShows)
+{
+    MemoList &shown = showList();
+    const MemoCard *card = shown.cardFor(QStringLiteral("a"));
+    ASSERT_TRUE(card);
+    const auto heard = [&] {
+        QAccessibleInterface *info = QAccessible::queryAccessibleInterface(card->infoButton());
+        return info && !info->state().invisible;
+    };
+    EXPECT_FALSE(heard()) << "resting card";
+    app->songs().setSelectedMemoIDs({QStringLiteral("a")});
+    ASSERT_TRUE(test::eventually([&] { return card->infoButton()->focusPolicy() == Qt::TabFocus; }));
+    EXPECT_TRUE(heard());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(card->infoButton())->text(QAccessible::Name),
+              QStringLiteral("Info for Alpha"));
+    app->songs().setSelectedMemoIDs({});
+    ASSERT_TRUE(test::eventually([&] { return card->infoButton()->focusPolicy() == Qt::NoFocus; }));
+    EXPECT_FALSE(heard());
 }
 
 // Pages fade over one another, so a list can stand on screen under the page shown (Home
@@ -559,9 +685,12 @@ TEST_F(MemoLists, ATickBoxTicksAndItsDoubleClickUnticksEverything)
     EXPECT_TRUE(box->isOn());
     EXPECT_EQ(box->accessibleName(), QStringLiteral("Untick Night drive"));
     EXPECT_EQ(box->toolTip(), QStringLiteral("Untick"));
+    const auto heardSelected = [&] { return QAccessible::queryAccessibleInterface(box)->state().selected; };
+    EXPECT_TRUE(heardSelected()) << "a screen reader hears the ticked box as selected";
     // A double click as the desktop sends it: a click, then the second press and its release.
     QTest::mouseClick(box, Qt::LeftButton);
     EXPECT_EQ(selected(), QSet<QString>{"a"}) << "its first click unticks";
+    EXPECT_FALSE(heardSelected());
     QTest::mouseDClick(box, Qt::LeftButton);
     QTest::mouseRelease(box, Qt::LeftButton);
     EXPECT_TRUE(selected().isEmpty());
@@ -680,6 +809,32 @@ TEST_F(MemoLists, TheChapterHeardIsLitThreeTenthsEarly)
     EXPECT_EQ(ChapterList::playingIndex(chapters, false, 40), std::nullopt);
     EXPECT_EQ(chapterAccessibilityLabel("Chorus", 65.4), QStringLiteral("Chapter at 1 minutes 5, Chorus"));
     EXPECT_EQ(chapterAccessibilityLabel("Verse", 59.5), QStringLiteral("Chapter at 1 minutes 0, Verse"));
+}
+
+// The chapters' start times stand in a column: 11 and 18 s (this host writes plain seconds)
+// begin at the same place, their figures in cells of equal width.
+TEST_F(MemoLists, ChapterStartTimesStandInAColumn)
+{
+    ChapterList chapters(*app, [](std::optional<double> s) { return QString::number(s.value_or(0)); });
+    const Memo memo = app->songs().allMemos().first();
+    chapters.setChapters(memo, {{11, "Verse", {}}, {18, "Chorus", {}}}, std::nullopt, false);
+    chapters.resize(600, chapters.sizeHint().height());
+    const QImage picture = test::render(&chapters);
+    const QColor accent = Tint::shared().accentColour().in(&chapters);
+    const auto firstInk = [&](int index) {
+        const QRect row = chapters.rowRect(index).toAlignedRect();
+        for (int x = row.left(); x < row.right(); ++x)
+            for (int y = row.top(); y < row.bottom(); ++y)
+            {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                        std::abs(c.blue() - accent.blue()) < 90)
+                    return x;
+            }
+        return -1;
+    };
+    ASSERT_GE(firstInk(0), 0);
+    EXPECT_NEAR(firstInk(0), firstInk(1), 1);
 }
 
 // ---- confirm sheets -----------------------------------------------------------------------------

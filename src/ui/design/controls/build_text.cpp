@@ -1,6 +1,7 @@
 #include "ui/design/controls/build_text.h"
 
 #include "ui/design/motion/motion.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
@@ -75,6 +76,15 @@ void BuildText::setOpacity(double opacity)
     update();
 }
 
+void BuildText::setEqualDigits(bool equal)
+{
+    if (equal == m_equalDigits)
+        return;
+    m_equalDigits = equal;
+    updateGeometry();
+    update();
+}
+
 void BuildText::setWraps(bool wraps, Qt::Alignment alignment)
 {
     m_wraps = wraps;
@@ -89,8 +99,9 @@ QSize BuildText::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     // An empty text keeps the line's height.
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text.isEmpty() ? QStringLiteral(" ") : m_text))) + 1,
-                 int(std::ceil(metrics.height())));
+    const QString shown = m_text.isEmpty() ? QStringLiteral(" ") : m_text;
+    const double width = m_equalDigits ? tabularAdvance(metrics, shown) : metrics.horizontalAdvance(shown);
+    return QSize(int(std::ceil(width)) + 1, int(std::ceil(metrics.height())));
 }
 
 QSize BuildText::minimumSizeHint() const
@@ -120,7 +131,15 @@ void BuildText::paintEvent(QPaintEvent *)
         if (text.isEmpty() || share <= 0)
             return;
         painter.setPen(buildTextAlpha(colour, share));
-        if (m_wraps)
+        const double oneLine = m_equalDigits ? tabularAdvance(metrics, text) : 0;
+        if (m_equalDigits && oneLine <= width()) {
+            double x = 0;
+            if (m_wraps && (m_wrapAlignment & Qt::AlignHCenter))
+                x = (width() - oneLine) / 2;
+            else if (m_wraps && (m_wrapAlignment & Qt::AlignRight))
+                x = width() - oneLine;
+            drawTabular(painter, QPointF(x, metrics.ascent()), text);
+        } else if (m_wraps)
             painter.drawText(rect(), int(Qt::TextWordWrap | m_wrapAlignment | Qt::AlignTop), text);
         else
             painter.drawText(QPointF(0, metrics.ascent()), metrics.elidedText(text, Qt::ElideMiddle, width()));

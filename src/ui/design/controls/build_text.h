@@ -28,6 +28,10 @@ public:
     void setColour(Colour colour) { m_colour = std::move(colour); }
     // Wraps onto more lines instead of shortening, each line placed by `alignment`.
     void setWraps(bool wraps, Qt::Alignment alignment = Qt::AlignLeft);
+    // Sets its digits in cells of equal width, so figures that tick over keep their place (a
+    // line too long for its width is drawn as usual).
+    void setEqualDigits(bool equal);
+    bool equalDigits() const { return m_equalDigits; }
     // A new text replaces the old one with a crossfade of 0.15 s while shown, unless motion
     // is reduced.
     void setFades(bool fades) { m_fades = fades; }
@@ -53,6 +57,7 @@ private:
     bool m_wraps = false;
     Qt::Alignment m_wrapAlignment = Qt::AlignLeft;
     bool m_fades = false;
+    bool m_equalDigits = false;
     QString m_old;
     double m_progress = 1;
     QVariantAnimation *m_fade = nullptr;

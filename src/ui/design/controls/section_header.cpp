@@ -12,9 +12,14 @@
 
 namespace vellory {
 
-namespace {
-QFont headerFont() { return appFont(Face::instrumentSansSemiBold, 12 * interfaceScale()); }
-} // namespace
+QFont SectionHeader::font() { return appFont(Face::instrumentSansSemiBold, 12 * interfaceScale()); }
+
+QColor SectionHeader::colour(const QWidget *on)
+{
+    QColor colour = Theme::ink.in(on);
+    colour.setAlphaF(0.6f);
+    return colour;
+}
 
 SectionHeader::SectionHeader(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
 {
@@ -34,7 +39,7 @@ void SectionHeader::setTitle(const QString &title)
 
 QSize SectionHeader::sizeHint() const
 {
-    const QFontMetricsF metrics(headerFont());
+    const QFontMetricsF metrics(font());
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_title))), int(std::ceil(metrics.height())));
 }
 
@@ -42,10 +47,8 @@ void SectionHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(headerFont());
-    QColor colour = Theme::ink.in(this);
-    colour.setAlphaF(0.6f);
-    painter.setPen(colour);
+    painter.setFont(font());
+    painter.setPen(colour(this));
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
 }
 

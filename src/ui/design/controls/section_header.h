@@ -1,4 +1,6 @@
 #pragma once
+#include <QColor>
+#include <QFont>
 #include <QWidget>
 
 namespace vellory {
@@ -13,6 +15,9 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString &title);
     QSize sizeHint() const override;
+    // The header's face and ink, for a line that sets a header beside parts of its own.
+    static QFont font();
+    static QColor colour(const QWidget *on);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -29,4 +29,10 @@ QEasingCurve easeOut()
     return curve;
 }
 
+QEasingCurve easeIn()
+{
+    static const QEasingCurve curve = cubicBezier(QPointF(0.42, 0), QPointF(1, 1));
+    return curve;
+}
+
 } // namespace vellory

@@ -8,9 +8,10 @@ namespace vellory {
 // does not say.
 bool reduceMotion();
 
-// The two timing curves the interface moves on, the standard cubic Béziers:
-// ease-in-ease-out (0.42, 0, 0.58, 1) and ease-out (0, 0, 0.58, 1).
+// The timing curves the interface moves on, the standard cubic Béziers:
+// ease-in-ease-out (0.42, 0, 0.58, 1), ease-out (0, 0, 0.58, 1) and ease-in (0.42, 0, 1, 1).
 QEasingCurve easeInEaseOut();
 QEasingCurve easeOut();
+QEasingCurve easeIn();
 
 } // namespace vellory
