@@ -17,6 +17,7 @@
 #include "model/tour/tour_state.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,30 @@ TEST_F(TourOverlayTest, RingsTheSpotAndDimsTheRest)
     clock.advance(200); // the layer's fade-out
     overlay->relayout();
     EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(TourOverlayTest, TheCardsPartsSitTheirDistancesApartAtEverySize)
+{
+    TourState &tour = model().tour();
+    for (double scale : {1.0, 1.2}) {
+        SCOPED_TRACE(scale);
+        useScale(scale);
+        tour.start(model());
+        tour.go(1); // the second stop: Back is there
+        clock.advance(2000);
+        overlay->relayout();
+        TourCard *card = overlay->card();
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_TRUE(card->backButton()->isVisible());
+        const QRect heading = card->headingLabel()->geometry(), line = card->lineLabel()->geometry();
+        const QRect back = card->backButton()->geometry(), next = card->forwardButton()->geometry();
+        EXPECT_EQ(line.top() - heading.bottom() - 1, int(std::round(6 * scale))) << "heading to line";
+        EXPECT_EQ(next.left() - back.right() - 1, int(std::round(10 * scale))) << "Back to Next";
+        EXPECT_EQ(back.top() - line.bottom() - 1, int(10 * scale) + int(std::round(2 * scale)))
+            << "the buttons a little further from the words";
+        tour.end(false);
+        clock.advance(200);
+    }
 }
 
 TEST_F(TourOverlayTest, TheWholeLayerFadesInAsATourStartsAndOutAsItEnds)
