@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,41 @@ TEST_F(WrappedArt, FacesEnterFromNothingAndEndInTheirFinalState)
         }
         EXPECT_NE(start, end) << "nothing moved in";
         EXPECT_EQ(end, still) << "the entry ends where a still picture is";
+    }
+}
+
+TEST_F(WrappedArt, TheFavouritePictureStartsLowAndBobsUpAndBack)
+{
+    const WrappedStats stats = exampleStats();
+    // The picture sits at the face's trailing bottom corner: the mean height of its navy there.
+    const auto pictureHeight = [&](WrappedMoment moment) {
+        QImage image(360, 640, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            drawWrappedCard(p, QSizeF(360, 640), stats, 3, true, moment);
+        }
+        double sum = 0;
+        int count = 0;
+        for (int y = 360; y < 640; ++y)
+            for (int x = 200; x < 360; ++x)
+                if (test::near(image.pixelColor(x, y), wrappedNavy(), 6)) {
+                    sum += y;
+                    ++count;
+                }
+        EXPECT_GT(count, 200) << "the picture's border is there";
+        return count ? sum / count : 0.0;
+    };
+    const double still = pictureHeight(std::nullopt);
+    struct Case
+    {
+        double at;
+        double below; // points below its still place
+    };
+    // Down 3 before the bob, up 3 once it has swung, 1.1 s later, and down again after another 1.1 s.
+    for (const Case &c : {Case{0.0, 3}, Case{0.55, 0}, Case{1.1, -3}, Case{2.2, 3}}) {
+        SCOPED_TRACE(c.at);
+        EXPECT_NEAR(pictureHeight(WrappedMoment(c.at)) - still, c.below, 0.75);
     }
 }
 
