@@ -10,6 +10,8 @@
 #include "platform/temp_folder.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/wrapped/wrapped_art.h"
 #include "ui/wrapped/wrapped_cards.h"
@@ -399,6 +401,25 @@ TEST_F(WrappedSheetTest, ArrowsButtonsAndClicksPageWithinTheFourCards)
     EXPECT_EQ(cards.index(), 2);
     QTest::mouseClick(previous, Qt::LeftButton);
     EXPECT_EQ(cards.index(), 1);
+}
+
+TEST_F(WrappedSheetTest, TheHideCheckboxIsWrittenInTheLightFace)
+{
+    WrappedSheet sheet(*app);
+    sheet.show();
+    auto *hide = sheet.findChild<BrandCheckbox *>();
+    ASSERT_TRUE(hide);
+    // Beside the app's usual checkbox of the same title, its words carry less ink.
+    BrandCheckbox usual(hide->title(), false);
+    usual.resize(usual.sizeHint());
+    hide->resize(hide->sizeHint());
+    const auto ink = [](QWidget &box) {
+        const QImage picture = box.grab().toImage();
+        const int from = int(std::ceil(16 * interfaceScale())) + 2;
+        return test::countNear(picture.copy(from, 0, picture.width() - from, picture.height()), Theme::ink.in(&box), 60);
+    };
+    EXPECT_LT(ink(*hide), ink(usual) * 0.95);
+    EXPECT_LT(hide->sizeHint().width(), usual.sizeHint().width()) << "and it is laid out in that face";
 }
 
 TEST_F(WrappedSheetTest, HidingSongNamesLeavesNoNameInAnyText)
