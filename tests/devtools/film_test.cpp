@@ -7,6 +7,8 @@
 #include "devtools/film/film_live.h"
 #include "devtools/film/film_recorder.h"
 #include "devtools/film/film_run.h"
+#include "ui/wrapped/wrapped_cards.h"
+#include "ui/wrapped/wrapped_page.h"
 #include "fixtures/voice_memos_folder.h"
 #include "model/connections/connections_model.h"
 #include "model/connections/connections_ui.h"
@@ -352,6 +354,20 @@ TEST_F(FilmRunTest, PlaysTheNamedScenesInListOrderAndPutsTheSettingsBack)
         EXPECT_TRUE(Defaults::shared().boolValue("connectionsBannerHidden"));
         EXPECT_TRUE(Defaults::shared().boolValue("soundsIntroSeen"));
     }
+}
+
+TEST_F(FilmRunTest, TheWrappedSceneOpensOnTheFirstCardOfAllTime)
+{
+    AppModel &m = make({memo("a", "Porch Light")}, sortOf({song("Porch Light", {"a"})}));
+    // What a shot of the year in review may have left set.
+    wrappedStartCard() = 2;
+    wrappedStartYear() = 2025;
+    const QList<FilmScene> scenes = filmScenes(m);
+    ASSERT_EQ(scenes.size(), 4);
+    ASSERT_EQ(scenes[3].name, QStringLiteral("wrapped"));
+    scenes[3].setUp(m);
+    EXPECT_EQ(wrappedStartCard(), 0);
+    EXPECT_EQ(wrappedStartYear(), std::nullopt);
 }
 
 TEST_F(FilmRunTest, TheConnectionsSceneTakesBackOnlyItsOwnLink)

@@ -26,6 +26,8 @@
 #include "store/state_file.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/appearance.h"
+#include "ui/wrapped/wrapped_cards.h"
+#include "ui/wrapped/wrapped_page.h"
 #include "model/playing/playing_model.h"
 
 #include <QApplication>
@@ -232,6 +234,9 @@ FilmScene wrappedScene()
         FilmDirector::shared().pointerShows = false;
         filmClosePanel(app);
         app.navigation().showTab(AppTab::home);
+        // The film pages through all time from the first card, whatever a shot left set.
+        wrappedStartCard() = 0;
+        wrappedStartYear() = std::nullopt;
     };
     scene.steps.append({0.3, [](AppModel &app, FilmDirector &) { app.navigation().setShowingWrapped(true); }});
     for (double at : {2.6, 4.7, 6.8})

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace vellory {
 namespace {
@@ -69,10 +70,10 @@ TourCard::TourCard(TourState &tour, Defaults &defaults, QWidget *parent)
     m_line->setObjectName(QStringLiteral("tour:line"));
     filmMark(m_line, m_line->objectName());
     m_line->setWordWrap(true);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->addWidget(m_heading);
-    texts->addWidget(m_line);
+    m_texts = new QVBoxLayout;
+    m_texts->setContentsMargins(0, 0, 0, 0);
+    m_texts->addWidget(m_heading);
+    m_texts->addWidget(m_line);
     m_keepTidy = new BrandToggle(QStringLiteral("Sort and name new memos for me"),
                                  m_defaults.boolValue(kTourKeepTidyKey), this);
     m_keepTidy->setObjectName(QStringLiteral("tour:keeptidy"));
@@ -93,17 +94,16 @@ TourCard::TourCard(TourState &tour, Defaults &defaults, QWidget *parent)
     connect(m_skip, &QAbstractButton::clicked, this, [this] { m_tour.end(false); });
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_tour.back(); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { m_tour.next(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addWidget(m_skip);
-    buttons->addStretch(1);
-    buttons->addWidget(m_back);
-    buttons->addWidget(m_next);
+    m_buttons = new QHBoxLayout;
+    m_buttons->addWidget(m_skip);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_back);
+    m_buttons->addWidget(m_next);
 
     m_column->addWidget(m_counter);
-    m_column->addLayout(texts);
+    m_column->addLayout(m_texts);
     m_column->addWidget(m_keepTidy);
-    m_column->addLayout(buttons);
+    m_column->addLayout(m_buttons);
     m_column->addStretch(1);
 
     for (auto signal : {&TourState::indexChanged, &TourState::stopsChanged, &TourState::headingChanged,
@@ -121,6 +121,10 @@ void TourCard::rescale()
     const double s = interfaceScale();
     m_column->setContentsMargins(int(16 * s), int(16 * s), int(16 * s), int(16 * s));
     m_column->setSpacing(int(10 * s));
+    m_texts->setSpacing(int(std::round(6 * s)));
+    // The buttons sit a little apart from the words above them.
+    m_buttons->setContentsMargins(0, int(std::round(2 * s)), 0, 0);
+    m_buttons->setSpacing(int(std::round(10 * s)));
     m_counter->setFont(appFont(Face::instrumentSansSemiBold, 12 * s));
     m_heading->setFont(appFont(Face::instrumentSansBold, 17 * s));
     m_line->setFont(appFont(Face::instrumentSansRegular, 15 * s));

@@ -45,6 +45,8 @@ private:
     TourState &m_tour;
     Defaults &m_defaults;
     QVBoxLayout *m_column;
+    QVBoxLayout *m_texts;
+    QHBoxLayout *m_buttons;
     QLabel *m_counter;
     QLabel *m_heading;
     QLabel *m_line;

@@ -25,6 +25,8 @@ namespace vellory {
 namespace {
 
 constexpr qint64 kTourFadeInMs = 180;
+// The whole layer comes in when a tour starts and goes when it ends.
+constexpr qint64 kTourPresenceMs = 200;
 constexpr qint64 kTourGhostWaitMs = 300;
 constexpr qint64 kTourGhostPauseMs = 30;
 constexpr qint64 kTourGhostGoneMs = 900;
@@ -80,7 +82,11 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host)
     for (auto signal : {&TourState::runningChanged, &TourState::indexChanged, &TourState::shownChanged,
                         &TourState::stopsChanged})
         connect(&tour, signal, this, &TourOverlay::follow);
-    connect(&tour, &TourState::shownChanged, this, [this] { startFade(m_tour.shown()); });
+    // At the end the card goes with the rest of the layer rather than on its own.
+    connect(&tour, &TourState::shownChanged, this, [this] {
+        if (m_tour.running())
+            startFade(m_tour.shown());
+    });
     // The welcome, greeting, sorting or starting screen taking over ends the tour as skipped.
     connect(&model, &AppModel::screenChanged, this, [this] {
         if (m_model && m_model->screen() != Screen::songs)
@@ -96,6 +102,10 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host)
 void TourOverlay::follow()
 {
     const bool running = m_tour.running();
+    if (running != m_present) {
+        m_present = running;
+        startPresence(running);
+    }
     if (running) {
         setGeometry(m_host->rect());
         show();
@@ -109,15 +119,38 @@ void TourOverlay::follow()
     } else {
         m_follow->stop();
         m_breathe->stop();
-        m_frames->stop();
-        m_fadeFrom = m_fadeTo = 0;
-        m_fadeMs = 0;
-        m_ghost = Ghost{false, m_ghost.generation};
-        m_ring.reset();
-        m_card->setGraphicsEffect(nullptr);
-        m_card->hide();
-        hide();
+        relayout();
     }
+}
+
+void TourOverlay::leave()
+{
+    m_frames->stop();
+    m_fadeFrom = m_fadeTo = 0;
+    m_fadeMs = 0;
+    m_ghost = Ghost{false, m_ghost.generation};
+    m_ring.reset();
+    m_card->setGraphicsEffect(nullptr);
+    m_card->hide();
+    hide();
+}
+
+double TourOverlay::presence() const
+{
+    const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    if (m_presenceMs <= 0 || now >= m_presenceStart + m_presenceMs)
+        return m_presenceTo;
+    const double t = std::clamp(double(now - m_presenceStart) / double(m_presenceMs), 0.0, 1.0);
+    return m_presenceFrom + (m_presenceTo - m_presenceFrom) * easeInEaseOut().valueForProgress(t);
+}
+
+void TourOverlay::startPresence(bool in)
+{
+    m_presenceFrom = presence();
+    m_presenceTo = in ? 1.0 : 0.0;
+    m_presenceStart = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+    m_presenceMs = reduceMotion() ? 0 : kTourPresenceMs;
+    m_frames->start();
 }
 
 double TourOverlay::fade() const
@@ -146,7 +179,8 @@ void TourOverlay::fadeFrame()
     const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
     const bool fading = m_fadeMs > 0 && now < m_fadeStart + m_fadeMs;
     const bool sliding = m_ghost.goneAt && now < *m_ghost.goneAt + kTourGhostGoneMs;
-    if (!fading && !sliding)
+    const bool coming = m_presenceMs > 0 && now < m_presenceStart + m_presenceMs;
+    if (!fading && !sliding && !coming)
         m_frames->stop();
     relayout();
 }
@@ -236,7 +270,18 @@ void TourOverlay::relayout()
 {
     TourState &tour = m_tour;
     const auto stop = tour.currentStop();
-    if (!tour.running() || !stop || !m_model) {
+    if (!tour.running()) {
+        // The layer fades out as it was last laid out, taking no clicks, then goes.
+        if (presence() <= 0) {
+            leave();
+            return;
+        }
+        m_card->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+        cardOpacity(fade() * presence());
+        update();
+        return;
+    }
+    if (!stop || !m_model) {
         m_ring.reset();
         m_card->hide();
         update();
@@ -272,17 +317,7 @@ void TourOverlay::relayout()
     followGhost(ring.has_value());
     // The card's opacity follows the fade; a whole card is drawn without an effect, which
     // would cost a picture of it on every frame.
-    if (const double f = fade(); f >= 1.0) {
-        if (m_card->graphicsEffect())
-            m_card->setGraphicsEffect(nullptr);
-    } else {
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_card->graphicsEffect());
-        if (!effect) {
-            effect = new QGraphicsOpacityEffect(m_card);
-            m_card->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(f);
-    }
+    cardOpacity(fade() * presence());
     const bool hidden = !ring && tour.sawSpot && !tour.spotKeys().isEmpty() && place;
     // While it fades out the card stays where it is, taking no clicks.
     m_card->setAttribute(Qt::WA_TransparentForMouseEvents, !tour.shown());
@@ -309,12 +344,29 @@ void TourOverlay::relayout()
     update();
 }
 
+void TourOverlay::cardOpacity(double f)
+{
+    if (f >= 1.0) {
+        if (m_card->graphicsEffect())
+            m_card->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_card->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_card);
+        m_card->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(f);
+}
+
 void TourOverlay::paintEvent(QPaintEvent *)
 {
     TourState &tour = m_tour;
-    if (!tour.running())
+    const double present = presence();
+    if (present <= 0 || (!tour.running() && !isVisible()))
         return;
     QPainter p(this);
+    p.setOpacity(present);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor dim(0, 0, 0, int(0.3 * 255));
     const QRectF all = rect();

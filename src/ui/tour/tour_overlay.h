@@ -34,6 +34,8 @@ public:
     double glowOpacity() const { return m_glow; }
     // How far the card and the ringed dimming have faded in: 0 gone, 1 whole.
     double fade() const;
+    // How far the whole layer has come in: it fades in as a tour starts and out as it ends.
+    double presence() const;
     // The drag stop's sliding copy: the picture once taken, its opacity and its shift right.
     const QPixmap &ghostCopy() const { return m_ghost.copy; }
     double ghostOpacity() const;
@@ -48,6 +50,9 @@ protected:
 private:
     void follow();
     void startFade(bool in);
+    void startPresence(bool in);
+    void cardOpacity(double f);
+    void leave();
     void fadeFrame();
     void followGhost(bool wanted);
     void takeGhostCopy(int generation);
@@ -65,6 +70,9 @@ private:
     QPointer<QWidget> m_spotView;
 
     // The fade, on the model's clock.
+    bool m_present = false;
+    double m_presenceFrom = 0, m_presenceTo = 0;
+    qint64 m_presenceStart = 0, m_presenceMs = 0;
     double m_fadeFrom = 0, m_fadeTo = 0;
     qint64 m_fadeStart = 0, m_fadeMs = 0;
     QTimer *m_frames;

@@ -423,7 +423,8 @@ void wrDrawFavouriteFace(QPainter &p, const QRectF &area, const WrappedStats &st
                                         Face::instrumentSansSemiBold, 22, posterAccent());
                         }};
     // The picture reaches 36 points below the face, into the card's margin.
-    const double bob = moment ? 3 * std::cos(*moment * M_PI / 1.1) * -1 : 0;
+    // 3 down before the bob, swinging to 3 up and back, 1.1 s each way.
+    const double bob = moment ? 3 * std::cos(*moment * M_PI / 1.1) : 0;
     wrStackFace(area, 18, top, 0, {{118 - 36, [&](double y) {
                                       wrDrawRobotPicture(p, QRectF(area.right() - 118, y + bob, 118, 118));
                                   }}});

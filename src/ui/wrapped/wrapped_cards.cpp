@@ -350,6 +350,7 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
         share(m_shareAll, m_shareAllButton);
     });
     m_hide = new BrandCheckbox(QStringLiteral("Hide song names"), false, false, this);
+    m_hide->setTitleFace(Face::instrumentSansRegular);
     m_hide->setToolTip(QStringLiteral("Show every number without naming a song"));
     filmMark(m_hide, "wrapped:hidenames");
     connect(m_hide, &QAbstractButton::toggled, this, [this](bool on) {

@@ -17,6 +17,7 @@
 #include "model/tour/tour_state.h"
 
 #include <QLabel>
+#include <cmath>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,77 @@ TEST_F(TourOverlayTest, RingsTheSpotAndDimsTheRest)
     QTest::mouseClick(card->skipButton(), Qt::LeftButton);
     EXPECT_FALSE(tour.running());
     EXPECT_EQ(tour.lastEnd, QStringLiteral("skipped"));
+    clock.advance(200); // the layer's fade-out
+    overlay->relayout();
+    EXPECT_FALSE(overlay->isVisible());
+}
+
+TEST_F(TourOverlayTest, TheCardsPartsSitTheirDistancesApartAtEverySize)
+{
+    TourState &tour = model().tour();
+    for (double scale : {1.0, 1.2}) {
+        SCOPED_TRACE(scale);
+        useScale(scale);
+        tour.start(model());
+        tour.go(1); // the second stop: Back is there
+        clock.advance(2000);
+        overlay->relayout();
+        TourCard *card = overlay->card();
+        ASSERT_TRUE(card->isVisible());
+        ASSERT_TRUE(card->backButton()->isVisible());
+        const QRect heading = card->headingLabel()->geometry(), line = card->lineLabel()->geometry();
+        const QRect back = card->backButton()->geometry(), next = card->forwardButton()->geometry();
+        EXPECT_EQ(line.top() - heading.bottom() - 1, int(std::round(6 * scale))) << "heading to line";
+        EXPECT_EQ(next.left() - back.right() - 1, int(std::round(10 * scale))) << "Back to Next";
+        EXPECT_EQ(back.top() - line.bottom() - 1, int(10 * scale) + int(std::round(2 * scale)))
+            << "the buttons a little further from the words";
+        tour.end(false);
+        clock.advance(200);
+    }
+}
+
+TEST_F(TourOverlayTest, TheWholeLayerFadesInAsATourStartsAndOutAsItEnds)
+{
+    TourState &tour = model().tour();
+    const auto dimAt = [&](QPoint where) { return qGray(main->grab().toImage().pixelColor(where).rgb()); };
+    tour.start(model());
+    const qint64 started = clock.elapsedMs();
+    struct Case
+    {
+        qint64 at;
+        double low, high;
+    };
+    // Easing in and out over 0.2 s: slow at both ends, halfway at the middle.
+    for (const Case &c : {Case{0, 0.0, 0.0}, Case{40, 0.02, 0.2}, Case{100, 0.45, 0.55}, Case{160, 0.8, 0.98},
+                          Case{200, 1.0, 1.0}}) {
+        clock.advance(started + c.at - clock.elapsedMs());
+        EXPECT_GE(overlay->presence(), c.low) << "coming in, at " << c.at << " ms";
+        EXPECT_LE(overlay->presence(), c.high) << "coming in, at " << c.at << " ms";
+    }
+    clock.advance(1000);
+    overlay->relayout();
+    ASSERT_TRUE(overlay->card()->isVisible());
+    const int whole = dimAt(QPoint(50, 700));
+
+    tour.end(false);
+    const qint64 ended = clock.elapsedMs();
+    clock.advance(100);
+    overlay->relayout();
+    EXPECT_TRUE(overlay->isVisible()) << "the layer fades rather than vanishing";
+    EXPECT_TRUE(overlay->card()->isVisible()) << "and the card with it";
+    EXPECT_NEAR(overlay->presence(), 0.5, 0.05);
+    EXPECT_GT(dimAt(QPoint(50, 700)), whole) << "half faded, the dimming is lighter";
+    EXPECT_LT(dimAt(QPoint(50, 700)), 250);
+    clock.advance(ended + 200 - clock.elapsedMs());
+    overlay->relayout();
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->card()->isVisible());
+
+    // Under Reduce Motion the layer comes and goes at once.
+    reduceMotion(true);
+    tour.start(model());
+    EXPECT_DOUBLE_EQ(overlay->presence(), 1.0);
+    tour.end(false);
     EXPECT_FALSE(overlay->isVisible());
 }
 
@@ -234,6 +306,7 @@ TEST_F(TourOverlayTest, TheCardAndTheRingedDimmingFadeAroundAStep)
         if (tour.shown())
             shownAt = clock.elapsedMs();
     });
+    const qint64 started = clock.elapsedMs();
     tour.start(model());
     overlay->relayout();
     clock.advance(20);
@@ -244,6 +317,8 @@ TEST_F(TourOverlayTest, TheCardAndTheRingedDimmingFadeAroundAStep)
     EXPECT_LT(overlay->fade(), 0.5) << "easing in: slow at first";
     clock.advance(shownAt + 180 - clock.elapsedMs());
     EXPECT_DOUBLE_EQ(overlay->fade(), 1.0);
+    // The whole layer's own coming in has ended too.
+    clock.advance(std::max<qint64>(0, started + 200 - clock.elapsedMs()));
     overlay->relayout();
     EXPECT_EQ(overlay->card()->graphicsEffect(), nullptr) << "a whole card is drawn without an effect";
 

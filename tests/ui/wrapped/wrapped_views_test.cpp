@@ -10,6 +10,8 @@
 #include "platform/temp_folder.h"
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/wrapped/wrapped_art.h"
 #include "ui/wrapped/wrapped_cards.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +154,41 @@ TEST_F(WrappedArt, FacesEnterFromNothingAndEndInTheirFinalState)
         }
         EXPECT_NE(start, end) << "nothing moved in";
         EXPECT_EQ(end, still) << "the entry ends where a still picture is";
+    }
+}
+
+TEST_F(WrappedArt, TheFavouritePictureStartsLowAndBobsUpAndBack)
+{
+    const WrappedStats stats = exampleStats();
+    // The picture sits at the face's trailing bottom corner: the mean height of its navy there.
+    const auto pictureHeight = [&](WrappedMoment moment) {
+        QImage image(360, 640, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            drawWrappedCard(p, QSizeF(360, 640), stats, 3, true, moment);
+        }
+        double sum = 0;
+        int count = 0;
+        for (int y = 360; y < 640; ++y)
+            for (int x = 200; x < 360; ++x)
+                if (test::near(image.pixelColor(x, y), wrappedNavy(), 6)) {
+                    sum += y;
+                    ++count;
+                }
+        EXPECT_GT(count, 200) << "the picture's border is there";
+        return count ? sum / count : 0.0;
+    };
+    const double still = pictureHeight(std::nullopt);
+    struct Case
+    {
+        double at;
+        double below; // points below its still place
+    };
+    // Down 3 before the bob, up 3 once it has swung, 1.1 s later, and down again after another 1.1 s.
+    for (const Case &c : {Case{0.0, 3}, Case{0.55, 0}, Case{1.1, -3}, Case{2.2, 3}}) {
+        SCOPED_TRACE(c.at);
+        EXPECT_NEAR(pictureHeight(WrappedMoment(c.at)) - still, c.below, 0.75);
     }
 }
 
@@ -388,6 +426,25 @@ TEST_F(WrappedSheetTest, ArrowsButtonsAndClicksPageWithinTheFourCards)
     EXPECT_EQ(cards.index(), 2);
     QTest::mouseClick(previous, Qt::LeftButton);
     EXPECT_EQ(cards.index(), 1);
+}
+
+TEST_F(WrappedSheetTest, TheHideCheckboxIsWrittenInTheLightFace)
+{
+    WrappedSheet sheet(*app);
+    sheet.show();
+    auto *hide = sheet.findChild<BrandCheckbox *>();
+    ASSERT_TRUE(hide);
+    // Beside the app's usual checkbox of the same title, its words carry less ink.
+    BrandCheckbox usual(hide->title(), false);
+    usual.resize(usual.sizeHint());
+    hide->resize(hide->sizeHint());
+    const auto ink = [](QWidget &box) {
+        const QImage picture = box.grab().toImage();
+        const int from = int(std::ceil(16 * interfaceScale())) + 2;
+        return test::countNear(picture.copy(from, 0, picture.width() - from, picture.height()), Theme::ink.in(&box), 60);
+    };
+    EXPECT_LT(ink(*hide), ink(usual) * 0.95);
+    EXPECT_LT(hide->sizeHint().width(), usual.sizeHint().width()) << "and it is laid out in that face";
 }
 
 TEST_F(WrappedSheetTest, HidingSongNamesLeavesNoNameInAnyText)

@@ -58,10 +58,17 @@ void BrandCheckbox::restate()
     setAccessibleDescription(valueText());
 }
 
+void BrandCheckbox::setTitleFace(Face face)
+{
+    m_face = face;
+    updateGeometry();
+    update();
+}
+
 QSize BrandCheckbox::sizeHint() const
 {
     const double s = InterfaceScale::shared().value();
-    const QFontMetricsF metrics(appFont(Face::instrumentSansMedium, titleSize() * s));
+    const QFontMetricsF metrics(appFont(m_face, titleSize() * s));
     const double side = boxSide() * s;
     return QSize(int(std::ceil(side + kBrandCheckboxGap * s + metrics.horizontalAdvance(text()))),
                  int(std::ceil(std::max(side, metrics.height()))));
@@ -81,7 +88,7 @@ void BrandCheckbox::paintEvent(QPaintEvent *)
         const double m = 9 * s;
         paintTickMark(p, QRectF(box.center() - QPointF(m / 2, m / 2), QSizeF(m, m)), Theme::paper.in(this));
     }
-    p.setFont(appFont(Face::instrumentSansMedium, titleSize() * s));
+    p.setFont(appFont(m_face, titleSize() * s));
     p.setPen(Theme::ink.in(this));
     const double x = side + kBrandCheckboxGap * s;
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());

@@ -3,6 +3,7 @@
 // title; a click anywhere on the row flips it. Screen readers hear one toggle named by the
 // title with the value "On" or "Off".
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/tokens/fonts.h"
 
 #include <QString>
 
@@ -28,6 +29,8 @@ public:
     // The box's side and the title's size, at scale 1.
     double boxSide() const { return m_small ? 14 : 16; }
     double titleSize() const { return m_small ? 12 : 13; }
+    // The title's face; medium unless a page asks for its own.
+    void setTitleFace(Face face);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -38,6 +41,7 @@ protected:
 private:
     void restate();
     bool m_small;
+    Face m_face = Face::instrumentSansMedium;
 };
 
 } // namespace vellory
