@@ -24,7 +24,9 @@ const QStringList &setAsideDataNames()
     static const QStringList names{QStringLiteral("sources.json"),       QStringLiteral("Imported"),
                                    QStringLiteral("No Voice Memos"),     QStringLiteral("eval"),
                                    QStringLiteral("dupes.json"),         QStringLiteral("deletedplaces.json"),
-                                   QStringLiteral("applenotes.json"),    QStringLiteral("marks.json")};
+                                   QStringLiteral("applenotes.json"),    QStringLiteral("marks.json"),
+                                   // the kept copy of the Voice Memos list: what the folder holds, nothing a build made
+                                   QStringLiteral("voicememoslist.json")};
     return names;
 }
 
