@@ -4,6 +4,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/arrivals/new_memos.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/remove_texts.h"
@@ -30,6 +31,7 @@
 #include "ui/menus/song_menus.h"
 #include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
+#include "ui/newmemos/new_memo_marks.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/panels/heard_in_memo_section.h"
 #include "ui/songpage/page_stack.h"
@@ -911,6 +913,20 @@ TEST_F(MemoLists, TheFlashedMemoIsMarkedAndARemovedOneIsNot)
     // Flashed by another part of the app after it went.
     app->study().flashMemo(QStringLiteral("b"));
     EXPECT_FALSE(mark->isVisible());
+}
+
+TEST_F(MemoLists, ANewMemosPillGoesOnceItIsSeenWithNothingElseChanging)
+{
+    app->newMemos().markArrived({QStringLiteral("n1")}, clock.now());
+    MemoList &shown = showList();
+    auto pillShows = [&] {
+        const MemoCard *card = shown.cardFor(QStringLiteral("n1"));
+        const auto *pill = card ? card->findChild<NewMemoPill *>() : nullptr;
+        return pill && pill->isVisible();
+    };
+    ASSERT_TRUE(pillShows());
+    app->newMemos().markSeen(QSet<QString>{QStringLiteral("n1")});
+    EXPECT_TRUE(test::eventually([&] { return !pillShows(); }));
 }
 
 // ---- pictures -----------------------------------------------------------------------------------
