@@ -929,6 +929,31 @@ TEST_F(MemoLists, ANewMemosPillGoesOnceItIsSeenWithNothingElseChanging)
     EXPECT_TRUE(test::eventually([&] { return !pillShows(); }));
 }
 
+TEST_F(MemoLists, ANewMemosCardGlowsUntilItIsSeen)
+{
+    app->newMemos().markArrived({QStringLiteral("n1")}, clock.now());
+    MemoList &shown = showList();
+    auto glowOf = [&](const QString &id) -> NewMemoGlow * {
+        const MemoCard *card = shown.cardFor(id);
+        if (!card)
+            return nullptr;
+        for (NewMemoGlow *glow : card->parentWidget()->findChildren<NewMemoGlow *>(Qt::FindDirectChildrenOnly))
+            if (glow->isVisible() && glow->geometry().contains(card->geometry()))
+                return glow;
+        return nullptr;
+    };
+    NewMemoGlow *glow = glowOf(QStringLiteral("n1"));
+    ASSERT_TRUE(glow) << "behind the new memo's card";
+    const MemoCard *card = shown.cardFor(QStringLiteral("n1"));
+    const int out = int(std::lround(3 * InterfaceScale::shared().value()));
+    EXPECT_EQ(glow->geometry(), card->geometry().adjusted(-out, -out, out, out)) << "reaching beyond the card";
+    EXPECT_TRUE(glow->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(glowOf(QStringLiteral("n2"))) << "a memo seen has none";
+
+    app->newMemos().markSeen(QSet<QString>{QStringLiteral("n1")});
+    EXPECT_TRUE(test::eventually([&] { return !glowOf(QStringLiteral("n1")); })) << "gone once seen";
+}
+
 // ---- pictures -----------------------------------------------------------------------------------
 
 // The song rows' source the bar's "Move to" reads; nothing here opens it.
