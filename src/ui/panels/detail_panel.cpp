@@ -290,7 +290,7 @@ void MemoDetail::refreshWaveform(const Memo &memo)
 {
     if (!m_waveAsked) {
         m_waveAsked = true;
-        m_model.loadWaveform(memo, true);
+        m_model.loadWaveform(memo, false);
     }
     WaveformTrackState track;
     track.title = memo.title;

@@ -11,6 +11,7 @@
 #include "platform/mail_files.h"
 #include "platform/reveal_in_files.h"
 #include "support/drawn_text_sizes.h"
+#include "playback/waveform_overview.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -511,6 +512,20 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
     EXPECT_TRUE(panel.whatFits()->openButton());
     EXPECT_EQ(panel.shareButton()->text(), QStringLiteral("Share"));
     EXPECT_TRUE(panel.shareButton()->isEnabled());
+}
+
+// The panel's track asks for its waveform at once: it never waits behind the cards' queued
+// builds (here a card holds the queue's turn; a recording that does not open gives a flat line).
+TEST_F(SidePanelsTest, TheMemoPanelsWaveformDoesNotWaitForTheCardsQueue)
+{
+    WaveformQueue &queue = WaveformQueue::shared();
+    ASSERT_FALSE(queue.busy());
+    queue.enter([] {});
+    MemoDetail panel(*app, QStringLiteral("a1"), texts());
+    EXPECT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(QStringLiteral("a1")); }))
+        << "built while a card holds the turn";
+    queue.leave();
+    EXPECT_TRUE(test::eventually([&] { return !queue.busy(); }));
 }
 
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
