@@ -11,6 +11,7 @@
 #include "platform/mail_files.h"
 #include "platform/reveal_in_files.h"
 #include "support/drawn_text_sizes.h"
+#include "analysis/listening/good_bit_record.h"
 #include "playback/waveform_overview.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
@@ -29,6 +30,7 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/panels/what_fits_section.h"
 #include "ui/playback/waveform_track.h"
+#include "ui/timeline/bar_controls.h"
 #include "model/playing/playing_model.h"
 
 #include <QApplication>
@@ -526,6 +528,17 @@ TEST_F(SidePanelsTest, TheMemoPanelsWaveformDoesNotWaitForTheCardsQueue)
         << "built while a card holds the turn";
     queue.leave();
     EXPECT_TRUE(test::eventually([&] { return !queue.busy(); }));
+}
+
+TEST_F(SidePanelsTest, TheMemoPanelsTrackMarksItsGoodBits)
+{
+    GoodBitRecord record;
+    record.bits = {GoodBit{4, 6, 0.9}};
+    test::fake(app->listener()).goodBits().insert(QStringLiteral("a1"), record);
+    MemoDetail panel(*app, QStringLiteral("a1"), texts());
+    ASSERT_TRUE(panel.waveform());
+    ASSERT_EQ(panel.waveform()->markers().size(), 1u);
+    EXPECT_EQ(panel.waveform()->markers().front()->accessibleName(), QStringLiteral("Good bit 1 of 1, 0:04"));
 }
 
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)
