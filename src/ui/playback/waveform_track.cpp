@@ -94,11 +94,12 @@ void WaveformTrack::placeMarkers()
 {
     const double L = length();
     for (size_t i = 0; i < m_markers.size() && i < m_state.goodBits.size(); ++i) {
-        // Centred on the bit's start, 8 points down whatever the scale.
+        // Centred on the bit's start, 8 points down whatever the scale; a larger diamond is
+        // kept inside the track's top edge, where it would be cut off.
         const double x = m_state.goodBits[i].first / L * width();
         const QSize size = m_markers[i]->sizeHint();
-        m_markers[i]->setGeometry(int(std::lround(x - size.width() / 2.0)), int(std::lround(8 - size.height() / 2.0)),
-                                  size.width(), size.height());
+        const int top = std::max(0, int(std::lround(8 - size.height() / 2.0)));
+        m_markers[i]->setGeometry(int(std::lround(x - size.width() / 2.0)), top, size.width(), size.height());
         m_markers[i]->raise();
     }
 }
