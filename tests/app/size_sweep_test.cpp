@@ -237,7 +237,7 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), listening);
         for (const char *name : {
                  "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
-                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection", "ConnectionsTopFade"})
+                 "WrappedText", "MiniMemoRow", "SoundsLikeSection", "ConnectionsTopFade"})
             r.insert(QString::fromLatin1(name), connections);
         for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel", "DemoAddTile", "DemoPlayheadLine",
                                  "BuildProgressBar"})
