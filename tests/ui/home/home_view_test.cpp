@@ -263,7 +263,8 @@ TEST_F(HomeViews, ThePickUpCardsWaveformWaitsForTheCardsQueue)
     const std::optional<Memo> best = app->songsPage().bestTake(songID("Blue Sky"));
     ASSERT_TRUE(best);
     WaveformQueue &queue = WaveformQueue::shared();
-    ASSERT_FALSE(queue.busy());
+    // Cards of earlier pages may still hold the turn: it is free once their builds end.
+    ASSERT_TRUE(test::eventually([&] { return !queue.busy(); }));
     queue.enter([] {});
     PickUpCard card(*app, songID("Blue Sky"), homeHost);
     card.resize(900, card.heightForWidth(900));

@@ -521,7 +521,8 @@ TEST_F(SidePanelsTest, TheMemoPanelHoldsItsWaveformSectionsAndShare)
 TEST_F(SidePanelsTest, TheMemoPanelsWaveformDoesNotWaitForTheCardsQueue)
 {
     WaveformQueue &queue = WaveformQueue::shared();
-    ASSERT_FALSE(queue.busy());
+    // Cards of earlier pages may still hold the turn: it is free once their builds end.
+    ASSERT_TRUE(test::eventually([&] { return !queue.busy(); }));
     queue.enter([] {});
     MemoDetail panel(*app, QStringLiteral("a1"), texts());
     EXPECT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(QStringLiteral("a1")); }))
