@@ -49,6 +49,7 @@
 #include "platform/maker_addresses.h"
 #include "support/local_https_server.h"
 #include "ui/timeline/playback_bar.h"
+#include "ui/playback/good_bit_marker.h"
 #include "ui/timeline/bar_controls.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"

@@ -5,7 +5,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
-#include "ui/timeline/bar_controls.h"
+#include "ui/playback/good_bit_marker.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>

@@ -13,7 +13,7 @@
 #include "ui/playback/hear_button.h"
 #include "ui/playback/part_strip.h"
 #include "ui/playback/waveform_track.h"
-#include "ui/timeline/bar_controls.h"
+#include "ui/playback/good_bit_marker.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -30,7 +30,7 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/panels/what_fits_section.h"
 #include "ui/playback/waveform_track.h"
-#include "ui/timeline/bar_controls.h"
+#include "ui/playback/good_bit_marker.h"
 #include "model/playing/playing_model.h"
 
 #include <QApplication>
