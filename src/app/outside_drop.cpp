@@ -39,6 +39,17 @@ bool isOutsideDrag(const AppModel &model, const QMimeData *data, bool fromThisAp
     return !data->hasFormat(memoRefMimeType());
 }
 
+QStringList droppedPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data)
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << QDir::cleanPath(url.toLocalFile());
+    return paths;
+}
+
 bool acceptsDrop(const AppModel &model, const QMimeData *data, bool fromThisApp)
 {
     return isOutsideDrag(model, data, fromThisApp) && data->hasUrls() && model.windows().canTakeDrop();
@@ -48,11 +59,7 @@ bool performDrop(AppModel &model, const QMimeData *data, bool fromThisApp, const
 {
     if (!acceptsDrop(model, data, fromThisApp))
         return false;
-    QStringList paths;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths << QDir::cleanPath(url.toLocalFile());
-    paths = withoutOwnTemporaryFiles(paths);
+    const QStringList paths = withoutOwnTemporaryFiles(droppedPaths(data));
     if (paths.isEmpty())
         return false;
     model.windows().takeDrop(paths, onto);
@@ -84,7 +91,7 @@ bool outsideDragEnter(AppModel &model, const QMimeData *data, bool fromThisApp, 
     if (outside) {
         if (accepted)
             model.windows().outsideDragMoved(at);
-        model.windows().outsideDragEntered(hasFiles ? int(data->urls().size()) : 0);
+        model.windows().outsideDragEntered(droppedPaths(data), hasFiles);
     }
     return accepted;
 }

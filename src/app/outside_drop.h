@@ -26,6 +26,8 @@ QStringList withoutOwnTemporaryFiles(const QStringList &paths);
 bool isOutsideDrag(const AppModel &model, const QMimeData *data, bool fromThisApp);
 // Whether the drop would be taken (outside, and the screen can take files).
 bool acceptsDrop(const AppModel &model, const QMimeData *data, bool fromThisApp);
+// The local files a drag carries, in its order.
+QStringList droppedPaths(const QMimeData *data);
 // Hands the dropped local file locations over (folders and links included: the
 // import side judges them), with the song they were dropped on; web addresses and our own
 // temporary files are left out. Returns whether anything was handed over.

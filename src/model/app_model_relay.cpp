@@ -8,6 +8,7 @@
 #include "model/cornercards/corner_cards_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "model/arrivals/new_memos.h"
 #include "model/playing/playing_model.h"
 #include "model/import/import_model.h"
 #include "model/navigation/navigation_model.h"
@@ -47,6 +48,8 @@ void AppModel::relayChanges()
     // The hear bar, the song page and the playback keys re-read the hearing session on changed(),
     // and the playback bar shows the new memo played last as new.
     connect(d->m_playing.get(), &PlayingModel::changed, this, &AppModel::changed);
+    // A memo marked seen loses its pill and glow in every list and row at once.
+    connect(&d->m_newMemos, &NewMemos::fileChanged, this, &AppModel::changed);
     // Cards, rows and the song page re-read song colours and the grid's sort on changed().
     relayChangedSignals(d->m_songsPage.get(), this, relay);
     // The notes area is not relayed: the detail panels, where notes show, hear it themselves, and

@@ -44,6 +44,7 @@ public:
     void enter(std::function<void()> turn);
     void leave();
     bool busy() const { return m_busy; }
+    qsizetype waiting() const { return qsizetype(m_waiting.size()); }
 
 private:
     bool m_busy = false;

@@ -143,7 +143,7 @@ TEST_F(OutsideDropTest, ADragLightsTheOverlayAndADropOnACardCarriesItsSong)
 
     EXPECT_TRUE(outsideDragEnter(*app, data.get(), false, QPointF(412.7, 288.2)));
     EXPECT_TRUE(overlay.targeted());
-    EXPECT_EQ(overlay.count(), 2);
+    EXPECT_FALSE(overlay.count()) << "the audio is counted in the background";
     EXPECT_EQ(drop.effect(), OutsideDrop::Effect::page()) << "off the card: onto the page";
     EXPECT_TRUE(outsideDragMove(*app, data.get(), false, QPointF(500, 300)));
     EXPECT_EQ(drop.effect(), OutsideDrop::Effect::onSong(song));

@@ -49,6 +49,7 @@
 #include "platform/maker_addresses.h"
 #include "support/local_https_server.h"
 #include "ui/timeline/playback_bar.h"
+#include "ui/playback/good_bit_marker.h"
 #include "ui/timeline/bar_controls.h"
 #include "analysis/stems/stem_model.h"
 #include "analysis/stems/stem_places.h"
@@ -237,7 +238,7 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), listening);
         for (const char *name : {
                  "ConnectionCard", "JoinCurve", "NewPill", "ConnectionsNudgeCard", "CornerCardHost", "DoneCard",
-                 "WrappedText", "MiniMemoRow", "NewMemoGlow", "SoundsLikeSection", "ConnectionsTopFade"})
+                 "WrappedText", "MiniMemoRow", "SoundsLikeSection", "ConnectionsTopFade"})
             r.insert(QString::fromLatin1(name), connections);
         for (const char *name : {"DemoBlockView", "DemoBuilderPage", "DemoStrip", "SwapTakePanel", "DemoAddTile", "DemoPlayheadLine",
                                  "BuildProgressBar"})

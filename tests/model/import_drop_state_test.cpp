@@ -2,6 +2,7 @@
 // what the drag carries.
 #include "fixtures/audio_fixtures.h"
 #include "model/windows/windows_model.h"
+#include "platform/announce.h"
 #include "platform/defaults.h"
 #include "model_fixture.h"
 
@@ -81,9 +82,11 @@ TEST(DropOverlayCount, CountsAudioAndForgetsItOnLeaving)
     for (const char *name : {"a.m4a", "b.wav", "c.zip", "d.txt"})
         ASSERT_TRUE(fixtures::writeTextFile(dir + QLatin1Char('/') + QString::fromLatin1(name)));
     DropOverlayState state;
+    clearAnnouncements();
     state.enter({dir});
     ASSERT_TRUE(test::eventually([&] { return state.count() == std::optional<int>(3); }));
     EXPECT_EQ(state.line(), QStringLiteral("Drop to add 3 memos"));
+    EXPECT_EQ(announcements(), QStringList{QStringLiteral("Drop to add 3 memos")}) << "told once counted";
     state.setBig(true);
     EXPECT_TRUE(state.isShowing());
 
@@ -93,6 +96,12 @@ TEST(DropOverlayCount, CountsAudioAndForgetsItOnLeaving)
     EXPECT_EQ(state.count(), std::nullopt);
     EXPECT_EQ(state.line(), QStringLiteral("Drop to add memos"));
     EXPECT_FALSE(state.isShowing());
+
+    // Nothing that could be loaded: the words say so once the (empty) count is back.
+    clearAnnouncements();
+    state.enter({});
+    EXPECT_TRUE(test::eventually([&] { return announcements() == QStringList{QStringLiteral("Drop to add memos")}; }));
+    state.clear();
 }
 
 } // namespace

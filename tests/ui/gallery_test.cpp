@@ -28,6 +28,8 @@
 #include "ui/design/motion/pulse_layers.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/controls/wrapped_text.h"
+#include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/readable_colour.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
@@ -722,6 +724,25 @@ TEST_F(GalleryTest, NewMemosSheetCountsAndButtons)
         EXPECT_EQ(sorted, c.matches > 0 ? 1 : 0);
         EXPECT_EQ(closed, 1) << "Return on Got it, or Escape on Leave them loose";
     }
+    // The sheet's width holds its inset, and the longest sentence wraps inside it, whole.
+    for (const double scale : {1.0, 1.3}) {
+        useScale(scale);
+        NewMemosSheet sheet;
+        sheet.setCounts(4, 0);
+        sheet.resize(sheet.sizeHint());
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        const int inset = int(std::lround(30 * scale));
+        EXPECT_EQ(sheet.width(), std::lround(440 * scale)) << scale;
+        EXPECT_EQ(sheet.buttons().first()->mapTo(&sheet, QPoint()).x(), inset) << scale;
+        const auto *body = sheet.findChild<WrappedText *>();
+        ASSERT_TRUE(body);
+        EXPECT_LE(body->geometry().right(), sheet.width() - inset) << scale;
+        EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "every line shows at " << scale;
+        EXPECT_GT(body->heightForWidth(body->width()), QFontMetrics(appFont(Face::instrumentSansRegular, 16 * scale)).height())
+            << "two lines at " << scale;
+    }
+    useScale(1.0);
     for (bool dark : {false, true}) {
         NewMemosSheet sheet;
         setAppearanceOverride(&sheet, dark);

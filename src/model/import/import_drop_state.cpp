@@ -2,6 +2,7 @@
 
 #include "model/import/drop_files.h"
 #include "model/pool_job.h"
+#include "platform/announce.h"
 #include "platform/assert_main_thread.h"
 #include "platform/defaults.h"
 #include "platform/dev_gates.h"
@@ -111,8 +112,11 @@ QCoro::Task<void> countLater(QPointer<DropOverlayState> state, QStringList paths
 {
     auto counting = poolJob([paths] { return DropFiles::count(paths); });
     const int counted = co_await counting;
-    if (state && stillCurrent(generation))
-        state->setCount(paths.isEmpty() ? std::nullopt : std::optional<int>(counted));
+    if (!state || !stillCurrent(generation))
+        co_return;
+    state->setCount(paths.isEmpty() ? std::nullopt : std::optional<int>(counted));
+    // A screen reader hears what letting go would bring in.
+    announce(state->line());
 }
 } // namespace
 

@@ -210,10 +210,11 @@ void WindowsModel::takeDrop(const QStringList &paths, const std::optional<QUuid>
     m_areas.import.takeDrop(paths, onto);
 }
 
-void WindowsModel::outsideDragEntered(int fileCount)
+void WindowsModel::outsideDragEntered(const QStringList &paths, bool carriesFiles)
 {
-    m_dropOverlay.setTargeted(true);
-    m_dropOverlay.setCount(fileCount >= 0 ? std::optional<int>(fileCount) : std::nullopt);
+    if (!carriesFiles || !canTakeDrop())
+        return;
+    m_dropOverlay.enter(paths);
 }
 
 void WindowsModel::outsideDragMoved(const QPointF &at)

@@ -139,9 +139,9 @@ public:
     // Takes dropped files into the library, one take after another; `onto` is the song
     // whose card they were dropped on.
     void takeDrop(const QStringList &paths, const std::optional<QUuid> &onto);
-    // The drop overlay lit with the count of dragged files (none when unknown), what a drop
-    // under the pointer would do, and the drag trace.
-    void outsideDragEntered(int fileCount);
+    // A drag of files (`paths`, the local ones it carries) came in: when this screen takes
+    // drops the overlay lights and the audio among them is counted in the background.
+    void outsideDragEntered(const QStringList &paths, bool carriesFiles);
     void outsideDragMoved(const QPointF &at);
     void outsideDragCleared();
     std::optional<QUuid> dropTargetSong() const;

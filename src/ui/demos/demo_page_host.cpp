@@ -63,7 +63,7 @@ DemoBuilderPage::Feed demoPageFeed(QPointer<AppModel> app)
             return;
         const auto memo = app->songs().memos().constFind(memoID);
         if (memo != app->songs().memos().cend())
-            app->waveforms().loadWaveform(*memo, true);
+            app->waveforms().loadWaveform(*memo, false);
     };
     return feed;
 }

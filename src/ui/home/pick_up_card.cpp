@@ -211,7 +211,7 @@ void PickUpCard::refresh()
         if (found != m_model.waveforms().waveforms().cend())
             levels = *found;
         else if (m_askedWaveformFor != best->id)
-            m_model.loadWaveform(*best, false);
+            m_model.loadWaveform(*best, true);
         m_askedWaveformFor = best->id;
     } else {
         m_askedWaveformFor.reset();

@@ -233,7 +233,11 @@ MemoCard::MemoCard(AppModel &model, MemoListHost &host, const Fields &fields, QW
     refresh();
 }
 
-MemoCard::~MemoCard() = default;
+MemoCard::~MemoCard()
+{
+    if (m_glow)
+        m_glow->deleteLater();
+}
 
 MemoRenameField *MemoCard::renameField() const { return m_rename.data(); }
 
@@ -498,6 +502,8 @@ void MemoCard::refresh()
         ensurePart(Part::newPill);
     if (m_newPill)
         m_newPill->setVisible(isNew);
+    m_isNew = isNew;
+    placeGlow();
 
     if (m_fields.songName && !m_songLink) {
         SongLink::Look look;
@@ -627,7 +633,23 @@ void MemoCard::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // A rename asked as its page came in (from a row shown elsewhere) opens once it is in sight.
     restateRename();
+    placeGlow();
 }
+
+void MemoCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_glow)
+        m_glow->setShown(false);
+}
+
+void MemoCard::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeGlow();
+}
+
+void MemoCard::placeGlow() { NewMemoGlow::keepBehind(m_glow, this, m_isNew, 8 * memoCardScale()); }
 
 void MemoCard::setHovering(bool hovering)
 {
@@ -731,6 +753,7 @@ void MemoCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     restateRoom();
+    placeGlow();
 }
 
 void MemoCard::mousePressEvent(QMouseEvent *event)

@@ -24,6 +24,7 @@ class CardText;
 class ChipButton;
 class InfoButton;
 class MemoRenameField;
+class NewMemoGlow;
 class NewMemoPill;
 class PlayButton;
 class SongLink;
@@ -122,7 +123,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -139,6 +142,8 @@ private:
     void restateRename();
     void restateRoom();
     void setHovering(bool hovering);
+    // The accent glow behind the card while its memo is new.
+    void placeGlow();
 
     AppModel &m_model;
     MemoListHost &m_host;
@@ -157,6 +162,8 @@ private:
     QWidget *m_titleLine = nullptr;
     CardText *m_title = nullptr;
     NewMemoPill *m_newPill = nullptr;
+    QPointer<NewMemoGlow> m_glow;
+    bool m_isNew = false;
     SongLink *m_songLink = nullptr;
     QPointer<MemoRenameField> m_rename;
     RecentlyDeletedBadge *m_deleted = nullptr;

@@ -80,6 +80,24 @@ QRect NewMemoGlow::placeAround(const QRect &row)
     return row.adjusted(-out, -out, out, out);
 }
 
+void NewMemoGlow::keepBehind(QPointer<NewMemoGlow> &glow, QWidget *row, bool shown, double cornerRadius)
+{
+    QWidget *host = row->parentWidget();
+    if (!shown || !host || row->isHidden()) {
+        if (glow)
+            glow->setShown(false);
+        return;
+    }
+    if (!glow || glow->parentWidget() != host) {
+        delete glow;
+        glow = new NewMemoGlow(true, cornerRadius, host);
+    }
+    glow->setShown(true);
+    glow->setGeometry(placeAround(row->geometry()));
+    glow->show();
+    glow->stackUnder(row);
+}
+
 void NewMemoGlow::paintEvent(QPaintEvent *)
 {
     if (!m_shown)

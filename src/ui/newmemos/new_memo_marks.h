@@ -4,6 +4,7 @@
 // Sizes follow the interface scale; colours follow the appearance and the accent.
 #include "ui/menus/brand_menu_item.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -35,6 +36,10 @@ public:
     bool shown() const { return m_shown; }
     // The glow's rectangle for a row at `row`, in the row's parent's coordinates.
     static QRect placeAround(const QRect &row);
+    // Keeps `glow` behind `row`, a sibling in the row's parent made on first need, while
+    // `shown` holds and the row is in sight. Rows call it when they change, move, resize,
+    // show or hide.
+    static void keepBehind(QPointer<NewMemoGlow> &glow, QWidget *row, bool shown, double cornerRadius);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

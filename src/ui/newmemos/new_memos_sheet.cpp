@@ -2,13 +2,13 @@
 
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/pixel_heading.h"
+#include "ui/design/controls/wrapped_text.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
-#include "ui/goodbits/painted_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,7 +45,7 @@ NewMemosSheet::NewMemosSheet(QWidget *parent) : QWidget(parent)
 {
     const double s = interfaceScale();
     const int inset = int(std::lround(30 * s));
-    setFixedWidth(int(std::lround(440 * s)) + 2 * inset);
+    setFixedWidth(int(std::lround(440 * s))); // the inset lies inside the width
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(int(std::lround(18 * s)));
@@ -72,9 +72,10 @@ void NewMemosSheet::setCounts(int newMemos, int matches)
         column->removeWidget(m_body);
         delete m_body;
     }
-    m_body = new PaintedText(bodyText(matches), appFont(Face::instrumentSansRegular, 16 * s),
-                             [](const QWidget *w) { return Theme::ink.in(w); }, this);
-    column->insertWidget(1, m_body, 0, Qt::AlignLeft);
+    // The longest sentence is wider than the sheet's column: it wraps.
+    m_body = new WrappedText(bodyText(matches), appFont(Face::instrumentSansRegular, 16 * s), this);
+    m_body->setColour([](const QWidget *w) { return Theme::ink.in(w); });
+    column->insertWidget(1, m_body);
     m_matches = matches;
     rebuildButtons();
 }
@@ -100,6 +101,12 @@ void NewMemosSheet::rebuildButtons()
         add(QStringLiteral("Leave them loose"), BrandButton::Style::secondary,
             QStringLiteral("Leave them in Loose ideas"), &NewMemosSheet::closeWithoutSorting);
     }
+}
+
+QSize NewMemosSheet::sizeHint() const
+{
+    const int width = int(std::lround(440 * interfaceScale()));
+    return QSize(width, layout()->totalHeightForWidth(width));
 }
 
 QString NewMemosSheet::title() const { return m_title->text(); }

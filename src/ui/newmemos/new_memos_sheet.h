@@ -7,7 +7,7 @@ namespace vellory {
 
 class BrandButton;
 class PixelHeading;
-class PaintedText;
+class WrappedText;
 
 class NewMemosSheet : public QWidget
 {
@@ -26,6 +26,10 @@ public:
     // "Got it" when nothing matches, else "Sort them" then "Leave them loose".
     QList<BrandButton *> buttons() const;
 
+    // The sheet's width is fixed; its height is what the wrapped sentence takes at it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 Q_SIGNALS:
     void sortThem();
     // "Got it" and "Leave them loose": close, moving nothing.
@@ -40,7 +44,7 @@ private:
 
     int m_matches = 0;
     PixelHeading *m_title = nullptr;
-    PaintedText *m_body = nullptr;
+    WrappedText *m_body = nullptr;
     QWidget *m_buttonRow = nullptr;
     QList<BrandButton *> m_buttons;
 };

@@ -9,6 +9,7 @@
 #include "model/finish/finish_model.h"
 #include "model/owned_player.h"
 #include "model/song_facts.h"
+#include "model/relations/relations_model.h"
 #include "model/takes/goodbits_model.h"
 #include "playback/player.h"
 #include "model/study/study_actions.h"
@@ -219,6 +220,24 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
         const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
         player.seek(std::clamp(player.currentTime() + by, 0.0, limit));
     });
+    // A diamond plays its good bit; its menu says it is not one.
+    const auto goodBitAt = [this](int index) -> std::optional<std::pair<Memo, GoodBit>> {
+        const auto it = m_model.songs().memos().constFind(m_memoID);
+        if (it == m_model.songs().memos().constEnd())
+            return std::nullopt;
+        const std::vector<GoodBit> bits = m_model.goodBitsModel().goodBits(*it);
+        if (index < 0 || index >= int(bits.size()))
+            return std::nullopt;
+        return std::pair{*it, bits[size_t(index)]};
+    };
+    connect(m_wave, &WaveformTrack::playGoodBit, this, [this, goodBitAt](int index) {
+        if (const auto found = goodBitAt(index))
+            m_model.playing().play(found->first, found->second.start);
+    });
+    connect(m_wave, &WaveformTrack::dismissGoodBit, this, [this, goodBitAt](int index) {
+        if (const auto found = goodBitAt(index))
+            m_model.relations().removeMoment(found->second, found->first);
+    });
     m_column->addWidget(m_wave);
 
     for (const QString &label : {QStringLiteral("Date"), QStringLiteral("Duration"), QStringLiteral("Key"),
@@ -291,7 +310,7 @@ void MemoDetail::refreshWaveform(const Memo &memo)
 {
     if (!m_waveAsked) {
         m_waveAsked = true;
-        m_model.loadWaveform(memo, true);
+        m_model.loadWaveform(memo, false);
     }
     WaveformTrackState track;
     track.title = memo.title;

@@ -174,23 +174,7 @@ void MiniMemoRow::pressPlay()
     m_model.playing().play(*found, *start);
 }
 
-void MiniMemoRow::placeGlow()
-{
-    QWidget *host = parentWidget();
-    if (!m_new || !host || isHidden()) {
-        if (m_glow)
-            m_glow->setShown(false);
-        return;
-    }
-    if (!m_glow || m_glow->parentWidget() != host) {
-        delete m_glow;
-        m_glow = new NewMemoGlow(true, 8 * interfaceScale(), host);
-    }
-    m_glow->setShown(true);
-    m_glow->setGeometry(NewMemoGlow::placeAround(geometry()));
-    m_glow->show();
-    m_glow->stackUnder(this);
-}
+void MiniMemoRow::placeGlow() { NewMemoGlow::keepBehind(m_glow, this, m_new, 8 * interfaceScale()); }
 
 void MiniMemoRow::paintEvent(QPaintEvent *)
 {

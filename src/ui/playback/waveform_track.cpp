@@ -5,6 +5,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/goodbits/good_bits_section.h"
+#include "ui/playback/good_bit_marker.h"
 
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -54,12 +55,59 @@ QSize WaveformTrack::sizeHint() const { return QSize(int(600 * interfaceScale())
 void WaveformTrack::setState(const WaveformTrackState &state)
 {
     m_state = state;
+    remakeMarkers();
+    placeMarkers();
     if (shimmering() && !m_state.reduceMotion)
         m_shimmer.start();
     else
         m_shimmer.stop();
     updateAccessibility();
     update();
+}
+
+void WaveformTrack::remakeMarkers()
+{
+    // Each diamond is fixed at its size when made, so a new scale makes them again.
+    QString key = QStringLiteral("%1|%2").arg(interfaceScale()).arg(m_state.hideMarkers);
+    for (const auto &[start, end] : m_state.goodBits)
+        key += QStringLiteral("|%1").arg(start);
+    if (key == m_markersFor)
+        return;
+    m_markersFor = key;
+    for (GoodBitMarker *marker : m_markers)
+        delete marker;
+    m_markers.clear();
+    if (m_state.hideMarkers)
+        return;
+    const int count = int(m_state.goodBits.size());
+    for (int i = 0; i < count; ++i) {
+        const QString label = GoodBitsSection::rowText(i + 1, count) + QStringLiteral(", ")
+                              + trackClock(m_state.goodBits[size_t(i)].first);
+        auto *marker = new GoodBitMarker(label, [this, i] { emit playGoodBit(i); }, [this, i] { emit dismissGoodBit(i); },
+                                         this);
+        marker->show();
+        m_markers.push_back(marker);
+    }
+}
+
+void WaveformTrack::placeMarkers()
+{
+    const double L = length();
+    for (size_t i = 0; i < m_markers.size() && i < m_state.goodBits.size(); ++i) {
+        // Centred on the bit's start, 8 points down whatever the scale; a larger diamond is
+        // kept inside the track's top edge, where it would be cut off.
+        const double x = m_state.goodBits[i].first / L * width();
+        const QSize size = m_markers[i]->sizeHint();
+        const int top = std::max(0, int(std::lround(8 - size.height() / 2.0)));
+        m_markers[i]->setGeometry(int(std::lround(x - size.width() / 2.0)), top, size.width(), size.height());
+        m_markers[i]->raise();
+    }
+}
+
+void WaveformTrack::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeMarkers();
 }
 
 double WaveformTrack::length() const

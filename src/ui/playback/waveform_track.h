@@ -7,10 +7,13 @@
 // shimmering placeholder stands in.
 #include <QTimer>
 #include <QWidget>
+#include <QString>
 #include <optional>
 #include <vector>
 
 namespace vellory {
+
+class GoodBitMarker;
 
 // `count` bar heights from `values`: bar i is the largest value of its slice (at least one
 // value each; with more bars than values neighbours repeat a value). Empty for no bars or values.
@@ -56,6 +59,8 @@ public:
     QString hoverText() const;
     QRectF hoverLabelRect() const;
     bool shimmering() const;
+    // One diamond per good bit (none while markers are hidden), over the bit's start.
+    const std::vector<GoodBitMarker *> &markers() const { return m_markers; }
 
     QSize sizeHint() const override;
 
@@ -66,9 +71,14 @@ signals:
     void playMemoFrom(double seconds);
     // Adjusting by keyboard or assistive tools on the loaded memo.
     void skipBy(double seconds);
+    // A good bit's diamond: play the memo from the bit, or "Not a good bit" (index into the
+    // state's good bits).
+    void playGoodBit(int index);
+    void dismissGoodBit(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -76,6 +86,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void remakeMarkers();
+    void placeMarkers();
     double fractionAt(double x) const;
     void dragTo(double f);
     void updateAccessibility();
@@ -86,6 +98,8 @@ private:
     bool m_resumeAfterScrub = false;
     std::optional<double> m_hover;
     QTimer m_shimmer;
+    std::vector<GoodBitMarker *> m_markers;
+    QString m_markersFor; // the good bits, the scale and the hiding the diamonds were made for
 };
 
 } // namespace vellory

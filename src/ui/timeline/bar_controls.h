@@ -1,7 +1,7 @@
 #pragma once
 // The small controls of the playback area: the round play/pause button at the start of the
-// playback bar, the two stem chips that play only the voice or only the music of a memo
-// whose stems are split, and the diamond that marks one good bit on an overview waveform.
+// playback bar and the two stem chips that play only the voice or only the music of a memo
+// whose stems are split.
 #include "ui/design/controls/plain_whole_button.h"
 
 #include <QWidget>
@@ -55,20 +55,6 @@ private:
     QAbstractButton *m_music;
     Chip *m_voiceLook;
     Chip *m_musicLook;
-};
-
-// A 16 s square holding an 8 s accent diamond: a click plays the bit, a right click offers
-// "Not a good bit".
-class GoodBitMarker : public PlainWholeButton
-{
-    Q_OBJECT
-public:
-    GoodBitMarker(const QString &label, std::function<void()> play, std::function<void()> dismiss,
-                  QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace vellory

@@ -192,8 +192,24 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
         const double limit = memo && memo->duration ? *memo->duration : std::numeric_limits<double>::infinity();
         player.seek(std::clamp(player.currentTime() + by, 0.0, limit));
     });
+    // A diamond plays its good bit; its menu says it is not one.
+    connect(m_track, &WaveformTrack::playGoodBit, this, [this](int index) {
+        const auto memo = m_model.playing().playingMemo();
+        if (!memo)
+            return;
+        const std::vector<GoodBit> bits = m_model.goodBitsModel().goodBits(*memo);
+        if (index < int(bits.size()))
+            m_model.playing().play(*memo, bits[size_t(index)].start);
+    });
+    connect(m_track, &WaveformTrack::dismissGoodBit, this, [this](int index) {
+        const auto memo = m_model.playing().playingMemo();
+        if (!memo)
+            return;
+        const std::vector<GoodBit> bits = m_model.goodBitsModel().goodBits(*memo);
+        if (index < int(bits.size()))
+            m_model.relations().removeMoment(bits[size_t(index)], *memo);
+    });
     m_row->addWidget(m_track, 1);
-    m_track->installEventFilter(this);
 
     m_time = new BarTimeReadout(m_readout, this);
     m_row->addWidget(m_time, 0);
@@ -298,29 +314,6 @@ void PlaybackBar::follow()
     track.time = player.currentTime();
     m_track->setState(track);
 
-    // One diamond per good bit over the waveform; each is fixed at its size when made, so a
-    // new scale makes them again.
-    QString markersKey = memo->id;
-    for (const GoodBit &bit : bits)
-        markersKey += QStringLiteral("|%1").arg(bit.start);
-    if (markersKey != m_markersFor || track.hideMarkers || rescaled) {
-        for (GoodBitMarker *marker : m_markers)
-            delete marker;
-        m_markers.clear();
-        m_markersFor = markersKey;
-        if (!track.hideMarkers)
-            for (size_t i = 0; i < bits.size(); ++i) {
-                const GoodBit bit = bits[i];
-                const Memo held = *memo;
-                auto *marker = new GoodBitMarker(
-                    QStringLiteral("Good bit %1 at %2").arg(i + 1).arg(barClock(bit.start)),
-                    [this, held, bit] { m_model.playing().play(held, bit.start); },
-                    [this, held, bit] { m_model.relations().removeMoment(bit, held); }, m_track);
-                marker->show();
-                m_markers.push_back(marker);
-            }
-    }
-    placeMarkers();
 
     // The stem chips only while the memo's stems can be played.
     const bool stems = m_player && m_model.listening().hasStems(memo->id);
@@ -342,35 +335,6 @@ void PlaybackBar::follow()
     update();
 }
 
-void PlaybackBar::placeMarkers()
-{
-    const auto memo = m_model.playing().playingMemo();
-    if (!memo || m_markers.empty())
-        return;
-    const double s = interfaceScale();
-    const double length = m_track->length();
-    const std::vector<GoodBit> bits = m_model.goodBitsModel().goodBits(*memo);
-    for (size_t i = 0; i < m_markers.size() && i < bits.size(); ++i) {
-        const double x = length > 0 ? bits[i].start / length * m_track->width() : 0;
-        const QSize size = m_markers[i]->sizeHint();
-        m_markers[i]->setGeometry(int(std::lround(x - size.width() / 2.0)), int(std::lround(16 * s - size.height() / 2.0)),
-                                  size.width(), size.height());
-        m_markers[i]->raise();
-    }
-}
-
-void PlaybackBar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeMarkers();
-}
-
-bool PlaybackBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_track && event->type() == QEvent::Resize)
-        placeMarkers();
-    return QWidget::eventFilter(watched, event);
-}
 
 void PlaybackBar::paintEvent(QPaintEvent *)
 {

@@ -48,20 +48,16 @@ public:
     StemToggles *stems() const { return m_stems; }
     QWidget *timeReadout() const { return m_time; }
     QAbstractButton *expandButton() const { return m_expand; }
-    const std::vector<GoodBitMarker *> &markers() const { return m_markers; }
     const BarReadout &readout() const { return m_readout; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void follow();
     void followPlayer();
-    void placeMarkers();
 
     AppModel &m_model;
     QHBoxLayout *m_row;
@@ -77,11 +73,9 @@ private:
     StemToggles *m_stems = nullptr;
     QWidget *m_time;
     QAbstractButton *m_expand;
-    std::vector<GoodBitMarker *> m_markers;
     BarReadout m_readout;
     QPointer<Player> m_player;
     std::optional<QString> m_memoID;
-    QString m_markersFor;
 };
 
 } // namespace vellory

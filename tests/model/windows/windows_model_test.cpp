@@ -4,6 +4,7 @@
 
 #include "analysis/stems/give_way.h"
 #include "export/exporter.h"
+#include "fixtures/audio_fixtures.h"
 #include "model/area_alone_fixture.h"
 #include "model/arrivals/arrivals_model.h"
 #include "model/firstrun/first_run_model.h"
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
+#include "support/eventually.h"
 #include "support/fake_arrivals_links.h"
 #include "support/fake_first_run_links.h"
 #include "support/fake_import_links.h"
@@ -528,11 +530,28 @@ TEST_F(WindowsAlone, DropsAreTakenOnTheMainPagesAndTheWelcomeScreenButNotOnProba
 TEST_F(WindowsAlone, ADragFromOutsideLightsTheOverlayAndSaysWhereItWouldDrop)
 {
     WindowsModel &m = area();
-    m.outsideDragEntered(3);
+    // The words count the audio the drag brings, not the things it carries: a folder of two
+    // recordings and a note, beside an archive, reads as three memos.
+    const QString dir = fixtures::freshFolder();
+    const QString folder = dir + QStringLiteral("/takes");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &name : {folder + "/a.m4a", folder + "/b.wav", folder + "/notes.txt", dir + "/more.zip"})
+        ASSERT_TRUE(fixtures::writeTextFile(name));
+    m.outsideDragEntered({folder, dir + "/more.zip"}, true);
     EXPECT_TRUE(m.dropOverlay().targeted());
-    EXPECT_EQ(m.dropOverlay().count(), 3);
-    m.outsideDragEntered(-1);
-    EXPECT_FALSE(m.dropOverlay().count()) << "a count not known";
+    EXPECT_TRUE(test::eventually([&] { return m.dropOverlay().count() == std::optional<int>(3); }));
+    EXPECT_EQ(m.dropOverlay().line(), QStringLiteral("Drop to add 3 memos"));
+    m.outsideDragCleared();
+    m.outsideDragEntered({}, true);
+    EXPECT_TRUE(m.dropOverlay().targeted());
+    EXPECT_FALSE(m.dropOverlay().count()) << "nothing loaded: no count";
+    m.outsideDragCleared();
+    links().shownScreen = Screen::sorting;
+    m.outsideDragEntered({folder}, true);
+    EXPECT_FALSE(m.dropOverlay().targeted()) << "a screen that takes no drops lights nothing";
+    links().shownScreen = Screen::songs;
+    m.outsideDragEntered({folder}, false);
+    EXPECT_FALSE(m.dropOverlay().targeted()) << "a drag without files lights nothing";
 
     const QUuid shown = windowsSongID(QStringLiteral("Song 0"));
     const QUuid carded = windowsSongID(QStringLiteral("Song 1"));

@@ -7,6 +7,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "playback/waveform_overview.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -279,6 +280,26 @@ TEST_F(HomeViews, ThePickUpCardReadsItsSongAndOpensIt)
     EXPECT_TRUE(alone.actionsStacked()) << "a narrow card stacks its actions";
     alone.resize(900, alone.heightForWidth(900));
     EXPECT_FALSE(alone.actionsStacked());
+}
+
+// The pick-up card is a card: its waveform build waits its turn behind the other cards'.
+TEST_F(HomeViews, ThePickUpCardsWaveformWaitsForTheCardsQueue)
+{
+    library();
+    const std::optional<Memo> best = app->songsPage().bestTake(songID("Blue Sky"));
+    ASSERT_TRUE(best);
+    WaveformQueue &queue = WaveformQueue::shared();
+    // Cards of earlier pages may still hold the turn: it is free once their builds end.
+    ASSERT_TRUE(test::eventually([&] { return !queue.busy(); }));
+    queue.enter([] {});
+    PickUpCard card(*app, songID("Blue Sky"), homeHost);
+    card.resize(900, card.heightForWidth(900));
+    card.show();
+    EXPECT_TRUE(test::eventually([&] { return queue.waiting() == 1; })) << "in line behind the card holding the turn";
+    EXPECT_FALSE(app->waveforms().waveforms().contains(best->id));
+    queue.leave();
+    EXPECT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(best->id) && !queue.busy(); }))
+        << "built once its turn came";
 }
 
 // Files dropped on the pick-up card go to the song it shows now, not the one it showed first.

@@ -4,6 +4,7 @@
 #include "model/navigation/navigation_model.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "model/arrivals/new_memos.h"
 #include "model/songspage/songs_page_model.h"
 #include "model/model_fixture.h"
 #include "model/remove_texts.h"
@@ -31,6 +32,7 @@
 #include "ui/menus/song_menus.h"
 #include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
+#include "ui/newmemos/new_memo_marks.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/panels/heard_in_memo_section.h"
@@ -1118,6 +1120,45 @@ TEST_F(MemoLists, TheFlashedMemoIsMarkedAndARemovedOneIsNot)
     // Flashed by another part of the app after it went.
     app->study().flashMemo(QStringLiteral("b"));
     EXPECT_FALSE(mark->isVisible());
+}
+
+TEST_F(MemoLists, ANewMemosPillGoesOnceItIsSeenWithNothingElseChanging)
+{
+    app->newMemos().markArrived({QStringLiteral("n1")}, clock.now());
+    MemoList &shown = showList();
+    auto pillShows = [&] {
+        const MemoCard *card = shown.cardFor(QStringLiteral("n1"));
+        const auto *pill = card ? card->findChild<NewMemoPill *>() : nullptr;
+        return pill && pill->isVisible();
+    };
+    ASSERT_TRUE(pillShows());
+    app->newMemos().markSeen(QSet<QString>{QStringLiteral("n1")});
+    EXPECT_TRUE(test::eventually([&] { return !pillShows(); }));
+}
+
+TEST_F(MemoLists, ANewMemosCardGlowsUntilItIsSeen)
+{
+    app->newMemos().markArrived({QStringLiteral("n1")}, clock.now());
+    MemoList &shown = showList();
+    auto glowOf = [&](const QString &id) -> NewMemoGlow * {
+        const MemoCard *card = shown.cardFor(id);
+        if (!card)
+            return nullptr;
+        for (NewMemoGlow *glow : card->parentWidget()->findChildren<NewMemoGlow *>(Qt::FindDirectChildrenOnly))
+            if (glow->isVisible() && glow->geometry().contains(card->geometry()))
+                return glow;
+        return nullptr;
+    };
+    NewMemoGlow *glow = glowOf(QStringLiteral("n1"));
+    ASSERT_TRUE(glow) << "behind the new memo's card";
+    const MemoCard *card = shown.cardFor(QStringLiteral("n1"));
+    const int out = int(std::lround(3 * InterfaceScale::shared().value()));
+    EXPECT_EQ(glow->geometry(), card->geometry().adjusted(-out, -out, out, out)) << "reaching beyond the card";
+    EXPECT_TRUE(glow->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(glowOf(QStringLiteral("n2"))) << "a memo seen has none";
+
+    app->newMemos().markSeen(QSet<QString>{QStringLiteral("n1")});
+    EXPECT_TRUE(test::eventually([&] { return !glowOf(QStringLiteral("n1")); })) << "gone once seen";
 }
 
 // ---- pictures -----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "ui/playback/hear_button.h"
 #include "ui/playback/part_strip.h"
 #include "ui/playback/waveform_track.h"
+#include "ui/playback/good_bit_marker.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -247,6 +248,39 @@ TEST_F(PlaybackViewsTest, WaveformTrackScrubsTheLoadedMemoAndStartsAnotherWhereR
     QTest::mouseClick(&track, Qt::LeftButton, {}, QPoint(60, 30));
     EXPECT_EQ(toggles.count(), 2);
     EXPECT_FALSE(state.isPlaying);
+}
+
+TEST_F(PlaybackViewsTest, WaveformTrackMarksEachGoodBitWithADiamondThatPlaysIt)
+{
+    WaveformTrack track(48);
+    track.resize(300, track.height());
+    WaveformTrackState state;
+    state.title = "Porch Light";
+    state.duration = 100;
+    state.values = std::vector<float>(2000, 0.5f);
+    state.goodBits = {{10, 10.2}, {50, 60}};
+    track.setState(state);
+    track.show();
+    ASSERT_EQ(track.markers().size(), 2u);
+    const struct
+    {
+        const char *label;
+        int centreX;
+    } marks[] = {{"Good bit 1 of 2, 0:10", 30}, {"Good bit 2 of 2, 0:50", 150}};
+    for (size_t i = 0; i < 2; ++i) {
+        const GoodBitMarker *marker = track.markers()[i];
+        EXPECT_EQ(marker->accessibleName(), QString::fromUtf8(marks[i].label));
+        EXPECT_NEAR(marker->geometry().center().x(), marks[i].centreX, 1) << "over the bit's start";
+        EXPECT_NEAR(marker->geometry().center().y(), 8, 1) << "8 points down";
+    }
+    QSignalSpy played(&track, &WaveformTrack::playGoodBit);
+    QTest::mouseClick(track.markers()[1], Qt::LeftButton, {}, track.markers()[1]->rect().center());
+    ASSERT_EQ(played.count(), 1);
+    EXPECT_EQ(played.first()[0].toInt(), 1);
+
+    state.hideMarkers = true;
+    track.setState(state);
+    EXPECT_TRUE(track.markers().empty()) << "hidden with the markers setting";
 }
 
 TEST_F(PlaybackViewsTest, WaveformTrackHoverLabelNamesTheTimeAndChapterAndStaysInside)

@@ -11,6 +11,8 @@
 #include "platform/mail_files.h"
 #include "platform/reveal_in_files.h"
 #include "support/drawn_text_sizes.h"
+#include "analysis/listening/good_bit_record.h"
+#include "playback/waveform_overview.h"
 #include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
@@ -28,6 +30,7 @@
 #include "ui/panels/sounds_like_section.h"
 #include "ui/panels/what_fits_section.h"
 #include "ui/playback/waveform_track.h"
+#include "ui/playback/good_bit_marker.h"
 #include "model/playing/playing_model.h"
 
 #include <QApplication>
@@ -531,6 +534,32 @@ TEST_F(SidePanelsTest, ChapterStartTimesTakeOneWidthForAsManyDigits)
         widths.append(time->sizeHint().width());
     }
     EXPECT_EQ(widths[0], widths[1]) << "11 and 88";
+}
+
+// The panel's track asks for its waveform at once: it never waits behind the cards' queued
+// builds (here a card holds the queue's turn; a recording that does not open gives a flat line).
+TEST_F(SidePanelsTest, TheMemoPanelsWaveformDoesNotWaitForTheCardsQueue)
+{
+    WaveformQueue &queue = WaveformQueue::shared();
+    // Cards of earlier pages may still hold the turn: it is free once their builds end.
+    ASSERT_TRUE(test::eventually([&] { return !queue.busy(); }));
+    queue.enter([] {});
+    MemoDetail panel(*app, QStringLiteral("a1"), texts());
+    EXPECT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(QStringLiteral("a1")); }))
+        << "built while a card holds the turn";
+    queue.leave();
+    EXPECT_TRUE(test::eventually([&] { return !queue.busy(); }));
+}
+
+TEST_F(SidePanelsTest, TheMemoPanelsTrackMarksItsGoodBits)
+{
+    GoodBitRecord record;
+    record.bits = {GoodBit{4, 6, 0.9}};
+    test::fake(app->listener()).goodBits().insert(QStringLiteral("a1"), record);
+    MemoDetail panel(*app, QStringLiteral("a1"), texts());
+    ASSERT_TRUE(panel.waveform());
+    ASSERT_EQ(panel.waveform()->markers().size(), 1u);
+    EXPECT_EQ(panel.waveform()->markers().front()->accessibleName(), QStringLiteral("Good bit 1 of 1, 0:04"));
 }
 
 TEST_F(SidePanelsTest, WithTheChaptersSwitchOffNeitherTheSectionNorTheMarksShow)

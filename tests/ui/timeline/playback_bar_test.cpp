@@ -12,6 +12,7 @@
 #include "ui/memo/memo_title.h"
 #include "ui/newmemos/new_memo_marks.h"
 #include "ui/playback/waveform_track.h"
+#include "ui/playback/good_bit_marker.h"
 #include "ui/timeline/bar_controls.h"
 #include "ui/timeline/playback_bar.h"
 #include "support/fake_listener.h"
