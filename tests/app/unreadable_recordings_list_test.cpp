@@ -212,7 +212,7 @@ TEST(UnreadableRecordingsList, AStartThatCantCopyTheListKeepsEveryMemoInItsSong)
             const QMap<QString, QString> after = test::folderSnapshot(home.dataFolder());
             int stateFiles = 0;
             for (auto it = before.cbegin(); it != before.cend(); ++it)
-                if (it.key().endsWith(QStringLiteral(".json"))) {
+                if (it.key().endsWith(QStringLiteral(".json")) && !it.key().startsWith(QStringLiteral("eval/"))) {
                     ++stateFiles;
                     EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString() << " left as it was";
                 }
@@ -287,8 +287,14 @@ TEST(UnreadableRecordingsList, AStartThatGetsNoRowFromTheDatabaseKeepsEveryMemoI
         EXPECT_EQ(said.count(QStringLiteral("Voice Memos list not read (")), c.told ? 1 : 0) << said.right(4000).toStdString();
         if (c.told)
             EXPECT_TRUE(said.contains(QStringLiteral("Could not copy CloudRecordings.db: Input/output error")));
-        EXPECT_EQ(stateFilesChanged(before, test::folderSnapshot(home.dataFolder())), QStringList())
-            << said.right(4000).toStdString();
+        // The memos are in sight from the kept read, so listening the first start left unfinished
+        // goes on and keeps what it hears; nothing else of the user's is written.
+        QStringList changed = stateFilesChanged(before, test::folderSnapshot(home.dataFolder()));
+        for (const char *heard : {"labels.json", "chapters.json", "analysis.json", "stems.json", "melody.json", "chords.json",
+                                  "lyrics.json", "besttakes.json", "goodbits.json", "junk.json", "features.json",
+                                  "moments.json"})
+            changed.removeIf([&](const QString &name) { return name.startsWith(QLatin1String(heard)); });
+        EXPECT_EQ(changed, QStringList()) << said.right(4000).toStdString();
     }
 
     QFile file(db);

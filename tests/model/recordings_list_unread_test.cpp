@@ -247,6 +247,13 @@ TEST_F(RecordingsListUnread, ALaunchThatCantReadTheListKeepsTheMarksOfMemosOutOf
     writeState(QStringLiteral("sort.json"), byName);
     ConnectionsFile connections;
     connections.settled = QStringList{"20240303 090000.wav", "UID-1", "UID-2"};
+    Connection takes;
+    takes.kind = Connection::memoToMemo;
+    takes.memoA = QStringLiteral("UID-1");
+    takes.memoB = QStringLiteral("UID-2");
+    takes.id = Connection::makeID(takes.kind, takes.memoA, takes.memoB);
+    takes.score = 0.9;
+    connections.connections = {takes};
     writeState(QStringLiteral("connections.json"), connections);
     AppModel &m = makeOverTheFolder(false);
     m.newMemos().markArrived({QStringLiteral("UID-1"), QStringLiteral("20240303 090000.wav")}, clock.now());
@@ -262,12 +269,18 @@ TEST_F(RecordingsListUnread, ALaunchThatCantReadTheListKeepsTheMarksOfMemosOutOf
     // The listening's end settles the connections of the memos it heard: not of those in sight alone.
     m.relations().connections().markConnectionsSettled();
     EXPECT_EQ(m.relations().connectionsFile().settled, connections.settled);
+    // A connections check finds nothing among the memos in sight: the found ones stay.
+    QCoro::waitFor(m.relations().connections().checkConnections());
+    ASSERT_EQ(m.relations().connectionsFile().connections.size(), 1);
+    EXPECT_EQ(m.relations().connectionsFile().connections.front().id, takes.id);
     EXPECT_TRUE(m.newMemos().hasArrival(QStringLiteral("UID-1"))) << "the mark of a memo out of sight stays";
     EXPECT_TRUE(m.newMemos().isUnseen(QStringLiteral("UID-1")));
     const QMap<QString, QString> after = test::folderSnapshot(QFileInfo(stateFileLocation(QStringLiteral("sort.json"))).path());
-    // The lengths measured are the app's own, no state of the user's.
+    // The lengths measured and the connections run's evaluation reports are the app's own, no
+    // state of the user's.
     for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (it.key() != QStringLiteral("lengths.json"))
+        if (it.key() != QStringLiteral("lengths.json") && it.key() != QStringLiteral("eval")
+            && !it.key().startsWith(QStringLiteral("eval/")))
             EXPECT_EQ(before.value(it.key()), it.value()) << it.key().toStdString() << " as it was";
 }
 

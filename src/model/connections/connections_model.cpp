@@ -498,6 +498,11 @@ QCoro::Task<void> ConnectionsModel::findConnections()
         co_return;
     const QList<Connection> found = lyricFound + finderFound;
     m_lastFullCheck = found;
+    // Found among the memos in sight while some are out of it, the merge would drop theirs.
+    if (!m_songs.memosAreWhole()) {
+        appLogger().log("Connections: kept as they were while some memos are out of sight");
+        co_return;
+    }
 
     ConnectionsFile file = m_links.file();
     const QSet<QString> settled =
