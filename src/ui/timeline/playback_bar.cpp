@@ -11,6 +11,7 @@
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
@@ -73,8 +74,9 @@ public:
     {
         const QFontMetricsF metrics(barTimeFont());
         const double gap = 4 * interfaceScale();
-        const double width = metrics.horizontalAdvance(m_readout.time) + metrics.horizontalAdvance(QStringLiteral("/"))
-                             + metrics.horizontalAdvance(m_readout.length) + 2 * gap;
+        // Digits of equal width, so the readout keeps its width and place as the time runs.
+        const double width = tabularAdvance(metrics, m_readout.time) + tabularAdvance(metrics, QStringLiteral("/"))
+                             + tabularAdvance(metrics, m_readout.length) + 2 * gap;
         return QSize(int(std::ceil(width)), int(std::ceil(metrics.height())));
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -97,8 +99,8 @@ protected:
         double x = 0;
         const auto put = [&](const QString &text, const QColor &colour) {
             painter.setPen(colour);
-            const double width = metrics.horizontalAdvance(text);
-            painter.drawText(QRectF(x, 0, width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+            const double width = tabularAdvance(metrics, text);
+            drawTabularIn(painter, QRectF(x, 0, width + 1, height()), Qt::AlignLeft, text);
             x += width + gap;
         };
         put(m_readout.time, accent);

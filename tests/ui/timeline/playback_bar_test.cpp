@@ -121,6 +121,15 @@ TEST_F(PlaybackBarView, ShowsTheLoadedMemoAndNothingWithout)
     EXPECT_EQ(bar->playButton()->toolTip(), QStringLiteral("Play"));
 }
 
+// The running time keeps its width as it ticks over: its digits are of one width.
+TEST_F(PlaybackBarView, TheTimeReadoutKeepsItsWidthAsTheTimeRuns)
+{
+    load(71, true); // 1:11
+    const int eleven = bar->timeReadout()->sizeHint().width();
+    load(128, true); // 2:08
+    EXPECT_EQ(bar->timeReadout()->sizeHint().width(), eleven) << "1:11 and 2:08";
+}
+
 TEST_F(PlaybackBarView, TheNewMarkStaysForTheMemoThatWasNewWhenStarted)
 {
     app->playing().setNewlyPlayed(memo.id);
