@@ -1,13 +1,12 @@
 #include "selfcheck/sessions15to17/session17.h"
 
 #include "app/launch_starters.h"
+#include "devtools/diagnostics/response_test.h"
 #include "model/app_model.h"
-#include "model/firstrun/first_run_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
-#include "platform/eval_clock.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/sessions15to17/session17_digest.h"
@@ -77,21 +76,10 @@ QCoro::Task<> sayYesAtGreeting(AppModel &app)
     }
 }
 
-QCoro::Task<> letInStep(AppModel &app)
-{
-    if (app.screen() == Screen::greeting)
-        co_await app.recentlyDeleted().askAboutRecentlyDeleted();
-    if (app.screen() != Screen::sorting || evalReportIsOn())
-        co_return;
-    const QDateTime started = app.firstRun().sortingStarted();
-    if (started.isValid() && started.msecsTo(app.clock().now()) > 20000)
-        app.firstRun().goInside(QStringLiteral("inside, as an older build let in"));
-}
-
 QCoro::Task<> letInFlow(AppModel &app)
 {
     for (int step = 0; step < 600; ++step) {
-        co_await letInStep(app);
+        co_await goInsideForTests(app);
         if (app.screen() == Screen::songs)
             co_return;
         co_await pause(500);

@@ -40,10 +40,8 @@ Session17SideFlows session17SideFlows();
 
 // Says yes at the greeting once, looking every 0.5 s, at most 120 looks.
 QCoro::Task<> sayYesAtGreeting(AppModel &app);
-// One step of letting in: answers the greeting; leaves a first-build screen that has been up
-// more than 20 s (never in an evaluation run) with "inside, as an older build let in".
-QCoro::Task<> letInStep(AppModel &app);
-// Up to 600 let-in steps 0.5 s apart, until the songs screen shows.
+// Up to 600 let-in steps 0.5 s apart (the harness step past the first screens), until the
+// songs screen shows.
 QCoro::Task<> letInFlow(AppModel &app);
 
 // Attaches the runner and the side flows to the launch hook's "session17" row; each starts
