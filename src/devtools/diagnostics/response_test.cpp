@@ -1,5 +1,6 @@
 #include "devtools/diagnostics/response_test.h"
 
+#include "app/main_commands.h"
 #include "app/window_registry.h"
 #include "devtools/diagnostics/response_timing.h"
 #include "devtools/diagnostics/scroll_views.h"
@@ -12,6 +13,7 @@
 #include "model/recentlydeleted/recently_deleted_model.h"
 #include "app/response_probe_state.h"
 #include "model/takes/takes_model.h"
+#include "model/ticks/memo_ticks.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/app_identity.h"
 #include "platform/defaults.h"
@@ -130,9 +132,10 @@ QCoro::Task<> goInsideForTests(AppModel &model)
         co_await model.recentlyDeleted().askAboutRecentlyDeleted();
     if (!alive)
         co_return;
+    // The model's clock: the one the first-build screen's start was stamped with.
     const QDateTime started = model.firstRun().sortingStarted();
     if (model.screen() == Screen::sorting && !evalReportIsOn() && started.isValid()
-        && started.msecsTo(Clock::shared().now()) > 20000)
+        && started.msecsTo(model.clock().now()) > 20000)
         model.firstRun().goInside(QStringLiteral("inside, as an older build let in"));
 }
 
@@ -365,15 +368,10 @@ QCoro::Task<bool> runResponseSteps(AppModel &model)
     model.openSong(song.id, true);
     co_await sleepMs(1000);
     QList<double> tickTimes;
+    // The tick a click on the row's box makes (ticking mode follows it).
     const auto toggle = [&](bool wantTicked) {
-        QSet<QString> ticked = model.songs().selectedMemoIDs();
-        if (ticked.contains(memoID) == wantTicked)
-            return;
-        if (wantTicked)
-            ticked.insert(memoID);
-        else
-            ticked.remove(memoID);
-        model.songs().setSelectedMemoIDs(ticked);
+        if (model.songs().selectedMemoIDs().contains(memoID) != wantTicked)
+            MemoTicks::of(model).toggleTick(memoID);
     };
     for (int cycle = 0; cycle < 3; ++cycle) {
         std::function<void()> act8 = [&] { toggle(true); };
@@ -434,7 +432,7 @@ QCoro::Task<> runResponseTest(AppModel &model, QDateTime started)
     harnessNote(QStringLiteral("Self test. every click answers within 50 ms while listening holds: %1").arg(trueOrFalse(verdict)));
     if (defaults.boolValue(QStringLiteral("devResponseQuit"))) {
         co_await sleepMs(1000);
-        QCoreApplication::quit();
+        quitApp();
     }
 }
 
