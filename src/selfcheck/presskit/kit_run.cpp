@@ -108,7 +108,7 @@ std::optional<KeptState> keptStateFrom(const QJsonObject &json)
     return kept;
 }
 
-void putBack(AppModel &app, const KeptState &kept)
+void putBack(AppModel &app, const KeptState &kept, std::optional<bool> connectionsReady)
 {
     Defaults &defaults = Defaults::shared();
     for (const QString &key : kitHintKeys())
@@ -116,6 +116,8 @@ void putBack(AppModel &app, const KeptState &kept)
     app.songParts().setPartOverrides(kept.partOverrides);
     // The staged parts were saved to parts.json along the way: the file follows the put-back.
     app.songParts().savePartOverrides();
+    if (connectionsReady)
+        app.relations().setConnectionsReady(*connectionsReady);
     app.setNamingRevision(app.namingRevision() + 1);
     app.finish().dropHelpFinishCache();
     if (kept.appearance) {
@@ -210,8 +212,7 @@ QCoro::Task<> run(AppModel &app, QString text, KitRunParts parts)
         co_await makeClips(app, window, asked.clips, asked.wide);
 
     framesUnconstrained() = keptUnconstrained;
-    putBack(app, kept);
-    app.relations().setConnectionsReady(keptReady);
+    putBack(app, kept, keptReady);
     hoverHolds().harnessHoverHold = keptHoverHold;
     if (window)
         window->setGeometry(keptFrame);

@@ -30,8 +30,10 @@ const QStringList &kitHintKeys();
 KeptState keepState(AppModel &app);
 QJsonObject keptStateJson(const KeptState &kept);
 std::optional<KeptState> keptStateFrom(const QJsonObject &json);
-// Writes the kept state back: each key as it was (or removed), the parts saved to disk.
-void putBack(AppModel &app, const KeptState &kept);
+// Writes the kept state back: each key as it was (or removed), the parts saved to disk,
+// then the connections' readiness when the run kept it, before the names are worked out
+// again and the look is put back.
+void putBack(AppModel &app, const KeptState &kept, std::optional<bool> connectionsReady = std::nullopt);
 
 // "kit-putback.json" in the data folder.
 QString putBackFilePath();
