@@ -58,6 +58,9 @@ TEST(SelftestApp, TheResponseTestWritesItsLinesAndQuits)
                              "Response test: over 50 ms: ",
                              "Self test. every click answers within 50 ms while listening holds: "})
         EXPECT_NE(text.indexOf(QString::fromLatin1(line)), -1) << line << "\n" << text.toStdString();
+    // The hover step reached a memo row's menu: a right click on the row opened it.
+    EXPECT_EQ(text.indexOf(QStringLiteral("hover across 8 menu rows: slowest never ms (never)")), -1) << text.toStdString();
+    EXPECT_EQ(text.indexOf(QStringLiteral("Brand menu test: no ")), -1) << text.toStdString();
 }
 
 // The evaluation run after the first full listen of a small library: with the answer key it

@@ -27,6 +27,7 @@
 #include "ui/tidy/tidy_sheet.h"
 
 #include <QMouseEvent>
+#include <QWindow>
 #include <QPointer>
 #include <QLocale>
 #include <QScrollArea>
@@ -200,15 +201,18 @@ QCoro::Task<BrandMenuController *> openMemoRowMenu(int row, QWidget *window)
             continue;
         }
         const int picked = kept[row % int(kept.size())];
-        QWidget *target = catchers[picked];
         const QPointF point = memoRowClickPoint(rects[picked]);
-        const QPoint local = target->mapFrom(window, point.toPoint());
-        // A right press opens a row's menu, as it does for the user.
-        const QPointF global = target->mapToGlobal(QPointF(local));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(local), global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &release);
+        // A right press and release queued to the window, which hands them to whatever lies
+        // under the point, as it does the user's: the row's catcher opens its menu.
+        QWidget *top = window->window();
+        if (QWindow *handle = top->windowHandle()) {
+            const QPointF inTop = window->mapTo(top, point);
+            const QPointF global = top->mapToGlobal(inTop);
+            QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonPress, inTop, inTop, global,
+                                                                Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+            QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, inTop, inTop, global,
+                                                                Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+        }
         co_await sleepMs(400);
         if (BrandMenuController *menu = BrandMenuController::current())
             co_return menu;
