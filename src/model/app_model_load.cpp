@@ -279,6 +279,14 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         d->m_arrivals->setNewMemoMatches(d->m_songs->matchMemosByName(shown, true));
         d->m_arrivals->setShowingNewMemos(true);
     }
+    if (d->m_defaults.boolValue(QStringLiteral("showProgressStrip"))) {
+        ListenProgress madeUp;
+        madeUp.phase = ListenProgress::Phase::Heavy;
+        madeUp.done = 139;
+        madeUp.total = std::max(1, int(d->m_songs->allMemos().size()));
+        madeUp.fraction = 0.57;
+        d->m_listener->setProgressForChecks(madeUp);
+    }
     if (sortExisted && d->m_defaults.boolValue(QStringLiteral("showSorting"))) {
         d->m_firstRun->setSortingPreview(true);
         d->m_firstRun->setSortingStarted(d->m_clock.now());

@@ -82,6 +82,8 @@ public:
     };
     virtual ListenProgress progress() const = 0; // the published, throttled copy
     virtual ListenProgress raw() const = 0;      // the latest
+    // A made-up progress shown in both copies at once (previews and checks).
+    virtual void setProgressForChecks(const ListenProgress &progress) = 0;
     virtual bool quickFinished() const = 0;
     // The run is held back (waiting for the machine to be free).
     virtual bool paused() const = 0;

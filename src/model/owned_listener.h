@@ -59,6 +59,7 @@ public:
     ListenProgress progress() const override;
     bool paused() const override;
     ListenProgress raw() const override;
+    void setProgressForChecks(const ListenProgress &progress) override { m_listener->setProgressForChecks(progress); }
     bool quickFinished() const override;
     // Hearing: the memos in hand. Heard: during the heavy pass the memos with features or
     // stems kept; once the run is over, every memo with a kept result.

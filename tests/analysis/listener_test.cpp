@@ -1240,6 +1240,10 @@ TEST_F(ListenerTest, GoodBitsAndJunkProfilesAreKeptOnceAndNotPlannedAgain)
     EXPECT_EQ(listener->keptGoodBits().value("long").bits.size(), 1u);
     EXPECT_EQ(loadGoodBitFile().value("long").version, 1);
     EXPECT_EQ(JunkFile::load().profiles.value("short").quietFraction, 0.2);
+    // Each keep tells the listen log its stage, the good bits before the nothing check.
+    EXPECT_EQ(host.listened.filter("long: ").filter(QRegularExpression(": (good bits|nothing check)$")),
+              (QStringList{"long: good bits", "long: nothing check"}));
+    EXPECT_EQ(host.listened.filter("short: nothing check").size(), 1);
 
     // The user's dismissals survive a fresh record and are written at once.
     listener->dismissGoodBit(10, "long");

@@ -432,6 +432,43 @@ TEST_F(LaunchTest, TheNewMemosPreviewMatchesTheMemosItShowsWhereverTheyStand)
         << "memos filed already are matched too";
 }
 
+// The progress-strip preview shows a heavy pass part way through, counted against the
+// library's memos (one at least, so an empty library still shows a strip).
+TEST_F(LaunchTest, TheProgressStripPreviewShowsAMadeUpHeavyPass)
+{
+    struct Case
+    {
+        const char *name;
+        bool on;
+        QList<Memo> memos;
+        ListenProgress::Phase phase;
+        int total;
+    };
+    const Case cases[] = {
+        {"three memos", true, {memo("a", "Summer", 1), memo("b", "Summer 2", 2), memo("c", "Other", 3)},
+         ListenProgress::Phase::Heavy, 3},
+        {"no memos", true, {}, ListenProgress::Phase::Heavy, 1},
+        {"switch off", false, {memo("a", "Summer", 1)}, ListenProgress::Phase::Idle, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults::shared().resetForTests();
+        Defaults::shared().setValue("showProgressStrip", c.on);
+        library.memos = c.memos;
+        AppModel &m = make({}, sortOf({}, {}));
+        m.setFolder(recordings.path());
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        const ListenProgress shown = m.listener().progress();
+        EXPECT_EQ(shown.phase, c.phase);
+        EXPECT_EQ(shown.total, c.total);
+        EXPECT_EQ(m.listener().raw().total, c.total) << "the working copy shows it too";
+        if (c.on) {
+            EXPECT_EQ(shown.done, 139);
+            EXPECT_DOUBLE_EQ(shown.fraction, 0.57);
+        }
+    }
+}
+
 TEST_F(RefreshTest, DuringTheFirstBuildARefreshWithNothingToHearStillGivesItsListenerARun)
 {
     // Every memo heard already: the first build's Listener hears of the new one all the same,

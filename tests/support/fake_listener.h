@@ -79,6 +79,7 @@ public:
     ListenProgress progress() const override { return shownProgress; }
     bool paused() const override { return heldBack; }
     ListenProgress raw() const override { return rawProgress; }
+    void setProgressForChecks(const ListenProgress &progress) override { shownProgress = rawProgress = progress; }
     bool quickFinished() const override { return quickDone; }
     Wall wall() const override { return wallNow; }
     std::optional<std::pair<QString, QString>> skippableMemo() const override { return skippable; }

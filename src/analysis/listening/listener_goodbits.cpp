@@ -2,6 +2,7 @@
 // nothing check keep, the user's dismissals and kept memos, and files that could not be
 // read earlier.
 #include "analysis/listening/listener.h"
+#include "analysis/listening/listener_host.h"
 
 #include "analysis/listening/heard_file_check.h"
 #include "platform/assert_main_thread.h"
@@ -26,6 +27,7 @@ void Listener::writeJunkNow()
 void Listener::keepGoodBits(const QString &memoID, const std::vector<GoodBit> &bits)
 {
     assertMainThread();
+    m_services.host->onListened(memoID, QStringLiteral("good bits"));
     GoodBitRecord record;
     record.bits = bits;
     if (const auto old = m_goodBits.constFind(memoID); old != m_goodBits.cend())
@@ -38,6 +40,7 @@ void Listener::keepGoodBits(const QString &memoID, const std::vector<GoodBit> &b
 void Listener::keepJunkProfile(const QString &memoID, const JunkProfile &profile)
 {
     assertMainThread();
+    m_services.host->onListened(memoID, QStringLiteral("nothing check"));
     m_junk.profiles[memoID] = profile;
     noteChanged(Kind::junk);
     scheduleSave(Kind::junk);
