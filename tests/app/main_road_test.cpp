@@ -1389,6 +1389,88 @@ TEST_F(MainRoad, ALaterLaunchReadsTheBestTakesKeptOverviewsBeforeAnyCardAsks)
         }
 }
 
+// Large picked in Settings, the app quit and launched again: Home's first frame is drawn laid
+// out at Large, its Latest rows one under another below "Songs closest to finished" (further
+// down the page), not over each other where a layout that had not yet run left them, and its
+// cards' art with the waveforms kept for them.
+TEST_F(MainRoad, AfterARelaunchAtLargeHomesFirstFrameIsLaidOut)
+{
+    for (const char *song : {"Harbour lights", "Paper boats"}) {
+        memos.add(QString::fromLatin1(song), QStringLiteral("summer.wav"));
+        memos.add(QString::fromLatin1(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
+    }
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1280, 820));
+    ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
+    // Before the quit, Home's cards have drawn their waveforms, so the app keeps them.
+    ASSERT_TRUE(test::eventually([&] {
+        auto *home = qobject_cast<HomeView *>(root()->currentPage());
+        if (!home || !home->pickUpCard() || home->closestCards().isEmpty()
+            || home->pickUpCard()->waveform()->levels().empty())
+            return false;
+        for (SongCard *card : home->closestCards())
+            if (card->waveform()->levels().empty())
+                return false;
+        return true;
+    })) << "Home's cards draw their waveforms before the quit";
+    // What Home's first frame shows: where its Latest rows and that section stand (in view or
+    // further down the page).
+    struct FirstFrame : QObject
+    {
+        QStringList wrong;
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (seen || event->type() != QEvent::Paint || !watched->isWidgetType())
+                return false;
+            HomeView *home = nullptr;
+            for (QObject *up = watched; up && !home; up = up->parent())
+                home = qobject_cast<HomeView *>(up);
+            if (!home)
+                return false;
+            seen = true;
+            QWidget *closest = nullptr;
+            for (QWidget *w : home->findChildren<QWidget *>())
+                if (w->accessibleName() == QStringLiteral("Songs closest to finished") && w->isVisible())
+                    closest = w;
+            const auto at = [home](QWidget *w) { return QRect(w->mapTo(home, QPoint(0, 0)), w->size()); };
+            const QList<CompactMemoRow *> rows = home->latestRows();
+            if (rows.size() < 2)
+                wrong << QStringLiteral("%1 Latest rows").arg(rows.size());
+            for (int i = 0; i < rows.size(); ++i) {
+                const QRect r = at(rows[i]);
+                if (closest && r.top() < at(closest).bottom())
+                    wrong << QStringLiteral("row %1 at %2 over the section ending at %3").arg(i).arg(r.top()).arg(at(closest).bottom());
+                if (!rows[i]->isVisible())
+                    wrong << QStringLiteral("row %1 not drawn").arg(i);
+                if (i > 0 && r.intersects(at(rows[i - 1])))
+                    wrong << QStringLiteral("row %1 at %2 over the row above at %3").arg(i).arg(r.top()).arg(at(rows[i - 1]).top());
+            }
+            if (!closest)
+                wrong << QStringLiteral("no \"Songs closest to finished\"");
+            // The cards' art with its waveform, the pick-up card's and the closest songs'.
+            if (PickUpCard *pickUp = home->pickUpCard(); pickUp && pickUp->waveform()->levels().empty())
+                wrong << QStringLiteral("the pick-up card's art without its waveform");
+            if (home->closestCards().isEmpty())
+                wrong << QStringLiteral("no song closest to finished");
+            for (SongCard *card : home->closestCards())
+                if (card->waveform()->levels().empty())
+                    wrong << QStringLiteral("\"%1\"'s art without its waveform").arg(card->shownName());
+            return false;
+        }
+    } frame;
+    qApp->installEventFilter(&frame);
+    ASSERT_NO_FATAL_FAILURE(relaunchAsANewProcess());
+    waitForScreen(Screen::songs);
+    expectInsideOn(QStringLiteral("HomeView"));
+    EXPECT_TRUE(test::eventually([&] { return frame.seen; }));
+    qApp->removeEventFilter(&frame);
+    ASSERT_EQ(InterfaceScale::shared().value(), 1.2);
+    EXPECT_EQ(frame.wrong.join(QStringLiteral("; ")).toStdString(), "");
+}
+
 // A first run over four songs in a window of 1280 by 820, Large picked in Settings, the app quit
 // and launched again, a moment on Home while the hidden Songs page is drawn ahead, then the
 // Songs tab: every song the page counts stands on screen as a whole card at the new size, in

@@ -349,6 +349,8 @@ void HomeView::refreshSoon()
         m_refreshQueued = false;
         refresh();
     });
+    // A frame that comes first shows the page refreshed, not as it was.
+    layOutBeforeNextFrames(this);
 }
 
 void HomeView::refresh()
@@ -472,8 +474,10 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
     for (SongCard *card : std::as_const(m_closest))
         shown.append(card->songID());
     if (shown == ids) {
+        // Now, not soon: a frame drawn before a queued refresh would show the cards as they
+        // were, the waveforms just read missing from their art.
         for (SongCard *card : std::as_const(m_closest))
-            card->refreshSoon();
+            card->refresh();
         return;
     }
     // Cards that stay keep their place in line; one that comes fades in and one that goes
