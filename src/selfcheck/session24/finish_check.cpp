@@ -101,7 +101,14 @@ void restoreAfterFinishTest(const FinishSaved &saved, Defaults &defaults, AppMod
     putKeyBack(defaults, QStringLiteral("songOfTheWeekPick"), saved.pick);
     app.finish().previewFinished.clear();
     ProgressFile progress = app.progress();
-    progress.finished = saved.finished;
+    if (saved.marked) {
+        const QString key = songKey(*saved.marked);
+        const auto isMarked = [&key](const FinishedSong &entry) { return entry.id == key; };
+        progress.finished.removeIf(isMarked);
+        for (const FinishedSong &entry : saved.finished)
+            if (isMarked(entry))
+                progress.finished.append(entry);
+    }
     app.setProgress(progress);
     saveStateFile(app.progress(), QString::fromLatin1(ProgressFile::kFileName));
     app.navigation().showTab(AppTab::home);
@@ -148,6 +155,7 @@ QCoro::Task<bool> session24FinishTest(AppModel &app)
         co_return result;
     }
     const QUuid id = *chosen;
+    saved.marked = id;
     const QString key = songKey(id);
     const QString songName = app.songs().songName(id);
     const qint64 before = finishedAllTime(app);

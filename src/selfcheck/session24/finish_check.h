@@ -45,12 +45,14 @@ FinishNote finishWrappedNote(const QString &songsLine, qint64 now, qint64 before
 FinishNote finishUnmarkNote(bool finished, bool cardThere, bool goldThere, qint64 count, qint64 before);
 
 // What the check changed, put back: the two keys (removed when they had no text), the
-// preview set emptied, the finished list as it was (saved), and Home.
+// preview set emptied, the marked song's place in the finished list as it was (saved; the
+// rest of the list is left as it now stands, so a song finished meanwhile stays), and Home.
 struct FinishSaved
 {
     std::optional<QString> closed;
     std::optional<QString> pick;
     QList<FinishedSong> finished;
+    std::optional<QUuid> marked; // the song the check marked; none before it chose one
 };
 void restoreAfterFinishTest(const FinishSaved &saved, Defaults &defaults, AppModel &app);
 

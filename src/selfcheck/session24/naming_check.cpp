@@ -13,6 +13,7 @@
 #include "model/tidy/tidy_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/core/undo_floor.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/kit/marks.h"
@@ -234,6 +235,7 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
     bumpStyleRevision(app);
     const QHash<QString, QString> savedNames = songs.names();
     const QSet<QString> savedHandNamed = songs.handNamed();
+    const UndoFloor floor(songs);
 
     // 1. The names page's styles and examples.
     QStringList labels;
@@ -437,6 +439,9 @@ QCoro::Task<bool> session24NamingTest(AppModel &app)
     int undos = 0;
     while (undos < 12) {
         if (songs.names() == savedNames && songs.handNamed() == savedHandNamed && !naming.style(id).has_value())
+            break;
+        // Never a step the check did not make.
+        if (floor.reached(songs))
             break;
         songs.undo();
         ++undos;

@@ -106,6 +106,7 @@ TEST(TimelineNotes, TheWheelZoomHoldsOnlyAtFiveSecondsWithEveryScrollCountedOnce
     for (const auto &c : cases)
         EXPECT_EQ(timelineZoomNote(c.seen).holds, c.holds) << c.name;
     const QString already = timelineZoomNote(seen(5.0, 3, 5.0, 0.7, 3)).text;
+    EXPECT_TRUE(already.startsWith("Ctrl with scroll zooms in about the pointer: ")) << already.toStdString();
     EXPECT_TRUE(already.contains(": 0 scrolls take it")) << already.toStdString();
     EXPECT_TRUE(already.contains("(9:00) never moves more than 0.00 points")) << already.toStdString();
 }

@@ -89,15 +89,18 @@ TEST(FinishCheck, TheUnmarkNoteWantsThePlainCardBack)
               "unmarking turns it back (finished false, its card there and gold: true, false; Wrapped 2)");
 }
 
-TEST_F(ModelTest, TheFinishPutBackRestoresTheKeysThePreviewSetAndTheFinishedList)
+TEST_F(ModelTest, TheFinishPutBackRestoresTheKeysThePreviewSetAndOnlyTheMarkedSongsFinish)
 {
-    AppModel &m = make({memo("a", "Porch Light"), memo("b", "Porch Light 2")}, sortOf({song("Porch Light", {"a", "b"})}));
-    const QUuid songID = m.songs().state().songs.first().id;
+    AppModel &m = make({memo("a", "Porch Light"), memo("b", "Porch Light 2"), memo("c", "Tin Roof"), memo("d", "Tin Roof 2")},
+                       sortOf({song("Porch Light", {"a", "b"}), song("Tin Roof", {"c", "d"})}));
+    const QUuid songID = m.songs().state().songs.at(0).id;
+    const QUuid meanwhileID = m.songs().state().songs.at(1).id;
     Defaults &defaults = Defaults::shared();
     defaults.setValue("songOfTheWeekClosed", "2026-W52");
     defaults.remove("songOfTheWeekPick");
-    const FinishSaved saved{std::nullopt, QStringLiteral("2026-W51|X"), m.progress().finished};
+    const FinishSaved saved{std::nullopt, QStringLiteral("2026-W51|X"), m.progress().finished, songID};
     m.finish().markFinished(songID);
+    m.finish().markFinished(meanwhileID);
     m.finish().previewFinished.insert(kA);
     ASSERT_TRUE(m.finish().isFinished(songID));
     m.navigation().showTab(AppTab::songs);
@@ -106,7 +109,7 @@ TEST_F(ModelTest, TheFinishPutBackRestoresTheKeysThePreviewSetAndTheFinishedList
     EXPECT_EQ(defaults.stringValue("songOfTheWeekPick"), "2026-W51|X");
     EXPECT_TRUE(m.finish().previewFinished.isEmpty());
     EXPECT_FALSE(m.finish().isFinished(songID));
-    EXPECT_EQ(m.progress().finished, saved.finished);
+    EXPECT_TRUE(m.finish().isFinished(meanwhileID)) << "a song finished meanwhile stays finished";
     EXPECT_EQ(m.tab(), AppTab::home);
 }
 

@@ -303,7 +303,7 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
     study.zoom(30, 600);
     co_await typeKey(29, QStringLiteral("0"), Qt::ControlModifier, window);
     checks.note(QStringLiteral("Fit shows the whole memo (") + timelineTrueFalse(fit) +
-                    QStringLiteral("), and so does Cmd+0"),
+                    QStringLiteral("), and so does Ctrl+0"),
                 fit && study.isWhole());
 
     // A pinch, as the timeline's own pinch handling zooms.

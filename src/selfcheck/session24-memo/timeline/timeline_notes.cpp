@@ -57,7 +57,7 @@ TimelineNote timelineZoomNote(const TimelineZoomSeen &seen)
     const int scrolls = already ? 0 : seen.scrolls;
     const double drift = already ? 0 : seen.drift;
     TimelineNote note;
-    note.text = QStringLiteral("Cmd with scroll zooms in about the pointer: %1 scrolls take it from the whole memo to "
+    note.text = QStringLiteral("Ctrl with scroll zooms in about the pointer: %1 scrolls take it from the whole memo to "
                                "%2 s across, and the moment under the pointer (%3) never moves more than %4 points")
                     .arg(scrolls)
                     .arg(twoDecimals(seen.span), clockText(seen.anchor), twoDecimals(drift));
