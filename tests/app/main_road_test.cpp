@@ -549,6 +549,18 @@ protected:
             return *card != nullptr;
         }));
     }
+    // The songwriters' library with two songs more of two takes each, its first run done by
+    // the user: four songs in all.
+    void inAfterAFirstRunOverFourSongs()
+    {
+        for (const char *song : {"Harbour lights", "Paper boats"}) {
+            memos.add(QString::fromLatin1(song), QStringLiteral("summer.wav"));
+            memos.add(QString::fromLatin1(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
+        }
+        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        launch();
+        ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    }
     // The app quit and launched again as a new process is: at scale 1 while its windows are
     // made, the size stored before the launch heard only as the main window first shows.
     void relaunchAsANewProcess()
@@ -1395,13 +1407,7 @@ TEST_F(MainRoad, ALaterLaunchReadsTheBestTakesKeptOverviewsBeforeAnyCardAsks)
 // cards' art with the waveforms kept for them.
 TEST_F(MainRoad, AfterARelaunchAtLargeHomesFirstFrameIsLaidOut)
 {
-    for (const char *song : {"Harbour lights", "Paper boats"}) {
-        memos.add(QString::fromLatin1(song), QStringLiteral("summer.wav"));
-        memos.add(QString::fromLatin1(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
-    }
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(inAfterAFirstRunOverFourSongs());
     ASSERT_NO_FATAL_FAILURE(resizeWindow(1280, 820));
     ASSERT_NO_FATAL_FAILURE(pickThemeInSettings(QStringLiteral("Large")));
     // Before the quit, Home's cards have drawn their waveforms, so the app keeps them.
@@ -1477,13 +1483,7 @@ TEST_F(MainRoad, AfterARelaunchAtLargeHomesFirstFrameIsLaidOut)
 // the window as it opens, scrolled to the page's end and in a larger window.
 TEST_F(MainRoad, AfterARelaunchAtLargeEverySongTheSongsPageCountsStandsOnIt)
 {
-    for (const char *song : {"Harbour lights", "Paper boats"}) {
-        memos.add(QString::fromLatin1(song), QStringLiteral("summer.wav"));
-        memos.add(QString::fromLatin1(song) + QStringLiteral(" 2"), QStringLiteral("night.wav"));
-    }
-    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
-    launch();
-    ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    ASSERT_NO_FATAL_FAILURE(inAfterAFirstRunOverFourSongs());
     ASSERT_EQ(app->songs().state().songs.size(), 4);
     // Three cards to a row at Large: the second row is more than the hidden page's first guess
     // of its size holds.
