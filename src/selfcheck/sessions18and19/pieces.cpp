@@ -109,7 +109,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring = QRectF(rect()).adjusted(10, 10, -10, -10);
+        // The ring's line runs 5 in from the 156 frame, so its 10 wide stroke just fills it.
+        const QRectF ring = QRectF(rect()).adjusted(5, 5, -5, -5);
         QColor track = Theme::ink.in(this);
         track.setAlphaF(0.14);
         painter.setPen(QPen(track, 10));
@@ -275,14 +276,7 @@ namespace {
 QStringList firstPieces(const QString &folder)
 {
     const QColor card(251, 247, 236);
-    auto *ring = new QWidget;
-    auto *ringLayout = new QVBoxLayout(ring);
-    ringLayout->setContentsMargins(5, 5, 5, 5);
-    auto *ringSample = new SortRingSample;
-    ringSample->setFixedSize(146, 146);
-    ringLayout->addWidget(ringSample, 0, Qt::AlignCenter);
-    ring->setFixedSize(156, 156);
-    return {renderPiece(pieceCard(ring, card, 22), QStringLiteral("float_sort_ring"), folder),
+    return {renderPiece(pieceCard(new SortRingSample, card, 22), QStringLiteral("float_sort_ring"), folder),
             renderPiece(pieceCard(sortCountersSample(), card, 16), QStringLiteral("float_sort_counts"), folder)};
 }
 
