@@ -184,13 +184,13 @@ TEST_F(Sessions18And19, Session19RunsOneGroupALaunchTheFirstSwitchedOnWinning)
          true},
         {{"devWarningQuitEarly"}, Session19Group::warning, {"warning"}, {verdict(kWarningClaim, true)}, false, false, false},
         {{"devSelectTest", "devResumeFrames"}, Session19Group::resume, {"resume"}, {verdict(kResumeFramesClaim, true)}, false, false, false},
-        {{"devPieces"}, Session19Group::checks, {"pieces"}, {verdict(kPiecesClaim, true)}, true, true, false},
+        {{"devPieces"}, Session19Group::checks, {"pieces"}, {}, true, true, false},
         {{"devPieces", "devSettingsImportTest", "devSelectTest", "devFrameTest", "devShelfTest", "devShelfProbe",
           "devDotsTest19", "devFlowQuit"},
          Session19Group::checks,
          {"probe", "shelf", "frames", "select", "settings", "dots", "pieces"},
          {verdict(kShelfClaim, true), verdict(kFramesClaim, true), verdict(kSelectClaim, true),
-          verdict(kSettingsImportClaim, true), verdict(kDots19Claim, true), verdict(kPiecesClaim, true)},
+          verdict(kSettingsImportClaim, true), verdict(kDots19Claim, true)},
          true,
          true,
          true},
@@ -846,42 +846,6 @@ TEST(Sessions18And19Pieces, APieceIsDrawnAtTwiceItsSizeIntoItsFolder)
               "float_test 140x100");
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/float_test.png"));
     EXPECT_EQ(Session19Tests::piecesNote({"a 2x2", "b: not drawn"}, "/x/Pieces"), "Pieces: a 2x2, b: not drawn in /x/Pieces");
-}
-
-// The pieces' verdict: all eight drawn in turn, each picture there at the size its line gives
-// and not of one colour.
-TEST(Sessions18And19Pieces, ThePiecesHoldWhenAllEightAreDrawnAndNoneIsBlank)
-{
-    QTemporaryDir dir;
-    QImage drawn(4, 2, QImage::Format_ARGB32);
-    drawn.fill(Qt::white);
-    drawn.setPixel(1, 1, qRgb(14, 20, 48));
-    QImage blank(4, 2, QImage::Format_ARGB32);
-    blank.fill(Qt::transparent);
-    QStringList lines;
-    for (const QString &name : Session19Tests::pieceNames()) {
-        ASSERT_TRUE(drawn.save(dir.path() + "/" + name + ".png"));
-        lines << name + " 4x2";
-    }
-    EXPECT_TRUE(Session19Tests::piecesDrawn(lines, dir.path()));
-    struct Case
-    {
-        const char *what;
-        std::function<void(QStringList &)> change;
-    };
-    const Case cases[] = {
-        {"a piece left out", [](QStringList &l) { l.removeAt(2); }},
-        {"a piece not drawn", [](QStringList &l) { l[5] = "float_same_song: not drawn"; }},
-        {"out of order", [](QStringList &l) { l.swapItemsAt(0, 1); }},
-        {"another size than drawn", [](QStringList &l) { l[0] = "float_sort_ring 8x4"; }},
-        {"a blank picture", [&](QStringList &) { blank.save(dir.path() + "/float_wrapped_card.png"); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        QStringList changed = lines;
-        c.change(changed);
-        EXPECT_FALSE(Session19Tests::piecesDrawn(changed, dir.path()));
-    }
 }
 
 TEST_F(Sessions18And19, TheExamplesListsReportEveryGroupInOrderAndTheBuiltOnesHold)

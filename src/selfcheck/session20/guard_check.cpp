@@ -279,6 +279,7 @@ void wrapUp(QPointer<QWidget> window, QPoint savedPointer)
     guardWarpsRealPointer() = false;
     if (onHarnessDisplay())
         QCursor::setPos(savedPointer);
+    TickSlot::tickBoxesAlwaysShown() = false;
     if (window && window->windowHandle())
         window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, false);
 }
@@ -292,6 +293,8 @@ QCoro::Task<bool> session20GuardTest(AppModel &model)
         co_return false;
     resizeMainWindow(1280, 820);
     co_await floatToFront(window);
+    // Every row's tick circle shows, hovered or not, so the prods meet the circles a user would.
+    TickSlot::tickBoxesAlwaysShown() = true;
     const QPoint savedPointer = QCursor::pos();
     guardWarpsRealPointer() = true;
     co_await resetGuardPage(model, window);

@@ -38,8 +38,9 @@ QList<LabelCount> soundsOf(const AppModel &model)
 
 bool soundsReady(AppModel &model)
 {
-    return model.screen() == Screen::songs && !model.songs().memos().isEmpty() && model.listener().isIdle() &&
-           !soundsOf(model).isEmpty();
+    // In once the quick pass is done: the deep pass may still be listening meanwhile.
+    return model.screen() == Screen::songs && !model.songs().memos().isEmpty() &&
+           (model.listener().quickFinished() || model.listener().isIdle()) && !soundsOf(model).isEmpty();
 }
 
 // A wall-clock moment of the page stack as seconds of uptime.
@@ -139,7 +140,9 @@ QCoro::Task<bool> session20SoundsTest(AppModel &model)
                 slowest = std::max(slowest, c.goneSeconds);
                 allHold = allHold && c.holds();
                 harnessNote(soundClickLine(c));
-                co_await backToSounds(model);
+                // The last click goes straight on to the finish.
+                if (round < 3 || i + 1 < k)
+                    co_await backToSounds(model);
             }
         }
     }

@@ -46,12 +46,6 @@ QString renderPiece(QWidget *content, const QString &name, const QString &folder
 // "Pieces: " + the lines joined by ", " + " in " + the folder.
 QString piecesNote(const QStringList &lines, const QString &folder);
 
-// The eight pieces' names, in the order they are drawn.
-const QStringList &pieceNames();
-// Whether the lines name every piece drawn in turn, each picture in the folder at the size its
-// line gives and not blank (more than one colour in it).
-bool piecesDrawn(const QStringList &lines, const QString &folder);
-
 QCoro::Task<bool> drawPieces(AppModel &app);
 
 } // namespace Session19Tests

@@ -1,7 +1,6 @@
 #include "selfcheck/sessions18and19/resume_check.h"
 
 #include "devtools/snapshots.h"
-#include "devtools/window_picture.h"
 #include "model/app_model.h"
 #include "model/app_services.h"
 #include "model/connections/connections_model.h"
@@ -11,16 +10,13 @@
 #include "model/windows/windows_model.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
-#include "platform/logger.h"
 #include "selfcheck/core/switch_on.h"
 #include "selfcheck/core/waits.h"
 #include "selfcheck/sessions15to17/session17_stop.h"
 #include "songs/songs_model.h"
 #include "ui/design/motion/pulse_layers.h"
 
-#include <QDir>
 #include <QPointer>
-#include <QSaveFile>
 #include <QVariantList>
 #include <QWidget>
 #include <cmath>
@@ -37,23 +33,6 @@ std::optional<int> wholeNumber(const QString &text)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-// The main window with what lies over it, at twice its size, as Snapshots/<name>.png.
-void saveResumePicture(const QString &name)
-{
-    QWidget *target = snapshotTarget(false);
-    if (!target)
-        return;
-    const QImage picture = windowPicture(target, windowsOver(target), 2.0);
-    const QString folder = snapshotsFolder();
-    QSaveFile out(QDir(folder).filePath(name + QStringLiteral(".png")));
-    if (picture.isNull() || !QDir().mkpath(folder) || !out.open(QIODevice::WriteOnly) || !picture.save(&out, "PNG") ||
-        !out.commit()) {
-        appLogger().error("Snapshot failed: %{public}s", name);
-        return;
-    }
-    appLogger().log("Snapshot saved: %{public}s", out.fileName());
-}
-
 QString pictureName(int ms) { return QStringLiteral("s19-resume-%1ms").arg(ms); }
 
 QCoro::Task<> takeLaterReadings(QPointer<AppModel> app)
@@ -65,7 +44,7 @@ QCoro::Task<> takeLaterReadings(QPointer<AppModel> app)
         if (!app)
             co_return;
         resumeFrames().append({point, buildingScreenLines(*app)});
-        saveResumePicture(pictureName(point));
+        saveSnapshot(pictureName(point), false);
     }
 }
 
@@ -158,7 +137,7 @@ void recordResumeFrames(AppModel &app)
     const QStringList lines = buildingScreenLines(app);
     resumeFirstLines() = lines;
     resumeFrames() = {{0, lines}};
-    saveResumePicture(pictureName(0));
+    saveSnapshot(pictureName(0), false);
     takeLaterReadings(QPointer<AppModel>(&app));
 }
 

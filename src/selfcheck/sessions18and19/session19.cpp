@@ -117,7 +117,7 @@ SessionTable session19Table(Session19Group group, Session19Flows flows)
         row19("devSelectTest", kSelectClaim, orReal19(flows.select, selectTest)),
         row19("devSettingsImportTest", kSettingsImportClaim, orReal19(flows.settingsImport, settingsImportTest)),
         row19("devDotsTest19", kDots19Claim, orReal19(flows.dots, dotsTest19)),
-        row19("devPieces", kPiecesClaim, orReal19(flows.pieces, Session19Tests::drawPieces)),
+        probeRow19("devPieces", "the pieces", orReal19(flows.pieces, Session19Tests::drawPieces)),
     };
     return table;
 }

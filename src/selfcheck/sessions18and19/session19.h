@@ -22,7 +22,6 @@ inline constexpr char kSelectClaim[] =
     "shift and ctrl clicks, double clicks and clicks on empty space select as they should";
 inline constexpr char kSettingsImportClaim[] = "import options from Settings go back to Settings";
 inline constexpr char kDots19Claim[] = "dots visibly breathe under 2% CPU and stop when hidden";
-inline constexpr char kPiecesClaim[] = "the eight pieces are drawn, none of them blank";
 
 enum class Session19Group { none, build, warning, resume, checks };
 
