@@ -70,10 +70,12 @@
 #include "ui/shelves/drag_shelf.h"
 #include "ui/playback/hear_bar.h"
 #include "ui/timeline/playback_bar.h"
+#include "ui/design/motion/motion.h"
 #include "ui/tidy/messy_names_banner.h"
 #include "ui/tidy/tidy_sheet.h"
 #include "model/tour/tour_state.h"
 
+#include <QVariantAnimation>
 #include <QPointer>
 #include <QDragEnterEvent>
 #include <QPainter>
@@ -445,10 +447,51 @@ void RootView::syncLayers()
         pages->setContentsMargins(0, 0, 0, m_barRoomBeneath.value_or(0));
     m_hearBar->setVisible(hearBarShown());
     if (m_playbackBar)
-        m_playbackBar->setVisible(!hearBarShown() && playbackBarShown());
+        followPlaybackBar(!hearBarShown() && playbackBarShown());
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
     m_toast->show(m_model->cornerCards().toast(), m_model->cornerCards().toastCanUndo());
     placeOverlays();
+}
+
+void RootView::followPlaybackBar(bool wanted)
+{
+    const bool bigPlayer = m_model->showingBigPlayer();
+    const bool songs = m_model->screen() == Screen::songs;
+    // A memo loaded or unloaded on the songs screen eases the bar in or out (0.15 s); the memo
+    // screen here comes and goes at once over the pages, which keep the bar's room for it, and
+    // the bar goes and comes back with it at once. Reduce Motion shows every change at once.
+    const bool eased = songs && m_barSawSongs && bigPlayer == m_barSawBigPlayer && !reduceMotion() && isVisible();
+    m_barSawBigPlayer = bigPlayer;
+    m_barSawSongs = songs;
+    const double target = wanted ? 1 : 0;
+    const bool moving = m_barMotion && m_barMotion->state() == QAbstractAnimation::Running;
+    const double standing = moving ? m_barMotion->endValue().toDouble() : m_playbackBar->isVisible() ? 1 : 0;
+    if (standing == target)
+        return;
+    if (!m_barMotion) {
+        m_barMotion = new QVariantAnimation(this);
+        m_barMotion->setObjectName(QStringLiteral("vellory.barRise"));
+        m_barMotion->setDuration(150);
+        m_barMotion->setEasingCurve(easeOut());
+        connect(m_barMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            const double rise = v.toDouble();
+            m_playbackBar->setRise(rise);
+            // Up from the first frame of its rise; gone once it is all the way down.
+            m_playbackBar->setVisible(rise > 0 || m_barMotion->endValue().toDouble() > 0);
+        });
+    }
+    m_barMotion->stop();
+    if (!eased) {
+        m_playbackBar->setRise(target);
+        m_playbackBar->setVisible(wanted);
+        return;
+    }
+    const double from = m_playbackBar->isVisible() ? m_playbackBar->rise() : 0.0;
+    m_barMotion->setStartValue(from);
+    m_barMotion->setEndValue(target);
+    m_playbackBar->setRise(from);
+    m_playbackBar->setVisible(true);
+    m_barMotion->start();
 }
 
 void RootView::placeOverlays()

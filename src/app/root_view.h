@@ -10,6 +10,7 @@
 
 class QStackedWidget;
 class QDialog;
+class QVariantAnimation;
 
 namespace vellory {
 
@@ -23,6 +24,7 @@ class AppTidySource;
 class BigPlayerView;
 class CornerStack;
 class MessyNamesBanner;
+class PlaybackBar;
 class RootViewWatches;
 class SongsScreen;
 class TopBar;
@@ -88,6 +90,8 @@ private:
     void runHandlers(const Seen &was, const Seen &now);
     void closeMemoScreen();
     void syncLayers();
+    // Brings the playback bar up or down: eased as a memo is loaded or unloaded, else at once.
+    void followPlaybackBar(bool wanted);
     void placeOverlays();
     void syncSheets();
     void syncTidy();
@@ -106,7 +110,12 @@ private:
     QMap<AppSheet, QPointer<QDialog>> m_sheets;
     QMap<QString, QWidget *> m_layers;
     QWidget *m_hearBar = nullptr;
-    QWidget *m_playbackBar = nullptr;
+    PlaybackBar *m_playbackBar = nullptr;
+    // The playback bar coming up and going down as a memo is loaded and unloaded; what the
+    // last look saw, to tell a load from the memo screen's coming and going.
+    QVariantAnimation *m_barMotion = nullptr;
+    bool m_barSawBigPlayer = false;
+    bool m_barSawSongs = false;
     // While the memo screen stands over the pages: the room the playback bar took as it came up.
     std::optional<int> m_barRoomBeneath;
     CornerStack *m_corner;

@@ -20,11 +20,16 @@
 #include "platform/clock.h"
 #include "songs/song_pages.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/timeline/playback_bar.h"
+#include "platform/desktop_settings.h"
 
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -205,6 +210,53 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
     }
     app->cornerCards().setToast(std::nullopt);
     EXPECT_FALSE(shows(root, "ToastView"));
+}
+
+// A memo loaded on the songs screen brings the bar up from the window's bottom edge, fading in,
+// over 0.15 s (easing out); unloaded, it goes down the same way. The memo screen takes it away
+// and gives it back at once, and so does every change with Reduce Motion.
+TEST_F(RootViewTest, ThePlaybackBarComesUpAndGoesDownWithTheLoadedMemo)
+{
+    RootView &root = showRoot();
+    app->setScreen(Screen::songs);
+    auto *bar = qobject_cast<PlaybackBar *>(root.layer(QStringLiteral("PlaybackBar")));
+    ASSERT_TRUE(bar);
+    const int whole = int(std::lround(84 * interfaceScale()));
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "Reduce Motion" : "motion");
+        auto reader = std::make_unique<FixedSettingsReader>();
+        reader->setReducedMotion(reduced);
+        DesktopSettings::shared().setReader(std::move(reader));
+        load(QStringLiteral("m1"));
+        ASSERT_TRUE(shows(root, "PlaybackBar"));
+        auto *rise = root.findChild<QVariantAnimation *>(QStringLiteral("vellory.barRise"));
+        if (reduced) {
+            EXPECT_EQ(bar->height(), whole) << "at once";
+            EXPECT_EQ(wholeFade(bar), 1.0);
+        } else {
+            ASSERT_TRUE(rise);
+            EXPECT_EQ(rise->duration(), 150);
+            EXPECT_EQ(rise->easingCurve(), easeOut());
+            EXPECT_LT(bar->height(), whole) << "it comes up from the bottom edge";
+            EXPECT_LT(wholeFade(bar), 1.0) << "fading in";
+            ASSERT_TRUE(test::eventually([&] { return bar->height() == whole && wholeFade(bar) == 1.0; }));
+        }
+        // The memo screen: gone at once, and back at once when it closes.
+        app->setShowingBigPlayer(true);
+        EXPECT_FALSE(shows(root, "PlaybackBar"));
+        app->setShowingBigPlayer(false);
+        EXPECT_TRUE(shows(root, "PlaybackBar"));
+        EXPECT_EQ(bar->height(), whole);
+
+        load(std::nullopt);
+        if (reduced) {
+            EXPECT_FALSE(shows(root, "PlaybackBar")) << "gone at once";
+        } else {
+            EXPECT_TRUE(shows(root, "PlaybackBar")) << "going down";
+            ASSERT_TRUE(test::eventually([&] { return !shows(root, "PlaybackBar"); }));
+        }
+    }
+    DesktopSettings::shared().setReader(nullptr);
 }
 
 TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)

@@ -1,6 +1,7 @@
 #include "ui/panels/panel_parts.h"
 
 #include "model/app_model.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/tokens/fonts.h"
@@ -72,9 +73,15 @@ Fact::Fact(const QString &label, const QString &value, bool number, QWidget *par
     m_label = new QLabel(label);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setFont(appFont(Face::instrumentSansSemiBold, panelScaled(11)));
-    m_value = new QLabel(value);
-    m_value->setTextFormat(Qt::PlainText);
-    m_value->setWordWrap(true);
+    // A number keeps its digits in cells of one width, so a length beside another lines up.
+    if (number) {
+        m_value = new EqualDigitsLabel;
+        m_value->setText(value);
+    } else {
+        m_value = new QLabel(value);
+        m_value->setTextFormat(Qt::PlainText);
+        m_value->setWordWrap(true);
+    }
     m_value->setFont(appFont(number ? Face::instrumentSansSemiBold : Face::instrumentSansMedium, panelScaled(14)));
     column->addWidget(m_label);
     column->addWidget(m_value);

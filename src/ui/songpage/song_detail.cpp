@@ -21,6 +21,7 @@
 #include "ui/design/interaction/picked_out.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/dynamic_colour.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
@@ -536,9 +537,46 @@ void SongDetail::rebuild()
 void SongDetail::settleGround()
 {
     const std::optional<SongColour> colour = shownSongColour();
-    setEnvironmentValue(this, env::ground,
-                        colour ? QVariant::fromValue(DynamicColour(songWashColour(*colour, false), songWashColour(*colour, true)))
-                               : QVariant());
+    const std::optional<DynamicColour> wanted =
+        colour ? std::optional(DynamicColour(songWashColour(*colour, false), songWashColour(*colour, true))) : std::nullopt;
+    if (m_washSet && wanted == m_washTo)
+        return;
+    const auto give = [this](const std::optional<DynamicColour> &ground) {
+        setEnvironmentValue(this, env::ground, ground ? QVariant::fromValue(*ground) : QVariant());
+    };
+    // The wash turns from where it stands now, mid-way through a turn if one is under way.
+    const DynamicColour from = m_washSet ? environmentValue(this, env::ground).value<DynamicColour>() : Theme::paper;
+    const bool first = !m_washSet;
+    m_washSet = true;
+    m_washTo = wanted;
+    if (!m_washMotion) {
+        m_washMotion = new QVariantAnimation(this);
+        m_washMotion->setObjectName(QStringLiteral("vellory.washTurn"));
+        m_washMotion->setDuration(280);
+        m_washMotion->setEasingCurve(easeInEaseOut());
+        m_washMotion->setStartValue(0.0);
+        m_washMotion->setEndValue(1.0);
+        connect(m_washMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            const double t = v.toDouble();
+            const DynamicColour to = m_washTo.value_or(Theme::paper);
+            setEnvironmentValue(this, env::ground,
+                                QVariant::fromValue(DynamicColour(mixColours(m_washFrom.light(), to.light(), t),
+                                                                  mixColours(m_washFrom.dark(), to.dark(), t))));
+            update();
+        });
+        connect(m_washMotion, &QVariantAnimation::finished, this, [this, give] {
+            give(m_washTo);
+            update();
+        });
+    }
+    m_washMotion->stop();
+    // The first ground, a page not on screen and Reduce Motion take the colour at once.
+    if (first || reduceMotion() || !isVisible()) {
+        give(wanted);
+        return;
+    }
+    m_washFrom = from.light().isValid() ? from : Theme::paper;
+    m_washMotion->start();
 }
 
 void SongDetail::paintEvent(QPaintEvent *)

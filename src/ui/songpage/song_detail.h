@@ -7,10 +7,12 @@
 #include "model/parts/part_records.h"
 #include "model/song_memo_sorts.h"
 #include "ui/design/controls/elided_label.h"
+#include "ui/design/tokens/dynamic_colour.h"
 #include "ui/menus/brand_menu_item.h"
 #include "ui/songpage/song_page_host.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QUuid>
 #include <QWidget>
 #include <optional>
@@ -115,6 +117,11 @@ private:
     QAbstractButton *m_filter = nullptr;
     bool m_builtGone = false;
     QList<QPointer<QLayout>> m_sided; // the rows built with the page margin at both sides
+    // The wash turning from one colour to the next: the ground as it was and where it goes.
+    QVariantAnimation *m_washMotion = nullptr;
+    DynamicColour m_washFrom;
+    std::optional<DynamicColour> m_washTo;
+    bool m_washSet = false; // the ground has been given at least once
 };
 
 // The coloured band at the top of a song page: the way back, the name (a click opens the

@@ -3,6 +3,8 @@
 #include "model/app_model.h"
 #include "model/listening/listening_model.h"
 #include "songs/songs_model.h"
+#include "ui/design/controls/elided_label.h"
+#include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -71,12 +73,13 @@ SongSummaryLine::SongSummaryLine(AppModel &model, QList<Memo> memos, bool showsC
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(std::lround(4 * s)));
     if (showsCount) {
-        m_count = new QLabel;
+        m_count = new EqualDigitsLabel;
         m_count->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
         keepAccentColour(m_count, QPalette::WindowText);
         row->addWidget(m_count);
     }
-    m_text = new QLabel;
+    // One line, cut at its end when the page is too narrow for the whole of it.
+    m_text = new ElidedLabel(QString(), Qt::ElideRight, nullptr);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setFont(appFont(Face::instrumentSansRegular, 13 * s));
     keepColour(m_text, QPalette::WindowText, Theme::ink, 0.7);
@@ -96,11 +99,10 @@ void SongSummaryLine::refresh(AppModel &model, const QList<Memo> &memos, bool sh
     const QString text = summaryText(playing, analyses, showsCount, words);
     if (m_count)
         m_count->setText(QString::number(playing.size()));
-    if (m_text->text() != text)
-        m_text->setText(text);
+    m_text->setFullText(text);
     setAccessibleName((m_count ? m_count->text() + QLatin1Char(' ') : QString()) + text);
 }
 
-QString SongSummaryLine::text() const { return m_text->text(); }
+QString SongSummaryLine::text() const { return m_text->fullText(); }
 
 } // namespace vellory

@@ -14,6 +14,8 @@ class QLabel;
 
 namespace vellory {
 
+class ElidedLabel;
+
 class AppModel;
 
 struct SummaryWords
@@ -31,13 +33,14 @@ public:
     // `analyses` line up with `memos`.
     static QString summaryText(const QList<Memo> &memos, const QList<std::optional<AnalysisResult>> &analyses,
                                bool showsCount, const SummaryWords &words);
+    // The whole line, however much of it the width shows.
     QString text() const;
 
 private:
     void refresh(AppModel &model, const QList<Memo> &memos, bool showsCount, const SummaryWords &words);
 
     QLabel *m_count = nullptr;
-    QLabel *m_text;
+    ElidedLabel *m_text;
 };
 
 } // namespace vellory

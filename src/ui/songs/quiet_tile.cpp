@@ -1,6 +1,7 @@
 #include "ui/songs/quiet_tile.h"
 
 #include "ui/design/controls/plain_control.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -104,7 +105,8 @@ void QuietTile::paintEvent(QPaintEvent *)
         QFont countFont = appFont(Face::instrumentSansSemiBold, 14 * s);
         p.setFont(countFont);
         p.setPen(Tint::shared().accentColour().resolve(dark));
-        p.drawText(QPointF(x, baseline), QString::number(*m_count));
+        // Digits of one width, as every count beside a heading.
+        drawTabular(p, QPointF(x, baseline), QString::number(*m_count));
     }
     // The chevron, drawn: two strokes at the trailing end.
     QColor chevron = inkColour(0.5).resolve(dark);

@@ -133,7 +133,8 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWi
     : QWidget(parent), m_model(model), m_songID(songID), m_host(host),
       m_wave(new CoverWaveform({}, QColor(), this)), m_newDot(new NewDot(this)),
       m_progress(new SongProgressBar(0, false, 4, this)), m_mix(new SoundMixBar({}, 4, this)),
-      m_liftMotion(new QVariantAnimation(this)), m_shineMotion(new QVariantAnimation(this))
+      m_liftMotion(new QVariantAnimation(this)), m_shineMotion(new QVariantAnimation(this)),
+      m_playMotion(new QVariantAnimation(this))
 {
     static const bool accessible = [] {
         QAccessible::installFactory(songCardAccessible);
@@ -148,9 +149,11 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWi
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     handPointer(this, true);
-    m_play = new PlayButton(false, QString(), 40 * interfaceScale(), [this] { playBestTake(); }, this);
+    // The button keeps its own press dim: the fade is its holder's.
+    m_playHolder = new QWidget(this);
+    m_play = new PlayButton(false, QString(), 40 * interfaceScale(), [this] { playBestTake(); }, m_playHolder);
     m_play->setFocusPolicy(Qt::NoFocus);
-    m_play->hide();
+    m_playHolder->hide();
     m_wave->hide();
     m_newDot->hide();
 
@@ -166,6 +169,14 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWi
         m_lift = v.toDouble();
         place();
         update();
+    });
+    m_playMotion->setObjectName(QStringLiteral("vellory.playFade"));
+    m_playMotion->setDuration(120);
+    m_playMotion->setEasingCurve(easeOut());
+    connect(m_playMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_playShown = v.toDouble();
+        m_playHolder->setVisible(m_playShown > 0);
+        setWholeFade(m_playHolder, m_playShown);
     });
     m_shineMotion->setDuration(900);
     m_shineMotion->setEasingCurve(easeInEaseOut());
@@ -344,10 +355,10 @@ void SongCard::place()
     const QRectF card = cardRect();
     m_wave->setGeometry(cover.adjusted(12 * s, 14 * s, -12 * s, -14 * s).toRect());
     const double playSize = 40 * s;
-    m_play->setGeometry(QRectF(cover.right() - 8 * s - playSize, cover.bottom() - 8 * s - playSize, playSize, playSize)
-                            .toRect());
-    const bool playing = m_play->isPlaying();
-    m_play->setVisible(m_bestTake && (showsControls() || playing));
+    m_playHolder->setGeometry(QRectF(cover.right() - 8 * s - playSize, cover.bottom() - 8 * s - playSize, playSize, playSize)
+                                  .toRect());
+    m_play->setGeometry(m_playHolder->rect());
+    followPlayButton();
 
     const double left = card.left() + 14 * s;
     const double textWidth = card.width() - 28 * s;
@@ -577,6 +588,30 @@ void SongCard::paintFace(QPainter &p, bool dark, double s)
         }
     }
     p.restore();
+}
+
+void SongCard::followPlayButton()
+{
+    // Only the controls' coming and going fades (0.12 s, easing out); the button of a take that
+    // starts or stops playing under a card left alone comes and goes at once.
+    const bool controls = showsControls();
+    const double target = m_bestTake && (controls || m_play->isPlaying()) ? 1 : 0;
+    const bool fades = controls != m_controlsShown && !reduceMotion() && isVisible();
+    m_controlsShown = controls;
+    const bool running = m_playMotion->state() == QAbstractAnimation::Running;
+    if (fades && m_playShown != target) {
+        m_playMotion->stop();
+        m_playMotion->setStartValue(m_playShown);
+        m_playMotion->setEndValue(target);
+        m_playMotion->start();
+        return;
+    }
+    if (running && m_playMotion->endValue().toDouble() == target)
+        return;
+    m_playMotion->stop();
+    m_playShown = target;
+    m_playHolder->setVisible(target > 0);
+    setWholeFade(m_playHolder, target);
 }
 
 void SongCard::setHovered(bool hovered)

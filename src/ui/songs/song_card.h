@@ -93,6 +93,8 @@ private:
     static double glowBlur(double s) { return 7 * s; }
     void setHovered(bool hovered);
     void place();
+    // The play button comes with the controls and goes with them, fading.
+    void followPlayButton();
     void requestWaveform();
     void startShine();
     void takeDrops();
@@ -135,12 +137,16 @@ private:
     SongColour m_colour = SongColour::blue;
 
     CoverWaveform *m_wave;
+    QWidget *m_playHolder; // what fades as the button comes and goes
     PlayButton *m_play;
     NewDot *m_newDot;
     SongProgressBar *m_progress;
     SoundMixBar *m_mix;
     QVariantAnimation *m_liftMotion;
     QVariantAnimation *m_shineMotion;
+    QVariantAnimation *m_playMotion;
+    double m_playShown = 0;      // the play button's fade, 0 gone to 1 whole
+    bool m_controlsShown = false; // whether the controls showed at the last look
     QList<QPointer<QObject>> m_dropParts; // what the drop hook hung on the card
     // The card's face, drawn once per change of what it shows.
     QPixmap m_facePicture;

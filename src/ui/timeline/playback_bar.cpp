@@ -13,6 +13,7 @@
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/design/controls/tabular_text.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -160,7 +161,9 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
     registerExpandSymbol();
     setObjectName(QStringLiteral("PlaybackBar"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_row = new QHBoxLayout(this);
+    m_face = new QWidget(this);
+    m_face->setObjectName(QStringLiteral("PlaybackBarFace"));
+    m_row = new QHBoxLayout(m_face);
     m_play = new BarPlayButton(false, QString(), [this] { m_model.playing().togglePlay(); }, this);
     m_row->addWidget(m_play);
 
@@ -230,6 +233,21 @@ PlaybackBar::~PlaybackBar() = default;
 
 QSize PlaybackBar::sizeHint() const { return QSize(900, barPixels(84)); }
 
+int PlaybackBar::fullHeight() const { return barPixels(84); }
+
+void PlaybackBar::setRise(double rise)
+{
+    m_rise = std::clamp(rise, 0.0, 1.0);
+    setFixedHeight(int(std::lround(fullHeight() * m_rise)));
+    setWholeFade(this, m_rise);
+}
+
+void PlaybackBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_face->setGeometry(0, 0, width(), fullHeight());
+}
+
 void PlaybackBar::followPlayer()
 {
     auto *owned = dynamic_cast<OwnedPlayer *>(&m_model.player());
@@ -253,7 +271,8 @@ void PlaybackBar::follow()
     const double s = interfaceScale();
     m_row->setContentsMargins(barPixels(20), 0, barPixels(20), 0);
     m_row->setSpacing(barPixels(18));
-    setFixedHeight(barPixels(84));
+    setFixedHeight(int(std::lround(fullHeight() * m_rise)));
+    m_face->setGeometry(0, 0, width(), fullHeight());
     const std::optional<Memo> memo = m_model.playing().playingMemo();
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         child->setVisible(memo.has_value());

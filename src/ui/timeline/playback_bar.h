@@ -52,14 +52,24 @@ public:
 
     QSize sizeHint() const override;
 
+    // How far the bar has come up from the window's bottom edge, 0 to 1: it takes that share of
+    // its height, its top part showing, and fades as one picture with it.
+    void setRise(double rise);
+    double rise() const { return m_rise; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void follow();
     void followPlayer();
 
+    int fullHeight() const;
+
     AppModel &m_model;
+    QWidget *m_face; // the row at its whole height, from the bar's top
+    double m_rise = 1;
     QHBoxLayout *m_row;
     BarPlayButton *m_play;
     QWidget *m_titleColumn;

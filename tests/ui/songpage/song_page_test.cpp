@@ -25,6 +25,8 @@
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/song_detail.h"
 #include "ui/design/controls/tabular_text.h"
+#include "ui/design/controls/elided_label.h"
+#include "ui/design/motion/motion.h"
 #include "ui/songs/song_ink.h"
 #include "ui/songpage/song_summary_line.h"
 #include "ui/songpage/songs_screen.h"
@@ -166,6 +168,38 @@ TEST_F(SongPageTest, APinnedSongThatVanishedShowsOnlyThePageColour)
     p->show();
     const QImage picture = test::render(p.get());
     EXPECT_GT(test::countNear(picture, Theme::paper.in(p.get())), picture.width() * picture.height() * 9 / 10);
+}
+
+// A new colour for the song shown turns the page's wash over 0.28 s, easing in and out: just
+// after the pick the ground is neither the old wash nor the new; with Reduce Motion it is the
+// new one at once.
+TEST_F(SongPageTest, TheWashTurnsToTheSongsNewColour)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "Reduce Motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        auto p = page("Ashes");
+        p->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(p.get()));
+        const QColor before = groundColour(p.get());
+        const SongColour next = p->shownSongColour() == SongColour::green ? SongColour::pink : SongColour::green;
+        const QColor after = songWashColour(next, false);
+        app->songsPage().setPickedColour(next, songID("Ashes"));
+        ASSERT_TRUE(test::eventually([&] { return p->shownSongColour() == next; }));
+        auto *turn = p->findChild<QVariantAnimation *>(QStringLiteral("vellory.washTurn"));
+        if (reduce) {
+            EXPECT_EQ(groundColour(p.get()), after) << "at once";
+        } else {
+            ASSERT_TRUE(turn);
+            EXPECT_EQ(turn->duration(), 280);
+            EXPECT_EQ(turn->easingCurve(), easeInEaseOut());
+            EXPECT_EQ(turn->state(), QAbstractAnimation::Running);
+            EXPECT_NE(groundColour(p.get()), after) << "still turning";
+            EXPECT_NE(before, after);
+        }
+        EXPECT_TRUE(test::eventually([&] { return groundColour(p.get()) == after; }));
+        app->songsPage().setPickedColour(std::nullopt, songID("Ashes"));
+    }
 }
 
 // A page under a back button (Probably nothing, sorted while away) stands as it was drawn
@@ -686,6 +720,16 @@ TEST_F(SongPageTest, TheMemoPanelsFactsChipsAndNotes)
     EXPECT_TRUE(app->notes().memoNotes(QStringLiteral("l1")).isEmpty());
 }
 
+// A number among the facts sets its digits in cells of one width: a length of 1:11 takes the
+// room 8:08 takes, as the lengths of two memos' panels stand in the same place.
+TEST_F(SongPageTest, ANumberFactKeepsItsDigitsInCellsOfOneWidth)
+{
+    const Fact ones(QStringLiteral("Duration"), QStringLiteral("1:11"), true);
+    const Fact eights(QStringLiteral("Duration"), QStringLiteral("8:08"), true);
+    EXPECT_EQ(ones.valueLabel()->sizeHint().width(), eights.valueLabel()->sizeHint().width());
+    EXPECT_EQ(ones.value(), QStringLiteral("1:11"));
+}
+
 TEST_F(SongPageTest, TheSongPanelsFactsVibeAndButtons)
 {
     PanelTexts t = texts();
@@ -842,6 +886,44 @@ TEST_F(SongPageTest, TheSummaryLineLeavesTheDamagedRowsOut)
         return line && line->text() == QStringLiteral("42 sec, 00:05");
     })) << (line ? line->text().toStdString() : std::string("no line"));
     EXPECT_EQ(p.band()->countLabel()->text(), QStringLiteral("1 memo \u00b7 1 damaged"));
+}
+
+// The summary keeps to one line and is cut at its end where the page is too narrow for it,
+// rather than holding the page wider than its window; its count sets digits of one width.
+TEST_F(SongPageTest, TheSummaryLineIsCutAtItsEndAndCountsInCellsOfOneWidth)
+{
+    SummaryWords words;
+    words.duration = [](double s) { return QStringLiteral("%1 sec").arg(std::lround(s)); };
+    words.days = [](const QDateTime &, const QDateTime &) { return QStringLiteral("3 Mar to 9 May"); };
+    const QList<Memo> one{memo("a1", "Ashes", 0, 42.0)};
+    QList<Memo> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.append(memo(QStringLiteral("e%1").arg(i), QStringLiteral("Eight"), i, 10.0));
+    SongSummaryLine line(*app, one, true, words);
+    const QString whole = line.text();
+    ElidedLabel *shown = nullptr;
+    for (QLabel *label : line.findChildren<QLabel *>())
+        if (auto *elided = dynamic_cast<ElidedLabel *>(label))
+            shown = elided;
+    ASSERT_TRUE(shown);
+    EXPECT_LT(line.minimumSizeHint().width(), shown->sizeHint().width()) << "the line may be narrower than its text";
+    line.show();
+    line.resize(60, line.sizeHint().height());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown->text().endsWith(QChar(0x2026))) << shown->text().toStdString();
+    EXPECT_EQ(line.text(), whole) << "the whole line is still what it says";
+    line.resize(1000, line.sizeHint().height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown->text(), whole);
+
+    const auto countWidth = [](const SongSummaryLine &l) {
+        for (QLabel *label : l.findChildren<QLabel *>())
+            if (!dynamic_cast<ElidedLabel *>(label))
+                return label->sizeHint().width();
+        return -1;
+    };
+    const SongSummaryLine eights(*app, eight, true, words);
+    EXPECT_EQ(countWidth(line), countWidth(eights)) << "1 takes the room 8 takes";
 }
 
 // ---- finishing on the song page --------------------------------------------------------------

@@ -13,6 +13,9 @@
 #include "ui/design/controls/play_button.h"
 #include "ui/design/environment/film_director.h"
 #include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/tint.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/readable_colour.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
@@ -264,6 +267,58 @@ TEST_F(SongViews, ScreenReadersOpenAndPlayACard)
     EXPECT_EQ(app->songs().selectedSongID(), songID("Ashes"));
 }
 
+// The play button comes and goes with the controls as a fade of 0.12 s, easing out: it is still
+// there, fading, just after the pointer left; with Reduce Motion it comes and goes at once.
+TEST_F(SongViews, ACardsPlayButtonFadesWithItsControls)
+{
+    const auto hover = [](QWidget *w, QEvent::Type type) {
+        const QPointF inside(20, 20);
+        QHoverEvent event(type, inside, w->mapToGlobal(inside), inside);
+        QCoreApplication::sendEvent(w, &event);
+    };
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "Reduce Motion" : "motion");
+        desktop->setReducedMotion(reduce);
+        auto ashes = card("Ashes");
+        ashes->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ashes.get()));
+        PlayButton *play = ashes->playButton();
+        auto *fade = ashes->findChild<QVariantAnimation *>(QStringLiteral("vellory.playFade"));
+        ASSERT_TRUE(fade);
+        EXPECT_EQ(fade->duration(), 120);
+        EXPECT_EQ(fade->easingCurve(), easeOut());
+        // The pointer may rest where an earlier window stood: it starts away from the card.
+        hover(ashes.get(), QEvent::HoverLeave);
+        ASSERT_TRUE(test::eventually([&] { return !play->isVisible(); }));
+
+        hover(ashes.get(), QEvent::HoverEnter);
+        ASSERT_TRUE(ashes->showsControls());
+        if (reduce) {
+            EXPECT_TRUE(play->isVisible());
+            EXPECT_EQ(wholeFade(play->parentWidget()), 1.0) << "at once";
+        } else {
+            EXPECT_EQ(fade->state(), QAbstractAnimation::Running) << "it fades in";
+            ASSERT_TRUE(test::eventually([&] { return play->isVisible() && wholeFade(play->parentWidget()) == 1.0; }));
+        }
+        hover(ashes.get(), QEvent::HoverLeave);
+        ASSERT_FALSE(ashes->showsControls());
+        if (reduce) {
+            EXPECT_FALSE(play->isVisible()) << "gone at once";
+        } else {
+            EXPECT_TRUE(play->isVisible()) << "still there, fading out";
+            EXPECT_EQ(fade->state(), QAbstractAnimation::Running);
+            ASSERT_TRUE(test::eventually([&] { return !play->isVisible(); }));
+        }
+        // Faded in again, the button still dims under the press as every plain button does.
+        hover(ashes.get(), QEvent::HoverEnter);
+        ASSERT_TRUE(test::eventually([&] { return play->isVisible() && wholeFade(play->parentWidget()) == 1.0; }));
+        QTest::mousePress(play, Qt::LeftButton, {}, play->rect().center());
+        EXPECT_DOUBLE_EQ(play->labelOpacity(), 0.75);
+        QTest::mouseRelease(play, Qt::LeftButton, {}, play->rect().center());
+        EXPECT_DOUBLE_EQ(play->labelOpacity(), 1.0);
+    }
+}
+
 TEST_F(SongViews, ACardOfASongWithNoMemos)
 {
     auto empty = card("Empty");
@@ -380,6 +435,34 @@ TEST_F(SongViews, QuietTilesSayWhatTheyHold)
     off.resize(off.sizeHint());
     QTest::mouseClick(&off, Qt::LeftButton);
     EXPECT_EQ(clicks, 0) << "a disabled tile takes no clicks";
+}
+
+// A tile's count sets its digits in cells of one width: 11 stands where 88 stands, its ink
+// centred on the same cells (plain figures put the narrow ones further left).
+TEST_F(SongViews, ATilesCountSetsItsDigitsInCellsOfOneWidth)
+{
+    const auto countCentre = [](int count) {
+        QuietTile tile("Loose ideas", count, "Ideas without a song yet.", true, [] {});
+        tile.resize(260, tile.heightForWidth(260));
+        const QImage picture = test::render(&tile);
+        const QColor accent = Tint::shared().accentColour().resolve(false);
+        double sum = 0;
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (test::near(picture.pixelColor(x, y), accent, 30)) {
+                    sum += x;
+                    ++inked;
+                }
+        return inked ? sum / inked : -1.0;
+    };
+    AppAppearance::shared().apply(false);
+    const double ones = countCentre(11);
+    const double eights = countCentre(88);
+    ASSERT_GT(ones, 0);
+    ASSERT_GT(eights, 0);
+    // Plain figures set 11 some 2.6 points left of 88; in cells only the glyphs' own shapes differ.
+    EXPECT_NEAR(ones, eights, 1.5);
 }
 
 // ---- the grid page ---------------------------------------------------------------------
