@@ -264,7 +264,6 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         d->m_arrivals->takeInNewMemos(newIDs, false);
     if (!d->m_libraryWatched && !leaveUnwired) {
         d->m_libraryWatched = true;
-        noteSortPressMoment(QStringLiteral("watching"));
         d->m_arrivals->watchLibrary(folder);
         // A job of its own on the main thread, after the load's turn.
         QMetaObject::invokeMethod(this, [this] { warmBestTakeWaveforms(); }, Qt::QueuedConnection);
@@ -295,6 +294,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     if (d->m_defaults.boolValue(QStringLiteral("showWhatHappened")))
         d->m_clock.schedule(400, [this] { d->m_navigation->setShowingWhatHappened(true); }, this);
 
+    noteSortPressMoment(QStringLiteral("watching"));
     if (stemWarmUp.isValid()) {
         co_await stemWarmUp;
         if (!self)

@@ -9,6 +9,7 @@
 #include "platform/app_identity.h"
 #include "platform/bookmark.h"
 #include "platform/folder_watcher.h"
+#include "platform/sort_press_timeline.h"
 #include "platform/temp_folder.h"
 #include "model_fixture.h"
 #include "support/eventually.h"
@@ -399,6 +400,29 @@ TEST_F(LoadTest, TheListenerStartsOnlyOnceTheStemModelWasAskedFor)
     QCoro::waitFor(load);
     EXPECT_EQ(test::fake(app->listener()).starts.size(), 1);
     EXPECT_FALSE(app->isLoadingSongs());
+}
+
+// While the sort press is measured each load names its phases; the library is watched only
+// once, but every load waits for its stem model warm-up and notes it.
+TEST_F(LoadTest, EveryLoadNotesItsPhasesWhileTheSortPressIsMeasured)
+{
+    ActAsSelfCheckBuild selfCheck;
+    Defaults::shared().setLaunchArguments({"vellory-selftest", "-devSortPressTest", "YES"});
+    sortPressTimeline().clear();
+    library.memos = {memo("a", "Summer"), memo("b", "Summer 2")};
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    const QStringList onePass = {"screen up", "library read", "imports read", "sorted", "loaded", "screen set",
+                                 "watchers", "watching", "logged", "listener started"};
+    for (const QStringList &expected : {onePass, onePass + onePass}) {
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        QStringList labels;
+        for (const SortPressMoment &moment : sortPressTimeline())
+            labels << moment.label;
+        EXPECT_EQ(labels, expected);
+    }
+    sortPressTimeline().clear();
+    Defaults::shared().setLaunchArguments({});
 }
 
 using RefreshTest = LaunchTest;

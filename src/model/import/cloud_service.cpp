@@ -105,6 +105,9 @@ QString CloudService::browserStep() const
 
 QString CloudService::appLine() const
 {
+    // A service with no app for this system has nothing to get: a synced folder does the same.
+    if (!cloudServiceAvailableHere(*this))
+        return QStringLiteral("Or sync it to a folder on this computer, and Vellory can read the folder itself.");
     return QStringLiteral("Or get the ") + displayName() + QStringLiteral(" desktop app and Vellory can read the folder itself.");
 }
 

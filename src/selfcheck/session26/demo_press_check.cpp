@@ -75,6 +75,8 @@ QCoro::Task<bool> session26DemoPressTest(AppModel &app)
     const MarksFile marksBefore = marks.file();
     const QList<QUuid> idsBefore = songIDList(songs);
     const UndoFloor floor(songs);
+    // The demos the presses built: no undo step holds them, so the put-back takes them out.
+    QSet<QUuid> builtDemos;
     QList<Song> candidates;
     for (const Song &song : songs.state().songs)
         if (songs.memosOfSong(song.id).size() >= 2)
@@ -121,8 +123,10 @@ QCoro::Task<bool> session26DemoPressTest(AppModel &app)
         const bool nothingBuilding = co_await waitUntil(8.0, idle, &app);
         QList<Demo> made;
         for (const Demo &demo : demos.demos(pressSong.id))
-            if (!demosBefore.contains(demo.id))
+            if (!demosBefore.contains(demo.id)) {
                 made.append(demo);
+                builtDemos.insert(demo.id);
+            }
         const std::optional<QString> message = s.message();
         const int begun = builds.begun - begunBefore;
         const bool alreadyBuilt =
@@ -207,8 +211,16 @@ QCoro::Task<bool> session26DemoPressTest(AppModel &app)
     }
 
     app.backFromSongPage();
-    undoOwnSteps(songs, floor, kDemoPressMostUndos, [&] { return songIDList(songs) == idsBefore; });
-    marks.save(marksBefore);
+    // The put-back: the check's own steps (the new song, its snippets and its marks edits),
+    // newest first, down to its floor; then the demos it built. Marks that really came
+    // meanwhile stay where a copy of the whole file saved back would drop them.
+    undoOwnSteps(songs, floor, kDemoPressMostUndos, [] { return false; });
+    if (!builtDemos.isEmpty()) {
+        MarksFile left = marks.file();
+        left.demos.removeIf([&](const Demo &demo) { return builtDemos.contains(demo.id); });
+        if (!(left == marks.file()))
+            marks.save(left);
+    }
     co_await pause(300, &app);
     checks.note(QStringLiteral("the library is as it was found (") + QString::number(songs.state().songs.size()) +
                     QStringLiteral(" songs, ") + QString::number(marks.file().snippets.size()) +

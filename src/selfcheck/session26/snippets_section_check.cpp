@@ -151,6 +151,24 @@ bool demoSoundHolds(const DemoSoundMeasure &measure)
     });
 }
 
+namespace {
+
+// The check's own steps undone, newest first, down to its floor; then what no step holds taken
+// out: the demos and snippets it made. Marks that really came meanwhile stay where a copy of
+// the whole file saved back would drop them.
+void putBackOwnMarks(SongsModel &songs, MemoMarks &marks, const UndoFloor &floor, const QSet<QUuid> &ownDemos,
+                     const QList<QUuid> &ownSnippets)
+{
+    undoOwnSteps(songs, floor, kSnippetsSectionMostUndos, [] { return false; });
+    MarksFile left = marks.file();
+    left.demos.removeIf([&](const Demo &demo) { return ownDemos.contains(demo.id); });
+    left.snippets.removeIf([&](const Snippet &snippet) { return ownSnippets.contains(snippet.id); });
+    if (!(left == marks.file()))
+        marks.save(left);
+}
+
+} // namespace
+
 QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
 {
     Session24Tests::Checks checks;
@@ -227,8 +245,9 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
                     QLatin1Char(')'),
                 inOrder && shelf && demosSection && demosTop >= shelfBottom);
 
+    QSet<QUuid> ownDemos{before.id};
     if (made.size() != 3) {
-        marks.save(saved);
+        putBackOwnMarks(songs, marks, floor, ownDemos, made);
         co_return checks.report(QStringLiteral("Snippets section test"));
     }
 
@@ -252,6 +271,7 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
                     false);
     } else {
         const Demo fresh = afterBuild.last();
+        ownDemos.insert(fresh.id);
         QCoro::Task<std::optional<DemoAudio::Rendered>> rendering = demos.renderDemo(fresh);
         const std::optional<DemoAudio::Rendered> render = co_await std::move(rendering);
         const DemoSoundMeasure measure = measureDemoSound(render, fresh.blocks);
@@ -308,8 +328,7 @@ QCoro::Task<bool> session26SnippetsSectionTest(AppModel &app)
                     QLatin1Char(')'),
                 played == expectedOrder);
 
-    undoOwnSteps(songs, floor, kSnippetsSectionMostUndos, [&] { return marks.file() == saved; });
-    marks.save(saved);
+    putBackOwnMarks(songs, marks, floor, ownDemos, made);
     demos.builds().setMessage(songID, std::nullopt);
     app.backFromSongPage();
     co_await pause(300, &app);

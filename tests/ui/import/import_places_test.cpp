@@ -159,7 +159,9 @@ TEST_F(CloudCardTest, CardTextsLinksAndLooks)
              {QStringLiteral("Get your memos out of ") + name, QStringLiteral("1. Open ") + name + QStringLiteral(" in your browser."),
               QStringLiteral("Open ") + name, QStringLiteral("2. Select your memos, right click, Download."),
               QStringLiteral("3. Drop what you downloaded here."),
-              QStringLiteral("Or get the ") + name + QStringLiteral(" desktop app and Vellory can read the folder itself."),
+              service.kind == CloudService::iCloud
+                  ? QStringLiteral("Or sync it to a folder on this computer, and Vellory can read the folder itself.")
+                  : QStringLiteral("Or get the ") + name + QStringLiteral(" desktop app and Vellory can read the folder itself."),
               QStringLiteral("Back")})
             EXPECT_TRUE(texts.contains(expected)) << expected.toStdString() << " among " << texts.join("|").toStdString();
         opened.clear();
