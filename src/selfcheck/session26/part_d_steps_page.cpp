@@ -3,6 +3,7 @@
 // their memo.
 #include "selfcheck/session26/part_d_steps.h"
 
+#include "model/app_enums.h"
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/song_memo_sorts.h"
@@ -97,9 +98,9 @@ std::optional<CatcherEntry> pageFlagPlace(QWidget *window, const QUuid &noteID)
     return std::nullopt;
 }
 
-QCoro::Task<> pageCheckStop(const char *label, PartDRun &run, int &count, QStringList &misses)
+// Parameters by value: they live in the coroutine's own frame while it waits.
+QCoro::Task<> pageCheckStop(QString name, PartDRun &run, int &count, QStringList &misses)
 {
-    const QString name = QString::fromUtf8(label);
     if (run.player)
         checkStudySound(name, count, *run.player, run.memo.id, misses, 1.25f, 2.0f, 0.9f);
     else {
@@ -268,37 +269,36 @@ QCoro::Task<> partDSlidersStay(PartDRun &run)
     const bool resetShowsFirst = co_await markShows("slider:reset", 2);
     int count = 0;
     QStringList misses;
-    co_await pageCheckStop("the memo screen", run, count, misses);
+    co_await pageCheckStop(QStringLiteral("the memo screen"), run, count, misses);
     navigation.closeMemoScreen();
     co_await pause(450);
-    co_await pageCheckStop("the mini player", run, count, misses);
-    static const char *const tabNames[] = {"Home", "Songs", "Connections", "Sounds", "All"};
-    const QList<AppTab> &tabs = allAppTabs();
-    for (qsizetype i = 0; i < tabs.size() && i < 5; ++i) {
-        navigation.showTab(tabs[i]);
+    co_await pageCheckStop(QStringLiteral("the mini player"), run, count, misses);
+    // Each stop is named by its tab's stored text.
+    for (const AppTab tab : allAppTabs()) {
+        navigation.showTab(tab);
         co_await pause(350);
-        co_await pageCheckStop(tabNames[i], run, count, misses);
+        co_await pageCheckStop(storedText(tab), run, count, misses);
     }
     navigation.showTab(AppTab::songs);
     app.openSong(run.song.id, true);
     co_await pause(500);
-    co_await pageCheckStop("a song's page", run, count, misses);
+    co_await pageCheckStop(QStringLiteral("a song's page"), run, count, misses);
     app.playing().togglePlay();
     co_await pause(300);
     app.playing().togglePlay();
     co_await pause(300);
-    co_await pageCheckStop("after a pause and play in the mini player", run, count, misses);
+    co_await pageCheckStop(QStringLiteral("after a pause and play in the mini player"), run, count, misses);
     app.backFromSongPage();
     app.study().openMemoStudy(memo);
     co_await waitForMemoScreen(app, 3);
     co_await pause(500);
-    co_await pageCheckStop("the memo screen again", run, count, misses);
+    co_await pageCheckStop(QStringLiteral("the memo screen again"), run, count, misses);
     app.playing().play(other);
     co_await pause(500);
-    const bool otherNormal = player && player->sound().isNeutral() && player->unitSound().isNeutral();
+    const bool otherNormal = player && soundIsNormal(*player);
     app.playing().play(memo);
     co_await pause(500);
-    co_await pageCheckStop("back on the memo after another one played", run, count, misses);
+    co_await pageCheckStop(QStringLiteral("back on the memo after another one played"), run, count, misses);
     QStringList quoted;
     for (const QString &miss : misses)
         quoted << QLatin1Char('"') + miss + QLatin1Char('"');

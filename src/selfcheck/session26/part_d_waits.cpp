@@ -7,19 +7,15 @@
 #include "platform/defaults.h"
 #include "playback/player.h"
 #include "selfcheck/core/waits.h"
+#include "selfcheck/session22/popups_check.h"
+#include "selfcheck/session26/part_d_routines.h"
 #include "songs/songs_model.h"
 #include "model/playing/playing_model.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
 namespace vellory {
-namespace {
-
-bool isPlainSound(const StudySound &sound) { return sound.speed == 1.0f && sound.pitch == 0.0f && sound.varispeed == 1.0f; }
-
-} // namespace
 
 QCoro::Task<bool> waitForMemoScreen(AppModel &app, double timeoutSeconds)
 {
@@ -30,7 +26,7 @@ QCoro::Task<bool> waitForMemoScreen(AppModel &app, double timeoutSeconds)
 QCoro::Task<bool> waitForPlainSound(const Player &player, double timeoutSeconds)
 {
     const Player *p = &player;
-    return waitUntil(timeoutSeconds, [p] { return isPlainSound(p->sound()) && isPlainSound(p->unitSound()); });
+    return waitUntil(timeoutSeconds, [p] { return soundIsNormal(*p); });
 }
 
 QCoro::Task<bool> waitForBigChangeCardsOff(double timeoutSeconds)
@@ -41,12 +37,7 @@ QCoro::Task<bool> waitForBigChangeCardsOff(double timeoutSeconds)
 QCoro::Task<bool> waitForSheet(QWidget *window, double timeoutSeconds)
 {
     QPointer<QWidget> w = window;
-    return waitUntil(timeoutSeconds, [w] {
-        if (!w)
-            return false;
-        const QList<QDialog *> dialogs = w->findChildren<QDialog *>();
-        return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const QDialog *d) { return d->isVisible(); });
-    });
+    return waitUntil(timeoutSeconds, [w] { return attachedSheet(w) != nullptr; });
 }
 
 QCoro::Task<bool> waitForSettingsWindowGone(double timeoutSeconds)
@@ -63,8 +54,7 @@ QCoro::Task<bool> waitForFlashOver(AppModel &app, double timeoutSeconds)
 QCoro::Task<bool> waitForAllPage(AppModel &app, double timeoutSeconds)
 {
     QPointer<AppModel> model(&app);
-    return waitUntil(timeoutSeconds,
-                     [model] { return model && model->tab() == AppTab::all && !model->showingSongPage(); });
+    return waitUntil(timeoutSeconds, [model] { return model && allPageShows(*model); });
 }
 
 QCoro::Task<bool> waitForExportFinished(AppModel &app, double timeoutSeconds)

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/defaults.h"
 #include "platform/harness_note.h"
+#include "selfcheck/session22/popups_check.h"
 #include "selfcheck/session26/arrival_eval_check.h"
 #include "selfcheck/session26/group1_flows.h"
 #include "selfcheck/session26/group4_flows.h"
@@ -23,7 +24,6 @@
 #include "songs/songs_model.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QPointer>
 
 namespace vellory {
@@ -36,15 +36,7 @@ SessionRow flowRow(const char *key, const QString &claim, std::function<QCoro::T
 
 QString trueFalse(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-// A sheet is a dialog of the main window, shown over it.
-bool flowsMainWindowHasSheet()
-{
-    QWidget *window = mainWindowForTests();
-    if (!window)
-        return false;
-    const QList<QDialog *> dialogs = window->findChildren<QDialog *>();
-    return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const QDialog *d) { return d->isVisible(); });
-}
+bool flowsMainWindowHasSheet() { return attachedSheet(mainWindowForTests()) != nullptr; }
 
 } // namespace
 

@@ -1,9 +1,12 @@
 // The Part D check's waits ask their own questions: the page, the flash, the switch, and the
 // memo counts (two memos gone at once are not "one fewer" but are "fewer").
+#include "app/sheet_window.h"
 #include "model/model_fixture.h"
 #include "model/navigation/navigation_model.h"
 #include "selfcheck/session26/part_d_waits.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -59,6 +62,23 @@ TEST_F(PartDWaits, EachWaitAsksItsOwnQuestion)
     EXPECT_TRUE(answer([&] { return waitForAllPage(model, 2); }));
     EXPECT_FALSE(answer([&] { return waitForFlashOver(model, 4); }));
     EXPECT_TRUE(answer([] { return waitForBigChangeCardsOff(1); }));
+}
+
+TEST_F(PartDWaits, OnlyASheetOverTheWindowCountsAsItsSheet)
+{
+    make();
+    QWidget window;
+    window.show();
+    // Another dialog of the window's, shown over it, is not a sheet.
+    QDialog plain(&window);
+    plain.show();
+    EXPECT_FALSE(answer([&] { return waitForSheet(&window, 2); })) << "a plain dialog";
+    plain.hide();
+    SheetWindow sheet(QStringLiteral("remove"), new QLabel(QStringLiteral("Remove?")), true, &window);
+    sheet.open();
+    EXPECT_TRUE(answer([&] { return waitForSheet(&window, 2); })) << "a sheet shown";
+    sheet.hide();
+    EXPECT_FALSE(answer([&] { return waitForSheet(&window, 2); })) << "the sheet put away";
 }
 
 TEST_F(PartDWaits, AnAnswerThatComesLateInTheLimitStillCounts)
