@@ -22,6 +22,7 @@
 #include "ui/design/tokens/interface_scale.h"
 
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -205,6 +206,43 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
     }
     app->cornerCards().setToast(std::nullopt);
     EXPECT_FALSE(shows(root, "ToastView"));
+}
+
+// The selection bar, the playback bar and the toast come with a fade and leave a picture of
+// themselves that fades out, while their own state changes at once.
+TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
+{
+    RootView &root = showRoot();
+    app->setScreen(Screen::songs);
+    const struct
+    {
+        const char *layer;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"ToastView", [&](bool on) { app->cornerCards().setToast(on ? std::optional(QStringLiteral("Saved")) : std::nullopt); }},
+        {"SelectionBar",
+         [&](bool on) {
+             tick(on ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{});
+             app->memoListArea().setTicking(on);
+         }},
+        {"PlaybackBar", [&](bool on) { load(on ? std::optional(QStringLiteral("m1")) : std::nullopt); }},
+    };
+    const auto leaving = [&](QWidget *layer) {
+        return layer->parentWidget()->findChild<QWidget *>(QStringLiteral("leavingPicture"), Qt::FindDirectChildrenOnly);
+    };
+    for (const auto &c : cases) {
+        QWidget *layer = root.layer(QString::fromUtf8(c.layer));
+        c.set(true);
+        ASSERT_TRUE(layer->isVisible()) << c.layer << ": it shows at once";
+        const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(layer->graphicsEffect());
+        ASSERT_TRUE(fade) << c.layer << ": it fades in";
+        EXPECT_LT(fade->opacity(), 1.0) << c.layer;
+        EXPECT_TRUE(test::eventually([&] { return !layer->graphicsEffect(); })) << c.layer << ": drawn plainly once in";
+        c.set(false);
+        EXPECT_FALSE(layer->isVisible()) << c.layer << ": it is gone at once";
+        EXPECT_TRUE(leaving(layer)) << c.layer << ": its picture fades out where it stood";
+        EXPECT_TRUE(test::eventually([&] { return !leaving(layer); })) << c.layer << ": and goes";
+    }
 }
 
 TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)
