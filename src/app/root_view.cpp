@@ -88,9 +88,10 @@ namespace vellory {
 namespace {
 
 constexpr qint64 kCornerCardAfterUncoverMs = 400;
-// The layers at the page's foot and the toast come and go with the whole-view fade: the
-// selection bar as the selection starts or ends, the bars as a memo loads or goes, the toast
-// as its text changes.
+// The memo screen, the layers at the page's foot and the toast come and go with the whole-view
+// fade: the memo screen as it opens or closes, the selection bar as the selection starts or
+// ends, the bars as a memo loads or goes, the toast as its text changes.
+constexpr int kMemoScreenFadeMs = 200;
 constexpr int kSelectionFadeMs = 160;
 constexpr int kBarFadeMs = 150;
 constexpr int kToastFadeMs = 200;
@@ -445,7 +446,8 @@ void RootView::syncLayers()
     // screen stands over them.
     if (m_pages)
         setStoodOver(m_pages, memoScreen);
-    layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
+    // The memo screen fades itself in as it shows; it leaves a picture of itself fading out.
+    comeOrGo(layer(QStringLiteral("BigPlayerView")), memoScreen, kMemoScreenFadeMs, 0);
     // The selection bar steps aside while the drag shelf shows.
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
                            && !m_model->windows().dragShelf().showing();

@@ -208,8 +208,8 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
     EXPECT_FALSE(shows(root, "ToastView"));
 }
 
-// The selection bar, the playback bar and the toast come with a fade and leave a picture of
-// themselves that fades out, while their own state changes at once.
+// The memo screen, the selection bar, the playback bar and the toast come with a fade and leave
+// a picture of themselves that fades out, while their own state changes at once.
 TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
 {
     RootView &root = showRoot();
@@ -226,6 +226,11 @@ TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
              app->memoListArea().setTicking(on);
          }},
         {"PlaybackBar", [&](bool on) { load(on ? std::optional(QStringLiteral("m1")) : std::nullopt); }},
+        {"BigPlayerView",
+         [&](bool on) {
+             load(QStringLiteral("m1"));
+             app->setShowingBigPlayer(on);
+         }},
     };
     const auto leaving = [&](QWidget *layer) {
         return layer->parentWidget()->findChild<QWidget *>(QStringLiteral("leavingPicture"), Qt::FindDirectChildrenOnly);
