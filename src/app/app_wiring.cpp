@@ -21,6 +21,7 @@
 #include "platform/announce.h"
 #include "platform/app_identity.h"
 #include "platform/eval_clock.h"
+#include "platform/exception_report.h"
 #include "platform/defaults.h"
 #include "platform/logger.h"
 #include "platform/ml/hub_models.h"
@@ -144,6 +145,7 @@ void AppWiring::prepareProcess()
     prepareDataFolder();
     logResourcesRead();
     registerFonts();
+    installExceptionReport();
     applyAppAppearance();
     // The developer tools and the self-check harness attach their runs before this.
     registerLaunchStarters();

@@ -9,6 +9,7 @@
 #include "app/page_guard.h"
 #include "model/app_model.h"
 #include "app/window_registry.h"
+#include "export/drag_render.h"
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
 #include "platform/clock.h"
@@ -115,13 +116,20 @@ void installAppHooks(AppModel *model)
     InterfaceScale::shared().start();
     MenuBarState::shared().follow(model);
     startAppearanceWatch();
-    // Auto's switch waits while the user types into a field or has an app menu open, as it
-    // does while a mouse button is held: the page must not change colour under them.
+    // Auto's switch waits, as it does while a mouse button is held, while something is dragged
+    // out of the app, while the drag shelf shows, while the user types into a field or into a
+    // row of an app menu: the page must not change colour under them. A menu merely open
+    // does not hold it.
     static bool appearanceWaitsAdded = false;
     if (!appearanceWaitsAdded) {
         appearanceWaitsAdded = true;
+        addAppearanceSwitchWaitCheck([] { return dragOutActive(); });
+        addAppearanceSwitchWaitCheck([] { return inputModel && inputModel->windows().dragShelf().showing(); });
         addAppearanceSwitchWaitCheck([] { return isTypingInTextField(); });
-        addAppearanceSwitchWaitCheck([] { return inputModel && inputModel->navigation().menuOpen(); });
+        addAppearanceSwitchWaitCheck([] {
+            const BrandMenuController *menu = BrandMenuController::current();
+            return menu && menu->typingIndex().has_value();
+        });
     }
     usePageScrollBars();
     // The Settings sidebar's symbols stand in the app's menus too (Info, Colour, Export).

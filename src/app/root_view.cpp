@@ -42,6 +42,7 @@
 #include "study/pick_to_finish.h"
 #include <qcoro/qcorotask.h>
 #include "ui/design/interaction/stood_over.h"
+#include "ui/design/motion/come_and_go.h"
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/appearance.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -89,6 +90,28 @@ namespace vellory {
 namespace {
 
 constexpr qint64 kCornerCardAfterUncoverMs = 400;
+// The memo screen, the layers at the page's foot and the toast come and go with the whole-view
+// fade: the memo screen as it opens or closes, the selection bar as the selection starts or
+// ends, the bars as a memo loads or goes, the toast as its text changes.
+constexpr int kMemoScreenFadeMs = 200;
+constexpr int kSelectionFadeMs = 160;
+constexpr int kBarFadeMs = 150;
+constexpr int kToastFadeMs = 200;
+
+// Shows or hides `layer` at once, fading it in, or leaving a picture of it that fades out as
+// it sinks by `sink`.
+void comeOrGo(QWidget *layer, bool shown, int ms, int sink)
+{
+    if (!layer || shown == !layer->isHidden())
+        return;
+    if (shown) {
+        layer->setVisible(true);
+        fadeInAsShown(layer, ms);
+    } else {
+        fadeOutAsHidden(layer, ms, sink);
+        layer->setVisible(false);
+    }
+}
 
 int scaled(double design) { return int(std::lround(design * interfaceScale())); }
 
@@ -425,11 +448,13 @@ void RootView::syncLayers()
     // screen stands over them.
     if (m_pages)
         setStoodOver(m_pages, memoScreen);
-    layer(QStringLiteral("BigPlayerView"))->setVisible(memoScreen);
+    // The memo screen fades itself in as it shows; it leaves a picture of itself fading out.
+    comeOrGo(layer(QStringLiteral("BigPlayerView")), memoScreen, kMemoScreenFadeMs, 0);
     // The selection bar steps aside while the drag shelf shows.
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
                            && !m_model->windows().dragShelf().showing();
-    m_layers[QStringLiteral("SelectionBar")]->setVisible(selection);
+    QWidget *selectionBar = m_layers[QStringLiteral("SelectionBar")];
+    comeOrGo(selectionBar, selection, kSelectionFadeMs, selectionBar->height() + scaled(16));
     // The hear bar follows the model's one session from the first time it shows.
     if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {
         hearBar->follow(m_model->playing().hearSession());
@@ -445,11 +470,18 @@ void RootView::syncLayers()
         m_barRoomBeneath = m_playbackBar && m_playbackBar->isVisible() ? m_playbackBar->height() : 0;
     if (QLayout *pages = m_songsScreen->layout())
         pages->setContentsMargins(0, 0, 0, m_barRoomBeneath.value_or(0));
-    m_hearBar->setVisible(hearBarShown());
+    comeOrGo(m_hearBar, hearBarShown(), kBarFadeMs, m_hearBar->height());
     if (m_playbackBar)
         followPlaybackBar(!hearBarShown() && playbackBarShown());
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
-    m_toast->show(m_model->cornerCards().toast(), m_model->cornerCards().toastCanUndo());
+    const std::optional<QString> toast = m_model->cornerCards().toast();
+    const bool toastWas = !m_toast->isHidden();
+    const bool toastShown = toast && !toast->isEmpty();
+    if (toastWas && !toastShown)
+        fadeOutAsHidden(m_toast, kToastFadeMs);
+    m_toast->show(toast, m_model->cornerCards().toastCanUndo());
+    if (!toastWas && toastShown)
+        fadeInAsShown(m_toast, kToastFadeMs);
     placeOverlays();
 }
 

@@ -1,8 +1,10 @@
-// Auto's switch in the running app: it waits while the user types into a field or has an app
-// menu open, and switches once that is over.
+// Auto's switch in the running app: it waits while the user types into a field or a menu row,
+// drags out of the app or has the drag shelf up, and switches once that is over.
 #include "app/root_view.h"
 #include "app_under_test.h"
-#include "model/navigation/navigation_model.h"
+#include "export/drag_render.h"
+#include "model/windows/windows_model.h"
+#include "ui/menus/brand_menu_controller.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/appearance.h"
 
@@ -32,7 +34,7 @@ protected:
     QDateTime evening = QDateTime(QDate(2026, 3, 7), QTime(21, 0));
 };
 
-TEST_F(AppearanceWaits, AutoWaitsWhileAFieldIsTypedIntoOrAMenuIsOpen)
+TEST_F(AppearanceWaits, AutoWaitsWhileTheUserTypesOrDragsButNotForAMenuMerelyOpen)
 {
     RootView &root = keep(new RootView(app.get()));
     root.resize(1280, 820);
@@ -44,21 +46,49 @@ TEST_F(AppearanceWaits, AutoWaitsWhileAFieldIsTypedIntoOrAMenuIsOpen)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
     Defaults::shared().setValue(QStringLiteral("appearance"), QStringLiteral("auto"));
 
+    // What holds the switch, and what merely looks like it: a menu open with no row typed into.
+    enum class Hold { typing, menuRowTyped, menuOpenOnly, dragOut, shelfShowing };
     struct Case
     {
         const char *what;
-        bool typing, menu;
+        Hold hold;
+        bool waits;
     };
-    for (const Case &c : {Case{"typing into a field", true, false}, Case{"an app menu open", false, true}}) {
+    const Case cases[] = {
+        {"typing into a field", Hold::typing, true},
+        {"a row of an app menu typed into", Hold::menuRowTyped, true},
+        {"an app menu merely open", Hold::menuOpenOnly, false},
+        {"a drag out of the app", Hold::dragOut, true},
+        {"the drag shelf showing", Hold::shelfShowing, true},
+    };
+    auto menuRows = [] {
+        return BrandMenuItems{BrandMenuItem::action(QStringLiteral("Info"), BrandIcon::none(), [] {}),
+                              BrandMenuItem::input(QStringLiteral("Custom…"), BrandIcon::none(),
+                                                   QStringLiteral("Section name"), 24, [](const QString &) {})};
+    };
+    for (const Case &c : cases) {
         AppAppearance::shared().apply(false);
-        if (c.typing)
-            field->setFocus();
-        app->navigation().setMenuOpen(c.menu);
-        ASSERT_EQ(field->hasFocus(), c.typing) << c.what;
-        EXPECT_FALSE(recheckAutoAppearance()) << c.what;
-        EXPECT_FALSE(AppAppearance::shared().isDark()) << c.what;
+        QPointer<BrandMenuController> menu;
+        switch (c.hold) {
+        case Hold::typing: field->setFocus(); break;
+        case Hold::menuRowTyped:
+        case Hold::menuOpenOnly:
+            menu = BrandMenuController::open(menuRows(), &root, std::nullopt, {100, 100});
+            ASSERT_TRUE(menu) << c.what;
+            if (c.hold == Hold::menuRowTyped)
+                menu->pick(1, false);
+            ASSERT_EQ(menu->typingIndex().has_value(), c.hold == Hold::menuRowTyped) << c.what;
+            break;
+        case Hold::dragOut: setDragOutActive(true); break;
+        case Hold::shelfShowing: app->windows().dragShelf().setShowing(true); break;
+        }
+        EXPECT_EQ(recheckAutoAppearance(), !c.waits) << c.what;
+        EXPECT_EQ(AppAppearance::shared().isDark(), !c.waits) << c.what;
         field->clearFocus();
-        app->navigation().setMenuOpen(false);
+        if (menu)
+            menu->close(false, QStringLiteral("test"));
+        setDragOutActive(false);
+        app->windows().dragShelf().setShowing(false);
         clock.advance(2000);
         EXPECT_TRUE(AppAppearance::shared().isDark()) << c.what << ": the retry switches once it is over";
     }

@@ -26,6 +26,7 @@
 #include "platform/desktop_settings.h"
 
 #include <QDialog>
+#include <QGraphicsOpacityEffect>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -257,6 +258,47 @@ TEST_F(RootViewTest, ThePlaybackBarComesUpAndGoesDownWithTheLoadedMemo)
         }
     }
     DesktopSettings::shared().setReader(nullptr);
+}
+
+// The memo screen, the selection bar and the toast come with a fade and leave
+// a picture of themselves that fades out, while their own state changes at once.
+TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
+{
+    RootView &root = showRoot();
+    app->setScreen(Screen::songs);
+    const struct
+    {
+        const char *layer;
+        std::function<void(bool)> set;
+    } cases[] = {
+        {"ToastView", [&](bool on) { app->cornerCards().setToast(on ? std::optional(QStringLiteral("Saved")) : std::nullopt); }},
+        {"SelectionBar",
+         [&](bool on) {
+             tick(on ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{});
+             app->memoListArea().setTicking(on);
+         }},
+        {"BigPlayerView",
+         [&](bool on) {
+             load(QStringLiteral("m1"));
+             app->setShowingBigPlayer(on);
+         }},
+    };
+    const auto leaving = [&](QWidget *layer) {
+        return layer->parentWidget()->findChild<QWidget *>(QStringLiteral("leavingPicture"), Qt::FindDirectChildrenOnly);
+    };
+    for (const auto &c : cases) {
+        QWidget *layer = root.layer(QString::fromUtf8(c.layer));
+        c.set(true);
+        ASSERT_TRUE(layer->isVisible()) << c.layer << ": it shows at once";
+        const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(layer->graphicsEffect());
+        ASSERT_TRUE(fade) << c.layer << ": it fades in";
+        EXPECT_LT(fade->opacity(), 1.0) << c.layer;
+        EXPECT_TRUE(test::eventually([&] { return !layer->graphicsEffect(); })) << c.layer << ": drawn plainly once in";
+        c.set(false);
+        EXPECT_FALSE(layer->isVisible()) << c.layer << ": it is gone at once";
+        EXPECT_TRUE(leaving(layer)) << c.layer << ": its picture fades out where it stood";
+        EXPECT_TRUE(test::eventually([&] { return !leaving(layer); })) << c.layer << ": and goes";
+    }
 }
 
 TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)

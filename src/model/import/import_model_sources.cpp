@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,7 +103,14 @@ QCoro::Task<ImportModel::FolderCount> ImportModel::countFolder(QString folder, Q
         timed.removeIf([](const Memo &memo) { return !memo.duration; });
         DigestCache digests;
         const DuplicateResult judged = findDuplicates(timed, held, {}, &digests);
-        return FolderCount{int(listed.size()), int(judged.skipped.size())};
+        // Copies inside the folder are set aside too, but only those matching a memo the
+        // library holds are already here: three equal files into an empty library bring one in.
+        QSet<QString> heldIDs;
+        for (const Memo &memo : held)
+            heldIDs.insert(memo.id);
+        const auto alreadyHere = std::count_if(judged.skipped.cbegin(), judged.skipped.cend(),
+                                               [&](const SkippedDuplicate &row) { return heldIDs.contains(row.keptID); });
+        return FolderCount{int(listed.size()), int(alreadyHere)};
     });
     co_return co_await job;
 }

@@ -215,5 +215,42 @@ TEST_F(ImportAlone, EachDropLooksAtTheScreenWhenItsTurnComes)
     }
 }
 
+TEST_F(ImportAlone, AFoldersCountCallsAlreadyHereOnlyWhatMatchesTheLibrary)
+{
+    // Three equal takes in the folder; the library holds another copy of the take or not.
+    struct Case
+    {
+        const char *name;
+        bool libraryHoldsTheTake;
+        ImportModel::FolderCount expected;
+    };
+    const Case cases[] = {
+        {"copies of each other only", false, {3, 0}},
+        {"copies of a memo the library holds", true, {3, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("Samples"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString take = dir.filePath(QStringLiteral("take.wav"));
+        ASSERT_TRUE(fixtures::writeTones(take, {220, 330}, 3));
+        for (const char *name : {"a.wav", "b.wav", "c.wav"})
+            ASSERT_TRUE(QFile::copy(take, folder + QLatin1Char('/') + QLatin1String(name)));
+        Memo held = test::memo(QStringLiteral("held"), QStringLiteral("Held take"));
+        if (c.libraryHoldsTheTake)
+            held.url = take;
+        SortState sort;
+        sort.looseIDs = {held.id};
+        songs.takeInLibrary({held}, sort);
+        ImportModel m(clock, defaults, songs, links);
+        const ImportModel::FolderCount counted =
+            QCoro::waitFor(m.countFolder(folder, QStringLiteral("Samples"), nullptr));
+        EXPECT_EQ(counted.found, c.expected.found);
+        EXPECT_EQ(counted.alreadyHere, c.expected.alreadyHere);
+    }
+}
+
 } // namespace
 } // namespace vellory::testing
