@@ -12,6 +12,7 @@
 #include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -58,7 +59,7 @@ QFont markingKeyCapFont() { return appFont(Face::instrumentSansSemiBold, 13); }
 QSizeF markingKeyCapSize(const QString &text)
 {
     const QFontMetricsF metrics(markingKeyCapFont());
-    return {std::ceil(metrics.horizontalAdvance(text)) + 14, std::ceil(metrics.height()) + 4};
+    return {std::ceil(tabularAdvance(metrics, text)) + 14, std::ceil(metrics.height()) + 4};
 }
 
 void paintMarkingKeyCap(QPainter &p, const QRectF &area, const QString &text, const QWidget *in)
@@ -68,7 +69,8 @@ void paintMarkingKeyCap(QPainter &p, const QRectF &area, const QString &text, co
     strokeInside(p, area, 5, 1.5, Theme::ink.in(in));
     p.setFont(markingKeyCapFont());
     p.setPen(Theme::ink.in(in));
-    p.drawText(area, Qt::AlignCenter, text);
+    // Digits of equal width, so "1", "2" and "3" make caps alike.
+    drawTabularIn(p, area, Qt::AlignHCenter, text);
 }
 
 // The key cap beside a play control or the footer's way back.
@@ -715,13 +717,36 @@ QWidget *LabelPairsRoot::lyricPage()
             button->setFlat(true);
             button->setToolTip(QStringLiteral("Play from here"));
             button->setAccessibleName(clockText(start) + QLatin1Char(' ') + QString(words).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
-            auto *text = new QLabel(QStringLiteral("<b>%1</b>&nbsp;&nbsp;%2").arg(clockText(start), words), button);
-            text->setFont(appFont(Face::instrumentSansRegular, 17));
+            // The time in the accent at the trailing edge of its own column, on the words' first baseline.
+            const QFont timeFont = appFont(Face::instrumentSansSemiBold, 13);
+            const QFont wordsFont = appFont(Face::instrumentSansRegular, 17);
+            auto *time = new TabularText(clockText(start), timeFont,
+                                         [](const QWidget *w) { return Tint::shared().accentColour().in(w); },
+                                         Qt::AlignRight, button);
+            time->setObjectName(QStringLiteral("heardLineTime"));
+            time->setFixedWidth(44);
+            time->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto *timeColumn = new QVBoxLayout;
+            timeColumn->setContentsMargins(
+                0, int(std::lround(QFontMetricsF(wordsFont).ascent() - QFontMetricsF(timeFont).ascent())), 0, 0);
+            timeColumn->addWidget(time);
+            timeColumn->addStretch();
+            auto *text = new QLabel(words, button);
+            text->setObjectName(QStringLiteral("heardLineWords"));
+            text->setFont(wordsFont);
             text->setTextFormat(Qt::RichText);
+            text->setWordWrap(true);
+            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             text->setAttribute(Qt::WA_TransparentForMouseEvents);
             auto *inside = new QHBoxLayout(button);
             inside->setContentsMargins(0, 0, 0, 0);
-            inside->addWidget(text);
+            inside->setSpacing(10);
+            inside->addLayout(timeColumn);
+            inside->addWidget(text, 1);
+            // Words that wrap make the row taller.
+            QSizePolicy rowPolicy = button->sizePolicy();
+            rowPolicy.setHeightForWidth(true);
+            button->setSizePolicy(rowPolicy);
             button->setMinimumHeight(text->sizeHint().height() + 4);
             QPointer<AppModel> model(m_model);
             const QString id = entry.id;

@@ -14,6 +14,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
@@ -280,7 +282,27 @@ bool ConnectionsIntro::seen() const { return m_model.defaults().boolValue(seenKe
 void ConnectionsIntro::setOpacity(double opacity)
 {
     m_fade->setOpacity(opacity);
+    // The card grows from 0.96 about its centre as it fades in, and shrinks back as it fades out.
+    const double scale = reduceMotion() ? 1.0 : 0.96 + 0.04 * std::clamp(opacity, 0.0, 1.0);
+    if (scale >= 1) {
+        if (m_card->graphicsEffect())
+            m_card->setGraphicsEffect(nullptr);
+    } else {
+        auto *grow = dynamic_cast<GrowFadeEffect *>(m_card->graphicsEffect());
+        if (!grow) {
+            grow = new GrowFadeEffect(m_card);
+            m_card->setGraphicsEffect(grow);
+        }
+        grow->scale = scale;
+        grow->update();
+    }
     update();
+}
+
+double ConnectionsIntro::cardScale() const
+{
+    const auto *grow = dynamic_cast<const GrowFadeEffect *>(m_card->graphicsEffect());
+    return grow ? grow->scale : 1.0;
 }
 
 void ConnectionsIntro::publish(bool onScreen)
@@ -329,6 +351,7 @@ void ConnectionsIntro::showIfNew()
     }
     m_showing = true;
     m_showAnim.stop();
+    setOpacity(0);
     m_showAnim.setStartValue(0.0);
     m_showAnim.setEndValue(1.0);
     m_showAnim.start();
