@@ -14,6 +14,7 @@
 #include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/design_test_support.h"
 
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -108,7 +110,8 @@ TEST_F(LabelRenderTest, PairAndLyricCardsInBothAppearancesAndScales)
 }
 
 // A heard line's row: its time in the accent at the trailing edge of a 44-wide column, digits
-// of equal width, on the first baseline of its words; the answers' digit caps are alike.
+// of equal width, on the first baseline of its words; the rows scroll on a card's ground; the
+// answers' digit caps are alike.
 TEST_F(LabelRenderTest, AHeardLinesTimeStandsInItsOwnColumnOnTheWordsBaseline)
 {
     AppModel model(clock, Defaults::shared(), AppServices::standard(), std::make_unique<test::FakeListener>(), std::make_unique<test::FakePlayer>(), AppStores::process());
@@ -159,6 +162,19 @@ TEST_F(LabelRenderTest, AHeardLinesTimeStandsInItsOwnColumnOnTheWordsBaseline)
                     rightmost = std::max(rightmost, x);
         EXPECT_GE(rightmost, face.width() - 4 * int(face.devicePixelRatio())) << "at the trailing edge";
     }
+    // The lines scroll on a card's ground inside its border.
+    auto *lines = root.findChild<QScrollArea *>(QStringLiteral("heardLines"));
+    ASSERT_TRUE(lines);
+    for (QLabel *w : words)
+        EXPECT_TRUE(lines->isAncestorOf(w));
+    QWidget *panel = lines->parentWidget();
+    const QImage picture = test::render(&root);
+    const QRect ground(panel->mapTo(&root, QPoint(0, 0)), panel->size());
+    const QColor card = Theme::card.in(&root);
+    EXPECT_GT(test::countNear(picture.copy(ground.adjusted(4, 4, -4, -4)), card), ground.width() * ground.height() / 2)
+        << "the card's ground";
+    EXPECT_TRUE(test::near(picture.pixelColor(ground.center().x(), ground.top()), Theme::ink.in(&root), 40))
+        << "the border";
     const QList<BrandButton *> answers = root.findChildren<BrandButton *>(QStringLiteral("labelAnswer"));
     ASSERT_EQ(answers.size(), 3);
     for (BrandButton *answer : answers)

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextLayout>
 #include <QTimer>
@@ -681,6 +682,25 @@ QWidget *LabelPairsRoot::pairPage()
     return page;
 }
 
+namespace {
+// The ground and border of a card, without its shadow, behind what the app heard.
+class MarkingHeardPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double radius = 14 * InterfaceScale::shared().value();
+        p.fillPath(continuousRoundedRect(QRectF(rect()), radius), Theme::card.in(this));
+        strokeInside(p, QRectF(rect()), radius, 2, Theme::ink.in(this));
+    }
+};
+} // namespace
+
 QWidget *LabelPairsRoot::lyricPage()
 {
     const LyricsKeyFile::Entry entry = m_session.lyrics()->memos[m_session.index() - m_session.pairCount()];
@@ -697,10 +717,30 @@ QWidget *LabelPairsRoot::lyricPage()
     auto *heard = new QVBoxLayout;
     heard->setSpacing(8);
     heard->addWidget(markingText(QStringLiteral("What the app heard"), Face::instrumentSansSemiBold, 14, page, 0.7));
+    // The lines scroll inside a card's ground and border, without its shadow.
+    auto *panel = new MarkingHeardPanel(page);
+    auto *scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("heardLines"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *linesHolder = new QWidget;
+    auto *lineColumn = new QVBoxLayout(linesHolder);
+    lineColumn->setContentsMargins(18, 18, 18, 18);
+    lineColumn->setSpacing(6);
+    scroll->setWidget(linesHolder);
+    // Taken in, the lines would fill their ground with the page colour.
+    linesHolder->setAutoFillBackground(false);
+    auto *panelLayout = new QVBoxLayout(panel);
+    // Inside the 2-point border, the scroll bar clear of the rounded corners.
+    panelLayout->setContentsMargins(2, 8, 4, 8);
+    panelLayout->addWidget(scroll);
     const QList<HeardLine> lines = m_model->listener().lyrics().value(entry.id);
     if (lines.isEmpty()) {
         for (const QString &line : entry.lines)
-            heard->addWidget(markingText(line, Face::instrumentSansRegular, 17, page));
+            lineColumn->addWidget(markingText(line, Face::instrumentSansRegular, 17, linesHolder));
     } else {
         for (const HeardLine &line : lines) {
             // Words heard with less than 0.6 confidence are drawn faint.
@@ -713,7 +753,7 @@ QWidget *LabelPairsRoot::lyricPage()
                                                     QStringLiteral("\">")) +
                          w.text.toHtmlEscaped() + QStringLiteral("</span> ");
             const double start = line.words.isEmpty() ? 0.0 : line.words.first().start;
-            auto *button = new QPushButton(page);
+            auto *button = new QPushButton(linesHolder);
             button->setFlat(true);
             button->setToolTip(QStringLiteral("Play from here"));
             button->setAccessibleName(clockText(start) + QLatin1Char(' ') + QString(words).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
@@ -757,10 +797,11 @@ QWidget *LabelPairsRoot::lyricPage()
                 if (memo != model->songs().memos().cend() && model->folder())
                     model->playing().play(*memo, std::max(start - 0.2, 0.0));
             });
-            heard->addWidget(button);
+            lineColumn->addWidget(button);
         }
     }
-    heard->addStretch();
+    lineColumn->addStretch();
+    heard->addWidget(panel, 1);
     row->addLayout(heard, 1);
     layout->addLayout(row);
     static const MarkingAnswer answers[3] = {{"Right", "1", "right"}, {"Close", "2", "close"}, {"Wrong", "3", "wrong"}};
