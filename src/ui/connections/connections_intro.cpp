@@ -38,6 +38,8 @@ namespace vellory {
 
 namespace {
 constexpr qint64 kIntroFollowUpMs = 400;
+// How far the connections picture's first card starts past the right edge of its 230 points.
+constexpr double kPictureOverflow = 24;
 
 // The intro's little picture: two memo cards drawn together by a dotted curve, or three
 // sound chips that grow a little.
@@ -50,7 +52,9 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         const double s = interfaceScale();
         if (kind == IntroState::Kind::connections) {
-            setFixedSize(int(230 * s), int(108 * s));
+            // The 230-wide picture with room either side for the cards as they start, past its
+            // edges, before they come together.
+            setFixedSize(int((230 + 2 * kPictureOverflow) * s), int(108 * s));
         } else {
             setFixedSize(int(380 * s), int(60 * s));
             for (const char *label : {"Keys", "Guitar", "Vocals"}) {
@@ -72,6 +76,7 @@ protected:
             return;
         }
         const double s = interfaceScale();
+        painter.translate(kPictureOverflow * s, 0);
         const QColor accent = Tint::shared().accentColour().in(this);
         // The curve's points are plain points; only its line grows with the scale.
         QPainterPath curve(QPointF(28, 22));

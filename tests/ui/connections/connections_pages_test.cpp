@@ -36,6 +36,7 @@
 #include <QAccessible>
 #include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -890,6 +891,35 @@ TEST_F(ConnectionsPages, TheIntroCardGrowsInAsItFadesInUnlessMotionIsReduced)
         EXPECT_DOUBLE_EQ(intro.cardScale(), c.opening) << "faded out";
         clock.advance(400);
     }
+}
+
+// Before the two example cards come together they start past the picture's edges, the first
+// reaching 24 beyond its right side, and are drawn whole.
+TEST_F(ConnectionsPages, TheIntroPicturesCardsStartWholePastItsEdges)
+{
+    desktop->setReducedMotion(false);
+    Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+    auto view = page();
+    view->show();
+    ConnectionsIntro &intro = *view->intro();
+    ASSERT_TRUE(intro.present());
+    ASSERT_EQ(intro.together(), 0.0) << "the cards apart";
+    QWidget *picture = intro.card()->layout()->itemAt(0)->widget();
+    ASSERT_TRUE(picture);
+    const QImage face = picture->grab().toImage();
+    const QColor ink = Theme::ink.in(picture);
+    int left = face.width(), right = -1;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (test::near(face.pixelColor(x, y), ink, 40)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    const double ratio = face.devicePixelRatio();
+    // From the second card's left edge at -4 to the first card's right edge at 64 + 190.
+    EXPECT_GE((right - left + 1) / ratio, 258 - 3) << "both cards whole";
+    intro.close();
+    clock.advance(400);
 }
 
 // An intro closed and its page left before its fade ended, then opened once more (as after
