@@ -175,6 +175,10 @@ TEST_F(LabelRenderTest, AHeardLinesTimeStandsInItsOwnColumnOnTheWordsBaseline)
         << "the card's ground";
     EXPECT_TRUE(test::near(picture.pixelColor(ground.center().x(), ground.top()), Theme::ink.in(&root), 40))
         << "the border";
+    // The card plays from 3.5 s: its way back to the start is drawn faint, at 0.75.
+    auto *fromStart = root.findChild<QAbstractButton *>(QStringLiteral("fromTheVeryStart"));
+    ASSERT_TRUE(fromStart);
+    EXPECT_NEAR(fromStart->palette().color(QPalette::ButtonText).alphaF(), 0.75, 0.01);
     const QList<BrandButton *> answers = root.findChildren<BrandButton *>(QStringLiteral("labelAnswer"));
     ASSERT_EQ(answers.size(), 3);
     for (BrandButton *answer : answers)

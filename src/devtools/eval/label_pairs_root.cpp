@@ -15,6 +15,7 @@
 #include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "model/listening/listening_model.h"
@@ -348,6 +349,8 @@ public:
             QFont f = appFont(Face::instrumentSansRegular, 13);
             f.setUnderline(true);
             fromStart->setFont(f);
+            fromStart->setObjectName(QStringLiteral("fromTheVeryStart"));
+            keepColour(fromStart, QPalette::ButtonText, Theme::ink, 0.75);
             connect(fromStart, &QPushButton::clicked, this, [this, memo = *found] {
                 if (m_model->folder())
                     m_model->playing().play(memo, 0);
