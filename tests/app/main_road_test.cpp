@@ -4170,11 +4170,13 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
         }
     };
     // What a stop draws. An open intro's card is under its fade, which a reading of the window
-    // passes over: it is read by itself.
+    // passes over: it is read by itself, once it has grown in.
     const auto reading = [&](QWidget *shown) {
         test::DrawnTextSizes read = test::drawnTextSizes(shown);
         for (auto *up : shown->findChildren<ConnectionsIntro *>())
             if (up->isVisible() && up->present()) {
+                // Read once the card has grown in, as it stands after its fade.
+                EXPECT_TRUE(test::eventually([up] { return up->cardScale() >= 1; }));
                 const test::DrawnTextSizes card = test::drawnTextSizes(up->card());
                 for (auto it = card.cbegin(); it != card.cend(); ++it)
                     read[it.key()] << it.value();

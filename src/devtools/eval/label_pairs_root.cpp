@@ -12,8 +12,10 @@
 #include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "model/listening/listening_model.h"
@@ -29,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextLayout>
 #include <QTimer>
@@ -58,7 +61,7 @@ QFont markingKeyCapFont() { return appFont(Face::instrumentSansSemiBold, 13); }
 QSizeF markingKeyCapSize(const QString &text)
 {
     const QFontMetricsF metrics(markingKeyCapFont());
-    return {std::ceil(metrics.horizontalAdvance(text)) + 14, std::ceil(metrics.height()) + 4};
+    return {std::ceil(tabularAdvance(metrics, text)) + 14, std::ceil(metrics.height()) + 4};
 }
 
 void paintMarkingKeyCap(QPainter &p, const QRectF &area, const QString &text, const QWidget *in)
@@ -68,7 +71,8 @@ void paintMarkingKeyCap(QPainter &p, const QRectF &area, const QString &text, co
     strokeInside(p, area, 5, 1.5, Theme::ink.in(in));
     p.setFont(markingKeyCapFont());
     p.setPen(Theme::ink.in(in));
-    p.drawText(area, Qt::AlignCenter, text);
+    // Digits of equal width, so "1", "2" and "3" make caps alike.
+    drawTabularIn(p, area, Qt::AlignHCenter, text);
 }
 
 // The key cap beside a play control or the footer's way back.
@@ -345,6 +349,8 @@ public:
             QFont f = appFont(Face::instrumentSansRegular, 13);
             f.setUnderline(true);
             fromStart->setFont(f);
+            fromStart->setObjectName(QStringLiteral("fromTheVeryStart"));
+            keepColour(fromStart, QPalette::ButtonText, Theme::ink, 0.75);
             connect(fromStart, &QPushButton::clicked, this, [this, memo = *found] {
                 if (m_model->folder())
                     m_model->playing().play(memo, 0);
@@ -679,6 +685,25 @@ QWidget *LabelPairsRoot::pairPage()
     return page;
 }
 
+namespace {
+// The ground and border of a card, without its shadow, behind what the app heard.
+class MarkingHeardPanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double radius = 14 * InterfaceScale::shared().value();
+        p.fillPath(continuousRoundedRect(QRectF(rect()), radius), Theme::card.in(this));
+        strokeInside(p, QRectF(rect()), radius, 2, Theme::ink.in(this));
+    }
+};
+} // namespace
+
 QWidget *LabelPairsRoot::lyricPage()
 {
     const LyricsKeyFile::Entry entry = m_session.lyrics()->memos[m_session.index() - m_session.pairCount()];
@@ -695,10 +720,30 @@ QWidget *LabelPairsRoot::lyricPage()
     auto *heard = new QVBoxLayout;
     heard->setSpacing(8);
     heard->addWidget(markingText(QStringLiteral("What the app heard"), Face::instrumentSansSemiBold, 14, page, 0.7));
+    // The lines scroll inside a card's ground and border, without its shadow.
+    auto *panel = new MarkingHeardPanel(page);
+    auto *scroll = new QScrollArea(panel);
+    scroll->setObjectName(QStringLiteral("heardLines"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *linesHolder = new QWidget;
+    auto *lineColumn = new QVBoxLayout(linesHolder);
+    lineColumn->setContentsMargins(18, 18, 18, 18);
+    lineColumn->setSpacing(6);
+    scroll->setWidget(linesHolder);
+    // Taken in, the lines would fill their ground with the page colour.
+    linesHolder->setAutoFillBackground(false);
+    auto *panelLayout = new QVBoxLayout(panel);
+    // Inside the 2-point border, the scroll bar clear of the rounded corners.
+    panelLayout->setContentsMargins(2, 8, 4, 8);
+    panelLayout->addWidget(scroll);
     const QList<HeardLine> lines = m_model->listener().lyrics().value(entry.id);
     if (lines.isEmpty()) {
         for (const QString &line : entry.lines)
-            heard->addWidget(markingText(line, Face::instrumentSansRegular, 17, page));
+            lineColumn->addWidget(markingText(line, Face::instrumentSansRegular, 17, linesHolder));
     } else {
         for (const HeardLine &line : lines) {
             // Words heard with less than 0.6 confidence are drawn faint.
@@ -711,17 +756,40 @@ QWidget *LabelPairsRoot::lyricPage()
                                                     QStringLiteral("\">")) +
                          w.text.toHtmlEscaped() + QStringLiteral("</span> ");
             const double start = line.words.isEmpty() ? 0.0 : line.words.first().start;
-            auto *button = new QPushButton(page);
+            auto *button = new QPushButton(linesHolder);
             button->setFlat(true);
             button->setToolTip(QStringLiteral("Play from here"));
             button->setAccessibleName(clockText(start) + QLatin1Char(' ') + QString(words).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
-            auto *text = new QLabel(QStringLiteral("<b>%1</b>&nbsp;&nbsp;%2").arg(clockText(start), words), button);
-            text->setFont(appFont(Face::instrumentSansRegular, 17));
+            // The time in the accent at the trailing edge of its own column, on the words' first baseline.
+            const QFont timeFont = appFont(Face::instrumentSansSemiBold, 13);
+            const QFont wordsFont = appFont(Face::instrumentSansRegular, 17);
+            auto *time = new TabularText(clockText(start), timeFont,
+                                         [](const QWidget *w) { return Tint::shared().accentColour().in(w); },
+                                         Qt::AlignRight, button);
+            time->setObjectName(QStringLiteral("heardLineTime"));
+            time->setFixedWidth(44);
+            time->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto *timeColumn = new QVBoxLayout;
+            timeColumn->setContentsMargins(
+                0, int(std::lround(QFontMetricsF(wordsFont).ascent() - QFontMetricsF(timeFont).ascent())), 0, 0);
+            timeColumn->addWidget(time);
+            timeColumn->addStretch();
+            auto *text = new QLabel(words, button);
+            text->setObjectName(QStringLiteral("heardLineWords"));
+            text->setFont(wordsFont);
             text->setTextFormat(Qt::RichText);
+            text->setWordWrap(true);
+            text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             text->setAttribute(Qt::WA_TransparentForMouseEvents);
             auto *inside = new QHBoxLayout(button);
             inside->setContentsMargins(0, 0, 0, 0);
-            inside->addWidget(text);
+            inside->setSpacing(10);
+            inside->addLayout(timeColumn);
+            inside->addWidget(text, 1);
+            // Words that wrap make the row taller.
+            QSizePolicy rowPolicy = button->sizePolicy();
+            rowPolicy.setHeightForWidth(true);
+            button->setSizePolicy(rowPolicy);
             button->setMinimumHeight(text->sizeHint().height() + 4);
             QPointer<AppModel> model(m_model);
             const QString id = entry.id;
@@ -732,10 +800,11 @@ QWidget *LabelPairsRoot::lyricPage()
                 if (memo != model->songs().memos().cend() && model->folder())
                     model->playing().play(*memo, std::max(start - 0.2, 0.0));
             });
-            heard->addWidget(button);
+            lineColumn->addWidget(button);
         }
     }
-    heard->addStretch();
+    lineColumn->addStretch();
+    heard->addWidget(panel, 1);
     row->addLayout(heard, 1);
     layout->addLayout(row);
     static const MarkingAnswer answers[3] = {{"Right", "1", "right"}, {"Close", "2", "close"}, {"Wrong", "3", "wrong"}};

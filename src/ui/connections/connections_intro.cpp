@@ -14,6 +14,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -30,12 +31,15 @@
 #include <QPointer>
 #include <QLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace vellory {
 
 namespace {
 constexpr qint64 kIntroFollowUpMs = 400;
+// How far the connections picture's first card starts past the right edge of its 230 points.
+constexpr double kPictureOverflow = 24;
 
 // The intro's little picture: two memo cards drawn together by a dotted curve, or three
 // sound chips that grow a little.
@@ -48,7 +52,9 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         const double s = interfaceScale();
         if (kind == IntroState::Kind::connections) {
-            setFixedSize(int(230 * s), int(108 * s));
+            // The 230-wide picture with room either side for the cards as they start, past its
+            // edges, before they come together.
+            setFixedSize(int((230 + 2 * kPictureOverflow) * s), int(108 * s));
         } else {
             setFixedSize(int(380 * s), int(60 * s));
             for (const char *label : {"Keys", "Guitar", "Vocals"}) {
@@ -70,6 +76,7 @@ protected:
             return;
         }
         const double s = interfaceScale();
+        painter.translate(kPictureOverflow * s, 0);
         const QColor accent = Tint::shared().accentColour().in(this);
         // The curve's points are plain points; only its line grows with the scale.
         QPainterPath curve(QPointF(28, 22));
@@ -280,7 +287,27 @@ bool ConnectionsIntro::seen() const { return m_model.defaults().boolValue(seenKe
 void ConnectionsIntro::setOpacity(double opacity)
 {
     m_fade->setOpacity(opacity);
+    // The card grows from 0.96 about its centre as it fades in, and shrinks back as it fades out.
+    const double scale = reduceMotion() ? 1.0 : 0.96 + 0.04 * std::clamp(opacity, 0.0, 1.0);
+    if (scale >= 1) {
+        if (m_card->graphicsEffect())
+            m_card->setGraphicsEffect(nullptr);
+    } else {
+        auto *grow = dynamic_cast<GrowFadeEffect *>(m_card->graphicsEffect());
+        if (!grow) {
+            grow = new GrowFadeEffect(m_card);
+            m_card->setGraphicsEffect(grow);
+        }
+        grow->scale = scale;
+        grow->update();
+    }
     update();
+}
+
+double ConnectionsIntro::cardScale() const
+{
+    const auto *grow = dynamic_cast<const GrowFadeEffect *>(m_card->graphicsEffect());
+    return grow ? grow->scale : 1.0;
 }
 
 void ConnectionsIntro::publish(bool onScreen)
@@ -329,6 +356,7 @@ void ConnectionsIntro::showIfNew()
     }
     m_showing = true;
     m_showAnim.stop();
+    setOpacity(0);
     m_showAnim.setStartValue(0.0);
     m_showAnim.setEndValue(1.0);
     m_showAnim.start();

@@ -40,6 +40,8 @@ public:
     bool showing() const { return m_showing; }
     bool closing() const { return m_closing; }
     double together() const { return m_together; }
+    // How much the card is grown about its centre (0.96 faded out, 1 shown).
+    double cardScale() const;
     QWidget *card() const { return m_card; }
     BrandButton *gotItButton() const { return m_gotIt; }
     // Jumps the fades to their end (still pictures, tests).

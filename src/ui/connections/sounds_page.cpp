@@ -18,6 +18,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_shape.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -33,6 +34,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,7 @@ LabelCard::LabelCard(AppModel &model, const LabelCount &item, QWidget *parent)
     column->addWidget(new SoundChip(item.label, false, m_content), 0, Qt::AlignLeft);
     auto *name = new PixelHeading(item.label, 28 * interfaceScale(), m_content);
     name->setColour(accentInk());
+    name->setOneLine(0.7);
     column->addWidget(name, 0, Qt::AlignLeft);
     column->addWidget(new CountLine(item.count, QStringLiteral("memo"), QStringLiteral("memos"), {}, m_content), 0,
                       Qt::AlignLeft);
@@ -268,11 +271,42 @@ void HeardView::rebuild()
     m_section->setVisible(grid);
     m_grid->setVisible(grid);
     if (rows.shown != m_built) {
-        qDeleteAll(m_cards);
+        // A label's card stays where its label does (made anew only when its count changed);
+        // a card that comes fades in and one that goes fades out where it stood, once the
+        // page has been filled and while it is on screen.
+        const bool fade = !m_built.isEmpty() && isVisible();
+        QSet<QString> before;
+        for (const LabelCount &row : std::as_const(m_built))
+            before.insert(row.label);
+        for (LabelCard *card : std::as_const(m_cards)) {
+            const bool stays = std::any_of(rows.shown.cbegin(), rows.shown.cend(),
+                                           [card](const LabelCount &row) { return row.label == card->item().label; });
+            if (stays && std::find(rows.shown.cbegin(), rows.shown.cend(), card->item()) != rows.shown.cend()) {
+                m_keptCards.insert(card->item().label, card);
+            } else if (!stays && fade) {
+                card->setAttribute(Qt::WA_TransparentForMouseEvents);
+                card->setFocusPolicy(Qt::NoFocus);
+                card->setAccessibleName(QString());
+                m_leavingCards.append(card);
+                fadeWhole(card, false, [this, card] {
+                    m_leavingCards.removeOne(card);
+                    card->deleteLater();
+                });
+            } else {
+                delete card;
+            }
+        }
         m_cards.clear();
-        m_cardHeight = 0;
+        m_fadeInLabels.clear();
+        if (fade)
+            for (const LabelCount &row : std::as_const(rows.shown))
+                if (!before.contains(row.label))
+                    m_fadeInLabels.insert(row.label);
         m_built = rows.shown;
         placeCards();
+        // Kept cards now past the view's reach are made again when it reaches them.
+        qDeleteAll(m_keptCards);
+        m_keptCards.clear();
     }
     if (rows.all.isEmpty())
         m_emptyText = rows.busy ? kSoundsBusyLine : QStringLiteral("No memos yet.");
@@ -297,7 +331,13 @@ void HeardView::placeCards()
     const int cardWidth = std::min(soundsPx(300), (width - gap * (perRow - 1)) / perRow);
     const auto make = [this](qsizetype upTo) {
         while (m_cards.size() <= upTo) {
-            auto *card = new LabelCard(m_model, m_built[m_cards.size()], m_grid);
+            const LabelCount &row = m_built[m_cards.size()];
+            LabelCard *card = m_keptCards.take(row.label);
+            if (!card) {
+                card = new LabelCard(m_model, row, m_grid);
+                if (m_fadeInLabels.remove(row.label))
+                    fadeWhole(card, true, {});
+            }
             if (!m_cards.isEmpty())
                 QWidget::setTabOrder(m_cards.last(), card);
             // Counted before it shows: showing it can place the cards again, which comes back here.

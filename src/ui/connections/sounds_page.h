@@ -7,6 +7,8 @@
 #include "model/parts/part_records.h"
 
 #include <QAbstractButton>
+#include <QHash>
+#include <QSet>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -67,6 +69,8 @@ public:
     SectionHeader *section() const { return m_section; }
     // The cards made so far, in order: those down to a little below the view.
     QList<LabelCard *> cards() const { return m_cards; }
+    // Cards whose label went, fading out where they stood.
+    QList<LabelCard *> leavingCards() const { return m_leavingCards; }
     ConnectionsIntro *intro() const { return m_intro; }
     // The empty-page line shown now; none when the page has rows.
     std::optional<QString> emptyLine() const { return m_emptyText; }
@@ -88,6 +92,11 @@ private:
     QWidget *m_grid;
     QList<LabelCard *> m_cards;
     QList<LabelCount> m_built;
+    // Between a change of rows and the placing of cards: the cards that stay, by label, and
+    // the labels that came.
+    QHash<QString, LabelCard *> m_keptCards;
+    QSet<QString> m_fadeInLabels;
+    QList<LabelCard *> m_leavingCards;
     int m_cardHeight = 0; // every card's, measured on the first
 
     bool m_stale = false; // the model changed while the page was hidden

@@ -4,6 +4,7 @@
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/tint.h"
@@ -34,31 +35,6 @@ qreal finishedSpringCurve(qreal progress)
     const double t = progress * kFinishedSpringMs / 1000.0;
     return 1 - (1 + w0 * t) * std::exp(-w0 * t);
 }
-
-// Draws "Finished." as one picture, grown from `scale` about its centre, at `opacity`.
-class FinishedEntranceEffect : public QGraphicsEffect
-{
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-    double scale = 1;
-    double opacity = 1;
-
-protected:
-    void draw(QPainter *painter) override
-    {
-        QPoint at;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
-        const QRectF area(QPointF(at), picture.deviceIndependentSize());
-        painter->save();
-        painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->translate(area.center());
-        painter->scale(scale, scale);
-        painter->translate(-area.center());
-        painter->drawPixmap(area.topLeft(), picture);
-        painter->restore();
-    }
-};
 
 } // namespace
 
@@ -126,9 +102,9 @@ void FinishedControl::showEntrance(double progress)
         m_finished->setGraphicsEffect(nullptr);
         return;
     }
-    auto *effect = dynamic_cast<FinishedEntranceEffect *>(m_finished->graphicsEffect());
+    auto *effect = dynamic_cast<GrowFadeEffect *>(m_finished->graphicsEffect());
     if (!effect) {
-        effect = new FinishedEntranceEffect(m_finished);
+        effect = new GrowFadeEffect(m_finished);
         m_finished->setGraphicsEffect(effect);
     }
     effect->scale = kEntranceScale + (1 - kEntranceScale) * progress;
@@ -138,7 +114,7 @@ void FinishedControl::showEntrance(double progress)
 
 std::pair<double, double> FinishedControl::entranceScaleAndFade() const
 {
-    if (const auto *effect = dynamic_cast<const FinishedEntranceEffect *>(m_finished->graphicsEffect()))
+    if (const auto *effect = dynamic_cast<const GrowFadeEffect *>(m_finished->graphicsEffect()))
         return {effect->scale, effect->opacity};
     return {1, 1};
 }

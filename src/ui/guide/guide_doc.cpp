@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,6 +110,11 @@ QImage guideImage(const QString &name)
             return image;
     }
     return {};
+}
+
+bool guideKeysHaveArrows(const QString &keys)
+{
+    return std::any_of(keys.cbegin(), keys.cend(), [](QChar c) { return c.unicode() >= 0x2190 && c.unicode() <= 0x2193; });
 }
 
 const QList<AppShortcut> &AppShortcut::all()

@@ -50,6 +50,8 @@ struct AppShortcut
     static const QList<AppShortcut> &all();
     static const QStringList &places();
 };
+// Whether a shortcut's keys hold an arrow, which the app's faces lack.
+bool guideKeysHaveArrows(const QString &keys);
 
 class GuideState : public QObject
 {

@@ -1,8 +1,10 @@
 #include "ui/guide/guide_pdf.h"
 
+#include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -178,20 +180,50 @@ QList<Piece> pieces(const QString &title, const QList<GuideSection> &sections, c
                     for (const AppShortcut &row : AppShortcut::all()) {
                         if (row.place != place)
                             continue;
-                        QFont keysFont = pdfFont(Face::instrumentSansSemiBold, 9.5);
-                        keysFont.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
+                        const QFont keysFont = pdfFont(Face::instrumentSansSemiBold, 9.5);
                         double hk = 0, hw = 0;
                         auto keys = guideLayout({{row.keys, keysFont}}, 78, 0, hk);
                         auto words = guideLayout({{row.does, pdfFont(Face::instrumentSansRegular, 10.5)}},
                                                  contentWidth - 88, 2, hw);
                         // Both on the first baseline.
                         const double keysDown = words->lineAt(0).ascent() - keys->lineAt(0).ascent();
+                        // Keys without arrows go on one line with digits of equal width, each
+                        // digit centred in a cell as wide as the face's widest; those with arrows
+                        // keep the layout that finds the arrows a face.
+                        QList<std::pair<std::shared_ptr<QTextLayout>, double>> tabular;
+                        if (!guideKeysHaveArrows(row.keys)) {
+                            const QFontMetricsF metrics(keysFont);
+                            const double cell = digitCell(metrics);
+                            double x = 0, unused = 0;
+                            QString run;
+                            const auto flush = [&] {
+                                if (run.isEmpty())
+                                    return;
+                                tabular.append({guideLayout({{run, keysFont}}, 1000, 0, unused), x});
+                                x += metrics.horizontalAdvance(run);
+                                run.clear();
+                            };
+                            for (const QChar c : row.keys) {
+                                if (!c.isDigit()) {
+                                    run += c;
+                                    continue;
+                                }
+                                flush();
+                                tabular.append({guideLayout({{QString(c), keysFont}}, 1000, 0, unused),
+                                                x + (cell - metrics.horizontalAdvance(c)) / 2});
+                                x += cell;
+                            }
+                            flush();
+                        }
                         Piece r;
                         r.height = std::max(hw, hk + keysDown);
                         r.gapAfter = 4;
-                        r.draw = [keys, words, keysDown](QPainter &painter) {
+                        r.draw = [keys, words, keysDown, tabular](QPainter &painter) {
                             painter.setPen(kGuideBlue);
-                            keys->draw(&painter, QPointF(0, keysDown));
+                            if (tabular.isEmpty())
+                                keys->draw(&painter, QPointF(0, keysDown));
+                            for (const auto &[piece, x] : tabular)
+                                piece->draw(&painter, QPointF(x, keysDown));
                             painter.setPen(kGuideNavy);
                             words->draw(&painter, QPointF(88, 0));
                         };

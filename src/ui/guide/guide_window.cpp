@@ -16,6 +16,7 @@
 #include "ui/guide/guide_pdf.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ void guideKeysText(QLabel *label, const QString &keys, double pixels)
 {
     static const QRegularExpression arrows(QStringLiteral("[\u2190-\u2193]"));
     label->setWordWrap(true);
-    if (!keys.contains(arrows)) {
+    if (!guideKeysHaveArrows(keys)) {
         label->setTextFormat(Qt::PlainText);
         label->setText(keys);
         return;
@@ -541,17 +542,32 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                     auto *h = new QHBoxLayout(line);
                     h->setContentsMargins(0, int(4 * s), 0, int(4 * s));
                     h->setSpacing(int(14 * s));
-                    auto *keys = new QLabel(line);
-                    QFont digits = appFont(Face::instrumentSansSemiBold, 13 * s);
-                    digits.setStyleHint(QFont::Monospace, QFont::PreferDefault); // digits of one width where the face allows
-                    keys->setFont(digits);
-                    guideKeysText(keys, shortcut.keys, 13 * s);
+                    const QFont keysFont = appFont(Face::instrumentSansSemiBold, 13 * s);
+                    const QFont wordsFont = appFont(Face::instrumentSansRegular, 15 * s);
+                    // Keys with arrows are drawn with the arrows' own face and may wrap; the
+                    // others on one line with digits of equal width.
+                    QWidget *keys = nullptr;
+                    if (guideKeysHaveArrows(shortcut.keys)) {
+                        auto *label = new QLabel(line);
+                        label->setFont(keysFont);
+                        guideKeysText(label, shortcut.keys, 13 * s);
+                        keepAccentColour(label, QPalette::WindowText);
+                        keys = label;
+                    } else {
+                        keys = new TabularText(shortcut.keys, keysFont, accentInk(), Qt::AlignLeft, line);
+                    }
+                    keys->setObjectName(QStringLiteral("guide:keys"));
                     keys->setFixedWidth(int(96 * s));
-                    keepAccentColour(keys, QPalette::WindowText);
                     auto *words = new QLabel(shortcut.does, line);
                     words->setWordWrap(true);
-                    words->setFont(appFont(Face::instrumentSansRegular, 15 * s));
-                    h->addWidget(keys, 0, Qt::AlignTop);
+                    words->setFont(wordsFont);
+                    // Both on the first baseline.
+                    auto *keysColumn = new QVBoxLayout;
+                    keysColumn->setContentsMargins(
+                        0, std::max(0, int(std::lround(QFontMetricsF(wordsFont).ascent() - QFontMetricsF(keysFont).ascent()))), 0, 0);
+                    keysColumn->addWidget(keys);
+                    keysColumn->addStretch();
+                    h->addLayout(keysColumn);
                     h->addWidget(words, 1);
                     t->addWidget(line);
                 }

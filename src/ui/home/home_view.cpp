@@ -58,7 +58,6 @@ namespace {
 int homeScaled(double design) { return int(std::lround(design * interfaceScale())); }
 const QUuid kHomeNothingID(QStringLiteral("00000000-0000-0000-0000-000000000004"));
 constexpr int kHomeLatest = 5;
-constexpr int kHomeCardFadeMs = 250;
 
 // The paper behind the page. It covers its whole rectangle, so nothing behind it is painted.
 class HomePaper : public QWidget
@@ -521,22 +520,12 @@ void HomeView::refreshClosest(const QList<QUuid> &ids)
 
 void HomeView::fadeClosestCard(QWidget *card, bool in)
 {
-    auto *motion = new QVariantAnimation(card);
-    motion->setStartValue(in ? 0.0 : 1.0);
-    motion->setEndValue(in ? 1.0 : 0.0);
-    motion->setDuration(kHomeCardFadeMs);
-    motion->setEasingCurve(easeInEaseOut());
-    setWholeFade(card, in ? 0.0 : 1.0);
-    connect(motion, &QVariantAnimation::valueChanged, card, [card](const QVariant &v) { setWholeFade(card, v.toDouble()); });
-    connect(motion, &QVariantAnimation::finished, card, [this, card, in] {
-        if (in) {
-            setWholeFade(card, 1);
+    fadeWhole(card, in, [this, card, in] {
+        if (in)
             return;
-        }
         m_leavingClosest.removeOne(card);
         card->deleteLater();
     });
-    motion->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void HomeView::refreshLatest(const QList<Memo> &all)

@@ -98,19 +98,11 @@ double wrDrawWrapped(QPainter &p, const QRectF &area, const QString &text, Face 
     return h;
 }
 
-// A pixel heading of one line, shrunk to no less than half size to fit.
-double wrPixelSizeToFit(const QString &text, double size, double width, double minScale = 0.5)
-{
-    const double natural = QFontMetricsF(appFont(Face::dotoExtraBold, size)).horizontalAdvance(text) + size * 0.06;
-    if (natural <= width || natural <= 0)
-        return size;
-    return size * std::max(minScale, width / natural);
-}
-
-double wrDrawPixel(QPainter &p, const QPointF &topLeft, const QString &text, double size, const QColor &colour)
+double wrDrawPixel(QPainter &p, const QPointF &topLeft, const QString &text, double size, const QColor &colour,
+                   bool equalDigits = false)
 {
     const QFontMetricsF metrics(appFont(Face::dotoExtraBold, size));
-    PixelHeading::paint(p, QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text, size, colour);
+    PixelHeading::paint(p, QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text, size, colour, equalDigits);
     return metrics.height();
 }
 
@@ -135,7 +127,7 @@ double wrDrawPixelLines(QPainter &p, const QRectF &area, const QString &text, do
         lines << current;
     double y = area.top();
     for (const QString &line : lines) {
-        const double fitted = wrPixelSizeToFit(line, size, area.width());
+        const double fitted = PixelHeading::sizeToFit(line, size, area.width(), 0.5);
         y += wrDrawPixel(p, QPointF(area.left(), y), line, fitted, colour);
     }
     return y - area.top();
@@ -269,7 +261,7 @@ void wrDrawMemosFace(QPainter &p, const QRectF &area, const WrappedStats &stats,
     const double shown = wrappedEase(moment, 0, 0.9);
     const QString count = QString::number(std::llround(double(stats.memos) * shown));
     const double countSize =
-        wrPixelSizeToFit(QString::number(stats.memos), stats.memos >= 10000 ? 72 : 96, area.width());
+        PixelHeading::sizeToFit(QString::number(stats.memos), stats.memos >= 10000 ? 72 : 96, area.width(), 0.5, true);
     const QString line = stats.cards().first().line;
     const QFont title = appFont(Face::instrumentSansBold, 19);
     const QFont lineFont = appFont(Face::instrumentSansSemiBold, 20);
@@ -277,7 +269,7 @@ void wrDrawMemosFace(QPainter &p, const QRectF &area, const WrappedStats &stats,
     wrStackFace(area, 18,
               {{wrLineHeight(title),
                 [&](double y) { wrDrawOneLine(p, {area.left(), y}, area.width(), QStringLiteral("Your songwriting, wrapped."), Face::instrumentSansBold, 19, cream); }},
-               {6 + countH, [&](double y) { wrDrawPixel(p, {area.left(), y + 6}, count, countSize, cream); }},
+               {6 + countH, [&](double y) { wrDrawPixel(p, {area.left(), y + 6}, count, countSize, cream, true); }},
                {wrMeasureWrapped(line, lineFont, area.width()),
                 [&](double y) { wrDrawWrapped(p, {area.left(), y, area.width(), 1e4}, line, Face::instrumentSansSemiBold, 20, cream); }}},
               10, {{wrKStackH + 14, [&](double y) { wrDrawCassetteStack(p, {area.left(), y, area.width(), wrKStackH}, moment); }}});
@@ -287,7 +279,7 @@ void wrDrawTile(QPainter &p, const QPointF &topLeft, double width, const QString
               double reveal)
 {
     const QColor cream = wrappedCream();
-    const double size = wrPixelSizeToFit(value, value.size() < 5 ? 64 : 48, width);
+    const double size = PixelHeading::sizeToFit(value, value.size() < 5 ? 64 : 48, width, 0.5);
     const double valueH = wrLineHeight(appFont(Face::dotoExtraBold, size));
     p.save();
     // Folded away about its top edge until shown: drawn squashed towards that edge.

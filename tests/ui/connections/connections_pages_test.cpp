@@ -28,12 +28,15 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/menus/toast_actions.h"
 #include "ui/menus/toast_view.h"
+#include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 #include "model/relations/relations_model.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -857,6 +860,68 @@ TEST_F(ConnectionsPages, TheIntroOpensOnceHoldsTheWindowAndClosesOnce)
     }
 }
 
+// The card grows from 0.96 about its centre as the intro fades in and shrinks back as it fades
+// out; with Reduce Motion it stands at full size throughout.
+TEST_F(ConnectionsPages, TheIntroCardGrowsInAsItFadesInUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        const char *name;
+        bool reduce;
+        double opening, open;
+    };
+    const Case cases[] = {
+        {"motion", false, 0.96, 1.0},
+        {"reduced motion", true, 1.0, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->setReducedMotion(c.reduce);
+        Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+        auto view = page();
+        view->show();
+        ConnectionsIntro &intro = *view->intro();
+        ASSERT_TRUE(intro.present());
+        EXPECT_DOUBLE_EQ(intro.cardScale(), c.opening) << "as it begins to fade in";
+        view->finishMotion();
+        EXPECT_DOUBLE_EQ(intro.cardScale(), c.open) << "shown";
+        QTest::mouseClick(intro.gotItButton(), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(intro.cardScale(), 1.0) << "the fade-out starts from full size";
+        view->finishMotion();
+        EXPECT_DOUBLE_EQ(intro.cardScale(), c.opening) << "faded out";
+        clock.advance(400);
+    }
+}
+
+// Before the two example cards come together they start past the picture's edges, the first
+// reaching 24 beyond its right side, and are drawn whole.
+TEST_F(ConnectionsPages, TheIntroPicturesCardsStartWholePastItsEdges)
+{
+    desktop->setReducedMotion(false);
+    Defaults::shared().remove(QStringLiteral("connectionsBannerHidden"));
+    auto view = page();
+    view->show();
+    ConnectionsIntro &intro = *view->intro();
+    ASSERT_TRUE(intro.present());
+    ASSERT_EQ(intro.together(), 0.0) << "the cards apart";
+    QWidget *picture = intro.card()->layout()->itemAt(0)->widget();
+    ASSERT_TRUE(picture);
+    const QImage face = picture->grab().toImage();
+    const QColor ink = Theme::ink.in(picture);
+    int left = face.width(), right = -1;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (test::near(face.pixelColor(x, y), ink, 40)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    const double ratio = face.devicePixelRatio();
+    // From the second card's left edge at -4 to the first card's right edge at 64 + 190.
+    EXPECT_GE((right - left + 1) / ratio, 258 - 3) << "both cards whole";
+    intro.close();
+    clock.advance(400);
+}
+
 // An intro closed and its page left before its fade ended, then opened once more (as after
 // the intros are brought back): it stays open and holds the window until it is answered.
 TEST_F(ConnectionsPages, AnIntroLeftWhileFadingOutOpensAgainWhole)
@@ -1018,6 +1083,64 @@ TEST_F(ConnectionsPages, TheSoundsPagesCardsAreMadeAgainAtANewSize)
         EXPECT_GE(card->height(), card->sizeHint().height()) << card->accessibleName().toStdString();
         EXPECT_GE(name->height(), name->sizeHint().height()) << card->accessibleName().toStdString();
     }
+}
+
+// A label that comes fades its card in and one that goes fades its card out where it stood;
+// the cards of labels that stay are not made again.
+TEST_F(ConnectionsPages, ASoundCardThatComesOrGoesFadesWhileTheOthersStay)
+{
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Guitar", "Keys"}}, {"a2", {"Guitar"}}};
+    HeardView view(*app);
+    view.resize(720, 760);
+    view.show();
+    const QList<LabelCard *> before = view.cards();
+    ASSERT_EQ(before.size(), 2);
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Guitar", "Vocals"}}, {"a2", {"Guitar"}}};
+    view.rebuild();
+    ASSERT_EQ(view.cards().size(), 2);
+    EXPECT_EQ(view.cards()[0], before[0]) << "Guitar stays";
+    EXPECT_EQ(wholeFade(view.cards()[0]), 1.0);
+    EXPECT_EQ(view.cards()[1]->item().label, QStringLiteral("Vocals"));
+    EXPECT_LT(wholeFade(view.cards()[1]), 1.0) << "the newcomer fades in";
+    ASSERT_EQ(view.leavingCards().size(), 1) << "Keys fades out where it stood";
+    QPointer<LabelCard> gone = view.leavingCards().first();
+    EXPECT_EQ(gone->item().label, QStringLiteral("Keys"));
+    EXPECT_EQ(gone->geometry(), before[1]->geometry());
+    EXPECT_TRUE(gone->isVisible());
+    EXPECT_TRUE(test::eventually([&] { return !gone; })) << "and is gone after its fade";
+    EXPECT_EQ(wholeFade(view.cards()[1]), 1.0);
+}
+
+// A label too long for its card is drawn smaller, down to 70 % of its size, before it is cut.
+TEST_F(ConnectionsPages, ALongLabelShrinksTowardSeventyPercentBeforeItIsCut)
+{
+    Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
+    const QString longer = QStringLiteral("Harmonica Solo");
+    const QString longest = QStringLiteral("Harmonica and distant thunder over the hills");
+    test::fake(app->listener()).keptLabels() = {{"a1", {"Keys", longer, longest}}};
+    HeardView view(*app);
+    view.resize(720, 760);
+    view.show();
+    QHash<QString, PixelHeading *> names;
+    for (LabelCard *card : view.cards())
+        names.insert(card->item().label, card->findChild<PixelHeading *>());
+    ASSERT_EQ(names.size(), 3);
+    for (PixelHeading *name : names)
+        EXPECT_EQ(name->heightForWidth(name->width()), names.value("Keys")->height()) << "one line each";
+    const auto [keysText, keysSize] = names.value("Keys")->drawnLine();
+    EXPECT_EQ(keysText, QStringLiteral("Keys"));
+    EXPECT_DOUBLE_EQ(keysSize, 28) << "a name that fits keeps its size";
+    const auto [longerText, longerSize] = names.value(longer)->drawnLine();
+    const auto [longestText, longestSize] = names.value(longest)->drawnLine();
+    EXPECT_LT(names.value(longer)->sizeHint().width(), 28 * 11) << "the fixture's middle name is not too long";
+    if (names.value(longer)->sizeHint().width() > names.value(longer)->width()) {
+        EXPECT_EQ(longerText, longer) << "shrunk whole";
+        EXPECT_LT(longerSize, 28);
+        EXPECT_GT(longerSize, 28 * 0.7);
+    }
+    EXPECT_DOUBLE_EQ(longestSize, 28 * 0.7) << "no smaller than 70 %";
+    EXPECT_TRUE(longestText.endsWith(QStringLiteral("…"))) << "then cut";
 }
 
 TEST_F(ConnectionsPages, ALabelCardOpensAllWithExactlyThatFilterAndNoSearch)

@@ -4,10 +4,12 @@
 #include "ui/design/controls/brand_button.h"
 #include "ui/guide/guide_pdf.h"
 #include "ui/guide/guide_window.h"
+#include "ui/guide/guide_doc.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -106,6 +108,43 @@ TEST_F(GuideWindowTest, ASearchPictureInLightAndDarkAtTwoSizes)
                 << "the title in the accent";
         }
     AppAppearance::shared().apply(false);
+}
+
+// The shortcut keys' digits are of one width: the 1 of "Ctrl+1" stands where the 4 of "Ctrl+4" does.
+TEST_F(GuideWindowTest, ShortcutKeysDrawDigitsOfOneWidth)
+{
+    GuideState::shared().setChosen(QStringLiteral("keyboard-shortcuts"));
+    GuideWindow w;
+    w.resize(980, 680);
+    w.show();
+    QCoreApplication::processEvents();
+    const auto keysOf = [&](const QString &row) -> QWidget * {
+        for (QWidget *line : w.findChildren<QWidget *>())
+            if (line->accessibleName() == row)
+                return line->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0);
+        return nullptr;
+    };
+    // The middle of the last glyph's ink: digits centred in cells of one width put it in one place.
+    const auto lastGlyphMiddle = [](QWidget *keys) {
+        const QImage face = keys->grab().toImage();
+        const QColor accent = Tint::shared().accentColour().in(keys);
+        QList<bool> inked(face.width(), false);
+        for (int x = 0; x < face.width(); ++x)
+            for (int y = 0; y < face.height() && !inked[x]; ++y)
+                inked[x] = test::near(face.pixelColor(x, y), accent, 60);
+        int right = face.width() - 1;
+        while (right >= 0 && !inked[right])
+            --right;
+        int left = right;
+        while (left > 0 && inked[left - 1])
+            --left;
+        return (left + right) / 2.0 / face.devicePixelRatio();
+    };
+    QWidget *one = keysOf(QStringLiteral("Ctrl+1: Home"));
+    QWidget *four = keysOf(QStringLiteral("Ctrl+4: Sounds"));
+    ASSERT_TRUE(one && four);
+    EXPECT_GT(lastGlyphMiddle(one), 0);
+    EXPECT_NEAR(lastGlyphMiddle(one), lastGlyphMiddle(four), 1) << "the digits take cells of one width";
 }
 
 TEST_F(GuideWindowTest, SavingThePDF)

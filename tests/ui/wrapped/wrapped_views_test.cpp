@@ -140,6 +140,36 @@ TEST_F(WrappedArt, TheCounterStandsStillFromCardToCard)
     }
 }
 
+// The memos count rolls in digits of one width: 1111 memos reach as far as 4444.
+TEST_F(WrappedArt, TheRollingCountsDigitsAreOfOneWidth)
+{
+    WrappedStats narrow = exampleStats();
+    WrappedStats wide = exampleStats();
+    narrow.memos = 1111;
+    wide.memos = 4444;
+    const QImage a = drawCard(narrow, 0);
+    const QImage b = drawCard(wide, 0);
+    const QColor ground = wrappedCardBackground(0);
+    // The count's rows are those where the two cards differ.
+    int endA = -1, endB = -1, rows = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        bool differs = false;
+        for (int x = 0; x < a.width() && !differs; ++x)
+            differs = a.pixel(x, y) != b.pixel(x, y);
+        if (!differs)
+            continue;
+        ++rows;
+        for (int x = 0; x < a.width(); ++x) {
+            if (!test::near(a.pixelColor(x, y), ground, 40))
+                endA = std::max(endA, x);
+            if (!test::near(b.pixelColor(x, y), ground, 40))
+                endB = std::max(endB, x);
+        }
+    }
+    ASSERT_GT(rows, 40) << "the count is drawn large";
+    EXPECT_NEAR(endA, endB, 1) << "the count ends in one place whatever its digits";
+}
+
 TEST_F(WrappedArt, FacesEnterFromNothingAndEndInTheirFinalState)
 {
     const WrappedStats stats = exampleStats();

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -28,6 +29,14 @@ public:
     double size() const { return m_size; }
     // A new size, already scaled as the one given at the start.
     void setSize(double size);
+    // Keeps the heading on one line: too wide for its room, it is drawn smaller, down to
+    // `minScale` of its size, and only then cut at the end with "…".
+    void setOneLine(double minScale);
+    // The size `text` is drawn at to fit `width` on one line, no less than `minScale` of `size`.
+    static double sizeToFit(const QString &text, double size, double width, double minScale, bool equalDigits = false);
+    // What of the text is drawn now, and at which size (the whole text at the heading's size
+    // unless it is kept on one line in too little room).
+    std::pair<QString, double> drawnLine() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -39,7 +48,9 @@ public:
     // The 24 offsets of the copies, for a heading of `size`.
     static QList<QPointF> copyOffsets(double size);
     // Draws the heading's copies and text with its baseline's left end at `origin`.
-    static void paint(QPainter &painter, const QPointF &origin, const QString &text, double size, const QColor &colour);
+    // With `equalDigits` every digit takes a cell as wide as the widest (a count that rolls).
+    static void paint(QPainter &painter, const QPointF &origin, const QString &text, double size, const QColor &colour,
+                      bool equalDigits = false);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -47,6 +58,7 @@ protected:
 private:
     QString m_text;
     double m_size;
+    std::optional<double> m_oneLineMinScale;
     std::optional<QColor> m_colour;
     std::function<QColor(const QWidget *)> m_colourOf;
 };

@@ -1,8 +1,13 @@
 #include "ui/design/motion/whole_fade.h"
 
+#include "ui/design/motion/motion.h"
+
 #include <QGraphicsOpacityEffect>
+#include <QPainter>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
+#include <algorithm>
 
 namespace vellory {
 
@@ -27,8 +32,41 @@ double wholeFade(const QWidget *widget)
     return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
 
+void fadeWhole(QWidget *widget, bool in, std::function<void()> done)
+{
+    auto *motion = new QVariantAnimation(widget);
+    motion->setStartValue(in ? 0.0 : 1.0);
+    motion->setEndValue(in ? 1.0 : 0.0);
+    motion->setDuration(250);
+    motion->setEasingCurve(easeInEaseOut());
+    setWholeFade(widget, in ? 0.0 : 1.0);
+    QObject::connect(motion, &QVariantAnimation::valueChanged, widget,
+                     [widget](const QVariant &v) { setWholeFade(widget, v.toDouble()); });
+    QObject::connect(motion, &QVariantAnimation::finished, widget, [widget, in, done = std::move(done)] {
+        setWholeFade(widget, in ? 1.0 : 0.0);
+        if (done)
+            done();
+    });
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 namespace {
 const char *const kHeldUnderKey = "vellory.heldUnderBefore";
+}
+
+void GrowFadeEffect::draw(QPainter *painter)
+{
+    QPoint at;
+    const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+    const QRectF area(QPointF(at), picture.deviceIndependentSize());
+    painter->save();
+    painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(area.center());
+    painter->scale(scale, scale);
+    painter->translate(-area.center());
+    painter->drawPixmap(area.topLeft(), picture);
+    painter->restore();
 }
 
 bool heldUnder(const QWidget *widget) { return widget->property(kHeldUnderKey).isValid(); }
