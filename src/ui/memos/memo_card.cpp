@@ -629,6 +629,9 @@ void MemoCard::restateRoom(bool fade)
     fadeShown(m_summary, m_room.summary && m_inputs.summary.has_value(),
               fade && was.summary != m_room.summary ? this : nullptr, 1, pace);
     fadeShown(m_date, m_room.date, fade && was.date != m_room.date ? this : nullptr, 1, pace);
+    // What leaves fades under the parts that take its place, just over the card's face.
+    for (FadingGhost *ghost : findChildren<FadingGhost *>(Qt::FindDirectChildrenOnly))
+        ghost->lower();
 }
 
 QColor MemoCard::faceFill() const

@@ -15,6 +15,17 @@ constexpr int kBuildDoneFadeMs = 300;
 const char kControlFade[] = "vellory.controlFade";
 const char kControlFadeOwned[] = "vellory.controlFadeOwned"; // its opacity is the fade's to set
 const char kLabelFade[] = "labelFade"; // a whole button's own fade, under its press's dimming
+// The control as it draws itself, over nothing: a grab would lay the window's ground colour
+// under it, a box that shows wherever the control stood on another colour.
+QPixmap pictureOf(QWidget *control)
+{
+    const qreal ratio = control->devicePixelRatioF();
+    QPixmap face(control->size() * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    control->render(&face, QPoint(), QRegion(), QWidget::DrawChildren);
+    return face;
+}
 } // namespace
 
 ControlPace ControlPace::usual() { return {kControlFadeMs, easeInEaseOut()}; }
@@ -85,7 +96,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const
         if (control->metaObject()->indexOfProperty(kLabelFade) >= 0)
             control->setProperty(kLabelFade, 1.0);
         if (!shown && animate && control->isVisible() && !control->size().isEmpty()) {
-            auto *ghost = new FadingGhost(control->grab(), 1.0, screen, pace);
+            auto *ghost = new FadingGhost(pictureOf(control), 1.0, screen, pace);
             ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
             ghost->show();
             ghost->raise();
@@ -117,7 +128,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const
         // The picture is taken plain; the ghost fades from the opacity the control had.
         const double was = wholeFade(control);
         setWholeFade(control, 1);
-        auto *ghost = new FadingGhost(control->grab(), was, screen, pace);
+        auto *ghost = new FadingGhost(pictureOf(control), was, screen, pace);
         ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
         ghost->show();
         ghost->raise();
