@@ -4,7 +4,9 @@
 #include "model/navigation/navigation_model.h"
 #include "model/windows/windows_model.h"
 #include "model/tour/tour_state.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
+#include "platform/desktop_settings.h"
 #include "ui/home/corner_card_frame.h"
 #include "ui/home/corner_card_host.h"
 #include "ui/tidy/tidy_close_button.h"
@@ -12,6 +14,7 @@
 #include "ui/design/controls/pixel_heading.h"
 
 #include <QTest>
+#include <QVariantAnimation>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -126,15 +129,29 @@ TEST_F(CornerCardHostTest, TheConnectionsCardComesFromItsMaker)
 
 TEST_F(CornerCardHostTest, ItFadesAndSlidesInUnlessMotionIsReduced)
 {
-    app->cornerCards().setCornerCard(kDone);
-    CornerCardHost &shown = keep(new CornerCardHost(*app, hooks));
-    // At the start of its way in the card is clear and stands off to the right.
-    EXPECT_LT(shown.shown(), 0.5);
-    EXPECT_GT(shown.slideOffset(), 0);
-    EXPECT_LT(wholeFade(shown.card()), 1);
-    shown.finishMotion();
-    EXPECT_EQ(shown.slideOffset(), 0);
-    EXPECT_DOUBLE_EQ(wholeFade(shown.card()), 1);
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        auto reader = std::make_unique<FixedSettingsReader>();
+        reader->setReducedMotion(reduced);
+        DesktopSettings::shared().setReader(std::move(reader));
+        app->cornerCards().setCornerCard(std::nullopt);
+        app->cornerCards().setCornerCard(kDone);
+        CornerCardHost &shown = keep(new CornerCardHost(*app, hooks));
+        // At the start of its way in the card is clear and, moving, stands off to the right.
+        EXPECT_LT(shown.shown(), 0.5);
+        EXPECT_EQ(shown.slideOffset() > 0, !reduced);
+        EXPECT_LT(wholeFade(shown.card()), 1);
+        // Moving, it glides on the soft spring (most of the way in the first fifth); reduced,
+        // it fades on the short ease-out.
+        const QVariantAnimation &way = shown.motion();
+        EXPECT_EQ(way.duration(), reduced ? 120 : kSoftSpringMs);
+        EXPECT_NEAR(way.easingCurve().valueForProgress(0.2), reduced ? easeOut().valueForProgress(0.2) : softSpringProgress(0.1),
+                    1e-6);
+        shown.finishMotion();
+        EXPECT_EQ(shown.slideOffset(), 0);
+        EXPECT_DOUBLE_EQ(wholeFade(shown.card()), 1);
+    }
+    DesktopSettings::shared().setReader(nullptr);
 }
 
 TEST_F(CornerCardHostTest, TheFrameHasACloseButtonOnlyWithACloseAction)

@@ -6,12 +6,17 @@
 #include "ui/design/environment/environment.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/shown_fade.h"
+#include "ui/memos/listening_pill.h"
 
 #include "platform/desktop_settings.h"
 #include "model/relations/relations_model.h"
 
 #include <QHoverEvent>
 #include <QTest>
+#include <QVariantAnimation>
+#include "support/eventually.h"
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -266,6 +271,54 @@ TEST_F(TopBarTest, CogLightsAndTurnsUnderThePointerButNeverTurnsWithMotionReduce
         cog->finishMotion();
         EXPECT_DOUBLE_EQ(cog->backdrop(), 0) << reduced;
         EXPECT_DOUBLE_EQ(cog->turn(), 0) << reduced;
+    }
+    DesktopSettings::shared().setReader(nullptr);
+}
+
+// The listening pill fades in as a run starts and out where it stood as it ends, easing out
+// over 0.3 s; with Reduce Motion it comes and goes at once.
+TEST_F(TopBarTest, TheListeningPillFadesAsItComesAndGoes)
+{
+    ListenProgress running;
+    running.phase = ListenProgress::Phase::Quick;
+    running.done = 3;
+    running.total = 9;
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        auto reader = std::make_unique<FixedSettingsReader>();
+        reader->setReducedMotion(reduced);
+        DesktopSettings::shared().setReader(std::move(reader));
+        TopBar &b = bar();
+        auto *pill = qobject_cast<ListeningPill *>(b.listeningPill());
+        ASSERT_TRUE(pill);
+        const auto ghosts = [&] { return b.findChildren<FadingGhost *>(Qt::FindDirectChildrenOnly); };
+        EXPECT_FALSE(pill->isVisible()) << "idle";
+
+        PillForTest::shared().set(running);
+        EXPECT_TRUE(pill->isVisible());
+        const auto *in = pill->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
+        if (reduced) {
+            EXPECT_FALSE(in);
+            EXPECT_DOUBLE_EQ(pill->labelOpacity(), 1.0) << "in at once";
+        } else {
+            ASSERT_TRUE(in) << "it fades in";
+            EXPECT_EQ(in->duration(), 300);
+            EXPECT_EQ(in->easingCurve(), easeOut());
+            EXPECT_LT(pill->labelOpacity(), 1.0);
+        }
+        EXPECT_TRUE(test::eventually([&] { return pill->labelOpacity() == 1.0; }, 2000));
+
+        PillForTest::shared().set(std::nullopt);
+        EXPECT_FALSE(pill->isVisible()) << "gone from the bar at once";
+        if (reduced) {
+            EXPECT_TRUE(ghosts().isEmpty());
+        } else {
+            ASSERT_EQ(ghosts().size(), 1) << "its picture fades where it stood";
+            const auto *out = ghosts().first()->findChild<QVariantAnimation *>();
+            ASSERT_TRUE(out);
+            EXPECT_EQ(out->duration(), 300);
+        }
+        EXPECT_TRUE(test::eventually([&] { return ghosts().isEmpty(); }, 2000));
     }
     DesktopSettings::shared().setReader(nullptr);
 }

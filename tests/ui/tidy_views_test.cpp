@@ -1,6 +1,7 @@
 // The tidy sheet's keys, labels and delayed rename; the messy-names banner's rules; the
 // big-change and song-rename cards.
 #include "design_test_support.h"
+#include "ui/design/motion/motion.h"
 #include "fake_tidy_source.h"
 
 #include "songs/big_change_cards.h"
@@ -335,12 +336,12 @@ TEST_F(TidyViewsTest, ARenameOfferSlidesInAndOutAtTheTrailingEdgeUnlessMotionIsR
     // The spring settles without a visible overshoot and without going back.
     double last = 0;
     for (int ms = 0; ms <= 500; ms += 10) {
-        const double p = SongRenameCard::springProgress(ms / 1000.0);
+        const double p = softSpringProgress(ms / 1000.0);
         EXPECT_GE(p, last - 0.01) << ms;
         EXPECT_LE(p, 1.01) << ms;
         last = p;
     }
-    EXPECT_NEAR(SongRenameCard::springProgress(0.5), 1, 0.002);
+    EXPECT_NEAR(softSpringProgress(0.5), 1, 0.002);
 
     struct Case
     {

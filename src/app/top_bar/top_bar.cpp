@@ -4,6 +4,8 @@
 
 #include "app/top_bar/bar_buttons.h"
 #include "app/top_bar/tab_picker.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/shown_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
@@ -70,6 +72,9 @@ TopBar::TopBar(AppModel *model, QWidget *parent)
     // The pill keeps its clicks: pressing it never moves the window.
     m_pill->setAttribute(Qt::WA_NoMousePropagation);
     connect(model, &AppModel::changed, this, &TopBar::relayout);
+    // A progress the self-checks force shows the pill without the model changing.
+    if (auto *pill = qobject_cast<ListeningPill *>(m_pill))
+        connect(pill, &ListeningPill::shownChanged, this, &TopBar::relayout);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         updateGeometry();
         relayout();
@@ -139,11 +144,15 @@ void TopBar::layoutOnce(bool &tightChanged)
     }
 
     const bool isCentred = centred();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_home, m_tabs, m_pill, m_import, m_cog, m_appMenu})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_home, m_tabs, m_import, m_cog, m_appMenu})
         w->setVisible(isCentred);
-    // The pill shows only while listening makes progress or has just finished.
-    if (auto *pill = qobject_cast<ListeningPill *>(m_pill); pill && isCentred)
-        pill->setVisible(pill->shown());
+    // The pill shows only while listening makes progress or has just finished, and fades in
+    // and out as it comes and goes (easing out over 0.3 s).
+    const auto *pill = qobject_cast<ListeningPill *>(m_pill);
+    const bool pillShown = isCentred && (!pill || pill->shown());
+    const bool pillFades = isCentred && m_pillShown && *m_pillShown != pillShown;
+    m_pillShown = isCentred ? std::optional<bool>(pillShown) : std::nullopt;
+    fadeShown(m_pill, pillShown, pillFades ? this : nullptr, 1, ControlPace{300, easeOut()});
     m_logo->setCentred(isCentred);
 
     const QSize logoFull(LogoButton::naturalWidth(true), barScaled(30));

@@ -110,6 +110,9 @@ private:
     bool m_tight = false;
     std::optional<double> m_ringWidth;
     std::optional<TrailingForm> m_form;
+    // Whether the pill said it shows at the last layout of the centred bar: only a change of
+    // that fades it (the whole bar coming or going does not).
+    std::optional<bool> m_pillShown;
 };
 
 // The launch examples of the tight rule at the current interface scale: the tabs tighten once

@@ -3,6 +3,7 @@
 // percentage, the memo wall, the counters that bump when they rise, and a step row.
 #include "model/firstrun/building_figures.h"
 #include "ui/design/controls/build_text.h"
+#include "ui/design/motion/shown_fade.h"
 #include "ui/design/tokens/fonts.h"
 
 #include <QColor>
@@ -51,40 +52,6 @@ private:
     PixelHeading *m_percent;
     double m_shown = 0;
     bool m_set = false;
-};
-
-// How a control's fade runs: the screen's own pace (0.15 s, eased in and out), or the
-// build turning done (0.3 s, easing out).
-struct ControlPace
-{
-    int ms;
-    QEasingCurve curve;
-    static ControlPace usual();
-    static ControlPace buildDone();
-};
-// Shows or hides `control` with a fade at `pace` while `screen` is on show (its window not
-// minimised) and motion is not reduced; once in it rests at `rest` opacity. Hiding takes it
-// out of the layout at once (the state reads at once) and lets a picture of it fade out
-// where it stood, over `screen`.
-void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1,
-               const ControlPace &pace = ControlPace::usual());
-// Gives `control` its resting opacity, the fades' to keep from then on.
-void restAt(QWidget *control, double rest);
-// The picture of a control fading out, while one is.
-class FadingGhost : public QWidget
-{
-    Q_OBJECT
-public:
-    FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace = ControlPace::usual());
-    double opacity() const { return m_opacity; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPixmap m_face;
-    double m_start;
-    double m_opacity;
 };
 
 // Whether a memo counts among the memos that are in, as Home and All count them: not a damaged

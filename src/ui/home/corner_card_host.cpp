@@ -60,9 +60,9 @@ void CornerCardHost::follow()
     m_motion.stop();
     m_motion.setStartValue(changedCard && wanted ? 0.0 : m_shown);
     m_motion.setEndValue(wanted ? 1.0 : 0.0);
-    // Reduced motion only fades, quickly; otherwise a settling glide in from the right.
-    m_motion.setDuration(m_sliding ? 360 : 120);
-    m_motion.setEasingCurve(m_sliding ? QEasingCurve(QEasingCurve::OutCubic) : easeOut());
+    // Reduced motion only fades, quickly; otherwise the soft spring glides it in from the right.
+    m_motion.setDuration(m_sliding ? kSoftSpringMs : 120);
+    m_motion.setEasingCurve(m_sliding ? softSpring() : easeOut());
     if (wanted)
         show();
     m_motion.start();

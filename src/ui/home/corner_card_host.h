@@ -40,6 +40,8 @@ public:
     int slideOffset() const;
     // Jumps a running fade to its end (pictures, tests).
     void finishMotion();
+    // The way in or out now running (or last run).
+    const QVariantAnimation &motion() const { return m_motion; }
     // Looks at the model again.
     void follow();
 

@@ -546,6 +546,9 @@ void MemoTabList::restyle()
             m_rows[i]->setProperty("current", current == i);
             for (QLabel *label : m_rows[i]->findChildren<QLabel *>())
                 memoTabSetOpacity(label, opacity);
+            // The start time too: the whole row stands out.
+            for (TabularText *time : m_rows[i]->findChildren<TabularText *>())
+                time->setColour([opacity](const QWidget *) { return memoTabCream(opacity); });
         }
     }
 }
@@ -674,7 +677,8 @@ MemoTabRow *MemoTabList::noteRow(const TimeNote &note)
     auto *tools = new QWidget(row);
     auto *toolLine = new QHBoxLayout(tools);
     toolLine->setContentsMargins(0, 0, 0, 0);
-    toolLine->setSpacing(memoTabPx(2));
+    // The two buttons stand in the row's own stack, 10 apart like its other items.
+    toolLine->setSpacing(memoTabPx(10));
     toolLine->addWidget(new MemoTabIconButton(QStringLiteral("pencil"), 20, false, QStringLiteral("Edit this note"), startEditing, tools));
     toolLine->addWidget(new MemoTabIconButton(QStringLiteral("trash"), 20, false, QStringLiteral("Delete this note"), remove, tools));
     tools->setVisible(false);
@@ -758,7 +762,8 @@ MemoTabRow *MemoTabList::snippetRow(const Snippet &snippet)
         palette.setColor(QPalette::WindowText, memoScreenNavy());
         chip->setPalette(palette);
         chip->setContentsMargins(memoTabPx(7), memoTabPx(2), memoTabPx(7), memoTabPx(2));
-        chip->setStyleSheet(QStringLiteral("background: #F5EEDD; border-radius: %1px;").arg(memoTabPx(8)));
+        // A capsule: its ends are half its height round.
+        chip->setStyleSheet(QStringLiteral("background: #F5EEDD; border-radius: %1px;").arg(chip->sizeHint().height() / 2));
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         line->addWidget(chip);
     }

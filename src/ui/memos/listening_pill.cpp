@@ -7,6 +7,8 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/pointer_shape.h"
+#include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/pulse_layers.h"
 #include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -58,8 +60,12 @@ QString ListeningPill::stillListeningHint()
     return QStringLiteral("Still listening. Keys, tempos and connections keep arriving, and songs may shuffle a little.");
 }
 
-ListeningPill::ListeningPill(AppModel &model, QWidget *parent) : PlainWholeButton(parent), m_model(model)
+ListeningPill::ListeningPill(AppModel &model, QWidget *parent)
+    : PlainWholeButton(parent), m_model(model), m_ring(new RingLayer(this))
 {
+    m_ring->setStroke(2.5);
+    m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(m_ring);
     setObjectName(QStringLiteral("ListeningPill"));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_NoMousePropagation);
@@ -89,13 +95,20 @@ void ListeningPill::refresh()
     m_progress = progressNow();
     m_done = m_progress.phase == ListenProgress::Phase::Done;
     // Hidden while idle and while the run is held back; after a run it stays, "All in".
+    const bool was = m_shown;
     m_shown = PillForTest::shared().progress().has_value() ||
               (m_progress.phase != ListenProgress::Phase::Idle && (m_done || !m_model.listener().paused()));
     setAccessibleName(line());
     setToolTip(m_done ? QStringLiteral("Every memo has been listened to")
                       : QStringLiteral("I'm still listening to your memos. Click for Home."));
+    // A sliver always shows; the check takes the ring's place once every memo is in.
+    m_ring->setVisible(!m_done);
+    if (!m_done)
+        m_ring->setFraction(std::max(m_progress.fraction, 0.02), true);
     // The top bar shows or hides it with the rest of its group.
     update();
+    if (m_shown != was)
+        emit shownChanged();
 }
 
 void ListeningPill::setSize(Size size)
@@ -131,37 +144,44 @@ QSize ListeningPill::sizeHint() const
     return QSize(int(std::ceil(width)), int(std::ceil(14 * s + 10 * s)));
 }
 
+QRectF ListeningPill::pillRect() const
+{
+    const QSize ideal = sizeHint();
+    return QRectF(0, (height() - ideal.height()) / 2.0, std::min(width(), ideal.width()), ideal.height());
+}
+
+QRectF ListeningPill::ringRect() const
+{
+    const double s = interfaceScale();
+    const QRectF pill = pillRect();
+    return QRectF(pill.left() + 7 * s, pill.center().y() - 7 * s, 14 * s, 14 * s);
+}
+
+void ListeningPill::resizeEvent(QResizeEvent *event)
+{
+    PlainWholeButton::resizeEvent(event);
+    m_ring->setGeometry(ringRect().toAlignedRect());
+}
+
 void ListeningPill::paintEvent(QPaintEvent *)
 {
     const double s = interfaceScale();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QSize ideal = sizeHint();
-    const QRectF pill(0, (height() - ideal.height()) / 2.0, std::min(width(), ideal.width()), ideal.height());
+    const QRectF pill = pillRect();
     QColor wash = Tint::shared().washColour().in(this);
     if (m_hovering)
         wash.setAlphaF(wash.alphaF() * 0.7);
     const double radius = pill.height() / 2;
     p.fillPath(continuousRoundedRect(pill, radius), wash);
     strokeInside(p, pill, radius, 1.5 * s, Theme::ink.in(this));
-    const QRectF ring(pill.left() + 7 * s, pill.center().y() - 7 * s, 14 * s, 14 * s);
-    const QColor accent = Tint::shared().accentColour().in(this);
+    const QRectF ring = ringRect();
     if (m_done) {
         p.setPen(Qt::NoPen);
-        p.setBrush(accent);
+        p.setBrush(Tint::shared().accentColour().in(this));
         p.drawEllipse(ring);
         const double m = 7.5 * s;
         paintTickMark(p, QRectF(ring.center() - QPointF(m / 2, m / 2), QSizeF(m, m)), Theme::paper.in(this));
-    } else {
-        const double fraction = std::max(m_progress.fraction, 0.02);
-        const double line = 2.5 * s;
-        const QRectF arc = ring.adjusted(line / 2, line / 2, -line / 2, -line / 2);
-        QColor faint = Theme::ink.in(this);
-        faint.setAlphaF(0.2);
-        p.setPen(QPen(faint, line));
-        p.drawEllipse(arc);
-        p.setPen(QPen(accent, line, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(arc, 90 * 16, -int(std::round(std::min(1.0, fraction) * 360 * 16)));
     }
     const QString text = shownText();
     if (text.isEmpty())

@@ -11,6 +11,7 @@
 namespace vellory {
 
 class AppModel;
+class RingLayer;
 
 // "Listening 139 of 245" and "139 of 245" (done held at total).
 QString listeningPillLine(int done, int total);
@@ -49,14 +50,23 @@ public:
     QString shownText() const;
     static QString stillListeningHint();
     void refresh();
+    // The progress ring, which slides to each new fraction; hidden once the check shows.
+    RingLayer *ring() const { return m_ring; }
 
     QSize sizeHint() const override;
 
+signals:
+    // It came to show or to go (the bar fades it).
+    void shownChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     ListenProgress progressNow() const;
+    QRectF pillRect() const;
+    QRectF ringRect() const;
 
     AppModel &m_model;
     Size m_size = Size::full;
@@ -64,6 +74,7 @@ private:
     bool m_done = false;
     bool m_hovering = false;
     ListenProgress m_progress;
+    RingLayer *m_ring;
 };
 
 } // namespace vellory

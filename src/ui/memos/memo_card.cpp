@@ -17,6 +17,8 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/pointer_hover.h"
 #include "ui/design/interaction/stood_over.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/shown_fade.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/song_colours.h"
 #include "ui/design/tokens/theme.h"
@@ -45,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 
 namespace vellory {
@@ -55,6 +58,9 @@ constexpr double kMemoCardHeight = 56;
 constexpr double kMemoCardRadius = 8;
 constexpr double kMemoCardShadow = 3;
 constexpr double kMemoCardDragStart = 6;
+// The date and the key and tempo come and go easing out; the selection's fill eases quicker.
+constexpr int kMemoCardRoomFadeMs = 220;
+constexpr int kMemoCardSelectEaseMs = 120;
 
 double memoCardScale() { return InterfaceScale::shared().value(); }
 int memoCardPx(double design) { return int(std::lround(design * memoCardScale())); }
@@ -444,7 +450,11 @@ void MemoCard::setFields(const Fields &fields)
 {
     const bool songNameChanged = fields.songName.has_value() != m_fields.songName.has_value();
     const bool otherMemo = fields.memo.id != m_fields.memo.id;
+    const bool selectionChanged = !otherMemo && fields.isSelected != m_fields.isSelected;
+    const QColor fillWas = faceFill();
     m_fields = fields;
+    if (selectionChanged)
+        easeFillFrom(fillWas);
     if (songNameChanged && m_songLink) {
         delete m_songLink;
         m_songLink = nullptr;
@@ -460,6 +470,11 @@ void MemoCard::setFields(const Fields &fields)
 void MemoCard::showAnotherMemo()
 {
     const std::string id = m_fields.memo.id.toStdString();
+    // What the card shows of the memo before is no part of this one.
+    m_anotherMemo = true;
+    qDeleteAll(findChildren<FadingGhost *>(Qt::FindDirectChildrenOnly));
+    if (m_fillEase)
+        m_fillEase->stop();
     m_pressed = false;
     m_dragged = false;
     if (m_hovering) {
@@ -590,7 +605,8 @@ void MemoCard::refresh()
     // A length a damaged file was once said to have is not one it can be played for.
     m_duration->setText(damaged ? QString() : m_host.clockText(memo.duration));
     m_play->setVisible(!damaged);
-    restateRoom();
+    restateRoom(!m_anotherMemo);
+    m_anotherMemo = false;
     restateRename();
     setAccessibleName(memo.title);
     update();
@@ -601,13 +617,54 @@ qsizetype MemoCard::heardCount(const AppModel &model, const QList<Memo> &memos)
     return model.songs().counted(memos).size();
 }
 
-void MemoCard::restateRoom()
+void MemoCard::restateRoom(bool fade)
 {
+    const Room was = m_room;
     m_room = whatFits(m_inputs, width() / memoCardScale());
     if (m_labels)
         m_labels->setVisible(m_room.labels && !m_inputs.labels.isEmpty());
-    m_summary->setVisible(m_room.summary && m_inputs.summary.has_value());
-    m_date->setVisible(m_room.date);
+    // Only a change of what fits fades (a card in sight, motion not reduced); anything else
+    // that shows or hides them does so at once.
+    const ControlPace pace{kMemoCardRoomFadeMs, easeOut()};
+    fadeShown(m_summary, m_room.summary && m_inputs.summary.has_value(),
+              fade && was.summary != m_room.summary ? this : nullptr, 1, pace);
+    fadeShown(m_date, m_room.date, fade && was.date != m_room.date ? this : nullptr, 1, pace);
+    // What leaves fades under the parts that take its place, just over the card's face.
+    for (FadingGhost *ghost : findChildren<FadingGhost *>(Qt::FindDirectChildrenOnly))
+        ghost->lower();
+}
+
+QColor MemoCard::faceFill() const
+{
+    const bool lit = m_hovering || m_fields.isSelected;
+    const QColor fill = lit ? Tint::shared().washColour().in(this) : Theme::card.in(this);
+    if (!m_fillEase || m_fillEase->state() != QAbstractAnimation::Running)
+        return fill;
+    const double t = m_fillEase->currentValue().toDouble();
+    return QColor::fromRgbF(float(m_fillFrom.redF() + (fill.redF() - m_fillFrom.redF()) * t),
+                            float(m_fillFrom.greenF() + (fill.greenF() - m_fillFrom.greenF()) * t),
+                            float(m_fillFrom.blueF() + (fill.blueF() - m_fillFrom.blueF()) * t),
+                            float(m_fillFrom.alphaF() + (fill.alphaF() - m_fillFrom.alphaF()) * t));
+}
+
+void MemoCard::easeFillFrom(const QColor &was)
+{
+    if (m_fillEase)
+        m_fillEase->stop();
+    if (reduceMotion() || !isVisible() || faceFill() == was)
+        return;
+    if (!m_fillEase) {
+        m_fillEase = new QVariantAnimation(this);
+        m_fillEase->setObjectName(QStringLiteral("vellory.selectedFill"));
+        m_fillEase->setDuration(kMemoCardSelectEaseMs);
+        m_fillEase->setEasingCurve(easeOut());
+        m_fillEase->setStartValue(0.0);
+        m_fillEase->setEndValue(1.0);
+        connect(m_fillEase, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        connect(m_fillEase, &QVariantAnimation::finished, this, [this] { update(); });
+    }
+    m_fillFrom = was;
+    m_fillEase->start();
 }
 
 void MemoCard::restateRename()
@@ -656,6 +713,9 @@ void MemoCard::setHovering(bool hovering)
     if (m_hovering == hovering)
         return;
     m_hovering = hovering;
+    // The pointer's wash comes at once, also over a selection still easing.
+    if (m_fillEase)
+        m_fillEase->stop();
     m_tick->setHovering(hovering);
     m_info->setShowing(hovering || m_fields.isSelected);
     update();
@@ -680,8 +740,8 @@ void MemoCard::titleClicked(int count)
 void MemoCard::paintEvent(QPaintEvent *)
 {
     const double s = memoCardScale();
-    const bool lit = m_hovering || m_fields.isSelected;
-    const QColor fill = lit ? Tint::shared().washColour().in(this) : Theme::card.in(this);
+    const QColor fill = faceFill();
+    const bool easing = m_fillEase && m_fillEase->state() == QAbstractAnimation::Running;
     const QColor ink = Theme::ink.in(this);
     const bool shadow = m_fields.isSelected && !hardShadowsHidden(this);
     const QColor shadowInk = shadow ? Theme::shadowInk.in(this) : QColor();
@@ -709,8 +769,9 @@ void MemoCard::paintEvent(QPaintEvent *)
         kept->paint(painter, QPointF(0, 0));
         return;
     }
+    // The in-between fills of an easing selection are drawn once each, never kept.
     QPixmap face;
-    if (!QPixmapCache::find(key, &face)) {
+    if (easing || !QPixmapCache::find(key, &face)) {
         face = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
         face.setDevicePixelRatio(dpr);
         face.fill(Qt::transparent);
@@ -738,6 +799,11 @@ void MemoCard::paintEvent(QPaintEvent *)
             p.drawPath(continuousRoundedRect(rect.adjusted(s, s, -s, -s), radius - s));
         }
         p.end();
+        if (easing) {
+            QPainter painter(this);
+            painter.drawPixmap(0, 0, face);
+            return;
+        }
         QPixmapCache::insert(key, face);
     }
     if (faces.size() >= 64)
@@ -752,7 +818,7 @@ void MemoCard::paintEvent(QPaintEvent *)
 void MemoCard::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    restateRoom();
+    restateRoom(true);
     placeGlow();
 }
 

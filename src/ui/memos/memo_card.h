@@ -7,6 +7,7 @@
 #include "songs/song_colour.h"
 #include "ui/memos/memo_list_host.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
@@ -16,6 +17,7 @@
 
 class QHBoxLayout;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace vellory {
 
@@ -140,7 +142,11 @@ private:
     void ensurePart(Part part);
     void placeOptional(QWidget *part);
     void restateRename();
-    void restateRoom();
+    // Shows what fits at the card's width; a change of what fits fades while `fade`.
+    void restateRoom(bool fade);
+    // The face's fill while the selection's change eases it.
+    QColor faceFill() const;
+    void easeFillFrom(const QColor &was);
     void setHovering(bool hovering);
     // The accent glow behind the card while its memo is new.
     void placeGlow();
@@ -151,6 +157,10 @@ private:
     bool m_hovering = false;
     Room m_room;
     RoomInputs m_inputs;
+    // Set while the card takes on another memo: what it shows then is not a change to fade.
+    bool m_anotherMemo = false;
+    QColor m_fillFrom;
+    QVariantAnimation *m_fillEase = nullptr;
 
     QHBoxLayout *m_row = nullptr;
     QVBoxLayout *m_nameStack = nullptr;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,8 @@ std::optional<BrandMenuController::DestructivePick> BrandMenuController::lastDes
 std::optional<QRectF> BrandMenuController::visibleAreaForTest;
 
 namespace {
+constexpr int kCloseFadeMs = 40; // a closing menu's fade
+
 void syncMenuOpenFlag()
 {
     if (BrandMenuController::menuOpenSink)
@@ -161,10 +164,19 @@ void BrandMenuController::finish(bool fade)
         release();
         return;
     }
-    for (BrandMenuPanel *panel : {m_rootPanel.data(), m_subPanel.data()})
-        if (panel && BrandMenuPanel::windowMasksWork())
-            panel->setWindowOpacity(0.5);
-    Clock::shared().schedule(40, release, this);
+    // The panels' opacity runs down to nothing over the 0.04 s they stay.
+    for (BrandMenuPanel *panel : {m_rootPanel.data(), m_subPanel.data()}) {
+        if (!panel || !BrandMenuPanel::windowMasksWork())
+            continue;
+        auto *out = new QVariantAnimation(panel);
+        out->setDuration(kCloseFadeMs);
+        out->setStartValue(1.0);
+        out->setEndValue(0.0);
+        connect(out, &QVariantAnimation::valueChanged, panel,
+                [panel](const QVariant &value) { panel->setWindowOpacity(value.toDouble()); });
+        out->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    Clock::shared().schedule(kCloseFadeMs, release, this);
 }
 
 void BrandMenuController::pick(int index, bool inSub)

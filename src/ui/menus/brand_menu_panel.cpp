@@ -6,6 +6,7 @@
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/ink_colour.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -78,7 +79,7 @@ BrandMenuPanel::BrandMenuPanel(BrandMenuController *controller, Level level, QRe
     m_appear.setStartValue(0.0);
     m_appear.setEndValue(1.0);
     m_appear.setDuration(120);
-    m_appear.setEasingCurve(QEasingCurve::OutCubic);
+    m_appear.setEasingCurve(easeOut());
     connect(&m_appear, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     if (controller)
         connect(controller, &BrandMenuController::changed, this, [this] {
@@ -359,7 +360,8 @@ void BrandMenuPanel::paintTypingRow(QPainter &painter, const BrandMenuItem &item
     if (n == 0) {
         const QFont font = appFont(Face::instrumentSansMedium, 14 * s);
         painter.setFont(font);
-        painter.setPen(withAlpha(ink, 0.5));
+        // Faint, yet no fainter than dark pages keep legible.
+        painter.setPen(inkColour(0.5).resolve(isDark));
         caretAt(inner.left());
         const auto *input = std::get_if<BrandMenuItem::Input>(&item.kind);
         painter.drawText(inner.adjusted(2.5 * s, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, input ? input->prompt : QString());

@@ -38,9 +38,11 @@ BrandMenuItem moveToItem(SongMenuModel &model, const QSet<QString> &memoIDs, std
 
 void newSongAction(const QSet<QString> &memoIDs, SongMenuModel &model)
 {
+    const std::optional<QUuid> before = model.selectedSongID();
     model.newSongFromMemos(memoIDs);
     const std::optional<QUuid> song = model.selectedSongID();
-    if (!song || !model.songExists(*song))
+    // None of the memos left: no song was made, and the song selected before is not renamed.
+    if (!song || song == before || !model.songExists(*song))
         return;
     if (model.ticking())
         model.setTicking(false);

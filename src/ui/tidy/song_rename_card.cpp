@@ -20,23 +20,6 @@ namespace vellory {
 
 namespace {
 
-// Response 0.36 s, damping fraction 0.86, starting at rest: settled within 0.1 % by 0.5 s.
-constexpr double kRenameSpringResponse = 0.36;
-constexpr double kRenameSpringDamping = 0.86;
-constexpr int kRenameSpringMs = 500;
-
-qreal renameCardSpringCurve(qreal progress)
-{
-    return progress >= 1 ? 1.0 : SongRenameCard::springProgress(progress * kRenameSpringMs / 1000.0);
-}
-
-QEasingCurve renameCardSpring()
-{
-    QEasingCurve spring;
-    spring.setCustomType(renameCardSpringCurve);
-    return spring;
-}
-
 // The card stands at its hinted width in the corner's stack however wide the stack is, while
 // the stack asks the card's height for the stack's own width: the column answers for the
 // width the card is given.
@@ -54,21 +37,10 @@ private:
 
 } // namespace
 
-double SongRenameCard::springProgress(double seconds)
-{
-    if (seconds <= 0)
-        return 0;
-    const double w0 = 2 * M_PI / kRenameSpringResponse;
-    const double zeta = kRenameSpringDamping;
-    const double wd = w0 * std::sqrt(1 - zeta * zeta);
-    const double left = std::exp(-zeta * w0 * seconds) * (std::cos(wd * seconds) + zeta * w0 / wd * std::sin(wd * seconds));
-    return 1 - left;
-}
-
 SongRenameCard::SongRenameCard(SongRenames &renames, std::function<QString(const QUuid &)> songName,
                                std::function<void(const QUuid &, const QString &)> update, QWidget *parent)
     : QWidget(parent), m_renames(renames), m_songName(std::move(songName)),
-      m_motion(*this, {kRenameSpringMs, renameCardSpring()}, {120, easeOut()})
+      m_motion(*this, {kSoftSpringMs, softSpring()}, {120, easeOut()})
 {
     const double s = interfaceScale();
     setMaximumWidth(int(340 * s));

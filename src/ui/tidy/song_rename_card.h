@@ -48,8 +48,6 @@ public:
     // Jumps a running motion to `ms` into it, or to its end (still pictures, tests).
     void seekMotion(int ms);
     void finishMotion();
-    // The spring's progress `seconds` into the entry: 0 at the start, settled at 1.
-    static double springProgress(double seconds);
     // As wide as the question on one line, at most 340 points, and as high as its lines need
     // at that width.
     QSize sizeHint() const override;

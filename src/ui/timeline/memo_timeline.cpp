@@ -1,3 +1,5 @@
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/shown_fade.h"
 #include "ui/timeline/memo_timeline.h"
 
 #include "export/stretch_render.h"
@@ -894,19 +896,30 @@ void MemoTimeline::syncWhy()
                 bit = &b;
                 break;
             }
-    if (!bit) {
+    // The panel comes and goes with a fade, easing out over 0.12 s; one that leaves fades where
+    // it stood.
+    const ControlPace pace{120, easeOut()};
+    const auto fadeAway = [&] {
+        fadeShown(m_why, false, this, 1, pace);
         delete m_why;
+    };
+    if (!bit) {
+        if (m_why)
+            fadeAway();
         return;
     }
     if (m_why && !(m_why->bit() == *bit))
-        delete m_why;
-    if (!m_why) {
+        fadeAway();
+    const bool arriving = !m_why;
+    if (arriving) {
         m_why = new WhyPanel(m_model, *m_memo, *bit, this);
-        m_why->show();
+        m_why->hide();
     }
     const double s = interfaceScale();
     const double x = std::min(std::max(0.0, w() - 300 * s), std::max(0.0, xOf(bit->start) - 20 * s));
     m_why->move(int(std::lround(x)), int(std::lround(lanes().noteLane + 4 * s)));
+    if (arriving)
+        fadeShown(m_why, true, this, 1, pace);
     m_why->raise();
 }
 

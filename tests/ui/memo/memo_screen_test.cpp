@@ -1,6 +1,7 @@
 // The memo screen over a real app model: its height rule, play and zoom controls, tabs and
 // their rows, the marks menus, the study controls and sliders, leaving, and its pictures.
 #include "../design_test_support.h"
+#include "ui/design/controls/tabular_text.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
@@ -301,6 +302,24 @@ TEST_F(MemoScreen, ChaptersPlayFromAClickAndRenameOnADoubleClick)
     screen->tick();
     EXPECT_TRUE(rows()[1]->property("current").toBool()) << "the chapter being heard stands out";
     EXPECT_FALSE(rows()[0]->property("current").toBool());
+    // The whole row stands out, its start time too: drawn in full cream where the others are
+    // at 0.55.
+    const auto inkOf = [](QWidget *w) {
+        // Premultiplied, so a fainter ink shows whether it is drawn over a ground or over nothing.
+        const QImage image = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QRgb ground = image.pixel(0, 0);
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                most = std::max(most, std::abs(qRed(c) - qRed(ground)) + std::abs(qGreen(c) - qGreen(ground))
+                                          + std::abs(qBlue(c) - qBlue(ground)) + std::abs(qAlpha(c) - qAlpha(ground)));
+            }
+        return most;
+    };
+    const auto timeOf = [](MemoTabRow *row) { return row->findChild<TabularText *>(); };
+    ASSERT_TRUE(timeOf(rows()[0]) && timeOf(rows()[1]));
+    EXPECT_GT(inkOf(timeOf(rows()[1])), inkOf(timeOf(rows()[0])) * 1.3) << "the start time of the chapter heard";
     QTest::mouseDClick(rows()[1], Qt::LeftButton);
     InkField *field = screen->tabs()->list()->field();
     ASSERT_TRUE(field);

@@ -2,6 +2,7 @@
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
 #include "ui/memos/listening_pill.h"
+#include "ui/design/motion/pulse_layers.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 
@@ -92,6 +93,27 @@ TEST_F(ListeningPillTest, ItStepsAsideWhileTheRunIsHeldBack)
         edge.heldBack = c.heldBack;
         Q_EMIT app->changed();
         EXPECT_EQ(pill.shown(), c.shown) << int(c.phase) << " held back " << c.heldBack;
+    }
+}
+
+// The ring slides to each new fraction (at once with Reduce Motion), keeps a sliver at nothing
+// done, and gives way to the check at "All in".
+TEST_F(ListeningPillTest, TheRingSlidesToEachNewFraction)
+{
+    for (bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "motion reduced" : "motion on");
+        desktop->setReducedMotion(reduce);
+        ListeningPill pill(*app);
+        PillForTest::shared().set(progress(ListenProgress::Phase::Heavy, 0, 245));
+        RingLayer *ring = pill.ring();
+        ASSERT_TRUE(ring->isVisibleTo(&pill));
+        EXPECT_DOUBLE_EQ(ring->drawn(), 0.02) << "a sliver shows";
+        PillForTest::shared().set(progress(ListenProgress::Phase::Heavy, 139, 245));
+        EXPECT_EQ(ring->sliding(), !reduce);
+        EXPECT_DOUBLE_EQ(ring->shown(), 139.0 / 245);
+        PillForTest::shared().set(progress(ListenProgress::Phase::Done, 245, 245));
+        EXPECT_FALSE(ring->isVisibleTo(&pill)) << "the check stands in its place";
+        PillForTest::shared().set(std::nullopt);
     }
 }
 

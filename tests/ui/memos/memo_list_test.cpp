@@ -17,6 +17,9 @@
 #include "ui/design/controls/section_header.h"
 #include "ui/design/controls/wrapped_text.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/shown_fade.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -55,6 +58,7 @@
 #include <QStyleHints>
 #include <map>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace vellory::testing {
 namespace {
@@ -529,6 +533,73 @@ TEST_F(MemoLists, CardLengthsKeepTheirFiguresInColumns)
     ASSERT_TRUE(ones && others);
     EXPECT_DOUBLE_EQ(ones->textRect().width(), others->textRect().width());
     EXPECT_DOUBLE_EQ(ones->textRect().left(), others->textRect().left()) << "right-aligned in the same column";
+}
+
+// As the card narrows past the date's room the date fades out where it stood, easing out over
+// 0.22 s, and fades back in as it widens; a selection eases the card's fill over 0.12 s. With
+// Reduce Motion both change at once.
+TEST_F(MemoLists, TheDateFadesWithTheCardsRoomAndASelectionEasesTheFill)
+{
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "motion reduced" : "motion on");
+        desktop->setReducedMotion(reduce);
+        app->songs().setSelectedMemoIDs({});
+        MemoList &shown = showList();
+        MemoCard *card = shown.cardFor(QStringLiteral("a"));
+        ASSERT_TRUE(card);
+        CardText *date = nullptr;
+        for (CardText *text : card->findChildren<CardText *>())
+            if (text->text() == QStringLiteral("1 Mar"))
+                date = text;
+        ASSERT_TRUE(date);
+        ASSERT_TRUE(card->dateShown());
+        const auto ghosts = [&] { return card->findChildren<FadingGhost *>(Qt::FindDirectChildrenOnly); };
+        const auto fadeOf = [](QObject *owner) { return owner->findChild<QVariantAnimation *>(); };
+
+        shown.resize(480, 600);
+        ASSERT_TRUE(test::eventually([&] { return !card->dateShown(); }));
+        EXPECT_TRUE(date->isHidden()) << "out of the row at once";
+        if (reduce) {
+            EXPECT_TRUE(ghosts().isEmpty()) << "no fade";
+        } else {
+            ASSERT_EQ(ghosts().size(), 1) << "its picture fades where it stood";
+            const QVariantAnimation *out = fadeOf(ghosts().first());
+            ASSERT_TRUE(out);
+            EXPECT_EQ(out->duration(), 220);
+            EXPECT_EQ(out->easingCurve(), easeOut());
+        }
+        ASSERT_TRUE(test::eventually([&] { return ghosts().isEmpty(); }, 2000));
+
+        shown.resize(1000, 600);
+        ASSERT_TRUE(test::eventually([&] { return card->dateShown(); }));
+        EXPECT_TRUE(date->isVisible());
+        if (reduce) {
+            EXPECT_EQ(wholeFade(date), 1.0) << "in at once";
+        } else {
+            const auto *in = date->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
+            ASSERT_TRUE(in) << "it fades in";
+            EXPECT_EQ(in->duration(), 220);
+            EXPECT_LT(wholeFade(date), 1.0);
+        }
+        EXPECT_TRUE(test::eventually([&] { return wholeFade(date) == 1.0; }, 2000));
+
+        const auto fillNow = [&] { return card->grab().toImage().pixelColor(card->width() / 2, 5); };
+        const QColor resting = fillNow();
+        const QColor wash = Tint::shared().washColour().in(card);
+        EXPECT_NE(resting.rgb(), wash.rgb());
+        app->songs().setSelectedMemoIDs({QStringLiteral("a")});
+        ASSERT_TRUE(card->fields().isSelected);
+        EXPECT_EQ(fillNow().rgb(), reduce ? wash.rgb() : resting.rgb())
+            << (reduce ? "the wash at once" : "the fill starts from where it was");
+        const QVariantAnimation *ease = card->findChild<QVariantAnimation *>(QStringLiteral("vellory.selectedFill"));
+        if (!reduce) {
+            ASSERT_TRUE(ease);
+            EXPECT_EQ(ease->duration(), 120);
+            EXPECT_EQ(ease->easingCurve(), easeOut());
+        }
+        EXPECT_TRUE(test::eventually([&] { return fillNow().rgb() == wash.rgb(); }, 2000));
+        list.reset();
+    }
 }
 
 // The info button of a card neither hovered nor selected is not offered to a screen reader;

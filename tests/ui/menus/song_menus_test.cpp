@@ -111,12 +111,17 @@ TEST_F(SongMenus, PickingASongMovesAndNewSongOpensItForNaming)
     EXPECT_EQ(fake.calls, (QStringList{"new song of 2", "ticking 0", "open New song 1", "to name New song", "rename New song"}));
     fake.calls.clear();
     fake.makesSong = false;
-    fake.selected.reset();
-    std::get<BrandMenuItem::Action>(side[0].kind).run();
-    EXPECT_EQ(fake.calls, QStringList{"new song of 2"}) << "no song made: no page opens";
+    for (const std::optional<QUuid> &selected : {std::optional<QUuid>(), std::optional<QUuid>(fake.songs[1].id)}) {
+        fake.calls.clear();
+        fake.selected = selected;
+        std::get<BrandMenuItem::Action>(side[0].kind).run();
+        EXPECT_EQ(fake.calls, QStringList{"new song of 2"})
+            << "no song made: no page opens, nor is the song selected before renamed";
+    }
+    fake.calls.clear();
     song_menus::removeAction({"m1"}, fake);
     song_menus::linkAction({"m1"}, fake);
-    EXPECT_EQ(fake.calls.mid(1), (QStringList{"remove 1", "link 1"}));
+    EXPECT_EQ(fake.calls, (QStringList{"remove 1", "link 1"}));
 }
 
 TEST_F(SongMenus, TickBarMoveToOpensWithItsSongsShowing)

@@ -1,6 +1,9 @@
 // The memo timeline: its lanes and arithmetic alone, then the strip over a real app model:
 // clicks seek, drags select, Shift-clicks extend, handles and slides move the stretch, and
 // the drawing puts the accent, playhead, chapters and diamonds where they belong.
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/shown_fade.h"
+#include "ui/design/motion/whole_fade.h"
 #include "model/listening/listening_model.h"
 #include "ui/design_test_support.h"
 #include "model/model_fixture.h"
@@ -29,6 +32,7 @@
 #include <QMap>
 #include <QLineEdit>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QToolTip>
 
 namespace vellory::testing {
@@ -683,6 +687,20 @@ TEST_F(MemoTimelineView, ADiamondTogglesItsPanelAndAnotherMovesIt)
     QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, timeline->diamondRect(1).center().toPoint());
     EXPECT_FALSE(study().whyOpen());
     EXPECT_FALSE(timeline->whyPanel());
+    // With motion on it fades in, easing out over 0.12 s, and fades out where it stood.
+    desktop->setReducedMotion(false);
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, first);
+    ASSERT_TRUE(timeline->whyPanel());
+    const auto *in = timeline->whyPanel()->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
+    ASSERT_TRUE(in) << "it fades in";
+    EXPECT_EQ(in->duration(), 120);
+    EXPECT_EQ(in->easingCurve(), easeOut());
+    EXPECT_LT(wholeFade(timeline->whyPanel()), 1.0);
+    const auto ghosts = [&] { return timeline->findChildren<FadingGhost *>(Qt::FindDirectChildrenOnly); };
+    ASSERT_TRUE(test::eventually([&] { return ghosts().isEmpty(); }, 2000)) << "the panels closed before are gone";
+    QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, first);
+    EXPECT_FALSE(timeline->whyPanel());
+    EXPECT_EQ(ghosts().size(), 1) << "it fades where it stood";
     // An open panel stays while the markers are hidden; its close button closes it.
     study().setWhyOpen(60.0);
     Defaults::shared().setValue(QStringLiteral("hideMarkers"), true);

@@ -3,6 +3,7 @@
 #include "platform/desktop_settings.h"
 
 #include <QPointF>
+#include <cmath>
 
 namespace vellory {
 
@@ -33,6 +34,29 @@ QEasingCurve easeIn()
 {
     static const QEasingCurve curve = cubicBezier(QPointF(0.42, 0), QPointF(1, 1));
     return curve;
+}
+
+double softSpringProgress(double seconds)
+{
+    if (seconds <= 0)
+        return 0;
+    constexpr double response = 0.36;
+    constexpr double zeta = 0.86;
+    const double w0 = 2 * M_PI / response;
+    const double wd = w0 * std::sqrt(1 - zeta * zeta);
+    const double left = std::exp(-zeta * w0 * seconds) * (std::cos(wd * seconds) + zeta * w0 / wd * std::sin(wd * seconds));
+    return 1 - left;
+}
+
+namespace {
+qreal softSpringCurve(qreal progress) { return progress >= 1 ? 1.0 : softSpringProgress(progress * kSoftSpringMs / 1000.0); }
+} // namespace
+
+QEasingCurve softSpring()
+{
+    QEasingCurve spring;
+    spring.setCustomType(softSpringCurve);
+    return spring;
 }
 
 } // namespace vellory

@@ -14,4 +14,10 @@ QEasingCurve easeInEaseOut();
 QEasingCurve easeOut();
 QEasingCurve easeIn();
 
+// The soft spring things glide in on (response 0.36 s, damping fraction 0.86, from rest): how
+// far it has come after `seconds`, and its curve over the 0.5 s in which it settles within 0.1 %.
+double softSpringProgress(double seconds);
+constexpr int kSoftSpringMs = 500;
+QEasingCurve softSpring();
+
 } // namespace vellory

@@ -1,0 +1,45 @@
+#pragma once
+// A control that comes and goes with a fade: in, it fades up from nothing; out, it leaves the
+// layout at once and a picture of it fades where it stood. Screens share it so that every
+// such fade keeps the same rules (none with Reduce Motion, none while out of sight).
+#include <QEasingCurve>
+#include <QPixmap>
+#include <QWidget>
+
+namespace vellory {
+
+// How a control's fade runs: the usual pace (0.15 s, eased in and out), the build turning
+// done (0.3 s, easing out), or any other length and curve a screen gives.
+struct ControlPace
+{
+    int ms;
+    QEasingCurve curve;
+    static ControlPace usual();
+    static ControlPace buildDone();
+};
+// Shows or hides `control` with a fade at `pace` while `screen` is on show (its window not
+// minimised) and motion is not reduced; once in it rests at `rest` opacity. Hiding takes it
+// out of the layout at once (the state reads at once) and lets a picture of it fade out
+// where it stood, over `screen`.
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1,
+               const ControlPace &pace = ControlPace::usual());
+// Gives `control` its resting opacity, the fades' to keep from then on.
+void restAt(QWidget *control, double rest);
+// The picture of a control fading out, while one is.
+class FadingGhost : public QWidget
+{
+    Q_OBJECT
+public:
+    FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace = ControlPace::usual());
+    double opacity() const { return m_opacity; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_face;
+    double m_start;
+    double m_opacity;
+};
+
+} // namespace vellory
