@@ -58,8 +58,10 @@ constexpr double kMemoCardHeight = 56;
 constexpr double kMemoCardRadius = 8;
 constexpr double kMemoCardShadow = 3;
 constexpr double kMemoCardDragStart = 6;
-// The date and the key and tempo come and go easing out; the selection's fill eases quicker.
+// The date and the key and tempo come and go easing out (quicker with Reduce Motion); the
+// selection's fill eases quicker still.
 constexpr int kMemoCardRoomFadeMs = 220;
+constexpr int kMemoCardRoomFadeReducedMs = 120;
 constexpr int kMemoCardSelectEaseMs = 120;
 
 double memoCardScale() { return InterfaceScale::shared().value(); }
@@ -623,9 +625,9 @@ void MemoCard::restateRoom(bool fade)
     m_room = whatFits(m_inputs, width() / memoCardScale());
     if (m_labels)
         m_labels->setVisible(m_room.labels && !m_inputs.labels.isEmpty());
-    // Only a change of what fits fades (a card in sight, motion not reduced); anything else
-    // that shows or hides them does so at once.
-    const ControlPace pace{kMemoCardRoomFadeMs, easeOut()};
+    // Only a change of what fits fades (a card in sight); anything else that shows or hides
+    // them does so at once.
+    const ControlPace pace{kMemoCardRoomFadeMs, easeOut(), kMemoCardRoomFadeReducedMs};
     fadeShown(m_summary, m_room.summary && m_inputs.summary.has_value(),
               fade && was.summary != m_room.summary ? this : nullptr, 1, pace);
     fadeShown(m_date, m_room.date, fade && was.date != m_room.date ? this : nullptr, 1, pace);

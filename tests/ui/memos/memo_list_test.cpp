@@ -559,13 +559,12 @@ TEST_F(MemoLists, TheDateFadesWithTheCardsRoomAndASelectionEasesTheFill)
         shown.resize(480, 600);
         ASSERT_TRUE(test::eventually([&] { return !card->dateShown(); }));
         EXPECT_TRUE(date->isHidden()) << "out of the row at once";
-        if (reduce) {
-            EXPECT_TRUE(ghosts().isEmpty()) << "no fade";
-        } else {
+        {
+            // With Reduce Motion the fade is shorter, not gone.
             ASSERT_EQ(ghosts().size(), 1) << "its picture fades where it stood";
             const QVariantAnimation *out = fadeOf(ghosts().first());
             ASSERT_TRUE(out);
-            EXPECT_EQ(out->duration(), 220);
+            EXPECT_EQ(out->duration(), reduce ? 120 : 220);
             EXPECT_EQ(out->easingCurve(), easeOut());
         }
         ASSERT_TRUE(test::eventually([&] { return ghosts().isEmpty(); }, 2000));
@@ -573,12 +572,10 @@ TEST_F(MemoLists, TheDateFadesWithTheCardsRoomAndASelectionEasesTheFill)
         shown.resize(1000, 600);
         ASSERT_TRUE(test::eventually([&] { return card->dateShown(); }));
         EXPECT_TRUE(date->isVisible());
-        if (reduce) {
-            EXPECT_EQ(wholeFade(date), 1.0) << "in at once";
-        } else {
+        {
             const auto *in = date->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
             ASSERT_TRUE(in) << "it fades in";
-            EXPECT_EQ(in->duration(), 220);
+            EXPECT_EQ(in->duration(), reduce ? 120 : 220);
             EXPECT_LT(wholeFade(date), 1.0);
         }
         EXPECT_TRUE(test::eventually([&] { return wholeFade(date) == 1.0; }, 2000));

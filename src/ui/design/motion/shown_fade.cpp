@@ -64,13 +64,14 @@ void restAt(QWidget *control, double rest)
     setWholeFade(control, rest);
 }
 
-void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const ControlPace &pace)
+void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const ControlPace &asked)
 {
     if (control->isHidden() != shown)
         return; // already as asked
     // A fade still running ends where it was going.
     delete control->findChild<QVariantAnimation *>(QString::fromLatin1(kControlFade), Qt::FindDirectChildrenOnly);
-    const bool animate = !reduceMotion() && screen && screen->isVisible() && !screen->window()->isMinimized();
+    const ControlPace pace = reduceMotion() ? ControlPace{asked.reducedMs, asked.curve} : asked;
+    const bool animate = pace.ms > 0 && screen && screen->isVisible() && !screen->window()->isMinimized();
     // A control with an effect of its own (a link that dims while pressed) keeps it: it comes
     // in at once and only its picture fades out.
     const bool ownEffect = control->graphicsEffect() && !control->property(kControlFadeOwned).toBool();

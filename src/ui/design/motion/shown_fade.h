@@ -1,7 +1,7 @@
 #pragma once
 // A control that comes and goes with a fade: in, it fades up from nothing; out, it leaves the
 // layout at once and a picture of it fades where it stood. Screens share it so that every
-// such fade keeps the same rules (none with Reduce Motion, none while out of sight).
+// such fade keeps the same rules (none while out of sight, and with Reduce Motion none or a shorter one).
 #include <QEasingCurve>
 #include <QPixmap>
 #include <QWidget>
@@ -14,11 +14,13 @@ struct ControlPace
 {
     int ms;
     QEasingCurve curve;
+    // The length with Reduce Motion on: none (at once) unless a screen asks for a shorter fade.
+    int reducedMs = 0;
     static ControlPace usual();
     static ControlPace buildDone();
 };
 // Shows or hides `control` with a fade at `pace` while `screen` is on show (its window not
-// minimised) and motion is not reduced; once in it rests at `rest` opacity. Hiding takes it
+// minimised), at the pace's reduced length with Reduce Motion on; once in it rests at `rest` opacity. Hiding takes it
 // out of the layout at once (the state reads at once) and lets a picture of it fade out
 // where it stood, over `screen`.
 void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1,
