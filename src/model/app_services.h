@@ -126,6 +126,9 @@ public:
     virtual std::optional<TimeRange> loop() const = 0;
     // The study sound of the loaded memo.
     virtual StudySound sound() const = 0;
+    // The file the memo's sound comes from now: its voice or music stem while it is the loaded
+    // memo and only that part plays (its stems usable), else `recording`.
+    virtual QString soundingFile(const QString &memoID, const QString &recording) const = 0;
 
     // Told when a memo's recording cannot be opened.
     virtual void setCouldNotOpenHook(std::function<void()> told) = 0;

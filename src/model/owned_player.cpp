@@ -34,6 +34,10 @@ OwnedPlayer::~OwnedPlayer()
 }
 
 std::optional<QString> OwnedPlayer::currentID() const { return m_player->currentID(); }
+QString OwnedPlayer::soundingFile(const QString &memoID, const QString &recording) const
+{
+    return m_player->currentID() == memoID ? m_player->fileFor(memoID, recording, m_player->mode()) : recording;
+}
 bool OwnedPlayer::playing() const { return m_player->isPlaying(); }
 double OwnedPlayer::currentTime() const { return m_player->currentTime(); }
 std::optional<TimeRange> OwnedPlayer::loop() const { return m_player->loop(); }

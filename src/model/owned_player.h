@@ -29,6 +29,7 @@ public:
     double currentTime() const override;
     std::optional<TimeRange> loop() const override;
     StudySound sound() const override;
+    QString soundingFile(const QString &memoID, const QString &recording) const override;
     void setCouldNotOpenHook(std::function<void()> told) override { m_couldNotOpen = std::move(told); }
     void setCouldNotStartHook(std::function<void()> told) override { m_couldNotStart = std::move(told); }
     void setLoadedChangedHook(std::function<void()> told) override { m_loadedChanged = std::move(told); }

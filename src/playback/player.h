@@ -42,6 +42,8 @@ public:
     bool isPlaying() const { return m_isPlaying; }
     double currentTime() const { return m_currentTime; }
     StemMode mode() const { return m_mode; }
+    // The file the memo plays from in `mode`: its stem when its stems are usable, else `recording`.
+    QString fileFor(const QString &memoID, const QString &recording, StemMode mode) const;
     std::optional<TimeRange> loop() const { return m_loop; }
     StudySound sound() const { return m_sound; }
     double length() const { return m_length; }
@@ -127,7 +129,6 @@ private:
     void setPlaying(bool playing);
     void setCurrentID(std::optional<QString> id);
     void giveBackFolder();
-    QString fileFor(const QString &memoID, const QString &recording, StemMode mode) const;
     void applySound();
     void attach(PlayerSource &source);
     void drop(const std::shared_ptr<PlayerSource> &source);

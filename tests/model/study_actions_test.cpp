@@ -13,6 +13,9 @@
 
 #include "fixtures/audio_fixtures.h"
 #include "export/stretch_render.h"
+#include "model/tidy/tidy_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "songs/safe_file_name.h"
 #include "platform/audio/audio_file.h"
 #include "model/playing/playing_model.h"
 #include "support/fake_listener.h"
@@ -519,6 +522,36 @@ TEST_F(StudyTest, AStretchRenderedForTheChecksIsAWavOfThatStretch)
     Memo missing = memoOf("gone");
     missing.url = recordings.filePath(QStringLiteral("nothing-here.m4a"));
     EXPECT_FALSE(QCoro::waitFor(m.study().renderStretchForChecks(missing, 0.5, 1.5))) << "no file, nothing given";
+}
+
+// A stretch dragged out is named after the memo's tidy name and its ends, and comes from the
+// part the memo sounds from now: its voice stem while only the voice plays.
+TEST_F(StudyTest, AStretchDraggedOutTakesTheTidyNameAndThePartThatPlays)
+{
+    AppModel &m = withFiles({memo("a", "New Recording 12", 0, 60.0)}, sortOf({song("Velvet Sky", {"a"})}));
+    const Memo a = memoOf("a");
+    const auto [position, song] = m.songsPage().songAndPosition(a.id);
+    const QString tidy = safeFileName(m.tidyModel().tidyName(a, song, position, true));
+    ASSERT_NE(tidy, a.title) << "a title its tidy name changes";
+    const QString stem = recordings.filePath(QStringLiteral("voice.wav"));
+    ASSERT_TRUE(fixtures::writeTone(stem, 440, 40.0));
+    auto &player = dynamic_cast<test::FakePlayer &>(m.player());
+    player.currentID() = QStringLiteral("a");
+    player.stemPlaying = stem;
+
+    const std::shared_ptr<StretchRender> render = m.study().makeStretchDrag(a, 30.4, 34.2);
+    EXPECT_EQ(QFileInfo(render->file()).fileName(), tidy + QStringLiteral("_0m30_0m35.wav"));
+    render->start();
+    ASSERT_TRUE(render->wait(20000));
+    EXPECT_TRUE(render->written()) << "rendered from the voice stem (the recording here holds no sound)";
+    render->removeWhenDone();
+
+    player.stemPlaying.reset();
+    const std::shared_ptr<StretchRender> own = m.study().makeStretchDrag(a, 30.4, 34.2);
+    own->start();
+    ASSERT_TRUE(own->wait(20000));
+    EXPECT_FALSE(own->written()) << "the whole sound plays: from the recording itself";
+    own->removeWhenDone();
 }
 
 } // namespace

@@ -26,6 +26,12 @@ public:
     std::optional<TimeRange> &loop() { return m_loop; }
     StudySound sound() const override { return m_sound; }
     StudySound &sound() { return m_sound; }
+    // The stem the loaded memo sounds from, when only one part plays.
+    std::optional<QString> stemPlaying;
+    QString soundingFile(const QString &memoID, const QString &recording) const override
+    {
+        return m_currentID == memoID && stemPlaying ? *stemPlaying : recording;
+    }
 
     std::function<void()> onCouldNotOpen;
     std::function<void()> onLoadedChanged;

@@ -69,6 +69,8 @@
 #include "platform/defaults.h"
 #include <QTemporaryDir>
 #include "ui/export/drag_image.h"
+#include "ui/design/environment/environment.h"
+#include <QDrag>
 #include "ui/export/export_sheet.h"
 #include <QLabel>
 #include "ui/playback/hear_bar.h"
@@ -988,6 +990,16 @@ TEST_F(GalleryTest, DragImageSizesItsPillToTheLabelAndBadgesCounts)
         EXPECT_GT(countNear(one, Theme::ink.resolve(dark)), 40) << "outline and label";
         EXPECT_GT(countNear(three, Tint::shared().accentColour().resolve(dark)), 40) << "the badge";
         EXPECT_EQ(countNear(one, Tint::shared().accentColour().resolve(dark), 0), 0) << "no badge for one";
+
+        // A drag takes the picture in the appearance of the view it leaves.
+        QWidget source;
+        setEnvironmentValue(&source, env::darkAppearance, dark);
+        QDrag drag(&source);
+        giveDragImage(drag, &source, QStringLiteral("Velvet Sky 3"), 1);
+        const QImage given = drag.pixmap().toImage();
+        EXPECT_GT(countNear(given, Theme::ink.resolve(dark)), 40) << "outline and label in the view's ink";
+        EXPECT_EQ(countNear(given, Theme::ink.resolve(!dark), 0), 0) << "nothing in the other appearance's ink";
+        EXPECT_EQ(drag.hotSpot(), QPoint(24, 17));
     }
 }
 

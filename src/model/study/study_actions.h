@@ -112,6 +112,9 @@ public:
     void showSong(const QString &memoID);
     // The memo's row flashes for 1.2 s; a newer flash replaces it.
     void flashMemo(const QString &memoID);
+    // The render of a stretch dragged out, not started: named after the memo's tidy name and
+    // the stretch's ends, from the stem the memo sounds from now (at its recording's format).
+    std::shared_ptr<StretchRender> makeStretchDrag(const Memo &memo, double from, double to);
     // A stretch rendered to a WAV file as a drag-out makes it, for the self-checks: the
     // file, the seconds it took and the render (which removes its folder when done with).
     struct StretchCheckRender

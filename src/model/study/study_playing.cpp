@@ -235,8 +235,7 @@ void StudyActions::flashMemo(const QString &memoID)
         this);
 }
 
-QCoro::Task<std::optional<StudyActions::StretchCheckRender>> StudyActions::renderStretchForChecks(Memo memo, double from,
-                                                                                                 double to)
+std::shared_ptr<StretchRender> StudyActions::makeStretchDrag(const Memo &memo, double from, double to)
 {
     assertMainThread();
     const auto [position, song] = m_app.songsPage().songAndPosition(memo.id);
@@ -246,7 +245,14 @@ QCoro::Task<std::optional<StudyActions::StretchCheckRender>> StudyActions::rende
     const QString recording = QFileInfo(memo.url).isAbsolute() || !m_app.folder()
                                   ? memo.url
                                   : *m_app.folder() + QLatin1Char('/') + memo.url;
-    const std::shared_ptr<StretchRender> render = StretchRender::make(recording, recording, from, to, fileName);
+    return StretchRender::make(m_app.player().soundingFile(memo.id, recording), recording, from, to, fileName);
+}
+
+QCoro::Task<std::optional<StudyActions::StretchCheckRender>> StudyActions::renderStretchForChecks(Memo memo, double from,
+                                                                                                 double to)
+{
+    assertMainThread();
+    const std::shared_ptr<StretchRender> render = makeStretchDrag(memo, from, to);
     render->start();
     auto finished = poolJob([render] { return render->wait(120000) && render->written(); });
     const bool written = co_await finished;

@@ -15,9 +15,7 @@ void startDemoDrag(QWidget *source, std::shared_ptr<DemoDragFile> file, const QS
         return;
     QDrag drag(source);
     drag.setMimeData(new DemoMimeData(std::move(file)));
-    const QImage image = dragImage(label, 1, false, source->devicePixelRatioF());
-    drag.setPixmap(QPixmap::fromImage(image));
-    drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
+    giveDragImage(drag, source, label, 1);
     drag.exec(Qt::CopyAction);
 }
 

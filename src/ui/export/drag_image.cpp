@@ -1,11 +1,15 @@
 #include "ui/export/drag_image.h"
 
+#include "ui/design/tokens/dynamic_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 
+#include <QDrag>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QWidget>
 #include <cmath>
 
 namespace vellory {
@@ -53,6 +57,13 @@ QImage dragImage(const QString &label, int count, bool dark, double devicePixelR
         p.drawText(badge, Qt::AlignCenter, number);
     }
     return image;
+}
+
+void giveDragImage(QDrag &drag, const QWidget *source, const QString &label, int count)
+{
+    const QImage image = dragImage(label, count, isDarkAppearance(source), source->devicePixelRatioF());
+    drag.setPixmap(QPixmap::fromImage(image));
+    drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
 }
 
 } // namespace vellory

@@ -7,6 +7,7 @@
 #include "model/windows/drag_shelf_state.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCursor>
 #include <QDrag>
 #include <QFutureWatcher>
@@ -18,8 +19,20 @@
 
 namespace vellory {
 
-void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
-                   std::function<void(int readyCount)> notTaken)
+namespace {
+// Whether a point on the screen lies on one of the app's windows in sight.
+bool overTheApp(const QPoint &point)
+{
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->frameGeometry().contains(point))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds,
+                   const QString &label)
 {
     if (dragOutActive() || !source || kinds.isEmpty())
         return;
@@ -53,27 +66,25 @@ void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragR
 
     QDrag drag(source);
     drag.setMimeData(data);
-    const QImage image = dragImage(label, memoCount, false, source->devicePixelRatioF());
-    drag.setPixmap(QPixmap::fromImage(image));
-    drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
+    giveDragImage(drag, source, label, memoCount);
     const Qt::DropAction done = drag.exec(Qt::CopyAction);
 
     setDragOutActive(false);
     if (toShelf && shelfState)
         shelfState->startLeaving();
     dragFolderEnded(render->baseFolder());
-    if (done != Qt::IgnoreAction || ready || !notTaken)
+    // Let go over the app's own windows, nothing was meant for another app.
+    if (done != Qt::IgnoreAction || ready || overTheApp(QCursor::pos()))
         return;
     // Nothing took it: once the copies are rendered they are kept for the next drag, and
     // only then does the message say so, with what is really there.
     auto *watch = new QFutureWatcher<void>(QApplication::instance());
-    QObject::connect(watch, &QFutureWatcher<void>::finished, watch, [watch, render, kinds, notTaken] {
+    QObject::connect(watch, &QFutureWatcher<void>::finished, watch, [watch, render, kinds] {
         recordReadyDrags(kinds, *render);
-        int count = 0;
-        for (const DragKind &k : kinds)
-            count += readyDrags().contains(readyDragKey(k)) ? 1 : 0;
-        if (count > 0)
-            notTaken(count);
+        const bool anyReady = std::any_of(kinds.begin(), kinds.end(),
+                                          [](const DragKind &k) { return readyDrags().contains(readyDragKey(k)); });
+        if (anyReady)
+            postDragMessage(QStringLiteral("If your app didn't take it, drag again: the files are ready."));
         watch->deleteLater();
     });
     watch->setFuture(QtConcurrent::run(&workPool(), [render] { render->wait(600000); }));
@@ -91,9 +102,7 @@ void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, co
     auto *data = new StretchMimeData(render, snippet);
     QDrag drag(source);
     drag.setMimeData(data);
-    const QImage image = dragImage(label, 1, false, source->devicePixelRatioF());
-    drag.setPixmap(QPixmap::fromImage(image));
-    drag.setHotSpot(QPoint(24, int(image.height() / image.devicePixelRatio() / 2)));
+    giveDragImage(drag, source, label, 1);
     const Qt::DropAction done = drag.exec(snippet ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction);
     setDragOutActive(false);
     setDraggedSnippetID(std::nullopt);

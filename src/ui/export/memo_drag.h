@@ -15,17 +15,11 @@ namespace vellory {
 
 class DragShelfState;
 
-struct MemoDragOutcome
-{
-    bool taken = false;  // some app or drop target took it
-    int readyCount = 0;  // not taken: finished copies kept for the next drag of the same memos
-};
-
-// Does nothing (and answers nothing taken) while another drag out is under way. `notTaken`
-// is called once the render has finished, only when nothing took the drag and at least one
-// copy is ready (the message then tells the truth).
-void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds, const QString &label,
-                   std::function<void(int readyCount)> notTaken);
+// Does nothing while another drag out is under way. A drag that nothing took, let go outside
+// the app's windows, says "If your app didn't take it, drag again: the files are ready." once
+// the render has finished and at least one copy is ready (the message then tells the truth).
+void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds,
+                   const QString &label);
 
 // A stretch or snippet drag: one file. A plain stretch renders at once, a snippet when a
 // receiver asks; a drag nothing took removes its folder.

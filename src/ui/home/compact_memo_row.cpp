@@ -186,7 +186,7 @@ void CompactMemoRow::mouseMoveEvent(QMouseEvent *event)
         return;
     m_dragged = true;
     if (const std::optional<DragPlan> plan = memoDragPlan(m_model, m_memo))
-        beginMemoDrag(m_model.windows().dragShelf(), this, plan->render, plan->kinds, plan->label, [](int) {});
+        beginMemoDrag(m_model.windows().dragShelf(), this, plan->render, plan->kinds, plan->label);
 }
 
 void CompactMemoRow::mouseReleaseEvent(QMouseEvent *event)

@@ -765,7 +765,7 @@ MemoCard *MemoList::makeCard(const Row &row)
     card->onToggleChapters = [this, card] { toggleChapters(card->memo(), m_openMemoIDs.contains(card->memo().id)); };
     card->onDragOut = [this, card] {
         if (const std::optional<DragPlan> plan = memoDragPlan(m_model, card->memo()))
-            beginMemoDrag(m_model.windows().dragShelf(), card, plan->render, plan->kinds, plan->label, [](int) {});
+            beginMemoDrag(m_model.windows().dragShelf(), card, plan->render, plan->kinds, plan->label);
     };
     card->menuItems = [this, card] { return m_host.memoMenu(card->memo(), m_currentSongID); };
     return card;

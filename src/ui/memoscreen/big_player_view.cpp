@@ -549,12 +549,8 @@ void BigPlayerView::build()
             const auto selection = m_model.study().study().selection();
             if (!m_memo || !selection)
                 return;
-            const QString recording = QFileInfo(m_memo->url).isAbsolute() || !m_model.folder()
-                                          ? m_memo->url
-                                          : *m_model.folder() + QLatin1Char('/') + m_memo->url;
-            const QString file = stretchFileName(m_memo->title, selection->lower, selection->upper) + QStringLiteral(".wav");
-            auto render = StretchRender::make(recording, recording, selection->lower, selection->upper, file);
-            beginStretchDrag(m_chip, render, std::nullopt, m_memo->title);
+            beginStretchDrag(m_chip, m_model.study().makeStretchDrag(*m_memo, selection->lower, selection->upper),
+                             std::nullopt, stretchLengthText(selection->lower, selection->upper));
         },
         &m_readoutDragged, m_playRow);
     play->addWidget(m_chip);

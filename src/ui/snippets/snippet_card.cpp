@@ -438,10 +438,7 @@ void SnippetCard::dragOut()
     m_dragPress = RowClick::pressCount();
     if (!stretchDraggable(m_snippet.start, m_snippet.end))
         return;
-    const QString recording = snippetRecordingPath(m_model, *m);
-    const QString file = stretchFileName(m_snippet.name, m_snippet.start, m_snippet.end) + QStringLiteral(".wav");
-    auto render = StretchRender::make(recording, recording, m_snippet.start, m_snippet.end, file);
-    beginStretchDrag(this, render, m_snippet.id, m_snippet.name);
+    beginStretchDrag(this, m_model.study().makeStretchDrag(*m, m_snippet.start, m_snippet.end), m_snippet.id, m_snippet.name);
 }
 
 void SnippetCard::mousePressEvent(QMouseEvent *event)

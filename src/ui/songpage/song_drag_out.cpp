@@ -10,7 +10,7 @@ namespace vellory {
 void dragSongOut(AppModel &model, const QUuid &songID, QWidget *source)
 {
     if (const std::optional<DragPlan> plan = songDragPlan(model, songID))
-        beginMemoDrag(model.windows().dragShelf(), source, plan->render, plan->kinds, plan->label, [](int) {});
+        beginMemoDrag(model.windows().dragShelf(), source, plan->render, plan->kinds, plan->label);
 }
 
 } // namespace vellory

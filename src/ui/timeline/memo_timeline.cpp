@@ -1306,12 +1306,8 @@ void MemoTimeline::takeOut(const TimeRange &from)
 {
     if (!m_memo || !stretchDraggable(from.lower, from.upper))
         return;
-    QString source = m_memo->url;
-    if (QFileInfo(source).isRelative() && m_model.folder())
-        source = *m_model.folder() + QLatin1Char('/') + source;
-    const QString name = stretchFileName(m_memo->title, from.lower, from.upper) + QStringLiteral(".wav");
-    auto render = StretchRender::make(source, source, from.lower, from.upper, name);
-    beginStretchDrag(this, render, std::nullopt, m_memo->title);
+    beginStretchDrag(this, m_model.study().makeStretchDrag(*m_memo, from.lower, from.upper), std::nullopt,
+                     stretchLengthText(from.lower, from.upper));
 }
 
 void MemoTimeline::mouseReleaseEvent(QMouseEvent *event)

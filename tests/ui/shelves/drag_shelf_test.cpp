@@ -6,6 +6,7 @@
 
 #include "export/drag_mime.h"
 #include "export/drag_render.h"
+#include "fixtures/audio_fixtures.h"
 #include "model/model_fixture.h"
 #include "support/eventually.h"
 #include "model/windows/windows_model.h"
@@ -378,7 +379,7 @@ TEST_F(DragShelfTest, AMemoDragRaisesTheShelfUntilItEnds)
     QObject::connect(&state, &DragShelfState::showingChanged, &watch, [&] { seen.append({state.showing(), state.count()}); });
     DragRender::Entry entry{QStringLiteral("loose"), QStringLiteral("/nowhere/loose.m4a"), QStringLiteral("Loose take"), {}};
     beginMemoDrag(app->windows().dragShelf(), host.get(), DragRender::make({entry}), {DragKind{QStringLiteral("loose"), QStringLiteral("Loose take")}},
-                  QStringLiteral("Loose take"), {});
+                  QStringLiteral("Loose take"));
     EXPECT_EQ(seen, (QList<std::pair<bool, int>>{{true, 1}})) << "up for one memo";
     EXPECT_TRUE(state.showing()) << "still up for 0.12 s after the drag";
     clock.advance(120);
@@ -387,9 +388,46 @@ TEST_F(DragShelfTest, AMemoDragRaisesTheShelfUntilItEnds)
     // A drag that carries a song does not bring it up.
     seen.clear();
     beginMemoDrag(app->windows().dragShelf(), host.get(), DragRender::make({entry}), {DragKind{QStringList{QStringLiteral("loose")}, QStringLiteral("Song 1")}},
-                  QStringLiteral("Song 1"), {});
+                  QStringLiteral("Song 1"));
     clock.advance(120);
     EXPECT_TRUE(seen.isEmpty());
+}
+
+// A drag nothing took, let go outside the app's windows, says once its copies are ready that
+// they are and keeps them for the next drag; let go over the app's window, it says nothing and
+// keeps nothing.
+TEST_F(DragShelfTest, ADragNothingTookOutsideTheWindowSaysTheFilesAreReady)
+{
+    make(1);
+    const QString folder = fixtures::freshFolder();
+    ASSERT_TRUE(fixtures::writeTone(folder + "/take.wav", 440, 0.3));
+    QStringList told;
+    setDragMessageHook([&told](const QString &text) { told << text; });
+    readyDrags().clear();
+    const QRect frame = host->frameGeometry();
+    const QPoint outside = frame.bottomRight() + QPoint(40, 40);
+    auto dragEndingAt = [&](const QString &id, const QPoint &at) {
+        QCursor::setPos(at);
+        DragRender::Entry entry{id, folder + "/take.wav", id, {}};
+        const std::shared_ptr<DragRender> render = DragRender::make({entry});
+        beginMemoDrag(app->windows().dragShelf(), host.get(), render, {DragKind{id, id}}, id);
+        EXPECT_TRUE(render->wait(20000));
+        return readyDragKey(DragKind{id, id});
+    };
+    const QString ready = QStringLiteral("If your app didn't take it, drag again: the files are ready.");
+    const QString first = dragEndingAt(QStringLiteral("first"), outside);
+    EXPECT_TRUE(test::eventually([&] { return told == QStringList{ready}; }, 5000)) << told.join('|').toStdString();
+    EXPECT_TRUE(readyDrags().contains(first));
+
+    // Over the window, then outside again: only the second is kept and speaks.
+    told.clear();
+    const QString over = dragEndingAt(QStringLiteral("over"), frame.center());
+    const QString later = dragEndingAt(QStringLiteral("later"), outside);
+    EXPECT_TRUE(test::eventually([&] { return readyDrags().contains(later) && !told.isEmpty(); }, 5000));
+    EXPECT_FALSE(readyDrags().contains(over)) << "a drag let go over the window keeps nothing";
+    EXPECT_EQ(told, QStringList{ready});
+    setDragMessageHook({});
+    readyDrags().clear();
 }
 
 } // namespace vellory::testing
