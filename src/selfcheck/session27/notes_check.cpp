@@ -122,7 +122,7 @@ LaterNote flagFieldNote(const FlagFieldReading &reading)
                          QStringLiteral("), and none in the Notes tab");
     const double fieldTop = reading.field ? reading.field->top() : 0;
     const bool holds = reading.added && reading.fieldShown && reading.focused && reading.editingAtFlag &&
-                       !reading.rowFieldShown && reading.wave.bottom() > fieldTop;
+                       !reading.rowFieldShown && (!reading.wave || reading.wave->bottom() > fieldTop);
     return {text, holds};
 }
 
@@ -197,7 +197,8 @@ QCoro::Task<bool> notes27Check(AppModel &app)
     co_await pause(400);
     reading.field = markFrame(QStringLiteral("note:flagfield"));
     const std::optional<TourSpot> wave = TourSpotMark::find(QStringLiteral("memo:wave"), window);
-    reading.wave = wave ? wave->rect : QRectF();
+    if (wave)
+        reading.wave = wave->rect;
     reading.focused = ncTextInputFocused(window);
     reading.editingAtFlag = study.editingAtFlag();
     reading.rowFieldShown = markExists(QStringLiteral("note:field"));

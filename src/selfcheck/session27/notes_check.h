@@ -40,7 +40,9 @@ struct FlagFieldReading
     bool editingAtFlag = false;
     bool rowFieldShown = false;
     std::optional<QRectF> field;
-    QRectF wave;
+    // The waveform the field must start above; none when it is not on screen, and then
+    // only the other rules decide.
+    std::optional<QRectF> wave;
 };
 LaterNote flagFieldNote(const FlagFieldReading &reading);
 // Note 4: "lift here" typed and Return.

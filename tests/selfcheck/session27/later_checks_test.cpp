@@ -691,8 +691,10 @@ TEST(NotesNotes, TheFieldAtTheFlag)
     EXPECT_EQ(flagFieldNote(reading).text,
               "a new note opens a field at its flag on the waveform (412, 388), focused (true), and none in the Notes tab");
     FlagFieldReading noWave = reading;
-    noWave.wave = QRectF();
-    EXPECT_FALSE(flagFieldNote(noWave).holds) << "no waveform spot: zero sizes";
+    noWave.wave = std::nullopt;
+    EXPECT_TRUE(flagFieldNote(noWave).holds) << "no waveform on screen: only the other rules decide";
+    noWave.focused = false;
+    EXPECT_FALSE(flagFieldNote(noWave).holds) << "no waveform, and the field not focused";
     FlagFieldReading below = reading;
     below.field->moveTop(460);
     EXPECT_FALSE(flagFieldNote(below).holds) << "the field under the waveform";
