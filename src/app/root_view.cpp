@@ -98,17 +98,17 @@ constexpr int kSelectionFadeMs = 160;
 constexpr int kBarFadeMs = 150;
 constexpr int kToastFadeMs = 200;
 
-// Shows or hides `layer` at once, fading it in, or leaving a picture of it that fades out as
-// it sinks by `sink`.
-void comeOrGo(QWidget *layer, bool shown, int ms, int sink)
+// Shows or hides `layer` at once, fading it in as it rises by `travel` into place, or leaving a
+// picture of it that fades out as it sinks by `travel`.
+void comeOrGo(QWidget *layer, bool shown, int ms, int travel)
 {
     if (!layer || shown == !layer->isHidden())
         return;
     if (shown) {
         layer->setVisible(true);
-        fadeInAsShown(layer, ms);
+        fadeInAsShown(layer, ms, travel);
     } else {
-        fadeOutAsHidden(layer, ms, sink);
+        fadeOutAsHidden(layer, ms, travel);
         layer->setVisible(false);
     }
 }
@@ -454,7 +454,8 @@ void RootView::syncLayers()
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
                            && !m_model->windows().dragShelf().showing();
     QWidget *selectionBar = m_layers[QStringLiteral("SelectionBar")];
-    comeOrGo(selectionBar, selection, kSelectionFadeMs, selectionBar->height() + scaled(16));
+    // It comes up from under the page's foot and goes back down there.
+    comeOrGo(selectionBar, selection, kSelectionFadeMs, selectionBar->sizeHint().height() + scaled(16));
     // The hear bar follows the model's one session from the first time it shows.
     if (auto *hearBar = static_cast<HearBar *>(m_hearBar); hearBarShown() && hearBar->property("following").isNull()) {
         hearBar->follow(m_model->playing().hearSession());
@@ -470,7 +471,7 @@ void RootView::syncLayers()
         m_barRoomBeneath = m_playbackBar && m_playbackBar->isVisible() ? m_playbackBar->height() : 0;
     if (QLayout *pages = m_songsScreen->layout())
         pages->setContentsMargins(0, 0, 0, m_barRoomBeneath.value_or(0));
-    comeOrGo(m_hearBar, hearBarShown(), kBarFadeMs, m_hearBar->height());
+    comeOrGo(m_hearBar, hearBarShown(), kBarFadeMs, m_hearBar->sizeHint().height());
     if (m_playbackBar)
         followPlaybackBar(!hearBarShown() && playbackBarShown());
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());

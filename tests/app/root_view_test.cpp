@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "songs/song_pages.h"
 #include "ui/design/tokens/interface_scale.h"
+#include "ui/design/motion/come_and_go.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/timeline/playback_bar.h"
@@ -261,7 +262,8 @@ TEST_F(RootViewTest, ThePlaybackBarComesUpAndGoesDownWithTheLoadedMemo)
 }
 
 // The memo screen, the selection bar and the toast come with a fade and leave
-// a picture of themselves that fades out, while their own state changes at once.
+// a picture of themselves that fades out, while their own state changes at once. The selection
+// bar rises into place from under the page's foot as it fades in; the others stand still.
 TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
 {
     RootView &root = showRoot();
@@ -269,15 +271,17 @@ TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
     const struct
     {
         const char *layer;
+        bool fromTheFoot;
         std::function<void(bool)> set;
     } cases[] = {
-        {"ToastView", [&](bool on) { app->cornerCards().setToast(on ? std::optional(QStringLiteral("Saved")) : std::nullopt); }},
-        {"SelectionBar",
+        {"ToastView", false,
+         [&](bool on) { app->cornerCards().setToast(on ? std::optional(QStringLiteral("Saved")) : std::nullopt); }},
+        {"SelectionBar", true,
          [&](bool on) {
              tick(on ? QSet<QString>{QStringLiteral("m9")} : QSet<QString>{});
              app->memoListArea().setTicking(on);
          }},
-        {"BigPlayerView",
+        {"BigPlayerView", false,
          [&](bool on) {
              load(QStringLiteral("m1"));
              app->setShowingBigPlayer(on);
@@ -293,12 +297,41 @@ TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
         const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(layer->graphicsEffect());
         ASSERT_TRUE(fade) << c.layer << ": it fades in";
         EXPECT_LT(fade->opacity(), 1.0) << c.layer;
-        EXPECT_TRUE(test::eventually([&] { return !layer->graphicsEffect(); })) << c.layer << ": drawn plainly once in";
+        // From the foot: first drawn just below the page's bottom edge, then lower by less and less.
+        const auto *coming = dynamic_cast<const ComingIn *>(fade);
+        const auto lower = [&] { return coming ? coming->lower() : 0; };
+        const int below = layer->parentWidget()->height() - layer->geometry().top();
+        EXPECT_EQ(lower(), c.fromTheFoot ? below : 0) << c.layer;
+        int lowest = lower();
+        bool rose = true;
+        EXPECT_TRUE(test::eventually([&] {
+            if (layer->graphicsEffect() != fade)
+                return true;
+            rose = rose && lower() <= lowest;
+            lowest = lower();
+            return false;
+        })) << c.layer << ": drawn plainly once in";
+        EXPECT_TRUE(rose) << c.layer << ": it only rises";
+        if (c.fromTheFoot)
+            EXPECT_LT(lowest, below) << c.layer << ": on its way up";
         c.set(false);
         EXPECT_FALSE(layer->isVisible()) << c.layer << ": it is gone at once";
         EXPECT_TRUE(leaving(layer)) << c.layer << ": its picture fades out where it stood";
         EXPECT_TRUE(test::eventually([&] { return !leaving(layer); })) << c.layer << ": and goes";
     }
+    // With Reduce Motion each comes and goes at once, in its place.
+    auto reader = std::make_unique<FixedSettingsReader>();
+    reader->setReducedMotion(true);
+    DesktopSettings::shared().setReader(std::move(reader));
+    for (const auto &c : cases) {
+        QWidget *layer = root.layer(QString::fromUtf8(c.layer));
+        c.set(true);
+        EXPECT_TRUE(layer->isVisible()) << c.layer;
+        EXPECT_FALSE(layer->graphicsEffect()) << c.layer << ": drawn whole where it rests";
+        c.set(false);
+        EXPECT_FALSE(leaving(layer)) << c.layer << ": it leaves no picture";
+    }
+    DesktopSettings::shared().setReader(nullptr);
 }
 
 TEST_F(RootViewTest, TheDropHighlightShowsWhileOutsideFilesAreOverTheWindow)

@@ -3,11 +3,13 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPixmap>
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vellory {
 
@@ -56,13 +58,37 @@ private:
 
 } // namespace
 
-void fadeInAsShown(QWidget *widget, int ms)
+ComingIn::ComingIn(QWidget *widget, int rise) : QGraphicsOpacityEffect(widget), m_rise(rise), m_lower(rise) {}
+
+void ComingIn::setLower(int lower)
+{
+    if (lower == m_lower)
+        return;
+    m_lower = lower;
+    update();
+}
+
+QRectF ComingIn::boundingRectFor(const QRectF &rect) const
+{
+    // All the way down from its place, so each step repaints what the step before it covered.
+    return rect.adjusted(0, 0, 0, m_rise);
+}
+
+void ComingIn::draw(QPainter *painter)
+{
+    painter->save();
+    painter->translate(0, m_lower);
+    QGraphicsOpacityEffect::draw(painter);
+    painter->restore();
+}
+
+void fadeInAsShown(QWidget *widget, int ms, int rise)
 {
     // A layer standing alone in a window of its own has nothing to fade in over; one already
     // drawn through an effect keeps it.
     if (!widget || reduceMotion() || widget->isWindow() || widget->graphicsEffect())
         return;
-    auto *effect = new QGraphicsOpacityEffect(widget);
+    auto *effect = new ComingIn(widget, std::max(rise, 0));
     effect->setOpacity(0);
     widget->setGraphicsEffect(effect);
     auto *fade = new QVariantAnimation(widget);
@@ -71,7 +97,11 @@ void fadeInAsShown(QWidget *widget, int ms)
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     QObject::connect(fade, &QVariantAnimation::valueChanged, effect,
-                     [effect](const QVariant &v) { effect->setOpacity(v.toDouble()); });
+                     [effect, rise = std::max(rise, 0)](const QVariant &v) {
+                         const double in = v.toDouble();
+                         effect->setOpacity(in);
+                         effect->setLower(int(std::lround((1.0 - in) * rise)));
+                     });
     // Once whole the effect goes: drawing through it costs a picture of the layer every frame.
     QObject::connect(fade, &QVariantAnimation::finished, widget, [widget, effect] {
         if (widget->graphicsEffect() == effect)
