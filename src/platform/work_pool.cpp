@@ -1,5 +1,6 @@
 #include "platform/work_pool.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 namespace vellory {
@@ -10,6 +11,10 @@ QThreadPool &workPool()
         auto *made = new QThreadPool;
         made->setObjectName(QStringLiteral("work"));
         made->setMaxThreadCount(QThread::idealThreadCount());
+        // The app waits at its end for the work still going, as Qt does for its own pool: a
+        // job left running (a style pass reading a recording) would read what the app's
+        // ending has already freed.
+        qAddPostRoutine([] { workPool().waitForDone(); });
         return made;
     }();
     return *pool;

@@ -9,7 +9,8 @@ namespace vellory {
 
 // Our own pool, as wide as the machine. Never Qt's global pool: drawing a frame borrows that
 // one's threads for its large fills and picture conversions and waits until they are free, so
-// a recording decoded there would hold the frame until the decode ended.
+// a recording decoded there would hold the frame until the decode ended. The application's
+// end waits for the work still on it.
 QThreadPool &workPool();
 
 // Runs `job` on a thread of workPool(), at `priority` while it runs.
