@@ -43,6 +43,8 @@ namespace {
 
 struct Host : test::PlainListenerHost
 {
+    int library = 0;
+    int libraryCount() override { return library; }
     QStringList calls;
     QStringList listened;
     std::function<void()> finished;
@@ -1067,6 +1069,36 @@ TEST_F(ListenerTest, TheFirstPlanWaitsForTheStemModelStillLoading)
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
     EXPECT_TRUE(logLines("Labels loaded:").value(0).contains("to split: 1"));
     EXPECT_TRUE(listener->keptStems().memos.contains("a"));
+}
+
+TEST_F(ListenerTest, AFirstStartWaitingForTheStemModelShowsWhatTheKeptResultsLeaveToHear)
+{
+    // What a relaunch's building screen draws first: two of the library's three memos are heard,
+    // "a" is labelled but has its key and its heavy listen still to come.
+    LabelStore::save({{"a", {"Vocals"}}});
+    FakeStems stems;
+    heavy = stems.engines();
+    auto splitter = std::make_shared<NoSplitter>();
+    auto loading = std::make_shared<std::atomic<bool>>(true);
+    heavy.stemModelNow = [] { return std::shared_ptr<StemSplitter>(); };
+    heavy.stemModelAwait = [splitter, loading] {
+        while (loading->load())
+            std::this_thread::yield();
+        return splitter;
+    };
+    host.library = 3;
+    auto listener = make();
+    listener->start({memo("a", 30)}, "/nowhere", std::nullopt);
+    const ListenProgress shown = listener->shownProgress();
+    const bool planned = !logLines("Labels loaded:").isEmpty();
+    loading->store(false);
+    ASSERT_FALSE(planned) << "the model is still loading";
+    EXPECT_EQ(shown.phase, ListenProgress::Phase::Quick);
+    EXPECT_EQ(shown.library, 3);
+    EXPECT_EQ(shown.keysTotal, 1);
+    EXPECT_EQ(shown.heavyTotal, 1) << "the split a loaded model will plan counts as still to hear";
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_TRUE(logLines("Labels loaded:").value(0).contains("to split: 1"));
 }
 
 TEST_F(ListenerTest, WithoutASpeechModelTheWordsStageKeepsNothing)

@@ -42,6 +42,26 @@ namespace vellory {
 
 namespace {
 
+bool planHasWork(const ListenerPlan &plan)
+{
+    return !plan.unlabelled.isEmpty() || !plan.needChapters.isEmpty() || !plan.needQuick.isEmpty() || !plan.heavy.isEmpty();
+}
+
+// The wall's heard memos: every memo of the library but those the heavy pass still has to hear,
+// so the squares and the heard count move together.
+QSet<QString> heardBeforePlan(const ListenerPlan &plan, const QList<Memo> &runMemos, ListenerHost &host)
+{
+    QSet<QString> heard;
+    if (const std::optional<QStringList> ids = host.libraryIDs())
+        heard = QSet<QString>(ids->cbegin(), ids->cend());
+    else
+        for (const Memo &m : runMemos)
+            heard.insert(m.id);
+    for (const Memo &m : plan.heavy)
+        heard.remove(m.id);
+    return heard;
+}
+
 // A memo's working buffers are freed as its listen ends, but the allocator keeps their pages
 // in its per-thread pools, scattered among what is still in use: give them back, so the
 // process's memory follows the work in hand rather than everything listened to so far.
@@ -331,6 +351,8 @@ void Listener::start(const QList<Memo> &memos, const QString &folder, std::optio
         }
         return;
     }
+    if (!m_loaded)
+        showKeptProgress(memos);
     const HeavyEngines &heavy = m_services.heavy;
     m_stemModelAtHand = heavy.stemModelNow && heavy.stemModelNow() != nullptr;
     if (!m_stemModelAtHand && heavy.stemModelAwait) {
@@ -375,21 +397,10 @@ void Listener::planRun(const QList<Memo> &runMemos)
     appLogger().log("%{public}s", planLogLine(int(m_labels.size()), m_plan, quickWidth(), heavyWidth()));
 
     ListenerHost &host = *m_services.host;
-    const int library = std::max(int(runMemos.size()), host.libraryCount());
-    // The wall's heard memos: every memo of the library but those the heavy pass still has to
-    // hear, so the squares and the heard count move together.
-    m_heardRaw.clear();
-    if (const std::optional<QStringList> ids = host.libraryIDs())
-        m_heardRaw = QSet<QString>(ids->cbegin(), ids->cend());
-    else
-        for (const Memo &m : runMemos)
-            m_heardRaw.insert(m.id);
-    for (const Memo &m : m_plan.heavy)
-        m_heardRaw.remove(m.id);
-    if (m_plan.unlabelled.isEmpty() && m_plan.needChapters.isEmpty() && m_plan.needQuick.isEmpty()
-        && m_plan.heavy.isEmpty()) {
+    if (!planHasWork(m_plan)) {
+        m_heardRaw = heardBeforePlan(m_plan, runMemos, host);
         logCounts(m_plan.memos);
-        m_raw.library = library;
+        m_raw.library = std::max(int(runMemos.size()), host.libraryCount());
         publishProgressSoon();
         if (!m_finishedOnce) {
             m_finishedOnce = true;
@@ -405,19 +416,7 @@ void Listener::planRun(const QList<Memo> &runMemos)
     }
 
     endAtQuit();
-    QSet<QString> toHear;
-    for (const QList<Memo> *list : {&m_plan.heavy, &m_plan.unlabelled, &m_plan.needChapters, &m_plan.needQuick})
-        for (const Memo &m : *list)
-            toHear.insert(m.id);
-    m_raw = ListenProgress{};
-    m_raw.phase = (m_plan.unlabelled.isEmpty() && m_plan.needQuick.isEmpty() && m_plan.needChapters.isEmpty())
-                      ? ListenProgress::Phase::Heavy
-                      : ListenProgress::Phase::Quick;
-    m_raw.total = int(toHear.size());
-    m_raw.soundsTotal = int(m_plan.unlabelled.size());
-    m_raw.keysTotal = int(m_plan.needQuick.size());
-    m_raw.heavyTotal = int(m_plan.heavy.size());
-    m_raw.library = library;
+    setProgressFromPlan(m_plan, runMemos);
     if (m_doneTimer) {
         clock().cancel(m_doneTimer);
         m_doneTimer = 0;
@@ -433,6 +432,44 @@ void Listener::planRun(const QList<Memo> &runMemos)
             self->gateWaitingChanged(reason);
     };
     QMetaObject::invokeMethod(this, [this] { runStage(Stage::labels); }, Qt::QueuedConnection);
+}
+
+void Listener::setProgressFromPlan(const ListenerPlan &plan, const QList<Memo> &runMemos)
+{
+    ListenerHost &host = *m_services.host;
+    m_heardRaw = heardBeforePlan(plan, runMemos, host);
+    QSet<QString> toHear;
+    for (const QList<Memo> *list : {&plan.heavy, &plan.unlabelled, &plan.needChapters, &plan.needQuick})
+        for (const Memo &m : *list)
+            toHear.insert(m.id);
+    m_raw = ListenProgress{};
+    m_raw.phase = (plan.unlabelled.isEmpty() && plan.needQuick.isEmpty() && plan.needChapters.isEmpty())
+                      ? ListenProgress::Phase::Heavy
+                      : ListenProgress::Phase::Quick;
+    m_raw.total = int(toHear.size());
+    m_raw.soundsTotal = int(plan.unlabelled.size());
+    m_raw.keysTotal = int(plan.needQuick.size());
+    m_raw.heavyTotal = int(plan.heavy.size());
+    m_raw.library = std::max(int(runMemos.size()), host.libraryCount());
+}
+
+void Listener::showKeptProgress(const QList<Memo> &memos)
+{
+    // A launch's first plan may wait for the stem model and for a look at changed recordings.
+    // Meanwhile the progress (and so the building screen coming back) shows what the kept results
+    // leave to hear, counting the splits a model still loading will plan, so the real plan only
+    // moves it on.
+    loadKeptFiles();
+    const QList<Memo> runMemos = memosToListenTo(memos);
+    PlanInputs in = planInputs(runMemos);
+    const HeavyEngines &heavy = m_services.heavy;
+    in.stemModelAtHand = (heavy.stemModelNow && heavy.stemModelNow() != nullptr) || bool(heavy.stemModelAwait);
+    const ListenerPlan plan = makeListenerPlan(runMemos, in);
+    if (!planHasWork(plan))
+        return;
+    setProgressFromPlan(plan, runMemos);
+    m_raw.update();
+    publishProgressNow();
 }
 
 void Listener::endAtQuit()

@@ -281,6 +281,9 @@ private:
     void clearSplitFraction(const QString &memoID);
     void beginRun(const QList<Memo> &memos);
     void planRun(const QList<Memo> &runMemos);
+    // The wall's heard memos and the progress at the start of a run of `plan`.
+    void setProgressFromPlan(const ListenerPlan &plan, const QList<Memo> &runMemos);
+    void showKeptProgress(const QList<Memo> &memos);
     // From the first run or check on, the app's quit ends the work in hand (endForQuit).
     void endAtQuit();
     void allIn();
