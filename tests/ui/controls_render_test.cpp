@@ -388,6 +388,7 @@ TEST_F(ControlsRenderTest, TheKeptFaceIsDrawnAnewForEachChangeOfWhatItShows)
              cap.fill(Qt::red);
              button->setLeadingPicture(cap);
          }},
+        {"chevron", [this] { button->setTrailingChevron(true); }},
         {"shadows hidden", [this] { setEnvironmentValue(page.get(), env::withoutHardShadow, true); }},
     };
     for (const auto &c : changes) {

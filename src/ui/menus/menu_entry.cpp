@@ -28,9 +28,10 @@ QPointer<BrandMenuController> openBrandMenuBelow(BrandMenuItems items, QWidget *
 
 BrandMenuButton::BrandMenuButton(const QString &title, const QString &help, Items items,
                                  std::optional<QString> accessibility, std::optional<QString> mark, QWidget *parent)
-    : BrandButton(title + QStringLiteral("  \u2304"), Style::secondary, true, parent), m_items(std::move(items)),
+    : BrandButton(title, Style::secondary, true, parent), m_items(std::move(items)),
       m_mark((mark ? *mark : QStringLiteral("menubutton:") + title).toUtf8())
 {
+    setTrailingChevron(true);
     setToolTip(help);
     setAccessibleName(accessibility ? *accessibility : title);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -18,6 +18,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -28,6 +30,21 @@ const double kRadius = 10;
 const double kOutline = 2;
 const double kBrandLeadingGap = 10; // points between a leading picture and the text
 const double kLift = 2;
+const double kChevronGap = 6;  // points between the text and a trailing chevron
+const double kChevronSize = 10; // the chevron's em square, at its bold 10-point size
+
+// A bold down chevron filling the em square `box`: two strokes meeting below the middle.
+void paintDownChevron(QPainter &painter, const QRectF &box, const QColor &colour)
+{
+    const double w = box.width();
+    const QPointF c = box.center();
+    painter.save();
+    painter.setPen(QPen(colour, 0.18 * w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({c + QPointF(-0.35 * w, -0.2 * w), c + QPointF(0, 0.2 * w),
+                                    c + QPointF(0.35 * w, -0.2 * w)}));
+    painter.restore();
+}
 } // namespace
 
 BrandButton::BrandButton(const QString &text, Style style, bool compact, QWidget *parent)
@@ -89,8 +106,9 @@ QSizeF BrandButton::faceSize() const
     const double padH = (m_compact ? 14 : 26) * s;
     const double padV = (m_compact ? 7 : 12) * s;
     const QSizeF lead = leadingSize();
-    const QSizeF size(std::ceil(metrics.horizontalAdvance(text()) + lead.width()) + 2 * padH,
-                      std::ceil(std::max(metrics.height(), lead.height())) + 2 * padV);
+    const QSizeF trail = trailingSize();
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(text()) + lead.width() + trail.width()) + 2 * padH,
+                      std::ceil(std::max({metrics.height(), lead.height(), trail.height()})) + 2 * padV);
     m_faceFor = MeasuredFace{text(), s, size};
     return size;
 }
@@ -200,18 +218,26 @@ void BrandButton::paintButton(QPainter &painter)
     strokeInside(painter, face, radius, kOutline * s, Theme::ink.in(this));
     painter.setFont(labelFont());
     painter.setPen(label);
-    if (m_leading.isNull()) {
+    if (m_leading.isNull() && !m_chevron) {
         painter.drawText(face, Qt::AlignCenter, text());
         return;
     }
-    // The picture and the text as one row centred in the face.
+    // The picture, the text and the chevron as one row centred in the face.
     const QSizeF lead = leadingSize();
+    const QSizeF trail = trailingSize();
     const double textWidth = QFontMetricsF(labelFont()).horizontalAdvance(text());
-    const double left = face.center().x() - (lead.width() + textWidth) / 2;
-    const QSizeF picture = m_leading.deviceIndependentSize();
-    painter.drawPixmap(QPointF(left, face.center().y() - picture.height() / 2), m_leading);
+    const double left = face.center().x() - (lead.width() + textWidth + trail.width()) / 2;
+    if (!m_leading.isNull()) {
+        const QSizeF picture = m_leading.deviceIndependentSize();
+        painter.drawPixmap(QPointF(left, face.center().y() - picture.height() / 2), m_leading);
+    }
     painter.drawText(QRectF(left + lead.width(), face.top(), textWidth + 1, face.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (m_chevron) {
+        const double size = kChevronSize * s;
+        const double chevronLeft = left + lead.width() + textWidth + kChevronGap * s;
+        paintDownChevron(painter, QRectF(chevronLeft, face.center().y() - size / 2, size, size), label);
+    }
 }
 
 QSizeF BrandButton::leadingSize() const
@@ -220,6 +246,24 @@ QSizeF BrandButton::leadingSize() const
         return {};
     const QSizeF picture = m_leading.deviceIndependentSize();
     return {picture.width() + kBrandLeadingGap, picture.height()};
+}
+
+QSizeF BrandButton::trailingSize() const
+{
+    if (!m_chevron)
+        return {};
+    const double s = interfaceScale();
+    return {(kChevronGap + kChevronSize) * s, kChevronSize * s};
+}
+
+void BrandButton::setTrailingChevron(bool shown)
+{
+    if (m_chevron == shown)
+        return;
+    m_chevron = shown;
+    m_faceFor.reset();
+    updateGeometry();
+    update();
 }
 
 void BrandButton::setLeadingPicture(const QPixmap &picture)
@@ -239,16 +283,16 @@ double BrandButton::paintOpacity() const
 }
 
 // Everything the face's pixels follow but the size and pixel ratio, which the kept picture
-// adds: the text and leading picture, the scale, where the face sits, the colours of this
-// appearance and accent, the fade of a danger button and whether shadows show.
+// adds: the text, leading picture and chevron, the scale, where the face sits, the colours
+// of this appearance and accent, the fade of a danger button and whether shadows show.
 QString BrandButton::faceKey() const
 {
     // The text, then the other inputs' exact bits.
     const auto [fill, label] = faceColours();
     return QString::number(text().size()) + u'|' + text()
-           + keyFromBits({quint64(int(m_style) * 2 + (m_compact ? 1 : 0)), std::bit_cast<quint64>(interfaceScale()),
-                          std::bit_cast<quint64>(m_offset.x()), std::bit_cast<quint64>(m_offset.y()), fill.rgba(),
-                          label.rgba(), Theme::ink.in(this).rgba(),
+           + keyFromBits({quint64(int(m_style) * 4 + (m_chevron ? 2 : 0) + (m_compact ? 1 : 0)),
+                          std::bit_cast<quint64>(interfaceScale()), std::bit_cast<quint64>(m_offset.x()),
+                          std::bit_cast<quint64>(m_offset.y()), fill.rgba(), label.rgba(), Theme::ink.in(this).rgba(),
                           hardShadowsHidden(this) ? 0u : Theme::shadowInk.in(this).rgba(),
                           m_leading.isNull() ? 0u : quint64(m_leading.cacheKey())});
 }

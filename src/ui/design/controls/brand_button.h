@@ -46,6 +46,10 @@ public:
     // one row (a key cap); a null picture takes it away.
     void setLeadingPicture(const QPixmap &picture);
     const QPixmap &leadingPicture() const { return m_leading; }
+    // A bold down chevron after the text, 6 points apart, the two centred as one row (a
+    // button that opens a menu).
+    void setTrailingChevron(bool shown);
+    bool trailingChevron() const { return m_chevron; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -68,6 +72,7 @@ private:
     QFont labelFont() const;
     QSizeF faceSize() const;
     QSizeF leadingSize() const;
+    QSizeF trailingSize() const;
     double liftRoom() const;
 
     Style m_style;
@@ -87,6 +92,7 @@ private:
     };
     mutable std::optional<MeasuredFace> m_faceFor;
     QPixmap m_leading;
+    bool m_chevron = false;
     // The face and shadow as last drawn: a list's buttons are painted on every scroll frame.
     KeptPicture m_face;
 };
