@@ -2714,6 +2714,10 @@ TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
     auto *all = qobject_cast<AllMemosView *>(root()->currentPage());
     ASSERT_TRUE(all);
     ASSERT_FALSE(app->playing().playingMemo());
+    // Apart from the clicks that came in, so the two are one double click of their own; the card
+    // is found once what that time settles (a size the window's width asks for) has run.
+    clock.advance(1000);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     MemoCard *card = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         for (MemoCard *built : all->list()->builtCards())
@@ -2730,9 +2734,6 @@ TEST_F(MainRoadMemoScreen, OpenedWithNothingLoadedItComesOverThePageAsItStood)
             return false;
         }
     } resizes;
-    // Apart from the clicks that came in, so the two are one double click of their own.
-    clock.advance(1000);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     ASSERT_TRUE(card->isVisible());
     all->installEventFilter(&resizes);
     const int height = all->height();
@@ -2901,6 +2902,9 @@ TEST_F(MainRoadMemoScreen, ThePageBeneathTakesNoPressWhileTheScreenStandsOverIt)
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
     AllMemosView *all = nullptr;
     ASSERT_NO_FATAL_FAILURE(openAllByKey(&all));
+    // The card is found once what a second settles (a size the window's width asks for) has run.
+    clock.advance(1000);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     MemoCard *card = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         for (MemoCard *built : all->list()->builtCards())
@@ -2908,8 +2912,6 @@ TEST_F(MainRoadMemoScreen, ThePageBeneathTakesNoPressWhileTheScreenStandsOverIt)
                 card = built;
         return card != nullptr;
     }));
-    clock.advance(1000);
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     struct Presses : QObject
     {
         QWidget *page = nullptr;
