@@ -363,7 +363,10 @@ TEST_F(ImportSheetTest, CountAndCardDrawnInBothAppearances)
 TEST_F(ImportSheetTest, TheRunningCountStandsOverAWashedBand)
 {
     QTemporaryDir folder;
-    touch(folder.filePath(QStringLiteral("a.m4a")));
+    // Enough files that the count, on its own thread, can't end before the sheet waits for it
+    // (one that has ended by then hands its result back at once).
+    for (int i = 0; i < 400; ++i)
+        touch(folder.filePath(QStringLiteral("a%1.m4a").arg(i)));
     for (bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         AppAppearance::shared().apply(dark);
