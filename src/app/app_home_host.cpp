@@ -34,7 +34,7 @@ bool AppHomeHost::canHearAsSong(const QUuid &songID) const
 
 void AppHomeHost::hearAsSong(const QUuid &songID) { m_model.playing().hearAsSong(songID); }
 QWidget *AppHomeHost::connectionCard(int index) { return makeHomeConnectionCard(m_model, index); }
-void AppHomeHost::startTour() { m_model.tour().startOnceClear(m_model); }
+void AppHomeHost::startTour() { m_model.tour().start(m_model); }
 bool AppHomeHost::inputBlocked() const { return vellory::inputBlocked(m_model); }
 
 } // namespace vellory

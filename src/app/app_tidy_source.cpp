@@ -20,7 +20,8 @@ AppTidySource::AppTidySource(AppModel &model) : m_model(model)
     m_keeper = std::make_unique<NamesKeeper>(m_model.tidyModel(), static_cast<NamesKeeper::Library &>(*this));
 }
 
-bool AppTidySource::listenerIdle() { return !listening(); }
+// The listener's phase itself: the "done" it shows for a moment after a run is not idle yet.
+bool AppTidySource::listenerIdle() { return m_model.listener().progress().phase == ListenProgress::Phase::Idle; }
 qint64 AppTidySource::songsRevision() { return m_model.songs().revision(); }
 qint64 AppTidySource::namingRevision() { return qint64(m_model.namingRevision()); }
 

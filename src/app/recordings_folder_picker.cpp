@@ -16,7 +16,9 @@ std::optional<QString> chooseRecordingsFolder(QWidget *parent)
     panel.setOption(QFileDialog::ShowDirsOnly, true);
     panel.setOption(QFileDialog::ReadOnly, true);
     panel.setFileMode(QFileDialog::Directory);
-    // The usual place of the Recordings folder when it exists, else the home folder.
+    // The usual place of the Recordings folder when it exists, else the home folder: the file
+    // dialog here cannot open at a folder that is not there, and the usual place (a folder of
+    // another system's layout) is seldom present on this one.
     const QString usual = defaultRecordingsFolder();
     panel.setDirectory(QFileInfo(usual).isDir() ? usual : QDir::homePath());
     panel.setLabelText(QFileDialog::Accept, QString::fromUtf8(kRecordingsPanelPrompt));

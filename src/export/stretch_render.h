@@ -22,6 +22,8 @@ public:
 
     const QString &folder() const { return m_folder; }
     const QString &file() const { return m_file; }
+    double from() const { return m_start; }
+    double to() const { return m_end; }
 
     void start();
     bool wait(int timeoutMs) const;

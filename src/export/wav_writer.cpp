@@ -216,6 +216,7 @@ Status writeDecodedInto(const QString &source, std::optional<std::pair<double, d
     request.channels = out.channels;
     request.stop = stop;
     request.uncapped = true;
+    // A start before 0 reads from 0 to the range's own end, as the straight path does.
     if (range) {
         request.start = range->first;
         request.end = range->second;
@@ -283,6 +284,8 @@ Status writeInto(const QString &source, std::optional<std::pair<double, double>>
     const double rate = wav->rate();
     // The frames the decoding reader would hand out: its edges rounded to output frames.
     qint64 first = 0, last = wav->frames();
+    // A range that starts before 0 is read from 0 to its own end. Keeping its length from 0
+    // instead would write sound from after the end the caller asked for.
     if (range) {
         first = qint64(std::round(std::max(range->first, 0.0) * rate));
         last = std::min(last, qint64(std::round(std::max(range->second, 0.0) * rate)));

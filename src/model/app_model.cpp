@@ -258,14 +258,7 @@ WaveformOverviews &AppModel::waveforms()
 
 void AppModel::loadWaveform(const Memo &memo, bool queued) { waveforms().loadWaveform(memo, queued); }
 
-void AppModel::warmBestTakeWaveforms()
-{
-    QList<Memo> best;
-    for (const Song &song : d->m_songs->state().songs)
-        if (std::optional<Memo> take = songsPage().bestTake(song.id))
-            best.append(*take);
-    waveforms().warm(best);
-}
+void AppModel::loadCachedWaveforms() { waveforms().warm(d->m_songs->memos().values()); }
 
 DemoActions &AppModel::demoActions()
 {

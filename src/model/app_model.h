@@ -218,9 +218,9 @@ public:
     WaveformOverviews &waveforms();
     // Asks for a memo's overview, waiting its turn in the one-at-a-time queue when `queued`.
     void loadWaveform(const Memo &memo, bool queued);
-    // Reads the fresh overview files of the songs' best takes (off the main thread, building
-    // none), so the Songs page's cards draw theirs from their first frame.
-    void warmBestTakeWaveforms();
+    // Reads the fresh overview files of every memo that has none in memory (off the main
+    // thread, building none), so cards and rows draw theirs from their first frame.
+    void loadCachedWaveforms();
 
 private:
     void readStateFiles();

@@ -233,10 +233,6 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
     d->m_songs->takeInDamage();
     d->m_libraryLoaded = true;
     noteSortPressMoment(QStringLiteral("loaded"));
-    noteSortPressMoment(QStringLiteral("screen set"));
-    d->m_cornerCards->startWatchingUse();
-    d->m_recentlyDeleted->startDeletedWarningTimer();
-    noteSortPressMoment(QStringLiteral("watchers"));
     d->m_arrivals->pruneAutoSorted();
     tidyModel().repairNames();
     const QHash<QString, Memo> &present = d->m_songs->memos();
@@ -256,9 +252,6 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         setPendingAutoNames(d->m_pendingAutoNames | autoNames);
 
     seedDoneMomentShown(int(d->m_songs->allMemos().size()), int(d->m_songs->state().songs.size()), d->m_defaults);
-    const bool resumed = sortExisted && d->m_firstRun->resumeFirstRun();
-    if (!sortExisted && m_screen != Screen::sorting)
-        d->m_firstRun->startBuilding();
 
     if (sortExisted && !newIDs.isEmpty())
         d->m_arrivals->takeInNewMemos(newIDs, false);
@@ -266,7 +259,7 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         d->m_libraryWatched = true;
         d->m_arrivals->watchLibrary(folder);
         // A job of its own on the main thread, after the load's turn.
-        QMetaObject::invokeMethod(this, [this] { warmBestTakeWaveforms(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { loadCachedWaveforms(); }, Qt::QueuedConnection);
     }
 
     if (d->m_defaults.boolValue(QStringLiteral("showNewMemos"))) {
@@ -286,14 +279,6 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
         madeUp.fraction = 0.57;
         d->m_listener->setProgressForChecks(madeUp);
     }
-    if (sortExisted && d->m_defaults.boolValue(QStringLiteral("showSorting"))) {
-        d->m_firstRun->setSortingPreview(true);
-        d->m_firstRun->setSortingStarted(d->m_clock.now());
-        setScreen(Screen::sorting);
-    }
-    if (d->m_defaults.boolValue(QStringLiteral("showWhatHappened")))
-        d->m_clock.schedule(400, [this] { d->m_navigation->setShowingWhatHappened(true); }, this);
-
     noteSortPressMoment(QStringLiteral("watching"));
     if (stemWarmUp.isValid()) {
         co_await stemWarmUp;
@@ -304,6 +289,21 @@ QCoro::Task<> AppModel::loadLibraryAndSongs()
             co_return;
         }
     }
+
+    const bool resumed = sortExisted && d->m_firstRun->resumeFirstRun();
+    if (!sortExisted && m_screen != Screen::sorting)
+        d->m_firstRun->startBuilding();
+    if (sortExisted && d->m_defaults.boolValue(QStringLiteral("showSorting"))) {
+        d->m_firstRun->setSortingPreview(true);
+        d->m_firstRun->setSortingStarted(d->m_clock.now());
+        setScreen(Screen::sorting);
+    }
+    noteSortPressMoment(QStringLiteral("screen set"));
+    d->m_cornerCards->startWatchingUse();
+    d->m_recentlyDeleted->startDeletedWarningTimer();
+    noteSortPressMoment(QStringLiteral("watchers"));
+    if (d->m_defaults.boolValue(QStringLiteral("showWhatHappened")))
+        d->m_clock.schedule(400, [this] { d->m_navigation->setShowingWhatHappened(true); }, this);
 
     const QList<SongsModel::SidebarItem> sidebar = d->m_songs->sidebarItems();
     QList<SongsModel::SidebarItem> songsOnly;

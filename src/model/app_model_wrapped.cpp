@@ -43,16 +43,14 @@ WrappedStats wrappedStats(AppModel &model, std::optional<int> year)
     stats.year = year;
 
     // The library's memos that are not removed, in no particular order: nothing below
-    // depends on it. A damaged recording is left out, as Home leaves it out of its count; one in
-    // Probably nothing too, and the memos card says how many of those.
+    // depends on it. A damaged recording is left out, by the one rule of every count made from
+    // the memos (SongsModel::counted); one in Probably nothing too.
     const QSet<QString> &removed = songs.removedIDs();
     QList<const Memo *> memos;
     for (const Memo &memo : songs.memos()) {
         if (removed.contains(memo.id) || model.songs().isDamaged(memo.id) || !days.inPeriod(memo, year))
             continue;
-        if (junk.contains(memo.id))
-            ++stats.setAside;
-        else
+        if (!junk.contains(memo.id))
             memos.append(&memo);
     }
 

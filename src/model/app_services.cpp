@@ -9,34 +9,14 @@
 #include "songs/song_sorter.h"
 #include "study/pick_to_finish.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
+#include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 
 namespace vellory {
 
 namespace {
-
-QString signatureOf(const QStringList &folders)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &folder : folders) {
-        hash.addData(folder.toUtf8());
-        QStringList rows;
-        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo info(it.next());
-            rows.append(info.filePath() + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|') +
-                        QString::number(info.lastModified().toMSecsSinceEpoch()));
-        }
-        rows.sort();
-        for (const QString &row : rows)
-            hash.addData(row.toUtf8());
-    }
-    return QString::fromLatin1(hash.result().toHex());
-}
 
 // Every track mixed to one channel and written as AAC; the file then carries the memo's date.
 bool convertRecording(const QString &from, const QString &to, const QDateTime &date)
@@ -97,12 +77,39 @@ AppServices AppServices::standard()
     // demoSongID stays unset: the saved demos are looked up.
     // styleResults and matchesSearch stay unset: the good-bits component's own search.
     // sources stays unset: the app model's own import sources are watched.
-    s.folderSignature = signatureOf;
+    s.folderSignature = folderSignature;
     s.convertToM4A = convertRecording;
     // nameWaitingMemos, settleArrivals, fillStyles and remakeChapters stay unset: the model's
     // own steps run. firstListenFinished, checkMilestones and logLibrarySummary stay unset:
     // the finishing component's own steps run then.
     return s;
+}
+
+QString folderSignature(const QStringList &folders)
+{
+    // The platform's earliest date, 1 January of the year 1, in seconds since 1 January 2001.
+    constexpr double kDistantPast = -63114076800.0;
+    constexpr double kFrom1970To2001 = 978307200.0;
+    QStringList parts;
+    for (const QString &folder : folders) {
+        const QFileInfoList entries =
+            QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        qint64 total = 0;
+        std::optional<double> latest;
+        for (const QFileInfo &entry : entries) {
+            // A folder has no file size of its own.
+            total += entry.isFile() ? entry.size() : 0;
+            const QDateTime modified = entry.lastModified();
+            if (!modified.isValid())
+                continue;
+            const double seconds = double(modified.toMSecsSinceEpoch()) / 1000.0 - kFrom1970To2001;
+            if (!latest || seconds > *latest)
+                latest = seconds;
+        }
+        parts << QString::number(entries.size()) + QLatin1Char('/') + QString::number(total) + QLatin1Char('/') +
+                     QString::number(latest.value_or(kDistantPast), 'g', QLocale::FloatingPointShortest);
+    }
+    return parts.join(QLatin1Char('|'));
 }
 
 } // namespace vellory

@@ -202,7 +202,7 @@ struct AppServices
 
     // Import sources as watching sees them.
     std::function<QList<WatchedSource>()> sources;
-    // A text that changes whenever anything under the folders changes (names, sizes, dates).
+    // The safety net's signature of the folders (folderSignature below, unless a test sets it).
     std::function<QString(const QStringList &folders)> folderSignature;
     // A recording made into an m4a file dated `date`; false when it could not be.
     std::function<bool(const QString &from, const QString &to, const QDateTime &date)> convertToM4A;
@@ -225,5 +225,10 @@ struct AppServices
     // demos' songs among them) run the model's own components.
     static AppServices standard();
 };
+
+// One part per folder, joined with "|": the number of entries directly inside it (hidden ones
+// and folders too), the sum of their sizes and their latest modification date as seconds since
+// 1 January 2001, each part "count/total/latest". A folder that cannot be listed counts as empty.
+QString folderSignature(const QStringList &folders);
 
 } // namespace vellory

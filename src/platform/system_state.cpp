@@ -268,17 +268,6 @@ bool LinuxSystemState::powerSaver()
     return profile && profile->toString() == QLatin1String("power-saver");
 }
 
-QString LinuxSystemState::loadAverage()
-{
-    const std::optional<QByteArray> text = readSmallFile(path(QStringLiteral("proc/loadavg")));
-    if (!text)
-        return {};
-    const QList<QByteArray> fields = text->simplified().split(' ');
-    if (fields.size() < 3)
-        return {};
-    return QString::fromUtf8(fields[0] + ' ' + fields[1] + ' ' + fields[2]);
-}
-
 LogindSleepHold::~LogindSleepHold()
 {
     end();

@@ -43,8 +43,6 @@ public:
     virtual BatteryState batteryState() = 0;
     virtual ThermalState thermalState() = 0;
     virtual bool powerSaver() = 0;
-    // The 1, 5 and 15 minute load averages as the kernel writes them; empty when unknown.
-    virtual QString loadAverage() = 0;
 };
 
 // Reads /proc and /sys under `root` ("/" on a real machine; a fake tree in tests), and
@@ -70,7 +68,6 @@ public:
     BatteryState batteryState() override;
     ThermalState thermalState() override;
     bool powerSaver() override;
-    QString loadAverage() override;
 
     // The parsers, on file contents.
     static std::optional<HostTicks> parseStat(const QByteArray &stat);

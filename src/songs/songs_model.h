@@ -112,6 +112,10 @@ public:
     // Whether a memo's recording was found damaged (it cannot be played): such a memo is
     // listed where it was put, counted nowhere and grouped into no new song; once it plays
     // again it counts again where it is. Listening answers it; unset, none is damaged.
+    // The one rule of every count of memos the user reads (the sidebar's song and Loose ideas
+    // counts, Home, the year in review, the done moment and its sheet): a damaged recording
+    // holds no sound to hear, play or export, so a count that took it in would promise the
+    // user a memo that is not there to be heard. An id without a memo still counts.
     void setDamageTest(std::function<bool(const QString &memoID)> test) { m_damageTest = std::move(test); }
     bool isDamaged(const QString &memoID) const { return m_damageTest && m_damageTest(memoID); }
     // The memos of `memos` that count: the damaged ones left out, the order kept.

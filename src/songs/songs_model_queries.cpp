@@ -142,7 +142,8 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
             if (m_removedIDs.contains(id))
                 continue;
             ++live;
-            // A damaged recording keeps its place in the song and counts nowhere.
+            // A damaged recording keeps its place in the song and counts nowhere (the rule at
+            // isDamaged); an id without a memo counts.
             count += isDamaged(id) ? 0 : 1;
             const auto memo = m_memos.constFind(id);
             if (memo != m_memos.constEnd() && (!newest || *newest < memo->date))
@@ -167,7 +168,7 @@ QList<SongsModel::SidebarItem> SongsModel::sidebarItems() const
     items.reserve(rows.size() + 1);
     for (const Row &row : rows)
         items.append(SidebarItem{row.song->id, row.song->name, row.count});
-    int loose = 0;
+    int loose = 0; // hidden, removed and damaged ids left out, by the same rule
     for (const QString &id : m_state.looseIDs)
         if (!m_hiddenIDs.contains(id) && !m_removedIDs.contains(id) && !isDamaged(id))
             ++loose;

@@ -23,9 +23,12 @@ ProgressFile loadProgressFile()
 
 namespace {
 
-bool recordMatchesByName(const FinishedSong &record, const QString &lowerName, const FinishedLookup &lookup)
+// A record kept by name for a song that is gone; `emptyMatches` lets the empty name match too.
+bool recordMatchesByName(const FinishedSong &record, const QString &lowerName, const FinishedLookup &lookup,
+                         bool emptyMatches = false)
 {
-    return !lowerName.isEmpty() && record.name.toLower() == lowerName && !lookup.songIDTexts.contains(record.id);
+    return (emptyMatches || !lowerName.isEmpty()) && record.name.toLower() == lowerName &&
+           !lookup.songIDTexts.contains(record.id);
 }
 
 } // namespace
@@ -47,7 +50,7 @@ QList<FinishedSong> finishedWithout(const QList<FinishedSong> &finished, const Q
     const QString lowerName = lookup.songName.toLower();
     QList<FinishedSong> kept;
     for (const FinishedSong &record : finished)
-        if (!(record.id == key || recordMatchesByName(record, lowerName, lookup)))
+        if (!(record.id == key || recordMatchesByName(record, lowerName, lookup, true)))
             kept.append(record);
     return kept;
 }

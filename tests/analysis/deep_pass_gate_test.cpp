@@ -232,7 +232,7 @@ TEST_F(DeepPassGateTest, HoldingTellsOnceAndCarryingOnTellsOnceWithTenSecondsPer
     EXPECT_EQ(told[0], QStringLiteral("low battery"));
     EXPECT_EQ(waitingLines(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("Deep pass waiting: low battery")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Deep pass load average: 7.50 6.00 5.00")));
+    EXPECT_FALSE(log.contains(QStringLiteral("load average"))) << "holding writes its one line";
 
     for (int pause = 1; pause <= 3; ++pause) {
         pass(10000);

@@ -104,9 +104,9 @@ bool copyModel(const QString &to)
            QFile::copy(from.filePath("group1-shard1of1.bin"), to + "/group1-shard1of1.bin");
 }
 
-// A missing or altered model is a logged "unavailable" state, never a crash; it is not
+// A missing or altered model gives nothing and logs nothing, never a crash; it is not
 // remembered, so putting the model back makes the next call load it.
-TEST(PitchModel, AMissingOrAlteredModelIsLoggedAndTriedAgain)
+TEST(PitchModel, AMissingOrAlteredModelGivesNothingQuietlyAndIsTriedAgain)
 {
     const QString folder = fixtures::freshFolder();
     const QString json = folder + "/model.json";
@@ -115,17 +115,12 @@ TEST(PitchModel, AMissingOrAlteredModelIsLoggedAndTriedAgain)
 
     EXPECT_EQ(loader.get(), nullptr);
     EXPECT_EQ(loader.get(), nullptr);
-    ASSERT_EQ(log.lines().size(), 1) << "one line per reason, however often it is asked";
-    EXPECT_EQ(log.entries().first().level, LogLevel::Error);
-    EXPECT_EQ(log.lines().first(), QStringLiteral("Pitch model unavailable: %1 is missing").arg(json));
 
     ASSERT_TRUE(copyModel(folder));
     QFile shard(folder + "/group1-shard1of1.bin");
     ASSERT_TRUE(shard.resize(shard.size() - 1000));
     EXPECT_EQ(loader.get(), nullptr);
-    ASSERT_EQ(log.lines().size(), 2);
-    EXPECT_TRUE(log.lines().last().startsWith("Pitch model unavailable: weight shards are shorter than their manifest"))
-        << log.lines().last().toStdString();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(" | ").toStdString();
 
     QFile::remove(folder + "/group1-shard1of1.bin");
     QFile::remove(json);
@@ -133,7 +128,7 @@ TEST(PitchModel, AMissingOrAlteredModelIsLoggedAndTriedAgain)
     const auto model = loader.get();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(loader.get(), model) << "loaded once, then shared";
-    EXPECT_EQ(log.lines().size(), 2);
+    EXPECT_TRUE(log.lines().isEmpty());
 }
 
 } // namespace

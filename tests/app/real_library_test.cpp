@@ -391,13 +391,11 @@ QList<Expected> expectedLines(const RealLibrary &truth)
         for (int year : damagedOnly)
             rows.append({"wrapped", QString::number(year), false});
         rows.append({"wrapped",
-                     QStringLiteral("~^Card 1 of 4\\. Your songwriting, wrapped\\., %1, memos\\. (?:%2|%3|%4) minutes of ideas\\. "
-                                    "Not counting %5 in Probably nothing\\.$")
+                     QStringLiteral("~^Card 1 of 4\\. Your songwriting, wrapped\\., %1, memos\\. (?:%2|%3|%4) minutes of ideas\\.$")
                          .arg(in - nothing.size())
                          .arg(minutes - 1)
                          .arg(minutes)
-                         .arg(minutes + 1)
-                         .arg(nothing.size())});
+                         .arg(minutes + 1)});
     }
     // The first-visit intros, whole over their pages: the Connections one read before it is
     // answered, the Sounds one over the page it opens on.

@@ -412,8 +412,8 @@ TEST_F(LoadTest, EveryLoadNotesItsPhasesWhileTheSortPressIsMeasured)
     library.memos = {memo("a", "Summer"), memo("b", "Summer 2")};
     AppModel &m = make();
     m.setFolder(recordings.path());
-    const QStringList onePass = {"screen up", "library read", "imports read", "sorted", "loaded", "screen set",
-                                 "watchers", "watching", "logged", "listener started"};
+    const QStringList onePass = {"screen up", "library read", "imports read", "sorted", "loaded", "watching",
+                                 "screen set", "watchers", "logged", "listener started"};
     for (const QStringList &expected : {onePass, onePass + onePass}) {
         QCoro::waitFor(m.loadLibraryAndSongs());
         QStringList labels;

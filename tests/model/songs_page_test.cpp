@@ -154,6 +154,10 @@ TEST_F(SongsPage, WhereBackReturnsTo)
             model.setTab(c.tab == AppTab::songs ? AppTab::home : c.tab), model.setTab(c.tab);
         EXPECT_EQ(model.songsPage().backPlaceName(), c.expected);
     }
+    // A song gone from under its page names nothing, not the Songs page.
+    model.songsPage().goToSong(songID(eighteen));
+    model.songs().setSelectedSongID(QUuid::createUuid());
+    EXPECT_EQ(model.songsPage().backPlaceName(), QString());
 }
 
 TEST_F(SongsPage, BackLeavesADemoFirstThenThePage)

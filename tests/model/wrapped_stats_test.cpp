@@ -53,10 +53,8 @@ TEST_F(WrappedStatsTest, AYearOfTheLibrary)
     const WrappedStats stats = wrappedStats(m, 2025);
     EXPECT_EQ(stats.year, 2025);
     EXPECT_EQ(stats.memos, 5) << "junk and other years left out";
-    EXPECT_EQ(stats.setAside, 1) << "the year's one memo in Probably nothing";
-    EXPECT_EQ(stats.cards()[0].line,
-              QStringLiteral("memos. ") + stats.hoursText() + QStringLiteral(". Not counting 1 in Probably nothing."))
-        << "Home counts it: the card says what it leaves out";
+    EXPECT_EQ(stats.cards()[0].line, QStringLiteral("memos. ") + stats.hoursText() + QStringLiteral("."))
+        << "the line ends with the hours, saying nothing of what it leaves out";
     EXPECT_DOUBLE_EQ(stats.hours, (1800 + 1800 + 600 + 600 + 60) / 3600.0);
     EXPECT_EQ(stats.favouriteKey, QStringLiteral("A minor")) << "a tie goes to the key that sorts first";
     EXPECT_EQ(stats.favouriteKeyCount, 2);

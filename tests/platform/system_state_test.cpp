@@ -73,7 +73,6 @@ TEST(SystemState, AMissingTreeGivesTheSafeAnswers)
     EXPECT_EQ(reader.batteryState(), (BatteryState{false, 1}));
     EXPECT_EQ(reader.thermalState(), ThermalState::Nominal);
     EXPECT_FALSE(reader.powerSaver());
-    EXPECT_EQ(reader.loadAverage(), QString());
 }
 
 TEST(SystemState, TheInternalBatteryGivesStateAndCharge)
@@ -170,13 +169,11 @@ TEST(SystemState, ThermalZonesAreJudgedAgainstTheTripPointsTheyPassed)
     }
 }
 
-TEST(SystemState, LoadAverageAndUptimeComeFromTheTree)
+TEST(SystemState, UptimeComesFromTheTree)
 {
     Tree tree;
-    tree.write("proc/loadavg", "3.52 2.10 1.05 4/812 12345\n");
     tree.write("proc/uptime", "12345.67 98765.43\n");
     LinuxSystemState reader = tree.reader();
-    EXPECT_EQ(reader.loadAverage(), QStringLiteral("3.52 2.10 1.05"));
     const OwnTime own = reader.ownTime();
     EXPECT_DOUBLE_EQ(own.uptimeSeconds, 12345.67);
     EXPECT_GE(own.processors, 1);

@@ -65,8 +65,9 @@ TEST(ProgressFile, UnmarkingTakesOnlyTheSongsRecords)
         {"by id", finished, kSongOther, {QStringLiteral("Porch"), oldGone}, {finished[0]}},
         {"by name of a gone id", finished, kSongNew, {QStringLiteral("blue sky"), oldGone}, {finished[1]}},
         {"nothing matches", finished, kSongNew, {QStringLiteral("Else"), oldGone}, finished},
-        // A nameless song must not take away the nameless record of a song that is gone.
-        {"empty name keeps a nameless record", {finishedRecord(kSongGone, QString())}, kSongNew, {QString(), oldGone}, {finishedRecord(kSongGone, QString())}},
+        // Unlike the finished rule, unmarking compares names even when they are empty.
+        {"an empty name takes the nameless record of a song that is gone", {finishedRecord(kSongGone, QString())}, kSongNew,
+         {QString(), oldGone}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,7 +13,6 @@ public:
     BatteryState batteryState() override { return {}; }
     ThermalState thermalState() override { return ThermalState::Nominal; }
     bool powerSaver() override { return false; }
-    QString loadAverage() override { return {}; }
 };
 
 // Never keeps the machine awake.

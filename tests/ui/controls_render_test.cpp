@@ -167,6 +167,19 @@ TEST_F(ControlsRenderTest, UnderReduceMotionAPressDimsInsteadOfSinking)
     EXPECT_TRUE(near(face, mixColours(srgb(0xF5EEDD), accentColour(false, AccentChoice::blue), 0.75), 3));
 }
 
+// Reduce Motion stills the sinking, not the danger button's change of colour: it still fades.
+TEST_F(ControlsRenderTest, UnderReduceMotionTheDangerColourStillFades)
+{
+    desktop->setReducedMotion(true);
+    place(BrandButton::Style::danger, false);
+    button->setDown(true);
+    emit button->pressed();
+    EXPECT_TRUE(near(render(page.get()).pixelColor(facePoint()), Theme::buttonFill.resolve(false), 3))
+        << "the fade has only begun";
+    button->finishMotion();
+    EXPECT_TRUE(near(render(page.get()).pixelColor(facePoint()), Theme::danger.resolve(false), 3));
+}
+
 TEST_F(ControlsRenderTest, ADisabledButtonDrawsAtFortyPercent)
 {
     place(BrandButton::Style::secondary, true);

@@ -26,23 +26,15 @@ std::shared_ptr<const ml::GraphModel> PitchModelLoader::get()
     std::lock_guard lock(m_lock);
     if (m_loaded)
         return m_loaded;
-    QString failure;
-    if (!QFileInfo::exists(m_path)) {
-        failure = QStringLiteral("%1 is missing").arg(m_path);
-    } else {
-        auto model = ml::GraphModel::load(m_path);
-        if (model.ok()) {
-            m_loaded = *model;
-            m_lastFailure.clear();
-            return m_loaded;
-        }
-        failure = model.error();
-    }
-    if (failure != m_lastFailure) {
-        appLogger().error("Pitch model unavailable: %{public}s", failure);
-        m_lastFailure = failure;
-    }
-    return nullptr;
+    // A missing or broken model gives nothing, without a line of its own: the heavy pass
+    // decides what a memo without a melody means.
+    if (!QFileInfo::exists(m_path))
+        return nullptr;
+    auto model = ml::GraphModel::load(m_path);
+    if (!model.ok())
+        return nullptr;
+    m_loaded = *model;
+    return m_loaded;
 }
 
 std::shared_ptr<const ml::GraphModel> pitchModel()

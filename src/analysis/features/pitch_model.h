@@ -48,8 +48,7 @@ struct PitchFrames
 };
 
 // Loads a model once and hands the same one out after that, under a lock. A failure is
-// not remembered: the next call tries again. Each new reason for a failure is logged
-// once as "Pitch model unavailable: <reason>" (the heavy pass asks for every memo).
+// not remembered: the next call tries again.
 class PitchModelLoader
 {
 public:
@@ -60,7 +59,6 @@ private:
     const QString m_path;
     std::mutex m_lock;
     std::shared_ptr<const ml::GraphModel> m_loaded;
-    QString m_lastFailure;
 };
 
 // The process-wide pitch model from the resources, or nothing when it cannot be loaded.

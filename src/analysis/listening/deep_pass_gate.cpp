@@ -50,9 +50,6 @@ void DeepPassGate::setWaiting(bool waiting)
     if (waiting) {
         const QString reason = m_lastReason.value_or(QString());
         appLogger().log("Deep pass waiting: %{public}s", reason);
-        const QString load = m_reader ? m_reader->loadAverage() : QString();
-        if (!load.isEmpty())
-            appLogger().info("Deep pass load average: %{public}s", load);
         emit waitingChanged(true);
         if (onWaiting)
             onWaiting(reason);

@@ -561,8 +561,9 @@ void Listener::startLoop(QList<Memo> memos, int width, bool moreFollows,
     connect(m_loop.get(), &ListeningJobLoop::memoEnded, this, [this](const Memo &memo) {
         m_heavyHands.remove(memo.id);
         m_hands.remove(memo.id);
-        refreshActivityFromHands();
     });
+    // The next memo's start names it; only once none is left does the line move to a memo in hand.
+    connect(m_loop.get(), &ListeningJobLoop::nothingStarted, this, &Listener::refreshActivityFromHands);
     connect(m_loop.get(), &ListeningJobLoop::finished, this, [this, done = std::move(done)] {
         // The loop is destroyed from the event loop, after its own signal has returned.
         if (ListeningJobLoop *loop = m_loop.release())

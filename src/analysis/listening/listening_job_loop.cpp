@@ -164,6 +164,8 @@ void ListeningJobLoop::afterGate()
         return;
     if (!m_queue.isEmpty() && int(m_inHand.size()) < m_options.width)
         startNext();
+    else
+        emit nothingStarted();
     checkFinished();
 }
 

@@ -68,6 +68,8 @@ public:
 signals:
     void memoStarted(const Memo &memo);
     void memoEnded(const Memo &memo);
+    // A memo ended and no other took its place: the list has run out.
+    void nothingStarted();
     void finished();
 
 private:

@@ -102,6 +102,8 @@ private:
 
 // The app-menu button at the bar's trailing end: opens the app's own menu of its commands
 // (the same actions as the keyboard shortcuts), with their shortcuts and enabled states.
+// It stands after the cog because a desktop here has no menu bar of the system's own: without
+// it the menu commands would be reachable by their keys alone.
 class AppMenuButton : public PlainWholeButton
 {
     Q_OBJECT

@@ -111,6 +111,8 @@ DeletedWarningLook deletedWarningLook(const Exporter::Phase &phase, const std::o
     case Kind::finished: {
         const ExportSummary &s = phase.summary;
         const qint64 copied = qint64(s.written) + s.skipped;
+        // A failure at the destination stops the copy without counting an error of a memo:
+        // "All safe." would report that failure as success.
         if (s.errors != 0 || s.cancelled || s.destinationFailure) {
             look.heading = QStringLiteral("Not all of them.");
             look.line = notAllCopiedLine(copied, s.total);

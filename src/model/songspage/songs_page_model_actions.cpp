@@ -69,11 +69,11 @@ QString SongsPageModel::backPlaceName() const
         const std::optional<QUuid> song = m_songs.selectedSongID();
         if (!m_links.showingSongPage() || !song)
             return QStringLiteral("Songs");
-        // Probably nothing is a page of its own, with no song name to give.
+        // Probably nothing is a page of its own that always stands, with no song name to give:
+        // its own title, where the song's name would leave the back button with no words.
+        // A song gone from under its page gives the empty name; its selection is cleared next.
         const QString name =
             *song == SongPages::nothingPageID() ? QStringLiteral("Probably nothing") : m_songs.songName(*song);
-        if (name.isEmpty())
-            return QStringLiteral("Songs");
         if (name.size() < 19)
             return name;
         QString cut = name.left(18);

@@ -70,11 +70,13 @@ void wireExporter(AppModel &model)
 
 bool exportFormatIsM4A(AppModel &model) { return model.defaults().stringValue(QStringLiteral("exportFormat")) == QLatin1String("m4a"); }
 
-bool exportEmbedsDetailsSetting(AppModel &model)
+bool exportEmbedsDetailsSetting(AppModel &model) { return exportEmbedsDetailsSetting(model.defaults()); }
+
+bool exportEmbedsDetailsSetting(Defaults &defaults)
 {
     // Only a stored switch turns details off: a number or a text that spells no switch
-    // leaves them on.
-    const QVariant v = model.defaults().value(QStringLiteral("exportEmbedsDetails"));
+    // leaves them on. The settings file keeps a switch as the text "false" or "true".
+    const QVariant v = defaults.value(QStringLiteral("exportEmbedsDetails"));
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
     if (v.typeId() == QMetaType::QString) {

@@ -9,6 +9,11 @@
 #include <optional>
 
 namespace vellory {
+class Defaults;
+}
+#include <optional>
+
+namespace vellory {
 
 class AppModel;
 
@@ -31,6 +36,8 @@ void startExport(AppModel &model, const std::optional<QUuid> &song);
 // is WAV); "exportEmbedsDetails" is on unless set off.
 bool exportFormatIsM4A(AppModel &model);
 bool exportEmbedsDetailsSetting(AppModel &model);
+// The same rule read from a store: the Export page's switch shows what the exports will do.
+bool exportEmbedsDetailsSetting(Defaults &defaults);
 
 // The details of a memo as embedded in its copies; song, key and tempo only with `embed`.
 ExportMetadata exportDetails(AppModel &model, const Memo &memo, const std::optional<QUuid> &song, bool embed);

@@ -272,6 +272,9 @@ QList<Memo> TidyModel::messyMemos()
 {
     assertMainThread();
     const QString raw = rawValue(currentNamingScheme(m_defaults));
+    // While names are being prepared the last list stands and the banner's count follows when
+    // the preparation ends: a whole pass at once on the main thread stalls a large library's
+    // window for seconds after every change of the library.
     if (!tidyNamesReady()) {
         prepareTidyNames();
         return m_messyCaches.value(raw).memos;

@@ -426,6 +426,7 @@ void TourState::end(bool done)
         return;
     ++finished;
     model->navigation().showTab(AppTab::home);
+    // At least 20 memos and one song, counted as the menu's done moment counts them.
     if (model->windows().hasDoneMoment()) {
         openRecapOnWrapped = true;
         model->navigation().setShowingWhatHappened(true);

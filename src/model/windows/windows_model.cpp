@@ -90,6 +90,8 @@ bool WindowsModel::pageOrIntroCovered() const { return pageCovered() || m_areas.
 bool WindowsModel::hasMemos() const { return !m_songs.memos().isEmpty(); }
 bool WindowsModel::canUndo() const { return m_songs.canUndo(); }
 
+// 20 memos not removed and one song; a damaged recording is not one of the 20, by the rule
+// of every count of memos (SongsModel::isDamaged). The tour's end asks the same.
 bool WindowsModel::hasDoneMoment() const
 {
     const QList<Memo> memos = m_songs.allMemos();

@@ -79,8 +79,7 @@ QList<WrappedStats::Card> WrappedStats::cards() const
         bars << bar.name + QLatin1Char(' ') + pct(bar.fraction) + QLatin1Char('%');
     return {
         {QStringLiteral("Your songwriting, wrapped."), QString::number(memos),
-         (memos == 1 ? QStringLiteral("memo") : QStringLiteral("memos")) + QStringLiteral(". ") + hoursText() + QLatin1Char('.')
-             + (setAside > 0 ? QStringLiteral(" Not counting %1 in Probably nothing.").arg(setAside) : QString()),
+         (memos == 1 ? QStringLiteral("memo") : QStringLiteral("memos")) + QStringLiteral(". ") + hoursText() + QLatin1Char('.'),
          std::nullopt},
         {QStringLiteral("Your sound"), favouriteKey.value_or(kDash),
          favouriteTempo ? QString::number(*favouriteTempo) + QStringLiteral(" bpm") : QString(),

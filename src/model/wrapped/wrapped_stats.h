@@ -49,9 +49,6 @@ struct WrappedStats
     std::optional<int> year;
     QStringList compare = QStringList(4);
     bool namesHidden = false;
-    // Memos of the period in "Probably nothing": Home counts them, the year does not, so its
-    // memos card says how many it leaves out.
-    qint64 setAside = 0;
 
     friend bool operator==(const WrappedStats &, const WrappedStats &) = default;
 

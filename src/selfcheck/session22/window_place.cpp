@@ -54,6 +54,9 @@ QRect expectedFirstLaunchFrame(const QRect &usable)
     return QRect(placeRounded(midX - width / 2.0), placeRounded(midY - height / 2.0), width, height);
 }
 
+// The least size is the interface scale's rule, 980 by 608 times the scale, and the notes
+// say so rather than "980 by 640": that larger size is the same content under a 32-point
+// title strip, and this window draws its own top bar inside its content with no strip above.
 QSize windowPlaceLeastSize(double scale) { return QSize(placeRounded(980 * scale), placeRounded(608 * scale)); }
 
 QRect windowPlaceMoveFrame(const QRect &usable) { return QRect(usable.x() + 123, usable.y() + 61, 1107, 713); }

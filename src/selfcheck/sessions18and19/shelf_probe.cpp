@@ -100,7 +100,9 @@ QCoro::Task<bool> shelfProbe(AppModel &model)
     QWidget *destinationView = dropTargetView(window, dropPoint, window, drag.types());
     QStringList dropViews;
     dropTargets(window, dropPoint, dropViews);
-    harnessNote(QStringLiteral("Shelf probe: point (%1, %2); ").arg(dropPoint.x(), 0, 'f', 1).arg(dropPoint.y(), 0, 'f', 1) +
+    // The note gives the point as the window measures it from its bottom left.
+    const double fromBottom = window->height() - dropPoint.y();
+    harnessNote(QStringLiteral("Shelf probe: point (%1, %2); ").arg(dropPoint.x(), 0, 'f', 1).arg(fromBottom, 0, 'f', 1) +
                 QString::number(dropViews.size()) + QStringLiteral(" drop views: ") + dropViews.join(QStringLiteral(" | ")));
 
     const double startY = window->height() - 400.0;

@@ -22,7 +22,6 @@
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
-#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
@@ -218,7 +217,7 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     column->setContentsMargins(side, soundsPx(22), side, soundsPx(24));
     column->setSpacing(soundsPx(8));
     column->addWidget(m_heading);
-    keepScaledFont(m_subtitle, Face::instrumentSansRegular, 15);
+    m_subtitle->setFont(appFont(Face::instrumentSansRegular, 15));
     keepColour(m_subtitle, QPalette::WindowText, Theme::ink, 0.75);
     column->addWidget(m_subtitle);
     column->addSpacing(soundsPx(26));

@@ -5,6 +5,7 @@
 #include "platform/work_pool.h"
 #include "ui/export/drag_image.h"
 #include "model/windows/drag_shelf_state.h"
+#include "study/memo_study.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -91,7 +92,7 @@ void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragR
 }
 
 void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, const std::optional<QUuid> &snippet,
-                      const QString &label)
+                      const std::optional<QString> &name)
 {
     if (dragOutActive() || !source || !render)
         return;
@@ -102,7 +103,7 @@ void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, co
     auto *data = new StretchMimeData(render, snippet);
     QDrag drag(source);
     drag.setMimeData(data);
-    giveDragImage(drag, source, label, 1);
+    giveDragImage(drag, source, name.value_or(stretchLengthText(render->from(), render->to())), 1);
     const Qt::DropAction done = drag.exec(snippet ? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction);
     setDragOutActive(false);
     setDraggedSnippetID(std::nullopt);

@@ -22,8 +22,9 @@ void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragR
                    const QString &label);
 
 // A stretch or snippet drag: one file. A plain stretch renders at once, a snippet when a
-// receiver asks; a drag nothing took removes its folder.
+// receiver asks; a drag nothing took removes its folder. The drag's label is the name, or
+// with none the stretch's length.
 void beginStretchDrag(QWidget *source, std::shared_ptr<StretchRender> render, const std::optional<QUuid> &snippet,
-                      const QString &label);
+                      const std::optional<QString> &name);
 
 } // namespace vellory

@@ -134,7 +134,6 @@ const QList<AppShortcut> &AppShortcut::all()
         {QStringLiteral("Ctrl+I"), QStringLiteral("Info for the selected memo"), QStringLiteral("Songs and memos")},
         {QStringLiteral("Ctrl+A"), QStringLiteral("Tick every memo in the list"), QStringLiteral("Songs and memos")},
         {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last change"), QStringLiteral("Songs and memos")},
-        {QStringLiteral("Delete"), QStringLiteral("Remove the selected memo from Vellory"), QStringLiteral("Songs and memos")},
         {QStringLiteral("Ctrl+E"), QStringLiteral("Export"), QStringLiteral("Songs and memos")},
         {QStringLiteral("Ctrl+C"), QStringLiteral("Copy the picked snippet"), QStringLiteral("Songs and memos")},
         {QStringLiteral("Ctrl+V"), QStringLiteral("Paste it onto this song's shelf"), QStringLiteral("Songs and memos")},

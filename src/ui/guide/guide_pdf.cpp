@@ -99,7 +99,8 @@ namespace GuidePDF {
 QList<Piece> pieces(const QString &title, const QList<GuideSection> &sections, const QString &webHost)
 {
     QList<Piece> out;
-    // The cover: the title, and the guide's address when the build names a host.
+    // The cover: the title, and the guide's address when the build names a host. A build
+    // without the maker's web host has no address to print, so the cover then holds the title.
     {
         double h1 = 0, h2 = 0;
         auto titleLayout = guideLayout({{title, guideHeadingFont(34)}}, contentWidth, 0, h1);

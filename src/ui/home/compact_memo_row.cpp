@@ -87,7 +87,7 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     row->addWidget(m_listening);
     m_song = new SongLink(model, memo.id,
                           {.size = 12 * s, .weight = BodyWeight::medium, .opacity = 0.75, .loose = QStringLiteral("Loose"),
-                           .looseOpacity = 0.7, .place = QStringLiteral("row")},
+                           .looseOpacity = 0.55, .place = QStringLiteral("row")},
                           this);
     m_song->setMaximumWidth(rowScaled(150));
     row->addWidget(m_song, 0, Qt::AlignRight | Qt::AlignVCenter);

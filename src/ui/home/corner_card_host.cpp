@@ -35,7 +35,7 @@ CornerCardHost::CornerCardHost(AppModel &model, Neighbours &neighbours, QWidget 
 bool CornerCardHost::cardShows() const
 {
     const bool actionToast = m_model.cornerCards().toast().has_value() && m_model.connectionsUI().toastAction().has_value();
-    return m_model.screen() == Screen::songs && !m_model.windows().pageOrIntroCovered() && !m_neighbours.dragShelfUp()
+    return m_model.screen() == Screen::songs && !m_model.windows().pageCovered() && !m_neighbours.dragShelfUp()
            && !m_neighbours.tourRunning() && !actionToast && m_model.cornerCards().cornerCard().has_value();
 }
 

@@ -39,6 +39,7 @@ namespace {
 int sinceScaled(double design) { return int(std::lround(design * interfaceScale())); }
 constexpr int kSinceRowsShown = 6;
 constexpr int kSinceDragFrom = 6;
+constexpr int kSinceClickTravel = 4; // points, not scaled
 
 // The thin ink line between rows.
 class SinceDivider : public QWidget
@@ -146,6 +147,8 @@ void NewSinceRow::mousePressEvent(QMouseEvent *event)
 {
     m_press = event->button() == Qt::LeftButton ? std::optional<QPoint>(event->position().toPoint()) : std::nullopt;
     m_dragged = false;
+    m_moved = false;
+    m_secondDown = false;
 }
 
 void NewSinceRow::mouseMoveEvent(QMouseEvent *event)
@@ -153,6 +156,8 @@ void NewSinceRow::mouseMoveEvent(QMouseEvent *event)
     if (!m_press || m_dragged)
         return;
     const QPoint moved = event->position().toPoint() - *m_press;
+    if (std::abs(moved.x()) >= kSinceClickTravel || std::abs(moved.y()) >= kSinceClickTravel)
+        m_moved = true;
     if (std::abs(moved.x()) < kSinceDragFrom && std::abs(moved.y()) < kSinceDragFrom)
         return;
     m_dragged = true;
@@ -162,7 +167,16 @@ void NewSinceRow::mouseMoveEvent(QMouseEvent *event)
 
 void NewSinceRow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || m_dragged)
+    mousePressEvent(event);
+    m_secondDown = m_press.has_value();
+}
+
+// The second click counts once it is released without having moved away.
+void NewSinceRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool open = m_secondDown && event->button() == Qt::LeftButton && !m_moved && !m_dragged;
+    m_secondDown = false;
+    if (!open)
         return;
     QTimer::singleShot(0, &m_model, [model = QPointer<AppModel>(&m_model), memo = m_memo] {
         if (model)

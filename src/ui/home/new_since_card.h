@@ -38,6 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     AppModel &m_model;
@@ -46,6 +47,8 @@ private:
     std::optional<QUuid> m_suggested;
     std::optional<QPoint> m_press;
     bool m_dragged = false;
+    bool m_moved = false;       // 4 points or more since the press: no click
+    bool m_secondDown = false;  // the press of a double click, opening on its release
     PlayButton *m_play;
     HomeText *m_title;
     NewMemoPill *m_new;

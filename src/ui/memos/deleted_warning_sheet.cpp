@@ -156,7 +156,6 @@ DeletedWarningSheet::DeletedWarningSheet(AppModel &model, QWidget *parent) : QWi
     m_buttonRow = new QWidget(this);
     m_buttonLayout = new QHBoxLayout(m_buttonRow);
     m_buttonLayout->setContentsMargins(0, warningScaled(6), 0, 0);
-    m_buttonLayout->setSpacing(warningScaled(12));
     column->addWidget(m_buttonRow);
 
     // What it shows: the area, the exporter's phase and the memos of the library.
@@ -249,6 +248,8 @@ void DeletedWarningSheet::refresh()
             delete m_buttonLayout->takeAt(0);
         m_returnKey = nullptr;
         m_escapeKey = nullptr;
+        // A lone Done sits at the style's own spacing; pairs of buttons stand 12 apart.
+        m_buttonLayout->setSpacing(wanted.size() == 2 ? warningScaled(12) : -1);
         if (!wanted.isEmpty())
             m_buttonLayout->addStretch(1);
         if (phase.kind == Kind::finished) {

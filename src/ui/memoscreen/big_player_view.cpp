@@ -550,7 +550,7 @@ void BigPlayerView::build()
             if (!m_memo || !selection)
                 return;
             beginStretchDrag(m_chip, m_model.study().makeStretchDrag(*m_memo, selection->lower, selection->upper),
-                             std::nullopt, stretchLengthText(selection->lower, selection->upper));
+                             std::nullopt, std::nullopt);
         },
         &m_readoutDragged, m_playRow);
     play->addWidget(m_chip);

@@ -3,6 +3,7 @@
 #include "ui/menus/toast_actions.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -36,6 +37,8 @@ ToastView::ToastView(AppModel *model, QWidget *parent) : QWidget(parent)
         connect(m_undo, &QAbstractButton::clicked, this, &ToastView::undoClicked);
     }
     setAccessibleName(QStringLiteral("Toast"));
+    // Screen readers read it again as it changes, as an element that updates often.
+    markAsFrequentlyUpdating(this);
     followScale();
     // The toast lives as long as the window: a new interface size sizes it again.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &ToastView::followScale);
@@ -60,7 +63,6 @@ void ToastView::show(const std::optional<QString> &text, bool canUndo)
     // Paper-coloured text on the ink capsule.
     pal.setColor(QPalette::WindowText, Theme::paper.in(this));
     m_label->setPalette(pal);
-    const bool changed = m_label->text() != text.value_or(QString());
     m_label->setText(text.value_or(QString()));
     if (m_actions)
         m_actions->setText(text);
@@ -68,11 +70,6 @@ void ToastView::show(const std::optional<QString> &text, bool canUndo)
         m_undo->setVisible(text && canUndo);
     setVisible(text.has_value() && !text->isEmpty());
     adjustSize();
-    if (changed && isVisible()) {
-        // The toast changes often: screen readers hear each new text.
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 QString ToastView::text() const { return isHidden() ? QString() : m_label->text(); }

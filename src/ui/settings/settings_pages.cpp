@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/study/export_actions.h"
 #include "model/study/study_actions.h"
 #include "platform/defaults.h"
 #include "platform/maker_addresses.h"
@@ -539,9 +540,8 @@ void ExportSettings::refresh()
                                                                             : QStringLiteral("wav");
     m_formats.at(0)->setSelected(format == QLatin1String("wav"));
     m_formats.at(1)->setSelected(format == QLatin1String("m4a"));
-    const QVariant embeds = defaults.value(QStringLiteral("exportEmbedsDetails"));
     const QSignalBlocker quiet(m_embeds);
-    m_embeds->setChecked(!embeds.isValid() || embeds.typeId() != QMetaType::Bool || embeds.toBool());
+    m_embeds->setChecked(exportEmbedsDetailsSetting(defaults));
 }
 
 // ---- About ---------------------------------------------------------------------------------
@@ -584,6 +584,9 @@ AboutSettings::AboutSettings(AppModel &model, QWidget *parent) : QWidget(parent)
         sheet->open();
     });
     section->addRow(feedback);
+    // The maker's web host is set when the app is built; a build without one has no page to
+    // open, and a link to "https:///privacy.html" would open nothing. The links stand only
+    // where the address does.
     const QString host = MakerAddresses::shared().webHost;
     if (!host.isEmpty()) {
         auto *privacy = new TextLink(QStringLiteral("Privacy"), QUrl(QStringLiteral("https://") + host + QStringLiteral("/privacy.html")));

@@ -1306,8 +1306,7 @@ void MemoTimeline::takeOut(const TimeRange &from)
 {
     if (!m_memo || !stretchDraggable(from.lower, from.upper))
         return;
-    beginStretchDrag(this, m_model.study().makeStretchDrag(*m_memo, from.lower, from.upper), std::nullopt,
-                     stretchLengthText(from.lower, from.upper));
+    beginStretchDrag(this, m_model.study().makeStretchDrag(*m_memo, from.lower, from.upper), std::nullopt, std::nullopt);
 }
 
 void MemoTimeline::mouseReleaseEvent(QMouseEvent *event)

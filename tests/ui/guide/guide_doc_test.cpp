@@ -101,7 +101,7 @@ TEST(GuideDoc, TheShippedDocument)
     for (const GuideBlock &block : doc.sections.last().blocks)
         stuck = stuck || block.text.contains(QStringLiteral("Still stuck?"));
     EXPECT_TRUE(stuck);
-    EXPECT_EQ(AppShortcut::all().size(), 30);
+    EXPECT_EQ(AppShortcut::all().size(), 29);
     EXPECT_EQ(AppShortcut::places().size(), 4);
 }
 

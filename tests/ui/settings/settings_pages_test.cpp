@@ -231,6 +231,22 @@ TEST_F(SettingsPagesTest, ExportChoicesAndTheirReaders)
     }
     Defaults::shared().setValue(QStringLiteral("exportEmbedsDetails"), false);
     EXPECT_FALSE(exportEmbedsDetailsSetting(model()));
+
+    // The switch shows what the exports will do, whatever form the stored value takes.
+    const struct
+    {
+        QVariant stored;
+        bool on;
+    } kept[] = {
+        {QVariant(false), false}, {QVariant(QStringLiteral("false")), false}, {QVariant(QStringLiteral("no")), false},
+        {QVariant(true), true},   {QVariant(QStringLiteral("maybe")), true},  {QVariant(0), true},
+    };
+    for (const auto &c : kept) {
+        Defaults::shared().setValue(QStringLiteral("exportEmbedsDetails"), c.stored);
+        ExportSettings shown;
+        EXPECT_EQ(exportEmbedsDetailsSetting(model()), c.on) << c.stored.toString().toStdString();
+        EXPECT_EQ(shown.embeds()->isChecked(), c.on) << c.stored.toString().toStdString();
+    }
 }
 
 TEST_F(SettingsPagesTest, TheSwitchIsHeardByItsTitleAndShowsItsKnob)

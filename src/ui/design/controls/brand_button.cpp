@@ -89,6 +89,8 @@ BrandButton::BrandButton(const QString &text, Style style, bool compact, QWidget
 
 double BrandButton::depth() const { return (m_compact ? 3 : 4) * interfaceScale(); }
 
+// The frame keeps room above the face for its hover lift: a widget draws only inside its own
+// rectangle, so a face lifted out of it would lose its top edge.
 double BrandButton::liftRoom() const { return kLift * interfaceScale(); }
 
 QFont BrandButton::labelFont() const
@@ -158,15 +160,12 @@ void BrandButton::stateChanged()
         const double hotTarget = hot() ? 1.0 : 0.0;
         const bool running = m_hotFade.state() == QAbstractAnimation::Running;
         const bool heading = running ? m_hotFade.endValue().toDouble() == hotTarget : m_hotness == hotTarget;
+        // The colours fade under Reduce Motion too: it stills movement, not colour.
         if (!heading) {
             m_hotFade.stop();
-            if (reduceMotion()) {
-                m_hotness = hotTarget;
-            } else {
-                m_hotFade.setStartValue(m_hotness);
-                m_hotFade.setEndValue(hotTarget);
-                m_hotFade.start();
-            }
+            m_hotFade.setStartValue(m_hotness);
+            m_hotFade.setEndValue(hotTarget);
+            m_hotFade.start();
         }
     }
     update();
