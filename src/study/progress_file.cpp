@@ -13,6 +13,8 @@ ProgressFile loadProgressFile()
     const std::optional<ProgressFile> read = loadStateFile<ProgressFile>(name);
     if (!read)
         return {};
+    // A file of another version is set aside, not left for the next save to overwrite: it may
+    // be a later build's, and the user's finished songs in it would be lost.
     if (read->version != ProgressFile::kVersion) {
         setAsideUndecodable(stateFileLocation(name),
                             QStringLiteral("version %1 is not %2").arg(read->version).arg(ProgressFile::kVersion));

@@ -385,3 +385,22 @@ TEST_F(JobLoopTest, StoppingALongestFirstPassEndsAtOnce)
     EXPECT_TRUE(kept.isEmpty());
     EXPECT_EQ(started, (QStringList{"d", "c"}));
 }
+
+// The loop says when a memo ended and none took its place: only then does the activity line
+// move to a memo still in hand; before that the next memo's start names it.
+TEST_F(JobLoopTest, ItSaysNothingStartedOnlyOnceTheListHasRunOut)
+{
+    auto l = loop({"a", "b", "c"}, 2);
+    QStringList told;
+    QObject::connect(l.get(), &ListeningJobLoop::memoStarted, [&](const Memo &m) { told << "start " + m.id; });
+    QObject::connect(l.get(), &ListeningJobLoop::nothingStarted, [&] { told << "none"; });
+    l->start();
+    ASSERT_TRUE(waitFor([&] { return work.running() == 2; }));
+    work.release("a");
+    ASSERT_TRUE(waitFor([&] { return told.size() == 3; }));
+    work.release("b");
+    ASSERT_TRUE(waitFor([&] { return told.size() == 4; }));
+    work.release("c");
+    ASSERT_TRUE(waitFor([&] { return finishedCount == 1; }));
+    EXPECT_EQ(told, (QStringList{"start a", "start b", "start c", "none", "none"}));
+}

@@ -67,6 +67,7 @@
 #include "study/memo_hints.h"
 #include "platform/clock.h"
 #include "platform/defaults.h"
+#include <QAccessible>
 #include <QTemporaryDir>
 #include "ui/export/drag_image.h"
 #include "ui/design/environment/environment.h"
@@ -879,6 +880,10 @@ TEST_F(GalleryTest, ToastShowsItsTextAndUndoOnlyWithAToken)
     EXPECT_FALSE(toast.undoShown());
     toast.show(std::nullopt, true);
     EXPECT_TRUE(toast.isHidden());
+    // Screen readers are told it changes often, rather than told of each text.
+    QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&toast);
+    ASSERT_TRUE(heard);
+    EXPECT_TRUE(heard->state().updatesFrequently);
     for (bool dark : {false, true}) {
         toast.show(QStringLiteral("\u201CB section\u201D is out of your parts."), true);
         setAppearanceOverride(&toast, dark);

@@ -21,6 +21,7 @@
 #include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
+#include "ui/design/tokens/kept_font.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme.h"
@@ -217,7 +218,9 @@ HeardView::HeardView(AppModel &model, QWidget *parent)
     column->setContentsMargins(side, soundsPx(22), side, soundsPx(24));
     column->setSpacing(soundsPx(8));
     column->addWidget(m_heading);
-    m_subtitle->setFont(appFont(Face::instrumentSansRegular, 15));
+    // 15 at the interface size, like every text of the page: a line kept at a plain 15 would be
+    // the one text that Large leaves small.
+    keepScaledFont(m_subtitle, Face::instrumentSansRegular, 15);
     keepColour(m_subtitle, QPalette::WindowText, Theme::ink, 0.75);
     column->addWidget(m_subtitle);
     column->addSpacing(soundsPx(26));

@@ -48,13 +48,15 @@ MiniMemoRow::MiniMemoRow(AppModel &model, const QString &memoID, std::optional<d
                          QWidget *parent)
     : QWidget(parent), m_model(model), m_memoID(memoID), m_from(from), m_texts(std::move(texts))
 {
-    // Its height, its texts and its side padding are plain points, so it keeps one size in a
-    // list at any scale; the rest is set at the scale of now, and its makers make it anew at another.
+    // Its height is plain points; all else is set at the scale of now, and its makers make it
+    // anew at another. Its texts (14, 12 and 13) and the 10 of padding around them grow with the
+    // interface size like every other text: kept at plain points they would be the texts that
+    // Large leaves small. The 46 of height holds both lines at Large.
     const double s = interfaceScale();
     const auto px = [s](double points) { return int(std::lround(points * s)); };
     setFixedHeight(rowHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 0, 10, 0);
+    row->setContentsMargins(px(10), 0, px(10), 0);
     row->setSpacing(px(10));
     m_play = new PlayButton(false, {}, 32 * s, [this] { pressPlay(); }, this);
     filmMark(m_play, ("mini:" + memoID).toUtf8().constData());
@@ -64,13 +66,13 @@ MiniMemoRow::MiniMemoRow(AppModel &model, const QString &memoID, std::optional<d
     column->setSpacing(px(1));
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(px(6));
-    m_title = miniRowLabel(Face::instrumentSansSemiBold, 14, this);
+    m_title = miniRowLabel(Face::instrumentSansSemiBold, 14 * s, this);
     m_pill = new NewMemoPill(this);
     titleRow->addWidget(m_title);
     titleRow->addWidget(m_pill, 0, Qt::AlignVCenter);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
-    m_songLine = miniRowLabel(Face::instrumentSansRegular, 12, this);
+    m_songLine = miniRowLabel(Face::instrumentSansRegular, 12 * s, this);
     column->addWidget(m_songLine);
     row->addLayout(column, 1);
 
@@ -79,7 +81,7 @@ MiniMemoRow::MiniMemoRow(AppModel &model, const QString &memoID, std::optional<d
     row->addWidget(m_match, 0, Qt::AlignVCenter);
     // The length's digits are of equal width, so the lengths of rows above each other line up.
     m_length = new EqualDigitsLabel(this);
-    m_length->setFont(appFont(Face::instrumentSansSemiBold, 13));
+    m_length->setFont(appFont(Face::instrumentSansSemiBold, 13 * s));
     row->addWidget(m_length, 0, Qt::AlignVCenter);
 
     // One element for assistive technology, holding its children.

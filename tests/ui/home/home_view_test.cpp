@@ -25,6 +25,7 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/home/compact_memo_row.h"
+#include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
@@ -372,6 +373,57 @@ TEST_F(HomeViews, CompactRowsSelectTickAndRangeByClicks)
     QTest::mouseDClick(rows[4], Qt::LeftButton, {}, middle);
     EXPECT_TRUE(selected().isEmpty());
     EXPECT_FALSE(app->memoListArea().ticking());
+}
+
+// The numbers a user meets on Home: how quiet a loose row's "Loose" is, and how far the pointer
+// may wander in the second click of a double click on a new memo before it opens nothing.
+TEST_F(HomeViews, TheNumbersOfLooseRowsAndOfADoubleClickOnANewMemo)
+{
+    library();
+    app->setFolder(QDir::tempPath());
+    HomeView &page = home();
+    CompactMemoRow *loose = nullptr;
+    for (CompactMemoRow *row : page.latestRows())
+        if (row->memo().id == "n1")
+            loose = row;
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->songLink()->shownText(), "Loose");
+    EXPECT_NEAR(loose->songLink()->textColour().alphaF(), 0.55, 0.01);
+
+    NewSinceRow *row = nullptr;
+    for (NewSinceRow *r : page.newSinceCard()->rows())
+        if (r->memo().id == "n1")
+            row = r;
+    ASSERT_TRUE(row);
+    const auto send = [row](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), row->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(row, &event);
+    };
+    const struct
+    {
+        const char *what;
+        QPoint moved;
+        bool opens;
+    } cases[] = {
+        {"held still", {0, 0}, true},   {"3 points across", {3, 0}, true}, {"4 points across", {4, 0}, false},
+        {"4 points down", {0, 4}, false}, {"5 points across", {5, 0}, false},
+    };
+    // The memo screen asks the player for the memo as it opens (the fixture's recordings are
+    // not on disk, so no more comes of it).
+    int asked = 0;
+    test::fake(app->player()).onCouldNotOpen = [&asked] { ++asked; };
+    const QPoint at(row->width() / 2, row->height() / 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        asked = 0;
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, at + c.moved, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at + c.moved, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked == 1, c.opens);
+    }
 }
 
 TEST_F(HomeViews, ACompactRowsTickCircleTicksOnTheFirstClickAndPublishesWhereItIs)
