@@ -77,7 +77,7 @@ AppServices AppServices::standard()
     // demoSongID stays unset: the saved demos are looked up.
     // styleResults and matchesSearch stay unset: the good-bits component's own search.
     // sources stays unset: the app model's own import sources are watched.
-    s.folderSignature = folderSignature;
+    s.folderSignature = vellory::folderSignature;
     s.convertToM4A = convertRecording;
     // nameWaitingMemos, settleArrivals, fillStyles and remakeChapters stay unset: the model's
     // own steps run. firstListenFinished, checkMilestones and logLibrarySummary stay unset:

@@ -35,7 +35,10 @@ CornerCardHost::CornerCardHost(AppModel &model, Neighbours &neighbours, QWidget 
 bool CornerCardHost::cardShows() const
 {
     const bool actionToast = m_model.cornerCards().toast().has_value() && m_model.connectionsUI().toastAction().has_value();
-    return m_model.screen() == Screen::songs && !m_model.windows().pageCovered() && !m_neighbours.dragShelfUp()
+    // The connections intro's dim covers the page as a sheet does, and the corner stack lies
+    // above the page: a card left up would stand undimmed and live in the dim's corner while the
+    // intro waits for its answer, so the intro hides it too.
+    return m_model.screen() == Screen::songs && !m_model.windows().pageOrIntroCovered() && !m_neighbours.dragShelfUp()
            && !m_neighbours.tourRunning() && !actionToast && m_model.cornerCards().cornerCard().has_value();
 }
 
