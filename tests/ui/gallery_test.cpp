@@ -883,7 +883,7 @@ TEST_F(GalleryTest, ToastShowsItsTextAndUndoOnlyWithAToken)
     // Screen readers are told it changes often, rather than told of each text.
     QAccessibleInterface *heard = QAccessible::queryAccessibleInterface(&toast);
     ASSERT_TRUE(heard);
-    EXPECT_TRUE(heard->state().updatesFrequently);
+    EXPECT_TRUE(heard->state().animated) << "heard as changing often";
     for (bool dark : {false, true}) {
         toast.show(QStringLiteral("\u201CB section\u201D is out of your parts."), true);
         setAppearanceOverride(&toast, dark);

@@ -85,9 +85,11 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     row->addLayout(titleRow, 1);
     m_listening = new ListeningState(this);
     row->addWidget(m_listening);
+    // "Loose" at 0.7, not 0.55: at 0.55 the word reads 3.89:1 on the light page, under the
+    // 4.5:1 every text of the app is held to.
     m_song = new SongLink(model, memo.id,
                           {.size = 12 * s, .weight = BodyWeight::medium, .opacity = 0.75, .loose = QStringLiteral("Loose"),
-                           .looseOpacity = 0.55, .place = QStringLiteral("row")},
+                           .looseOpacity = 0.7, .place = QStringLiteral("row")},
                           this);
     m_song->setMaximumWidth(rowScaled(150));
     row->addWidget(m_song, 0, Qt::AlignRight | Qt::AlignVCenter);

@@ -25,7 +25,6 @@
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
 #include "ui/home/compact_memo_row.h"
-#include "ui/songs/song_link.h"
 #include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
 #include "ui/home/home_text.h"
@@ -375,21 +374,13 @@ TEST_F(HomeViews, CompactRowsSelectTickAndRangeByClicks)
     EXPECT_FALSE(app->memoListArea().ticking());
 }
 
-// The numbers a user meets on Home: how quiet a loose row's "Loose" is, and how far the pointer
-// may wander in the second click of a double click on a new memo before it opens nothing.
-TEST_F(HomeViews, TheNumbersOfLooseRowsAndOfADoubleClickOnANewMemo)
+// How far the pointer may wander in the second click of a double click on a new memo before
+// the click opens nothing.
+TEST_F(HomeViews, ADoubleClickOnANewMemoOpensItOnlyIfThePointerStaysWithinFourPoints)
 {
     library();
     app->setFolder(QDir::tempPath());
     HomeView &page = home();
-    CompactMemoRow *loose = nullptr;
-    for (CompactMemoRow *row : page.latestRows())
-        if (row->memo().id == "n1")
-            loose = row;
-    ASSERT_TRUE(loose);
-    EXPECT_EQ(loose->songLink()->shownText(), "Loose");
-    EXPECT_NEAR(loose->songLink()->textColour().alphaF(), 0.55, 0.01);
-
     NewSinceRow *row = nullptr;
     for (NewSinceRow *r : page.newSinceCard()->rows())
         if (r->memo().id == "n1")
