@@ -698,6 +698,8 @@ TEST(Sessions18And19Rules, TheShelfProbeListsTheWidgetsTakingDropsAndItsPoint)
     EXPECT_EQ(shelfProbeX(-1), 260);
     EXPECT_EQ(shelfProbeX(0), 260) << "the first shelf row: the same point as none";
     EXPECT_EQ(shelfProbeX(2), 592);
+    // The note measures the point from the window's bottom left, as the drop rule gives it.
+    EXPECT_EQ(shelfProbePointText(QPointF(260, 820 - 46), 820), QStringLiteral("(260.0, 46.0)"));
 
     QWidget window;
     window.resize(400, 300);

@@ -59,6 +59,11 @@ void dropTargets(QWidget *view, QPointF windowPoint, QStringList &into)
 
 double shelfProbeX(int place) { return place < 0 ? 260 : 166.0 * (place + 1) + 16 + 78; }
 
+QString shelfProbePointText(QPointF windowPoint, double windowHeight)
+{
+    return QStringLiteral("(%1, %2)").arg(windowPoint.x(), 0, 'f', 1).arg(windowHeight - windowPoint.y(), 0, 'f', 1);
+}
+
 QCoro::Task<bool> shelfProbe(AppModel &model)
 {
     QPointer<AppModel> app(&model);
@@ -100,9 +105,7 @@ QCoro::Task<bool> shelfProbe(AppModel &model)
     QWidget *destinationView = dropTargetView(window, dropPoint, window, drag.types());
     QStringList dropViews;
     dropTargets(window, dropPoint, dropViews);
-    // The note gives the point as the window measures it from its bottom left.
-    const double fromBottom = window->height() - dropPoint.y();
-    harnessNote(QStringLiteral("Shelf probe: point (%1, %2); ").arg(dropPoint.x(), 0, 'f', 1).arg(fromBottom, 0, 'f', 1) +
+    harnessNote(QStringLiteral("Shelf probe: point ") + shelfProbePointText(dropPoint, window->height()) + QStringLiteral("; ") +
                 QString::number(dropViews.size()) + QStringLiteral(" drop views: ") + dropViews.join(QStringLiteral(" | ")));
 
     const double startY = window->height() - 400.0;

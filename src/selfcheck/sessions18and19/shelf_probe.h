@@ -22,6 +22,9 @@ void dropTargets(QWidget *view, QPointF windowPoint, QStringList &into);
 // after k tiles of 166 points, 94 in; 260 without one. The probe drops 46 points above the
 // window's bottom.
 double shelfProbeX(int place);
+// The drop point as the probe's note writes it: "(x, y)" with one decimal each, y measured from
+// the window's bottom edge (the point itself is in the window's top-left coordinates).
+QString shelfProbePointText(QPointF windowPoint, double windowHeight);
 
 // The probe; ends without a note when there is no window, no second song or no memo.
 QCoro::Task<bool> shelfProbe(AppModel &app);
