@@ -1,9 +1,11 @@
 // The tidy sheet, the messy-names strip, the names keeper and the two tidy corner cards in
 // the main window: each shows when the model says so and its buttons reach the model.
+#include "app/app_tidy_source.h"
 #include "app/corner_stack.h"
 #include "app/root_view.h"
 #include "app_under_test.h"
 #include "support/eventually.h"
+#include "support/fake_listener.h"
 #include "model/navigation/navigation_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/clock.h"
@@ -89,6 +91,22 @@ protected:
         return up ? up->findChild<TidySheet *>() : nullptr;
     }
 };
+
+// The names keeper asks for the names once the listener is idle: the "done" it shows for a
+// moment after a run is not idle yet.
+TEST_F(TidyViewsPlaced, TheNamesKeeperWaitsOutTheListenersDonePhase)
+{
+    withMessy(12);
+    AppTidySource source(*app);
+    test::fake(app->listener()).shownProgress.phase = ListenProgress::Phase::Done;
+    app->songs().renameMemo(QStringLiteral("m00"), QStringLiteral("Typed by hand")); // the names go stale
+    const auto prepared = app->tidyModel().namesPrepared();
+    source.keepNamesPrepared();
+    EXPECT_FALSE(settle([&] { return app->tidyModel().namesPrepared() != prepared; })) << "done is not idle";
+    test::fake(app->listener()).shownProgress.phase = ListenProgress::Phase::Idle;
+    source.keepNamesPrepared();
+    EXPECT_TRUE(settle([&] { return app->tidyModel().namesPrepared() != prepared; })) << "idle: the keeper asks";
+}
 
 TEST_F(TidyViewsPlaced, TheSheetFollowsItsFlagAndEscapeClosesIt)
 {
