@@ -610,6 +610,21 @@ void RootView::syncSheets()
                     if (model)
                         model->arrivals().closeNewMemos(false);
                 });
+                // Memos arriving while it is up count in at once. The recount waits a turn: a
+                // button empties the lists just before it closes the sheet, which must keep the
+                // counts it was answered on while it goes.
+                const auto recount = [sheet = QPointer<NewMemosSheet>(sheet), model = m_model] {
+                    QMetaObject::invokeMethod(
+                        sheet,
+                        [sheet, model] {
+                            if (sheet && model && model->arrivals().showingNewMemos())
+                                sheet->setCounts(int(model->arrivals().newMemoIDs().size()),
+                                                 int(model->arrivals().newMemoMatches().size()));
+                        },
+                        Qt::QueuedConnection);
+                };
+                connect(&m_model->arrivals(), &ArrivalsModel::newMemoIDsChanged, sheet, recount);
+                connect(&m_model->arrivals(), &ArrivalsModel::newMemoMatchesChanged, sheet, recount);
                 content = sheet;
             } else if (which == AppSheet::feedback)
                 content = new FeedbackSheet(*m_model, [model = m_model] {

@@ -373,6 +373,35 @@ TEST_F(MemoTimelineView, HoverReadoutShowsTheTimeAndTheChapter)
     EXPECT_EQ(timeline->hoverText(), QStringLiteral("1:05"));
 }
 
+// A name too long for its block shows in the tag while the pointer rests on the block; a zoom
+// that makes the block wide enough writes the name in it, and the tag goes with the pointer
+// still where it was.
+TEST_F(MemoTimelineView, ANameThatComesToFitLeavesTheTagWithThePointerAtRest)
+{
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("The long way round"), {}},
+                           Chapter{53, QStringLiteral("Bridge"), {}}});
+    ASSERT_FALSE(timeline->chapterNameFits(1));
+    const QPoint onBlock(int(timeline->chapterBlockRect(1).center().x()), int(timeline->chapterBlockRect(1).center().y()));
+    QTest::mouseMove(timeline.get(), onBlock);
+    ASSERT_EQ(study().hoveredBlock(), 1) << "the name shows in the tag";
+
+    const struct
+    {
+        const char *zoom;
+        double start, span;
+        std::optional<int> hovered;
+    } zooms[] = {
+        {"in a little: still too narrow", 40, 60, 1},
+        {"in far enough for the name", 45, 10, std::nullopt},
+    };
+    for (const auto &z : zooms) {
+        study().setStart(z.start);
+        study().setSpan(z.span);
+        EXPECT_EQ(study().hoveredBlock(), z.hovered) << z.zoom;
+    }
+    EXPECT_TRUE(timeline->chapterNameFits(1));
+}
+
 TEST_F(MemoTimelineView, ANoteInUseAddsARowAndPushesTheWaveDown)
 {
     const double base = timeline->lanes().waveTop;
