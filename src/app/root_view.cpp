@@ -70,6 +70,9 @@
 #include "ui/newmemos/new_memos_sheet.h"
 #include "ui/shelves/drag_shelf.h"
 #include "ui/playback/hear_bar.h"
+#include "study/hear_session.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/songs/song_menu.h"
 #include "ui/timeline/playback_bar.h"
 #include "ui/design/motion/motion.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -193,6 +196,13 @@ RootView::RootView(AppModel *model, QWidget *parent)
         hearBar->setObjectName(QStringLiteral("HearBar"));
         filmMark(hearBar, "hearbar:root");
         hearBar->hide();
+        // A right click on the bar opens the heard song's menu at the pointer, its rows made
+        // as it opens.
+        connect(hearBar, &HearBar::menuRequested, this, [this](const QPoint &at) {
+            const HearSession *session = m_model ? m_model->playing().hearSession() : nullptr;
+            if (session && session->songID())
+                BrandMenuController::open(songMenuItems(*m_model, *session->songID()), window(), std::nullopt, QPointF(at));
+        });
         m_hearBar = hearBar;
         pageLayout->addWidget(hearBar);
         m_playbackBar = new PlaybackBar(*model, m_pageArea);
