@@ -991,7 +991,8 @@ TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
                            Chapter{85, QStringLiteral("A very long outro name"), {}}});
     study().setWindow(0, 90);
     study().setSelection(TimeRange{60, 70});
-    study().setHoveredBlock(1);
+    // The tag shows over the block whose name does not fit.
+    study().setHoveredBlock(2);
     // A new note opens its field at the flag; closed, the flag itself shows.
     study().setEditingNote(std::nullopt);
     const auto paintWith = [&](const QStringList &arguments) {
