@@ -2,8 +2,8 @@
 
 #include "model/app_model.h"
 #include "model/windows/windows_model.h"
-#include "platform/app_identity.h"
 #include "platform/temp_folder.h"
+#include "export/drag_mime.h"
 #include "study/demo_drag.h"
 
 #include <QDir>
@@ -11,8 +11,6 @@
 #include <QUrl>
 
 namespace vellory {
-
-QString memoRefMimeType() { return bundleIdentifier() + QStringLiteral(".memo-ref"); }
 
 bool isOwnTemporaryFile(const QString &path)
 {
@@ -36,7 +34,7 @@ bool isOutsideDrag(const AppModel &model, const QMimeData *data, bool fromThisAp
 {
     if (fromThisApp || !data || isDemoDrag(data) || model.windows().onProbablyNothingPage() || model.windows().pageCovered())
         return false;
-    return !data->hasFormat(memoRefMimeType());
+    return !data->hasFormat(DragMimeData::memoRefType());
 }
 
 QStringList droppedPaths(const QMimeData *data)

@@ -14,8 +14,6 @@ class AppModel;
 // The app's own drags (they come from inside the process or carry a memo reference)
 // and files the app rendered into its private temporary folder never count.
 
-// The app's own memo-reference drag type: the bundle identifier + ".memo-ref".
-QString memoRefMimeType();
 // True for a file inside our private temporary folder. The user's own files under the
 // shared temporary folder are theirs, whatever their names.
 bool isOwnTemporaryFile(const QString &path);

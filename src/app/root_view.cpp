@@ -70,6 +70,9 @@
 #include "ui/newmemos/new_memos_sheet.h"
 #include "ui/shelves/drag_shelf.h"
 #include "ui/playback/hear_bar.h"
+#include "study/hear_session.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/songs/song_menu.h"
 #include "ui/timeline/playback_bar.h"
 #include "ui/design/motion/motion.h"
 #include "ui/tidy/messy_names_banner.h"
@@ -193,6 +196,13 @@ RootView::RootView(AppModel *model, QWidget *parent)
         hearBar->setObjectName(QStringLiteral("HearBar"));
         filmMark(hearBar, "hearbar:root");
         hearBar->hide();
+        // A right click on the bar opens the heard song's menu at the pointer, its rows made
+        // as it opens.
+        connect(hearBar, &HearBar::menuRequested, this, [this](const QPoint &at) {
+            const HearSession *session = m_model ? m_model->playing().hearSession() : nullptr;
+            if (session && session->songID())
+                BrandMenuController::open(songMenuItems(*m_model, *session->songID()), window(), std::nullopt, QPointF(at));
+        });
         m_hearBar = hearBar;
         pageLayout->addWidget(hearBar);
         m_playbackBar = new PlaybackBar(*model, m_pageArea);
@@ -610,6 +620,21 @@ void RootView::syncSheets()
                     if (model)
                         model->arrivals().closeNewMemos(false);
                 });
+                // Memos arriving while it is up count in at once. The recount waits a turn: a
+                // button empties the lists just before it closes the sheet, which must keep the
+                // counts it was answered on while it goes.
+                const auto recount = [sheet = QPointer<NewMemosSheet>(sheet), model = m_model] {
+                    QMetaObject::invokeMethod(
+                        sheet,
+                        [sheet, model] {
+                            if (sheet && model && model->arrivals().showingNewMemos())
+                                sheet->setCounts(int(model->arrivals().newMemoIDs().size()),
+                                                 int(model->arrivals().newMemoMatches().size()));
+                        },
+                        Qt::QueuedConnection);
+                };
+                connect(&m_model->arrivals(), &ArrivalsModel::newMemoIDsChanged, sheet, recount);
+                connect(&m_model->arrivals(), &ArrivalsModel::newMemoMatchesChanged, sheet, recount);
                 content = sheet;
             } else if (which == AppSheet::feedback)
                 content = new FeedbackSheet(*m_model, [model = m_model] {

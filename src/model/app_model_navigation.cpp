@@ -5,6 +5,7 @@
 #include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "model/study/demo_actions.h"
+#include "study/demo_player.h"
 #include "songs/songs_model.h"
 
 
@@ -35,6 +36,8 @@ void AppModel::backFromSongPage()
     if (!m_showingSongPage)
         return;
     if (m_openDemoID) {
+        // Leaving a demo's page stops the demo first: it never keeps sounding over the song page.
+        demoActions().player().stop();
         setOpenDemoID(std::nullopt);
         return;
     }

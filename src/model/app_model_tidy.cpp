@@ -12,6 +12,8 @@
 #include "model/owned_listener.h"
 #include "model/takes/goodbits_model.h"
 #include "model/tidy/tidy_model.h"
+#include "model/ticks/memo_ticks.h"
+#include "platform/desktop_settings.h"
 #include "songs/musical_key.h"
 #include "songs/song_naming.h"
 #include "songs/songs_model.h"
@@ -48,9 +50,10 @@ public:
     {
         m_app.d->m_cornerCards->showActionToast(text, token);
     }
-    // No memo list here tells where its rows stand.
-    QHash<QString, int> rowsOnScreen() const override { return {}; }
-    bool reduceMotion() const override { return false; }
+    // The memo lists keep where their rows on screen stand; those rows are renamed one by
+    // one, unless the desktop asks for less motion.
+    QHash<QString, int> rowsOnScreen() const override { return MemoTicks::of(m_app).rowsOnScreen(); }
+    bool reduceMotion() const override { return m_app.desktop().reduceMotion(); }
     qint64 uptimeNs() const override { return TidyModel::steadyNs(); }
     void clearToasts() override
     {

@@ -8,6 +8,7 @@
 #include "analysis/listening/listener_host.h"
 #include "analysis/listening/listener_job.h"
 #include "analysis/listening/start_audio.h"
+#include "analysis/listening/styles.h"
 #include "analysis/stems/chapter_scores_store.h"
 #include "analysis/stems/chapters.h"
 #include "analysis/stems/stem_model.h"
@@ -181,6 +182,7 @@ protected:
                 return std::nullopt;
             SoundLabeler::Outcome o;
             o.labels = m.id.startsWith("talk") ? QStringList{"Talking", "Perc"} : QStringList{"Vocals"};
+            o.style = heardStyle;
             if (m.duration.value_or(0) >= 300) {
                 o.chapters = QList<Chapter>{{0, "Talking", {}}, {30, "Vocals", {}}};
                 o.windows = scoresOf({{0, "Talking"}, {30, "Vocals"}}, *m.duration);
@@ -220,6 +222,7 @@ protected:
     ListeningStages stages;
     double slowWork = 0;
     std::function<bool(const Memo &)> unreadable; // besides ids starting "bad": memos whose reads fail
+    std::optional<StyleSound> heardStyle;         // the style profile every labelling gives
     std::atomic<bool> checkHeld{false}; // the launch's check waits in the nothing check's reads
     std::atomic<int> checkReadsHeld{0}; // reads waiting now on `checkHeld`
     std::atomic<int> checkReadsBegun{0};
@@ -362,6 +365,30 @@ TEST_F(ListenerTest, ARunGoesThroughTheQuickPassesInOrderAndEndsAllIn)
 
     listener->saveAllNow();
     EXPECT_EQ(LabelStore::load().value("new"), QStringList{"Vocals"}) << "kept results reach their files";
+}
+
+// The labels pass keeps each memo's style profile, its faint sound with it, in the styles
+// store the app hands the Listener: readers hear of it about a second later, and styles.json
+// holds it three seconds after, before any style pass has read the file again.
+TEST_F(ListenerTest, TheLabelsPassKeepsEachMemosStyleProfileInTheStylesStore)
+{
+    StyleSound heard;
+    heard.mean = {{QStringLiteral("guitar"), 0.2}};
+    heard.faint = QStringLiteral("Keys");
+    heardStyle = heard;
+    Styles styles(clock);
+    auto listener = make();
+    listener->saveStylesWith(styles);
+    listener->start({memo("new", 30)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    EXPECT_EQ(styles.kept.value("new"), heard);
+    const int revision = styles.revision();
+    clock.advance(1000);
+    EXPECT_GT(styles.revision(), revision) << "readers are told";
+    clock.advance(3000);
+    QFile saved(stateFileLocation(QString::fromLatin1(kStylesFileName)));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << "styles.json is written";
+    EXPECT_TRUE(saved.readAll().contains("Keys"));
 }
 
 TEST_F(ListenerTest, TheEndOfARunLogsWhatItsMemosKeptAddUpTo)
@@ -1099,6 +1126,40 @@ TEST_F(ListenerTest, AFirstStartWaitingForTheStemModelShowsWhatTheKeptResultsLea
     EXPECT_EQ(shown.heavyTotal, 1) << "the split a loaded model will plan counts as still to hear";
     ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
     EXPECT_TRUE(logLines("Labels loaded:").value(0).contains("to split: 1"));
+}
+
+// A relaunch's first figures, read while the stem model may still come, count the split a
+// model would plan. When it turns out absent and the real plan finds nothing to do, those
+// figures go with the wait: no heavy listen stands on the screen with no run behind it.
+TEST_F(ListenerTest, AFirstStartsGuessGoesWhenTheStemModelNeverComesAndNothingIsLeftToDo)
+{
+    // A short memo heard whole on a machine without a stem model.
+    auto first = make();
+    first->start({memo("a", 2)}, "/nowhere", std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return !first->running(); }));
+    first->saveAllNow();
+    first.reset();
+
+    auto loading = std::make_shared<std::atomic<bool>>(true);
+    heavy.stemModelAwait = [loading] {
+        while (loading->load())
+            std::this_thread::yield();
+        return std::shared_ptr<StemSplitter>();
+    };
+    auto listener = make();
+    listener->start({memo("a", 2)}, "/nowhere", std::nullopt);
+    const ListenProgress guessed = listener->shownProgress();
+    loading->store(false);
+    EXPECT_EQ(guessed.phase, ListenProgress::Phase::Heavy);
+    EXPECT_EQ(guessed.heavyTotal, 1) << "the split a loaded model would plan";
+    ASSERT_TRUE(waitFor([&] { return !listener->running(); }));
+    ASSERT_TRUE(logLines("Labels loaded:").last().contains("heavy listens: 0"));
+    clock.advance(1000);
+    const ListenProgress shown = listener->shownProgress();
+    EXPECT_NE(shown.phase, ListenProgress::Phase::Heavy);
+    EXPECT_EQ(shown.total, 0);
+    EXPECT_EQ(shown.heavyTotal, 0);
+    EXPECT_EQ(shown.done, 0);
 }
 
 TEST_F(ListenerTest, WithoutASpeechModelTheWordsStageKeepsNothing)

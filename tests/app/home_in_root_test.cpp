@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,46 @@ TEST_F(HomeInRoot, TheNewMemosSheetCountsTheNewMemosAndSortThemClosesIt)
     QTest::mouseClick(sheet->buttons().first(), Qt::LeftButton);
     EXPECT_TRUE(test::eventually([&] { return !app->arrivals().showingNewMemos(); }));
     EXPECT_TRUE(app->arrivals().newMemoIDs().isEmpty());
+}
+
+// The preview's sheet is up when more memos come in: its title, its sentence and its buttons
+// count them in while it stands; a button's answer then empties the lists and the sheet goes
+// with the counts it was answered on.
+TEST_F(HomeInRoot, TheNewMemosSheetCountsInMemosArrivingWhileItIsUp)
+{
+    const QList<Memo> memos = {memo(QStringLiteral("m1"), QStringLiteral("New Recording 1"), 0),
+                               memo(QStringLiteral("m2"), QStringLiteral("New Recording 2"), 1),
+                               memo(QStringLiteral("m3"), QStringLiteral("Velvet Sky chorus"), 2),
+                               memo(QStringLiteral("v1"), QStringLiteral("Velvet Sky"), 3)};
+    make(memos, sortOf({song(QStringLiteral("Velvet Sky"), {QStringLiteral("v1")})},
+                       {QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")}));
+    showRoot();
+    ArrivalsModel &arrivals = app->arrivals();
+    arrivals.setNewMemosPreview(true);
+    arrivals.takeInNewMemos({QStringLiteral("m1")}, false);
+    ASSERT_TRUE(test::eventually([] { return sheetNamed(QStringLiteral("NewMemosSheet")); }));
+    auto *sheet = sheetNamed(QStringLiteral("NewMemosSheet"))->findChild<NewMemosSheet *>();
+    ASSERT_TRUE(sheet);
+    const auto buttons = [&] {
+        QStringList texts;
+        for (BrandButton *b : sheet->buttons())
+            texts.append(b->text());
+        return texts;
+    };
+    EXPECT_EQ(sheet->title(), QStringLiteral("1 new memo."));
+    EXPECT_EQ(buttons(), QStringList{QStringLiteral("Got it")});
+
+    arrivals.takeInNewMemos({QStringLiteral("m2"), QStringLiteral("m3")}, false);
+    EXPECT_TRUE(test::eventually([&] { return sheet->title() == QStringLiteral("3 new memos."); })) << sheet->title().toStdString();
+    EXPECT_EQ(sheet->body(), QStringLiteral("1 looks like it goes with songs you've got."));
+    EXPECT_EQ(buttons(), (QStringList{QStringLiteral("Sort them"), QStringLiteral("Leave them loose")}));
+
+    QPointer<NewMemosSheet> going(sheet);
+    QTest::mouseClick(sheet->buttons().last(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return !app->arrivals().showingNewMemos(); }));
+    QCoreApplication::processEvents();
+    if (going)
+        EXPECT_EQ(going->title(), QStringLiteral("3 new memos.")) << "it goes as it was answered";
 }
 
 } // namespace

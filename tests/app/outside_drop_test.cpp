@@ -7,6 +7,7 @@
 #include "model/windows/windows_model.h"
 #include "support/eventually.h"
 #include "platform/temp_folder.h"
+#include "export/drag_mime.h"
 #include "study/demo_drag.h"
 
 #include <QDir>
@@ -69,8 +70,9 @@ TEST(OutsideDrop, OnlyFilesInOurPrivateFolderAreOurOwn)
 TEST_F(OutsideDropTest, WhenADragCountsAndIsTaken)
 {
     std::unique_ptr<QMimeData> plain(files({QStringLiteral("/home/someone/idea.wav")}));
-    std::unique_ptr<QMimeData> memoRef(files({QStringLiteral("/home/someone/idea.wav")}));
-    memoRef->setData(memoRefMimeType(), "ABC");
+    // A memo dragged out of one of our lists, as the drag-out makes it: its copies and its
+    // memo reference.
+    const DragMimeData memoRef(DragRender::make({}), {DragKind{QStringLiteral("ABC"), QStringLiteral("Idea")}});
     const DemoMimeData demo(nullptr);
     const struct
     {
@@ -87,7 +89,7 @@ TEST_F(OutsideDropTest, WhenADragCountsAndIsTaken)
         {"the first build takes none", Screen::sorting, false, false, plain.get(), true, false},
         {"covered page", Screen::songs, true, false, plain.get(), false, false},
         {"our own drag", Screen::songs, false, true, plain.get(), false, false},
-        {"a memo reference", Screen::songs, false, false, memoRef.get(), false, false},
+        {"a memo dragged out of the app", Screen::songs, false, false, &memoRef, false, false},
         // Refused by what it is, not by where the drag says it started.
         {"a demo dragged out of the app", Screen::songs, false, false, &demo, false, false},
     };

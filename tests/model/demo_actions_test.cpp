@@ -292,6 +292,37 @@ TEST_F(DemoActionsTest, ASearchWaitsForTheListenerBoundedlyAndCancelsAtOnce)
     EXPECT_EQ(demos.builds().started, 2);
 }
 
+// During the heavy pass a memo whose key and tempo are already in still waits: its take
+// measures, picks and good bits come later. The search puts it first for the listener and
+// plans only once the wall counts the song's memos heard.
+TEST_F(DemoActionsTest, ASearchDuringTheHeavyPassWaitsUntilTheWallCountsTheMemosHeard)
+{
+    const QList<Memo> memos = {memo("verse", "Velvet Sky verse", 0, 30.0), memo("chorus", "Velvet Sky chorus", 1, 30.0)};
+    writeState(QStringLiteral("sort.json"), sortOf({song(QStringLiteral("Velvet Sky"), {"verse", "chorus"})}));
+    auto listener = std::make_unique<BusyListener>();
+    BusyListener *busy = listener.get();
+    for (const Memo &m : memos)
+        busy->keptAnalysis()[m.id] = AnalysisResult{}; // the quick pass is over
+    app = std::make_unique<AppModel>(clock, Defaults::shared(), library.services(), std::move(listener),
+                                     std::make_unique<test::FakePlayer>(), AppStores::process());
+    app->songs().takeInLibrary(memos);
+    DemoActions &demos = app->demoActions();
+
+    demos.findDemoTakes(sky());
+    EXPECT_TRUE(demos.builds().finding().contains(sky()));
+    EXPECT_TRUE(LockedIDs::shared().copy().contains(QStringLiteral("verse"))) << "heard first by the heavy pass";
+    clock.advance(900);
+    EXPECT_TRUE(demos.builds().isBusy(sky())) << "the search waits for the heavy pass";
+    EXPECT_FALSE(demos.builds().message().contains(sky()));
+
+    busy->wallNow.heard = {QStringLiteral("verse"), QStringLiteral("chorus")};
+    for (int i = 0; i < 10 && demos.builds().isBusy(sky()); ++i)
+        clock.advance(300);
+    EXPECT_FALSE(demos.builds().isBusy(sky()));
+    EXPECT_EQ(demos.builds().message().value(sky()), QString::fromUtf8(DemoActions::kFoundTakes));
+    EXPECT_FALSE(LockedIDs::shared().copy().contains(QStringLiteral("verse")));
+}
+
 TEST_F(DemoActionsTest, ASearchNeverTakesAnotherSongsSnippet)
 {
     AppModel &m = velvetSky(false);

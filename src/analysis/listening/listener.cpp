@@ -397,7 +397,11 @@ void Listener::planRun(const QList<Memo> &runMemos)
     appLogger().log("%{public}s", planLogLine(int(m_labels.size()), m_plan, quickWidth(), heavyWidth()));
 
     ListenerHost &host = *m_services.host;
+    // The figures shown while this plan waited were a guess; they never outlive it.
+    const bool early = std::exchange(m_earlyFigures, false);
     if (!planHasWork(m_plan)) {
+        if (early)
+            m_raw = ListenProgress{};
         m_heardRaw = heardBeforePlan(m_plan, runMemos, host);
         logCounts(m_plan.memos);
         m_raw.library = std::max(int(runMemos.size()), host.libraryCount());
@@ -469,6 +473,7 @@ void Listener::showKeptProgress(const QList<Memo> &memos)
         return;
     setProgressFromPlan(plan, runMemos);
     m_raw.update();
+    m_earlyFigures = true;
     publishProgressNow();
 }
 
@@ -1177,6 +1182,13 @@ void Listener::keepLabels(const Memo &memo, const std::optional<SoundLabeler::Ou
         noteSkipped(memo.id, QStringLiteral("sounds"));
     } else if (outcome) {
         m_labels[memo.id] = outcome->labels;
+        // The memo's style profile (with its faint sound when nothing was clear) is there for
+        // the style lookups and the one-word label at once, not only after the style pass.
+        if (outcome->style && m_styles) {
+            m_styles->kept[memo.id] = *outcome->style;
+            m_styles->bumpSoon();
+            m_styles->scheduleSave();
+        }
         if (outcome->chapters) {
             m_chapters[memo.id] = *outcome->chapters;
             noteChanged(Kind::chapters);

@@ -107,7 +107,8 @@ public:
     void forgetAll();
     // Writes every kind now and waits for the writes (quit), the style profiles last.
     void saveAllNow();
-    // The style store whose file the save of everything writes after the kept results.
+    // The style store: the labels pass keeps each memo's profile in it, and the save of
+    // everything writes its file after the kept results.
     void saveStylesWith(Styles &styles);
     // The app is quitting: saves as saveAllNow, then ends the run and waits for the work in
     // hand to stop, so no worker still runs while the process's statics are torn down.
@@ -372,6 +373,9 @@ private:
     QMap<QString, double> m_splitFractions;
     bool m_stemModelAtHand = false;
     bool m_awaitingModel = false;
+    // The progress shows the kept results' guess of a first plan still waiting (its splits
+    // counted as if the stem model were in), until the real plan replaces it.
+    bool m_earlyFigures = false;
     quint64 m_startGeneration = 0;
     quint64 m_checkGeneration = 0;
     bool m_checking = false;                      // a launch's check is reading the files

@@ -399,9 +399,11 @@ QList<Snippet> DemoActions::shelf(const QUuid &songID) const { return m_app.stud
 
 bool DemoActions::waitsForListener(const QString &memoID) const
 {
+    // While listening runs or a listen waits to run, a memo the wall has not counted heard
+    // still has its take measures, picks and good bits to come.
     if (m_app.listener().isIdle())
         return false;
-    return !m_app.listener().keptAnalysis().contains(memoID);
+    return !m_app.listener().wall().heard.contains(memoID);
 }
 
 // ---- building ------------------------------------------------------------------------------------

@@ -64,6 +64,9 @@ NewMemosSheet::NewMemosSheet(QWidget *parent) : QWidget(parent)
 
 void NewMemosSheet::setCounts(int newMemos, int matches)
 {
+    // The same counts again keep the buttons, and with them the one that has the keys.
+    if (m_body && newMemos == m_newMemos && matches == m_matches)
+        return;
     const double s = interfaceScale();
     m_title->setText(titleText(newMemos));
     m_title->setColour(accentInk());
@@ -76,6 +79,7 @@ void NewMemosSheet::setCounts(int newMemos, int matches)
     m_body = new WrappedText(bodyText(matches), appFont(Face::instrumentSansRegular, 16 * s), this);
     m_body->setColour([](const QWidget *w) { return Theme::ink.in(w); });
     column->insertWidget(1, m_body);
+    m_newMemos = newMemos;
     m_matches = matches;
     rebuildButtons();
 }

@@ -42,6 +42,7 @@ protected:
 private:
     void rebuildButtons();
 
+    int m_newMemos = 0;
     int m_matches = 0;
     PixelHeading *m_title = nullptr;
     WrappedText *m_body = nullptr;

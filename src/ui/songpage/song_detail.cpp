@@ -47,7 +47,6 @@
 #include "model/parts/parts_model.h"
 #include "model/relations/relations_model.h"
 
-#include <QCollator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -136,6 +135,8 @@ SongDetail::SongDetail(AppModel &model, std::optional<QUuid> pinned, SongPageHos
     m_builtFor = shownSongID();
     rebuild();
     connect(&model, &AppModel::changed, this, &SongDetail::refresh);
+    // A new order for the song's memos lists them in it at once.
+    connect(&model.songsPage().memoSorts(), &SongMemoSorts::sortsChanged, this, &SongDetail::followMemoOrder);
     connect(&m_model.finish().pickToFinish(), &PickToFinishState::stripSongChanged, this, &SongDetail::refreshStrip);
     // A window made wider after the page was built (maximised, say) widens the margin.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, &SongDetail::followSides);
@@ -198,32 +199,11 @@ QList<MemoSection> SongDetail::sortedSections(QList<MemoSection> base, SongMemoS
 {
     if (order == SongMemoSort::myOrder)
         return base;
-    QCollator collator;
-    collator.setNumericMode(true);
     for (MemoSection &section : base) {
         // A chosen order keeps the sections but not their big headings.
         section.heading.reset();
         section.note.reset();
-        QList<Memo> &memos = section.memos;
-        switch (order) {
-        case SongMemoSort::myOrder: break;
-        case SongMemoSort::newest:
-            std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date > b.date; });
-            break;
-        case SongMemoSort::oldest:
-            std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) { return a.date < b.date; });
-            break;
-        case SongMemoSort::name:
-            std::stable_sort(memos.begin(), memos.end(),
-                             [&](const Memo &a, const Memo &b) { return collator.compare(a.title, b.title) < 0; });
-            break;
-        case SongMemoSort::longest:
-            std::stable_sort(memos.begin(), memos.end(), [](const Memo &a, const Memo &b) {
-                const double da = a.duration.value_or(0), db = b.duration.value_or(0);
-                return da != db ? da > db : a.id < b.id;
-            });
-            break;
-        }
+        section.memos = SongMemoSorts::ordered(std::move(section.memos), order);
     }
     return base;
 }
@@ -334,6 +314,17 @@ void SongDetail::followMemoDetails(const QList<Memo> &memos)
         if (!list->shows(listed))
             list->setSections(listed);
     }
+}
+
+void SongDetail::followMemoOrder()
+{
+    auto *list = qobject_cast<MemoList *>(m_list);
+    const std::optional<QUuid> shown = shownSongID();
+    if (!list || !shown)
+        return;
+    const QList<MemoListSection> listed = listedFor(m_model.songs().memosOfSong(*shown));
+    if (!list->shows(listed))
+        list->setSections(listed);
 }
 
 void SongDetail::shownSongChanged()

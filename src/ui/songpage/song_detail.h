@@ -82,6 +82,8 @@ private:
     // The same memos with other details (read again from the library): the summary and the
     // list show them as they are now, the list keeping its place and state.
     void followMemoDetails(const QList<Memo> &memos);
+    // The song's memo order changed: the list lists them anew, keeping its place and state.
+    void followMemoOrder();
     // The progress line the shown song would show now; empty where none shows.
     QString needsNow() const;
     void shownSongChanged();

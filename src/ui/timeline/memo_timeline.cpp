@@ -397,6 +397,10 @@ std::vector<float> MemoTimeline::columnsNow() const
 
 void MemoTimeline::follow()
 {
+    // A zoom, a scroll or a wider strip can make the hovered block's name fit: written in its
+    // block, it leaves the floating tag.
+    if (const std::optional<int> block = study().hoveredBlock(); block && chapterNameFits(*block))
+        study().setHoveredBlock(std::nullopt);
     syncTick();
     syncWhy();
     syncNoteField();
@@ -822,6 +826,15 @@ QRectF MemoTimeline::chapterBlockRect(int index) const
     return QRectF(place->x, lanes().chapterTop, place->width, 28 * interfaceScale());
 }
 
+bool MemoTimeline::chapterNameFits(int index) const
+{
+    // Until its name has a width, a block counts as too narrow for it.
+    if (index < 0 || index >= m_chapters.size())
+        return false;
+    const double nameWidth = QFontMetricsF(timelineTagFont()).horizontalAdvance(m_chapters[index].label);
+    return nameWidth > 0 && chapterBlockRect(index).width() >= nameWidth + 12 * interfaceScale();
+}
+
 void MemoTimeline::paintChapterLane(QPainter &painter, const TimelineLanes &l)
 {
     if (m_chapters.isEmpty())
@@ -1206,11 +1219,8 @@ void MemoTimeline::mouseMoveEvent(QMouseEvent *event)
     // A chapter name that does not fit shows in the tag while the pointer is on its block.
     const int block = event->buttons() == Qt::NoButton ? chapterAt(p) : -1;
     std::optional<int> hovered;
-    if (block >= 0) {
-        const double nameWidth = QFontMetricsF(timelineTagFont()).horizontalAdvance(m_chapters[block].label);
-        if (!(nameWidth > 0 && chapterBlockRect(block).width() >= nameWidth + 12 * interfaceScale()))
-            hovered = block;
-    }
+    if (block >= 0 && !chapterNameFits(block))
+        hovered = block;
     if (study().hoveredBlock() != hovered)
         study().setHoveredBlock(hovered);
     if (!(event->buttons() & Qt::LeftButton) || m_press == Press::none || !m_memo) {

@@ -69,6 +69,8 @@ public:
     QRectF grabArea() const;
     QRectF handle(bool start) const;
     QRectF chapterBlockRect(int index) const;
+    // Whether chapter `index`'s name is written inside its block (else it shows in the tag).
+    bool chapterNameFits(int index) const;
     QRectF diamondRect(int index) const;
     QRectF noteFlagRect(const QUuid &note) const;
     // The band of the memo's snippet `index` (by start) in the snippet lane; empty when not drawn.

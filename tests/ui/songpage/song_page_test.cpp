@@ -29,6 +29,9 @@
 #include "ui/design/motion/motion.h"
 #include "ui/songs/song_ink.h"
 #include "ui/songpage/song_summary_line.h"
+#include "ui/songs/song_memo_sort_button.h"
+#include "ui/menus/brand_menu_panel.h"
+#include "ui/menus/menu_entry.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/demos/demo_builder_page.h"
 #include "model/study/demo_actions.h"
@@ -293,6 +296,40 @@ TEST_F(SongPageTest, ACustomOrderSortsInsideEachSection)
             ids.append(m.id);
         EXPECT_EQ(ids, c.ids) << storedText(c.order).toStdString();
     }
+}
+
+// An order chosen on the open page's sort button lists its memos in that order at once, in the
+// same list, and "Clear" puts them back in the song's own order.
+TEST_F(SongPageTest, AnOrderChosenOnTheOpenPageListsItsMemosInItAtOnce)
+{
+    auto p = page("Ashes");
+    p->show();
+    QCoreApplication::processEvents();
+    auto *list = qobject_cast<MemoList *>(p->memoList());
+    ASSERT_TRUE(list);
+    const auto listed = [&] {
+        QStringList ids;
+        for (const Memo &m : list->allMemos())
+            ids.append(m.id);
+        return ids;
+    };
+    ASSERT_EQ(listed(), (QStringList{"a1", "a2"})) << "the song's own order";
+    auto *sort = p->findChild<SongMemoSortButton *>();
+    ASSERT_TRUE(sort && sort->isVisible());
+
+    QTest::mouseClick(sort->menuButton(), Qt::LeftButton);
+    BrandMenuController *menu = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (menu = BrandMenuController::current()) != nullptr; }));
+    const std::optional<int> newest = menu->indexOfTitle(QStringLiteral("Newest"), false);
+    ASSERT_TRUE(newest);
+    menu->pick(*newest, false);
+    clock.advance(1000); // the menu's closing fade, after which its row acts
+    EXPECT_TRUE(test::eventually([&] { return listed() == QStringList{"a2", "a1"}; })) << listed().join(' ').toStdString();
+    EXPECT_EQ(p->memoList(), list) << "the page keeps its list";
+
+    ASSERT_TRUE(test::eventually([&] { return sort->clearButton() && sort->clearButton()->isVisible(); }));
+    QTest::mouseClick(sort->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(test::eventually([&] { return listed() == QStringList{"a1", "a2"}; })) << listed().join(' ').toStdString();
 }
 
 TEST_F(SongPageTest, RenamingInPlace)

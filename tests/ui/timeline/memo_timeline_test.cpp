@@ -373,6 +373,35 @@ TEST_F(MemoTimelineView, HoverReadoutShowsTheTimeAndTheChapter)
     EXPECT_EQ(timeline->hoverText(), QStringLiteral("1:05"));
 }
 
+// A name too long for its block shows in the tag while the pointer rests on the block; a zoom
+// that makes the block wide enough writes the name in it, and the tag goes with the pointer
+// still where it was.
+TEST_F(MemoTimelineView, ANameThatComesToFitLeavesTheTagWithThePointerAtRest)
+{
+    timeline->setChapters({Chapter{0, QStringLiteral("Verse"), {}}, Chapter{50, QStringLiteral("The long way round"), {}},
+                           Chapter{53, QStringLiteral("Bridge"), {}}});
+    ASSERT_FALSE(timeline->chapterNameFits(1));
+    const QPoint onBlock(int(timeline->chapterBlockRect(1).center().x()), int(timeline->chapterBlockRect(1).center().y()));
+    QTest::mouseMove(timeline.get(), onBlock);
+    ASSERT_EQ(study().hoveredBlock(), 1) << "the name shows in the tag";
+
+    const struct
+    {
+        const char *zoom;
+        double start, span;
+        std::optional<int> hovered;
+    } zooms[] = {
+        {"in a little: still too narrow", 40, 60, 1},
+        {"in far enough for the name", 45, 10, std::nullopt},
+    };
+    for (const auto &z : zooms) {
+        study().setStart(z.start);
+        study().setSpan(z.span);
+        EXPECT_EQ(study().hoveredBlock(), z.hovered) << z.zoom;
+    }
+    EXPECT_TRUE(timeline->chapterNameFits(1));
+}
+
 TEST_F(MemoTimelineView, ANoteInUseAddsARowAndPushesTheWaveDown)
 {
     const double base = timeline->lanes().waveTop;
@@ -962,7 +991,8 @@ TEST_F(MemoTimelineView, PaintedThingsPublishTheirFrameMarksWhileTheFilmIsOn)
                            Chapter{85, QStringLiteral("A very long outro name"), {}}});
     study().setWindow(0, 90);
     study().setSelection(TimeRange{60, 70});
-    study().setHoveredBlock(1);
+    // The tag shows over the block whose name does not fit.
+    study().setHoveredBlock(2);
     // A new note opens its field at the flag; closed, the flag itself shows.
     study().setEditingNote(std::nullopt);
     const auto paintWith = [&](const QStringList &arguments) {
