@@ -421,6 +421,21 @@ TEST_F(WrappedSheetTest, ChipsSwitchYearsAndKeepTheCard)
     EXPECT_EQ(cards.stats().memos, 54);
 }
 
+// A film pages the cards on by stepping the director's counter, and never past the last.
+TEST_F(WrappedSheetTest, EachFilmStepMovesOneCardOn)
+{
+    WrappedSheet sheet(*app);
+    sheet.show();
+    WrappedCards &cards = *sheet.cards();
+    ASSERT_EQ(cards.index(), 0);
+    FilmDirector &director = FilmDirector::shared();
+    for (int want : {1, 2, 3, 3}) {
+        director.setWrappedStep(director.wrappedStep() + 1);
+        EXPECT_EQ(cards.index(), want);
+    }
+    EXPECT_TRUE(cards.cardView()->accessibleName().startsWith(QLatin1String("Card 4 of 4.")));
+}
+
 TEST_F(WrappedSheetTest, ArrowsButtonsAndClicksPageWithinTheFourCards)
 {
     WrappedSheet sheet(*app);
