@@ -173,6 +173,9 @@ TEST_F(LabelScreenTest, ThePlayingCardsClockRunsWithThePlayer)
     save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
         {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,
          "sameKey": false, "sameTempo": false, "titleA": "Porch a", "titleB": "Porch b", "momentA": 4}]})");
+    save("lyrics_key.json", R"({"made": "2025-03-07T14:05:00Z", "version": 1, "memos": [
+        {"id": "b", "title": "Porch b", "bucket": "all", "words": 8, "confidence": 0.7, "labels": [],
+         "lines": ["down by the river"], "from": 1}]})");
     root = std::make_unique<LabelPairsRoot>(&model);
     root->resize(1100, 700);
     root->show();
@@ -188,7 +191,7 @@ TEST_F(LabelScreenTest, ThePlayingCardsClockRunsWithThePlayer)
                         return label->text();
         return {};
     };
-    EXPECT_EQ(clockOfA(), "0:03");
+    EXPECT_EQ(clockOfA(), "0:04") << "the spot it plays from";
 
     press(Qt::Key_F, Qt::NoModifier, "f");
     ASSERT_TRUE(player.isPlaying());

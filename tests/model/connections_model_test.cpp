@@ -424,7 +424,7 @@ TEST_F(ConnectionsModelTest, TheSavedFairTestIsTheReportAtStart)
 {
     AppModel &m = library();
     FairTest::Report saved;
-    saved.date = QDateTime(QDate(2026, 5, 1), QTime(9, 30), QTimeZone::UTC);
+    saved.date = QDateTime(QDate(2026, 5, 1), QTime(9, 30), QTimeZone::utc());
     saved.waiting = QStringLiteral("Waiting for 4 linked pairs");
     saved.linkedPairs = 11;
     const QByteArray good = FairTest::encode(saved);

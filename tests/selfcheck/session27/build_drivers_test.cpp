@@ -67,11 +67,27 @@ TEST_F(BringToFirstBuild, AGreetingAlreadyUpStartsTheLoadAtOnce)
 TEST_F(BringToFirstBuild, TheLoadWaitsForTheMainWindowsFrameToSettle)
 {
     InterfaceScale::shared().settle();
+    // The window set the automatic size; later tests start at 1, settled, as without it.
+    struct ScaleBackAtEnd
+    {
+        ~ScaleBackAtEnd()
+        {
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+            InterfaceScale::shared().settle();
+        }
+    } const scaleBack;
     AppWiring wiring(*app);
     MainWindow *window = wiring.mainWindow();
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_FALSE(window->frameSettled()) << "a new window's frame is still being put back";
+    // The launch the shown window starts ends on its first screen; the greeting then comes up.
+    for (int step = 0; app->screen() == Screen::starting && step < 100; ++step) {
+        clock.advance(10);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_NE(app->screen(), Screen::starting);
+    ASSERT_FALSE(window->frameSettled()) << "the frame settles a second after the window shows";
     app->setScreen(Screen::greeting);
     std::optional<bool> settledAtLoad;
     std::optional<bool> answer;

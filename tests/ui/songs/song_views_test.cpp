@@ -327,6 +327,10 @@ TEST_F(SongViews, AFilmsPretendedHoverLiftsOnlyItsSongsCard)
     auto ashes = card("Ashes");
     ashes->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ashes.get()));
+    // The pointer may rest where an earlier window stood: it starts away from the card.
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(20, 20), ashes->mapToGlobal(QPointF(20, 20)), QPointF(20, 20));
+    QCoreApplication::sendEvent(ashes.get(), &leave);
+    ASSERT_FALSE(ashes->hovered());
     const QUuid other = QUuid::createUuid();
     for (const auto &[song, lifted] : {std::pair{std::optional<QUuid>(other), false},
                                        std::pair{std::optional<QUuid>(ashes->songID()), true},

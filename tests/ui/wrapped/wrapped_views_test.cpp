@@ -1,6 +1,7 @@
 // The year in review on screen and as pictures: the four cards and their faces in two
 // accents, the story pictures' plain bands, where shared and saved pictures go, and the
 // sheet driven by the user over a real app model whose memos span two years.
+#include "ui/design/environment/film_director.h"
 #include "ui/design_test_support.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
