@@ -202,6 +202,13 @@ TEST_F(LabelScreenTest, ThePlayingCardsClockRunsWithThePlayer)
     ASSERT_GT(player.currentTime(), 5.0) << "two seconds played";
     EXPECT_EQ(clockOfA(), clockText(player.currentTime())) << "the clock runs while the memo plays";
     EXPECT_NE(clockOfA(), "0:03");
+
+    // A memo renamed meanwhile: its card is drawn anew under the new name.
+    model.songs().renameMemo("a", "Porch again");
+    QCoreApplication::processEvents();
+    const QList<QWidget *> cards = root->findChildren<QWidget *>(QStringLiteral("labelMemoCard"));
+    EXPECT_TRUE(std::any_of(cards.cbegin(), cards.cend(),
+                            [](const QWidget *c) { return c->accessibleName() == QLatin1String("Porch again"); }));
 }
 
 TEST_F(LabelScreenTest, WithoutAnAnswerKeyTheProblemShowsAndKeysPass)
