@@ -50,7 +50,7 @@ QHash<QString, Side> library(int count, unsigned seed)
     return sides;
 }
 
-const vellory::TableGate kGate{0.4, 0.5, false};
+const vellory::TableGate kGate{0.4, 0.5};
 
 void fullTable(benchmark::State &state)
 {

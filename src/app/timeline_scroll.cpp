@@ -39,6 +39,8 @@ QWidget *timelineScrollWindow(QObject *watched)
 
 qint64 timelineWheelEventsHandled() { return timelineScrollCount(); }
 
+void countTimelineEvent() { ++timelineScrollCount(); }
+
 TimelineScrollStep timelineScrollStep(const TimelineScrollInput &in, double start, double span)
 {
     TimelineScrollStep step;
@@ -122,7 +124,7 @@ bool handleTimelineScroll(QEvent *event, AppModel &model)
         study.zoom(step.zoom, step.around);
     if (step.shift != 0)
         study.setWindow(study.start() - step.shift, study.span());
-    ++timelineScrollCount();
+    countTimelineEvent();
     return true;
 }
 

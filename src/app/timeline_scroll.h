@@ -39,6 +39,8 @@ TimelineScrollStep timelineScrollStep(const TimelineScrollInput &input, double s
 
 // The events this handler used, process-wide.
 qint64 timelineWheelEventsHandled();
+// One more zoom or scroll the timeline acted on (the handler's own, and a pinch the checks do as it does).
+void countTimelineEvent();
 
 // Reads one event against the app; true when it was used (and must be dropped).
 bool handleTimelineScroll(QEvent *event, AppModel &model);

@@ -186,6 +186,7 @@ public:
     std::optional<QString> open(const QString &, const FilmSettings &) override { return std::nullopt; }
     bool append(const QImage &, qint64) override { return ++*m_taken <= m_fine; }
     bool finish() override { return true; }
+    QString failure() const override { return {}; }
 
 private:
     int m_fine;
@@ -249,6 +250,26 @@ TEST_F(FilmRecorderTest, TenFramesReadBackAsAnH264FilmThatEndsOnItsFirstPicture)
 
     const QImage poster(folder.filePath("film_test.png"));
     EXPECT_EQ(poster.size(), QSize(1600, 1000));
+}
+
+// The real encoder says why a picture did not go in, and says nothing while all goes well.
+TEST(FilmEncoderFailure, ThePictureTheFilmCannotTakeIsNamed)
+{
+    QTemporaryDir folder;
+    FilmSettings s;
+    s.width = 64;
+    s.height = 48;
+    s.fps = 10;
+    std::unique_ptr<FilmEncoder> encoder = makeH264FilmEncoder();
+    ASSERT_EQ(encoder->open(folder.filePath("f.mp4"), s), std::nullopt);
+    QImage fits(64, 48, QImage::Format_ARGB32_Premultiplied);
+    fits.fill(Qt::white);
+    EXPECT_TRUE(encoder->append(fits, 0));
+    EXPECT_EQ(encoder->failure(), "");
+    EXPECT_FALSE(encoder->append(fits.scaled(32, 24), 1));
+    EXPECT_EQ(encoder->failure(), "a 32 by 24 picture for a 64 by 48 film");
+    EXPECT_FALSE(encoder->finish());
+    EXPECT_EQ(encoder->failure(), "a 32 by 24 picture for a 64 by 48 film") << "the first failure's words stay";
 }
 
 TEST_F(FilmRecorderTest, AFailingEncoderEndsTheFilmAndTheTearDownRuns)

@@ -7,6 +7,11 @@
 #include "model/model_fixture.h"
 #include "platform/app_identity.h"
 #include "model/relations/relations_model.h"
+#include "fixtures/audio_fixtures.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
+#include "playback/player.h"
+#include "app/wording.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -146,6 +151,64 @@ TEST_F(LabelScreenTest, MarksPairsAndLyricChecksByKeyAndButton)
     EXPECT_EQ(LabelSession::shared().index(), 3) << "finished: Y passes";
     press(Qt::Key_Left);
     EXPECT_EQ(root->titleText(), QStringLiteral("Are these the words?"));
+}
+
+// While a card's memo plays, its clock and bar run with the player, not only at a pause.
+TEST_F(LabelScreenTest, ThePlayingCardsClockRunsWithThePlayer)
+{
+    QTemporaryDir recordings;
+    QList<Memo> memos;
+    for (const char *id : {"a", "b"}) {
+        Memo m = memo(QString::fromLatin1(id), QStringLiteral("Porch ") + id, 0, 10.0);
+        m.url = recordings.filePath(m.id + ".wav");
+        ASSERT_TRUE(fixtures::writeTone(m.url, 440, 10));
+        memos.append(m);
+    }
+    auto output = std::make_unique<audio::OfflineOutput>();
+    audio::OfflineOutput *sound = output.get();
+    auto owned = std::make_unique<OwnedPlayer>(std::move(output), clock);
+    Player &player = owned->real();
+    nextPlayer = std::move(owned);
+    AppModel &model = make(memos);
+    save("pairs_key.json", R"({"bar": 0.354, "made": "2025-03-07T14:05:00Z", "note": "n", "version": 1, "pairs": [
+        {"a": "a", "b": "b", "bucket": "shown", "why": "w", "score": 0.5, "words": 0, "melody": 0, "chords": 0,
+         "sameKey": false, "sameTempo": false, "titleA": "Porch a", "titleB": "Porch b", "momentA": 4}]})");
+    save("lyrics_key.json", R"({"made": "2025-03-07T14:05:00Z", "version": 1, "memos": [
+        {"id": "b", "title": "Porch b", "bucket": "all", "words": 8, "confidence": 0.7, "labels": [],
+         "lines": ["down by the river"], "from": 1}]})");
+    root = std::make_unique<LabelPairsRoot>(&model);
+    root->resize(1100, 700);
+    root->show();
+    model.setFolder(recordings.path());
+    model.relations().setConnectionsReady(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(LabelSession::shared().prepared());
+    const auto clockOfA = [this]() -> QString {
+        for (QWidget *card : root->findChildren<QWidget *>(QStringLiteral("labelMemoCard")))
+            if (card->accessibleName() == QLatin1String("Porch a"))
+                for (QLabel *label : card->findChildren<QLabel *>())
+                    if (label->text().contains(QLatin1Char(':')) && label->text().size() <= 5)
+                        return label->text();
+        return {};
+    };
+    EXPECT_EQ(clockOfA(), "0:04") << "the spot it plays from";
+
+    press(Qt::Key_F, Qt::NoModifier, "f");
+    ASSERT_TRUE(player.isPlaying());
+    player.settleStart();
+    player.source()->audio()->waitUntilComplete();
+    sound->pull(2 * audio::kOutputRate);
+    clock.advance(300);
+    ASSERT_GT(player.currentTime(), 5.0) << "two seconds played";
+    EXPECT_EQ(clockOfA(), clockText(player.currentTime())) << "the clock runs while the memo plays";
+    EXPECT_NE(clockOfA(), "0:03");
+
+    // A memo renamed meanwhile: its card is drawn anew under the new name.
+    model.songs().renameMemo("a", "Porch again");
+    QCoreApplication::processEvents();
+    const QList<QWidget *> cards = root->findChildren<QWidget *>(QStringLiteral("labelMemoCard"));
+    EXPECT_TRUE(std::any_of(cards.cbegin(), cards.cend(),
+                            [](const QWidget *c) { return c->accessibleName() == QLatin1String("Porch again"); }));
 }
 
 TEST_F(LabelScreenTest, WithoutAnAnswerKeyTheProblemShowsAndKeysPass)

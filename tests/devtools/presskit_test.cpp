@@ -216,11 +216,14 @@ TEST(PressKitFilm, FrameNumbersPacingAndReport)
               std::tuple(1080, 1920, 30, qint64(9'000'000), 60, true));
 }
 
-// An encoder that keeps what it was given, failing from frame `failAt` on.
+// An encoder that keeps what it was given, failing from frame `failAt` on with `error`.
 class KeptFramesEncoder final : public FilmEncoder
 {
 public:
-    KeptFramesEncoder(QList<qint64> *indexes, int failAt) : m_indexes(indexes), m_failAt(failAt) {}
+    KeptFramesEncoder(QList<qint64> *indexes, int failAt, QString error = {})
+        : m_indexes(indexes), m_failAt(failAt), m_error(std::move(error))
+    {
+    }
     std::optional<QString> open(const QString &path, const FilmSettings &) override
     {
         m_path = path;
@@ -237,11 +240,13 @@ public:
         return true;
     }
     bool finish() override { return true; }
+    QString failure() const override { return m_indexes->size() >= m_failAt ? m_error : QString(); }
     QSize m_size;
 
 private:
     QList<qint64> *m_indexes;
     int m_failAt;
+    QString m_error;
     QString m_path;
 };
 
@@ -336,6 +341,11 @@ TEST_F(PressKitFilmTest, AFailingFilmLeavesTheEarlierOneAndTheTearDownRuns)
     parts.capture = [&] { return window(Qt::white); };
     EXPECT_EQ(drive(presskit::recordClip(twoSeconds(ran), presskit::uprightFilm(), m, path, parts)), "FAILED: 40 of 60 frames, no error given");
     EXPECT_EQ(ran.last(), "torn down");
+    // The writer's own words end the line when it has some.
+    indexes.clear();
+    parts.makeEncoder = [&indexes] { return std::make_unique<KeptFramesEncoder>(&indexes, 40, "No space left on device"); };
+    EXPECT_EQ(drive(presskit::recordClip(twoSeconds(ran), presskit::uprightFilm(), m, path, parts)),
+              "FAILED: 40 of 60 frames, No space left on device");
     QFile kept(path);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "the earlier film");

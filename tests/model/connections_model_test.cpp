@@ -1,6 +1,8 @@
 #include "model/connections/connections_model.h"
+#include "analysis/connections/fair_test.h"
 #include "model/relations/relations_model.h"
 #include "model_fixture.h"
+#include "platform/app_identity.h"
 #include "support/fake_connections_links.h"
 #include "support/fake_listener.h"
 #include "support/eventually.h"
@@ -8,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
@@ -415,6 +419,48 @@ TEST_F(ConnectionsModelTest, PairsLinkedByHandAreTheFairTestsPositives)
     EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 'Not the same' answers") << "the linked pairs are counted";
 }
 
+// A relaunch starts with the report the last run saved, as long as it reads as this version's.
+TEST_F(ConnectionsModelTest, TheSavedFairTestIsTheReportAtStart)
+{
+    AppModel &m = library();
+    FairTest::Report saved;
+    saved.date = QDateTime(QDate(2026, 5, 1), QTime(9, 30), QTimeZone::utc());
+    saved.waiting = QStringLiteral("Waiting for 4 linked pairs");
+    saved.linkedPairs = 11;
+    const QByteArray good = FairTest::encode(saved);
+    QJsonObject older = QJsonDocument::fromJson(good).object();
+    older.insert("version", 1);
+    const QByteArray otherVersion = QJsonDocument(older).toJson();
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> file;
+        bool read;
+    } cases[] = {
+        {"the saved report", good, true},
+        {"no file", std::nullopt, false},
+        {"another version", otherVersion, false},
+        {"not a report", QByteArray("{\"version\": 2}"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeConnectionsLinks links;
+        links.eval = dataFolder() + "/eval";
+        QDir(links.eval).removeRecursively();
+        if (c.file) {
+            ASSERT_TRUE(QDir().mkpath(links.eval));
+            QFile out(links.eval + "/fairtest.json");
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(*c.file);
+        }
+        ConnectionsModel model(m.songs(), links, 2);
+        EXPECT_EQ(model.fairTest().has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(*model.fairTest(), saved);
+        }
+    }
+}
+
 TEST_F(ConnectionsModelTest, TheSpreadLogComparesTheMemosOfEachSongWithinAndAcross)
 {
     AppModel &m = library();
@@ -473,6 +519,37 @@ TEST_F(ConnectionsModelTest, ARunBeforeAnyAnswersConnectsNoTakesByTheirMelody)
     EXPECT_TRUE(QFile::exists(dataFolder() + "/eval/fairtest.json"));
     EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 linked pairs");
     (void)empty;
+}
+
+// The self-check build's evaluation run without sections leaves the table of the run before as it
+// was, and the finder compares the pairs itself.
+TEST_F(ConnectionsModelTest, WithoutSectionsTheRunKeepsThePairTableItHad)
+{
+    ActAsSelfCheckBuild selfCheck;
+    AppModel &m = library();
+    test::FakeConnectionsLinks links;
+    AnalysisResult result;
+    result.key = QStringLiteral("D major");
+    result.bpm = 100;
+    links.everyAnalysis = result;
+    links.eval = dataFolder() + "/eval";
+    ConnectionsModel c(m.songs(), links, 2);
+    QCoro::waitFor(c.checkConnections());
+    ASSERT_EQ(c.pairScoresRevision(), 1);
+    const PairTable before = c.pairScores();
+    ASSERT_FALSE(before.isEmpty());
+
+    links.everyAnalysis.reset();
+    Defaults::shared().setLaunchArguments({"vellory", "-evalWithoutSections", "YES"});
+    QCoro::waitFor(c.checkConnections());
+    Defaults::shared().setLaunchArguments({});
+    EXPECT_EQ(c.pairScoresRevision(), 1);
+    EXPECT_EQ(c.pairScores(), before);
+    EXPECT_EQ(c.fairTest()->waiting, "Waiting for 15 linked pairs") << "the rest of the run still ran";
+
+    QCoro::waitFor(c.checkConnections());
+    EXPECT_EQ(c.pairScoresRevision(), 2);
+    EXPECT_TRUE(c.pairScores().isEmpty()) << "switched off again, the table is made anew";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // delivers before it returns, wheels scroll, and the real pointer moves only on the
 // harness's own display.
 #include "selfcheck/kit/input.h"
+#include "app/playback_keys.h"
 #include "support/eventually.h"
 
 #include <QApplication>
@@ -172,6 +173,19 @@ TEST_F(KitInput, TheStraightPathDeliversBeforeItReturns)
     right->seen.clear();
     pressKey(36, QStringLiteral("\r"), false, &window);
     EXPECT_EQ(right->count(QEvent::KeyPress), 1);
+}
+
+// A typed key is read against the main window when no window has the keys, from then on.
+TEST_F(KitInput, ATypedKeyReachesTheMainWindowWithoutAKeyWindow)
+{
+    keysWithoutKeyWindow() = false;
+    QWidget main;
+    ASSERT_EQ(keyWindowFor(nullptr, &main, false), nullptr);
+    QCoro::waitFor(typeKey(0, QStringLiteral("a"), Qt::NoModifier, &window));
+    EXPECT_EQ(keyWindowFor(nullptr, &main, false), &main);
+    QCoro::waitFor(typeKey(0, QStringLiteral("a"), Qt::NoModifier, &window));
+    EXPECT_TRUE(keysWithoutKeyWindow()) << "typing never clears it";
+    keysWithoutKeyWindow() = false;
 }
 
 TEST_F(KitInput, KeyCodesMapToTheirKeys)

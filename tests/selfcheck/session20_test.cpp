@@ -17,6 +17,7 @@
 
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace vellory {
@@ -367,6 +368,26 @@ TEST(Session20Examples, TheSixEntriesInOrder)
     EXPECT_EQ(written.size(), 6);
     for (const QString &line : written)
         EXPECT_TRUE(line.endsWith("hold: true")) << line.toStdString();
+}
+
+// The settled examples catch a merge that gets either case wrong: one that keeps the saved list
+// when nothing is settled, and one that puts the frozen connections first.
+TEST(Session20Examples, TheSettledExamplesCatchAWrongMerge)
+{
+    EXPECT_TRUE(settledConnectionsExamplesHold());
+    const SettledMerge keepsSavedWhenNoneSettled = [](const QList<Connection> &old, const QList<Connection> &fresh,
+                                                      const QSet<QString> &settled) {
+        return settled.isEmpty() ? old + fresh : mergeSettled(old, fresh, settled);
+    };
+    const SettledMerge frozenFirst = [](const QList<Connection> &old, const QList<Connection> &fresh,
+                                        const QSet<QString> &settled) {
+        QList<Connection> merged = mergeSettled(old, fresh, settled);
+        std::stable_partition(merged.begin(), merged.end(),
+                              [&](const Connection &c) { return settled.contains(c.memoA) && settled.contains(c.memoB); });
+        return merged;
+    };
+    EXPECT_FALSE(settledConnectionsExamplesHold(keepsSavedWhenNoneSettled));
+    EXPECT_FALSE(settledConnectionsExamplesHold(frozenFirst));
 }
 
 TEST(Session20Run, TheTablesRowsAndClaims)

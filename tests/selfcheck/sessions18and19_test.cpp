@@ -4,6 +4,11 @@
 #include "model/takes/goodbits_model.h"
 #include "model/connections/connections_model.h"
 #include "model/model_fixture.h"
+#include "app/app_wiring.h"
+#include "app/main_window.h"
+#include "model/relations/relations_model.h"
+#include "ui/design/tokens/interface_scale.h"
+#include <QTest>
 #include "platform/app_identity.h"
 #include "selfcheck/examples/checks.h"
 #include "selfcheck/examples/session18_examples.h"
@@ -875,6 +880,61 @@ TEST(Sessions18And19Examples, TheConnectionsGroupAlsoNeedsTheStandardInterfaceSc
     EXPECT_TRUE(ConnectionsModel::inOneSongExamplesHold());
     EXPECT_TRUE(connectionsInOneSongExamplesHold(1.0));
     EXPECT_FALSE(connectionsInOneSongExamplesHold(1.25)) << "a larger interface fails even with the rule right";
+}
+
+} // namespace
+} // namespace vellory::testing
+
+namespace vellory::testing {
+namespace {
+
+// The frames check sets the user's connections aside the first time it runs, before it puts its
+// made-up ones in; a later run keeps that first copy. The Lists test starts from it.
+TEST_F(ModelTest, TheFramesCheckSetsTheUsersConnectionsAsideOnce)
+{
+    framesKeptConnections().reset();
+    QList<Memo> memos;
+    QList<Song> songs;
+    for (const char *name : {"Porch", "River", "Window", "Tide"}) {
+        memos << memo(QString::fromLatin1(name), QString::fromLatin1(name), int(memos.size()), 60);
+        songs << song(QString::fromLatin1(name), {QString::fromLatin1(name)});
+    }
+    make(memos, sortOf(songs));
+    Connection mine;
+    mine.kind = Connection::memoToMemo;
+    mine.memoA = "Porch";
+    mine.memoB = "River";
+    mine.id = Connection::makeID(mine.kind, mine.memoA, mine.memoB);
+    ConnectionsFile file;
+    file.connections = {mine};
+    app->relations().setConnectionsFile(file);
+    struct PutBack
+    {
+        ~PutBack()
+        {
+            framesKeptConnections().reset();
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+            InterfaceScale::shared().settle();
+        }
+    } const putBack;
+    AppWiring wiring(*app);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wiring.mainWindow()));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::optional<bool> answer;
+        [](std::optional<bool> &out, AppModel &m) -> QCoro::Task<> { out = co_await frameTest(m); }(answer, *app);
+        for (int step = 0; !answer && step < 6000; ++step) {
+            clock.advance(50);
+            QTest::qWait(1);
+        }
+        ASSERT_TRUE(answer.has_value());
+        ASSERT_TRUE(framesKeptConnections().has_value());
+        ASSERT_EQ(framesKeptConnections()->connections.size(), 1);
+        EXPECT_EQ(framesKeptConnections()->connections[0].id, mine.id);
+        if (run == 0) {
+            app->relations().setConnectionsFile(ConnectionsFile{}); // what a later run finds is not the user's
+        }
+    }
 }
 
 } // namespace

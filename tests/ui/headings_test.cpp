@@ -219,6 +219,16 @@ TEST_F(HeadingsTest, AnEmptyPageLineCentresWrappedTextNoWiderThanTheColumn)
     page.resize(900, 400);
     EmptyPageLine *line = EmptyPageLine::attach(&page, std::nullopt, 15, BodyWeight::medium, 0.6);
     EXPECT_TRUE(line->textRect().isEmpty());
+    // The frame mark is the text's frame, and there only while there is a text.
+    const auto marked = [&]() -> const QWidget * {
+        for (const QWidget *child : line->findChildren<QWidget *>())
+            if (child->property(filmMarkProperty()).toString() == "empty:line")
+                return child;
+        return nullptr;
+    };
+    ASSERT_NE(marked(), nullptr);
+    page.show();
+    EXPECT_FALSE(marked()->isVisible()) << "no text, no mark";
     const QImage untouched = render(&page);
     EXPECT_EQ(test::countNear(untouched, Theme::paper.resolve(false), 0), 900 * 400);
 
@@ -230,10 +240,14 @@ TEST_F(HeadingsTest, AnEmptyPageLineCentresWrappedTextNoWiderThanTheColumn)
     EXPECT_GT(rect.height(), 30); // wrapped onto several lines
     EXPECT_NEAR(rect.center().x(), 450, 1);
     EXPECT_NEAR(rect.center().y(), 200, 1);
-    EXPECT_EQ(line->property(filmMarkProperty()).toString(), "empty:line");
+    EXPECT_TRUE(marked()->isVisible());
+    EXPECT_EQ(QRectF(marked()->geometry()), rect.toAlignedRect());
     // On a narrow page the padding of 28 each side holds.
     page.resize(300, 400);
     EXPECT_LE(line->textRect().width(), 300 - 56);
+    EXPECT_EQ(QRectF(marked()->geometry()), line->textRect().toAlignedRect()) << "the mark follows the text";
+    EmptyPageLine::attach(&page, std::nullopt, 15, BodyWeight::medium, 0.6);
+    EXPECT_FALSE(marked()->isVisible()) << "the text gone, the mark goes";
 }
 
 } // namespace

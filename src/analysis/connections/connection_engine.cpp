@@ -17,7 +17,7 @@ bool usableTempo(const std::optional<int> &bpm) { return bpm && *bpm > 0; }
 } // namespace
 
 PairScore compare(const Side &a, const Side &b, std::optional<double> melodyGate, std::optional<double> chordsGate,
-                  bool quick, bool wordOrder)
+                  bool quick)
 {
     PairScore out;
     std::optional<SectionMatch::PairMatch> shared;
@@ -51,7 +51,8 @@ PairScore compare(const Side &a, const Side &b, std::optional<double> melodyGate
     const double best = std::max({words, m, 0.85 * c});
     out.score = std::min(1.0, 0.1 * low + (0.15 * keyTempo + 0.9 * best));
 
-    if (wordOrder && out.score >= 0.32 && out.score < 0.354 && a.spoken && b.spoken &&
+    // The switch is read last: only the few near misses with spoken words ask for it.
+    if (out.score >= 0.32 && out.score < 0.354 && a.spoken && b.spoken && SectionMatch::usesWordOrder() &&
         SectionMatch::wordsInOrder(*a.spoken, *b.spoken) >= 3)
         out.score = 0.356;
 

@@ -46,10 +46,10 @@ struct PairScore
 };
 
 // `melodyGate`/`chordsGate`: only their presence matters here. `quick` skips a measure that
-// cannot count when no words are shared. `wordOrder` is the evaluation switch that lifts a
-// near miss whose spoken words share their order.
+// cannot count when no words are shared. In the self-check build the word-order switch lifts
+// a near miss whose spoken words share their order.
 PairScore compare(const Side &a, const Side &b, std::optional<double> melodyGate, std::optional<double> chordsGate,
-                  bool quick, bool wordOrder = false);
+                  bool quick);
 
 QStringList chordMoves(const std::vector<int> &chords);
 QString chordReason(const std::vector<int> &chords, const std::optional<MusicalKey> &key);

@@ -16,8 +16,7 @@ namespace {
 
 bool sameGate(const TableGate &a, const TableGate &b)
 {
-    return a.melody.has_value() == b.melody.has_value() && a.chords.has_value() == b.chords.has_value() &&
-           a.wordOrder == b.wordOrder;
+    return a.melody.has_value() == b.melody.has_value() && a.chords.has_value() == b.chords.has_value();
 }
 
 // Runs `work(i)` for i in [0, count) on `threads` workers taking the next i as they free up.
@@ -60,7 +59,7 @@ struct Job
             const ConnectionEngine::Side &first = aFirst ? a : b;
             const ConnectionEngine::Side &second = aFirst ? b : a;
             ConnectionEngine::PairScore score =
-                ConnectionEngine::compare(first, second, gate.melody, gate.chords, true, gate.wordOrder);
+                ConnectionEngine::compare(first, second, gate.melody, gate.chords, true);
             if (score.score > 0)
                 local.emplace_back(MemoPair{first.id, second.id}, std::move(score));
         }
@@ -193,7 +192,9 @@ PairTable PairTableCache::run(const QHash<QString, ConnectionEngine::Side> &side
     prints.reserve(sides.size());
     for (auto it = sides.cbegin(); it != sides.cend(); ++it)
         prints.insert(it.key(), sideFingerprint(*it));
-    const bool fresh = !m_gate || !sameGate(*m_gate, gate);
+    // The word-order switch changes scores too, so a flip of it compares every pair again.
+    const bool wordOrder = SectionMatch::usesWordOrder();
+    const bool fresh = !m_gate || !sameGate(*m_gate, gate) || wordOrder != m_wordOrder;
 
     const std::vector<const ConnectionEngine::Side *> sorted = sortedSides(sides);
     const int n = int(sorted.size());
@@ -240,6 +241,7 @@ PairTable PairTableCache::run(const QHash<QString, ConnectionEngine::Side> &side
     m_lastCompared = compared.load();
     m_prints = std::move(prints);
     m_gate = gate;
+    m_wordOrder = wordOrder;
     return m_table;
 }
 

@@ -17,7 +17,6 @@ struct TableGate
 {
     std::optional<double> melody;
     std::optional<double> chords;
-    bool wordOrder = false;
 };
 
 namespace ConnectionEngine {
@@ -41,6 +40,7 @@ public:
 private:
     QHash<QString, quint64> m_prints;
     std::optional<TableGate> m_gate;
+    bool m_wordOrder = false;
     PairTable m_table;
     qint64 m_lastCompared = 0;
 };

@@ -8,6 +8,7 @@
 #include "model/app_model.h"
 #include "model/relations/relations_model.h"
 #include "songs/songs_model.h"
+#include "playback/player.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/equal_digits_label.h"
 #include "ui/design/controls/pixel_heading.h"
@@ -18,7 +19,10 @@
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/theme.h"
 #include "ui/design/tokens/tint.h"
+#include "ui/memo/study_controls.h"
+#include "analysis/listening/listener.h"
 #include "model/listening/listening_model.h"
+#include "model/owned_listener.h"
 #include "model/playing/playing_model.h"
 
 #include <QAccessible>
@@ -482,9 +486,54 @@ LabelPairsRoot::LabelPairsRoot(AppModel *model, QWidget *parent)
     for (auto signal : {&LabelSession::pairsChanged, &LabelSession::lyricsChanged, &LabelSession::indexChanged,
                         &LabelSession::problemChanged, &LabelSession::outFailedChanged})
         connect(&m_session, signal, this, &LabelPairsRoot::refresh);
-    if (m_model)
+    if (m_model) {
         connect(m_model, &AppModel::changed, this, &LabelPairsRoot::refresh);
+        // The cards' clocks and bars run with the player, not only at a pause or a load.
+        if (Player *player = studyRealPlayer(*m_model))
+            for (auto signal : {&Player::currentTimeChanged, &Player::isPlayingChanged, &Player::currentIDChanged})
+                connect(player, signal, this, &LabelPairsRoot::refreshCards);
+        // The page is drawn anew when its memos or a lyric's heard lines change.
+        connect(&m_model->songs(), &SongsModel::memosChanged, this, &LabelPairsRoot::refresh);
+        if (auto *owned = dynamic_cast<OwnedListener *>(&m_model->listener()))
+            connect(&owned->real(), &Listener::keptChanged, this, [this](Listener::Kind kind) {
+                if (kind == Listener::Kind::lyrics)
+                    refresh();
+            });
+    }
     refresh();
+}
+
+void LabelPairsRoot::refreshCards()
+{
+    for (QWidget *child : findChildren<QWidget *>(QStringLiteral("labelMemoCard")))
+        if (auto *card = dynamic_cast<LabelMemoCard *>(child))
+            card->refresh();
+}
+
+QString LabelPairsRoot::shownStamp() const
+{
+    // What the item's page is drawn from: its memos as they are now, and a lyric's heard lines.
+    QStringList ids;
+    if (m_session.onPairs()) {
+        const PairsKeyFile::Pair &pair = m_session.pairs()->pairs[m_session.index()];
+        ids << pair.a << pair.b;
+    } else if (m_session.lyrics()) {
+        ids << m_session.lyrics()->memos[m_session.index() - m_session.pairCount()].id;
+    }
+    QString stamp;
+    for (const QString &id : ids) {
+        if (const auto memo = m_model->songs().memos().constFind(id); memo != m_model->songs().memos().cend())
+            stamp += QStringLiteral("|%1|%2|%3|%4")
+                         .arg(memo->title, memo->originalTitle, memo->date.toString(Qt::ISODateWithMs))
+                         .arg(memo->duration.value_or(-1));
+        else
+            stamp += QStringLiteral("|gone");
+        if (!m_session.onPairs())
+            for (const HeardLine &line : m_model->listener().lyrics().value(id))
+                for (const HeardWord &word : line.words)
+                    stamp += QStringLiteral("|%1 %2 %3").arg(word.text).arg(word.start).arg(word.confidence);
+    }
+    return stamp;
 }
 
 bool LabelPairsRoot::readyToPrepare() const
@@ -575,9 +624,7 @@ void LabelPairsRoot::refresh()
     m_progress->setAccessibleName(progress);
     rebuildContent();
     applyFadedInk();
-    for (QWidget *child : findChildren<QWidget *>(QStringLiteral("labelMemoCard")))
-        if (auto *card = dynamic_cast<LabelMemoCard *>(child))
-            card->refresh();
+    refreshCards();
 }
 
 void LabelPairsRoot::applyFadedInk()
@@ -610,7 +657,8 @@ void LabelPairsRoot::rebuildContent()
     else if (m_session.finished())
         state = QStringLiteral("finished");
     else
-        state = QStringLiteral("item %1 %2").arg(m_session.index()).arg(m_session.currentMark().value_or(QString()));
+        state = QStringLiteral("item %1 %2").arg(m_session.index()).arg(m_session.currentMark().value_or(QString())) +
+                (m_model ? shownStamp() : QString());
     if (state == m_shownFor && m_page)
         return;
     m_shownFor = state;

@@ -35,6 +35,9 @@ protected:
 
 private:
     void refresh();
+    void refreshCards();
+    // A stamp of what the shown item's page reads from the model, so a change draws it anew.
+    QString shownStamp() const;
     void rebuildContent();
     void applyFadedInk();
     QWidget *messagePage(const QString &title, const QString &detail);

@@ -99,14 +99,20 @@ public:
         const QImage bgra = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied
                                 ? picture
                                 : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (bgra.width() != m_codec->width || bgra.height() != m_codec->height || av_frame_make_writable(m_frame) < 0)
-            return fail();
+        if (bgra.width() != m_codec->width || bgra.height() != m_codec->height)
+            return fail(QStringLiteral("a %1 by %2 picture for a %3 by %4 film")
+                            .arg(bgra.width())
+                            .arg(bgra.height())
+                            .arg(m_codec->width)
+                            .arg(m_codec->height));
+        if (const int made = av_frame_make_writable(m_frame); made < 0)
+            return fail(avText(made));
         const uint8_t *planes[1] = {bgra.constBits()};
         const int strides[1] = {int(bgra.bytesPerLine())};
         sws_scale(m_scale, planes, strides, 0, bgra.height(), m_frame->data, m_frame->linesize);
         m_frame->pts = index;
-        if (avcodec_send_frame(m_codec, m_frame) < 0)
-            return fail();
+        if (const int sent = avcodec_send_frame(m_codec, m_frame); sent < 0)
+            return fail(avText(sent));
         return drain();
     }
 
@@ -115,18 +121,28 @@ public:
         if (!m_headerWritten)
             return false;
         bool ok = !m_failed;
-        if (ok && avcodec_send_frame(m_codec, nullptr) >= 0)
-            ok = drain();
+        if (ok) {
+            if (const int sent = avcodec_send_frame(m_codec, nullptr); sent < 0)
+                ok = fail(avText(sent));
+            else
+                ok = drain();
+        }
         // The trailer goes in even after a failure, so what was written stays readable.
-        ok = av_write_trailer(m_format) >= 0 && ok;
+        if (const int ended = av_write_trailer(m_format); ended < 0)
+            ok = fail(avText(ended));
         m_headerWritten = false;
         close();
         return ok;
     }
 
+    QString failure() const override { return m_failure; }
+
 private:
-    bool fail()
+    // The first failure's words stay; later ones follow from it.
+    bool fail(const QString &why)
     {
+        if (!m_failed)
+            m_failure = why;
         m_failed = true;
         return false;
     }
@@ -138,14 +154,14 @@ private:
             if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
                 return true;
             if (got < 0)
-                return fail();
+                return fail(avText(got));
             // Each frame lasts one frame; without it the file's edit list ends before the last.
             if (m_packet->duration <= 0)
                 m_packet->duration = 1;
             av_packet_rescale_ts(m_packet, m_codec->time_base, m_stream->time_base);
             m_packet->stream_index = m_stream->index;
-            if (av_interleaved_write_frame(m_format, m_packet) < 0)
-                return fail();
+            if (const int put = av_interleaved_write_frame(m_format, m_packet); put < 0)
+                return fail(avText(put));
         }
     }
 
@@ -176,6 +192,7 @@ private:
     int m_fps = 60;
     bool m_headerWritten = false;
     bool m_failed = false;
+    QString m_failure;
 };
 
 } // namespace

@@ -22,6 +22,8 @@ public:
     virtual bool append(const QImage &frame, qint64 index) = 0;
     // Drains the encoder and writes the index; false when that failed.
     virtual bool finish() = 0;
+    // Why append or finish failed, in the encoding library's words; empty when it said nothing.
+    virtual QString failure() const = 0;
 };
 
 // libx264 (High profile) through libavformat's mp4 muxer with +faststart; BGRA pictures

@@ -236,6 +236,7 @@ QCoro::Task<QString> recordClip(Clip clip, FilmLayout layout, AppModel &app, QSt
         }
     }
     const bool finished = !failed && encoder->finish();
+    const QString writerError = encoder->failure();
     encoder.reset();
 
     if (clip.scene.tearDown)
@@ -255,7 +256,8 @@ QCoro::Task<QString> recordClip(Clip clip, FilmLayout layout, AppModel &app, QSt
     if (!whole)
         QFile::remove(writing);
     const QFileInfo info(path);
-    co_return kitFilmReport(written, plan.total(), whole && info.exists() ? info.size() : 0, late, layout, finished);
+    co_return kitFilmReport(written, plan.total(), whole && info.exists() ? info.size() : 0, late, layout, finished,
+                            writerError);
 }
 
 } // namespace vellory::Session27Kit

@@ -10,7 +10,9 @@
 #include "songs/text_order.h"
 #include "store/state_file.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPromise>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
@@ -67,6 +69,11 @@ QList<HeardWord> allWords(const QList<HeardLine> &lines)
 ConnectionsModel::ConnectionsModel(SongsModel &songs, ConnectionsLinks &links, int threads, QObject *parent)
     : QObject(parent), m_songs(songs), m_links(links), m_threads(threads), m_likeness(std::make_unique<TableLikeness>(*this))
 {
+    // The last run's report until the next run measures anew; a missing or foreign file gives none.
+    const QString eval = m_links.evalFolder();
+    QFile saved(QDir(eval).filePath(QStringLiteral("fairtest.json")));
+    if (!eval.isEmpty() && saved.open(QIODevice::ReadOnly))
+        m_fairTest = FairTest::decode(saved.readAll());
 }
 
 ConnectionsModel::~ConnectionsModel() = default;
@@ -478,16 +485,19 @@ QCoro::Task<void> ConnectionsModel::findConnections()
 
     QElapsedTimer runClock;
     runClock.start();
-    const TableGate tableGate{input.gate.melody, input.gate.chords, false};
-    auto tableJob = poolJob([cache = m_tableCache, sides = input.sides, tableGate, threads = m_threads] {
-        return std::make_shared<const PairTable>(cache->run(sides, tableGate, threads));
-    });
-    const std::shared_ptr<const PairTable> table = co_await tableJob;
-    if (!self)
-        co_return;
-    m_pairScores = table;
-    ++m_pairScoresRevision;
-    input.known = table;
+    // Without sections the finder compares the pairs itself and the last table stays.
+    if (SectionMatch::usesSections()) {
+        const TableGate tableGate{input.gate.melody, input.gate.chords};
+        auto tableJob = poolJob([cache = m_tableCache, sides = input.sides, tableGate, threads = m_threads] {
+            return std::make_shared<const PairTable>(cache->run(sides, tableGate, threads));
+        });
+        const std::shared_ptr<const PairTable> table = co_await tableJob;
+        if (!self)
+            co_return;
+        m_pairScores = table;
+        ++m_pairScoresRevision;
+        input.known = table;
+    }
     auto findJob = poolJob([input] { return ConnectionFinder::find(input); });
     const QList<Connection> finderFound = co_await findJob;
     if (!self)

@@ -1,5 +1,6 @@
 #include "model/wrapped/wrapped_stats.h"
 
+#include "model/home/home_texts.h"
 #include "platform/logger.h"
 
 #include <QRegularExpression>
@@ -166,7 +167,8 @@ bool wrappedComparisonExamplesHold()
     return q.againstLastYear(same, 2025).value(2) == QLatin1String("As many songs as 2025.")
            && q.againstLastYear(oneMore, 2025).value(2) == QLatin1String("1 more song than 2025.")
            && aMinor.againstLastYear(p, 2025).value(1) == QLatin1String("In 2025 it was F minor.")
-           && favouriteSongComparison(q.mostRecorded, q.mostRecorded, 2025) == QStringLiteral("Your favourite in 2025 too.");
+           && favouriteSongComparison(q.mostRecorded, q.mostRecorded, 2025) == QStringLiteral("Your favourite in 2025 too.")
+           && songsSoFarText(35) == QLatin1String("35 songs so far.");
 }
 
 } // namespace vellory

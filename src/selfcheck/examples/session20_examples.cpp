@@ -27,14 +27,6 @@ Connection exampleConnection(const QString &a, const QString &b, double score)
     return c;
 }
 
-const Connection *findConnection(const QList<Connection> &list, const QString &id)
-{
-    for (const Connection &c : list)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
 } // namespace
 
 bool listEndingExamplesHold(double s)
@@ -51,18 +43,24 @@ bool settingsPlacementExamplesHold()
     return first == QPoint(480, 310) && moved.x() == 1008;
 }
 
-bool settledConnectionsExamplesHold()
+bool settledConnectionsExamplesHold(const SettledMerge &merge)
 {
-    const Connection kept = exampleConnection(QStringLiteral("old-a"), QStringLiteral("old-b"), 0.81);
-    Connection rescored = kept;
-    rescored.score = 0.64;
-    const Connection between = exampleConnection(QStringLiteral("old-a"), QStringLiteral("old-c"), 0.9);
-    const Connection withNew = exampleConnection(QStringLiteral("old-b"), QStringLiteral("new-a"), 0.7);
-    const QSet<QString> settled{QStringLiteral("old-a"), QStringLiteral("old-b"), QStringLiteral("old-c")};
-    const QList<Connection> merged = mergeSettled({kept}, {rescored, between, withNew}, settled);
-    const Connection *stayed = findConnection(merged, kept.id);
-    return stayed && stayed->score == kept.score && !findConnection(merged, between.id) &&
-           findConnection(merged, withNew.id) && merged.size() == 2;
+    const auto made = [](const char *id, const char *a, const char *b) {
+        Connection c = exampleConnection(QString::fromLatin1(a), QString::fromLatin1(b), 1);
+        c.id = QString::fromLatin1(id);
+        return c;
+    };
+    const QList<Connection> old{made("1", "a", "b"), made("2", "c", "d")};
+    const QList<Connection> fresh{made("3", "a", "e"), made("4", "a", "c"), made("2", "c", "d")};
+    const auto ids = [](const QList<Connection> &list) {
+        QStringList out;
+        for (const Connection &c : list)
+            out << c.id;
+        return out;
+    };
+    const QSet<QString> settled{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    return ids(merge(old, fresh, settled)) == QStringList{QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")} &&
+           ids(merge(old, fresh, {})) == QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("2")};
 }
 
 bool helpSheetAndDotsExamplesHold()

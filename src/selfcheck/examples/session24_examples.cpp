@@ -188,7 +188,7 @@ bool quietChapterExamplesHold()
     return !QString::fromUtf8(text).contains(QLatin1String("soft"));
 }
 
-QList<Session24Example> session24Examples()
+QList<Session24Example> session24Examples(MemoHints *hints)
 {
     return {
         built("snapped window examples", [] { return snappedWindowExamplesHold(); }),
@@ -200,7 +200,7 @@ QList<Session24Example> session24Examples()
         built("quiet only when it is quiet examples",
               [] { return Chapters::chapterQuietRulesSelfCheck() && styleLabelSelfCheck() && quietChapterExamplesHold(); }),
         built("memo screen layout examples", [] { return memoScreenLayoutExamplesHold(1.0); }),
-        built("memo screen zoom examples", [] { return memoScreenZoomExamples(); }),
+        built("memo screen zoom examples", [hints] { return memoScreenZoomExamples(hints); }),
         built("waveform peaks examples", [] { return waveformPeaksExamplesHold(); }),
         built("memo marks examples", [] { return memoMarksExamples(); }),
         built("write guard examples", [] { return writeGuardExamplesHold(); }),

@@ -12,6 +12,7 @@ namespace vellory {
 
 struct ListenerActivity;
 struct BrandMenuItem;
+class MemoHints;
 
 // One list: its entry and, when it fails, the further line written after it (empty: none).
 struct Session24Example
@@ -20,8 +21,9 @@ struct Session24Example
     std::function<QString()> lineWhenFailing;
 };
 
-// The 31 lists, in their fixed order.
-QList<Session24Example> session24Examples();
+// The 31 lists, in their fixed order. The zoom list tells `hints` (the app's, when given) of
+// its zooms, as a user's zoom would.
+QList<Session24Example> session24Examples(MemoHints *hints = nullptr);
 
 // "Session 24: these self tests are running as " + the processor words + " on " + the system.
 QString session24ExamplesHeading();

@@ -16,6 +16,7 @@
 #include "ui/design/tokens/page_column.h"
 #include "ui/design/tokens/theme_examples.h"
 #include "ui/guide/guide_doc.h"
+#include "ui/memos/listening_pill.h"
 #include "ui/memo/memo_screen_layout.h"
 #include "ui/tour/tour_geometry.h"
 #include "ui/wrapped/wrapped_pictures.h"
@@ -46,6 +47,27 @@ bool chipCountExample()
     progress.heavyDone = 6;
     progress.update();
     return first == 0 && split > 0 && progress.done == 6;
+}
+
+bool chipVisibilityExamplesHold(const std::function<bool(const ListenProgress &, bool paused)> &shows)
+{
+    const auto rule = shows ? shows : std::function<bool(const ListenProgress &, bool)>(&listeningPillShows);
+    const auto at = [](ListenProgress::Phase phase) {
+        ListenProgress p;
+        p.phase = phase;
+        return p;
+    };
+    using P = ListenProgress::Phase;
+    // Work going on shows, held back it hides, idle never shows, and a finished run stays.
+    return !rule(at(P::Idle), false) && rule(at(P::Quick), false) && rule(at(P::Heavy), false) &&
+           !rule(at(P::Heavy), true) && rule(at(P::Done), true) && rule(at(P::Done), false);
+}
+
+bool tourGlowLookHolds(const TourGlowLook &look)
+{
+    const auto near = [](double a, double b) { return std::abs(a - b) <= kExampleSlack; };
+    return near(look.edgeWidth, 2) && near(look.edgeOpacity, 0.6) && near(2 * look.blurRadius, 14) &&
+           near(look.dimmest, 0.55) && near(look.brightest, 1.0) && 2 * look.oneWayMs == 2400 && near(look.still, 0.8);
 }
 
 bool giveWayWaitExamplesHold(const std::function<double(double)> &waitBudget)
@@ -158,7 +180,7 @@ QList<Session27Example> session27Examples()
                         "(examples)"),
          [] { return giveWayWaitExamplesHold(); }},
         {QStringLiteral("the chip shows only while there is work, and the count moves with a split"),
-         [] { return chipCountExample(); }},
+         [] { return chipVisibilityExamplesHold() && chipCountExample(); }},
         {QStringLiteral("Auto's scale: 1.0 to 1600 points, a straight line to 1.3 at 2560, steps of 0.05, never more"),
          [] { return InterfaceScale::autoRuleHolds(); }},
         {QStringLiteral("the first window: 80% of the usable screen, centred, 1280 by 820 at least where it fits"),
@@ -189,7 +211,7 @@ QList<Session27Example> session27Examples()
          [] { return SongFacts::examplesHold(); }},
         {QStringLiteral("the tour's glow (a 2 point edge at 60%, a 14 point blur, 55% to 100% over 2.4 s, 80% when still, "
                         "inside the page) and its cards (in the window, the last in the middle) (examples)"),
-         [] { return tourCardExamplesHold(); }},
+         [] { return tourGlowLookHolds(tourGlowLook()) && tourCardExamplesHold(); }},
         {QStringLiteral("the top bar: when the ring alone no longer fits beside the tabs, the tabs tighten (examples)"),
          [] { return topBarFitExamplesHold(); }},
         {QStringLiteral("the import sheet's words while it searches, and when nothing is found (examples)"),

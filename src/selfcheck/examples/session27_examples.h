@@ -2,7 +2,9 @@
 // Session 27's examples: nineteen rules of other parts of the app checked on built-in
 // samples, each written as one verdict line. Run in every build under exportSelfTest,
 // after Session 26's list. Main thread.
+#include "analysis/listening/listen_progress.h"
 #include "ui/design/art/logo_image.h"
+#include "ui/tour/tour_geometry.h"
 
 #include <QList>
 #include <QPointF>
@@ -32,6 +34,12 @@ void runSession27Examples();
 // The chip's count on a heavy pass of six memos whose quick pass is done: 0 before any
 // split moves, more than 0 with a split and a half done, 6 once all six are heard.
 bool chipCountExample();
+// The chip's showing on built-in states (by the rule given, the pill's own when none): not
+// while idle or held back, while quick or heavy work goes on, and after a finished run.
+bool chipVisibilityExamplesHold(const std::function<bool(const ListenProgress &, bool paused)> &shows = {});
+// The tour glow's numbers: a 2 point edge at 60%, a 14 point blur, 55% to 100% and back over
+// 2.4 s, 80% when still.
+bool tourGlowLookHolds(const TourGlowLook &look);
 // The import sheet's running count reads "Found 7 so far" for 7 (by the rule given, the
 // sheet's own when none), and then the sheet's other texts hold.
 // The top bar logo's and the large logo's drawn boxes in every accent against blue (by the

@@ -14,6 +14,7 @@
 #include "selfcheck/examples/session27_examples.h"
 #include "selfcheck/examples/session25_examples.h"
 #include "model/app_model.h"
+#include "model/study/study_actions.h"
 #include "platform/harness_note.h"
 #include "selfcheck/examples/verdict_lines.h"
 
@@ -52,7 +53,7 @@ const QList<SessionExamplesList> &sessionExamplesLists()
         {22, [](AppModel &) { Session22Tests::runExamples(); }},
         {23, [](AppModel &app) { Session23Tests::runExamples(app.songs()); }},
         {27, [](AppModel &) { runSession27Examples(); }},
-        {24, [](AppModel &) { runSession24Examples(); }},
+        {24, [](AppModel &app) { runSession24Examples(session24Examples(&app.study().hints())); }},
         {25, [](AppModel &) { runSession25Examples(); }},
     };
     return lists;

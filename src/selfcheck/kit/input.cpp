@@ -1,5 +1,6 @@
 #include "selfcheck/kit/input.h"
 
+#include "app/playback_keys.h"
 #include "platform/uptime.h"
 #include "selfcheck/core/waits.h"
 #include "ui/menus/brand_menu_controller.h"
@@ -317,6 +318,8 @@ QCoro::Task<std::optional<int>> doubleClickAndTime(QPointF windowPoint, QWidget 
 
 QCoro::Task<> typeKey(quint16 code, const QString &characters, Qt::KeyboardModifiers flags, QWidget *window)
 {
+    // The key reaches the main window even while another program is in front; left on.
+    keysWithoutKeyWindow() = true;
     postKeyPress(code, characters, window, flags);
     co_await pause(160);
 }

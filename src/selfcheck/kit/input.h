@@ -87,7 +87,8 @@ QCoro::Task<double> click(QPointF windowPoint, QWidget *window);
 // once, then every 10 ms, 100 looks at most), or none.
 QCoro::Task<std::optional<int>> doubleClickAndTime(QPointF windowPoint, QWidget *window,
                                                     std::function<bool()> condition);
-// Posts the key (to the window whether or not it is active), then 160 ms.
+// Turns on keys without a key window (and leaves it on), posts the key to the window
+// whether or not it is active, then 160 ms.
 QCoro::Task<> typeKey(quint16 code, const QString &characters, Qt::KeyboardModifiers flags, QWidget *window);
 // Down at `from`, 30 ms, eight drags to `to` (18 ms after each), up, 220 ms.
 QCoro::Task<> dragPointer(QPointF from, QPointF to, Qt::KeyboardModifiers flags, QWidget *window);

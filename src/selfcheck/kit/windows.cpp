@@ -160,6 +160,12 @@ void showAppAgain(const QList<QPointer<QWidget>> &hidden)
     }
 }
 
+std::optional<ConnectionsFile> &framesKeptConnections()
+{
+    static std::optional<ConnectionsFile> kept;
+    return kept;
+}
+
 void seedFramesConnections(AppModel &model)
 {
     const std::optional<QList<Connection>> made = frameConnections(model.songs().state().songs);

@@ -1,10 +1,13 @@
 #pragma once
 // Bringing a check's window forward, hiding the app and showing it again, the frame recorder's signals and a synthetic memo drag.
 // Main thread.
+#include "analysis/connections/connection.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QMimeData;
@@ -43,5 +46,8 @@ QMimeData *memoDragPasteboard(const QStringList &memoIDs, AppModel &model);
 // connections (the revision moves on); nothing is written to disk. Fewer than 4 songs:
 // nothing changes.
 void seedFramesConnections(AppModel &model);
+// The user's connections file as the first frames check of this process found it, before it
+// put the made-up ones in; none until that check has run. The Lists test starts from it.
+std::optional<ConnectionsFile> &framesKeptConnections();
 
 } // namespace vellory

@@ -144,8 +144,8 @@ QCoro::Task<bool> session20ListsTest(AppModel &model)
     const ConnectionsFile keptConnections = model.relations().connectionsFile();
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
     Defaults::shared().setValue(QStringLiteral("soundsIntroSeen"), true);
-    // No connections were set aside by an earlier check in this process: the list starts empty.
-    setConnectionsList(model, {});
+    // The connections the frames check found, when it ran earlier in this process; else none.
+    setConnectionsList(model, framesKeptConnections() ? framesKeptConnections()->connections : QList<Connection>());
     seedFramesConnections(model);
     model.setTab(AppTab::connections);
     co_await measureListEnd(QStringLiteral("Connections"), QStringLiteral("connections:cards"), window, holds,

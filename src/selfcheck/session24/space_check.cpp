@@ -200,6 +200,12 @@ QCoro::Task<bool> session24SpaceTest(AppModel &app)
     const QPointer<QWidget> window = mainWindowForTests();
     if (!window)
         co_return false;
+    // Every end from here, the early ones too, leaves the window at the normal level.
+    struct NormalLevelAtEnd
+    {
+        QPointer<QWidget> window;
+        ~NormalLevelAtEnd() { windowLevelNormal(window); }
+    } const normalAtEnd{window};
 
     bool throughQueue = false;
     if (!selfCheckSwitchOn(QStringLiteral("devSpaceBehind")))

@@ -2,6 +2,7 @@
 
 #include "app/playback_keys.h"
 #include "app/window_registry.h"
+#include "devtools/film/film_run.h"
 #include "library/memo.h"
 #include "model/app_model.h"
 #include "model/app_services.h"
@@ -13,6 +14,7 @@
 #include "selfcheck/kit/texts.h"
 #include "selfcheck/session27/card_close_steps.h"
 #include "songs/songs_model.h"
+#include "ui/design/tokens/appearance.h"
 #include "model/tour/tour_state.h"
 #include "model/owned_listener.h"
 #include "model/playing/playing_model.h"
@@ -175,7 +177,8 @@ QCoro::Task<bool> cardCloseCheck(AppModel &app)
         if (window)
             sizes << closeWholeNumber(window->width()) + QStringLiteral(" by ") + closeWholeNumber(window->height());
         for (const bool dark : grid.dark) {
-            defaults.setValue(appearanceKey, dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            // The windows take the stored look, so each round runs in it.
+            applyStoredAppearance(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             co_await pause(400);
             for (const bool playing : grid.playing) {
                 for (const bool listening : grid.listening) {
@@ -213,6 +216,7 @@ QCoro::Task<bool> cardCloseCheck(AppModel &app)
         putValueBack(defaults, popupKeys[i], savedPopups[i]);
     defaults.setValue(tidyKey, savedTidy);
     putValueBack(defaults, appearanceKey, savedAppearance);
+    applyAppAppearance();
     if (window)
         window->setGeometry(savedFrame);
     app.navigation().showTab(AppTab::home);

@@ -2,6 +2,7 @@
 
 #include "analysis/listening/deep_pass_gate.h"
 #include "analysis/listening/listener.h"
+#include "ui/memos/listening_pill.h"
 #include "model/app_model.h"
 #include "model/firstrun/first_run_model.h"
 #include "model/import/import_model.h"
@@ -36,11 +37,6 @@ QString chipCountList(const QList<int> &counts)
 double chipUptime() { return double(Clock::shared().elapsedMs()) / 1000.0; }
 
 } // namespace
-
-bool chipShows(const ListenProgress &shown, bool paused)
-{
-    return shown.phase != ListenProgress::Phase::Idle && (shown.phase == ListenProgress::Phase::Done || !paused);
-}
 
 bool ChipCountWatch::poll(const ListenProgress &shown, const ListenProgress &raw, bool busy)
 {
@@ -139,7 +135,7 @@ QCoro::Task<bool> chipCheck(AppModel &app)
     Listener &listener = owned->real();
     const QPointer<QObject> alive(&listener);
     const auto busy = [&listener] { return listener.running() || listener.pending().has_value(); };
-    const auto shows = [&listener] { return chipShows(listener.shownProgress(), listener.paused()); };
+    const auto shows = [&listener] { return listeningPillShows(listener.shownProgress(), listener.paused()); };
 
     checks.note(QStringLiteral("nothing to do: no chip"), !shows() && !busy());
 

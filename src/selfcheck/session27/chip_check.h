@@ -14,10 +14,6 @@ namespace vellory {
 
 class AppModel;
 
-// The chip shows by the listening pill's rule: a phase other than idle, and either done or
-// not held at the busy gate.
-bool chipShows(const ListenProgress &shown, bool paused);
-
 // The count watch: one poll every 15 ms while the work goes on.
 class ChipCountWatch
 {

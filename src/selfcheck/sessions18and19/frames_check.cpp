@@ -78,6 +78,8 @@ QCoro::Task<bool> frameTest(AppModel &model)
     };
     Defaults::shared().setValue(QStringLiteral("connectionsBannerHidden"), true);
     const ConnectionsFile saved = app->relations().connectionsFile();
+    if (!framesKeptConnections())
+        framesKeptConnections() = saved;
     seedFramesConnections(*app);
     app->navigation().showTab(AppTab::all);
     co_await pause(1500);

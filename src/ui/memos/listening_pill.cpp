@@ -83,6 +83,11 @@ ListeningPill::ListeningPill(AppModel &model, QWidget *parent)
     refresh();
 }
 
+bool listeningPillShows(const ListenProgress &progress, bool paused)
+{
+    return progress.phase != ListenProgress::Phase::Idle && (progress.phase == ListenProgress::Phase::Done || !paused);
+}
+
 ListenProgress ListeningPill::progressNow() const
 {
     if (const std::optional<ListenProgress> &forced = PillForTest::shared().progress())
@@ -94,10 +99,8 @@ void ListeningPill::refresh()
 {
     m_progress = progressNow();
     m_done = m_progress.phase == ListenProgress::Phase::Done;
-    // Hidden while idle and while the run is held back; after a run it stays, "All in".
     const bool was = m_shown;
-    m_shown = PillForTest::shared().progress().has_value() ||
-              (m_progress.phase != ListenProgress::Phase::Idle && (m_done || !m_model.listener().paused()));
+    m_shown = PillForTest::shared().progress().has_value() || listeningPillShows(m_progress, m_model.listener().paused());
     setAccessibleName(line());
     setToolTip(m_done ? QStringLiteral("Every memo has been listened to")
                       : QStringLiteral("I'm still listening to your memos. Click for Home."));

@@ -18,6 +18,9 @@ QString listeningPillLine(int done, int total);
 QString listeningPillShortLine(int done, int total);
 // The examples of the texts hold.
 bool listeningPillTextsSelfCheck();
+// Whether the pill shows for a progress: not while idle, nor while the run is held back;
+// after a run it stays ("All in").
+bool listeningPillShows(const ListenProgress &progress, bool paused);
 
 // A progress the self-checks make the pill show, whatever the Listener says.
 class PillForTest : public QObject

@@ -12,6 +12,7 @@
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/play_button.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/input_mode.h"
 #include "ui/design/interaction/pointer_hover.h"
@@ -157,7 +158,12 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWi
     m_wave->hide();
     m_newDot->hide();
 
-    PointerHover::attach(this, false, [this](bool lit) { setHovered(lit); });
+    PointerHover::attach(this, false, [this](bool lit) {
+        m_pointerOver = lit;
+        followHover();
+    });
+    // A film pretends the pointer is over one song's card.
+    connect(&FilmDirector::shared(), &FilmDirector::hoverSongChanged, this, [this] { followHover(); });
     focusRingModifier(this, kRadius);
     SpaceOwner::attach(this, [this] { return hasFocus(); });
     BrandMenuCatcher::attach(this, [this](QPointF) { return songMenuItems(m_model, m_songID); });
@@ -206,6 +212,7 @@ SongCard::SongCard(AppModel &model, const QUuid &songID, SongViewHost &host, QWi
     });
     connect(&InputMode::shared(), &InputMode::keyboardChanged, this, [this] { place(); });
     refresh();
+    followHover();
 }
 
 void SongCard::takeDrops()
@@ -613,6 +620,8 @@ void SongCard::followPlayButton()
     m_playHolder->setVisible(target > 0);
     setWholeFade(m_playHolder, target);
 }
+
+void SongCard::followHover() { setHovered(m_pointerOver || FilmDirector::shared().hoverSong() == m_songID); }
 
 void SongCard::setHovered(bool hovered)
 {

@@ -91,6 +91,8 @@ protected:
 private:
     // The glow's blur at scale `s`: painted and read alike.
     static double glowBlur(double s) { return 7 * s; }
+    // Hovered: the pointer is over the card, or a film pretends it is.
+    void followHover();
     void setHovered(bool hovered);
     void place();
     // The play button comes with the controls and goes with them, fading.
@@ -122,6 +124,7 @@ private:
     std::optional<Memo> m_bestTake;
     std::optional<QString> m_askedWaveformFor;
 
+    bool m_pointerOver = false;
     bool m_hovered = false;
     bool m_pressed = false;
     double m_lift = 0;

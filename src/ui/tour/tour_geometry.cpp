@@ -60,6 +60,12 @@ QPointF tourCardCentre(const std::optional<QRectF> &spot, bool centred, QSizeF s
     return {x, y};
 }
 
+const TourGlowLook &tourGlowLook()
+{
+    static const TourGlowLook look;
+    return look;
+}
+
 bool tourRingClipExamples(double s)
 {
     const QRectF area(4, 80, 1000, 600);

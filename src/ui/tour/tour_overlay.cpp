@@ -63,9 +63,10 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host)
     connect(m_frames, &QTimer::timeout, this, &TourOverlay::fadeFrame);
 
     m_breathe = new QVariantAnimation(this);
-    m_breathe->setStartValue(0.55);
-    m_breathe->setEndValue(1.0);
-    m_breathe->setDuration(1200);
+    const TourGlowLook &glow = tourGlowLook();
+    m_breathe->setStartValue(glow.dimmest);
+    m_breathe->setEndValue(glow.brightest);
+    m_breathe->setDuration(glow.oneWayMs);
     m_breathe->setEasingCurve(QEasingCurve::InOutSine);
     connect(m_breathe, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_glow = v.toDouble();
@@ -403,22 +404,24 @@ void TourOverlay::paintEvent(QPaintEvent *)
     }
 
     // The glow: a soft accent halo outside the ring (never over the spot) and an edge inside it.
-    const double opacity = (reduceMotion() ? 0.8 : m_glow) * f;
+    const TourGlowLook &look = tourGlowLook();
+    const double opacity = (reduceMotion() ? look.still : m_glow) * f;
     QColor accent = Tint::shared().accentColour().in(this);
     p.save();
     p.setClipPath(holed);
+    // Six fading strokes stand for the blur, reaching out as far as it does.
     for (int i = 0; i < 6; ++i) {
         QColor halo = accent;
         halo.setAlphaF(opacity * 0.22 * (6 - i) / 6.0);
-        const double grow = (1 + i * 1.4) * s;
+        const double grow = (1 + i * (look.blurRadius + 1) / 5.0) * s;
         p.setPen(QPen(halo, 3 * s));
         p.setBrush(Qt::NoBrush);
         p.drawPath(continuousRoundedRect(m_ring->adjusted(-grow, -grow, grow, grow), m_radius + grow));
     }
     p.restore();
     QColor edge = accent;
-    edge.setAlphaF(0.6 * opacity);
-    strokeInside(p, *m_ring, m_radius, 2 * s, edge);
+    edge.setAlphaF(look.edgeOpacity * opacity);
+    strokeInside(p, *m_ring, m_radius, look.edgeWidth * s, edge);
 
     // The drag stop's copy of the row, exactly over it, then sliding away as it fades.
     if (m_ghost.active && !m_ghost.copy.isNull() && tour.shown()) {

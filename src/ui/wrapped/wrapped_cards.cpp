@@ -9,6 +9,7 @@
 #include "ui/design/controls/brand_checkbox.h"
 #include "ui/design/controls/focus_ring.h"
 #include "ui/design/controls/plain_whole_button.h"
+#include "ui/design/environment/film_director.h"
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/environment/link_opener.h"
 #include "ui/design/interaction/pointer_shape.h"
@@ -302,6 +303,8 @@ WrappedCards::WrappedCards(AppModel &model, double scale, std::function<void()> 
 {
     setObjectName(QStringLiteral("WrappedCards"));
     setFocusPolicy(Qt::StrongFocus);
+    // A film pages through the cards by stepping the director's counter.
+    connect(&FilmDirector::shared(), &FilmDirector::wrappedStepChanged, this, [this] { move(1); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);

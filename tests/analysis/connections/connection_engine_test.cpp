@@ -1,4 +1,7 @@
 #include "analysis/connections/connection_engine.h"
+#include "analysis/connections/pair_table.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -128,8 +131,33 @@ TEST(Compare, WordOrderLiftOnlyWhenSwitchedOn)
     b.sections = sung(3, std::sqrt(0.37 / 3), 0);
     a.spoken = QStringList{"paper", "fox", "runs", "home"};
     b.spoken = QStringList{"the", "paper", "fox", "runs"};
-    EXPECT_NEAR(compare(a, b, {}, {}, false).score, 0.333, 1e-9);
-    EXPECT_EQ(compare(a, b, {}, {}, false, true).score, 0.356);
+    // The lift is the self-check build's alone, and only with its switch on; the table of all
+    // pairs, which the connections run reads, gets the lifted score too.
+    struct Case
+    {
+        const char *name;
+        bool selfCheckBuild;
+        bool switchOn;
+        double score;
+    } cases[] = {
+        {"an everyday build with the switch set", false, true, 0.333},
+        {"the self-check build, switch off", true, false, 0.333},
+        {"the self-check build, switch on", true, true, 0.356},
+    };
+    PairTableCache cache;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<ActAsSelfCheckBuild> acting;
+        if (c.selfCheckBuild)
+            acting.emplace();
+        Defaults::shared().resetForTests();
+        if (c.switchOn)
+            Defaults::shared().setLaunchArguments({"vellory", "-evalWithWordOrder", "YES"});
+        EXPECT_NEAR(compare(a, b, {}, {}, false).score, c.score, 1e-9);
+        EXPECT_NEAR(cache.run({{"a", a}, {"b", b}}, TableGate{}, 1).value(MemoPair{"a", "b"}).score, c.score, 1e-9);
+        Defaults::shared().setLaunchArguments({});
+    }
+    Defaults::shared().resetForTests();
 }
 
 TEST(ChordReason, TableOfTexts)

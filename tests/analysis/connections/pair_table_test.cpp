@@ -64,7 +64,7 @@ TEST(PairTableCache, CachedRunEqualsAFullRun)
 {
     std::mt19937 rng(7);
     QHash<QString, Side> sides = randomSides(60, rng);
-    const TableGate gate{0.3, 0.3, false};
+    const TableGate gate{0.3, 0.3};
     PairTableCache cache;
     EXPECT_EQ(cache.run(sides, gate, 2), ConnectionEngine::pairTable(sides, gate, 2));
     EXPECT_EQ(cache.lastCompared(), 60 * 59 / 2);

@@ -4,6 +4,7 @@
 #include "analysis/listening/part_names.h"
 #include "model/model_fixture.h"
 #include "selfcheck/examples/session24_examples.h"
+#include "platform/defaults.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_item.h"
 
@@ -128,6 +129,19 @@ TEST_F(Session24ExampleLines, AFailingNamingStylesListAddsItsLineAfterIt)
     ASSERT_NE(next, lines.cend());
     EXPECT_TRUE(next->startsWith("Self test. naming examples after the styles changed"));
     EXPECT_FALSE(session24Examples()[16].lineWhenFailing().isEmpty());
+}
+
+// Run as the app runs it, the zoom list's zooms count as the user's: the zoom hint is done.
+TEST_F(Session24ExampleLines, TheZoomListMarksTheZoomHintDone)
+{
+    AppModel &app = make();
+    Defaults::shared().setValue(QStringLiteral("hintZoomed"), false);
+    const QList<SessionExamplesList> &lists = sessionExamplesLists();
+    const auto ours = std::find_if(lists.cbegin(), lists.cend(), [](const SessionExamplesList &l) { return l.session == 24; });
+    ASSERT_NE(ours, lists.cend());
+    ours->run(app);
+    EXPECT_TRUE(log.lines().contains("Self test. memo screen zoom examples hold: true"));
+    EXPECT_TRUE(Defaults::shared().boolValue(QStringLiteral("hintZoomed")));
 }
 
 } // namespace

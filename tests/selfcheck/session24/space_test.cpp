@@ -1,6 +1,14 @@
 // The Space check's claims: the row rename's jump written with one decimal and failing at
 // 2 s, the notes shown by their last 11 characters, the old way's verdict, Tab focus words.
 #include "selfcheck/session24/space_check.h"
+#include "app/app_wiring.h"
+#include "app/main_window.h"
+#include "model/model_fixture.h"
+#include "ui/design/tokens/interface_scale.h"
+#include "platform/defaults.h"
+
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +18,33 @@ namespace {
 RowRenameResult rowRenamed(double jump, double arrows)
 {
     return {"Verse two idea", true, jump, arrows, "Verse two idea"};
+}
+
+// An end early, here a library with no songs, still leaves the main window at the normal level.
+TEST_F(ModelTest, TheSpaceCheckLeavesTheWindowAtTheNormalLevelWhenItEndsEarly)
+{
+    make();
+    // The window set the automatic size; later tests start at 1, settled, as without it.
+    struct ScaleBackAtEnd
+    {
+        ~ScaleBackAtEnd()
+        {
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+            InterfaceScale::shared().settle();
+        }
+    } const scaleBack;
+    AppWiring wiring(*app);
+    MainWindow *window = wiring.mainWindow();
+    ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window));
+    window->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, true);
+    std::optional<bool> answer;
+    [](std::optional<bool> &out, AppModel &m) -> QCoro::Task<> { out = co_await session24SpaceTest(m); }(answer, *app);
+    for (int step = 0; !answer && step < 400; ++step) {
+        clock.advance(50);
+        QTest::qWait(2);
+    }
+    ASSERT_EQ(answer, std::optional<bool>(false));
+    EXPECT_FALSE(window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST(SpaceCheck, TheRowRenameClaim)

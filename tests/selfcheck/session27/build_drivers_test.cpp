@@ -2,6 +2,8 @@
 // waits on the test clock, the data folder's leftovers, and lines that must fail when what
 // they judge is off.
 #include "model/model_fixture.h"
+#include "app/app_wiring.h"
+#include "app/main_window.h"
 #include "selfcheck/session27/build_drivers.h"
 #include "selfcheck/session27/cancel_check.h"
 #include "selfcheck/session27/cancel_relaunch_check.h"
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellory::testing {
@@ -57,6 +60,50 @@ TEST_F(BringToFirstBuild, AGreetingAlreadyUpStartsTheLoadAtOnce)
     EXPECT_EQ(loads, QList<qint64>({start}));
     EXPECT_EQ(answer, std::optional<bool>(true));
     EXPECT_LE(took, 400);
+}
+
+// A main window made as main() makes it puts its frame back a few times over its first
+// second: the load waits until the frame stands, so no click lands on a window still moving.
+TEST_F(BringToFirstBuild, TheLoadWaitsForTheMainWindowsFrameToSettle)
+{
+    InterfaceScale::shared().settle();
+    // The window set the automatic size; later tests start at 1, settled, as without it.
+    struct ScaleBackAtEnd
+    {
+        ~ScaleBackAtEnd()
+        {
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+            InterfaceScale::shared().settle();
+        }
+    } const scaleBack;
+    AppWiring wiring(*app);
+    MainWindow *window = wiring.mainWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_FALSE(window->frameSettled()) << "a new window's frame is still being put back";
+    // The launch the shown window starts ends on its first screen; the greeting then comes up.
+    for (int step = 0; app->screen() == Screen::starting && step < 100; ++step) {
+        clock.advance(10);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_NE(app->screen(), Screen::starting);
+    ASSERT_FALSE(window->frameSettled()) << "the frame settles a second after the window shows";
+    app->setScreen(Screen::greeting);
+    std::optional<bool> settledAtLoad;
+    std::optional<bool> answer;
+    [](std::optional<bool> &out, AppModel &m, std::function<void(AppModel &)> load) -> QCoro::Task<> {
+        out = co_await bringToFirstBuild(m, std::move(load));
+    }(answer, *app, [&](AppModel &m) {
+        settledAtLoad = window->frameSettled();
+        m.setScreen(Screen::sorting);
+    });
+    // The frame settles on the real clock, the driver waits on the test clock: both run.
+    for (int step = 0; !answer && step < 800; ++step) {
+        clock.advance(50);
+        QTest::qWait(5);
+    }
+    ASSERT_EQ(answer, std::optional<bool>(true));
+    EXPECT_EQ(settledAtLoad, std::optional<bool>(true));
 }
 
 // The launch's size still settling: the load waits for it, so nothing is clicked where a

@@ -8,6 +8,16 @@
 #include "selfcheck/session27/card_close_acts.h"
 #include "selfcheck/session27/card_close_steps.h"
 #include "model/tour/tour_state.h"
+#include "app/app_wiring.h"
+#include "app/main_window.h"
+#include "model/model_fixture.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "selfcheck/session27/card_close_check.h"
+#include "ui/design/tokens/app_appearance.h"
+#include "ui/design/tokens/interface_scale.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -470,3 +480,43 @@ TEST_F(TourSteps, ATourThatNeverStartsIsCountedOnceForEachTry)
 
 } // namespace
 } // namespace vellory
+
+namespace vellory::testing {
+namespace {
+
+// Each round runs in the look it stores, and the look the app had comes back at the end.
+TEST_F(ModelTest, TheCardCloseRoundsRunInTheLookTheyStore)
+{
+    const ActAsSelfCheckBuild selfCheck;
+    Defaults::shared().setLaunchArguments({"vellory", "-devCardCloseQuick", "YES"});
+    make({memo("a", "Porch Light", 0, 60)}, sortOf({song("Porch Light", {"a"})}));
+    AppAppearance::shared().apply(false);
+    struct ScaleBackAtEnd
+    {
+        ~ScaleBackAtEnd()
+        {
+            Defaults::shared().setLaunchArguments({});
+            Defaults::shared().setValue(QStringLiteral("interfaceSize"), QStringLiteral("default"));
+            InterfaceScale::shared().settle();
+            AppAppearance::shared().apply(false);
+        }
+    } const putBack;
+    AppWiring wiring(*app);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wiring.mainWindow()));
+    QList<bool> looks;
+    QObject::connect(&AppAppearance::shared(), &AppAppearance::changed, wiring.mainWindow(),
+                     [&looks](bool dark) { looks << dark; });
+    std::optional<bool> answer;
+    [](std::optional<bool> &out, AppModel &m) -> QCoro::Task<> { out = co_await cardCloseCheck(m); }(answer, *app);
+    for (int step = 0; !answer && step < 6000; ++step) {
+        clock.advance(50);
+        QTest::qWait(1);
+    }
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_FALSE(looks.isEmpty());
+    EXPECT_TRUE(looks.first()) << "the quick round is dark";
+    EXPECT_FALSE(AppAppearance::shared().isDark()) << "light again at the end";
+}
+
+} // namespace
+} // namespace vellory::testing

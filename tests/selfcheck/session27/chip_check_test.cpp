@@ -6,6 +6,7 @@
 #include "selfcheck/examples/session27_examples.h"
 #include "selfcheck/session27/chip_check.h"
 
+#include "ui/memos/listening_pill.h"
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -43,7 +44,18 @@ TEST(ChipShows, ByThePillsRule)
         {ChipPhase::Heavy, true, false}, {ChipPhase::Done, true, true},   {ChipPhase::Done, false, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(chipShows(chipShownAt(c.phase, 0, 3), c.paused), c.shows) << int(c.phase) << c.paused;
+        EXPECT_EQ(listeningPillShows(chipShownAt(c.phase, 0, 3), c.paused), c.shows) << int(c.phase) << c.paused;
+}
+
+// The examples entry checks the chip's showing as well as its count: a rule that shows the
+// chip while the run is held back, or hides it once the run is over, fails it.
+TEST(ChipCountExample, TheVisibilityExamplesCatchAWrongRule)
+{
+    EXPECT_TRUE(chipVisibilityExamplesHold());
+    using P = ListenProgress::Phase;
+    EXPECT_FALSE(chipVisibilityExamplesHold([](const ListenProgress &p, bool) { return p.phase != P::Idle; }));
+    EXPECT_FALSE(chipVisibilityExamplesHold(
+        [](const ListenProgress &p, bool paused) { return p.phase != P::Idle && p.phase != P::Done && !paused; }));
 }
 
 // Feeds published readings (phase, done, total), one a poll, with no heavy work, then the

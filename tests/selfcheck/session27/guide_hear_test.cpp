@@ -249,6 +249,16 @@ TEST(Session27TourCards, TheLastCardIsCentredAndTheOthersStayAMarginInside)
     EXPECT_FALSE(tourCardExamplesHold(ownWith(0, 0))) << "a card touching the window's edge";
     EXPECT_FALSE(tourCardExamplesHold(ownWith(15, 0))) << "less than one margin inside";
     EXPECT_FALSE(tourCardExamplesHold(ownWith(16, 1))) << "the last card off the middle";
+    // The glow's numbers, as the overlay draws them, and a look off by one number.
+    EXPECT_TRUE(tourGlowLookHolds(tourGlowLook()));
+    for (const auto &wrong : std::initializer_list<std::function<void(TourGlowLook &)>>{
+             [](TourGlowLook &l) { l.edgeOpacity = 0.5; }, [](TourGlowLook &l) { l.blurRadius = 14; },
+             [](TourGlowLook &l) { l.oneWayMs = 2400; }, [](TourGlowLook &l) { l.still = 1.0; },
+             [](TourGlowLook &l) { l.dimmest = 0.6; }}) {
+        TourGlowLook look;
+        wrong(look);
+        EXPECT_FALSE(tourGlowLookHolds(look));
+    }
 }
 
 TEST(HearCheckLines, TheSongWithMostPartsTheEarlierOnATie)

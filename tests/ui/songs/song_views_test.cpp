@@ -319,6 +319,33 @@ TEST_F(SongViews, ACardsPlayButtonFadesWithItsControls)
     }
 }
 
+// A film's pretended hover lifts the card of its song and shows its play button, as the
+// pointer would; the other cards stay as they are, and the card comes down when it ends.
+TEST_F(SongViews, AFilmsPretendedHoverLiftsOnlyItsSongsCard)
+{
+    desktop->setReducedMotion(true);
+    auto ashes = card("Ashes");
+    ashes->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ashes.get()));
+    // The pointer may rest where an earlier window stood: it starts away from the card.
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(20, 20), ashes->mapToGlobal(QPointF(20, 20)), QPointF(20, 20));
+    QCoreApplication::sendEvent(ashes.get(), &leave);
+    ASSERT_FALSE(ashes->hovered());
+    const QUuid other = QUuid::createUuid();
+    for (const auto &[song, lifted] : {std::pair{std::optional<QUuid>(other), false},
+                                       std::pair{std::optional<QUuid>(ashes->songID()), true},
+                                       std::pair{std::optional<QUuid>(), false}}) {
+        FilmDirector::shared().setHoverSong(song);
+        EXPECT_EQ(ashes->hovered(), lifted);
+        EXPECT_EQ(ashes->showsControls(), lifted);
+        EXPECT_EQ(ashes->playButton()->isVisible(), lifted);
+    }
+    // A card made while the film hovers its song comes up hovered.
+    FilmDirector::shared().setHoverSong(ashes->songID());
+    EXPECT_TRUE(card("Ashes")->hovered());
+    FilmDirector::shared().setHoverSong(std::nullopt);
+}
+
 TEST_F(SongViews, ACardOfASongWithNoMemos)
 {
     auto empty = card("Empty");

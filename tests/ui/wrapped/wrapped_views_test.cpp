@@ -1,6 +1,7 @@
 // The year in review on screen and as pictures: the four cards and their faces in two
 // accents, the story pictures' plain bands, where shared and saved pictures go, and the
 // sheet driven by the user over a real app model whose memos span two years.
+#include "ui/design/environment/film_director.h"
 #include "ui/design_test_support.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/navigation/navigation_model.h"
@@ -419,6 +420,21 @@ TEST_F(WrappedSheetTest, ChipsSwitchYearsAndKeepTheCard)
     QTest::mouseClick(button(&sheet, QStringLiteral("All time")), Qt::LeftButton);
     EXPECT_FALSE(cards.year());
     EXPECT_EQ(cards.stats().memos, 54);
+}
+
+// A film pages the cards on by stepping the director's counter, and never past the last.
+TEST_F(WrappedSheetTest, EachFilmStepMovesOneCardOn)
+{
+    WrappedSheet sheet(*app);
+    sheet.show();
+    WrappedCards &cards = *sheet.cards();
+    ASSERT_EQ(cards.index(), 0);
+    FilmDirector &director = FilmDirector::shared();
+    for (int want : {1, 2, 3, 3}) {
+        director.setWrappedStep(director.wrappedStep() + 1);
+        EXPECT_EQ(cards.index(), want);
+    }
+    EXPECT_TRUE(cards.cardView()->accessibleName().startsWith(QLatin1String("Card 4 of 4.")));
 }
 
 TEST_F(WrappedSheetTest, ArrowsButtonsAndClicksPageWithinTheFourCards)

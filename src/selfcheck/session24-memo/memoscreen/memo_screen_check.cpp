@@ -368,7 +368,6 @@ QCoro::Task<bool> session24MemoScreenTest(AppModel &app)
     checks.note(QStringLiteral("the layout's own sums hold"), memoScreenLayoutExamplesHold(scale));
 
     // Escape.
-    keysWithoutKeyWindow() = true;
     co_await typeKey(53, QString(QChar(0x1b)), Qt::NoModifier, window);
     MemoScreenBack back;
     back.went = co_await waitUntil(2, screenDown);

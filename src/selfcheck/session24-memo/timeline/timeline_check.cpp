@@ -309,6 +309,7 @@ QCoro::Task<bool> timelineHolds(AppModel &app)
     // A pinch, as the timeline's own pinch handling zooms.
     study.showWhole();
     study.zoom(1.5, 900);
+    countTimelineEvent();
     checks.note(QStringLiteral("a pinch zooms about the fingers: opening by half shows ") + twoDecimals(study.span()) +
                     QStringLiteral(" s, with 15:00 still where it was"),
                 std::abs(study.span() - L / 1.5) <= 0.01 && std::abs(study.x(900, 1000) - 900 / L * 1000) <= 0.5);

@@ -202,7 +202,6 @@ QCoro::Task<bool> session24WhyTest(AppModel &app)
     const WhyNote panelNote = whyPanelNote(best, seen);
     checks.note(panelNote.text, panelNote.holds);
 
-    keysWithoutKeyWindow() = true;
     co_await typeKey(53, QString(QChar(0x1b)), Qt::NoModifier, window);
     checks.note(QStringLiteral("Escape closes the panel and leaves the memo screen open"),
                 !study.whyOpen().has_value() && app.showingBigPlayer());

@@ -20,6 +20,7 @@ EmptyPageLine *EmptyPageLine::attach(QWidget *page, std::optional<QString> text,
     line->m_weight = weight;
     line->m_opacity = opacity;
     line->setAccessibleName(line->m_text.value_or(QString()));
+    line->placeMark();
     line->update();
     return line;
 }
@@ -27,8 +28,26 @@ EmptyPageLine *EmptyPageLine::attach(QWidget *page, std::optional<QString> text,
 EmptyPageLine::EmptyPageLine(QWidget *page) : DecorationOverlay(page, true)
 {
     setObjectName(QStringLiteral("emptyPageLine"));
-    filmMark(this, "empty:line");
-    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] { update(); });
+    // The mark is the text's own frame, there only while there is a text.
+    m_mark = filmMarkPart(this, QStringLiteral("empty:line"));
+    m_mark->hide();
+    connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
+        placeMark();
+        update();
+    });
+}
+
+void EmptyPageLine::placeMark()
+{
+    const QRectF text = textRect();
+    m_mark->setGeometry(text.translated(areaInOverlay().topLeft()).toAlignedRect());
+    m_mark->setVisible(!text.isEmpty());
+}
+
+void EmptyPageLine::resizeEvent(QResizeEvent *event)
+{
+    DecorationOverlay::resizeEvent(event);
+    placeMark();
 }
 
 QFont EmptyPageLine::font() const { return appFont(faceFor(m_weight), m_size); }

@@ -22,11 +22,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     EmptyPageLine(QWidget *page);
     QFont font() const;
+    void placeMark();
 
+    // The child that carries the text's frame mark; shown only while there is a text.
+    QWidget *m_mark = nullptr;
     std::optional<QString> m_text;
     double m_size = 13;
     BodyWeight m_weight = BodyWeight::regular;
