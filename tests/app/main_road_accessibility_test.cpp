@@ -302,6 +302,8 @@ protected:
             test::eventually(picked, 1500);
         }
         ASSERT_TRUE(picked()) << "a click picks the card";
+        Element *row = named(readableIn(window()), QAccessible::ListItem, title);
+        EXPECT_TRUE(row && row->state().selected) << "the picked memo's row is heard as selected";
         QTest::keyClick(all->list(), Qt::Key_Return);
         ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); })) << "Return opens it";
     }
@@ -323,10 +325,16 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return (settings = shownSettingsWindow()) != nullptr; }, 5000));
         ASSERT_TRUE(test::eventually([&] { return named(readableIn(settings), QAccessible::Button, QStringLiteral("Theme")); }));
         expectReadable(readableIn(settings), where + ", Settings");
-        press(named(readableIn(settings), QAccessible::Button, QStringLiteral("Theme")));
+        for (const char *page : {"Names", "Import", "Export", "About", "General", "Theme"}) {
+            Element *row = nullptr;
+            ASSERT_TRUE(test::eventually([&] { return (row = named(readableIn(settings), QAccessible::Button, QLatin1String(page))); }))
+                << "Settings' sidebar row " << page;
+            press(row);
+            QCoreApplication::processEvents();
+            expectReadable(readableIn(settings), where + ", Settings' " + page + " page");
+        }
         ASSERT_TRUE(test::eventually([&] { return named(readableIn(settings), QAccessible::Button, QStringLiteral("Large")); }))
             << "Settings' Theme page";
-        expectReadable(readableIn(settings), where + ", Settings' Theme page");
         if (!size.isEmpty()) {
             press(named(readableIn(settings), QAccessible::Button, size));
             ASSERT_TRUE(test::eventually([&] { return interfaceScale() > 1.0; })) << "Large is picked";
@@ -367,20 +375,32 @@ TEST_F(MainRoadAccessibility, TheTabsSayWhichPageIsShownAndPressLikeAClick)
     }
 }
 
-// While a page fades in over the one it replaces, a reader meets the new page alone.
+// While a page fades in over the one it replaces, a reader meets the new page alone: read as
+// its fade begins, both layers standing.
 TEST_F(MainRoadAccessibility, APageCovered_DuringItsFadeToo_IsNotRead)
 {
     ASSERT_NO_FATAL_FAILURE(goInsideReading());
     auto *stack = root()->findChild<PageStack *>();
     ASSERT_TRUE(stack);
-    QWidget *home = stack->topPage();
+    QPointer<QWidget> home = stack->topPage();
     ASSERT_TRUE(home);
+    bool read = false;
+    struct Unhook
+    {
+        ~Unhook() { pageTimings().onPageReveal = nullptr; }
+    } unhook;
+    pageTimings().onPageReveal = [&](const PageKey &) {
+        if (read)
+            return;
+        read = true;
+        EXPECT_EQ(stack->layers().size(), 2) << "both layers stand as the fade begins";
+        const QList<Element *> during = readableIn(window());
+        EXPECT_FALSE(holdsObject(during, [&](QObject *o) { return o == home; })) << "Home is not read under the fading page";
+        EXPECT_TRUE(holdsObject(during, [&](QObject *o) { return o == stack->topPage(); })) << "the page coming is read";
+    };
     press(named(windowRead(), QAccessible::Button, QStringLiteral("All")));
-    ASSERT_TRUE(test::eventually([&] { return stack->layers().size() == 2; })) << "the All page is pushed over Home";
-    const QList<Element *> during = windowRead();
-    EXPECT_FALSE(holdsObject(during, [&](QObject *o) { return o == home; })) << "Home is not read under the fading page";
-    EXPECT_TRUE(holdsObject(during, [&](QObject *o) { return o == stack->topPage(); })) << "the page coming is read";
     expectInsideOn(QStringLiteral("AllPage"));
+    EXPECT_TRUE(read) << "the page faded in";
     ASSERT_TRUE(test::eventually([&] { return stack->layers().size() == 1; }));
     EXPECT_TRUE(holdsObject(windowRead(), [&](QObject *o) { return o == stack->topPage(); }));
 }
@@ -577,6 +597,10 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
         press(info);
         ASSERT_TRUE(test::eventually([&] { return app->detail().has_value(); })) << "the memo's panel opens";
         expectReadable(windowRead(), "a memo's panel" + at);
+        expectElements(windowRead(),
+                       {{QAccessible::Slider, QStringLiteral("Position in Summer"), std::nullopt,
+                         {QAccessibleActionInterface::increaseAction(), QAccessibleActionInterface::decreaseAction()}}},
+                       "a memo's panel" + at);
         hover(card);
         ASSERT_TRUE(test::eventually([&] { return (info = named(windowRead(), QAccessible::Button, QStringLiteral("Info for Summer"))); }));
         press(info);
@@ -617,6 +641,10 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
         ASSERT_TRUE(test::eventually([&] {
             return named(windowRead(), QAccessible::Slider, QStringLiteral("Waveform of Summer. Drag across it to pick out a stretch."));
         }));
+        expectElements(windowRead(),
+                       {{QAccessible::Button, QStringLiteral("Snippets"), true, {QAccessibleActionInterface::pressAction()}},
+                        {QAccessible::Button, QStringLiteral("Notes"), false, {QAccessibleActionInterface::pressAction()}}},
+                       "the memo screen" + at);
         expectReadable(windowRead(), "the memo screen" + at);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
         ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
