@@ -247,6 +247,8 @@ protected:
         waitForScreen(Screen::sorting);
         ASSERT_TRUE(test::eventually([&] { return named(readable(), QAccessible::Button, QStringLiteral("Show me")); }, 20'000));
         expectReadable(readable(), "the building screen");
+        EXPECT_TRUE(findIn(readable(), [](Element *e) { return e->role() == QAccessible::Heading && !nameOf(e).isEmpty(); }))
+            << "the building screen's heading is heard as a heading";
         press(named(readable(), QAccessible::Button, QStringLiteral("Show me")));
         waitForScreen(Screen::songs);
         expectInsideOn(QStringLiteral("HomeView"));
@@ -586,6 +588,10 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
             ASSERT_NO_FATAL_FAILURE(pressTab(QString::fromLatin1(step.tab), QString::fromLatin1(step.page)));
             expectElements(windowRead(), topBarTable(step.shown), step.page + at);
             expectReadable(windowRead(), step.page + at);
+            if (step.shown == AppTab::home) {
+                EXPECT_TRUE(findIn(windowRead(), [](Element *e) { return e->role() == QAccessible::Heading && !nameOf(e).isEmpty(); }))
+                    << "Home's sections are headed" << at;
+            }
         }
 
         // A memo's panel, opened and put away by its info button.
@@ -630,6 +636,8 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
         QDialog *import = nullptr;
         ASSERT_TRUE(test::eventually([&] { return (import = sheet(QStringLiteral("ImportSheet"))) != nullptr; }, 3000));
         expectReadable(readableIn(import), "the import sheet" + at);
+        EXPECT_TRUE(named(readableIn(import), QAccessible::Heading, QStringLiteral("Where are your memos?")))
+            << "the import sheet's heading" << at;
         press(named(readableIn(import), QAccessible::Button, QStringLiteral("Close")));
         ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ImportSheet")) && !app->navigation().sheetAttached(); }, 3000));
         window()->activateWindow();
