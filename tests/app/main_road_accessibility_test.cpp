@@ -219,9 +219,12 @@ protected:
 
     // Through the first run to Home, reading the welcome and the greeting on the way: their
     // pictures are decoration a reader never meets; their headings are heard as headings.
-    void goInsideReading()
+    void goInsideReading(bool withDeleted = false)
     {
-        ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+        ASSERT_TRUE(memos.buildSongwriters(withDeleted)) << memos.folder.error().toStdString();
+        qsizetype found = 0;
+        for (const VoiceMemoRecording &r : memos.folder.recordings())
+            found += r.deletedAt ? 0 : 1;
         launch();
         if (::testing::Test::HasFatalFailure())
             return;
@@ -238,12 +241,23 @@ protected:
         waitForScreen(Screen::greeting);
         ASSERT_TRUE(test::eventually([&] {
             tree = readable();
-            return named(tree, QAccessible::Heading, QStringLiteral("Found %1 voice memos.").arg(memos.folder.recordings().size())) != nullptr;
+            return named(tree, QAccessible::Heading, QStringLiteral("Found %1 voice memos.").arg(found)) != nullptr;
         })) << "the greeting's heading is heard as a heading";
         EXPECT_FALSE(holdsObject(tree, [](QObject *o) { return o->objectName() == QLatin1String("Pile"); }))
             << "the greeting's picture is hidden";
         expectReadable(tree, "the greeting");
         press(named(tree, QAccessible::Button, QStringLiteral("Sort them into songs")));
+        if (withDeleted) {
+            // The question about Recently Deleted, read and answered.
+            QDialog *question = nullptr;
+            ASSERT_TRUE(test::eventually([&] { return (question = sheet(QStringLiteral("RecentlyDeletedSheet"))) != nullptr; }));
+            ASSERT_TRUE(test::eventually([&] {
+                return named(readableIn(question), QAccessible::Heading, QStringLiteral("Want me to check Recently Deleted too?"));
+            })) << "the question's heading is heard as a heading";
+            expectReadable(readableIn(question), "the Recently Deleted question");
+            press(named(readableIn(question), QAccessible::Button, QStringLiteral("Dig through them")));
+            ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RecentlyDeletedSheet")); }));
+        }
         waitForScreen(Screen::sorting);
         ASSERT_TRUE(test::eventually([&] { return named(readable(), QAccessible::Button, QStringLiteral("Show me")); }, 20'000));
         expectReadable(readable(), "the building screen");
@@ -557,13 +571,14 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
 }
 
-// Every view of the road read whole, at Default and again at Large: the pages of the tabs, a
+// Every view of the road read whole, at Default and again at Large (after the first run and its
+// question about Recently Deleted): the pages of the tabs, a
 // song's page, a memo's panel, the app menu, Settings, the import sheet and the memo screen.
 // Each control has a name, each button presses as a click does, each slider steps, and the
 // top bar says which page is shown.
 TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
 {
-    ASSERT_NO_FATAL_FAILURE(goInsideReading());
+    ASSERT_NO_FATAL_FAILURE(goInsideReading(true));
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     for (const char *size : {"Default", "Large"}) {
