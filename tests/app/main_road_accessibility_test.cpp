@@ -545,6 +545,12 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
     for (int i = 1; i <= 14; ++i)
         memos.add(QStringLiteral("Summer take %1").arg(i), QStringLiteral("summer.wav"));
     ASSERT_NO_FATAL_FAILURE(goInsideReading());
+    // The first build of 20 memos ends on its recap, read before it is put away.
+    QDialog *recap = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (recap = sheet(QStringLiteral("WhatHappenedSheet"))) != nullptr; }, 5000));
+    ASSERT_TRUE(test::eventually([&] { return named(readableIn(recap), QAccessible::Heading, QStringLiteral("So what just happened?")); }))
+        << "the recap's heading is heard as a heading";
+    expectReadable(readableIn(recap), "the recap");
     putTheRecapAway();
     press(named(windowRead(), QAccessible::Button, QStringLiteral("Menu")));
     Element *row = nullptr;
@@ -572,8 +578,8 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
 }
 
 // Every view of the road read whole, at Default and again at Large (after the first run and its
-// question about Recently Deleted): the pages of the tabs, a
-// song's page, a memo's panel, the app menu, Settings, the import sheet and the memo screen.
+// question about Recently Deleted): the pages of the tabs, a song's page, a memo's panel, the
+// app menu, Settings, the import sheet and the memo screen with each of its tabs.
 // Each control has a name, each button presses as a click does, each slider steps, and the
 // top bar says which page is shown.
 TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
@@ -669,6 +675,14 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
                         {QAccessible::Button, QStringLiteral("Notes"), false, {QAccessibleActionInterface::pressAction()}}},
                        "the memo screen" + at);
         expectReadable(windowRead(), "the memo screen" + at);
+        for (const char *tab : {"Notes", "Snippets"}) {
+            press(named(windowRead(), QAccessible::Button, QLatin1String(tab)));
+            EXPECT_TRUE(test::eventually([&] {
+                Element *shown = named(windowRead(), QAccessible::Button, QLatin1String(tab));
+                return shown && shown->state().selected;
+            })) << "a press picks the memo screen's " << tab << " tab" << at;
+            expectReadable(windowRead(), std::string("the memo screen's ") + tab + " tab" + at);
+        }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
         ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
         ASSERT_NO_FATAL_FAILURE(pressTab(QStringLiteral("Home"), QStringLiteral("HomeView")));
