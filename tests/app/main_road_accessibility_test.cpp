@@ -5,21 +5,15 @@
 #include "songwriters_road.h"
 
 #include "app/settings_window.h"
-#include "app/top_bar/bar_buttons.h"
-#include "app/top_bar/tab_picker.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
-#include "model/playing/playing_model.h"
 #include "songs/songs_model.h"
 #include "support/fake_listener.h"
 #include "ui/memos/all_memos_view.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
 #include "ui/menus/brand_menu_controller.h"
-#include "ui/settings/appearance_settings.h"
 #include "ui/songpage/page_stack.h"
-#include "ui/songs/song_card.h"
-#include "ui/songs/songs_grid_page.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -216,7 +210,6 @@ bool holdsObject(const QList<Element *> &elements, const std::function<bool(QObj
 class MainRoadAccessibility : public SongwritersRoad
 {
 protected:
-
     // Through the first run to Home, reading the welcome and the greeting on the way: their
     // pictures are decoration a reader never meets; their headings are heard as headings.
     void goInsideReading(bool withDeleted = false)
