@@ -6,7 +6,10 @@
 
 #include "app/settings_window.h"
 #include "model/memolist/memo_list_model.h"
+#include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
 #include "songs/songs_model.h"
 #include "support/fake_listener.h"
 #include "ui/memos/all_memos_view.h"
@@ -134,9 +137,26 @@ bool clickIsHeard(const QAbstractButton *button)
     return peek->heard(clicked) || peek->heard(toggled);
 }
 
+// Decoration drawn over or between the controls, never met by a reader: focus rings and
+// outlines laid over their hosts, pictures inside named buttons, dividers, fades, motion.
+bool isDecoration(Element *e)
+{
+    QObject *o = e->object();
+    if (!o)
+        return false;
+    if (o->inherits("vellory::DecorationOverlay"))
+        return !o->inherits("vellory::EmptyPageLine") || nameOf(e).isEmpty();
+    for (const char *picture : {"vellory::LogoImage", "vellory::JoinCurve", "vellory::TurningReels", "vellory::BreathingDotsView"})
+        if (o->inherits(picture))
+            return true;
+    static const QStringList parts = {QStringLiteral("ZoomDivider"), QStringLiteral("StudySegmentDivider"),
+                                      QStringLiteral("MemoListTopFade")};
+    return parts.contains(o->objectName());
+}
+
 // What every element a reader meets in `elements` must give, wherever it stands: a control
 // has a name; a button offers a press (a check box a toggle) that does what a click does; a
-// slider steps both ways.
+// slider steps both ways; decoration is not there to meet.
 void expectReadable(const QList<Element *> &elements, const std::string &where)
 {
     for (Element *e : elements) {
@@ -144,6 +164,7 @@ void expectReadable(const QList<Element *> &elements, const std::string &where)
         if (isControl(role) && !e->state().disabled) {
             EXPECT_FALSE(nameOf(e).trimmed().isEmpty()) << where << ": a control with no name: " << describe(e);
         }
+        EXPECT_FALSE(isDecoration(e)) << where << ": decoration a reader meets: " << describe(e);
         const QStringList actions = actionsOf(e);
         if (isPressable(role) && !e->state().disabled) {
             EXPECT_TRUE(actions.contains(QAccessibleActionInterface::pressAction())
@@ -680,6 +701,42 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
         ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
         ASSERT_NO_FATAL_FAILURE(pressTab(QStringLiteral("Home"), QStringLiteral("HomeView")));
     }
+}
+
+// A take left loose that sounds like its song: the Connections tab says how many wait for an
+// answer, and the page with its card reads whole.
+TEST_F(MainRoadAccessibility, TheConnectionsTabAndItsCardReadWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(goInsideReading());
+    ASSERT_FALSE(app->songs().state().songs.isEmpty());
+    const Song target = app->songs().state().songs.first();
+    ASSERT_GE(target.memoIDs.size(), 2);
+    // As a listen leaves it: the song's last take moved to Loose ideas, found to sound like its first.
+    app->songsPage().moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
+    Connection found;
+    found.kind = Connection::memoToSong;
+    found.memoA = target.memoIDs.last();
+    found.memoB = target.memoIDs.value(0);
+    found.songB = target.id;
+    found.reasons = {QStringLiteral("Same melody")};
+    found.when = QStringLiteral("Recorded a day apart");
+    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
+    ConnectionsFile file = app->relations().connectionsFile();
+    file.connections = {found};
+    app->relations().setConnectionsFile(file);
+
+    const QString tab = QStringLiteral("Connections, 1 unanswered");
+    ASSERT_TRUE(test::eventually([&] { return named(windowRead(), QAccessible::Button, tab); }))
+        << "the tab is read with its count";
+    ASSERT_NO_FATAL_FAILURE(pressTab(tab, QStringLiteral("ConnectionsPage")));
+    if (test::eventually([&] { return named(windowRead(), QAccessible::Button, QStringLiteral("Got it")); }, 2000)) {
+        expectReadable(windowRead(), "the Connections intro");
+        press(named(windowRead(), QAccessible::Button, QStringLiteral("Got it")));
+    }
+    Element *shown = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (shown = named(windowRead(), QAccessible::Button, tab)); }));
+    EXPECT_TRUE(shown->state().selected) << "the Connections tab is selected";
+    expectReadable(windowRead(), "the Connections page with a card");
 }
 
 } // namespace
