@@ -182,7 +182,7 @@ void expectReadable(const QList<Element *> &elements, const std::string &where)
     }
 }
 
-// ---- what the Parts give, element by element ------------------------------------------------
+// ---- what each view offers, element by element -----------------------------------------
 
 struct Expected
 {
