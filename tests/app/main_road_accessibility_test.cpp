@@ -599,6 +599,9 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
 TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
 {
     ASSERT_NO_FATAL_FAILURE(goInsideReading(true));
+    // Summer has chapters, so the memo screen offers its Chapters tab.
+    test::fake(app->listener()).keptChapters().insert(
+        memoTitled(QStringLiteral("Summer")).id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
     window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     for (const char *size : {"Default", "Large"}) {
@@ -689,7 +692,7 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
                         {QAccessible::Button, QStringLiteral("Notes"), false, {QAccessibleActionInterface::pressAction()}}},
                        "the memo screen" + at);
         expectReadable(windowRead(), "the memo screen" + at);
-        for (const char *tab : {"Notes", "Snippets"}) {
+        for (const char *tab : {"Notes", "Chapters", "Snippets"}) {
             press(named(windowRead(), QAccessible::Button, QLatin1String(tab)));
             EXPECT_TRUE(test::eventually([&] {
                 Element *shown = named(windowRead(), QAccessible::Button, QLatin1String(tab));
