@@ -593,7 +593,7 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
 
 // Every view of the road read whole, at Default and again at Large (after the first run and its
 // question about Recently Deleted): the pages of the tabs, a song's page, a memo's panel, the
-// app menu, Settings, the import sheet and the memo screen with each of its tabs.
+// app menu, Settings, the export and import sheets and the memo screen with each of its tabs.
 // Each control has a name, each button presses as a click does, each slider steps, and the
 // top bar says which page is shown.
 TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
@@ -668,6 +668,19 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
         ASSERT_TRUE(test::eventually([&] { return root()->currentPage() && root()->currentPage()->objectName() != QLatin1String("SongsPage") && root()->currentPage()->isVisible(); }))
             << "a press opens the song";
         expectReadable(windowRead(), "a song's page" + at);
+
+        // The export sheet, asked for by its key there and cancelled through its button.
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier);
+        QDialog *exporting = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (exporting = sheet(QStringLiteral("ExportSheet"))) != nullptr; })) << "Ctrl+E asks to export";
+        ASSERT_TRUE(test::eventually([&] { return named(readableIn(exporting), QAccessible::Button, QStringLiteral("Cancel")); }));
+        expectReadable(readableIn(exporting), "the export sheet" + at);
+        press(named(readableIn(exporting), QAccessible::Button, QStringLiteral("Cancel")));
+        ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("ExportSheet")) && !app->navigation().sheetAttached(); }, 3000));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
 
         // The import sheet.
         press(named(windowRead(), QAccessible::Button, QStringLiteral("Import")));
