@@ -2,6 +2,7 @@
 
 #include "ui/design/art/hard_shadow.h"
 #include "ui/design/art/picture.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
 
@@ -80,7 +81,8 @@ BrandPicture::BrandPicture(const QString &name, double size, QWidget *parent) : 
 {
     registerFirstRunPictures();
     setObjectName(name);
-    setAccessibleName(QString());
+    // Decoration: the heading beside it says what the screen is about.
+    hideFromAccessibility(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -4,6 +4,7 @@
 #include "app/top_bar/bar_colours.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/art/logo_image.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/user_focus.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/focus_ring.h"
@@ -193,6 +194,7 @@ HomeButton::HomeButton(AppModel *model, QWidget *parent) : PlainWholeButton(pare
                                          m_model->navigation().showTab(AppTab::home);
                                  }});
     m_selected = selected();
+    setAccessibleSelected(this, m_selected);
     if (model)
         connect(model, &AppModel::changed, this, [this] {
             // Only the pointer eases the wash; a change of page sets it at once.
@@ -209,6 +211,8 @@ double HomeButton::targetWash() const { return m_hovering && !selected() ? 0.10 
 void HomeButton::follow(bool animate)
 {
     m_selected = selected();
+    // Home shown, the button is heard as selected.
+    setAccessibleSelected(this, m_selected);
     glide(this, m_lighting, m_wash, targetWash(), animate);
 }
 

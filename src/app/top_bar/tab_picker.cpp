@@ -7,6 +7,7 @@
 #include "model/windows/windows_model.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -78,6 +79,8 @@ void TabButton::refreshAccessibleName()
     const qint64 count = badgeCount();
     setAccessibleName(count > 0 ? label(m_tab) + QStringLiteral(", ") + QString::number(count) + QStringLiteral(" unanswered")
                                 : label(m_tab));
+    // The page shown now is heard as the selected tab.
+    setAccessibleSelected(this, selected());
 }
 
 QString TabButton::label(AppTab tab)

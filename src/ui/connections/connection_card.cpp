@@ -69,6 +69,7 @@ JoinCurve::JoinCurve(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(cardPx(18), cardPx(100));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this);
 }
 
 void JoinCurve::setDrawn(double drawn)

@@ -242,6 +242,9 @@ ImportTile::ImportTile(ImportBrand brand, const QString &title, const QString &d
     } else {
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Already connected: nothing to press, so a screen reader hears it unavailable rather
+        // than a button that does nothing.
+        setEnabled(false);
     }
     focusRingModifier(this, 14);
 }

@@ -201,6 +201,7 @@ StudySegments::StudySegments(QStringList titles, QString label, std::function<vo
             divider->setFixedSize(std::max(1, studyPx(1.5)), studyPx(28));
             divider->setAttribute(Qt::WA_TransparentForMouseEvents);
             divider->setObjectName(QStringLiteral("StudySegmentDivider"));
+            hideFromAccessibility(divider);
             row->addWidget(divider);
         }
         auto *segment = new StudySegment(m_titles[i], this);

@@ -14,6 +14,7 @@
 #include "ui/design/controls/empty_page_line.h"
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/user_focus.h"
 #include "ui/design/motion/brand_icon.h"
 #include "ui/design/motion/draw_ahead.h"
@@ -140,6 +141,8 @@ public:
         setAccessibleName(QStringLiteral("Filter by ") + count.label);
         setCheckable(true);
         setChecked(ticked);
+        // Heard as a button, selected while its filter is on.
+        setAccessibleSelected(this, ticked);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(m_face->sizeHint());
@@ -416,6 +419,7 @@ void AllMemosView::rebuildChips()
             addChip(c);
     auto *rule = new AllChipRule(m_chipRow);
     rule->setFixedSize(rule->sizeHint());
+    hideFromAccessibility(rule);
     row->addWidget(rule);
     for (const LabelCount &c : counts)
         if (c.isPart)

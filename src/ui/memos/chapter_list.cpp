@@ -8,7 +8,11 @@
 #include "ui/design/tokens/tint.h"
 #include "ui/memos/row_click.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -23,11 +27,135 @@ constexpr double kChapterListLead = 46;
 constexpr double kChapterListBottom = 4;
 constexpr double kChapterEarly = 0.3;
 double chapterScale() { return InterfaceScale::shared().value(); }
+
+// One painted row, heard as a button named by where its chapter starts and what it holds;
+// selected while the list has it selected; pressing it picks it as a click does.
+class ChapterRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    ChapterRowAccessible(ChapterList *list, int index) : m_list(list), m_index(index) {}
+
+    bool isValid() const override { return m_list && m_index < m_list->chapters().size(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        const Chapter &chapter = m_list->chapters()[m_index];
+        return chapterAccessibilityLabel(chapter.label, chapter.start);
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect row = m_list->rowRect(m_index).toAlignedRect();
+        return QRect(m_list->mapToGlobal(row.topLeft()), row.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State st;
+        if (!isValid()) {
+            st.invalid = true;
+            return st;
+        }
+        st.invisible = !m_list->isVisible();
+        st.selectable = true;
+        st.selected = m_list->selectedIndex() == m_index;
+        return st;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid())
+            m_list->pick(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<ChapterList> m_list;
+    int m_index;
+};
+
+// The list holds its rows as elements of their own.
+class ChapterListAccessible : public QAccessibleWidget
+{
+public:
+    explicit ChapterListAccessible(ChapterList *list) : QAccessibleWidget(list, QAccessible::List) {}
+    ~ChapterListAccessible() override { dropRows(); }
+
+    int childCount() const override { return int(list()->chapters().size()); }
+    QAccessibleInterface *child(int i) const override
+    {
+        const int count = childCount();
+        if (i < 0 || i >= count)
+            return nullptr;
+        auto *self = const_cast<ChapterListAccessible *>(this);
+        if (int(self->m_rows.size()) != count) {
+            self->dropRows();
+            for (int index = 0; index < count; ++index) {
+                auto *row = new ChapterRowAccessible(list(), index);
+                self->m_rowIDs.push_back(QAccessible::registerAccessibleInterface(row));
+                self->m_rows.push_back(row);
+            }
+        }
+        return m_rows[size_t(i)];
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] == child)
+                return int(i);
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const std::optional<int> at = list()->rowAt(QPointF(list()->mapFromGlobal(QPoint(x, y))));
+        return at ? child(*at) : nullptr;
+    }
+
+private:
+    ChapterList *list() const { return static_cast<ChapterList *>(widget()); }
+    // By the ids given at registration: at shutdown the cache may have deleted the rows already.
+    void dropRows()
+    {
+        for (QAccessible::Id id : m_rowIDs)
+            QAccessible::deleteAccessibleInterface(id);
+        m_rowIDs.clear();
+        m_rows.clear();
+    }
+
+    std::vector<ChapterRowAccessible *> m_rows;
+    std::vector<QAccessible::Id> m_rowIDs;
+};
+
+QAccessibleInterface *chapterListAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::ChapterList") && object && object->isWidgetType())
+        return new ChapterListAccessible(static_cast<ChapterList *>(object));
+    return nullptr;
+}
 } // namespace
 
 ChapterList::ChapterList(AppModel &model, std::function<QString(std::optional<double>)> clockText, QWidget *parent)
     : QWidget(parent), m_model(model), m_clockText(std::move(clockText))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(chapterListAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
 }
@@ -155,9 +283,15 @@ void ChapterList::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     const std::optional<int> at = rowAt(event->position());
-    if (m_pressed && at == m_pressed && onPick)
-        onPick(*at);
+    if (m_pressed && at == m_pressed)
+        pick(*at);
     m_pressed.reset();
+}
+
+void ChapterList::pick(int index)
+{
+    if (index >= 0 && index < m_chapters.size() && onPick)
+        onPick(index);
 }
 
 } // namespace vellory

@@ -33,6 +33,11 @@ public:
     std::optional<int> rowAt(QPointF at) const;
     QRectF rowRect(int index) const;
 
+    const QList<Chapter> &chapters() const { return m_chapters; }
+    std::optional<int> selectedIndex() const { return m_selected; }
+    // What a click on row `index` does; a press through a screen reader does the same.
+    void pick(int index);
+
     QSize sizeHint() const override;
 
 protected:

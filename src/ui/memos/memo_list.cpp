@@ -163,6 +163,7 @@ public:
     {
         setObjectName(QStringLiteral("MemoListTopFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        hideFromAccessibility(this);
         m_grow.setDuration(150);
         m_grow.setEasingCurve(easeOut());
         connect(&m_grow, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {

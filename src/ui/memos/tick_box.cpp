@@ -41,6 +41,12 @@ TickBox::TickBox(bool on, const QString &title, std::function<void(int)> action,
     handPointer(this, true);
     focusRingModifier(this, 10);
     RowClick::watchPresses();
+    // A press through the button itself (a screen reader's "Press") is a single click; the
+    // mouse's own presses and releases are taken above and never reach the button's click.
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action)
+            m_action(1);
+    });
     restate();
 }
 
@@ -147,8 +153,7 @@ void TickBox::mouseReleaseEvent(QMouseEvent *event)
 void TickBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_action)
-            m_action(1);
+        click();
         event->accept();
         return;
     }

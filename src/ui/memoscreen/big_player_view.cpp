@@ -490,6 +490,7 @@ void BigPlayerView::build()
     const auto divider = [zoom] {
         auto *d = new QWidget(zoom);
         d->setObjectName(QStringLiteral("ZoomDivider"));
+        hideFromAccessibility(d);
         d->setFixedSize(std::max(1, bigPx(1.5)), bigPx(28));
         return d;
     };

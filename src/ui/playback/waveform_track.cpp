@@ -7,6 +7,8 @@
 #include "ui/goodbits/good_bits_section.h"
 #include "ui/playback/good_bit_marker.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -21,6 +23,39 @@ namespace vellory {
 namespace {
 QString trackClock(double seconds) { return GoodBitsSection::clockText(seconds); }
 QFont trackLabelFont() { return appFont(Face::instrumentSansSemiBold, 11 * interfaceScale()); }
+
+// The whole track is one adjustable element: its name and value, five seconds a step.
+class WaveformTrackAccessible : public QAccessibleWidget
+{
+public:
+    explicit WaveformTrackAccessible(WaveformTrack *track) : QAccessibleWidget(track, QAccessible::Slider) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString &name) override
+    {
+        auto *track = static_cast<WaveformTrack *>(widget());
+        if (name == increaseAction())
+            track->step(1);
+        else if (name == decreaseAction())
+            track->step(-1);
+    }
+};
+
+QAccessibleInterface *waveformTrackAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::WaveformTrack") && object && object->isWidgetType())
+        return new WaveformTrackAccessible(static_cast<WaveformTrack *>(object));
+    return nullptr;
+}
 } // namespace
 
 std::vector<float> waveformBars(const std::vector<float> &values, int count)
@@ -40,6 +75,11 @@ std::vector<float> waveformBars(const std::vector<float> &values, int count)
 
 WaveformTrack::WaveformTrack(double height, QWidget *parent) : QWidget(parent), m_height(height)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(waveformTrackAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setMouseTracking(true);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(QString::fromLatin1(kHelp));
@@ -282,10 +322,16 @@ void WaveformTrack::leaveEvent(QEvent *)
 void WaveformTrack::keyPressEvent(QKeyEvent *event)
 {
     if (m_state.isCurrent && (event->key() == Qt::Key_Right || event->key() == Qt::Key_Left)) {
-        emit skipBy(event->key() == Qt::Key_Right ? 5.0 : -5.0);
+        step(event->key() == Qt::Key_Right ? 1 : -1);
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void WaveformTrack::step(int direction)
+{
+    if (m_state.isCurrent && direction != 0)
+        emit skipBy(direction > 0 ? 5.0 : -5.0);
 }
 
 } // namespace vellory

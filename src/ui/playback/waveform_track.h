@@ -61,6 +61,8 @@ public:
     bool shimmering() const;
     // One diamond per good bit (none while markers are hidden), over the bit's start.
     const std::vector<GoodBitMarker *> &markers() const { return m_markers; }
+    // Five seconds on (`direction` 1) or back (-1) while the memo is the loaded one; else nothing.
+    void step(int direction);
 
     QSize sizeHint() const override;
 

@@ -1,5 +1,7 @@
 #include "ui/songpage/page_stack.h"
 
+#include "ui/design/interaction/accessibility.h"
+
 #include "model/app_model.h"
 #include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
@@ -312,8 +314,11 @@ void PageStack::syncInput()
     // Between a push and its reveal no page takes clicks; below the top none ever does.
     const int top = m_layers.isEmpty() ? -1 : m_layers.back().id;
     for (const Layer &layer : std::as_const(m_layers))
-        if (QWidget *page = m_widgets.value(layer.id)) // the top comes last and has the last word
+        if (QWidget *page = m_widgets.value(layer.id)) { // the top comes last and has the last word
             page->setAttribute(Qt::WA_TransparentForMouseEvents, !(layer.id == top && m_revealed.contains(top)));
+            // A screen reader reads the top page alone, from the moment it is pushed.
+            setHiddenFromAccessibility(page, layer.id != top);
+        }
 }
 
 int PageStack::lift(const PageKey &key) const

@@ -38,6 +38,7 @@
 #include "model/playing/playing_model.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -54,6 +55,37 @@
 namespace vellory {
 
 namespace {
+
+// The strip is heard as one adjustable element: its name, the player's time as its value,
+// five seconds a step. What is laid over it (the hint pill, the why panel, a note's field)
+// stays reachable.
+class MemoTimelineAccessible : public QAccessibleWidget
+{
+public:
+    explicit MemoTimelineAccessible(MemoTimeline *timeline) : QAccessibleWidget(timeline, QAccessible::Slider) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
+    void doAction(const QString &name) override
+    {
+        auto *timeline = static_cast<MemoTimeline *>(widget());
+        if (name == increaseAction())
+            timeline->step(1);
+        else if (name == decreaseAction())
+            timeline->step(-1);
+    }
+};
+
+QAccessibleInterface *memoTimelineAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::MemoTimeline") && object && object->isWidgetType())
+        return new MemoTimelineAccessible(static_cast<MemoTimeline *>(object));
+    return nullptr;
+}
 
 qint64 &memoTimelineDraws()
 {
@@ -185,6 +217,11 @@ MemoTimeline::MemoTimeline(AppModel &model, QWidget *parent) : QWidget(parent), 
     m_spaceOwner = SpaceOwner::attach(this, [this] {
         return hasFocus() && m_keyItem && m_keyItem->kind == KeyItem::Kind::diamond;
     });
+    static const bool accessible = [] {
+        QAccessible::installFactory(memoTimelineAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     m_pill = new MemoHintPill(m_model.study().hints(), this);
     m_pill->setAttribute(Qt::WA_TransparentForMouseEvents);
     placePill();
@@ -1557,16 +1594,22 @@ void MemoTimeline::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    PlayerSeam &player = m_model.player();
-    if (m_memo && player.currentID() == m_memo->id && event->modifiers() == Qt::NoModifier
+    if (m_memo && m_model.player().currentID() == m_memo->id && event->modifiers() == Qt::NoModifier
         && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        const double by = event->key() == Qt::Key_Up ? 5 : -5;
-        const double limit = m_memo->duration.value_or(std::numeric_limits<double>::infinity());
-        player.seek(std::clamp(player.currentTime() + by, 0.0, limit));
+        step(event->key() == Qt::Key_Up ? 1 : -1);
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void MemoTimeline::step(int direction)
+{
+    if (!m_memo || direction == 0)
+        return;
+    PlayerSeam &player = m_model.player();
+    const double limit = m_memo->duration.value_or(std::numeric_limits<double>::infinity());
+    player.seek(std::clamp(player.currentTime() + (direction > 0 ? 5.0 : -5.0), 0.0, limit));
 }
 
 void MemoTimeline::updateAccessibility()

@@ -79,6 +79,8 @@ public:
     WhyPanel *whyPanel() const;
     // "Good bit 2 of 3, 1:05. Why this is marked."
     QString diamondLabel(int index) const;
+    // The player five seconds on (`direction` 1) or back (-1), kept within the memo's length.
+    void step(int direction);
     // The hover help of what lies under `p`: the stretch's grab area, a note flag, a good-bit
     // diamond or a snippet band; empty over anything else.
     QString helpTextAt(const QPointF &p) const;

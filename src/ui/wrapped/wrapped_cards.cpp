@@ -21,6 +21,8 @@
 #include "ui/wrapped/wrapped_art.h"
 #include "ui/wrapped/wrapped_pictures.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -170,8 +172,43 @@ WrappedChoosers &WrappedChoosers::shared()
 
 // ---- the card view ---------------------------------------------------------------------
 
+namespace {
+
+// The card is heard as a button that shows the next card, as a click on it does.
+class WrappedCardAccessible : public QAccessibleWidget
+{
+public:
+    explicit WrappedCardAccessible(WrappedCardView *card) : QAccessibleWidget(card, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Help)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            emit static_cast<WrappedCardView *>(widget())->step(+1);
+    }
+};
+
+QAccessibleInterface *wrappedCardAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("vellory::WrappedCardView") && object && object->isWidgetType())
+        return new WrappedCardAccessible(static_cast<WrappedCardView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 WrappedCardView::WrappedCardView(double scale, QWidget *parent) : QWidget(parent), m_scale(scale)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(wrappedCardAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setFixedSize(sizeHint());
     handPointer(this);
     setAccessibleDescription(QStringLiteral("Shows the next card"));

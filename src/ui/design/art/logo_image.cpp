@@ -1,4 +1,5 @@
 #include "ui/design/art/logo_image.h"
+#include "ui/design/interaction/accessibility.h"
 
 #include "ui/design/environment/follow_design.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -95,6 +96,8 @@ std::shared_ptr<const Picture> LogoImage::tinted(const QString &name, std::optio
 LogoImage::LogoImage(const QString &name, QWidget *parent) : QWidget(parent), m_name(name)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A picture: what holds it carries its name.
+    hideFromAccessibility(this);
     followDesign(this);
 }
 

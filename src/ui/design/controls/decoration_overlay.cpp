@@ -1,4 +1,5 @@
 #include "ui/design/controls/decoration_overlay.h"
+#include "ui/design/interaction/accessibility.h"
 
 #include <QAbstractScrollArea>
 #include <QChildEvent>
@@ -42,6 +43,8 @@ DecorationOverlay::DecorationOverlay(QWidget *host, bool insideHost)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    // Drawn over its host (a focus ring, an outline): the host is what a reader meets.
+    setHiddenFromAccessibility(this, true);
     host->installEventFilter(this);
     if (!insideHost) // outside the host it would outlive it
         connect(host, &QObject::destroyed, this, &QObject::deleteLater);

@@ -1,4 +1,5 @@
 #include "ui/design/controls/empty_page_line.h"
+#include "ui/design/interaction/accessibility.h"
 
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -21,6 +22,8 @@ EmptyPageLine *EmptyPageLine::attach(QWidget *page, std::optional<QString> text,
     line->m_opacity = opacity;
     line->setAccessibleName(line->m_text.value_or(QString()));
     line->placeMark();
+    // Read while it says something; an overlay with nothing to say is not met at all.
+    setHiddenFromAccessibility(line, line->m_text.value_or(QString()).isEmpty());
     line->update();
     return line;
 }

@@ -1,4 +1,5 @@
 #include "ui/design/controls/play_button.h"
+#include "ui/design/interaction/accessibility.h"
 
 #include "platform/clock.h"
 #include "platform/desktop_settings.h"
@@ -89,6 +90,7 @@ void Reel::paint(QPainter &painter, QPointF centre, double angle, double scale, 
 TurningReels::TurningReels(QWidget *parent) : QWidget(parent), m_frames(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this); // the play button it turns in is named
     setAttribute(Qt::WA_NoSystemBackground);
     m_frames->setTimerType(Qt::PreciseTimer);
     connect(m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));

@@ -6,6 +6,7 @@
 #include "ui/design/interaction/pointer_hover.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace vellory {
@@ -31,12 +32,14 @@ bool acceptHoverDecision(bool over, bool countOutsideMain, const QWidget *frontW
 
 void installHoverGate(AppModel &model)
 {
-    AppModel *covered = &model;
+    // The gate outlives the model it was made for (it is process-wide): a pointer entering a
+    // window once that model is gone asks nothing of it.
+    QPointer<AppModel> covered = &model;
     PointerHover::setAcceptHover([covered](bool over, bool countOutsideMain, QWidget *widget) {
         const QWidget *front = hoverHolds().heldFrontWindow ? hoverHolds().heldFrontWindow.data()
                                                             : QApplication::activeModalWidget();
         return acceptHoverDecision(over, countOutsideMain, front, widget ? widget->window() : nullptr,
-                                   [covered] { return covered->windows().pageCovered(); });
+                                   [covered] { return covered && covered->windows().pageCovered(); });
     });
 }
 

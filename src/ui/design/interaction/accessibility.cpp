@@ -29,6 +29,11 @@ public:
         return st;
     }
     QString text(QAccessible::Text) const override { return {}; }
+    // What it holds is hidden with it: a reader walking the tree meets nothing below.
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 };
 
 // A status line whose words change while it is read: static text, marked as animated.
@@ -182,7 +187,18 @@ void setHiddenFromAccessibility(QWidget *widget, bool hidden)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
-void setAccessibleSelected(QWidget *widget, bool selected) { mark(widget, kSelected, selected); }
+void setAccessibleSelected(QWidget *widget, bool selected)
+{
+    const QVariant was = widget->property(kSelected);
+    mark(widget, kSelected, selected);
+    // A screen reader already reading the control hears the change.
+    if (was.isValid() && was.toBool() != selected && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(widget, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
 
 void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
 

@@ -1,4 +1,5 @@
 #include "ui/design/motion/breathing_dots.h"
+#include "ui/design/interaction/accessibility.h"
 
 #include "platform/desktop_settings.h"
 #include "ui/design/environment/dev_switches.h"
@@ -59,6 +60,7 @@ int bandsAcross(double period, double diagonal) { return int(std::ceil((2 * peri
 BreathingDotsView::BreathingDotsView(QWidget *parent) : QWidget(parent), m_period(kSpacing * interfaceScale())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this); // motion only: the line beside it says what goes on
     liveViews().insert(this);
     m_frames.setInterval(16);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
