@@ -28,8 +28,8 @@ TEST(PartHeadings, GroupOnlyWhenItIsWorthIt)
          QStringList{chorus, QStringLiteral("Outro"), QStringLiteral("Drop"), QStringLiteral("Middle eight"), other}},
         {"case set aside", {QStringLiteral("Zed"), QStringLiteral("drop")}, false,
          QStringList{QStringLiteral("drop"), QStringLiteral("Zed")}},
-        {"digits by value", {QStringLiteral("Part 10"), QStringLiteral("Part 2")}, false,
-         QStringList{QStringLiteral("Part 2"), QStringLiteral("Part 10")}},
+        {"digits by value", {QStringLiteral("Section 10"), QStringLiteral("Section 2")}, false,
+         QStringList{QStringLiteral("Section 2"), QStringLiteral("Section 10")}},
         {"no memos", {}, true, std::nullopt},
     };
     for (const Case &c : cases) {
