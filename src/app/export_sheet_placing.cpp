@@ -1,4 +1,5 @@
 #include "app/export_sheet_placing.h"
+#include "ui/design/environment/environment.h"
 
 #include "app/sheet_window.h"
 #include "export/exporter.h"
@@ -29,6 +30,7 @@ void ExportSheetPlacing::sync()
     if (wanted && !m_sheet) {
         AppModel *model = &m_model;
         auto *content = new ExportSheet(exporter, [model](const QUuid &id) { return model->songs().songName(id); });
+        setEnvironmentValue(content, env::behindDim, false);
         m_sheet = new SheetWindow(QStringLiteral("ExportSheet"), content, true, m_host->window());
         m_sheet->setAttribute(Qt::WA_DeleteOnClose);
         connect(content, &ExportSheet::confirmed, this, [this] {

@@ -646,6 +646,8 @@ void RootView::syncSheets()
             // Asked to confirm a removal that is no longer there: nothing to show.
             if (!content)
                 continue;
+            // A sheet's own controls react to the pointer over the page it covers.
+            setEnvironmentValue(content, env::behindDim, false);
             up = new SheetWindow(sheetName(which), content, escapeCloses, window());
             up->setAttribute(Qt::WA_DeleteOnClose);
             // Closing the sheet by any means clears its flag.

@@ -10,7 +10,7 @@
 #include "model/arrivals/new_memos.h"
 #include "model/connections/connections_ui.h"
 #include "model/model_records.h"
-#include "model/name_order.h"
+#include "platform/name_order.h"
 #include "model/page_key.h"
 #include "model/parts/part_records.h"
 #include "platform/observable.h"

@@ -19,6 +19,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "model/tidy/tidy_model.h"
 #include "platform/change_relay.h"
+#include "model/tour/tour_state.h"
 #include "songs/songs_model.h"
 
 #include <QMetaMethod>
@@ -64,6 +65,8 @@ void AppModel::relayChanges()
     relayChangedSignals(d->m_cornerCards.get(), this, relay);
     // The All page, the chips and the selection bar re-read the search, the order and ticking on changed().
     relayChangedSignals(d->m_memoListArea.get(), this, relay);
+    // The tour running holds back the pick-to-finish card: its end asks again.
+    connect(d->m_tour.get(), &TourState::runningChanged, this, &AppModel::changed);
     // The song page and the memo panel's hook row look again when a hook is turned down.
     connect(d->m_songHook.get(), &SongHookModel::changed, this, &AppModel::changed);
     // The import sheet's flags count in sheetUp(); its sources are read where they show.

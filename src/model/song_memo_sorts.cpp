@@ -1,5 +1,5 @@
 #include "model/song_memo_sorts.h"
-#include "model/name_order.h"
+#include "platform/name_order.h"
 
 #include "model/app_model.h"
 #include "model/model_records.h"

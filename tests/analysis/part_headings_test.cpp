@@ -23,11 +23,13 @@ TEST(PartHeadings, GroupOnlyWhenItIsWorthIt)
         {"no parts, by hand", {none, none}, true, std::nullopt},
         {"Other takes is not a part", {other, none}, true, std::nullopt},
         {"built-in order, not the memos' order", {chorus, verse, none}, false, QStringList{verse, chorus, other}},
-        {"own parts after the built-in ones, in text order",
+        {"own parts after the built-in ones, in name order",
          {QStringLiteral("Middle eight"), QStringLiteral("Outro"), chorus, QStringLiteral("Drop"), none}, true,
          QStringList{chorus, QStringLiteral("Outro"), QStringLiteral("Drop"), QStringLiteral("Middle eight"), other}},
-        {"upper case sorts before lower case", {QStringLiteral("drop"), QStringLiteral("Zed")}, false,
-         QStringList{QStringLiteral("Zed"), QStringLiteral("drop")}},
+        {"case set aside", {QStringLiteral("Zed"), QStringLiteral("drop")}, false,
+         QStringList{QStringLiteral("drop"), QStringLiteral("Zed")}},
+        {"digits by value", {QStringLiteral("Section 10"), QStringLiteral("Section 2")}, false,
+         QStringList{QStringLiteral("Section 2"), QStringLiteral("Section 10")}},
         {"no memos", {}, true, std::nullopt},
     };
     for (const Case &c : cases) {

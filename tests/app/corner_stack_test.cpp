@@ -1,5 +1,6 @@
 #include "app/corner_stack.h"
 #include "app_under_test.h"
+#include "model/memolist/memo_list_model.h"
 #include "model/navigation/navigation_model.h"
 #include "ui/design/motion/motion.h"
 
@@ -38,7 +39,11 @@ protected:
         withMemos({QStringLiteral("m1")});
         page.resize(1000, 700);
     }
-    void tick(bool on) { app->songs().setSelectedMemoIDs(on ? QSet<QString>{QStringLiteral("m1")} : QSet<QString>{}); }
+    void tick(bool on)
+    {
+        app->memoListArea().setTicking(on);
+        app->songs().setSelectedMemoIDs(on ? QSet<QString>{QStringLiteral("m1")} : QSet<QString>{});
+    }
 
     QWidget page;
 };
@@ -71,6 +76,11 @@ TEST_F(CornerStackTest, TickingMemosGlidesTheStackUpAndClearingBringsItDown)
     tick(false);
     stack.finishGlide();
     EXPECT_EQ(stack.shownBottom(), 20);
+    // A memo selected by a plain click has no selection bar under the stack to clear.
+    app->songs().setSelectedMemoIDs({QStringLiteral("m1")});
+    stack.finishGlide();
+    EXPECT_EQ(stack.shownBottom(), 20);
+    app->songs().setSelectedMemoIDs({});
     // Ticks on another screen do not move it.
     app->setScreen(Screen::welcome);
     tick(true);

@@ -60,6 +60,7 @@
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
 #include "study/pick_to_finish.h"
+#include "study/progress_file.h"
 #include "library/recordings_database.h"
 #include "support/copy_places.h"
 #include "support/eventually.h"
@@ -4232,6 +4233,13 @@ TEST_F(MainRoadSongPage, AtLargeEveryTextOfEveryPageIsDrawnLarger)
         if (relaunched) {
             const auto rounds = connectionRounds();
             wiring.reset();
+            app.reset();
+            // This week was on screen, so a launch later the same week leaves it away; its
+            // mark is taken off for the card to be read again at Large.
+            ProgressFile progress = loadProgressFile();
+            ASSERT_TRUE(progress.weekShown.has_value()) << "the card was seen";
+            progress.weekShown.reset();
+            writeState(QString::fromLatin1(ProgressFile::kFileName), progress);
             launch();
             waitForScreen(Screen::songs);
             resizeWindow(kOpenedSize);

@@ -139,21 +139,40 @@ TEST_F(ConnectionsModelTest, NotTheSameSticksOnceAndSendsTheCardOut)
     EXPECT_TRUE(readData("connections.json").contains(second.id.toUtf8()));
 }
 
-TEST_F(ConnectionsModelTest, NotThisFromTheMemoListAnswersTheMemosConnectionsFirst)
+// "Not this" on a card's suggestion answers the memo's first connection that is not
+// song-to-song, and only that one; a memo-to-song answer keeps the memo out of its song without
+// an undo step. With no connection behind the suggestion the mark alone is recorded, undoably.
+TEST_F(ConnectionsModelTest, NotThisOnASuggestionAnswersTheMemosFirstConnection)
 {
-    AppModel &m = library();
-    ConnectionsModel &c = m.relations().connections();
-    QSignalSpy cards(&c, &ConnectionsModel::leavingCard);
-    const QList<Connection> kept = m.relations().connectionsFile().connections;
-    ASSERT_EQ(c.suggestedSongForMemo("l1"), songID("Fox"));
-
-    c.markMemoNotInSong("l1", songID("Fox"));
-    EXPECT_EQ(m.relations().connectionsFile().notTheSame, (QStringList{kept[0].id, kept[2].id}))
-        << "its memo-to-song and memo-to-memo connections, not the song-to-song one";
-    EXPECT_EQ(ids(c.shownConnections()), (QStringList{kept[1].id, kept[3].id}));
-    EXPECT_EQ(c.suggestedSongForMemo("l1"), std::nullopt) << "the suggestion does not come back";
-    EXPECT_EQ(cards.size(), 2);
-    EXPECT_TRUE(m.songs().notThisSets().value("l1").contains(songID("Fox")));
+    const QList<Connection> kept = libraryConnections().connections;
+    const struct
+    {
+        const char *name;
+        bool withConnections;
+        const char *memo;
+        const char *song;
+        QStringList answered;
+        QStringList shown;
+        bool markedNotThis, undoable;
+    } cases[] = {
+        {"its memo-to-song suggestion", true, "l1", "Fox", {kept[0].id}, {kept[1].id, kept[2].id, kept[3].id}, true, false},
+        {"a memo-to-memo pair first", true, "l2", "Fox", {kept[2].id}, {kept[0].id, kept[1].id, kept[3].id}, false, false},
+        {"no connection behind it", false, "l1", "Bird", {}, {}, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppModel &m = library();
+        if (!c.withConnections)
+            m.relations().setConnectionsFile({});
+        ConnectionsModel &connections = m.relations().connections();
+        QSignalSpy cards(&connections, &ConnectionsModel::leavingCard);
+        connections.rejectSuggestion(c.memo, songID(c.song));
+        EXPECT_EQ(m.relations().connectionsFile().notTheSame, c.answered);
+        EXPECT_EQ(ids(connections.shownConnections()), c.shown);
+        EXPECT_EQ(cards.size(), c.answered.size());
+        EXPECT_EQ(m.songs().notThisSets().value(c.memo).contains(songID(c.song)), c.markedNotThis);
+        EXPECT_EQ(m.songs().canUndo(), c.undoable);
+    }
 }
 
 TEST_F(ConnectionsModelTest, SettledListHoldsLabelledShownMemosInTextOrder)

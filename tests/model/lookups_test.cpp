@@ -248,17 +248,28 @@ Connection memoToSong(const QString &memoID, std::optional<QUuid> song)
     return c;
 }
 
-TEST_F(LookupsTest, ConnectedMemosWaitForTheConnections)
+// Loose memos tied to songs by the connections that still hold: a later connection of a memo
+// wins; one without a song ties nothing; a memo filed into a song since is tied to nothing.
+TEST_F(LookupsTest, ConnectedMemosWaitForTheConnectionsAndFollowTheShownOnes)
 {
-    AppModel &m = make();
+    AppModel &m = make({memo("s1", "One"), memo("s2", "Two"), memo("a", "A"), memo("b", "B"), memo("c", "C")},
+                       sortOf({song("One", {"s1"}), song("Two", {"s2"})}, {"a", "b", "c"}));
+    // Each ties its loose memo to a memo of the song it names.
+    const auto tie = [](const QString &memoID, std::optional<QUuid> song) {
+        Connection c = memoToSong(memoID, song);
+        c.memoB = QStringLiteral("s1");
+        return c;
+    };
     ConnectionsFile file;
-    file.connections = {memoToSong("a", songID("One")), memoToSong("a", songID("Two")), memoToSong("b", songID("One")),
-                        memoToSong("b", std::nullopt)};
+    file.connections = {tie("a", songID("One")), tie("a", songID("Two")), tie("b", songID("One")), tie("b", std::nullopt),
+                        tie("c", songID("One"))};
     m.relations().setConnectionsFile(file);
     EXPECT_TRUE(m.relations().connectedMemos().isEmpty());
     m.relations().setConnectionsReady(true);
-    const QHash<QString, QUuid> expected{{"a", songID("Two")}};
-    EXPECT_EQ(m.relations().connectedMemos(), expected);
+    EXPECT_EQ(m.relations().connectedMemos(), (QHash<QString, QUuid>{{"a", songID("Two")}, {"b", songID("One")}, {"c", songID("One")}}));
+    m.songs().moveMemos({"c"}, songID("Two"));
+    EXPECT_EQ(m.relations().connectedMemos(), (QHash<QString, QUuid>{{"a", songID("Two")}, {"b", songID("One")}}))
+        << "c, filed since, no longer counts as suggested";
 }
 
 // New recordings found in a watched folder, as the folder's read dates them, a few minutes

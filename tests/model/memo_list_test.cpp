@@ -6,7 +6,7 @@
 #include "support/fake_player.h"
 #include "model/songspage/songs_page_model.h"
 #include "support/memo_ids.h"
-#include "model/name_order.h"
+#include "platform/name_order.h"
 #include "model/parts/parts_model.h"
 #include "analysis/stems/stem_file.h"
 

@@ -100,10 +100,10 @@ TEST_F(PartsTest, MemosGroupByTheirFirstPart)
         {"one spelt part is not grouped", {memo("a", "Chorus"), memo("b", "Idea")}, {}, {"all"}},
         {"one chosen part is", {memo("a", "Chorus"), memo("b", "Idea")}, {{"a", "Chorus"}}, {"Chorus", "Other takes"}},
         {"Other takes is no chosen part", {memo("a", "Chorus"), memo("b", "Verse 2")}, {{"b", "Other takes"}}, {"all"}},
-        {"the user's own parts in text order, capitals first",
+        {"the user's own parts in name order, case set aside",
          {memo("a", "x"), memo("b", "y"), memo("c", "z")},
          {{"a", "apple"}, {"b", "Banana"}},
-         {"Banana", "apple", "Other takes"}},
+         {"apple", "Banana", "Other takes"}},
         {"verse then chorus groups under verse", {memo("a", "Verse into chorus"), memo("b", "Chorus")}, {},
          {"Verse", "Chorus"}},
     };

@@ -1311,7 +1311,7 @@ TEST_F(GalleryTest, FinishViewsInTheirColours)
         pal.setColor(QPalette::WindowText, ink);
         page.setPalette(pal);
         auto *column = new QVBoxLayout(&page);
-        FinishCard *week = makeThisWeekCard(QStringLiteral("5 new ideas this week. 3 went straight into Blue Sky."), [] {}, &page);
+        FinishCard *week = makeThisWeekCard(QStringLiteral("5 new ideas this week. 3 went straight into Blue Sky."), [] {}, [] {}, &page);
         FinishCard *day = makeOnThisDayCard(QStringLiteral("2 years ago today: Blue Sky chorus."), QStringLiteral("Blue Sky chorus"),
                                             false, [] {}, [] {}, &page);
         bool finished = true;

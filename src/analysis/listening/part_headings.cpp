@@ -1,7 +1,7 @@
 #include "analysis/listening/part_headings.h"
 
 #include "analysis/listening/part_names.h"
-#include "songs/text_order.h"
+#include "platform/name_order.h"
 
 #include <algorithm>
 
@@ -35,7 +35,8 @@ std::optional<QStringList> partHeadings(const std::vector<std::optional<QString>
     for (const QString &name : distinct)
         if (isOwnPartName(name))
             own.append(name);
-    std::sort(own.begin(), own.end(), textLess);
+    // The user's own names as the song's part menu lists them: case set aside, digits by value.
+    std::sort(own.begin(), own.end(), nameComesFirst);
     headings += own;
     if (someWithout)
         headings.append(otherTakesName());

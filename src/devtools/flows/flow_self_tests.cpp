@@ -1,6 +1,5 @@
 #include "devtools/flows/flow_self_tests.h"
 
-#include "app/window_registry.h"
 #include "model/app_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -12,14 +11,12 @@
 #include "platform/logger.h"
 #include "platform/temp_folder.h"
 #include "songs/songs_model.h"
-#include "ui/songpage/songs_screen.h"
 #include "model/playing/playing_model.h"
 #include "model/windows/windows_model.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QWidget>
 #include <cmath>
 #include <numbers>
 
@@ -34,25 +31,14 @@ PagesShown &pagesShownSlot()
     return shown;
 }
 
-// The main window's pages: a kept tab page that is visible, and a song page standing in
-// the Songs tab's place.
-QSet<AppTab> mainWindowPagesShown()
+// The pages the page stack counts as shown now.
+QSet<AppTab> pagesCountedOnScreen(AppModel &app)
 {
     QSet<AppTab> shown;
-    QWidget *window = mainWindowForTests();
-    auto *screen = window ? window->findChild<SongsScreen *>() : nullptr;
-    if (!screen || !screen->isVisible())
-        return shown;
-    QWidget *current = screen->currentPage();
-    bool currentIsKept = false;
-    for (AppTab tab : allAppTabs())
-        if (QWidget *page = screen->keptPage(tab)) {
-            currentIsKept = currentIsKept || page == current;
-            if (page->isVisible())
-                shown.insert(tab);
-        }
-    if (current && !currentIsKept && current->isVisible())
-        shown.insert(AppTab::songs);
+    const QHash<AppTab, int> &counts = app.windows().pagesOnScreen;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > 0)
+            shown.insert(it.key());
     return shown;
 }
 
@@ -60,7 +46,7 @@ QSet<AppTab> mainWindowPagesShown()
 
 void setPagesShown(PagesShown shown) { pagesShownSlot() = std::move(shown); }
 
-QSet<AppTab> pagesShown() { return pagesShownSlot() ? pagesShownSlot()() : mainWindowPagesShown(); }
+QSet<AppTab> pagesShown(AppModel &app) { return pagesShownSlot() ? pagesShownSlot()() : pagesCountedOnScreen(app); }
 
 QString flowPageList(const QSet<AppTab> &pages)
 {
@@ -106,7 +92,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
             // The model keeps the memo screen up over the new page for a while before it cuts
             // it: the look comes half a second after that cut, not half a second after the move.
             co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);
-            const QSet<AppTab> shown = pagesShown();
+            const QSet<AppTab> shown = pagesShown(app);
             if (opened && app.tab() == to && shown == QSet<AppTab>{to} && !app.showingBigPlayer() && !app.windows().bigPlayerOnScreen)
                 continue;
             failures << storedText(from) + QStringLiteral(" to ") + storedText(to) + QStringLiteral(": FAILED (opened ") +
@@ -127,7 +113,7 @@ QCoro::Task<bool> bigPlayerNavigationSelfTest(AppModel &app)
         }
     co_await flowPause(app, NavigationModel::memoScreenCutAfterMs + 500);
     bool result = allMatched;
-    if (app.showingBigPlayer() || app.windows().bigPlayerOnScreen || pagesShown() != QSet<AppTab>{AppTab::songs}) {
+    if (app.showingBigPlayer() || app.windows().bigPlayerOnScreen || pagesShown(app) != QSet<AppTab>{AppTab::songs}) {
         failures << QStringLiteral("sidebar: FAILED");
         result = false;
     }

@@ -14,11 +14,11 @@ namespace vellory {
 
 class AppModel;
 
-// The pages whose views are on screen now; the views of the main window are asked unless
+// The pages whose views are on screen now, as the page stack counts them, unless
 // a test puts its own answer in place.
 using PagesShown = std::function<QSet<AppTab>()>;
 void setPagesShown(PagesShown shown);
-QSet<AppTab> pagesShown();
+QSet<AppTab> pagesShown(AppModel &app);
 
 // `["Songs", "All"]`: the names in double quotes inside brackets.
 QString flowPageList(const QSet<AppTab> &pages);

@@ -310,12 +310,16 @@ void ConnectionsModel::notTheSame(const Connection &connection)
     emit leavingCard(connection.id, connection, index, QStringLiteral("Not the same. It won't come back."));
 }
 
-void ConnectionsModel::markMemoNotInSong(const QString &memoID, const QUuid &songID)
+void ConnectionsModel::rejectSuggestion(const QString &memoID, const QUuid &songID)
 {
     assertMainThread();
+    // The connection that made the suggestion is answered, which marks a memo-to-song one's
+    // song as not this memo's; with no connection behind it the mark is recorded alone.
     for (const Connection &connection : connectionsOfMemo(memoID))
-        if (connection.kind != Connection::songToSong)
+        if (connection.kind != Connection::songToSong) {
             notTheSame(connection);
+            return;
+        }
     m_songs.markNotThisSong(memoID, songID, true);
 }
 

@@ -78,10 +78,10 @@ public:
     QList<Connection> connectionsOfMemo(const QString &memoID);
     std::optional<QUuid> suggestedSongForMemo(const QString &memoID);
     void notTheSame(const Connection &connection);
-    // The memo list's "Not this": every shown connection of the memo but song-to-song ones is
-    // answered "Not the same" first, so no suggestion built from them comes back; then the
-    // memo is kept out of the song as one undo step.
-    void markMemoNotInSong(const QString &memoID, const QUuid &songID);
+    // "Not this" on a card's song suggestion: the memo's first shown connection that is not
+    // song-to-song is answered "Not the same"; with none, the memo is kept out of the song as
+    // one undo step.
+    void rejectSuggestion(const QString &memoID, const QUuid &songID);
     void markConnectionsSettled();
     // Once, for a file with no settled list: every memo but these just taken in counts as
     // settled, so the next runs keep the connections among them and change only the new ones'.

@@ -2,7 +2,7 @@
 #include "model/memolist/memo_list_model.h"
 
 #include "analysis/features/musical_key.h"
-#include "model/name_order.h"
+#include "platform/name_order.h"
 #include "platform/defaults.h"
 #include "songs/songs_model.h"
 

@@ -3,7 +3,7 @@
 
 #include "analysis/listening/part_headings.h"
 #include "analysis/listening/part_names.h"
-#include "model/name_order.h"
+#include "platform/name_order.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 

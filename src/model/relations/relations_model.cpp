@@ -30,12 +30,14 @@ void RelationsModel::setConnectionsFile(const ConnectionsFile &file)
     Q_EMIT connectionsFileChanged();
 }
 
-QHash<QString, QUuid> RelationsModel::connectedMemos() const
+QHash<QString, QUuid> RelationsModel::connectedMemos()
 {
     QHash<QString, QUuid> table;
     if (!m_connectionsReady)
         return table;
-    for (const Connection &c : m_connectionsFile.connections) {
+    // Only connections that still hold: a memo filed since, or one whose song is gone, is
+    // tied to nothing.
+    for (const Connection &c : connections().shownConnections()) {
         if (c.kind != Connection::memoToSong)
             continue;
         if (c.songB)

@@ -83,8 +83,8 @@ public:
     void setConnectionsFile(const ConnectionsFile &file);
     Q_SIGNAL void connectionsFileChanged();
     int connectionsRevision() const { return m_connectionsRevision; }
-    // Before the connections are ready, nothing; then memo-to-song connections.
-    QHash<QString, QUuid> connectedMemos() const;
+    // Before the connections are ready, nothing; then the shown memo-to-song connections.
+    QHash<QString, QUuid> connectedMemos();
     // The song a memo looks like it goes with (its "This could be" offer); none for a damaged one.
     std::optional<std::pair<QUuid, QString>> looksLikeSong(const QString &memoID);
     // The memos that sound closest to this one, from the cached pair scores (what_fits.h).

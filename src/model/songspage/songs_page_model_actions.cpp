@@ -4,7 +4,7 @@
 #include "model/songspage/songs_page_model.h"
 #include "songs/song_pages.h"
 
-#include "model/name_order.h"
+#include "platform/name_order.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
 #include "songs/song_naming.h"

@@ -105,7 +105,8 @@ qint64 WindowsModel::shownConnections() const { return m_links.shownConnections(
 
 bool WindowsModel::selectionShowing() const
 {
-    return m_links.screen() == Screen::songs && !m_songs.selectedMemoIDs().isEmpty();
+    // A memo selected by a plain click shows no selection bar: only ticks do.
+    return m_links.screen() == Screen::songs && m_areas.memoList.ticking() && !m_songs.selectedMemoIDs().isEmpty();
 }
 
 std::optional<QString> WindowsModel::playingMemoID() const

@@ -11,6 +11,7 @@
 #include "model/page_key.h"
 #include "platform/observable.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QSet>
@@ -92,6 +93,9 @@ public:
     // The memo screen's view is on screen: kept by the view from its appearance to its going
     // away; nothing observes it.
     bool bigPlayerOnScreen = false;
+    // How many page views of each tab stand shown now: kept by the page stack for each page it
+    // shows; nothing observes it.
+    QHash<AppTab, int> pagesOnScreen;
 
     // ---- sheets and what covers the pages ----
     bool sheetShowing(AppSheet sheet) const;

@@ -1,6 +1,6 @@
 #include "selfcheck/session25-part1/songs25_notes.h"
 
-#include "model/name_order.h"
+#include "platform/name_order.h"
 #include "selfcheck/core/quoted_list.h"
 #include "selfcheck/session25-part1/memo_screen25_notes.h"
 

@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <QtConcurrent>
 
@@ -30,7 +31,35 @@ bool overTheApp(const QPoint &point)
     }
     return false;
 }
+constexpr int kPointerFrameMs = 16;
 } // namespace
+
+struct DragPointerFollow::Watch
+{
+    QPointer<DragShelfState> shelf;
+    QTimer timer;
+    std::optional<QPoint> last;
+};
+
+DragPointerFollow::DragPointerFollow(DragShelfState &shelf) : m_watch(std::make_unique<Watch>())
+{
+    m_watch->shelf = &shelf;
+    m_watch->timer.setInterval(kPointerFrameMs);
+    QObject::connect(&m_watch->timer, &QTimer::timeout, [this] { look(); });
+    m_watch->timer.start();
+    look();
+}
+
+DragPointerFollow::~DragPointerFollow() = default;
+
+void DragPointerFollow::look()
+{
+    const QPoint at = QCursor::pos();
+    if (!m_watch->shelf || m_watch->last == at)
+        return;
+    m_watch->last = at;
+    m_watch->shelf->pointer = QPointF(at);
+}
 
 void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds,
                    const QString &label)
@@ -68,7 +97,11 @@ void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragR
     QDrag drag(source);
     drag.setMimeData(data);
     giveDragImage(drag, source, label, memoCount);
+    std::optional<DragPointerFollow> follow;
+    if (toShelf)
+        follow.emplace(shelf);
     const Qt::DropAction done = drag.exec(Qt::CopyAction);
+    follow.reset();
 
     setDragOutActive(false);
     if (toShelf && shelfState)

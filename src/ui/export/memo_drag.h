@@ -21,6 +21,25 @@ class DragShelfState;
 void beginMemoDrag(DragShelfState &shelf, QWidget *source, std::shared_ptr<DragRender> render, const QList<DragKind> &kinds,
                    const QString &label);
 
+// While it lives, writes the pointer's screen position into the shelf's `pointer` at every
+// movement. A drag's pointer moves go to the platform's drag loop rather than to our windows
+// (except over a window that takes the drag), so the pointer is read each frame and written
+// when it moved.
+class DragPointerFollow
+{
+public:
+    explicit DragPointerFollow(DragShelfState &shelf);
+    ~DragPointerFollow();
+    DragPointerFollow(const DragPointerFollow &) = delete;
+    DragPointerFollow &operator=(const DragPointerFollow &) = delete;
+    // Reads the pointer once, writing it when it moved.
+    void look();
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
+};
+
 // A stretch or snippet drag: one file. A plain stretch renders at once, a snippet when a
 // receiver asks; a drag nothing took removes its folder. The drag's label is the name, or
 // with none the stretch's length.

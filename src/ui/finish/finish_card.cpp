@@ -2,6 +2,7 @@
 
 #include "ui/design/controls/play_button.h"
 #include "ui/design/controls/section_header.h"
+#include "ui/design/motion/draw_ahead.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/kept_font.h"
@@ -65,10 +66,37 @@ QLabel *finishCardLine(const QString &text, QWidget *parent)
     return label;
 }
 
-FinishCard *makeThisWeekCard(const QString &line, std::function<void()> onClose, QWidget *parent)
+namespace {
+
+// Calls `shown` when the card comes on screen; a page drawn ahead off screen is not on screen.
+class OnScreenWatch : public QObject
+{
+public:
+    OnScreenWatch(QWidget *card, std::function<void()> shown) : QObject(card), m_shown(std::move(shown))
+    {
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *card = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && m_shown && card->isVisible() && !beingDrawnAhead(card))
+            m_shown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+} // namespace
+
+FinishCard *makeThisWeekCard(const QString &line, std::function<void()> onClose, std::function<void()> shown, QWidget *parent)
 {
     auto *card = new FinishCard(QStringLiteral("This week"), std::move(onClose), nullptr, parent);
     static_cast<QVBoxLayout *>(card->layout())->addWidget(finishCardLine(line, card));
+    new OnScreenWatch(card, std::move(shown));
     return card;
 }
 

@@ -29,9 +29,10 @@ private:
 // The line in InstrumentSans-Medium 12, wrapping as it needs.
 QLabel *finishCardLine(const QString &text, QWidget *parent);
 
-// "This week": the line; `onClose` closes the card and records the week. Call `shown` once
-// it is on screen (records the week).
-FinishCard *makeThisWeekCard(const QString &line, std::function<void()> onClose, QWidget *parent = nullptr);
+// "This week": the line; `onClose` closes the card and records the week; `shown` is called
+// each time the card comes on screen (it records the week).
+FinishCard *makeThisWeekCard(const QString &line, std::function<void()> onClose, std::function<void()> shown,
+                             QWidget *parent = nullptr);
 // "On this day": a play button titled with the memo's title, then the line.
 FinishCard *makeOnThisDayCard(const QString &line, const QString &memoTitle, bool playing, std::function<void()> play,
                               std::function<void()> onClose, QWidget *parent = nullptr);

@@ -70,7 +70,8 @@ CompactMemoRow::CompactMemoRow(AppModel &model, const Memo &memo, QList<Memo> li
     m_play = new PlayButton(false, memo.title, 32 * s, [this] { m_model.playing().play(m_memo); }, this);
     row->addWidget(m_play);
     m_star = new TakeStar(this);
-    m_star->setPicked(true);
+    connect(m_star, &QAbstractButton::clicked, this,
+            [this] { m_model.relations().takesModel().setStarred(false, {m_memo.id}); });
     row->addWidget(m_star);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(rowScaled(6));
@@ -130,7 +131,10 @@ void CompactMemoRow::refresh()
     m_tick->setTitle(m_memo.title);
     m_tick->setHovering(m_hovering);
     m_tick->refresh();
-    m_star->setVisible(m_model.relations().takesModel().hasBestTakeStar(m_memo.id));
+    TakesModel &takes = m_model.relations().takesModel();
+    m_star->setVisible(takes.hasBestTakeStar(m_memo.id));
+    // The app's pick reads "Best take" even when the user starred it too.
+    m_star->setPicked(takes.bestTakeStars().picks.contains(m_memo.id));
     m_title->setText(m_memo.title);
     m_title->update();
     m_new->setVisible(m_model.newMemos().unseenIDs().contains(m_memo.id));

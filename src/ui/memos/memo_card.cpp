@@ -400,13 +400,13 @@ void MemoCard::ensurePart(Part part)
             move.title = QStringLiteral("Move to ") + name;
             move.kind = BrandMenuItem::Action{[model, memoID, songID] {
                 if (model)
-                    MemoTicks::of(*model).moveMemos({memoID}, songID, false);
+                    model->songs().moveMemos({memoID}, songID);
             }};
             BrandMenuItem notThis;
             notThis.title = QStringLiteral("Not this");
             notThis.kind = BrandMenuItem::Action{[model, memoID, songID] {
                 if (model)
-                    model->relations().connections().markMemoNotInSong(memoID, songID);
+                    model->relations().connections().rejectSuggestion(memoID, songID);
             }};
             items << move << notThis;
             const QPoint below = m_suggestion->mapToGlobal(QPoint(0, m_suggestion->height()));
@@ -416,8 +416,9 @@ void MemoCard::ensurePart(Part part)
         m_add = new BrandButton(QStringLiteral("Add"), BrandButton::Style::secondary, true, this);
         filmMark(m_add, ("couldbe:add:" + memo.id.toStdString()).c_str());
         connect(m_add, &QAbstractButton::clicked, this, [this] {
+            // One undoable move, the memo renamed after the song's style unless named by hand.
             if (m_suggested)
-                MemoTicks::of(m_model).moveMemos({m_fields.memo.id}, m_suggested->first, false);
+                m_model.songs().moveMemos({m_fields.memo.id}, m_suggested->first);
         });
         placeOptional(m_add);
         return;
@@ -512,8 +513,10 @@ void MemoCard::refresh()
     const bool star = m_model.relations().takesModel().hasBestTakeStar(memo.id);
     if (star)
         ensurePart(Part::star);
-    if (m_star)
+    if (m_star) {
         m_star->setVisible(star);
+        m_star->setPicked(star && m_model.relations().takesModel().bestTakeStars().picks.contains(memo.id));
+    }
     const bool isNew = m_model.newMemos().unseenIDs().contains(memo.id);
     if (isNew)
         ensurePart(Part::newPill);

@@ -1,4 +1,5 @@
 #include "ui/settings/settings_pages.h"
+#include "ui/design/environment/environment.h"
 
 #include "model/app_model.h"
 #include "model/navigation/navigation_model.h"
@@ -577,10 +578,13 @@ AboutSettings::AboutSettings(AppModel &model, QWidget *parent) : QWidget(parent)
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         auto *layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new FeedbackSheet(m_model, [sheet = QPointer<QDialog>(sheet)] {
+        auto *content = new FeedbackSheet(m_model, [sheet = QPointer<QDialog>(sheet)] {
             if (sheet)
                 sheet->close();
-        }));
+        });
+        // The Settings it stands over are marked covered meanwhile; the sheet's controls are not.
+        setEnvironmentValue(content, env::behindDim, false);
+        layout->addWidget(content);
         sheet->open();
     });
     section->addRow(feedback);

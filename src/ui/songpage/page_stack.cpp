@@ -5,11 +5,14 @@
 #include "model/app_model.h"
 #include "model/windows/windows_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/ticks/memo_ticks.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/motion/draw_ahead.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/songpage/page_fade.h"
+#include "platform/eval_clock.h"
+#include "songs/songs_model.h"
 #include "ui/design/tokens/theme.h"
 
 #include <QApplication>
@@ -28,6 +31,57 @@ bool leavesAQuickPage(const PageKey &key)
     using K = PageKey::Kind;
     return key.kind == K::home || key.kind == K::connections || key.kind == K::heard || key.kind == K::all;
 }
+
+// Counts a page in the model's pages on screen while it stands shown, for its tab; a page
+// drawn ahead off screen is never counted.
+class PageOnScreen : public QObject
+{
+public:
+    PageOnScreen(AppModel &model, AppTab tab, QWidget *page) : QObject(page), m_model(&model), m_tab(tab)
+    {
+        page->installEventFilter(this);
+        if (page->isVisible())
+            mark(true);
+    }
+    ~PageOnScreen() override { mark(false); }
+
+    static void attach(AppModel &model, const PageKey &key, QWidget *page)
+    {
+        static constexpr char kCounted[] = "vellory.pageOnScreen";
+        if (!page || page->property(kCounted).toBool())
+            return;
+        page->setProperty(kCounted, true);
+        new PageOnScreen(model, key.tab(), page);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *page = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show && !beingDrawnAhead(page))
+            mark(true);
+        else if (event->type() == QEvent::Hide)
+            mark(false);
+        return false;
+    }
+
+private:
+    void mark(bool shown)
+    {
+        // A page outliving the model (the app closing) has nothing left to count in.
+        if (shown == m_counted || !m_model)
+            return;
+        m_counted = shown;
+        int &count = m_model->windows().pagesOnScreen[m_tab];
+        count = std::max(0, count + (shown ? 1 : -1));
+        if (shown && m_model->screen() == Screen::songs && !m_model->songs().memos().isEmpty())
+            evalClockSongsOnScreen();
+    }
+
+    QPointer<AppModel> m_model;
+    AppTab m_tab;
+    bool m_counted = false;
+};
 
 } // namespace
 
@@ -79,6 +133,7 @@ QWidget *PageStack::widgetFor(const PageKey &key)
         page = m_pages.make ? m_pages.make(key) : nullptr;
     if (page && page->parentWidget() != this)
         page->setParent(this);
+    PageOnScreen::attach(m_model, key, page);
     return page;
 }
 
@@ -124,6 +179,9 @@ void PageStack::follow()
 
 void PageStack::pageChangeAsked(const PageKey &key)
 {
+    // The memos of the page left are no longer the ones Select All ticks; the new page's list
+    // says its own once it stands shown.
+    MemoTicks::of(m_model).setListOnScreen({});
     const double asked = uptime();
     pageTimings().askedAt = m_model.clock().now();
     pageTimings().settledAt.reset();

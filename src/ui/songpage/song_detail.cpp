@@ -46,6 +46,7 @@
 #include "model/songhook/song_hook_model.h"
 #include "model/parts/parts_model.h"
 #include "model/relations/relations_model.h"
+#include "model/takes/takes_model.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -215,7 +216,8 @@ QList<MemoSection> SongDetail::sections(const QList<Memo> &memos) const
     if (shown == SongsModel::looseIdeasID())
         if (std::optional<QList<MemoSection>> loose = m_model.songParts().looseIdeasSections(memos))
             return sortedSections(std::move(*loose), order);
-    return sortedSections(m_model.songParts().memosByPart(memos), order);
+    // Starred takes lead their part.
+    return sortedSections(m_model.songParts().memosByPart(memos, m_model.relations().takesModel().starredMemoIDs()), order);
 }
 
 QStringList SongDetail::waitingAmong(const QList<Memo> &memos) const

@@ -1,4 +1,5 @@
 #include "ui/songs/song_page_controls.h"
+#include "ui/design/environment/environment.h"
 
 #include "model/app_model.h"
 #include "model/model_records.h"
@@ -236,6 +237,9 @@ void SongSettingsButton::follow()
     }
     const double s = interfaceScale();
     auto *popover = new GearPopover(this, [this] { dismissed(); });
+    // The popup hangs from the page, which stands dimmed while the popup is up: its own
+    // controls still light under the pointer.
+    setEnvironmentValue(popover, env::behindDim, false);
     auto *holder = new QVBoxLayout(popover);
     const int a = int(std::ceil(GearPopover::arrow(s)));
     holder->setContentsMargins(int(2 * s), a + int(2 * s), int(2 * s), int(2 * s));

@@ -420,7 +420,8 @@ void SongsGridPage::rebuildFinishCards()
         m_weekLine = week;
         delete m_weekCard;
         if (!week.isEmpty()) {
-            m_weekCard = makeThisWeekCard(week, [this] { m_model.finish().closeWeekCard(); });
+            m_weekCard = makeThisWeekCard(week, [this] { m_model.finish().closeWeekCard(); },
+                                          [this] { m_model.finish().markWeekShown(); });
             m_weekCard->setContentsMargins(0, int(14 * interfaceScale()), 0, 0);
             m_cardsColumn->insertWidget(0, m_weekCard);
         }

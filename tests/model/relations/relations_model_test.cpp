@@ -234,10 +234,23 @@ TEST_F(RelationsAlone, TheKeptConnectionsAreReadAtStartAndEveryStoreTellsAndCoun
 TEST_F(RelationsAlone, MemosTieToSongsOnlyOnceTheConnectionsAreReady)
 {
     const QUuid harbour = QUuid::createUuid();
+    SortState sort;
+    sort.songs = {Song{harbour, QStringLiteral("Harbour"), {}, {QStringLiteral("h")}, std::nullopt}};
+    sort.looseIDs = {QStringLiteral("m"), QStringLiteral("n")};
+    sort.rulesVersion = kCurrentRulesVersion;
+    saveStateFile(sort, QStringLiteral("sort.json"));
+    songs.takeInLibrary({memo, test::memo(QStringLiteral("h"), QStringLiteral("Harbour"), 1),
+                         test::memo(QStringLiteral("n"), QStringLiteral("Night"), 2)});
+    // Each ties its loose memo to the song's take; n's song is gone.
+    const auto tie = [](const QString &memoID, std::optional<QUuid> song) {
+        Connection c = memoToSong(memoID, song);
+        c.memoB = QStringLiteral("h");
+        return c;
+    };
     ConnectionsFile file;
-    file.connections = {memoToSong(QStringLiteral("m"), harbour), memoToSong(QStringLiteral("n"), harbour),
-                        memoToSong(QStringLiteral("n"), std::nullopt)};
+    file.connections = {tie(QStringLiteral("m"), harbour), tie(QStringLiteral("n"), QUuid::createUuid())};
     area.setConnectionsFile(file);
+    links.connections.stored = file; // the app's connections read the area's file
     EXPECT_TRUE(area.connectedMemos().isEmpty());
 
     links.arrivalHint = harbour;
@@ -252,7 +265,7 @@ TEST_F(RelationsAlone, MemosTieToSongsOnlyOnceTheConnectionsAreReady)
 
     area.setConnectionsReady(true);
     const QHash<QString, QUuid> expected{{QStringLiteral("m"), harbour}};
-    EXPECT_EQ(area.connectedMemos(), expected) << "a later connection without a song unties the memo";
+    EXPECT_EQ(area.connectedMemos(), expected) << "a connection to a song that is gone ties nothing";
 }
 
 // A loose memo is offered the song the connections or the arrivals point it to; a damaged

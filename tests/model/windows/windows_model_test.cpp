@@ -316,6 +316,8 @@ TEST_F(WindowsAlone, TheMenuReadsMemosUndoTicksConnectionsAndThePlayingMemo)
     EXPECT_TRUE(m.canUndo());
 
     songs.setSelectedMemoIDs({QStringLiteral("m0")});
+    EXPECT_FALSE(m.selectionShowing()) << "a memo selected by a plain click shows no selection bar";
+    areas->memoList.setTicking(true);
     EXPECT_TRUE(m.selectionShowing());
     links().shownScreen = Screen::welcome;
     EXPECT_FALSE(m.selectionShowing()) << "ticks show only on the main pages";

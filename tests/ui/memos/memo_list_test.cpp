@@ -267,9 +267,10 @@ TEST_F(MemoLists, TheCardLetsTheDateSummaryAndLabelsInOnlyWhenTheyFit)
 
 // ---- the list -----------------------------------------------------------------------------------
 
-// "Not this" on a card's suggestion answers "Not the same" for the connections the suggestion
-// came from, so it does not come back from them.
-TEST_F(MemoLists, NotThisOnACardsSuggestionAnswersItsConnectionsSoTheSuggestionStaysAway)
+// "Not this" on a card's suggestion answers "Not the same" for the connection the suggestion
+// came from (the memo's first that is not song-to-song), so it does not come back; the memo's
+// other connections stand.
+TEST_F(MemoLists, NotThisOnACardsSuggestionAnswersTheConnectionBehindItSoTheSuggestionStaysAway)
 {
     Connection toSong;
     toSong.kind = Connection::memoToSong;
@@ -311,7 +312,7 @@ TEST_F(MemoLists, NotThisOnACardsSuggestionAnswersItsConnectionsSoTheSuggestionS
     clock.advance(100); // the menu's fade-out
     ASSERT_TRUE(test::eventually([&] { return !BrandMenuController::current() && (!panel || !panel->isVisible()); }))
         << "the pick closes the menu";
-    EXPECT_EQ(app->relations().connectionsFile().notTheSame, (QStringList{toSong.id, sung.id}));
+    EXPECT_EQ(app->relations().connectionsFile().notTheSame, (QStringList{toSong.id}));
     EXPECT_TRUE(app->songs().notThisSets().value("a").contains(songID("Summer")));
     EXPECT_TRUE(test::eventually([&] { return chip() == nullptr; })) << "no suggestion from the answered connections";
 }

@@ -281,6 +281,29 @@ TEST_F(DragShelfTest, EdgeAutoScroll)
     EXPECT_EQ(shelf->scroll(), kept) << "no pointer, no step";
 }
 
+// During a memo drag the pointer is followed wherever it goes, not only over the strip: in
+// the band above the strip the shelf scrolls, and a drag that leaves upward through an end
+// zone stops it.
+TEST_F(DragShelfTest, TheDragsPointerIsFollowedAboveTheStripToo)
+{
+    make(20);
+    up();
+    DragShelfState &state = app->windows().dragShelf();
+    DragPointerFollow follow(state);
+    const auto moveTo = [&](int x, int fromBottom) {
+        const QPoint at = host->mapToGlobal(QPoint(x, host->height() - fromBottom));
+        QCursor::setPos(at);
+        return test::eventually([&] { return state.pointer == QPointF(at); }, 2000);
+    };
+    ASSERT_TRUE(moveTo(899, 150)) << "above the strip, in the band, at the right end";
+    shelf->autoScrollStep();
+    const double scrolled = shelf->scroll();
+    EXPECT_GT(scrolled, 0);
+    ASSERT_TRUE(moveTo(899, 400)) << "gone up out of the band";
+    shelf->autoScrollStep();
+    EXPECT_EQ(shelf->scroll(), scrolled);
+}
+
 TEST_F(DragShelfTest, ADragWithinATenthOfASecondKeepsTheShelfAndItsScroll)
 {
     make(20);

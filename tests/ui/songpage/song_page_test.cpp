@@ -846,6 +846,7 @@ TEST_F(SongPageTest, LooseIdeasCanListOnlyTheMemosThatMightBelongToASong)
     link.id = QStringLiteral("c1");
     link.kind = Connection::memoToSong;
     link.memoA = QStringLiteral("l1");
+    link.memoB = QStringLiteral("a1");
     link.songB = songID("Ashes");
     file.connections = {link};
     app->relations().setConnectionsFile(file);

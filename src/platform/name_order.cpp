@@ -1,4 +1,4 @@
-#include "model/name_order.h"
+#include "platform/name_order.h"
 
 #include <QCollator>
 #include <QLocale>
