@@ -1,6 +1,7 @@
 #include "model/home/greeting.h"
 #include "model/home/home_self_check.h"
 #include "model/home/home_texts.h"
+#include "model/wrapped/wrapped_stats.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/home/pick_up.h"
 #include "model/home/waiting_line_rule.h"

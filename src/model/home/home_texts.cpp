@@ -50,11 +50,6 @@ QString seeAllSongsText(qint64 count)
     return count == 1 ? QStringLiteral("See your song") : QStringLiteral("See all %1 songs").arg(count);
 }
 
-QString songsSoFarText(qint64 count)
-{
-    return count == 1 ? QStringLiteral("1 song so far.") : QStringLiteral("%1 songs so far.").arg(count);
-}
-
 double homeColumnWidth(double s) { return (1100 + 28 + 380) * s; }
 
 QString newSinceSummary(qint64 n, qint64 k)

@@ -18,8 +18,6 @@ QString songStatusLine(int memoCount, const FinishLine::Progress &progress);
 QString homeStatusLine(qint64 memos, qint64 songs, qint64 connections);
 // "See your song" / "See all 9 songs".
 QString seeAllSongsText(qint64 count);
-// "1 song so far." / "7 songs so far.".
-QString songsSoFarText(qint64 count);
 // The page column's widest, (1100 + 28 + 380) × s.
 double homeColumnWidth(double s);
 // "3 new memos. 1 already went into its song."

@@ -81,6 +81,8 @@ QString numberedPictureURL(const QString &path, int number);
 // "Wrapped examples: …") and the year-over-year lines.
 bool wrappedHiddenNamesExamples();
 bool wrappedExamples();
+// Home's count line for the year in review: "1 song so far." / "7 songs so far.".
+QString songsSoFarText(qint64 count);
 bool wrappedComparisonExamplesHold();
 
 } // namespace vellory

@@ -1,6 +1,5 @@
 #include "model/wrapped/wrapped_stats.h"
 
-#include "model/home/home_texts.h"
 #include "platform/logger.h"
 
 #include <QRegularExpression>
@@ -132,6 +131,11 @@ bool wrappedExamples()
     const bool held = examplesHold(logged);
     appLogger().log("Wrapped examples: %{public}s", logged);
     return held;
+}
+
+QString songsSoFarText(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 song so far.") : QStringLiteral("%1 songs so far.").arg(count);
 }
 
 bool wrappedComparisonExamplesHold()

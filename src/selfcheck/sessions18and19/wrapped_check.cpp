@@ -7,6 +7,7 @@
 #include "model/app_model_wrapped.h"
 #include "model/connections/connections_ui.h"
 #include "model/home/home_texts.h"
+#include "model/wrapped/wrapped_stats.h"
 #include "platform/harness_note.h"
 #include "selfcheck/core/quoted_list.h"
 #include "selfcheck/core/waits.h"

@@ -15,6 +15,7 @@
 #include "model/connections/connections_model.h"
 #include "model/home/greeting.h"
 #include "model/home/home_texts.h"
+#include "model/wrapped/wrapped_stats.h"
 #include "model/home/pick_up.h"
 #include "model/arrivals/new_since_list.h"
 #include "model/ticks/memo_ticks.h"
