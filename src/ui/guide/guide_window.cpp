@@ -493,6 +493,8 @@ void GuideWindow::recolour()
     pagePal.setColor(QPalette::WindowText, Theme::ink.in(this));
     pagePal.setColor(QPalette::Text, Theme::ink.in(this));
     setPalette(pagePal);
+    // The column's colour reaches the list in it too.
+    keepColour(m_sidebar, QPalette::Window, Theme::card);
     m_sidebar->update();
     QPalette field = m_search->palette();
     field.setColor(QPalette::Text, Theme::ink.in(this));
