@@ -486,6 +486,7 @@ TEST_F(HomeViews, TheStillBuildingCardsRingIsSmallAndThin)
         const int side = int(std::lround(44 * scale));
         EXPECT_EQ(ring->size(), QSize(side, side));
         EXPECT_FALSE(ring->findChild<PixelHeading *>()) << "no percentage over the small ring";
+        test::savePicture(test::render(&card), QStringLiteral("still-building-card-%1.png").arg(scale));
         // Across the middle row from the right edge in: the accent arc's line.
         const QImage picture = test::render(ring);
         const double dpr = picture.devicePixelRatio();
