@@ -8,6 +8,7 @@
 #include "platform/desktop_settings.h"
 #include "support/fade_recorder.h"
 #include "ui/memos/all_memos_view.h"
+#include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
 
@@ -95,6 +96,7 @@ TEST_P(MainRoadMotion, ListsBarsAndTheMemoScreenComeAndGoAsTheyShould)
         QTest::keyClick(allPage()->list(), Qt::Key_Return);
     };
     QWidget *selectionBar = root()->layer(QStringLiteral("SelectionBar"));
+    QWidget *toast = root()->layer(QStringLiteral("ToastView"));
     const std::vector<Change> changes{
         {"a search leaves memos out of the All list: their cards fade out",
          [&] { typeSearch(QStringLiteral("Night")); }, [&] { return builtCards() == 2; }, QStringLiteral("leavingCard"), false, 250},
@@ -135,6 +137,23 @@ TEST_P(MainRoadMotion, ListsBarsAndTheMemoScreenComeAndGoAsTheyShould)
              QTest::mouseClick(button(root()->topBar(), QStringLiteral("Songs")), Qt::LeftButton);
          },
          [&] { return !root()->memoScreenUp(); }, QStringLiteral("BigPlayerView"), false, 0},
+        {"removing a ticked memo tells so in the toast",
+         [&] {
+             QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+             ASSERT_TRUE(test::eventually([&] { return allPage() && allPage()->isVisible() && allPage()->list()->cardFor(picked); }));
+             ASSERT_NO_FATAL_FAILURE(tickPicked());
+             QTest::keyClick(allPage()->list(), Qt::Key_Backspace, Qt::ControlModifier);
+             QDialog *ask = nullptr;
+             ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
+             QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
+         },
+         [&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }, QStringLiteral("ToastView"), true, 200},
+        {"its Undo brings the memo back and the toast goes",
+         [&] {
+             ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")); }));
+             click(toast, QStringLiteral("Undo"));
+         },
+         [&] { return !toast->isVisible() && allPage()->list()->cardFor(picked); }, QStringLiteral("ToastView"), false, 200},
     };
 
     const bool less = GetParam();
