@@ -39,7 +39,6 @@ public:
     double shownFraction() const { return m_shown; }
     QString percentText() const;
     RingLayer *ring() const { return m_ring; }
-    double stroke() const { return m_stroke; }
 
     QSize sizeHint() const override;
 

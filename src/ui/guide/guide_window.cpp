@@ -58,7 +58,6 @@ public:
     explicit GuideSearchField(QWidget *parent) : QLineEdit(parent)
     {
         setFrame(false);
-        setAttribute(Qt::WA_MacShowFocusRect, false);
         setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     }
     void place(double s)
