@@ -83,6 +83,7 @@
 #include <QPointer>
 #include <QDragEnterEvent>
 #include <QPainter>
+#include <utility>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -111,7 +112,8 @@ void comeOrGo(QWidget *layer, bool shown, int ms, int travel)
         layer->setVisible(true);
         fadeInAsShown(layer, ms, travel);
     } else {
-        fadeOutAsHidden(layer, ms, travel);
+        if (ms > 0)
+            fadeOutAsHidden(layer, ms, travel);
         layer->setVisible(false);
     }
 }
@@ -266,6 +268,7 @@ RootView::RootView(AppModel *model, QWidget *parent)
     probe->move(0, 0);
     probe->raise();
 
+    connect(&model->navigation(), &NavigationModel::memoScreenLeavingAtOnce, this, [this] { m_memoScreenAtOnce = true; });
     connect(model, &AppModel::changed, this, &RootView::follow);
     connect(&model->finish().pickToFinish(), &PickToFinishState::showingChanged, this, &RootView::follow);
     m_seen = look();
@@ -458,8 +461,10 @@ void RootView::syncLayers()
     // screen stands over them.
     if (m_pages)
         setStoodOver(m_pages, memoScreen);
-    // The memo screen fades itself in as it shows; it leaves a picture of itself fading out.
-    comeOrGo(layer(QStringLiteral("BigPlayerView")), memoScreen, kMemoScreenFadeMs, 0);
+    // The memo screen fades itself in as it shows; it leaves a picture of itself fading out,
+    // unless it is cut or left, which takes it away at once.
+    const bool atOnce = !memoScreen && std::exchange(m_memoScreenAtOnce, false);
+    comeOrGo(layer(QStringLiteral("BigPlayerView")), memoScreen, atOnce ? 0 : kMemoScreenFadeMs, 0);
     // The selection bar steps aside while the drag shelf shows.
     const bool selection = songs && !memoScreen && m_model->memoListArea().ticking() && !m_model->songs().selectedMemoIDs().isEmpty()
                            && !m_model->windows().dragShelf().showing();
@@ -513,7 +518,6 @@ void RootView::followPlaybackBar(bool wanted)
         return;
     if (!m_barMotion) {
         m_barMotion = new QVariantAnimation(this);
-        m_barMotion->setObjectName(QStringLiteral("vellory.barRise"));
         m_barMotion->setDuration(150);
         m_barMotion->setEasingCurve(easeOut());
         connect(m_barMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -532,6 +536,7 @@ void RootView::followPlaybackBar(bool wanted)
     const double from = m_playbackBar->isVisible() ? m_playbackBar->rise() : 0.0;
     m_barMotion->setStartValue(from);
     m_barMotion->setEndValue(target);
+    nameFade(m_barMotion, m_playbackBar, wanted);
     m_playbackBar->setRise(from);
     m_playbackBar->setVisible(true);
     m_barMotion->start();

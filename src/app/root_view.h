@@ -115,6 +115,8 @@ private:
     // last look saw, to tell a load from the memo screen's coming and going.
     QVariantAnimation *m_barMotion = nullptr;
     bool m_barSawBigPlayer = false;
+    // The memo screen is being cut or left: it goes at once, without its fade.
+    bool m_memoScreenAtOnce = false;
     bool m_barSawSongs = false;
     // While the memo screen stands over the pages: the room the playback bar took as it came up.
     std::optional<int> m_barRoomBeneath;

@@ -7624,7 +7624,10 @@ TEST_F(MainRoadTyping, EveryRenameAndTypedFieldTakesTheKeysThroughTheWindow)
                     EXPECT_TRUE(widerThanItsField()) << "\"" << typedHere().toStdString() << "\" is wider than its field";
                 expected = word;
             } else {
-                keyInWindow(Qt::Key_End, field.keeps == Keeps::asTyped ? Qt::ControlModifier : Qt::NoModifier);
+                // The end of the text: End in a one-line field (which takes no Ctrl+End), Ctrl+End in
+                // a text of many lines.
+                const bool lines = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()) != nullptr;
+                keyInWindow(Qt::Key_End, field.keeps == Keeps::asTyped && lines ? Qt::ControlModifier : Qt::NoModifier);
                 expected = typedHere() + word;
             }
             typeInWindow(word);

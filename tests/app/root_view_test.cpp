@@ -231,7 +231,10 @@ TEST_F(RootViewTest, ThePlaybackBarComesUpAndGoesDownWithTheLoadedMemo)
         DesktopSettings::shared().setReader(std::move(reader));
         load(QStringLiteral("m1"));
         ASSERT_TRUE(shows(root, "PlaybackBar"));
-        auto *rise = root.findChild<QVariantAnimation *>(QStringLiteral("vellory.barRise"));
+        QVariantAnimation *rise = nullptr;
+        for (QVariantAnimation *motion : root.findChildren<QVariantAnimation *>())
+            if (motion->property("of").toString() == QLatin1String("PlaybackBar"))
+                rise = motion;
         if (reduced) {
             EXPECT_EQ(bar->height(), whole) << "at once";
             EXPECT_EQ(wholeFade(bar), 1.0);

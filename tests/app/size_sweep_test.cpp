@@ -103,7 +103,9 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QVariantAnimation>
 #include <cmath>
+#include <algorithm>
 #include <cxxabi.h>
 #include <functional>
 #include <memory>
@@ -228,6 +230,9 @@ const QMap<QString, QString> &notSwept()
                                  "ImportElsewhereLink", "BarsLayer", "RingLayer", "PulsingSquares", "WelcomeView", "GreetingView",
                                  "InkText", "FirstRunHeading", "BrandPicture", "FirstRunColumn"})
             r.insert(QString::fromLatin1(name), firstRunRead);
+        r.insert(QStringLiteral("LeavingPicture"),
+                 QStringLiteral("a picture of a layer that has gone, standing only for its fade out: each view is read once its "
+                                "fades have ended"));
         r.insert(QStringLiteral("LoadingView"),
                  QStringLiteral("stands only while a launch reads the library, before any screen the user acts on"));
         r.insert(QStringLiteral("TakeStar"),
@@ -553,6 +558,15 @@ protected:
             << (root()->findChild<PageStack *>() ? root()->findChild<PageStack *>()->layers().size() : 0) << " layers";
         return window();
     }
+    // Every fade of the design system in the window has ended: a card still fading is drawn
+    // as a picture of itself, its texts not yet read as texts.
+    static bool fadesEnded(const QWidget *in)
+    {
+        const QList<QVariantAnimation *> motions = in->findChildren<QVariantAnimation *>();
+        return std::none_of(motions.cbegin(), motions.cend(), [](const QVariantAnimation *motion) {
+            return motion->objectName().startsWith(QLatin1String("fade ")) && motion->state() == QAbstractAnimation::Running;
+        });
+    }
     bool settled() const
     {
         auto *stack = root()->findChild<PageStack *>();
@@ -571,6 +585,8 @@ protected:
         const auto readAtDefault = [&](const SweptView &view, QWidget *shown, const char *where) {
             Reading first;
             EXPECT_TRUE(test::eventually([&] {
+                if (!fadesEnded(shown))
+                    return false;
                 first = read(shown);
                 return first.cut.isEmpty() && first.textsCut.isEmpty() && !first.texts.isEmpty();
             }, 3000)) << view.name.toStdString() << " at Default" << where << ", cut off: "
@@ -586,6 +602,8 @@ protected:
             QStringList off;
             // A view lays itself out again a moment after the change.
             const bool held = test::eventually([&] {
+                if (!fadesEnded(shown))
+                    return false;
                 now = read(shown);
                 off = textsNotAtScale(atDefault.value(view.name), now.texts, scale);
                 return off.isEmpty() && now.cut.isEmpty() && now.textsCut.isEmpty();

@@ -49,7 +49,7 @@ QCoro::Task<> NavigationModel::cutMemoScreen(int token)
     if (!self || !m_memoScreenCut || m_memoScreenCutAsked != token)
         co_return;
     if (m_links.memoScreenUp())
-        m_links.takeDownMemoScreen();
+        takeDownAtOnce();
     const ClockSleep pauseCutClearsAfterMs{m_clock, kMemoScreenCutClearsAfterMs, this};
     co_await pauseCutClearsAfterMs;
     if (self && m_memoScreenCutAsked == token)
@@ -67,7 +67,13 @@ void NavigationModel::leaveMemoScreen(bool keepCut)
     if (!keepCut)
         m_memoScreenCut = false;
     if (m_links.memoScreenUp())
-        m_links.takeDownMemoScreen();
+        takeDownAtOnce();
+}
+
+void NavigationModel::takeDownAtOnce()
+{
+    emit memoScreenLeavingAtOnce();
+    m_links.takeDownMemoScreen();
 }
 
 bool NavigationModel::closePanelIfNarrow(std::function<void()> then)

@@ -86,6 +86,9 @@ public:
     void leaveMemoScreen(bool keepCut);
     // A page changed under the memo screen and the cut has not settled yet.
     bool memoScreenCut() const { return m_memoScreenCut; }
+    // Told just before the memo screen is taken down without animation (the cut, or leaving
+    // it), so the views that follow the takedown take it away at once.
+    Q_SIGNAL void memoScreenLeavingAtOnce();
 
     // In a narrow window with the side panel open: closes the panel and runs `then` once it
     // has slid away (true). Otherwise nothing (false): the caller goes on at once.
@@ -97,6 +100,7 @@ public:
 
 private:
     QCoro::Task<void> cutMemoScreen(int token);
+    void takeDownAtOnce();
     QCoro::Task<void> runAfterPanelCloses(std::function<void()> action);
 
     Clock &m_clock;

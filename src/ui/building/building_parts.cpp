@@ -40,18 +40,22 @@ QColor accent(const QWidget *w) { return Tint::shared().accentColour().in(w); }
 
 // ---- BuildRing --------------------------------------------------------------------------
 
-BuildRing::BuildRing(QWidget *parent)
-    : QWidget(parent), m_ring(new RingLayer(this)), m_percent(new PixelHeading(QStringLiteral("0%"), 40 * s(), this))
+BuildRing::BuildRing(double size, double stroke, bool showsPercent, QWidget *parent)
+    : QWidget(parent), m_size(size), m_stroke(stroke), m_ring(new RingLayer(this))
 {
-    m_ring->setStroke(10);
+    m_ring->setStroke(stroke);
     hideFromAccessibility(m_ring);
-    hideFromAccessibility(m_percent);
+    if (showsPercent) {
+        m_percent = new PixelHeading(QStringLiteral("0%"), 40 * s(), this);
+        hideFromAccessibility(m_percent);
+    }
     setAccessibleName(QStringLiteral("Progress"));
     setFixedSize(sizeHint());
     setAccessibleDescription(QStringLiteral("0 percent"));
     // Made with the screens at the app's start, before the size it starts at is known.
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
-        m_percent->setSize(40 * s());
+        if (m_percent)
+            m_percent->setSize(40 * s());
         setFixedSize(sizeHint());
         placeParts();
     });
@@ -64,8 +68,10 @@ void BuildRing::set(double fraction, bool done)
     m_set = true;
     m_shown = shown;
     m_ring->setFraction(shown, !first);
-    m_percent->setColour(accent(this));
-    m_percent->setText(percentText());
+    if (m_percent) {
+        m_percent->setColour(accent(this));
+        m_percent->setText(percentText());
+    }
     // The percentage shown is floored, the one spoken rounded (halves away from zero).
     setAccessibleDescription(QString::number(std::lround(shown * 100)) + QStringLiteral(" percent"));
     resizeEvent(nullptr);
@@ -73,13 +79,15 @@ void BuildRing::set(double fraction, bool done)
 
 QString BuildRing::percentText() const { return QString::number(int(std::floor(m_shown * 100 + 1e-9))) + QLatin1Char('%'); }
 
-QSize BuildRing::sizeHint() const { return QSize(px(180), px(180)); }
+QSize BuildRing::sizeHint() const { return QSize(px(m_size), px(m_size)); }
 
 void BuildRing::resizeEvent(QResizeEvent *) { placeParts(); }
 
 void BuildRing::placeParts()
 {
     m_ring->setGeometry(rect());
+    if (!m_percent)
+        return;
     const QSize text = m_percent->sizeHint();
     m_percent->setGeometry((width() - text.width()) / 2, (height() - text.height()) / 2, text.width(), text.height());
     m_percent->raise();

@@ -26,13 +26,14 @@ class PixelHeading;
 class PulsingSquares;
 class RingLayer;
 
-// The ring of the overall fraction with the floored percentage over its centre; heard as
-// "Progress" with the rounded percentage.
+// The ring of the overall fraction in a square of `size` points drawn with a `stroke` point
+// line (both times the interface scale); heard as "Progress" with the rounded percentage. The
+// building screen lays the floored percentage over its centre (`showsPercent`).
 class BuildRing : public QWidget
 {
     Q_OBJECT
 public:
-    explicit BuildRing(QWidget *parent = nullptr);
+    BuildRing(double size, double stroke, bool showsPercent, QWidget *parent = nullptr);
 
     void set(double fraction, bool done);
     double shownFraction() const { return m_shown; }
@@ -48,8 +49,10 @@ private:
     // The ring fills the square; the percentage stands in its middle.
     void placeParts();
 
+    double m_size;
+    double m_stroke;
     RingLayer *m_ring;
-    PixelHeading *m_percent;
+    PixelHeading *m_percent = nullptr;
     double m_shown = 0;
     bool m_set = false;
 };

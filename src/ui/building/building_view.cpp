@@ -83,7 +83,7 @@ protected:
 
 BuildingView::BuildingView(AppModel *model, QWidget *parent)
     : QWidget(parent), m_model(model),
-      m_heading(new PixelHeading(QStringLiteral("Building your library."), 34 * s())), m_ring(new BuildRing),
+      m_heading(new PixelHeading(QStringLiteral("Building your library."), 34 * s())), m_ring(new BuildRing(180, 10, true)),
       m_time(new BuildText(QString(), Face::instrumentSansMedium, 14, 0.75)),
       m_welcome(new BuildText(QString(), Face::instrumentSansSemiBold, 16)), m_nowRow(new QWidget),
       m_now(new BuildText(QString(), Face::instrumentSansMedium, 16, 0.8)),

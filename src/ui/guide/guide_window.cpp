@@ -6,6 +6,7 @@
 #include "ui/design/environment/film_mark.h"
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/controls/tabular_text.h"
+#include "ui/design/art/hard_shadow.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/fonts.h"
@@ -32,6 +33,117 @@
 
 namespace vellory {
 namespace {
+
+// The left column: the sidebar colour, with a line of ink along its trailing edge.
+class GuideSidebar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::card.in(this));
+        const double line = 2 * interfaceScale();
+        painter.fillRect(QRectF(width() - line, 0, line, height()), Theme::ink.in(this));
+    }
+};
+
+// The search field drawn as the guide's own: a rounded field colour edged in ink, the text
+// inset from its sides.
+class GuideSearchField : public QLineEdit
+{
+public:
+    explicit GuideSearchField(QWidget *parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    }
+    void place(double s)
+    {
+        // The line edit keeps a margin of its own on each side, inside the one asked for.
+        const int inset = std::max(0, int(std::lround(10 * s)) - kOwnMargin);
+        setTextMargins(inset, 0, inset, 0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const double s = interfaceScale();
+            const QRectF face(rect());
+            painter.fillPath(continuousRoundedRect(face, 8 * s), Theme::buttonFill.in(this));
+            strokeInside(painter, face, 8 * s, 1.5 * s, Theme::ink.in(this));
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+private:
+    static constexpr int kOwnMargin = 2;
+};
+
+// A picture of the guide fitted to the page's width, keeping its proportions: clipped to a
+// rounded rectangle, edged in ink, over the hard shadow; the space trailing it and below it
+// (where the shadow falls) is its own.
+class GuidePicture : public QWidget
+{
+public:
+    GuidePicture(const QImage &image, QWidget *parent) : QWidget(parent), m_image(image)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const double s = interfaceScale();
+        return int(std::ceil(pictureRect(width).height() + 10 * s));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = int(std::lround(560 * interfaceScale()));
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    QRectF pictureRect(int width) const
+    {
+        const double s = interfaceScale();
+        const double w = std::max(1.0, width - 6 * s);
+        const double h = m_image.width() > 0 ? w * m_image.height() / m_image.width() : 0;
+        return QRectF(0, 0, w, h);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const double s = interfaceScale();
+        const QRectF at = pictureRect(width());
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (at.size() * ratio).toSize();
+        if (m_scaled.size() != pixels) {
+            m_scaled = QPixmap::fromImage(m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled.setDevicePixelRatio(ratio);
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        paintHardShadow(painter, this, at, 4 * s, 14 * s);
+        const QPainterPath shape = continuousRoundedRect(at, 14 * s);
+        painter.save();
+        painter.setClipPath(shape);
+        painter.drawPixmap(at.topLeft(), m_scaled);
+        painter.restore();
+        strokeInside(painter, at, 14 * s, 2 * s, Theme::ink.in(this));
+    }
+
+private:
+    QImage m_image;
+    mutable QPixmap m_scaled;
+};
 
 // A shortcut's keys. The app's face has no arrows: they come from a face that has them, drawn
 // large enough to read beside the letters. Two keys that don't fit the column side by side go
@@ -178,11 +290,10 @@ GuideWindow::GuideWindow(const GuideDoc &doc, QWidget *parent) : QWidget(parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_sidebar = new QWidget(this);
-    m_sidebar->setAutoFillBackground(true);
+    m_sidebar = new GuideSidebar(this);
     m_sidebarColumn = new QVBoxLayout(m_sidebar);
     auto *column = m_sidebarColumn;
-    m_search = new QLineEdit(m_sidebar);
+    m_search = new GuideSearchField(m_sidebar);
     m_search->setObjectName(QStringLiteral("guide:search"));
     filmMark(m_search, m_search->objectName());
     m_search->setPlaceholderText(QStringLiteral("Search the guide"));
@@ -273,6 +384,7 @@ void GuideWindow::place()
     m_sidebarColumn->setSpacing(int(10 * s));
     m_search->setFont(appFont(Face::instrumentSansRegular, 14 * s));
     m_search->setFixedHeight(int(34 * s));
+    static_cast<GuideSearchField *>(m_search)->place(s);
     m_listColumn->setSpacing(int(2 * s));
     m_saved->setFont(appFont(Face::instrumentSansRegular, 12 * s));
 }
@@ -380,9 +492,10 @@ void GuideWindow::recolour()
     pagePal.setColor(QPalette::WindowText, Theme::ink.in(this));
     pagePal.setColor(QPalette::Text, Theme::ink.in(this));
     setPalette(pagePal);
+    // The column's colour reaches the list in it too.
     keepColour(m_sidebar, QPalette::Window, Theme::card);
+    m_sidebar->update();
     QPalette field = m_search->palette();
-    field.setColor(QPalette::Base, Theme::buttonFill.in(this));
     field.setColor(QPalette::Text, Theme::ink.in(this));
     field.setColor(QPalette::PlaceholderText, inkColour(0.65).in(this));
     m_search->setPalette(field);
@@ -511,16 +624,12 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
             const QImage image = guideImage(*block.image);
             if (image.isNull())
                 break;
-            auto *picture = new QLabel(content);
+            auto *picture = new GuidePicture(image, content);
             picture->setObjectName(QStringLiteral("guide:image:") + *block.image);
             filmMark(picture, picture->objectName());
-            // As wide as the page's column in the window's smallest size.
-            const int w = int(560 * s);
-            picture->setPixmap(QPixmap::fromImage(image.scaledToWidth(w, Qt::SmoothTransformation)));
             picture->setAccessibleName(guidePlain(block.text));
             column->addSpacing(int(10 * s));
             column->addWidget(picture);
-            column->addSpacing(int(10 * s));
             break;
         }
         case GuideBlock::Kind::shortcuts: {

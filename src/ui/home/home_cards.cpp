@@ -49,7 +49,7 @@ void paintWashCard(QWidget *card, double radius, double below = 0)
 } // namespace
 
 StillBuildingCard::StillBuildingCard(AppModel &model, std::function<void()> startTour, QWidget *parent)
-    : QWidget(parent), m_model(model), m_ring(new BuildRing(this))
+    : QWidget(parent), m_model(model), m_ring(new BuildRing(44, 5, false, this))
 {
     const double s = interfaceScale();
     setObjectName(QStringLiteral("StillBuildingCard"));
@@ -57,7 +57,6 @@ StillBuildingCard::StillBuildingCard(AppModel &model, std::function<void()> star
     // The gap below the card is its own, so it goes with the card.
     row->setContentsMargins(cardsScaled(16), cardsScaled(12), cardsScaled(16), cardsScaled(12 + kGapBelow));
     row->setSpacing(cardsScaled(14));
-    m_ring->setFixedSize(cardsScaled(44), cardsScaled(44));
     row->addWidget(m_ring);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(cardsScaled(3));

@@ -26,6 +26,7 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/interaction/scrolled_down.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/controls/tabular_text.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -44,6 +45,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -405,6 +407,8 @@ bool MemoList::showsShelf() const
 void MemoList::setSections(const QList<MemoListSection> &sections)
 {
     assertMainThread();
+    const QHash<QString, int> before = m_positions;
+    const bool hadRows = !m_sections.isEmpty();
     m_sections = sections;
     m_positions.clear();
     int place = 0;
@@ -427,7 +431,20 @@ void MemoList::setSections(const QList<MemoListSection> &sections)
         publishListOnScreen();
     }
     refreshHits(true);
+    // Memos that came into the list or left it while it shows fade in and out whole; the first
+    // filling of the list, rows scrolled into view and, with motion reduced, every change are
+    // drawn at once.
+    m_fadingIn.clear();
+    if (hadRows && m_onScreen && isVisible() && !reduceMotion()) {
+        for (auto it = m_positions.cbegin(); it != m_positions.cend(); ++it)
+            if (!before.contains(it.key()))
+                m_fadingIn.insert(it.key());
+        for (MemoCard *card : builtCards())
+            if (!m_positions.contains(card->memo().id) && card->isVisible())
+                leaveFading(card);
+    }
     relayout();
+    m_fadingIn.clear();
     // A row is known by its memo's id: a card already built for it would keep the copy it was
     // given, a memo whose details changed (put in Recently Deleted, renamed) showing as it was.
     pointBuiltCards();
@@ -673,8 +690,11 @@ void MemoList::materialise()
         if (entered) {
             if (it->kind == RowKind::shelf && w->hasHeightForWidth() && w->heightForWidth(width) != int(std::round(it->height)))
                 QMetaObject::invokeMethod(this, [this] { relayout(); }, Qt::QueuedConnection);
-            if (auto *card = qobject_cast<MemoCard *>(w))
+            if (auto *card = qobject_cast<MemoCard *>(w)) {
                 ticks.setRowOnScreen(card->memo().id, m_positions.value(card->memo().id, 0));
+                if (m_fadingIn.remove(card->memo().id))
+                    fadeWhole(card, true, {});
+            }
         }
         int rowWidth = width;
         // A heard line ends where the card's face does, short of its shadow.
@@ -770,6 +790,21 @@ MemoCard *MemoList::makeCard(const Row &row)
     };
     card->menuItems = [this, card] { return m_host.memoMenu(card->memo(), m_currentSongID); };
     return card;
+}
+
+void MemoList::leaveFading(MemoCard *card)
+{
+    // The card itself goes on to show another row; a picture of it fades where it stood.
+    auto *picture = new QLabel(m_rows);
+    picture->setObjectName(QStringLiteral("leavingCard"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setFocusPolicy(Qt::NoFocus);
+    hideFromAccessibility(picture);
+    picture->setPixmap(card->grab());
+    picture->setGeometry(card->geometry());
+    picture->show();
+    picture->raise();
+    fadeWhole(picture, false, [picture] { picture->deleteLater(); });
 }
 
 QList<MemoCard *> MemoList::builtCards() const

@@ -170,6 +170,8 @@ private:
     bool refreshHits(bool sectionsChanged = false);
     // Puts the flash mark over the flashed memo's card, or hides it.
     void placeFlash();
+    // A card whose memo left the list: a picture of it fades out where it stood.
+    void leaveFading(MemoCard *card);
 
     AppModel &m_model;
     MemoListHost &m_host;
@@ -193,6 +195,7 @@ private:
     QHash<QString, SongColour> m_songColours;
     QStringList m_listedIDs;
     QHash<QString, LyricHit> m_hits;
+    QSet<QString> m_fadingIn; // memos new to the list whose cards fade in as they are built
     QString m_hitSearch;
     QMap<QString, QList<HeardLine>> m_hitLyrics; // the heard words the hits were found in
     bool m_hitStems = false;

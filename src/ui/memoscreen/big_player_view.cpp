@@ -846,6 +846,7 @@ void BigPlayerView::fadeIn()
     fade->setEasingCurve(easeOut());
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
+    nameFade(fade, this, true);
     connect(fade, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) { effect->setOpacity(v.toDouble()); });
     connect(fade, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
     fade->start(QAbstractAnimation::DeleteWhenStopped);

@@ -15,6 +15,8 @@
 #include "model/study/study_actions.h"
 #include "playback/waveform_overview.h"
 #include "songs/songs_model.h"
+#include "platform/desktop_settings.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/controls/tabular_text.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/design/controls/plain_control.h"
@@ -280,6 +282,8 @@ MemoDetail::MemoDetail(AppModel &model, const QString &memoID, PanelTexts texts,
     connect(&model, &AppModel::loadedMemoChanged, this, &MemoDetail::refresh);
     connect(&model.waveforms(), &WaveformOverviews::waveformsChanged, this, &MemoDetail::refresh);
     connect(&model.study().chapterSetting(), &ChapterSetting::onChanged, this, &MemoDetail::refresh);
+    // The loading shimmer stands still once the desktop asks for less motion.
+    connect(&DesktopSettings::shared(), &DesktopSettings::changed, this, &MemoDetail::refresh);
     refresh();
 }
 
@@ -327,6 +331,7 @@ void MemoDetail::refreshWaveform(const Memo &memo)
         starts.push_back(bit.start);
     }
     track.hideMarkers = m_model.defaults().boolValue(QStringLiteral("hideMarkers"));
+    track.reduceMotion = reduceMotion();
     const PlayerSeam &player = m_model.player();
     track.isCurrent = player.currentID() == memo.id;
     track.isPlaying = track.isCurrent && player.playing();

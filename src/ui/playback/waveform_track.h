@@ -59,6 +59,8 @@ public:
     QString hoverText() const;
     QRectF hoverLabelRect() const;
     bool shimmering() const;
+    // The shimmer moves (redrawn on a timer); with motion reduced it stands still.
+    bool shimmerMoving() const { return m_shimmer.isActive(); }
     // One diamond per good bit (none while markers are hidden), over the bit's start.
     const std::vector<GoodBitMarker *> &markers() const { return m_markers; }
     // Five seconds on (`direction` 1) or back (-1) while the memo is the loaded one; else nothing.

@@ -8,6 +8,8 @@
 #include "model/takes/goodbits_model.h"
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
+#include "platform/desktop_settings.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/art/symbol_image.h"
 #include "ui/design/controls/plain_control.h"
 #include "ui/design/controls/plain_whole_button.h"
@@ -226,6 +228,8 @@ PlaybackBar::PlaybackBar(AppModel &model, QWidget *parent) : QWidget(parent), m_
     connect(&m_model.waveforms(), &WaveformOverviews::waveformsChanged, this, &PlaybackBar::follow);
     connect(&m_model.study().chapterSetting(), &ChapterSetting::onChanged, this, &PlaybackBar::follow);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &PlaybackBar::follow);
+    // The loading shimmer stands still once the desktop asks for less motion.
+    connect(&DesktopSettings::shared(), &DesktopSettings::changed, this, &PlaybackBar::follow);
     follow();
 }
 
@@ -330,6 +334,7 @@ void PlaybackBar::follow()
     for (const GoodBit &bit : bits)
         track.goodBits.emplace_back(bit.start, bit.end);
     track.hideMarkers = m_model.defaults().boolValue(QStringLiteral("hideMarkers"));
+    track.reduceMotion = reduceMotion();
     track.isCurrent = true;
     track.isPlaying = player.playing();
     track.time = player.currentTime();

@@ -392,18 +392,17 @@ void wrDrawSongsFace(QPainter &p, const QRectF &area, const WrappedStats &stats,
     wrStackFace(area, 18, top, 16, bottom);
 }
 
-void wrDrawFavouriteFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment)
+void wrDrawFavouriteFace(QPainter &p, const QRectF &area, const WrappedStats &stats, WrappedMoment moment,
+                         WrappedMoment typing)
 {
     const QColor navy = wrappedNavy();
     const QString song = stats.mostRecorded.value_or(QStringLiteral("–"));
     const double songSize = song.size() < 11 ? 52 : 38;
-    const QString line = stats.mostRecorded ? stats.sinceLine() : QString();
+    const QString line = wrappedFavouriteLine(stats);
     const QString heading = QStringLiteral("The one you keep coming back to");
     const QFont headingFont = appFont(Face::instrumentSansBold, 19);
     const QFont lineFont = appFont(Face::instrumentSansSemiBold, 22);
-    int typed = int(line.size());
-    if (moment)
-        typed = std::clamp(int(std::floor((*moment - 0.5) / 0.03)), 0, int(line.size()));
+    const int typed = wrappedTypedCount(line, moment ? (typing ? typing : moment) : std::nullopt);
     QList<wrFaceItem> top{
         {wrMeasureWrapped(heading, headingFont, area.width()),
          [&](double y) { wrDrawWrapped(p, {area.left(), y, area.width(), 1e4}, heading, Face::instrumentSansBold, 19, navy); }},
@@ -482,8 +481,18 @@ std::optional<double> wrappedFaceSettles(const WrappedStats &stats, int index)
     }
 }
 
+QString wrappedFavouriteLine(const WrappedStats &stats) { return stats.mostRecorded ? stats.sinceLine() : QString(); }
+
+int wrappedTypedCount(const QString &line, WrappedMoment typing)
+{
+    // Half a second before the first character, then one every 0.03 s.
+    if (!typing)
+        return int(line.size());
+    return std::clamp(int(std::floor((*typing - 0.5) / 0.03)), 0, int(line.size()));
+}
+
 void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &stats, int index, bool fullBleed,
-                     WrappedMoment moment)
+                     WrappedMoment moment, WrappedMoment typing)
 {
     if (index < 0 || index > 3)
         index = 3;
@@ -540,7 +549,7 @@ void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &
     case 0: wrDrawMemosFace(p, face, stats, moment); break;
     case 1: wrDrawSoundFace(p, face, stats, moment); break;
     case 2: wrDrawSongsFace(p, face, stats, moment); break;
-    default: wrDrawFavouriteFace(p, face, stats, moment); break;
+    default: wrDrawFavouriteFace(p, face, stats, moment, typing); break;
     }
     p.setClipping(false);
     if (!fullBleed)

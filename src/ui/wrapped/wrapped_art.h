@@ -37,9 +37,15 @@ using WrappedMoment = std::optional<double>;
 // never stops (the favourite song's picture bobs for as long as it shows).
 std::optional<double> wrappedFaceSettles(const WrappedStats &stats, int index);
 
-// The card in its 360 × 640 point design, scaled to fill `size`.
+// The favourite-song face's typed line (empty without a most recorded song), and how many of
+// its characters are typed `typing` seconds after its typing started (all of them without one).
+QString wrappedFavouriteLine(const WrappedStats &stats);
+int wrappedTypedCount(const QString &line, WrappedMoment typing);
+
+// The card in its 360 × 640 point design, scaled to fill `size`. `typing` is where the
+// favourite face's typed line is, which starts over when the line changes; none: with `moment`.
 void drawWrappedCard(QPainter &painter, const QSizeF &size, const WrappedStats &stats, int index, bool fullBleed,
-                     WrappedMoment moment = std::nullopt);
+                     WrappedMoment moment = std::nullopt, WrappedMoment typing = std::nullopt);
 // The story picture in its 360 × 640 point design, scaled to fill `size`: the card at
 // 307/480 of its size between a plain band of 250/3 points above and 340/3 below.
 void drawWrappedStory(QPainter &painter, const QSizeF &size, const WrappedStats &stats, int index);

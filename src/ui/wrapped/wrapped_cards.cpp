@@ -251,10 +251,14 @@ void WrappedCardView::present(const WrappedStats &stats, int index, const QStrin
         m_identity = identity;
         m_animated = !reduceMotion();
         m_startedMs = wrappedNowMs();
+        m_typingStartedMs = m_startedMs;
         if (m_animated)
             m_frames->start();
         else
             m_frames->stop();
+    } else if (wrappedFavouriteLine(stats) != wrappedFavouriteLine(m_stats)) {
+        // The same face with another line (song names hidden or shown): the typing starts over.
+        m_typingStartedMs = wrappedNowMs();
     }
     m_stats = stats;
     m_index = index;
@@ -267,6 +271,7 @@ void WrappedCardView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The face's entry starts when the card comes on screen.
     m_startedMs = wrappedNowMs();
+    m_typingStartedMs = m_startedMs;
     if (m_animated)
         m_frames->start();
 }
@@ -291,7 +296,16 @@ void WrappedCardView::paintEvent(QPaintEvent *)
         p.drawPixmap(QPointF(-direction * w * t, 0), m_leaving);
         p.translate(direction * w * (1 - t), 0);
     }
-    drawWrappedCard(p, QSizeF(size()), m_stats, m_index, false, moment);
+    WrappedMoment typing;
+    if (m_animated)
+        typing = (wrappedNowMs() - m_typingStartedMs) / 1000.0;
+    drawWrappedCard(p, QSizeF(size()), m_stats, m_index, false, moment, typing);
+}
+
+int WrappedCardView::typedCount() const
+{
+    const WrappedMoment typing = m_animated ? WrappedMoment((wrappedNowMs() - m_typingStartedMs) / 1000.0) : std::nullopt;
+    return wrappedTypedCount(wrappedFavouriteLine(m_stats), typing);
 }
 
 void WrappedCardView::mousePressEvent(QMouseEvent *event)

@@ -102,6 +102,8 @@ public:
     void present(const WrappedStats &stats, int index, const QString &identity, bool forward = true);
     int index() const { return m_index; }
     double dragOffset() const { return m_drag; }
+    // How much of the favourite face's line is typed now.
+    int typedCount() const;
     QSize sizeHint() const override;
 
 signals:
@@ -120,6 +122,7 @@ private:
     int m_index = 0;
     QString m_identity;
     qint64 m_startedMs = 0;
+    qint64 m_typingStartedMs = 0; // the favourite face's line started typing
     bool m_animated = true;
     QTimer *m_frames = nullptr;
     QVariantAnimation *m_transition = nullptr;

@@ -216,7 +216,7 @@ TEST_F(BuildingViews, TheWelcomeBackLineTakesTheNowLinesPlace)
 
 TEST_F(BuildingViews, RingSaysTheRoundedPercentAndShowsTheFlooredOne)
 {
-    BuildRing ring;
+    BuildRing ring(180, 10, true);
     ring.set(0.625, false);
     EXPECT_EQ(ring.percentText(), QStringLiteral("62%"));
     EXPECT_EQ(ring.accessibleDescription(), QStringLiteral("63 percent"));

@@ -110,6 +110,59 @@ TEST_F(GuideWindowTest, ASearchPictureInLightAndDarkAtTwoSizes)
     AppAppearance::shared().apply(false);
 }
 
+// The window's own drawing, in light and dark at Default and Large: a line of ink down the left
+// column's trailing edge; the search field a rounded field edged in ink with its text inset;
+// each picture as wide as the page's column, edged in ink with the hard shadow below it.
+TEST_F(GuideWindowTest, TheSidebarEdgeTheSearchFieldAndThePicturesAreDrawnInTheWindowsColours)
+{
+    GuideState::shared().setChosen(QStringLiteral("home"));
+    for (bool dark : {false, true})
+        for (double scale : {1.0, 1.2}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(dark ? "dark" : "light").arg(scale).toStdString());
+            useScale(scale);
+            AppAppearance::shared().apply(dark);
+            const QColor ink = Theme::ink.resolve(dark);
+            GuideWindow w;
+            w.resize(int(980 * scale), int(680 * scale));
+            w.show();
+            QCoreApplication::processEvents();
+            const QImage picture = test::render(&w);
+            test::savePicture(picture, QStringLiteral("guide-drawn-%1-%2.png").arg(dark ? "dark" : "light").arg(scale));
+            const double dpr = picture.devicePixelRatio();
+            const auto at = [&](QPointF p) { return picture.pixelColor((p * dpr).toPoint()); };
+
+            // The sidebar's trailing line of ink, 2 points wide, and the sidebar colour beside it.
+            const double edge = 240 * scale;
+            const double mid = picture.height() / dpr / 2;
+            EXPECT_TRUE(test::near(at({edge - 1, mid}), ink, 8)) << "ink along the trailing edge";
+            EXPECT_TRUE(test::near(at({edge - 2 * scale + 0.5, mid}), ink, 8));
+            EXPECT_TRUE(test::near(at({edge - 3 * scale - 1, mid}), Theme::card.resolve(dark), 8)) << "the sidebar inside it";
+
+            // The field: ink at its left edge half way down, its own fill inside, the text 10 in.
+            QLineEdit *field = w.searchField();
+            const QRectF box(field->mapTo(&w, QPoint(0, 0)), field->size());
+            EXPECT_TRUE(test::near(at({box.left(), box.center().y()}), ink, 30)) << "the ink border";
+            EXPECT_TRUE(test::near(at({box.left() + 4 * scale, box.center().y()}), Theme::buttonFill.resolve(dark), 8))
+                << "the field colour inside it";
+            EXPECT_FALSE(test::near(at(box.topLeft() + QPointF(0.5, 0.5)), ink, 30)) << "a rounded corner";
+            EXPECT_NEAR(field->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x(), 10 * scale, 3) << "the text inset";
+
+            // The picture fills the column less its trailing space, edged in ink over its shadow.
+            QWidget *shown = nullptr;
+            for (QWidget *child : w.page()->findChildren<QWidget *>())
+                if (child->objectName().startsWith(QLatin1String("guide:image:")))
+                    shown = child;
+            ASSERT_TRUE(shown) << "the Home section's picture";
+            const QRectF frame(shown->mapTo(&w, QPoint(0, 0)), shown->size());
+            EXPECT_NEAR(frame.width(), shown->parentWidget()->width(), 1) << "as wide as the page's column";
+            const double face = frame.width() - 6 * scale;
+            EXPECT_TRUE(test::near(at({frame.left() + 1, frame.center().y()}), ink, 30)) << "the ink border";
+            const QColor shadow = Theme::shadowInk.resolve(dark);
+            EXPECT_TRUE(test::near(at({frame.left() + face + 2 * scale, frame.center().y()}), shadow, 8)) << "the hard shadow";
+        }
+    AppAppearance::shared().apply(false);
+}
+
 // The shortcut keys' digits are of one width: the 1 of "Ctrl+1" stands where the 4 of "Ctrl+4" does.
 TEST_F(GuideWindowTest, ShortcutKeysDrawDigitsOfOneWidth)
 {

@@ -27,6 +27,8 @@
 #include "ui/home/compact_memo_row.h"
 #include "ui/memos/tick_box.h"
 #include "ui/home/home_cards.h"
+#include "ui/building/building_parts.h"
+#include "ui/design/controls/pixel_heading.h"
 #include "ui/home/home_text.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/controls/build_text.h"
@@ -502,6 +504,42 @@ TEST_F(HomeViews, TheStillBuildingCardDrawsItsCountItsNowLineAndItsGap)
     for (int y = picture.height() - gap; y < picture.height(); ++y)
         ASSERT_TRUE(rowIsClear(y)) << "row " << y << " of the gap below";
     EXPECT_FALSE(rowIsClear(picture.height() - gap - 2)) << "the card's edge above the gap";
+}
+
+// The card's ring is a small one: 44 points square, its line 5 points wide, with no percentage
+// over it (the building screen's large ring carries that), at Default and at Large.
+TEST_F(HomeViews, TheStillBuildingCardsRingIsSmallAndThin)
+{
+    library();
+    ListenProgress progress;
+    progress.phase = ListenProgress::Phase::Heavy;
+    progress.library = 120;
+    progress.heavyTotal = 80;
+    progress.heavyDone = 60;
+    test::fake(app->listener()).shownProgress = progress;
+    for (const double scale : {1.0, 1.2}) {
+        SCOPED_TRACE(scale);
+        useScale(scale);
+        StillBuildingCard card(*app, {});
+        card.resize(900, card.sizeHint().height());
+        card.show();
+        auto *ring = card.findChild<BuildRing *>();
+        ASSERT_TRUE(ring);
+        ASSERT_GT(ring->shownFraction(), 0.3) << "the arc reaches past the ring's right side";
+        const int side = int(std::lround(44 * scale));
+        EXPECT_EQ(ring->size(), QSize(side, side));
+        EXPECT_FALSE(ring->findChild<PixelHeading *>()) << "no percentage over the small ring";
+        test::savePicture(test::render(&card), QStringLiteral("still-building-card-%1.png").arg(scale));
+        // Across the middle row from the right edge in: the accent arc's line.
+        const QImage picture = test::render(ring);
+        const double dpr = picture.devicePixelRatio();
+        const QColor accent = Tint::shared().accentColour().in(ring);
+        const int y = picture.height() / 2;
+        int line = 0;
+        for (int x = picture.width() - 1; x >= picture.width() / 2; --x)
+            line += test::near(picture.pixelColor(x, y), accent, 40) ? 1 : 0;
+        EXPECT_NEAR(line / dpr, 5 * scale, 1.5) << "the ring's line";
+    }
 }
 
 TEST_F(HomeViews, PicturesOfThePageShowItsParts)

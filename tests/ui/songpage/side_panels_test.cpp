@@ -613,5 +613,17 @@ TEST_F(SidePanelsTest, ThePanelsDrawTheirInputsInEachAppearanceAndScale)
         }
 }
 
+// The memo panel's waveform shimmers while it is read, and stands still with less motion.
+TEST_F(SidePanelsTest, TheMemoPanelsLoadingShimmerStandsStillWithLessMotion)
+{
+    MemoDetail panel(*app, QStringLiteral("a1"), texts());
+    ASSERT_TRUE(panel.waveform()->shimmering()) << "no waveform yet";
+    for (const bool less : {false, true, false}) {
+        SCOPED_TRACE(less ? "less motion" : "motion");
+        desktop->setReducedMotion(less);
+        EXPECT_EQ(panel.waveform()->shimmerMoving(), !less);
+    }
+}
+
 } // namespace
 } // namespace vellory::testing

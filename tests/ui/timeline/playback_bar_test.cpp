@@ -227,5 +227,18 @@ TEST(GoodBitMarkerView, TheWholeSquarePlaysAndItsMenuDismisses)
     EXPECT_EQ(marker.accessibleName(), QStringLiteral("Good bit 1"));
 }
 
+// While the memo's waveform is still being read a shimmer stands in: moving, and still once the
+// desktop asks for less motion (also when it asks while the shimmer shows).
+TEST_F(PlaybackBarView, TheLoadingShimmerStandsStillWithLessMotion)
+{
+    load(5, true);
+    ASSERT_TRUE(bar->track()->shimmering()) << "no waveform yet";
+    for (const bool less : {false, true, false}) {
+        SCOPED_TRACE(less ? "less motion" : "motion");
+        desktop->setReducedMotion(less);
+        EXPECT_EQ(bar->track()->shimmerMoving(), !less);
+    }
+}
+
 } // namespace
 } // namespace vellory::testing

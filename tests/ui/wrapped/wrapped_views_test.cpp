@@ -18,6 +18,7 @@
 #include "ui/wrapped/wrapped_cards.h"
 #include "ui/wrapped/wrapped_page.h"
 #include "ui/wrapped/wrapped_pictures.h"
+#include "support/eventually.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
 
@@ -511,6 +512,33 @@ TEST_F(WrappedSheetTest, HidingSongNamesLeavesNoNameInAnyText)
     EXPECT_FALSE(texts.contains(QLatin1String("Blue Tape"))) << texts.toStdString();
     EXPECT_FALSE(texts.contains(QLatin1String("Porch Light"))) << texts.toStdString();
     EXPECT_FALSE(cards.cardView()->accessibleName().contains(QLatin1String("Blue Tape")));
+}
+
+// On the favourite-song card the line types itself out; hiding the song names, or showing them
+// again, changes the line, and its typing starts over from nothing.
+TEST_F(WrappedSheetTest, TheFavouriteLineTypesAgainWhenHidingNamesChangesIt)
+{
+    wrappedStartYear() = 2026;
+    WrappedSheet sheet(*app);
+    wrappedStartYear().reset();
+    sheet.show();
+    WrappedCards &cards = *sheet.cards();
+    while (cards.index() < 3)
+        cards.move(+1);
+    WrappedCardView *card = cards.cardView();
+    auto *hide = sheet.findChild<BrandCheckbox *>();
+    ASSERT_TRUE(hide);
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "names hidden" : "names shown again");
+        const int whole = int(wrappedFavouriteLine(cards.stats()).size());
+        ASSERT_GT(whole, 0);
+        ASSERT_TRUE(test::eventually([&] { return card->typedCount() == whole; })) << "typed out";
+        QTest::mouseClick(hide, Qt::LeftButton);
+        ASSERT_EQ(cards.stats().namesHidden, hidden);
+        const int now = int(wrappedFavouriteLine(cards.stats()).size());
+        EXPECT_LT(card->typedCount(), now) << "the new line starts over";
+        EXPECT_TRUE(test::eventually([&] { return card->typedCount() == now; })) << "and types out whole";
+    }
 }
 
 TEST_F(WrappedSheetTest, SaveImagesTwiceGivesEightPicturesAndShareAllFollowsTheLastCard)

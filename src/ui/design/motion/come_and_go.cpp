@@ -19,7 +19,7 @@ namespace {
 class LeavingPicture : public QWidget
 {
 public:
-    LeavingPicture(QWidget *parent, const QPixmap &picture, const QRect &at, int ms, int sink)
+    LeavingPicture(QWidget *parent, const QPixmap &picture, const QRect &at, int ms, int sink, const QWidget *of)
         : QWidget(parent), m_picture(picture), m_sink(sink)
     {
         setObjectName(QStringLiteral("leavingPicture"));
@@ -32,6 +32,7 @@ public:
         fade->setEasingCurve(easeOut());
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
+        nameFade(fade, of, false);
         connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_gone = v.toDouble();
             update();
@@ -96,6 +97,7 @@ void fadeInAsShown(QWidget *widget, int ms, int rise)
     fade->setEasingCurve(easeOut());
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
+    nameFade(fade, widget, true);
     QObject::connect(fade, &QVariantAnimation::valueChanged, effect,
                      [effect, rise = std::max(rise, 0)](const QVariant &v) {
                          const double in = v.toDouble();
@@ -115,7 +117,7 @@ void fadeOutAsHidden(QWidget *widget, int ms, int sink)
     if (!widget || reduceMotion() || widget->isWindow() || !widget->isVisible() || !widget->parentWidget()
         || widget->size().isEmpty())
         return;
-    new LeavingPicture(widget->parentWidget(), widget->grab(), widget->geometry(), ms, sink);
+    new LeavingPicture(widget->parentWidget(), widget->grab(), widget->geometry(), ms, sink, widget);
 }
 
 } // namespace vellory

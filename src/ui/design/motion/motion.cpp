@@ -3,11 +3,24 @@
 #include "platform/desktop_settings.h"
 
 #include <QPointF>
+#include <QVariant>
+#include <QMetaObject>
+#include <QWidget>
 #include <cmath>
 
 namespace vellory {
 
 bool reduceMotion() { return DesktopSettings::shared().reduceMotion(); }
+
+void nameFade(QObject *fade, const QWidget *of, bool in)
+{
+    fade->setObjectName(in ? QStringLiteral("fade in") : QStringLiteral("fade out"));
+    // A view without a name of its own is known by its class.
+    const QString name = !of ? QString() : !of->objectName().isEmpty() ? of->objectName() : QString::fromLatin1(of->metaObject()->className());
+    // Set anew each time, so a fade started again is told again.
+    fade->setProperty("of", QVariant());
+    fade->setProperty("of", name);
+}
 
 namespace {
 QEasingCurve cubicBezier(QPointF c1, QPointF c2)

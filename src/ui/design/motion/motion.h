@@ -1,12 +1,19 @@
 #pragma once
 #include <QEasingCurve>
 
+class QObject;
+class QWidget;
+
 namespace vellory {
 
 // The desktop's Reduce Motion setting: fades are skipped, icons do not move, layers
 // stand still and a pressed button dims instead of sinking. Off when the desktop
 // does not say.
 bool reduceMotion();
+
+// Names a fade by what it fades: "fade in" or "fade out", with the faded view's name in its
+// "of" property, so which fades run, and for how long, can be read from the running app.
+void nameFade(QObject *fade, const QWidget *of, bool in);
 
 // The timing curves the interface moves on, the standard cubic Béziers:
 // ease-in-ease-out (0.42, 0, 0.58, 1), ease-out (0, 0, 0.58, 1) and ease-in (0.42, 0, 1, 1).

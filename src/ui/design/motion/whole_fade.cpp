@@ -39,6 +39,7 @@ void fadeWhole(QWidget *widget, bool in, std::function<void()> done)
     motion->setEndValue(in ? 1.0 : 0.0);
     motion->setDuration(250);
     motion->setEasingCurve(easeInEaseOut());
+    nameFade(motion, widget, in);
     setWholeFade(widget, in ? 0.0 : 1.0);
     QObject::connect(motion, &QVariantAnimation::valueChanged, widget,
                      [widget](const QVariant &v) { setWholeFade(widget, v.toDouble()); });
