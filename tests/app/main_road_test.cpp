@@ -97,6 +97,7 @@
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
+#include "ui/design/controls/empty_page_line.h"
 #include "ui/home/compact_memo_row.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/home/home_cards.h"
@@ -3578,6 +3579,13 @@ TEST_F(MainRoadSongPage, WhileTheVoiceMemosListCantBeReadTheSongsSayWhyTheirMemo
     test::WithoutCopyPlaces without(true);
     launch();
     waitForScreen(Screen::songs);
+    // Home's pick-up card says why its song's memos aren't there.
+    click(root()->topBar(), QStringLiteral("Home"));
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }));
+    EXPECT_EQ(home->pickUpCard()->statusLine(), SongsModel::outOfSightLine() + QLatin1Char('.'));
     click(root()->topBar(), QStringLiteral("Songs"));
     expectInsideOn(QStringLiteral("SongsPage"));
     auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
@@ -3597,6 +3605,13 @@ TEST_F(MainRoadSongPage, WhileTheVoiceMemosListCantBeReadTheSongsSayWhyTheirMemo
     EXPECT_TRUE(page->band()->countLabel()->isVisible());
     for (const QLabel *label : page->findChildren<QLabel *>())
         EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Needs a"))) << label->text().toStdString();
+    // The page's empty line says why, where it would say the song has no memos.
+    const EmptyPageLine *line = page->findChild<EmptyPageLine *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(line->textRect().isEmpty());
+    EXPECT_EQ(line->accessibleName(), QStringLiteral("I couldn't read the Voice Memos list, so these memos can't be shown yet. "
+                                                     "They come back once it reads."));
 }
 
 // Alt+Left, this desktop's back key, typed to the window steps back as "‹ Songs" does: from the
