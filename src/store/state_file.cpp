@@ -668,12 +668,16 @@ Status keptSave(const QString &name, const QString &location, const Result<QByte
 {
     KeptFiles &files = keptFiles();
     const QString cleaned = QDir::cleanPath(location);
+    bool on = false;
     {
         std::lock_guard lock(files.mutex);
-        if (!files.on)
-            return writeStateBytesNamed(name, location, encoded);
-        ++files.saving[cleaned];
+        on = files.on;
+        if (on)
+            ++files.saving[cleaned];
     }
+    // Never under the lock: the save may set something aside, which forgets what was kept.
+    if (!on)
+        return writeStateBytesNamed(name, location, encoded);
     const Status saved = writeStateBytesNamed(name, location, encoded);
     std::lock_guard lock(files.mutex);
     if (--files.saving[cleaned] == 0)
