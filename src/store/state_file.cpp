@@ -703,6 +703,13 @@ bool removeStateFile(const QString &location)
     return QFile::remove(location);
 }
 
+void forgetStateFilesKept()
+{
+    KeptFiles &files = keptFiles();
+    std::lock_guard lock(files.mutex);
+    files.at.clear();
+}
+
 int keepStateFilesWritten()
 {
     KeptFiles &files = keptFiles();

@@ -64,6 +64,9 @@ Status writeStateBytesAt(const QString &location, const Result<QByteArray> &enco
 void keepStateFilesWhole();
 // The app's own removal of the state file at `location`: it goes, and is not written back.
 bool removeStateFile(const QString &location);
+// The app moved its state files away itself (a cancelled build's go to the Trash): none of
+// those it held is written back.
+void forgetStateFilesKept();
 // At the app's end, once its work is done: every state file kept whole is on disk as the app
 // holds it. Answers how many were written again.
 int keepStateFilesWritten();
