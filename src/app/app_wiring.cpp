@@ -42,6 +42,8 @@
 #include "model/tour/tour_state.h"
 #include "model/playing/playing_model.h"
 #include "model/cornercards/corner_cards_model.h"
+#include "platform/work_pool.h"
+#include "store/state_file.h"
 
 #include <QAccessible>
 #include <QAbstractItemView>
@@ -53,6 +55,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -142,6 +145,8 @@ void AppWiring::prepareProcess()
     Defaults::shared().setLaunchArguments(QApplication::arguments());
     // Before any window: the first-visit intros may come back once.
     bringIntrosBackOnce(Defaults::shared(), isSelfCheckBuild());
+    // A state file another program takes away meanwhile is written back.
+    keepStateFilesWhole();
     prepareDataFolder();
     logResourcesRead();
     registerFonts();
@@ -149,6 +154,12 @@ void AppWiring::prepareProcess()
     applyAppAppearance();
     // The developer tools and the self-check harness attach their runs before this.
     registerLaunchStarters();
+}
+
+void AppWiring::endProcess()
+{
+    workPool().waitForDone();
+    keepStateFilesWritten();
 }
 
 AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_model(model)

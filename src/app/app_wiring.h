@@ -30,6 +30,9 @@ public:
     // Reads the launch switches, prepares the data folder and registers fonts and appearance;
     // main() calls it once before building the app, after naming it.
     static void prepareProcess();
+    // main()'s last step, once the event loop has ended: the work still on our pool done, every
+    // state file the app holds is on disk as it holds it.
+    static void endProcess();
     // Names the process as the desktop knows it: its name, the desktop entry its windows
     // belong to (named by the bundle identifier) and the window icon built into the program.
     // main()'s first step once the application object exists, before any window can show.

@@ -1,6 +1,7 @@
 #include "library/memo_library.h"
 
 #include "library/arrival_trace.h"
+#include "library/canonical_text.h"
 
 #include "library/memo_library_internal.h"
 #include "library/recordings_database.h"
@@ -63,6 +64,25 @@ double secondsBetween(const QDateTime &earlier, const QDateTime &later)
 }
 
 qint64 previewCount() { return Defaults::shared().integerValue(QLatin1String(kPreviewKey)); }
+
+// A list that gave no row, over a sort that knows memos by the list's own ids (ids that are no
+// recording's file name, nor shaped as one whose file went, imported memos aside) while
+// recordings the sort doesn't know by name stand in the folder: those are most likely the same
+// memos, whose ids only the list can give.
+bool sortLostItsListIDs(const QSet<QString> &knownIds, const FolderScan &scan)
+{
+    QSet<QString> names;
+    bool unknownRecording = false;
+    for (const FolderScan::AudioFile &file : scan.audioFiles) {
+        const QString name = canonicalText(fileNameOf(file.url));
+        names.insert(name);
+        unknownRecording = unknownRecording || !knownIds.contains(name);
+    }
+    return unknownRecording && std::any_of(knownIds.cbegin(), knownIds.cend(), [&](const QString &id) {
+               return !names.contains(id) && !id.startsWith(QLatin1String("import:"))
+                      && !knownAudioExtensions().contains(pathExtension(id).toLower());
+           });
+}
 
 // A length in seconds a memo may carry.
 bool isUsableLength(double seconds) { return isTrustedLength(seconds); }
@@ -190,14 +210,21 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
             knownIds.insert(canonicalText(id));
 
     LoadResult result;
+    // With no row from the list, the ids of the sort's memos can't be told: the list is unread.
+    result.listUnreadBecause = records.unreadBecause;
+    if (!result.listUnreadBecause && known && records.noRowBecause && !records.listedNone && records.byFileName.isEmpty()
+        && sortLostItsListIDs(knownIds, scan))
+        result.listUnreadBecause = records.noRowBecause;
+    // Unknown to the list only because it couldn't be read, or gave no row and its last good
+    // read stands in: the recording waits for a read that gives its own id.
+    const bool unknownWaits = result.listUnreadBecause || (records.noRowBecause && !records.byFileName.isEmpty());
 
     // Files that may still be being written wait for a later look.
     std::vector<FolderScan::AudioFile> goOn;
     std::vector<bool> isNew;
     const QDateTime now = Clock::shared().now();
     for (const FolderScan::AudioFile &file : scan.audioFiles) {
-        // Unknown to the list only because the list couldn't be read: it waits for a read.
-        if (records.unreadBecause && !records.find(fileNameOf(file.url)) && !knownIds.contains(canonicalText(fileNameOf(file.url))))
+        if (unknownWaits && !records.find(fileNameOf(file.url)) && !knownIds.contains(canonicalText(fileNameOf(file.url))))
             continue;
         if (!known) {
             goOn.push_back(file);
@@ -320,7 +347,6 @@ Result<LoadResult> load(const QString &folder, const std::optional<QSet<QString>
         result.withoutRecording.append(title);
 
     result.databaseUsed = records.databaseName;
-    result.listUnreadBecause = records.unreadBecause;
     result.knowsRecentlyDeleted = preview > 0 || records.knowsRecentlyDeleted;
     return result;
 }

@@ -21,9 +21,11 @@ struct LoadResult
     // Titles of the database's rows outside Recently Deleted whose recording the folder does
     // not hold, newest first: the user is told of them, as they become no memo.
     QStringList withoutRecording;
-    // Why the folder's recordings list could not be read this time (as DatabaseRecords says):
-    // then a recording it holds no row for is left out, unless already known by its file name,
-    // as its id would be its file name for good.
+    // Why the folder's recordings list could not be read this time (as DatabaseRecords says), or
+    // why it gave no row (a database read whole that lists none aside) while the known ids hold
+    // ids only it can give (no file's name) and the folder holds recordings not known by name. Then, or while the list gives no row and its
+    // last good read stands in, a recording it holds no row for is left out, unless already
+    // known by its file name, as its id would be its file name for good.
     std::optional<QString> listUnreadBecause;
 };
 

@@ -23,6 +23,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -45,10 +46,12 @@ struct KeptRead
     QHash<QString, DatabaseRecord> rows;
     std::optional<QString> databaseName;
     bool knowsRecentlyDeleted = false;
+    std::optional<QString> folderIdentity; // folderIdentity() of the folder as it was read
     static auto jsonMembers()
     {
         return std::tuple(json::member("rows", &KeptRead::rows), json::member("databaseName", &KeptRead::databaseName),
-                          json::member("knowsRecentlyDeleted", &KeptRead::knowsRecentlyDeleted));
+                          json::member("knowsRecentlyDeleted", &KeptRead::knowsRecentlyDeleted),
+                          json::member("folderIdentity", &KeptRead::folderIdentity));
     }
 };
 
@@ -62,10 +65,17 @@ struct KeptReads
     }
 };
 
+// One folder's last good read, with the folder's identity when it was read.
+struct GoodRead
+{
+    DatabaseRecords records;
+    std::optional<QString> identity;
+};
+
 struct LastGood
 {
     std::mutex lock; // the map alone
-    QHash<QString, DatabaseRecords> byFolder;
+    QHash<QString, GoodRead> byFolder;
     std::mutex fileLock; // the kept file's one read and its saves, in turn
     bool fileRead = false;
 };
@@ -90,10 +100,11 @@ void takeInKeptReads()
     for (auto folder = kept->folders.cbegin(); folder != kept->folders.cend(); ++folder) {
         if (folder->rows.isEmpty() || store.byFolder.contains(folder.key()))
             continue;
-        DatabaseRecords records{{}, folder->databaseName, folder->knowsRecentlyDeleted, std::nullopt};
+        GoodRead read{{{}, folder->databaseName, folder->knowsRecentlyDeleted, std::nullopt, std::nullopt},
+                      folder->folderIdentity};
         for (auto row = folder->rows.cbegin(); row != folder->rows.cend(); ++row)
-            records.byFileName.insert(canonicalText(row.key()), *row);
-        store.byFolder.insert(folder.key(), std::move(records));
+            read.records.byFileName.insert(canonicalText(row.key()), *row);
+        store.byFolder.insert(folder.key(), std::move(read));
     }
 }
 
@@ -106,7 +117,8 @@ void saveKeptReads()
     {
         std::lock_guard lock(store.lock);
         for (auto it = store.byFolder.cbegin(); it != store.byFolder.cend(); ++it)
-            kept.folders.insert(it.key(), KeptRead{it->byFileName, it->databaseName, it->knowsRecentlyDeleted});
+            kept.folders.insert(it.key(), KeptRead{it->records.byFileName, it->records.databaseName,
+                                                   it->records.knowsRecentlyDeleted, it->identity});
     }
     saveStateFile(kept, QLatin1String(kKeptReadsFile));
 }
@@ -114,6 +126,42 @@ void saveKeptReads()
 bool sameRead(const DatabaseRecords &a, const DatabaseRecords &b)
 {
     return a.databaseName == b.databaseName && a.knowsRecentlyDeleted == b.knowsRecentlyDeleted && a.byFileName == b.byFileName;
+}
+
+// The folder itself, whatever path reaches it now: its device and inode, as its bookmark
+// keeps them, and its birth time where the file system keeps one (an inode freed by a folder
+// removed is given to folders made later). Nothing when it can't be looked at.
+std::optional<QString> folderIdentity(const QString &folder)
+{
+    struct statx st;
+    if (::statx(AT_FDCWD, QFile::encodeName(folder).constData(), 0, STATX_INO | STATX_BTIME, &st) != 0)
+        return std::nullopt;
+    QString identity = QString::number(quint64(::makedev(st.stx_dev_major, st.stx_dev_minor)), 16) + QLatin1Char(':')
+                       + QString::number(quint64(st.stx_ino), 16);
+    if (st.stx_mask & STATX_BTIME)
+        identity += QLatin1Char(':') + QString::number(qint64(st.stx_btime.tv_sec)) + QLatin1Char('.')
+                    + QString::number(st.stx_btime.tv_nsec);
+    return identity;
+}
+
+// With the map's lock held: the last good read of `folder` (of its path, else of the same
+// folder kept under the path it had before it moved), or end. A folder is taken for the one
+// moved only where its old path names it no more and it still holds one of the recordings
+// read there (`audioFileNames`): a folder made anew may be given the inode of one removed.
+QHash<QString, GoodRead>::iterator lastGoodOf(QHash<QString, GoodRead> &byFolder, const QString &folder,
+                                              const std::optional<QString> &identity, const QStringList &audioFileNames)
+{
+    const auto byPath = byFolder.find(folder);
+    if (byPath != byFolder.end() || !identity)
+        return byPath;
+    for (auto it = byFolder.begin(); it != byFolder.end(); ++it) {
+        if (it->identity != identity || folderIdentity(it.key()) == identity)
+            continue;
+        if (std::any_of(audioFileNames.cbegin(), audioFileNames.cend(),
+                        [&](const QString &file) { return it->records.byFileName.contains(fileNameKey(file)); }))
+            return it;
+    }
+    return byFolder.end();
 }
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -365,7 +413,33 @@ struct QueryResult
     // No row for a passing cause: the place's (isPlaceTrouble), or the database's own open or
     // read failing for a cause not the file's (isPassingCause).
     std::optional<QString> placeTrouble;
+    // Whenever there is no row, why, in words for the user.
+    QString noRowBecause;
+    bool listedNone = false; // its table read through, without a row
 };
+
+// Why a copy SQLite answered `code` for gave no row, when the place is not at fault.
+QString databaseFault(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return QStringLiteral("it is damaged");
+    default:
+        return QString::fromUtf8(sqlite3_errstr(code));
+    }
+}
+
+// Why a copy that read through gave no row: it is empty, has no table of recordings, or
+// a table with none.
+QString noRowsIn(const QString &copyPath, int code, bool hasTable)
+{
+    if (code != SQLITE_DONE && code != SQLITE_OK && code != SQLITE_ROW)
+        return databaseFault(code);
+    if (QFileInfo(copyPath).size() == 0)
+        return QStringLiteral("it is empty");
+    return hasTable ? QStringLiteral("it lists no recordings") : QStringLiteral("it holds no list of recordings");
+}
 
 // SQLite's words for `code` when it tells of the place, else nothing.
 std::optional<QString> placeTroubleOf(int code)
@@ -385,6 +459,7 @@ QueryResult queryDatabase(const QString &copyPath)
     if (opened != SQLITE_OK || !db) {
         sqlite3_close(db);
         result.placeTrouble = placeTroubleOf(opened == SQLITE_OK ? SQLITE_NOMEM : opened);
+        result.noRowBecause = result.placeTrouble.value_or(databaseFault(opened));
         return result;
     }
     // The file is outside input: no schema-defined functions or views get to run.
@@ -399,6 +474,7 @@ QueryResult queryDatabase(const QString &copyPath)
     appLogger().log("Database columns: %{public}s", sorted.join(QLatin1Char(',')));
     if (!columns.contains(QStringLiteral("ZPATH"))) {
         result.placeTrouble = placeTroubleOf(code);
+        result.noRowBecause = result.placeTrouble.value_or(noRowsIn(copyPath, code, false));
         sqlite3_close(db);
         return result;
     }
@@ -408,6 +484,7 @@ QueryResult queryDatabase(const QString &copyPath)
     if ((code = sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr)) != SQLITE_OK) {
         sqlite3_finalize(select);
         result.placeTrouble = placeTroubleOf(code);
+        result.noRowBecause = result.placeTrouble.value_or(databaseFault(code));
         sqlite3_close(db);
         return result;
     }
@@ -418,8 +495,11 @@ QueryResult queryDatabase(const QString &copyPath)
         result.byFileName.insert(fileNameKey(lastPathComponent(*path)), readRow(select)); // a later row wins
     }
     sqlite3_finalize(select);
-    if (result.byFileName.isEmpty())
+    if (result.byFileName.isEmpty()) {
         result.placeTrouble = placeTroubleOf(code);
+        result.noRowBecause = result.placeTrouble.value_or(noRowsIn(copyPath, code, true));
+        result.listedNone = code == SQLITE_DONE;
+    }
 
     const std::optional<QString> marker = recentlyDeletedMarker(columns);
     const qint64 marked = std::count_if(result.byFileName.cbegin(), result.byFileName.cend(),
@@ -507,6 +587,7 @@ QueryResult readThroughACopy(const QString &folder, const QString &name)
             QueryResult none;
             if (failed->passing)
                 none.placeTrouble = failed->why;
+            none.noRowBecause = failed->why;
             return none;
         }
         const std::optional<QString> trouble = failed ? std::optional<QString>(failed->why) : rows.placeTrouble;
@@ -522,6 +603,7 @@ QueryResult readThroughACopy(const QString &folder, const QString &name)
     }
     QueryResult none;
     none.placeTrouble = firstTrouble;
+    none.noRowBecause = firstTrouble.value_or(QString());
     return none;
 }
 
@@ -531,44 +613,60 @@ DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &da
                                     const QStringList &audioFileNames)
 {
     takeInKeptReads();
+    const std::optional<QString> identity = folderIdentity(folder);
     QStringList names = databaseNames;
     std::stable_sort(names.begin(), names.end(), databaseNameOrder);
     std::optional<QString> unread;
+    std::optional<QString> noRow;
+    bool listedNone = false;
     for (const QString &name : names) {
         QueryResult rows = readThroughACopy(folder, name);
         if (rows.byFileName.isEmpty()) {
             if (!unread)
                 unread = rows.placeTrouble;
+            if (!noRow)
+                noRow = rows.noRowBecause;
+            listedNone = listedNone || rows.listedNone;
             continue;
         }
 
-        DatabaseRecords records{std::move(rows.byFileName), name, rows.knowsRecentlyDeleted, std::nullopt};
+        DatabaseRecords records{std::move(rows.byFileName), name, rows.knowsRecentlyDeleted, std::nullopt, std::nullopt};
         bool changed = false;
         {
             std::lock_guard lock(lastGood().lock);
-            const auto before = lastGood().byFolder.constFind(folder);
-            if (before != lastGood().byFolder.cend()) {
+            QHash<QString, GoodRead> &byFolder = lastGood().byFolder;
+            const auto before = lastGoodOf(byFolder, folder, identity, audioFileNames);
+            if (before != byFolder.end()) {
                 // A recording this read has no row for (its row only in a spoiled log, say)
                 // keeps the one it was known by while its file is there.
                 for (const QString &file : audioFileNames) {
                     const QString key = fileNameKey(file);
                     if (records.byFileName.contains(key))
                         continue;
-                    if (const auto row = before->byFileName.constFind(key); row != before->byFileName.cend())
+                    if (const auto row = before->records.byFileName.constFind(key); row != before->records.byFileName.cend())
                         records.byFileName.insert(key, *row);
                 }
             }
-            changed = before == lastGood().byFolder.cend() || !sameRead(*before, records);
-            if (changed)
-                lastGood().byFolder.insert(folder, records);
+            changed = before == byFolder.end() || before.key() != folder || before->identity != identity
+                      || !sameRead(before->records, records);
+            if (changed) {
+                // A folder that moved is kept under its path now.
+                if (before != byFolder.end() && before.key() != folder)
+                    byFolder.erase(before);
+                byFolder.insert(folder, GoodRead{records, identity});
+            }
         }
         if (changed)
             saveKeptReads();
         return records;
     }
     std::lock_guard lock(lastGood().lock);
-    DatabaseRecords records = lastGood().byFolder.value(folder);
+    QHash<QString, GoodRead> &byFolder = lastGood().byFolder;
+    const auto kept = lastGoodOf(byFolder, folder, identity, audioFileNames);
+    DatabaseRecords records = kept == byFolder.end() ? DatabaseRecords{} : kept->records;
     records.unreadBecause = unread;
+    records.noRowBecause = noRow.value_or(QStringLiteral("it isn't in the Recordings folder"));
+    records.listedNone = listedNone;
     return records;
 }
 

@@ -44,6 +44,13 @@ struct DatabaseRecords
     // last good read, and a recording without one is not known yet. Nothing when a database was
     // read (with or without rows), or none could be for its own sake (missing, damaged, refused).
     std::optional<QString> unreadBecause;
+    // Why no database of the folder gave a row this time, in words for the user ("it is
+    // damaged", "permission denied", "it isn't in the Recordings folder"), whatever the cause:
+    // then the rows, when there are any, are the folder's last good read. Nothing when one did.
+    std::optional<QString> noRowBecause;
+    // With noRowBecause: a database read through whole and lists no recording (nothing wrong
+    // with it that the read could see).
+    bool listedNone = false;
 
     // The row of a file name (any normalisation of it), or nullptr.
     const DatabaseRecord *find(const QString &fileName) const;
@@ -57,7 +64,8 @@ struct DatabaseRecords
 // this read lacks: a recording once known by a row keeps it while its file is there. When
 // none yields a row, the folder's last good read is given, else the empty value. The last good
 // read of each folder outlives the run: it is kept in the data folder ("voicememoslist.json"),
-// read at the first call of the process and written when it changes.
+// read at the first call of the process and written when it changes. A folder's last good read
+// is found by its path, or else by the folder itself (its device and inode), moved since.
 // Never fails; blocks; safe on any thread and concurrently.
 DatabaseRecords readDatabaseRecords(const QString &folder, const QStringList &databaseNames,
                                     const QStringList &audioFileNames);

@@ -60,5 +60,7 @@ int main(int argc, char *argv[])
     vellory::AppWiring wiring(vellory::runningAppModel());
     wiring.answerHandovers(claim);
     vellory::quitWhenTheSessionEnds();
-    return app.exec();
+    const int code = app.exec();
+    vellory::AppWiring::endProcess();
+    return code;
 }

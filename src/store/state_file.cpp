@@ -438,11 +438,17 @@ Status setAsideBeforeSaving(const QString &name, const QString &location)
 
 } // namespace
 
+namespace {
+// The file at `location` went aside or was removed: the app holds nothing of it.
+void forgetKept(const QString &location);
+} // namespace
+
 std::optional<QString> setAsideItem(const QString &location)
 {
     const Aside aside = moveAsideAtFreeName(location);
     if (aside.error != 0)
         return std::nullopt;
+    forgetKept(location);
     return aside.name;
 }
 
@@ -475,16 +481,19 @@ Status writeStateBytesNamed(const QString &name, const QString &location, const 
     return noteTrouble(name, writeAtomically(location, *encoded));
 }
 
+// writeStateBytesNamed, and the state files kept whole put back around it.
+Status keptSave(const QString &name, const QString &location, const Result<QByteArray> &encoded);
+
 } // namespace
 
 Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded)
 {
-    return writeStateBytesNamed(name, stateFileLocation(name), encoded);
+    return keptSave(name, stateFileLocation(name), encoded);
 }
 
 Status writeStateBytesAt(const QString &location, const Result<QByteArray> &encoded)
 {
-    return writeStateBytesNamed(QFileInfo(location).fileName(), location, encoded);
+    return keptSave(QFileInfo(location).fileName(), location, encoded);
 }
 
 namespace {
@@ -549,7 +558,164 @@ bool regularFileAt(const QString &location)
 // Only the file's own rights refusing it say anything about the file.
 bool refusedByItsRights(int error) { return error == EACCES || error == EPERM; }
 
+// The state files the app holds, as it last read or saved them, once keepStateFilesWhole is
+// on: what each file's bytes are and the file they were seen in.
+struct KeptFile
+{
+    QByteArray bytes;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+};
+
+struct KeptFiles
+{
+    std::mutex mutex; // the map and every write-back; a save marks its file busy under it
+    bool on = false;
+    QHash<QString, KeptFile> at;  // by location, cleaned
+    QHash<QString, int> saving;   // locations an owner's save is writing now
+};
+
+KeptFiles &keptFiles()
+{
+    static KeptFiles *files = new KeptFiles;
+    return *files;
+}
+
+bool seenAs(const KeptFile &kept, const struct stat &st)
+{
+    return kept.device == st.st_dev && kept.inode == st.st_ino && kept.size == st.st_size
+           && kept.modified.tv_sec == st.st_mtim.tv_sec && kept.modified.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// A state file of the data folder: only those are kept whole (a file of ours saved elsewhere,
+// a self-check's in the temporary folder, is its owner's to remove).
+bool inDataFolder(const QString &location)
+{
+    return QFileInfo(QDir::cleanPath(location)).path() == QDir::cleanPath(QFileInfo(sortFileLocation()).path());
+}
+
+// With the lock held: `bytes` are what the app holds of the file at `location`, as seen now.
+void noteKept(KeptFiles &files, const QString &location, const QByteArray &bytes)
+{
+    KeptFile kept{bytes};
+    struct stat st;
+    if (::lstat(QFile::encodeName(location).constData(), &st) == 0) {
+        kept.device = st.st_dev;
+        kept.inode = st.st_ino;
+        kept.size = st.st_size;
+        kept.modified = st.st_mtim;
+    }
+    files.at.insert(QDir::cleanPath(location), kept);
+}
+
+// What the file at `location` holds, as the app read it.
+void keepRead(const QString &location, const QByteArray &bytes)
+{
+    KeptFiles &files = keptFiles();
+    std::lock_guard lock(files.mutex);
+    if (files.on && inDataFolder(location) && !files.saving.contains(QDir::cleanPath(location)))
+        noteKept(files, location, bytes);
+}
+
+void forgetKept(const QString &location)
+{
+    KeptFiles &files = keptFiles();
+    std::lock_guard lock(files.mutex);
+    files.at.remove(QDir::cleanPath(location));
+}
+
+// With the lock held: writes again each kept file but `except` that is missing or holds other
+// bytes, where no save of its owner is under way and none is held back from it.
+int writeBackKept(KeptFiles &files, const QString &except)
+{
+    int written = 0;
+    for (auto it = files.at.begin(); it != files.at.end(); ++it) {
+        const QString &location = it.key();
+        if (location == except || files.saving.contains(location) || !inDataFolder(location) || unreadAt(location))
+            continue;
+        struct stat st;
+        const bool there = ::lstat(QFile::encodeName(location).constData(), &st) == 0;
+        if (there && seenAs(*it, st))
+            continue;
+        if (there && S_ISREG(st.st_mode) && st.st_size == it->bytes.size()) {
+            if (const std::optional<QByteArray> now = readWhole(location).bytes; now && *now == it->bytes) {
+                noteKept(files, location, it->bytes);
+                continue;
+            }
+        }
+        // A folder or a link standing there is no file of ours to write over.
+        if (there && !S_ISREG(st.st_mode))
+            continue;
+        Status made = makeFolderFor(location);
+        if (made)
+            made = writeAtomically(location, it->bytes);
+        const QString fileName = QFileInfo(location).fileName();
+        if (!made) {
+            appLogger().error("Could not write %{public}s back: %{public}s", fileName, made.error());
+            continue;
+        }
+        appLogger().log("Wrote %{public}s back as the app holds it: it was %{public}s", fileName,
+                        there ? QStringLiteral("changed by another program") : QStringLiteral("missing"));
+        noteKept(files, location, it->bytes);
+        ++written;
+    }
+    return written;
+}
+
+Status keptSave(const QString &name, const QString &location, const Result<QByteArray> &encoded)
+{
+    KeptFiles &files = keptFiles();
+    const QString cleaned = QDir::cleanPath(location);
+    bool on = false;
+    {
+        std::lock_guard lock(files.mutex);
+        on = files.on;
+        if (on)
+            ++files.saving[cleaned];
+    }
+    // Never under the lock: the save may set something aside, which forgets what was kept.
+    if (!on)
+        return writeStateBytesNamed(name, location, encoded);
+    const Status saved = writeStateBytesNamed(name, location, encoded);
+    std::lock_guard lock(files.mutex);
+    if (--files.saving[cleaned] == 0)
+        files.saving.remove(cleaned);
+    if (saved && encoded && inDataFolder(location) && !files.saving.contains(cleaned))
+        noteKept(files, location, *encoded);
+    writeBackKept(files, cleaned);
+    return saved;
+}
+
 } // namespace
+
+void keepStateFilesWhole()
+{
+    KeptFiles &files = keptFiles();
+    std::lock_guard lock(files.mutex);
+    files.on = true;
+}
+
+bool removeStateFile(const QString &location)
+{
+    forgetKept(location);
+    return QFile::remove(location);
+}
+
+void forgetStateFilesKept()
+{
+    KeptFiles &files = keptFiles();
+    std::lock_guard lock(files.mutex);
+    files.at.clear();
+}
+
+int keepStateFilesWritten()
+{
+    KeptFiles &files = keptFiles();
+    std::lock_guard lock(files.mutex);
+    return writeBackKept(files, QString());
+}
 
 std::optional<QByteArray> readStateBytes(const QString &location)
 {
@@ -562,6 +728,7 @@ std::optional<QByteArray> readStateBytes(const QString &location)
     }
     if (read.bytes) {
         forgetUnreadOnceItReads(location);
+        keepRead(location, *read.bytes);
         return std::move(read.bytes);
     }
     // Gone meanwhile, or no file after all: nothing to keep.
@@ -585,6 +752,7 @@ void setAsideUndecodable(const QString &location, const QString &error)
     const Aside aside = moveAsideAtFreeName(location);
     if (aside.error == 0) {
         forgetUnread(location);
+        forgetKept(location);
         appLogger().error("Could not read %{public}s, set aside as %{public}s: %{public}s", fileName, aside.name, error);
         return;
     }

@@ -56,6 +56,21 @@ Status writeStateBytes(const QString &name, const Result<QByteArray> &encoded);
 // the file's name).
 Status writeStateBytesAt(const QString &location, const Result<QByteArray> &encoded);
 
+// From now on (the app's process, from its start) every state file of the data folder the app
+// read or saved is kept whole: at each later save, and at keepStateFilesWritten, one that is
+// missing or holds other bytes than the app last read or saved there (another program took it
+// away or wrote over it) is written again with the app's, unless its save is held back as it
+// could not be read.
+void keepStateFilesWhole();
+// The app's own removal of the state file at `location`: it goes, and is not written back.
+bool removeStateFile(const QString &location);
+// The app moved its state files away itself (a cancelled build's go to the Trash): none of
+// those it held is written back.
+void forgetStateFilesKept();
+// At the app's end, once its work is done: every state file kept whole is on disk as the app
+// holds it. Answers how many were written again.
+int keepStateFilesWritten();
+
 // The owner's side of a read: the whole file at `location` (regular files only: a pipe there
 // is never waited on). Nothing, silently, when nothing is there, or something other than a
 // file. A file that is there but can't be opened or read is read once more, then never taken

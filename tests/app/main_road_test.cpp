@@ -98,6 +98,7 @@
 #include "ui/finish/pick_to_finish_views.h"
 #include "ui/guide/guide_doc.h"
 #include "ui/guide/guide_window.h"
+#include "ui/design/controls/empty_page_line.h"
 #include "ui/home/compact_memo_row.h"
 #include "ui/design/controls/brand_button.h"
 #include "ui/home/home_cards.h"
@@ -142,6 +143,7 @@
 #include "platform/ml/hub_models.h"
 #include "platform/app_identity.h"
 #include "platform/logger.h"
+#include "songs/sort_state.h"
 #include "store/state_file.h"
 #include "ui/shelves/snippet_shelf.h"
 #include "ui/takes/take_star.h"
@@ -3574,6 +3576,14 @@ TEST_F(MainRoadSongPage, WhileTheVoiceMemosListCantBeReadTheSongsSayWhyTheirMemo
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser());
+    // A song one of whose takes was first known by its file name, for the pick-up card below.
+    ASSERT_FALSE(app->songs().state().songs.isEmpty());
+    SortState byName = app->songs().state();
+    Song &picked = byName.songs.first();
+    ASSERT_GE(picked.memoIDs.size(), 2);
+    const QString firstTake = QFileInfo(app->songs().memos().value(picked.memoIDs.first()).url).fileName();
+    ASSERT_FALSE(firstTake.isEmpty());
+    picked.memoIDs.first() = firstTake;
     MemoLibrary::forgetLastGoodReadsForTesting();
     QFile::remove(stateFileLocation(QStringLiteral("voicememoslist.json")));
     test::WithoutCopyPlaces without(true);
@@ -3598,6 +3608,26 @@ TEST_F(MainRoadSongPage, WhileTheVoiceMemosListCantBeReadTheSongsSayWhyTheirMemo
     EXPECT_TRUE(page->band()->countLabel()->isVisible());
     for (const QLabel *label : page->findChildren<QLabel *>())
         EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Needs a"))) << label->text().toStdString();
+    // The page's empty line says why, where it would say the song has no memos.
+    const EmptyPageLine *line = page->findChild<EmptyPageLine *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_FALSE(line->textRect().isEmpty());
+    EXPECT_EQ(line->accessibleName(), QStringLiteral("I couldn't read the Voice Memos list, so these memos can't be shown yet. "
+                                                     "They come back once it reads."));
+
+    // Home's pick-up card, for a song with a take in sight and the rest out of it, says why the
+    // rest aren't there.
+    ASSERT_TRUE(writeStateBytes(QStringLiteral("sort.json"), encodeSortFile(byName)).ok());
+    launch();
+    waitForScreen(Screen::songs);
+    click(root()->topBar(), QStringLiteral("Home"));
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible(); }));
+    EXPECT_EQ(home->pickUpCard()->songID(), picked.id);
+    EXPECT_EQ(home->pickUpCard()->statusLine(), SongsModel::outOfSightLine() + QLatin1Char('.'));
 }
 
 // Alt+Left, this desktop's back key, typed to the window steps back as "‹ Songs" does: from the

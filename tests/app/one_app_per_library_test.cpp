@@ -975,30 +975,38 @@ TEST(OneAppPerLibrary, TheNotAnsweringMessageIsKnownToTheDesktopAsTheAppsWithIts
         return window.hasMatch();
     }, kStartMs)) << screen.ask(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")}).toStdString();
     EXPECT_EQ(window.captured(3).toStdString(), "Vellory") << "its class, which the desktop matches to the app";
-    // Every image of the window's icon, as the desktop reads it: width, height, then its pixels,
-    // compared premultiplied as the window drew them (xprop reads a quarter megabyte unless told).
-    const QString listed = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"),
-                                                               window.captured(1), QStringLiteral("-notype"),
-                                                               QStringLiteral("-f"), QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
-                                                               QStringLiteral(" = $0+\n"), QStringLiteral("_NET_WM_ICON")});
-    const QStringList numbers = listed.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-    QMap<int, QImage> shown;
-    for (qsizetype at = 0; at + 2 <= numbers.size();) {
-        const int width = numbers[at].trimmed().toInt(), height = numbers[at + 1].trimmed().toInt();
-        at += 2;
-        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
-            break;
-        QImage image(width, height, QImage::Format_ARGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, numbers[at++].trimmed().toUInt());
-        shown.insert(width, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    }
     // The PNGs installed into the desktop's icon theme, each size drawn for itself.
     QMap<int, QImage> installed;
     for (const QFileInfo &png : QDir(QStringLiteral(VELLORY_ICON_DIR)).entryInfoList({QStringLiteral("*.png")}, QDir::Files))
         installed.insert(QImage(png.filePath()).width(), QImage(png.filePath()).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     ASSERT_FALSE(installed.isEmpty());
+    // Every image of the window's icon, as the desktop reads it: width, height, then its pixels,
+    // compared premultiplied as the window drew them (xprop reads a quarter megabyte unless told).
+    // The window is named before its icon is given: the desktop takes the icon when it comes, so
+    // the icon is read once it is there.
+    QString listed;
+    QMap<int, QImage> shown;
+    const auto readIcon = [&] {
+        listed = screen.ask(QStringLiteral("xprop"), {QStringLiteral("-len"), QStringLiteral("67108864"), QStringLiteral("-id"),
+                                                      window.captured(1), QStringLiteral("-notype"), QStringLiteral("-f"),
+                                                      QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"), QStringLiteral(" = $0+\n"),
+                                                      QStringLiteral("_NET_WM_ICON")});
+        const QStringList numbers = listed.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        shown.clear();
+        for (qsizetype at = 0; at + 2 <= numbers.size();) {
+            const int width = numbers[at].trimmed().toInt(), height = numbers[at + 1].trimmed().toInt();
+            at += 2;
+            if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
+                break;
+            QImage image(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image.setPixel(x, y, numbers[at++].trimmed().toUInt());
+            shown.insert(width, image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        return !shown.isEmpty();
+    };
+    EXPECT_TRUE(test::eventually(readIcon, kStartMs)) << "the window's icon given: " << listed.left(200).toStdString();
     EXPECT_EQ(shown.keys(), installed.keys()) << "every size of the installed icon, and no other: " << listed.left(200).toStdString();
     for (auto it = installed.cbegin(); it != installed.cend(); ++it)
         EXPECT_TRUE(shown.value(it.key()) == it.value()) << it.key() << " by " << it.key() << " is the installed drawing";

@@ -11,10 +11,12 @@
 #include "platform/logger.h"
 #include "store/state_file.h"
 #include "support/copy_places.h"
+#include "support/reads_as_owner.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,7 @@ protected:
     void SetUp() override
     {
         resetLengthsCacheForTesting();
+        forgetLastGoodReadsForTesting();
         QDir(dataFolder()).removeRecursively();
         Defaults::shared().resetForTests();
         Clock::setShared(&clock);
@@ -304,6 +307,168 @@ TEST_F(MemoLibraryTest, WhileTheListCantBeReadARecordingWithoutItsRowWaits)
     ASSERT_TRUE(read);
     EXPECT_TRUE(ids(*read).contains("c.wav"));
     EXPECT_FALSE(read->listUnreadBecause);
+}
+
+QStringList sortedIds(const LoadResult &result)
+{
+    QStringList list = ids(result);
+    list.sort();
+    return list;
+}
+
+// A list that gives no row, with no last good read to stand for it, over a sort that knows memos
+// by the list's own ids (no file's name) while recordings the sort doesn't know by name stand in
+// the folder: the list is unread, not new memos, and says why; nothing is known by a file name it
+// wasn't known by. Once the list reads, every memo has its own id.
+TEST_F(MemoLibraryTest, AListThatGivesNoRowOverASortOfItsOwnIdsIsUnreadNotNewMemos)
+{
+    const QSet<QString> sorted = {"UID-A", "UID-B", "c.wav"}; // c.wav was first known by its file name
+    const auto garbage = [](VoiceMemosFolder &f) {
+        fixtures::writeRandomBytes(f.filePath("CloudRecordings.db"), QFileInfo(f.filePath("CloudRecordings.db")).size());
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(VoiceMemosFolder &)> spoil;
+        QSet<QString> known;
+        std::optional<QString> why; // the list unread, and why
+        QStringList ids;
+        bool namesNoDatabase = false;
+        bool asOwner = false;
+    };
+    const Case cases[] = {
+        {"zero length", [](VoiceMemosFolder &f) { fixtures::writeTextFile(f.filePath("CloudRecordings.db"), ""); }, sorted,
+         "it is empty", {"c.wav"}},
+        {"garbage", garbage, sorted, "it is damaged", {"c.wav"}},
+        {"moved away", [](VoiceMemosFolder &f) { QFile::rename(f.filePath("CloudRecordings.db"), f.path() + ".db"); }, sorted,
+         "it isn't in the Recordings folder", {"c.wav"}, true},
+        {"unreadable to its user", [](VoiceMemosFolder &f) { ::chmod(QFile::encodeName(f.filePath("CloudRecordings.db")).constData(), 0); },
+         sorted, "Permission denied", {"c.wav"}, false, true},
+        // Nothing the list alone could give is lost: its files come in by name, as before.
+        {"a sort of file names only", garbage, {"a.wav", "b.wav"}, std::nullopt, {"a.wav", "b.wav", "c.wav"}},
+        {"imported memos aside", garbage, {"a.wav", "import:6F9619FF-8B86-D011-B42D-00C04FC964FF:/x.wav"}, std::nullopt,
+         {"a.wav", "b.wav", "c.wav"}},
+        {"every recording known by name", garbage, {"a.wav", "b.wav", "c.wav", "UID-GONE"}, std::nullopt,
+         {"a.wav", "b.wav", "c.wav"}},
+        {"a file name whose recording went", garbage, {"a.wav", "gone.m4a"}, std::nullopt, {"a.wav", "b.wav", "c.wav"}},
+        // A database read whole that lists none: a read of the list, not a fault of it.
+        {"a whole database listing none",
+         [](VoiceMemosFolder &f) {
+             QFile::remove(f.filePath("CloudRecordings.db"));
+             testing::makeDatabase(f.filePath("CloudRecordings.db"), "CREATE TABLE ZCLOUDRECORDING (ZPATH TEXT, ZUNIQUEID TEXT);");
+         },
+         sorted, std::nullopt, {"a.wav", "b.wav", "c.wav"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<VoiceMemoRecording> takes;
+        for (const char *name : {"a", "b", "c"}) {
+            VoiceMemoRecording take = recording(QString::fromLatin1(name) + ".wav");
+            take.uniqueId = QStringLiteral("UID-") + QString::fromLatin1(name).toUpper();
+            takes.push_back(take);
+        }
+        auto folder = build(takes);
+        const QByteArray database = [&] {
+            QFile db(folder->filePath("CloudRecordings.db"));
+            return db.open(QIODevice::ReadOnly) ? db.readAll() : QByteArray();
+        }();
+        // No last good read: a home of the version before, or one whose kept read went.
+        forgetLastGoodReadsForTesting();
+        QFile::remove(stateFileLocation("voicememoslist.json"));
+        c.spoil(*folder);
+        std::optional<vellory::testing::ReadsAsOwner> asOwner;
+        if (c.asOwner)
+            asOwner.emplace();
+        const auto result = load(folder->path(), c.known);
+        asOwner.reset();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(sortedIds(*result), c.ids);
+        EXPECT_EQ(result->listUnreadBecause, c.why);
+        EXPECT_TRUE(result->unsettled.isEmpty()) << "nothing waits to be taken for new";
+        if (!c.why)
+            continue;
+        // The list mended: every memo by its own id, the one known by name still so.
+        ::chmod(QFile::encodeName(folder->filePath("CloudRecordings.db")).constData(), 0644);
+        QFile db(folder->filePath("CloudRecordings.db"));
+        ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        db.write(database);
+        db.close();
+        const auto mended = load(folder->path(), c.known);
+        ASSERT_TRUE(mended);
+        EXPECT_EQ(sortedIds(*mended), (QStringList{"UID-A", "UID-B", "c.wav"}));
+        EXPECT_FALSE(mended->listUnreadBecause);
+    }
+}
+
+// The last good read of a Recordings folder that moved is its own still: found by the folder
+// itself (its device and inode) where its path changed.
+TEST_F(MemoLibraryTest, AFolderThatMovedKeepsItsLastGoodRead)
+{
+    VoiceMemoRecording a = recording("a.wav"), b = recording("b.wav");
+    a.uniqueId = "UID-A";
+    b.uniqueId = "UID-B";
+    auto folder = build({a, b});
+    const QSet<QString> sorted = {"UID-A", "UID-B"};
+    ASSERT_EQ(sortedIds(*load(folder->path(), sorted)), (QStringList{"UID-A", "UID-B"}));
+    const QString moved = folder->path() + "-moved";
+    ASSERT_TRUE(QDir().rename(folder->path(), moved));
+    fixtures::writeRandomBytes(moved + "/CloudRecordings.db", 4096);
+    for (const bool newRun : {true, false}) {
+        SCOPED_TRACE(newRun ? "a new run" : "the same run, read again");
+        if (newRun)
+            forgetLastGoodReadsForTesting();
+        const auto result = load(moved, sorted);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(sortedIds(*result), (QStringList{"UID-A", "UID-B"}));
+        EXPECT_FALSE(result->listUnreadBecause);
+    }
+    // A folder made anew at the old path, with one of the same recordings and a spoiled list,
+    // takes nothing from the one that moved.
+    ASSERT_TRUE(QDir().mkpath(folder->path()));
+    ASSERT_TRUE(QFile::copy(moved + "/a.wav", folder->path() + "/a.wav"));
+    fixtures::writeRandomBytes(folder->path() + "/CloudRecordings.db", 4096);
+    forgetLastGoodReadsForTesting();
+    EXPECT_EQ(sortedIds(*load(moved, sorted)), (QStringList{"UID-A", "UID-B"}));
+    QDir(folder->path()).removeRecursively();
+    ASSERT_TRUE(QDir().rename(moved, folder->path()));
+}
+
+// While the list gives no row and its last good read stands for it, a recording that read
+// doesn't know waits, and arrives by its own id once the list reads.
+TEST_F(MemoLibraryTest, ARecordingTheLastGoodReadDoesntKnowWaitsForTheListsRow)
+{
+    VoiceMemoRecording a = recording("a.wav"), d = recording("d.wav");
+    a.uniqueId = "UID-A";
+    d.uniqueId = "UID-D";
+    d.modified = kNow.addDays(-1);
+    auto withBoth = build({a, d});
+    const QByteArray database = [&] {
+        QFile db(withBoth->filePath("CloudRecordings.db"));
+        return db.open(QIODevice::ReadOnly) ? db.readAll() : QByteArray();
+    }();
+    auto folder = build({a});
+    ASSERT_EQ(ids(*load(folder->path(), QSet<QString>{"UID-A"})), QStringList{"UID-A"});
+    ASSERT_TRUE(QFile::copy(withBoth->filePath("d.wav"), folder->filePath("d.wav")));
+    ASSERT_TRUE(testing::setModified(folder->filePath("d.wav"), kNow.addDays(-1)));
+    for (const char *spoiled : {"zero length", "garbage"}) {
+        SCOPED_TRACE(spoiled);
+        forgetLastGoodReadsForTesting();
+        if (QByteArray(spoiled) == "garbage")
+            fixtures::writeRandomBytes(folder->filePath("CloudRecordings.db"), 8192);
+        else
+            fixtures::writeTextFile(folder->filePath("CloudRecordings.db"), "");
+        const auto result = load(folder->path(), QSet<QString>{"UID-A"});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(ids(*result), QStringList{"UID-A"}) << "d.wav waits";
+        EXPECT_FALSE(result->listUnreadBecause);
+    }
+    QFile db(folder->filePath("CloudRecordings.db"));
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(database);
+    db.close();
+    const auto read = load(folder->path(), QSet<QString>{"UID-A"});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(sortedIds(*read), (QStringList{"UID-A", "UID-D"}));
 }
 
 TEST_F(MemoLibraryTest, ThePreviewSwitchMarksTheOldestMemos)

@@ -548,6 +548,9 @@ TEST_F(DatabaseReader, ALaterRunThatGetsNoRowHasTheLastGoodReadOfAnEarlierOne)
         ASSERT_EQ(first.byFileName.size(), 2);
         const auto kept = keptFileIdentity();
         ASSERT_NE(kept, (std::pair<dev_t, ino_t>{}));
+        struct stat keptFile;
+        ASSERT_EQ(::stat(QFile::encodeName(stateFileLocation("voicememoslist.json")).constData(), &keptFile), 0);
+        EXPECT_EQ(keptFile.st_mode & 07777, 0600u) << "the kept read is the user's alone";
         EXPECT_TRUE(readDatabaseRecords(caseFolder, {"CloudRecordings.db"}, files).byFileName == first.byFileName);
         EXPECT_EQ(keptFileIdentity(), kept) << "a read that changes nothing writes nothing";
 

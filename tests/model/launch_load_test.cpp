@@ -340,6 +340,45 @@ TEST_F(LoadTest, ASortThatCouldNotBeReadForAPassingCauseIsShownAsSoonAsItReads)
         20000));
 }
 
+// A sort still unreadable at the minute's read is read again the minute after, and so on until it
+// reads: nothing in the folder need change for it to (a descriptor freed elsewhere).
+TEST_F(LoadTest, ASortUnreadableForAPassingCauseIsReadAgainEachMinuteUntilItReads)
+{
+    const SortState saved = sortOf({song("Porch Light", {"a", "b"})}, {"c"});
+    library.memos = {memo("a", "New Recording"), memo("b", "car park hum"), memo("c", "Rain")};
+    keepFolder();
+    writeState(QStringLiteral("sort.json"), saved);
+    AppModel &m = make();
+    m.setFolder(recordings.path());
+    const auto usersSongs = [&] {
+        const SortState &now = m.songs().state();
+        return now.songs.size() == 1 && now.songs.first().id == saved.songs.first().id
+               && now.songs.first().memoIDs == saved.songs.first().memoIDs && now.looseIDs == saved.looseIDs;
+    };
+    {
+        const FailingReads failing(EMFILE, "sort.json");
+        QCoro::waitFor(m.loadLibraryAndSongs());
+        // The first minute's read: the sort still can't be read.
+        const int reads = m.libraryReads();
+        clock.advance(60'000);
+        ASSERT_TRUE(test::eventually(
+            [&] {
+                clock.advance(50);
+                return m.libraryReads() > reads && !m.refreshing();
+            },
+            20000));
+        ASSERT_FALSE(usersSongs());
+    }
+    // Readable now, the folder as it was: the next minute's read shows the user's songs.
+    clock.advance(60'000);
+    EXPECT_TRUE(test::eventually(
+        [&] {
+            clock.advance(50);
+            return usersSongs();
+        },
+        20000));
+}
+
 TEST_F(LoadTest, AFirstRunSortsAndStartsListening)
 {
     library.memos = {memo("a", "Summer"), memo("b", "Summer 2"), memo("c", "Rain")};

@@ -2,6 +2,7 @@
 // over a real folder, at launch and at later reads of a running app. The songs keep their memos,
 // nothing is known by its file name, the user is told once, and the next read that reaches the
 // list shows everything as it was.
+#include "fixtures/audio_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "library/memo_library.h"
 #include "library/recordings_database.h"
@@ -35,6 +36,9 @@ protected:
     void SetUp() override
     {
         ModelTest::SetUp();
+        // No last good read of an earlier test's folder, whose inode this one's may have.
+        MemoLibrary::forgetLastGoodReadsForTesting();
+        QFile::remove(stateFileLocation(QStringLiteral("voicememoslist.json")));
         const QStringList titles = {"Summer verse", "Summer chorus", "Rain"};
         for (int i = 0; i < titles.size(); ++i) {
             fixtures::VoiceMemoRecording take;
@@ -231,10 +235,79 @@ TEST_F(RecordingsListUnread, ALaunchThatGetsNoRowFromTheDatabaseHasEveryMemoByIt
         EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
         if (c.told)
             EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort while the list is held";
-        EXPECT_EQ(told().size(), c.told ? 1 : 0);
+        EXPECT_EQ(told(), c.told ? QStringList{kTold + QStringLiteral("input/output error.")} : QStringList());
         QFile back(db);
         ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
         back.write(database);
+    }
+}
+
+// A launch that gets no row from the database with no last good read to stand for it (a home of
+// the version before, or its kept read spoiled), over a sort of the list's own ids: the list is
+// unread, not new memos. The songs keep every memo out of sight, nothing is saved over, the user
+// is told once why, and the list is read again each minute until every memo is back by its id.
+TEST_F(RecordingsListUnread, ALaunchThatGetsNoRowWithNoLastGoodReadKeepsTheSongsUntilTheListReads)
+{
+    const QString db = folder.filePath("CloudRecordings.db");
+    const QByteArray database = readData(db);
+    const QString kept = stateFileLocation(QStringLiteral("voicememoslist.json"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> spoil;
+        bool asOwner; // the database's own rights hold for this process
+        const char *told;
+    };
+    const Case cases[] = {
+        {"no kept read, the database damaged",
+         [&] { fixtures::writeRandomBytes(db, database.size()); }, false,
+         "I couldn't read the Voice Memos list: it is damaged."},
+        {"the kept read spoiled, the database one its user may not read",
+         [&] {
+             fixtures::writeRandomBytes(kept, 300);
+             ::chmod(QFile::encodeName(db).constData(), 0);
+         },
+         true, "I couldn't read the Voice Memos list: permission denied."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoLibrary::forgetLastGoodReadsForTesting();
+        QFile::remove(kept);
+        c.spoil();
+        AppModel &m = makeOverTheFolder();
+        const QByteArray sortBytes = readData(QStringLiteral("sort.json"));
+        const auto sortFile = sortFileIdentity();
+        {
+            std::optional<ReadsAsOwner> asOwner;
+            if (c.asOwner)
+                asOwner.emplace();
+            QCoro::waitFor(m.loadLibraryAndSongs());
+            EXPECT_EQ(m.screen(), Screen::songs);
+            EXPECT_EQ(m.songs().state(), saved);
+            EXPECT_EQ(heldIDs(), QStringList()) << "no memo known by its file name";
+            EXPECT_TRUE(m.songs().hasMemosOutOfSight(saved.songs[0].id));
+            EXPECT_EQ(told(), QStringList{QString::fromUtf8(c.told)});
+            // A minute on, read again: still unread, not told again, nothing saved.
+            const int reads = m.libraryReads();
+            clock.advance(60'000);
+            ASSERT_TRUE(test::eventually([&] { return m.libraryReads() > reads; }, 20000));
+            EXPECT_EQ(heldIDs(), QStringList());
+            EXPECT_EQ(told().size(), 1);
+            EXPECT_EQ(readData(QStringLiteral("sort.json")), sortBytes);
+            EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort";
+        }
+        // The database mended: the next minute's read has every memo in its place by its own id.
+        ::chmod(QFile::encodeName(db).constData(), 0644);
+        QFile back(db);
+        ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        back.write(database);
+        back.close();
+        clock.advance(60'000);
+        ASSERT_TRUE(test::eventually([&] { return heldIDs().size() == 3; }, 20000)) << heldIDs().join(",").toStdString();
+        EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"}));
+        EXPECT_EQ(m.songs().state().songs, saved.songs);
+        EXPECT_EQ(m.songs().state().looseIDs, saved.looseIDs);
+        EXPECT_EQ(told().size(), 1);
     }
 }
 

@@ -182,6 +182,8 @@ int FirstRunModel::trashCancelledBuild()
         if (item != name && QDir().rename(data.filePath(item), QDir(leftovers).filePath(item)))
             ++moved;
     }
+    // Thrown away on purpose: nothing of the build is written back.
+    forgetStateFilesKept();
     if (!moveToTrash(leftovers))
         appLogger().error("Cancelled build: couldn't reach the Trash, left in %{public}s", name);
     return moved;

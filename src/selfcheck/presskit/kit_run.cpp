@@ -150,7 +150,7 @@ bool putBackLeftovers(AppModel &app)
     } else {
         appLogger().error("Kit: the put-back file could not be read");
     }
-    QFile::remove(putBackFilePath());
+    removeStateFile(putBackFilePath());
     return kept.has_value();
 }
 
@@ -216,7 +216,7 @@ QCoro::Task<> run(AppModel &app, QString text, KitRunParts parts)
     hoverHolds().harnessHoverHold = keptHoverHold;
     if (window)
         window->setGeometry(keptFrame);
-    QFile::remove(putBackFilePath());
+    removeStateFile(putBackFilePath());
     harnessNote(QStringLiteral("Kit done: ") + text);
     co_await pause(500);
     quitApp(app, parts);
